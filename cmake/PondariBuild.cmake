@@ -1,0 +1,31 @@
+# Shared compile settings and helpers for the Pondari libraries, tests and benchmarks.
+
+set(PONDARI_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(PONDARI_SHARED_DATA ${PONDARI_ROOT}/../shared/data CACHE PATH
+    "Folder with the reference tables the generators read at build time")
+
+add_library(pondari_options INTERFACE)
+target_compile_options(pondari_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(pondari_options INTERFACE ${PONDARI_ROOT})
+
+if(PONDARI_SANITIZE AND PONDARI_TSAN)
+  message(FATAL_ERROR "PONDARI_SANITIZE and PONDARI_TSAN cannot be combined")
+endif()
+if(PONDARI_SANITIZE)
+  # -fno-sanitize-recover makes every UBSan report abort, so a report fails its test.
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(${_san})
+endif()
+if(PONDARI_TSAN)
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(${_san})
+endif()
+
+# pondari_library(NAME SOURCES... [DEPS libs...])
+function(pondari_library name)
+  cmake_parse_arguments(PL "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${PL_SOURCES})
+  target_link_libraries(${name} PUBLIC pondari_options ${PL_DEPS})
+endfunction()

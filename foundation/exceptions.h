@@ -1,0 +1,56 @@
+// Exception kinds of the engine. Each carries the exact message text the caller composed (a
+// catalogue text or a fixed English text), so that hosts can show it as it stands.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace pnd {
+
+class EPondari : public std::runtime_error {
+ public:
+  explicit EPondari(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An argument lies outside the range the operation accepts.
+class EArgumentOutOfRangeException : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// The object is not in a state that allows the operation.
+class EInvalidOpException : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// The operation is not offered by this object.
+class ENotSupportedException : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// An index or a value read from a file lies outside its range.
+class ERangeError : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// A text could not be converted to a number or another value.
+class EConvertError : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// A file that must exist does not.
+class EFileNotFoundException : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// A stream or file ended early or holds malformed data.
+class EReadError : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// An operation that a derived class must supply was called on a class that does not.
+class EAbstractError : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+
+}  // namespace pnd

@@ -1,0 +1,44 @@
+// The engine's one rounding rule and its relatives. Every conversion of a floating-point value to
+// an integer count rounds to the nearest integer with an exact half going to the even neighbour.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace pnd {
+
+namespace detail {
+// Converts an already integral long double to Int64, saturating instead of invoking undefined
+// behaviour: NaN gives 0, values beyond the range give the nearest bound.
+inline int64_t SaturateToInt64(long double v) {
+  if (std::isnan(v)) return 0;
+  constexpr long double lo = static_cast<long double>(std::numeric_limits<int64_t>::min());
+  constexpr long double hi = static_cast<long double>(std::numeric_limits<int64_t>::max());
+  if (v <= lo) return std::numeric_limits<int64_t>::min();
+  if (v >= hi) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(v);
+}
+}  // namespace detail
+
+// Half to even (2.5 gives 2, 3.5 gives 4). Computed in extended precision under the default
+// rounding mode, which is round-to-nearest-even.
+inline int64_t Round(long double v) { return detail::SaturateToInt64(std::nearbyint(v)); }
+inline int64_t Round(double v) { return Round(static_cast<long double>(v)); }
+inline int64_t Round(float v) { return Round(static_cast<long double>(v)); }
+
+// Toward zero.
+inline int64_t Trunc(long double v) { return detail::SaturateToInt64(std::trunc(v)); }
+inline int64_t Trunc(double v) { return Trunc(static_cast<long double>(v)); }
+inline int64_t Trunc(float v) { return Trunc(static_cast<long double>(v)); }
+
+// Rounds to 10^digits (digits = -3 gives three decimals), halves to even, as the JSON writers use
+// for lengths in document units.
+inline double RoundTo(double v, int digits) {
+  long double factor = std::pow(10.0L, static_cast<long double>(-digits));
+  if (digits < 0) return static_cast<double>(std::nearbyint(static_cast<long double>(v) * factor) / factor);
+  long double div = std::pow(10.0L, static_cast<long double>(digits));
+  return static_cast<double>(std::nearbyint(static_cast<long double>(v) / div) * div);
+}
+
+}  // namespace pnd

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/enum_set.h"
+#include "foundation/rounding.h"
+
+namespace pnd {
+namespace {
+
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
+  struct Case { long double in; int64_t round, trunc; };
+  const Case cases[] = {
+      {2.5L, 2, 2}, {3.5L, 4, 3}, {-2.5L, -2, -2}, {-3.5L, -4, -3}, {0.5L, 0, 0},
+      {1.5L, 2, 1}, {2.4999L, 2, 2}, {-0.4L, 0, 0}, {1e15L + 0.5L, 1000000000000000LL, 1000000000000000LL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Round(c.in), c.round) << static_cast<double>(c.in);
+    EXPECT_EQ(Trunc(c.in), c.trunc) << static_cast<double>(c.in);
+  }
+}
+
+TEST(Rounding, NonFiniteValuesSaturateInsteadOfUndefinedBehaviour) {
+  EXPECT_EQ(Round(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(Round(std::numeric_limits<double>::infinity()), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(Trunc(-std::numeric_limits<double>::infinity()), std::numeric_limits<int64_t>::min());
+}
+
+TEST(Rounding, RoundToThreeDecimals) {
+  EXPECT_DOUBLE_EQ(RoundTo(1.23456, -3), 1.235);
+  EXPECT_DOUBLE_EQ(RoundTo(2.0625, -3), 2.062);  // an exact binary half goes to even
+  EXPECT_DOUBLE_EQ(RoundTo(2.0635, -3), 2.063);  // 2.0635 is stored slightly below the half
+  EXPECT_DOUBLE_EQ(RoundTo(2.0, -3), 2.0);
+}
+
+enum class TColourTest : uint8_t { ctRed, ctGreen, ctBlue };
+}  // namespace
+PND_ENUM_COUNT(TColourTest, 3);
+namespace {
+
+TEST(EnumSet, OrdinalsAreCheckedAndSetsCombine) {
+  EXPECT_EQ(EnumFromOrdinal<TColourTest>(2), TColourTest::ctBlue);
+  EXPECT_THROW(EnumFromOrdinal<TColourTest>(3), ERangeError);
+  EXPECT_THROW(EnumFromOrdinal<TColourTest>(-1), ERangeError);
+
+  TSet<TColourTest> a{TColourTest::ctRed, TColourTest::ctBlue};
+  TSet<TColourTest> b{TColourTest::ctBlue};
+  EXPECT_EQ(a.Bits(), 0b101u);
+  EXPECT_EQ((a * b), b);
+  EXPECT_EQ((a - b).Bits(), 0b001u);
+  EXPECT_TRUE(b <= a);
+  EXPECT_FALSE(a <= b);
+  EXPECT_EQ(TSet<TColourTest>::FromBits(0xFF).Bits(), 0b111u);  // unknown bits are dropped
+}
+
+}  // namespace
+}  // namespace pnd
