@@ -1,0 +1,81 @@
+#include "support/barcode_reader.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/test_support.h"
+
+namespace pnd::test {
+
+void WriteModulesPgm(const std::string& path, const ModuleRows& rows, int scale, int quiet) {
+  size_t cols = 0;
+  for (const auto& r : rows) cols = std::max(cols, r.size());
+  const size_t w = (cols + 2 * quiet) * scale;
+  const size_t h = (rows.size() + 2 * quiet) * scale;
+  std::string pixels(w * h, static_cast<char>(255));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      char c = rows[y][x];
+      if (c != '1' && c != '#' && c != 'X') continue;
+      for (int dy = 0; dy < scale; ++dy) {
+        size_t py = (y + quiet) * scale + dy;
+        for (int dx = 0; dx < scale; ++dx) pixels[py * w + (x + quiet) * scale + dx] = 0;
+      }
+    }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << "P5\n" << w << ' ' << h << "\n255\n";
+  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
+
+namespace {
+std::string ValueOf(const std::string& line) {
+  auto colon = line.find(':');
+  if (colon == std::string::npos) return {};
+  auto start = line.find_first_not_of(' ', colon + 1);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+}  // namespace
+
+std::vector<DecodeResult> DecodeFiles(const std::vector<std::string>& files,
+                                      const std::string& options) {
+  std::vector<DecodeResult> results;
+  if (files.empty()) return results;
+  std::string cmd = "ZXingReader " + options;
+  for (const auto& f : files) cmd += " '" + f + "'";
+  cmd += " 2>&1";
+  std::string out = RunCommand(cmd);
+
+  // With one file ZXingReader prints no "File:" header; start a record for it up front.
+  std::istringstream in(out);
+  std::string line;
+  if (files.size() == 1) results.push_back(DecodeResult{files[0]});
+  while (std::getline(in, line)) {
+    if (line.rfind("File:", 0) == 0) {
+      results.push_back(DecodeResult{ValueOf(line)});
+      continue;
+    }
+    if (results.empty()) continue;
+    DecodeResult& r = results.back();
+    if (line.rfind("Text:", 0) == 0) {
+      r.found = true;
+      std::string v = ValueOf(line);
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      r.text = v;
+    } else if (line.rfind("Bytes:", 0) == 0) {
+      r.bytes = HexParse(ValueOf(line));
+    } else if (line.rfind("Format:", 0) == 0) {
+      r.format = ValueOf(line);
+    }
+  }
+  // A second decode of the same file can hold several symbols; keep one record per file name.
+  return results;
+}
+
+DecodeResult DecodeFile(const std::string& file, const std::string& options) {
+  auto all = DecodeFiles({file}, options);
+  return all.empty() ? DecodeResult{file} : all.front();
+}
+
+}  // namespace pnd::test
