@@ -50,10 +50,10 @@ std::vector<DecodeResult> DecodeFiles(const std::vector<std::string>& files,
   // With one file ZXingReader prints no "File:" header; start a record for it up front.
   std::istringstream in(out);
   std::string line;
-  if (files.size() == 1) results.push_back(DecodeResult{files[0]});
+  if (files.size() == 1) { DecodeResult r; r.file = files[0]; results.push_back(r); }
   while (std::getline(in, line)) {
     if (line.rfind("File:", 0) == 0) {
-      results.push_back(DecodeResult{ValueOf(line)});
+      DecodeResult r; r.file = ValueOf(line); results.push_back(r);
       continue;
     }
     if (results.empty()) continue;
@@ -75,7 +75,10 @@ std::vector<DecodeResult> DecodeFiles(const std::vector<std::string>& files,
 
 DecodeResult DecodeFile(const std::string& file, const std::string& options) {
   auto all = DecodeFiles({file}, options);
-  return all.empty() ? DecodeResult{file} : all.front();
+  if (!all.empty()) return all.front();
+  DecodeResult none;
+  none.file = file;
+  return none;
 }
 
 }  // namespace pnd::test
