@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+namespace {
+
+// "a" U+00E9 U+20AC U+1F600 "z": 1 + 2 + 3 + 4 + 1 bytes, 1 + 1 + 1 + 2 + 1 UTF-16 units.
+const std::string kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+
+TEST(TextEncoding, Utf8DecodesAndReplacesMalformedBytesOneAtATime) {
+  EXPECT_EQ(Utf8ToUtf32(kMixed), (std::u32string{U'a', 0xE9, 0x20AC, 0x1F600, U'z'}));
+  struct Case { std::string in; std::u32string out; };
+  const Case cases[] = {
+      {"\x80" "A", {0xFFFD, U'A'}},                        // stray continuation byte
+      {"\xC3", {0xFFFD}},                                  // truncated at the end
+      {"\xE2\x82" "A", {0xFFFD, 0xFFFD, U'A'}},            // truncated before an ASCII byte
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                      // overlong '/'
+      {"\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},          // overlong three-byte form
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},          // encoded surrogate
+      {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // above U+10FFFF
+      {"\xFF", {0xFFFD}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf32(c.in), c.out) << c.in;
+
+  size_t pos = kMixed.size();
+  char32_t cp = U'x';
+  EXPECT_FALSE(NextCodePoint(kMixed, pos, cp));
+  EXPECT_EQ(cp, U'x');
+}
+
+TEST(TextEncoding, RoundTripsThroughUtf32AndUtf16) {
+  EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(kMixed)), kMixed);
+  const std::u16string u16 = Utf8ToUtf16(kMixed);
+  EXPECT_EQ(u16, (std::u16string{u'a', 0xE9, 0x20AC, 0xD83D, 0xDE00, u'z'}));
+  EXPECT_EQ(Utf16ToUtf8(u16), kMixed);
+  // Lone surrogates, in either order or at the end, become U+FFFD; code points that UTF-8
+  // cannot carry are appended as U+FFFD too.
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDE00, u'a', 0xD83D}), "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf32ToUtf8(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextEncoding, Utf16IndexHelpersCountSurrogatePairs) {
+  EXPECT_EQ(Utf16Length(kMixed), 6u);
+  // UTF-16 index -> byte offset; index 4 is the low half of the emoji's pair.
+  const size_t offsets[] = {0, 1, 3, 6, 6, 10, 11, 11};
+  for (size_t i = 0; i < std::size(offsets); ++i) EXPECT_EQ(Utf16IndexToByteOffset(kMixed, i), offsets[i]) << i;
+  EXPECT_EQ(Utf16IndexToByteOffset(kMixed, SIZE_MAX), kMixed.size());
+  // Byte offset -> UTF-16 index; an offset inside a sequence maps to its character.
+  const size_t indexes[] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 5, 6, 6};
+  for (size_t b = 0; b < std::size(indexes); ++b) EXPECT_EQ(ByteOffsetToUtf16Index(kMixed, b), indexes[b]) << b;
+}
+
+TEST(TextEncoding, Utf16CopyBehavesLikeCopyOfTheUtf16Form) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case { size_t index1, count; std::string out; };
+  const Case cases[] = {
+      {1, 1, "a"},
+      {0, 2, "a\xC3\xA9"},                           // index 0 counts as 1
+      {3, 3, "\xE2\x82\xAC\xF0\x9F\x98\x80"},          // whole pair
+      {4, 2, "\xF0\x9F\x98\x80"},
+      {4, 1, fffd},                                   // only the high half
+      {5, 2, fffd + "z"},                             // only the low half
+      {2, 100, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"},
+      {6, SIZE_MAX, "z"},
+      {7, 1, ""},
+      {2, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16Copy(kMixed, c.index1, c.count), c.out) << c.index1 << "," << c.count;
+}
+
+TEST(TextEncoding, Windows1252) {
+  EXPECT_EQ(Utf8ToWin1252("\xE2\x82\xAC"), "\x80");                  // euro sign
+  EXPECT_EQ(Utf8ToWin1252("\xE4\xB8\xAD"), "?");                     // CJK character
+  EXPECT_EQ(Utf8ToWin1252("\xF0\x9F\x98\x80"), "?");                 // outside the BMP: one '?'
+  EXPECT_EQ(Utf8ToWin1252("A\xC3\xA9\xC5\xB8\xE2\x84\xA2"), "A\xE9\x9F\x99");
+  EXPECT_EQ(Utf8ToWin1252("\xC2\x80"), "?");                         // C1 control whose byte holds the euro
+
+  EXPECT_EQ(Win1252ToUtf8("\x80\x9F\xFF"), "\xE2\x82\xAC\xC5\xB8\xC3\xBF");
+  std::string every;
+  for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(every)), every);             // undefined bytes survive too
+}
+
+TEST(TextEncoding, AsciiCaseHandlingFoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameTextAscii("Arial Bold", "aRIAL bOLD"));
+  EXPECT_FALSE(SameTextAscii("\xC3\xA9", "\xC3\x89"));  // é and É stay different
+  EXPECT_FALSE(SameTextAscii("abc", "abcd"));
+  EXPECT_EQ(CompareTextAscii("abc", "ABC"), 0);
+  EXPECT_LT(CompareTextAscii("abc", "ABD"), 0);
+  EXPECT_GT(CompareTextAscii("b", "A"), 0);
+  EXPECT_LT(CompareTextAscii("ab", "AB_"), 0);
+  EXPECT_GT(CompareTextAscii("_", "a"), 0);  // letters fold to upper case, and '_' > 'A'
+  EXPECT_GT(CompareTextAscii("\xC3\xA9", "z"), 0);  // bytes compare unsigned
+  EXPECT_EQ(UpperCaseAscii("mm \xC3\xA9z"), "MM \xC3\xA9Z");
+  EXPECT_EQ(LowerCaseAscii("MM \xC3\x89Z"), "mm \xC3\x89z");
+  EXPECT_TRUE(StartsTextAscii("CLA", "claNavy"));
+  EXPECT_TRUE(StartsTextAscii("", "x"));
+  EXPECT_FALSE(StartsTextAscii("clNavyX", "clNavy"));
+}
+
+}  // namespace
+}  // namespace pnd
