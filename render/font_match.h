@@ -1,0 +1,28 @@
+// Choice of the font file that measures a family, weight and slant.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pnd {
+
+struct TFontFile {
+  std::string path;  // empty when no font could be found at all
+  int index = 0;     // face index inside a collection file
+};
+
+// Family names that documents commonly carry but Debian does not ship map to faces with the same
+// metrics (Arial to Liberation Sans, ...); other names pass through unchanged. Names compare
+// without regard to ASCII case, as font names do on the systems that wrote the documents.
+std::string MapFontFamily(std::string_view family);
+
+// The face file fontconfig picks for the mapped family, bold or regular weight and italic or
+// upright slant. A family that is not installed falls back to fontconfig's default sans face.
+// Safe to call from any thread.
+TFontFile MatchFontFile(std::string_view family, bool bold, bool italic);
+
+// Loads fontconfig's configuration once; called at start-up so that the first measurement does
+// not pay for it.
+void InitFontMatching();
+
+}  // namespace pnd

@@ -1,0 +1,258 @@
+#include "render/text_measure.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
+
+#include <array>
+#include <limits>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
+#include "render/font_match.h"
+#include "render/text_measure_detail.h"
+
+namespace pnd {
+namespace measure_detail {
+
+struct TFace {
+  FT_Face ft = nullptr;
+  std::string path;
+  int64_t unitsPerEm = 0;
+  int64_t winAscent = 0;
+  int64_t winDescent = 0;
+  // Advances of the ASCII characters, read on first use (-1: not read yet).
+  mutable std::array<int64_t, 128> ascii;
+};
+
+namespace {
+
+// The FreeType library and the faces of one thread, and which face answers which request.
+class TFaceCache {
+ public:
+  TFaceCache() = default;
+  TFaceCache(const TFaceCache&) = delete;
+  TFaceCache& operator=(const TFaceCache&) = delete;
+  ~TFaceCache() {
+    for (auto& [file, face] : byFile_)
+      if (face && face->ft) FT_Done_Face(face->ft);
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  // The face for a family, weight and slant, or null when no usable font file exists.
+  const TFace* Face(std::string_view family, bool bold, bool italic) {
+    auto request = std::make_tuple(std::string(family), bold, italic);
+    auto known = byRequest_.find(request);
+    if (known != byRequest_.end()) return known->second;
+    const TFace* face = Load(MatchFontFile(family, bold, italic));
+    byRequest_.emplace(std::move(request), face);
+    return face;
+  }
+
+ private:
+  const TFace* Load(const TFontFile& file) {
+    if (file.path.empty()) return nullptr;
+    auto key = std::make_pair(file.path, file.index);
+    auto loaded = byFile_.find(key);
+    if (loaded != byFile_.end()) return loaded->second.get();
+
+    std::unique_ptr<TFace> face;
+    if (Library()) {
+      FT_Face ft = nullptr;
+      if (FT_New_Face(library_, file.path.c_str(), file.index, &ft) == 0) {
+        face = std::make_unique<TFace>();
+        face->ft = ft;
+        face->path = file.path;
+        face->ascii.fill(-1);
+        face->unitsPerEm = ft->units_per_EM;
+        auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF) {
+          face->winAscent = os2->usWinAscent;
+          face->winDescent = os2->usWinDescent;
+        } else {
+          // Faces without an OS/2 table: the horizontal header's extent is the closest match.
+          face->winAscent = ft->ascender;
+          face->winDescent = -static_cast<int64_t>(ft->descender);
+        }
+        // A face without outlines in font units (a bitmap-only font) cannot be measured.
+        if (face->unitsPerEm <= 0) {
+          FT_Done_Face(ft);
+          face.reset();
+        }
+      }
+    }
+    const TFace* result = face.get();
+    byFile_.emplace(std::move(key), std::move(face));
+    return result;
+  }
+
+  bool Library() {
+    if (!library_ && !libraryFailed_) libraryFailed_ = FT_Init_FreeType(&library_) != 0;
+    return library_ != nullptr;
+  }
+
+  FT_Library library_ = nullptr;
+  bool libraryFailed_ = false;
+  std::map<std::pair<std::string, int>, std::unique_ptr<TFace>> byFile_;
+  std::map<std::tuple<std::string, bool, bool>, const TFace*> byRequest_;
+};
+
+// Everything measurement keeps for one thread. The faces outlive the state that points at them
+// because they are declared first.
+struct TThreadMeasure {
+  TFaceCache faces;
+  TMeasureState state;
+};
+
+TThreadMeasure& ThreadMeasure() {
+  thread_local TThreadMeasure measure;
+  return measure;
+}
+
+int64_t RoundMul(int64_t value, int64_t num, int64_t den) {
+  if (den <= 0) return 0;
+  return Round(static_cast<long double>(value) * static_cast<long double>(num) /
+               static_cast<long double>(den));
+}
+
+}  // namespace
+
+TMeasureState& ThreadState() { return ThreadMeasure().state; }
+
+int32_t ToInt32(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+int64_t TMeter::Units(char32_t cp) const {
+  if (!face) return 0;
+  if (cp < face->ascii.size() && face->ascii[cp] >= 0) return face->ascii[cp];
+  FT_Fixed advance = 0;
+  // Unscaled and unhinted: the advance in font units exactly as the font file stores it.
+  if (FT_Get_Advance(face->ft, FT_Get_Char_Index(face->ft, cp), FT_LOAD_NO_SCALE, &advance) != 0)
+    advance = 0;
+  if (cp < face->ascii.size()) face->ascii[cp] = advance;
+  return advance;
+}
+
+int64_t TMeter::UnitsOf(const char32_t* first, const char32_t* last) const {
+  int64_t sum = 0;
+  for (; first != last; ++first) sum += Units(*first);
+  return sum;
+}
+
+int32_t TMeter::Width(int64_t units) const {
+  if (!face) return 0;
+  return ToInt32(static_cast<int64_t>(ToInt32(RoundMul(units, num, den))) * factor);
+}
+
+namespace {
+
+// Selects the font of the key and fills the cache, unless the key is the cached one.
+void SelectFont(std::string_view aFont, int32_t fHeight, bool fB, bool fI) {
+  TThreadMeasure& m = ThreadMeasure();
+  TMeasureState& s = m.state;
+  if (s.keyFace == aFont && s.keyHeight == fHeight && s.keyBold == fB && s.keyItalic == fI)
+    return;
+
+  const TFace* face = m.faces.Face(aFont, fB, fI);
+  // A height of zero or less has no sensible font; it measures as an empty one.
+  const int64_t h = fHeight > 0 ? fHeight : 0;
+  int64_t a1 = 0, d1 = 0, a2 = 0, d2 = 0, cell = 0;
+  if (face) {
+    cell = face->winAscent + face->winDescent;
+    // The em-height font gives the character-to-cell ratio; the cell-height font is the one that
+    // measures.
+    a1 = RoundMul(face->winAscent, h, face->unitsPerEm);
+    d1 = RoundMul(face->winDescent, h, face->unitsPerEm);
+    a2 = RoundMul(face->winAscent, h, cell);
+    d2 = RoundMul(face->winDescent, h, cell);
+  }
+  s.keyFace = std::string(aFont);
+  s.keyHeight = fHeight;
+  s.keyBold = fB;
+  s.keyItalic = fI;
+  s.ascent = ToInt32(a2);
+  s.descent = ToInt32(d2);
+  s.underline = 0;
+  s.ratio = a1 + d1 > 0 ? static_cast<double>(a2 + d2) / static_cast<double>(a1 + d1) : 1.0;
+  s.selected = TMeter{face, h, cell > 0 ? cell : 1, 1};
+}
+
+int32_t MeasureText(const TMeter& meter, std::string_view txt) {
+  int64_t units = 0;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (NextCodePoint(txt, pos, cp)) units += meter.Units(cp);
+  return meter.Width(units);
+}
+
+}  // namespace
+}  // namespace measure_detail
+
+using namespace measure_detail;
+
+void TPNDCalc::FontSettings(std::string_view aFont, int32_t fHeight, bool fB, bool fI,
+                            int32_t& oAsc, int32_t& oDes, int32_t& oUnd, int32_t& oLh,
+                            double& oRatio) {
+  SelectFont(aFont, fHeight, fB, fI);
+  const TMeasureState& s = ThreadState();
+  oAsc = s.ascent;
+  oDes = s.descent;
+  oUnd = s.underline;
+  oLh = s.keyHeight;
+  oRatio = s.ratio;
+}
+
+void TPNDCalc::FontSettings(std::string_view aTxt, std::string_view aFont, int32_t fHeight,
+                            bool fB, bool fI, int32_t& oAsc, int32_t& oDes, int32_t& oWid,
+                            double& oRatio) {
+  SelectFont(aFont, fHeight, fB, fI);
+  const TMeasureState& s = ThreadState();
+  oAsc = s.ascent;
+  oDes = s.descent;
+  oRatio = s.ratio;
+  oWid = MeasureText(s.selected, aTxt);
+}
+
+int32_t TPNDCalc::CalcTxtSize(std::string_view txt) {
+  return MeasureText(ThreadState().selected, txt);
+}
+
+void TPNDCalc::BitmapFontSettings(std::string_view aFont, int32_t fHeight, bool fB, bool fI,
+                                  int32_t& oAsc, int32_t& oDes, int32_t& oUnd) {
+  TThreadMeasure& m = ThreadMeasure();
+  TMeasureState& s = m.state;
+  const TFace* face = m.faces.Face(aFont, fB, fI);
+  // Whole pixels of character height; the results count tenths of them in base units.
+  const int64_t pixels = fHeight / 10 > 0 ? fHeight / 10 : 0;
+  s.bitmap = TMeter{face, pixels, face ? face->unitsPerEm : 1, 10};
+  s.bitmapPixels = static_cast<int32_t>(pixels);
+  oAsc = face ? ToInt32(RoundMul(face->winAscent, pixels, face->unitsPerEm) * 10) : 0;
+  oDes = face ? ToInt32(RoundMul(face->winDescent, pixels, face->unitsPerEm) * 10) : 0;
+  oUnd = 0;
+}
+
+void TPNDCalc::Reset() {
+  TMeasureState& s = ThreadState();
+  s.keyFace.clear();
+  s.keyHeight = 0;
+  s.keyBold = false;
+  s.keyItalic = false;
+  s.ascent = 0;
+  s.descent = 0;
+  s.underline = 0;
+}
+
+std::string TPNDCalc::CurrentFaceFile() {
+  const TFace* face = ThreadState().selected.face;
+  return face ? face->path : std::string();
+}
+
+}  // namespace pnd

@@ -1,0 +1,50 @@
+// Internals shared by the measuring calls and the word wraps of TPNDCalc: the per-thread state and
+// the width meter. Not for use outside render/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pnd::measure_detail {
+
+// A loaded face of this thread with the numbers measurement needs.
+struct TFace;
+
+// Measures in one font: sums unscaled advances, then scales and rounds once.
+struct TMeter {
+  const TFace* face = nullptr;  // none: every width is 0
+  int64_t num = 0;              // base units per den font units
+  int64_t den = 1;
+  int32_t factor = 1;           // applied after rounding (the pixel variant counts tenths)
+
+  // Unscaled advance of one character (the missing-glyph advance for characters the face lacks).
+  int64_t Units(char32_t cp) const;
+  int64_t UnitsOf(const char32_t* first, const char32_t* last) const;
+  // Width in base units of a run whose advances add up to units.
+  int32_t Width(int64_t units) const;
+};
+
+struct TMeasureState {
+  // The cache key and the metrics it gave.
+  std::string keyFace;
+  int32_t keyHeight = 0;
+  bool keyBold = false;
+  bool keyItalic = false;
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  int32_t underline = 0;
+  double ratio = 0.0;
+  // The font the measuring calls use: stays selected when Reset clears the key.
+  TMeter selected;
+  // The pixel variant's own font and its cell height in pixels.
+  TMeter bitmap;
+  int32_t bitmapPixels = 0;
+};
+
+// This thread's state; created in the state Reset leaves.
+TMeasureState& ThreadState();
+
+// Saturates a 64-bit length to the 32-bit Integer that the measuring results are.
+int32_t ToInt32(int64_t v);
+
+}  // namespace pnd::measure_detail

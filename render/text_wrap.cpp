@@ -1,0 +1,498 @@
+// The word wraps of TPNDCalc: in a rectangular box, inside flow-chart shapes, and the pixel
+// variant. They share the reading of the text (hard breaks, runs of blanks and words), the current
+// line and how a line is recorded; each keeps its own rules for fitting and placing lines.
+#include <cmath>
+#include <vector>
+
+#include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
+#include "render/text_measure.h"
+#include "render/text_measure_detail.h"
+
+namespace pnd {
+
+using namespace measure_detail;
+
+namespace {
+
+constexpr char32_t kCR = 13;
+constexpr char32_t kLF = 10;
+constexpr char32_t kBlank = 32;
+
+bool IsBreak(char32_t c) { return c == kCR || c == kLF; }
+
+// A run of characters [begin, end) of the text.
+struct TRun {
+  size_t begin = 0;
+  size_t end = 0;
+  bool Empty() const { return begin == end; }
+};
+
+// The text being wrapped, read as characters, with the line under construction and the lines
+// recorded so far.
+class TWrapText {
+ public:
+  TWrapText(std::string_view txt, const TMeter& meter, TxtLines& out) : meter_(meter), out_(out) {
+    size_t pos = 0;
+    char32_t cp = 0;
+    size_t units = 0;
+    utf16_.push_back(0);
+    while (NextCodePoint(txt, pos, cp)) {
+      chars_.push_back(cp);
+      // Characters beyond the Basic Multilingual Plane take a surrogate pair.
+      units += cp > 0xFFFF ? 2 : 1;
+      utf16_.push_back(units);
+    }
+  }
+
+  size_t Size() const { return chars_.size(); }
+  char32_t At(size_t j) const { return chars_[j]; }
+
+  // Index after the hard break at j. A CR LF or LF CR pair is one break; two equal break
+  // characters are one break too unless equalPairIsTwo.
+  size_t BreakEnd(size_t j, bool equalPairIsTwo) const {
+    const char32_t first = chars_[j++];
+    if (j < Size() && IsBreak(chars_[j]) && (!equalPairIsTwo || chars_[j] != first)) ++j;
+    return j;
+  }
+
+  // Reads the blanks and the word that follow j and advances j past them. Returns what is to be
+  // placed: leading blanks stay only at the start of a paragraph.
+  TRun NextPiece(size_t& j) const {
+    const size_t blanks = j;
+    while (j < Size() && chars_[j] == kBlank) ++j;
+    const size_t word = j;
+    while (j < Size() && chars_[j] != kBlank && !IsBreak(chars_[j])) ++j;
+    const bool keepBlanks = paraStart_ && word > blanks;
+    if (j > word) return TRun{keepBlanks ? blanks : word, j};
+    return keepBlanks ? TRun{blanks, word} : TRun{j, j};
+  }
+
+  // Widths in base units; every call rounds once.
+  int64_t Width(TRun r) const { return meter_.Width(Units(r)); }
+  int64_t Width(size_t begin, size_t end) const { return Width(TRun{begin, end}); }
+  int64_t BlankThenWidth(TRun r) const { return meter_.Width(meter_.Units(kBlank) + Units(r)); }
+  int64_t LineWidth() const { return Width(line_); }
+  int64_t LineThenBlankWidth() const { return meter_.Width(Units(line_) + meter_.Units(kBlank)); }
+
+  // The current line text. It is always one run of the text: a piece placed on a non-empty line
+  // follows it with the blanks between them.
+  bool LineEmpty() const { return line_.Empty(); }
+  void ClearLine() { line_ = TRun{}; }
+  void StartLine(TRun piece) {
+    line_ = piece;
+    paraStart_ = false;
+  }
+  void Append(TRun piece) {
+    if (line_.Empty())
+      line_ = piece;
+    else
+      line_.end = piece.end;
+    paraStart_ = false;
+  }
+
+  bool ParaStart() const { return paraStart_; }
+  void SetParaStart() { paraStart_ = true; }
+
+  // Records the line from the line start to the character before end; positions count UTF-16
+  // code units from 1.
+  void AddLine(size_t end, int64_t bX, int64_t bY) {
+    TQZLTxtInf line;
+    line.txF = ToInt32(static_cast<int64_t>(utf16_[lineStart_]) + 1);
+    line.txT = ToInt32(static_cast<int64_t>(utf16_[end] - utf16_[lineStart_]));
+    line.bX = bX;
+    line.bY = bY;
+    out_.push_back(line);
+    lineStart_ = end;
+    paraStart_ = false;
+  }
+
+ private:
+  int64_t Units(TRun r) const { return meter_.UnitsOf(chars_.data() + r.begin, chars_.data() + r.end); }
+
+  const TMeter& meter_;
+  TxtLines& out_;
+  std::vector<char32_t> chars_;
+  std::vector<size_t> utf16_;  // UTF-16 index of each character, and of the end
+  TRun line_;
+  size_t lineStart_ = 0;
+  bool paraStart_ = true;
+};
+
+int64_t LineStep(int32_t height, float inter) {
+  return ToInt32(Round(static_cast<long double>(height) * static_cast<long double>(inter)));
+}
+
+// A formula that leaves the real numbers (a square root or arc sine out of range, a division by
+// a zero height) counts as 0.
+long double Finite(long double v) { return std::isfinite(v) ? v : 0.0L; }
+
+int64_t WidthOfChar(const TMeter& meter, char32_t c) { return meter.Width(meter.Units(c)); }
+
+// The outline of a flow-chart shape as the wrap sees it: where the first line starts, how much
+// height holds text, how wide each line band is and where a line of a given width starts.
+class TFlowShape {
+ public:
+  TFlowShape(TQZLFlowType type, int64_t W, int64_t H, int64_t step, int64_t c)
+      : type_(type), W_(W), H_(H), h_(static_cast<long double>(H) / 2), step_(step), c_(c) {}
+
+  bool VariesByLine() const {
+    switch (type_) {
+      case TQZLFlowType::ftTerminator:
+      case TQZLFlowType::ftDecision:
+      case TQZLFlowType::ftPreparation:
+      case TQZLFlowType::ftEllipse:
+      case TQZLFlowType::ftStart:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  int64_t FirstTop() const {
+    switch (type_) {
+      case TQZLFlowType::ftMultiDocument: return W_ / 15;
+      case TQZLFlowType::ftDatabase: return H_ / 20;
+      case TQZLFlowType::ftManualInput: return Trunc(static_cast<long double>(H_) / 8);
+      default: return 0;
+    }
+  }
+
+  int64_t EffectiveHeight() const {
+    switch (type_) {
+      case TQZLFlowType::ftDocument:
+      case TQZLFlowType::ftMultiDocument:
+        return H_ - W_ / 15;
+      default:
+        return H_;
+    }
+  }
+
+  int64_t UsableWidth(int64_t Y) const {
+    const long double W = static_cast<long double>(W_);
+    switch (type_) {
+      case TQZLFlowType::ftTerminator: {
+        // Half chord of the end circles at the line band's edge farther from the middle.
+        const long double d = std::fabs(Y <= h_ ? Y - h_ : Y + step_ - h_);
+        const long double s = d < h_ ? Finite(std::sqrt(h_ * h_ - d * d)) : 0.0L;
+        return W_ - H_ + Trunc(2 * s);
+      }
+      case TQZLFlowType::ftProcess: return W_;
+      case TQZLFlowType::ftDocument: return W_;
+      case TQZLFlowType::ftMultiDocument: return W_ - W_ / 15;
+      case TQZLFlowType::ftDecision:
+        return Trunc(2 * Finite(Depth(Y) * (W / 2) / h_)) - c_;
+      case TQZLFlowType::ftData: return W_ - W_ / 8 - c_;
+      case TQZLFlowType::ftDatabase: return W_;
+      case TQZLFlowType::ftPredefined: return W_ - 2 * (W_ / 15);
+      case TQZLFlowType::ftManualInput: return W_;
+      case TQZLFlowType::ftManualOperation: return W_ - W_ / 4;
+      case TQZLFlowType::ftPreparation:
+        return Trunc(2 * Finite(Depth(Y) * (W / 4) / h_)) + W_ / 2 - c_;
+      case TQZLFlowType::ftEllipse: {
+        const long double d = Y <= h_ ? Y : Y + step_;
+        const long double x = Finite((W / 2) * std::cos(std::asin((h_ - d) / h_)));
+        return Trunc(2 * x) - c_;
+      }
+      case TQZLFlowType::ftStart:
+        return Trunc(2 * Finite(Depth(Y) * (W / 8) / h_)) + W_ - W_ / 4 - c_;
+      case TQZLFlowType::ftStep:
+      case TQZLFlowType::ftEnd:
+        return W_ - W_ / 8 - 2 * c_;
+    }
+    return W_;
+  }
+
+  // Left edge of a line of width w at Y, for a band of the given usable width.
+  int64_t LineLeft(int64_t w, int64_t Y, int64_t usable) const {
+    switch (type_) {
+      case TQZLFlowType::ftMultiDocument: return (W_ - w) / 2 - W_ / 30;
+      case TQZLFlowType::ftData: return DataIndent(Y) + (usable - w) / 2;
+      case TQZLFlowType::ftStep:
+      case TQZLFlowType::ftEnd: return (usable - w) / 2 + StepIndent(Y);
+      default: return (W_ - w) / 2;
+    }
+  }
+
+  // A one-line text: the slanted and notched shapes place it by the width of the whole text at
+  // its centred top.
+  bool PlacesSingleLineByText() const {
+    return type_ == TQZLFlowType::ftData || type_ == TQZLFlowType::ftStep ||
+           type_ == TQZLFlowType::ftEnd;
+  }
+  int64_t SingleLineLeft(int64_t textWidth, int64_t bY, int64_t usable) const {
+    if (type_ == TQZLFlowType::ftData) return DataIndent(bY) + (usable - textWidth) / 2;
+    const long double W = static_cast<long double>(W_);
+    const long double x = bY > h_ ? std::fabs(static_cast<long double>(H_ - bY)) * (W / 8) / h_
+                                  : static_cast<long double>(bY + step_) * (W / 8) / h_;
+    return (usable - textWidth) / 2 + Round(Finite(x));
+  }
+
+  // Several lines are centred vertically, except in the shapes whose width they follow from the
+  // top.
+  bool CentresLines() const {
+    return type_ != TQZLFlowType::ftTerminator && type_ != TQZLFlowType::ftDecision;
+  }
+
+ private:
+  // Distance of the narrower edge of the line band from the nearer tip of a pointed shape.
+  long double Depth(int64_t Y) const {
+    if (Y <= h_) return static_cast<long double>(Y);
+    return std::fabs(static_cast<long double>(H_ - Y - step_));
+  }
+  int64_t DataIndent(int64_t Y) const {
+    const long double W = static_cast<long double>(W_);
+    const long double slope = -(W / 8) / static_cast<long double>(H_);
+    return Round(Finite(W / 8 + static_cast<long double>(Y) * slope));
+  }
+  int64_t StepIndent(int64_t Y) const {
+    const long double W = static_cast<long double>(W_);
+    const long double x = Y <= h_ ? static_cast<long double>(Y + step_) * (W / 8) / h_
+                                  : std::fabs(static_cast<long double>(H_ - Y)) * (W / 8) / h_;
+    return Round(Finite(x));
+  }
+
+  TQZLFlowType type_;
+  int64_t W_, H_;
+  long double h_;
+  int64_t step_;
+  int64_t c_;
+};
+
+}  // namespace
+
+int32_t TPNDCalc::CalcTxtPts(std::string_view txt, TxtLines& fTxt, int32_t mWidth,
+                             int32_t mHeight, int32_t aPadH, int32_t aPadV, TQZLHorzAlign hAlign,
+                             TQZLVertAlign vAlign, float Inter) {
+  fTxt.clear();
+  if (txt.empty()) return 0;
+  const TMeasureState& s = ThreadState();
+  TWrapText text(txt, s.selected, fTxt);
+
+  const int64_t W = mWidth, H = mHeight, padH = aPadH, padV = aPadV;
+  const int64_t step = LineStep(s.keyHeight, Inter);
+  int64_t usable = W - 2 * padH;
+  if (usable < 0) usable = W;
+  int64_t Y = padV;
+  bool stopped = false;
+
+  auto addLine = [&](size_t end) {
+    const int64_t w = text.LineWidth();
+    int64_t bX = padH;
+    if (hAlign == TQZLHorzAlign::haCenter) bX = (W - w) / 2;
+    if (hAlign == TQZLHorzAlign::haRight) bX = W - w - padH;
+    text.AddLine(end, bX, Y);
+  };
+  auto nextLine = [&] {
+    Y += step;
+    return H == 0 || H - step - padV >= Y;
+  };
+  auto roomForLine = [&] { return H == 0 || H - step >= Y; };
+
+  size_t j = 0;
+  while (j < text.Size()) {
+    if (H > 0 && H - step - padV < Y) {
+      stopped = true;
+      break;
+    }
+    if (IsBreak(text.At(j))) {
+      j = text.BreakEnd(j, /*equalPairIsTwo=*/true);
+      if (!roomForLine()) {
+        stopped = true;
+        break;
+      }
+      addLine(j);
+      text.ClearLine();
+      if (!nextLine()) {
+        stopped = true;
+        break;
+      }
+      text.SetParaStart();
+      continue;
+    }
+    const TRun piece = text.NextPiece(j);
+    if (piece.Empty()) continue;
+    if (text.LineEmpty()) {
+      if (text.Width(piece) > usable) return 0;
+      text.Append(piece);
+    } else if (text.LineWidth() + text.BlankThenWidth(piece) > usable) {
+      if (!roomForLine()) {
+        stopped = true;
+        break;
+      }
+      addLine(piece.begin);
+      text.StartLine(piece);
+      if (!nextLine()) {
+        stopped = true;
+        break;
+      }
+    } else {
+      text.Append(piece);
+    }
+  }
+  if (!text.LineEmpty()) {
+    if (H == 0 || H - step - padV >= Y)
+      addLine(j);
+    else
+      stopped = true;
+  }
+
+  if (H > 0 && !fTxt.empty() && !stopped && vAlign != TQZLVertAlign::vaTop) {
+    int64_t block = static_cast<int64_t>(s.ascent) + s.descent;
+    if (block <= 0) block = step;
+    block += static_cast<int64_t>(fTxt.size() - 1) * step;
+    int64_t top = padV;
+    if (vAlign == TQZLVertAlign::vaCenter) {
+      const int64_t free = H - 2 * padV - block;
+      if (free > 0) top = free / 2 + padV;
+    } else {
+      top = H - padV - block;
+      if (top < padV) top = padV;
+    }
+    for (size_t k = 0; k < fTxt.size(); ++k) fTxt[k].bY = top + static_cast<int64_t>(k) * step;
+  }
+  return H != 0 ? mHeight : ToInt32(Y + step + padV);
+}
+
+int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_t mWidth,
+                                    int32_t mHeight, int32_t aPadH, int32_t aPadV,
+                                    TQZLFlowType aFlowType, float aInter) {
+  fTxt.clear();
+  if (txt.empty()) return 0;
+  const TMeasureState& s = ThreadState();
+  TWrapText text(txt, s.selected, fTxt);
+
+  const int64_t W = mWidth, H = mHeight, padV = aPadV;
+  const int64_t step = LineStep(s.keyHeight, aInter);
+  const TFlowShape shape(aFlowType, W, H, step, WidthOfChar(s.selected, U'c'));
+  const int64_t effH = shape.EffectiveHeight();
+  int64_t Y = shape.FirstTop();
+  int64_t usable = shape.UsableWidth(Y);
+
+  auto addLine = [&](size_t end) {
+    text.AddLine(end, shape.LineLeft(text.LineWidth(), Y, usable), Y);
+  };
+  auto nextLine = [&] {
+    Y += step;
+    if (shape.VariesByLine()) usable = shape.UsableWidth(Y);
+    return H - step - padV >= Y;
+  };
+
+  size_t j = 0;
+  while (j < text.Size() && (effH == 0 || effH - step - padV >= Y)) {
+    if (IsBreak(text.At(j))) {
+      j = text.BreakEnd(j, /*equalPairIsTwo=*/false);
+      if (!text.LineEmpty() && (effH == 0 || effH - step >= Y)) addLine(j);
+      text.ClearLine();
+      nextLine();
+      text.SetParaStart();
+      continue;
+    }
+    const TRun piece = text.NextPiece(j);
+    if (piece.Empty()) continue;
+    if (text.LineEmpty()) {
+      if (text.Width(piece) > usable) {
+        if (!shape.VariesByLine()) return 0;
+        // Move down to the first band wide enough. Without a positive step the band never
+        // changes, so the piece cannot fit anywhere.
+        bool fits = false;
+        while (step > 0 && nextLine()) {
+          if (text.Width(piece) <= usable) {
+            fits = true;
+            break;
+          }
+        }
+        if (!fits) break;  // the piece is dropped and the walk ends
+        text.StartLine(piece);
+        continue;
+      }
+      text.Append(piece);
+    } else if (text.LineThenBlankWidth() + text.Width(piece) > usable) {
+      if (Y + padV < effH || effH == 0) addLine(piece.begin);
+      text.StartLine(piece);
+      nextLine();
+    } else {
+      text.Append(piece);
+    }
+  }
+  if (!text.LineEmpty() && (effH == 0 || effH - step - padV >= Y)) addLine(j);
+
+  if (fTxt.size() == 1) {
+    TQZLTxtInf& line = fTxt.front();
+    line.bY = effH / 2 - step / 2;
+    if (shape.PlacesSingleLineByText())
+      line.bX = shape.SingleLineLeft(text.Width(0, text.Size()), line.bY, usable);
+  } else if (fTxt.size() > 1 && shape.CentresLines()) {
+    const int64_t free = effH - static_cast<int64_t>(fTxt.size()) * step - 2 * padV;
+    if (free > 0) {
+      const int64_t shift = Round(static_cast<long double>(free) / 2);
+      for (TQZLTxtInf& line : fTxt) line.bY += shift;
+    }
+  }
+  return effH != 0 ? ToInt32(effH) : ToInt32(Y + step);
+}
+
+int32_t TPNDCalc::CalcBitmapTxtPts(std::string_view txt, TxtLines& fTxt, int32_t mWidth,
+                                   int32_t mHeight, int32_t PadH, int32_t PadV,
+                                   TQZLHorzAlign hAlign, TQZLVertAlign vAlign) {
+  fTxt.clear();
+  if (txt.empty()) return 0;
+  const TMeasureState& s = ThreadState();
+  TWrapText text(txt, s.bitmap, fTxt);
+
+  const int64_t W = mWidth, H = mHeight, padH = PadH, padV = PadV;
+  const int64_t step = static_cast<int64_t>(s.bitmapPixels) * 10;
+  const int64_t usable = W;
+  int64_t Y = 0;
+
+  auto addLine = [&](size_t end) {
+    const int64_t w = text.LineWidth();
+    int64_t bX = padH;
+    if (hAlign == TQZLHorzAlign::haCenter) bX = (W - w) / 2;
+    if (hAlign == TQZLHorzAlign::haRight) bX = W + padH - w;
+    if (hAlign == TQZLHorzAlign::haJustify) bX = 0;
+    text.AddLine(end, bX, Y + padV);
+  };
+
+  size_t j = 0;
+  while (j < text.Size() && !(H != 0 && H - step - padV < Y)) {
+    if (IsBreak(text.At(j))) {
+      j = text.BreakEnd(j, /*equalPairIsTwo=*/false);
+      if (!text.LineEmpty() && (H == 0 || H - step >= Y)) addLine(j);
+      text.ClearLine();
+      Y += step;
+      text.SetParaStart();
+      continue;
+    }
+    const TRun piece = text.NextPiece(j);
+    if (piece.Empty()) continue;
+    if (text.LineEmpty()) {
+      if (text.Width(piece) > usable) return 0;
+      text.Append(piece);
+    } else if (text.LineThenBlankWidth() + text.Width(piece) > usable) {
+      if (Y + padV < H || H == 0) addLine(piece.begin);
+      text.StartLine(piece);
+      Y += step;
+    } else {
+      text.Append(piece);
+    }
+  }
+  if (!text.LineEmpty() && (H == 0 || H - step - padV >= Y)) addLine(j);
+
+  if (H != 0 && !fTxt.empty()) {
+    if (vAlign == TQZLVertAlign::vaBottom) {
+      int64_t bottom = H - step - padV;
+      for (size_t k = fTxt.size(); k-- > 0; bottom -= step) fTxt[k].bY = bottom;
+    } else if (vAlign == TQZLVertAlign::vaCenter) {
+      const int64_t free = H - Y - padV;
+      if (free > 0) {
+        const int64_t shift =
+            Round(static_cast<long double>(free) / static_cast<long double>(fTxt.size()));
+        for (TQZLTxtInf& line : fTxt) line.bY += shift;
+      }
+    }
+  }
+  return H != 0 ? mHeight : ToInt32(Y + step);
+}
+
+}  // namespace pnd
