@@ -34,4 +34,31 @@ std::string UnitName(TQZLUnits aUnit, bool aShort) {
   return IsKnownUnit(aUnit) ? kNames[Ord(aUnit)] : "mm";
 }
 
+namespace {
+// The steps 0.1, 0.2, 0.5 and 1 from the first drawing scale that each step starts at.
+double ScaledIncrement(int64_t aDrawScale, int64_t aFrom02, int64_t aFrom05, int64_t aFrom1) {
+  if (aDrawScale >= aFrom1) return 1.0;
+  if (aDrawScale >= aFrom05) return 0.5;
+  if (aDrawScale >= aFrom02) return 0.2;
+  return 0.1;
+}
+}  // namespace
+
+double UnitSpinIncrement(TQZLUnits aUnit, int64_t aDrawScale) {
+  switch (aUnit) {
+    case TQZLUnits::unMM:
+    case TQZLUnits::unCM:
+      return 0.1;
+    case TQZLUnits::unINCH:
+      return 0.05;
+    case TQZLUnits::unDM:
+      return ScaledIncrement(aDrawScale, 10, 20, 50);
+    case TQZLUnits::unM:
+    case TQZLUnits::unFt:
+    case TQZLUnits::unYd:
+      return ScaledIncrement(aDrawScale, 50, 100, 500);
+  }
+  return 0.0;
+}
+
 }  // namespace pnd

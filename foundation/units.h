@@ -30,4 +30,10 @@ int64_t UnitToBase(TQZLUnits aUnit, float x);
 // other unit gives "mm".
 std::string UnitName(TQZLUnits aUnit, bool aShort);
 
+// The step of the inspector's number editor for a length in aUnit: 0.1 for mm and cm, 0.05 for
+// inch; for dm, and for m, ft and yd, a step that grows with the drawing scale (0.1, 0.2, 0.5, 1),
+// so that a large-scale drawing is not edited in steps too fine to see. A unit outside the seven
+// answers 0 (no step).
+double UnitSpinIncrement(TQZLUnits aUnit, int64_t aDrawScale);
+
 }  // namespace pnd
