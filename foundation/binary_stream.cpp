@@ -1,0 +1,171 @@
+#include "foundation/binary_stream.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "foundation/exceptions.h"
+
+namespace pnd {
+
+namespace {
+
+constexpr int kMaxLengthGroups = 5;  // 32 bits in 7-bit groups
+constexpr uint32_t kMaxStringLength = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+
+std::string ReadErrorText(const char* what, size_t needed, size_t position, size_t remaining) {
+  return "Stream read error: " + std::string(what) + " needs " + std::to_string(needed) + " byte(s) at position " +
+         std::to_string(position) + ", but " + std::to_string(remaining) + " remain";
+}
+
+}  // namespace
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+void TBinaryWriter::Put(const void* data, size_t count) {
+  if (count == 0) return;
+  if (position_ + count > buffer_.size()) buffer_.resize(position_ + count);
+  std::memcpy(buffer_.data() + position_, data, count);
+  position_ += count;
+}
+
+template <typename T>
+void TBinaryWriter::PutLittleEndian(T v) {
+  using U = std::make_unsigned_t<T>;
+  const U u = static_cast<U>(v);
+  unsigned char bytes[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+  Put(bytes, sizeof(T));
+}
+
+void TBinaryWriter::WriteInt8(int8_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteUInt8(uint8_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteInt16(int16_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteUInt16(uint16_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteInt32(int32_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteUInt32(uint32_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteInt64(int64_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteUInt64(uint64_t v) { PutLittleEndian(v); }
+void TBinaryWriter::WriteSingle(float v) { PutLittleEndian(std::bit_cast<uint32_t>(v)); }
+void TBinaryWriter::WriteDouble(double v) { PutLittleEndian(std::bit_cast<uint64_t>(v)); }
+void TBinaryWriter::WriteBoolean(bool v) { WriteUInt8(v ? 1 : 0); }
+
+void TBinaryWriter::Write7BitLength(uint32_t length) {
+  do {
+    const auto group = static_cast<uint8_t>(length & 0x7F);
+    length >>= 7;
+    WriteUInt8(length != 0 ? group | 0x80 : group);
+  } while (length != 0);
+}
+
+void TBinaryWriter::WriteString(std::string_view utf8) {
+  if (utf8.size() > kMaxStringLength) throw ERangeError("String too long for a binary stream");
+  Write7BitLength(static_cast<uint32_t>(utf8.size()));
+  WriteBytes(utf8);
+}
+
+void TBinaryWriter::WriteBytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
+void TBinaryWriter::WriteBytes(const void* data, size_t count) { Put(data, count); }
+
+std::string TBinaryWriter::TakeBytes() {
+  std::string out = std::move(buffer_);
+  buffer_.clear();
+  position_ = 0;
+  return out;
+}
+
+void TBinaryWriter::Seek(size_t position) {
+  if (position > buffer_.size())
+    throw EArgumentOutOfRangeException("Seek to " + std::to_string(position) + " beyond the end of the stream (" +
+                                       std::to_string(buffer_.size()) + " bytes)");
+  position_ = position;
+}
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+size_t TBinaryReader::Take(size_t count, const char* what) {
+  if (count > Remaining()) throw EReadError(ReadErrorText(what, count, position_, Remaining()));
+  const size_t start = position_;
+  position_ += count;
+  return start;
+}
+
+template <typename T>
+T TBinaryReader::GetLittleEndian(const char* what) {
+  using U = std::make_unsigned_t<T>;
+  const size_t start = Take(sizeof(T), what);
+  U u = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(static_cast<unsigned char>(bytes_[start + i])) << (8 * i));
+  return static_cast<T>(u);
+}
+
+int8_t TBinaryReader::ReadInt8() { return GetLittleEndian<int8_t>("Int8"); }
+uint8_t TBinaryReader::ReadUInt8() { return GetLittleEndian<uint8_t>("UInt8"); }
+int16_t TBinaryReader::ReadInt16() { return GetLittleEndian<int16_t>("Int16"); }
+uint16_t TBinaryReader::ReadUInt16() { return GetLittleEndian<uint16_t>("UInt16"); }
+int32_t TBinaryReader::ReadInt32() { return GetLittleEndian<int32_t>("Int32"); }
+uint32_t TBinaryReader::ReadUInt32() { return GetLittleEndian<uint32_t>("UInt32"); }
+int64_t TBinaryReader::ReadInt64() { return GetLittleEndian<int64_t>("Int64"); }
+uint64_t TBinaryReader::ReadUInt64() { return GetLittleEndian<uint64_t>("UInt64"); }
+float TBinaryReader::ReadSingle() { return std::bit_cast<float>(GetLittleEndian<uint32_t>("Single")); }
+double TBinaryReader::ReadDouble() { return std::bit_cast<double>(GetLittleEndian<uint64_t>("Double")); }
+bool TBinaryReader::ReadBoolean() { return GetLittleEndian<uint8_t>("Boolean") != 0; }
+
+uint32_t TBinaryReader::Read7BitLength() {
+  const size_t start = position_;
+  uint64_t value = 0;
+  for (int group = 0;; ++group) {
+    if (group == kMaxLengthGroups) {
+      position_ = start;
+      throw EReadError("Stream read error: a string length at position " + std::to_string(start) +
+                       " runs over more than five 7-bit groups");
+    }
+    uint8_t b;
+    try {
+      b = GetLittleEndian<uint8_t>("string length");
+    } catch (const EReadError&) {
+      position_ = start;
+      throw;
+    }
+    value |= static_cast<uint64_t>(b & 0x7F) << (7 * group);
+    if ((b & 0x80) == 0) break;
+  }
+  if (value > kMaxStringLength) {
+    position_ = start;
+    throw EReadError("Stream read error: string length " + std::to_string(value) + " at position " +
+                     std::to_string(start) + " is out of range");
+  }
+  return static_cast<uint32_t>(value);
+}
+
+std::string TBinaryReader::ReadString() {
+  const size_t start = position_;
+  const uint32_t length = Read7BitLength();
+  if (length > Remaining()) {
+    const size_t remaining = Remaining();
+    position_ = start;
+    throw EReadError("Stream read error: string length " + std::to_string(length) + " at position " +
+                     std::to_string(start) + " exceeds the " + std::to_string(remaining) + " byte(s) that remain");
+  }
+  return ReadBytes(length);
+}
+
+std::string TBinaryReader::ReadBytes(size_t count) {
+  const size_t start = Take(count, "bytes");
+  return std::string(bytes_.substr(start, count));
+}
+
+void TBinaryReader::ReadBytes(void* data, size_t count) {
+  const size_t start = Take(count, "bytes");
+  if (count != 0) std::memcpy(data, bytes_.data() + start, count);
+}
+
+void TBinaryReader::Seek(size_t position) {
+  if (position > bytes_.size())
+    throw EReadError("Stream read error: seek to " + std::to_string(position) + " beyond the end of the stream (" +
+                     std::to_string(bytes_.size()) + " bytes)");
+  position_ = position;
+}
+
+}  // namespace pnd

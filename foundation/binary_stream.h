@@ -1,0 +1,91 @@
+// Little-endian binary records: the form of every stored and copied item record. A Boolean is one
+// byte; a string is the count of its UTF-8 bytes in 7-bit groups (low group first, the high bit set
+// while more groups follow), then the bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pnd {
+
+// Writes into a byte buffer it owns. Writing at a position before the end (after Seek) overwrites
+// the bytes there and extends the buffer when it runs past the end.
+class TBinaryWriter {
+ public:
+  void WriteInt8(int8_t v);
+  void WriteUInt8(uint8_t v);
+  void WriteInt16(int16_t v);
+  void WriteUInt16(uint16_t v);
+  void WriteInt32(int32_t v);
+  void WriteUInt32(uint32_t v);
+  void WriteInt64(int64_t v);
+  void WriteUInt64(uint64_t v);
+  void WriteSingle(float v);
+  void WriteDouble(double v);
+  void WriteBoolean(bool v);  // 1 or 0
+  // The 7-bit-group length, then the bytes as they stand (UTF-8). Raises ERangeError for a string
+  // of 2^31 bytes or more, which no reader accepts.
+  void WriteString(std::string_view utf8);
+  void Write7BitLength(uint32_t length);
+  void WriteBytes(std::string_view bytes);
+  void WriteBytes(const void* data, size_t count);
+
+  const std::string& Bytes() const { return buffer_; }
+  std::string TakeBytes();  // leaves the writer empty, at position 0
+  size_t Position() const { return position_; }
+  size_t Size() const { return buffer_.size(); }
+  // Raises EArgumentOutOfRangeException beyond Size().
+  void Seek(size_t position);
+
+ private:
+  void Put(const void* data, size_t count);
+  template <typename T>
+  void PutLittleEndian(T v);
+
+  std::string buffer_;
+  size_t position_ = 0;
+};
+
+// Reads from bytes it does not own (they must outlive the reader). Every read is checked against
+// what remains; reading past the end raises EReadError and leaves the position unchanged.
+class TBinaryReader {
+ public:
+  explicit TBinaryReader(std::string_view bytes) : bytes_(bytes) {}
+
+  int8_t ReadInt8();
+  uint8_t ReadUInt8();
+  int16_t ReadInt16();
+  uint16_t ReadUInt16();
+  int32_t ReadInt32();
+  uint32_t ReadUInt32();
+  int64_t ReadInt64();
+  uint64_t ReadUInt64();
+  float ReadSingle();
+  double ReadDouble();
+  bool ReadBoolean();  // any byte other than 0 is true
+  // Refuses (EReadError) a length of more than five 7-bit groups or one larger than what remains.
+  std::string ReadString();
+  uint32_t Read7BitLength();
+  std::string ReadBytes(size_t count);
+  void ReadBytes(void* data, size_t count);
+
+  size_t Position() const { return position_; }
+  size_t Size() const { return bytes_.size(); }
+  size_t Remaining() const { return bytes_.size() - position_; }
+  bool AtEnd() const { return position_ == bytes_.size(); }
+  // Raises EReadError beyond Size().
+  void Seek(size_t position);
+
+ private:
+  // Checks that count bytes remain for `what`; returns where they start and moves past them.
+  size_t Take(size_t count, const char* what);
+  template <typename T>
+  T GetLittleEndian(const char* what);
+
+  std::string_view bytes_;
+  size_t position_ = 0;
+};
+
+}  // namespace pnd
