@@ -1,0 +1,160 @@
+#include "foundation/svg_writers.h"
+
+#include <array>
+#include <cmath>
+
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+
+// Formats with the caller's settings and turns any decimal separator into a point.
+std::string SvgFormat(std::string_view pattern, long double value, const TFormatSettings& settings) {
+  std::string text = FormatFloat(pattern, value, settings);
+  const std::string& sep = settings.DecimalSeparator;
+  if (!sep.empty() && sep != ".") {
+    for (size_t p = text.find(sep); p != std::string::npos; p = text.find(sep, p + 1))
+      text.replace(p, sep.size(), ".");
+  }
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return text;
+}
+
+bool IsWhole(long double v) { return std::isfinite(v) && std::trunc(v) == v; }
+
+// "0" for a whole value, the fractional pattern otherwise.
+std::string SvgFormatWholeOr(std::string_view fractional, long double value,
+                             const TFormatSettings& settings) {
+  return SvgFormat(IsWhole(value) ? "0" : fractional, value, settings);
+}
+
+void AppendHexByte(std::string& out, uint32_t byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += kHex[(byte >> 4) & 0xF];
+  out += kHex[byte & 0xF];
+}
+
+// " name=\"#RRGGBB\"" and, below full alpha, " name-opacity=\"N\"".
+std::string ColourAttribute(std::string_view name, TAlphaColor color, const TFormatSettings& settings) {
+  std::string out = " ";
+  out += name;
+  out += "=\"#";
+  AppendHexByte(out, color >> 16);
+  AppendHexByte(out, color >> 8);
+  AppendHexByte(out, color);
+  out += '"';
+  const uint32_t alpha = color >> 24;
+  if (alpha < 255) {
+    out += ' ';
+    out += name;
+    out += "-opacity=\"";
+    out += SvgFormat("0.0", static_cast<long double>(alpha) / 255.0L, settings);
+    out += '"';
+  }
+  return out;
+}
+
+constexpr std::array<std::string_view, 7> kUnitSuffixes = {"mm", "in", "cm", "dm", "m", "ft", "yd"};
+
+}  // namespace
+
+std::string SVGStroke(TAlphaColor aColor, const TFormatSettings& aSettings) {
+  return ColourAttribute("stroke", aColor, aSettings);
+}
+
+std::string SVGFill(TAlphaColor aColor, bool aFilled, const TFormatSettings& aSettings) {
+  if (!aFilled) return " fill=\"none\"";
+  return ColourAttribute("fill", aColor, aSettings);
+}
+
+std::string SVGDashArray(TQZLineType aLineType) {
+  static constexpr std::array<std::string_view, 12> kDashes = {
+      "", "0.5 0.5", "1", "2 1", "1 2", "2 2", "3 1", "3 3", "4 1", "4 2", "4 4", "4 1 1 1"};
+  const int i = Ord(aLineType);
+  if (i <= 0 || i >= static_cast<int>(kDashes.size())) return {};
+  return " stroke-dasharray=\"" + std::string(kDashes[i]) + "\" ";
+}
+
+std::string SVGLineCap(bool aRound) {
+  return aRound ? " stroke-linecap=\"round\" " : " stroke-linecap=\"butt\" ";
+}
+
+std::string SVGFontStyle(bool aBold, bool aItalic, bool aUnderline) {
+  std::string out;
+  if (aBold) out += "\" font-weight=\"bold";
+  if (aItalic) out += "\" font-style=\"italic";
+  if (aUnderline) out += "\" text-decoration=\"underline";
+  return out;
+}
+
+std::string SVGDegrees(float aAngle, const TFormatSettings& aSettings) {
+  const float degrees = static_cast<float>(static_cast<long double>(aAngle) * 57.295779513082320877L);
+  return SvgFormat("0.0", degrees, aSettings);
+}
+
+std::string SVGNumber(TQZLExportSVG aMode, float aValue, float aFactor, const TFormatSettings& aSettings) {
+  long double v = aValue;
+  if (aMode == TQZLExportSVG::svFactor || aMode == TQZLExportSVG::svFactorPx)
+    v = static_cast<long double>(aValue) * static_cast<long double>(aFactor);
+  return SvgFormatWholeOr("0.00", v, aSettings);
+}
+
+std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float aFactor,
+                       const TFormatSettings& aSettings) {
+  const bool factor = aMode == TQZLExportSVG::svFactor || aMode == TQZLExportSVG::svFactorPx;
+  const long double v =
+      factor ? static_cast<long double>(aValue) * static_cast<long double>(aFactor) : aValue;
+  if (aMode == TQZLExportSVG::svFactorPx) return SvgFormatWholeOr("0.00", v, aSettings);
+  std::string_view fractional;
+  switch (aUnit) {
+    case TQZLUnits::unMM: fractional = "0.0"; break;
+    case TQZLUnits::unINCH:
+    case TQZLUnits::unCM: fractional = "0.00"; break;
+    default: return {};
+  }
+  std::string out = SvgFormatWholeOr(fractional, v, aSettings);
+  if (aMode == TQZLExportSVG::svCurrentUnit || aMode == TQZLExportSVG::svFactor)
+    out += UnitSuffix(aUnit);
+  return out;
+}
+
+std::string XMLEscape(std::string_view aText) {
+  // Sized once for the longest entity, filled in place and cut to length.
+  std::string out(aText.size() * 6, '\0');
+  size_t w = 0;
+  auto put = [&](std::string_view s) {
+    out.replace(w, s.size(), s);
+    w += s.size();
+  };
+  for (char c : aText) {
+    switch (c) {
+      case '"': put("&quot;"); break;
+      case '&': put("&amp;"); break;
+      case '<': put("&lt;"); break;
+      case '>': put("&gt;"); break;
+      case '\t': case '\n': case '\r': out[w++] = c; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) break;  // no XML form exists
+        out[w++] = c;
+        break;
+    }
+  }
+  out.resize(w);
+  return out;
+}
+
+std::string UnitSuffix(TQZLUnits aUnit) {
+  const int i = Ord(aUnit);
+  if (i < 0 || i >= static_cast<int>(kUnitSuffixes.size())) return {};
+  return std::string(kUnitSuffixes[i]);
+}
+
+TQZLUnits UnitFromSuffix(std::string_view aText) {
+  for (size_t i = 0; i < kUnitSuffixes.size(); ++i)
+    if (SameTextAscii(aText, kUnitSuffixes[i])) return static_cast<TQZLUnits>(i);
+  return TQZLUnits::unMM;
+}
+
+}  // namespace pnd

@@ -1,0 +1,55 @@
+// The SVG fragments that several items share: stroke and fill colours, dash arrays, line caps,
+// font styles, numbers and lengths by export mode, text escaping, unit suffixes and line-end
+// markers. Every fragment's exact text (leading and trailing blanks, quotes, number patterns,
+// upper-case hexadecimal) is part of the SVG output, so callers concatenate them as they stand.
+//
+// Numbers are formatted with the given settings (by default the invariant ones) and always come
+// out with a point as decimal separator: whatever separator the settings carry is replaced, so
+// that a comma-decimal locale cannot break the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/colors.h"
+#include "foundation/enums.h"
+#include "foundation/number_format.h"
+
+namespace pnd {
+
+// " stroke=\"#RRGGBB\"", then " stroke-opacity=\"N\"" (alpha / 255, "0.0") when not opaque.
+std::string SVGStroke(TAlphaColor aColor, const TFormatSettings& aSettings = TFormatSettings::Invariant());
+// " fill=\"none\"" when not filled; else " fill=\"#RRGGBB\"", then " fill-opacity=\"N\"" when
+// not opaque.
+std::string SVGFill(TAlphaColor aColor, bool aFilled,
+                    const TFormatSettings& aSettings = TFormatSettings::Invariant());
+// " stroke-dasharray=\"...\" " (a blank on both sides); empty for a solid line.
+std::string SVGDashArray(TQZLineType aLineType);
+// " stroke-linecap=\"round\" " or " stroke-linecap=\"butt\" ".
+std::string SVGLineCap(bool aRound);
+// Starts with the quote that closes the caller's font-family value and leaves its own last value
+// open: "\" font-weight=\"bold\" font-style=\"italic\" text-decoration=\"underline" for all
+// three; empty for none.
+std::string SVGFontStyle(bool aBold, bool aItalic, bool aUnderline);
+// Radians as degrees (rounded to Single), "0.0". No sign change.
+std::string SVGDegrees(float aAngle, const TFormatSettings& aSettings = TFormatSettings::Invariant());
+// A coordinate: the value (svCurrentUnit, svCurUnitNoMed) or value x factor in extended precision
+// (svFactor, svFactorPx); "0" when whole, else "0.00". Never a unit suffix.
+std::string SVGNumber(TQZLExportSVG aMode, float aValue, float aFactor,
+                      const TFormatSettings& aSettings = TFormatSettings::Invariant());
+// A length for width, height and stroke-width attributes: "mm" ("0.0"), "in" and "cm" ("0.00")
+// suffixes in svCurrentUnit and svFactor, no suffix in svCurUnitNoMed; other units give the empty
+// text in those modes. svFactorPx writes every unit without suffix with "0.00". Whole values "0".
+std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float aFactor,
+                       const TFormatSettings& aSettings = TFormatSettings::Invariant());
+// Escapes a text for element content and double-quoted attribute values: " & < > become entities.
+// C0 control characters other than tab, line feed and carriage return are dropped, since XML
+// cannot hold them in any form.
+std::string XMLEscape(std::string_view aText);
+// "mm", "in", "cm", "dm", "m", "ft", "yd"; empty outside the enumeration.
+std::string UnitSuffix(TQZLUnits aUnit);
+// The unit whose suffix equals the text without regard to ASCII case; any other text gives unMM.
+TQZLUnits UnitFromSuffix(std::string_view aText);
+
+}  // namespace pnd

@@ -1,0 +1,185 @@
+#include "foundation/svg_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace pnd {
+namespace {
+
+using SV = TQZLExportSVG;
+
+TEST(SvgWriters, ColourAttributes) {
+  EXPECT_EQ(SVGStroke(0xFF000000), " stroke=\"#000000\"");
+  EXPECT_EQ(SVGStroke(0x80FF0000), " stroke=\"#FF0000\" stroke-opacity=\"0.5\"");
+  EXPECT_EQ(SVGStroke(0xFE0F80AB), " stroke=\"#0F80AB\" stroke-opacity=\"1.0\"");
+  EXPECT_EQ(SVGStroke(0x00FFFFFF), " stroke=\"#FFFFFF\" stroke-opacity=\"0.0\"");
+  EXPECT_EQ(SVGFill(0xFF0F80AB, true), " fill=\"#0F80AB\"");
+  EXPECT_EQ(SVGFill(0x40000000, true), " fill=\"#000000\" fill-opacity=\"0.3\"");
+  EXPECT_EQ(SVGFill(0xFF00FF00, false), " fill=\"none\"");
+  EXPECT_EQ(SVGFill(0x00000000, false), " fill=\"none\"");
+}
+
+TEST(SvgWriters, DashArraysLineCapsAndFontStyles) {
+  const std::string dashes[] = {"",
+                                " stroke-dasharray=\"0.5 0.5\" ",
+                                " stroke-dasharray=\"1\" ",
+                                " stroke-dasharray=\"2 1\" ",
+                                " stroke-dasharray=\"1 2\" ",
+                                " stroke-dasharray=\"2 2\" ",
+                                " stroke-dasharray=\"3 1\" ",
+                                " stroke-dasharray=\"3 3\" ",
+                                " stroke-dasharray=\"4 1\" ",
+                                " stroke-dasharray=\"4 2\" ",
+                                " stroke-dasharray=\"4 4\" ",
+                                " stroke-dasharray=\"4 1 1 1\" "};
+  for (int i = 0; i < EnumCount<TQZLineType>(); ++i)
+    EXPECT_EQ(SVGDashArray(static_cast<TQZLineType>(i)), dashes[i]) << i;
+  EXPECT_EQ(SVGDashArray(static_cast<TQZLineType>(12)), "");
+
+  EXPECT_EQ(SVGLineCap(true), " stroke-linecap=\"round\" ");
+  EXPECT_EQ(SVGLineCap(false), " stroke-linecap=\"butt\" ");
+
+  struct Case {
+    bool bold, italic, underline;
+    std::string text;
+  };
+  const Case styles[] = {
+      {false, false, false, ""},
+      {true, false, false, "\" font-weight=\"bold"},
+      {true, true, false, "\" font-weight=\"bold\" font-style=\"italic"},
+      {true, true, true, "\" font-weight=\"bold\" font-style=\"italic\" text-decoration=\"underline"},
+      {true, false, true, "\" font-weight=\"bold\" text-decoration=\"underline"},
+      {false, true, false, "\" font-style=\"italic"},
+      {false, true, true, "\" font-style=\"italic\" text-decoration=\"underline"},
+      {false, false, true, "\" text-decoration=\"underline"},
+  };
+  for (const auto& s : styles) EXPECT_EQ(SVGFontStyle(s.bold, s.italic, s.underline), s.text);
+}
+
+TEST(SvgWriters, NumbersByExportMode) {
+  struct Case {
+    SV mode;
+    float value;
+    float factor;
+    std::string text;
+  };
+  const Case cases[] = {
+      {SV::svCurrentUnit, 120, 7, "120"},
+      {SV::svCurrentUnit, 12.5f, 7, "12.50"},
+      {SV::svCurrentUnit, -3, 7, "-3"},
+      {SV::svCurrentUnit, 0.1f, 7, "0.10"},
+      {SV::svCurUnitNoMed, 120, 7, "120"},
+      {SV::svCurUnitNoMed, 12.5f, 7, "12.50"},
+      {SV::svFactor, 10, 0.5f, "5"},
+      {SV::svFactor, 3, 1.5f, "4.50"},
+      {SV::svFactorPx, 3, 1.5f, "4.50"},
+      {SV::svFactor, 10, 0.1f, "1.00"},  // 0.1f x 10 is close to 1 but not whole
+      // Exact halves go away from zero on the binary value; 1.005f lies just below its decimal.
+      {SV::svCurrentUnit, 0.125f, 1, "0.13"},
+      {SV::svCurrentUnit, -0.125f, 1, "-0.13"},
+      {SV::svCurrentUnit, 1.005f, 1, "1.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SVGNumber(c.mode, c.value, c.factor), c.text) << c.value << " x " << c.factor;
+}
+
+TEST(SvgWriters, MeasuresByUnitAndMode) {
+  using U = TQZLUnits;
+  struct Case {
+    U unit;
+    SV mode;
+    float value;
+    float factor;
+    std::string text;
+  };
+  const Case cases[] = {
+      {U::unMM, SV::svCurrentUnit, 120, 2, "120mm"},
+      {U::unMM, SV::svCurrentUnit, 2.5f, 2, "2.5mm"},
+      {U::unMM, SV::svCurUnitNoMed, 120, 2, "120"},
+      {U::unMM, SV::svCurUnitNoMed, 2.5f, 2, "2.5"},
+      {U::unMM, SV::svCurUnitNoMed, 0.5f, 2, "0.5"},
+      {U::unMM, SV::svFactor, 1.25f, 2, "2.5mm"},
+      {U::unMM, SV::svFactorPx, 120, 3.7795f, "453.54"},
+      {U::unMM, SV::svFactorPx, 2.5f, 1, "2.50"},
+      {U::unINCH, SV::svCurrentUnit, 1.5f, 2, "1.50in"},
+      {U::unINCH, SV::svFactor, 1.5f, 2, "3in"},
+      {U::unCM, SV::svCurrentUnit, 12.25f, 2, "12.25cm"},
+      {U::unCM, SV::svCurUnitNoMed, 12.25f, 2, "12.25"},
+      {U::unDM, SV::svCurrentUnit, 1, 2, ""},
+      {U::unDM, SV::svCurUnitNoMed, 1, 2, ""},
+      {U::unDM, SV::svFactor, 1, 2, ""},
+      {U::unDM, SV::svFactorPx, 1.5f, 3, "4.50"},
+      {U::unYd, SV::svFactorPx, 1, 3, "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SVGMeasure(c.unit, c.mode, c.value, c.factor), c.text)
+        << Ord(c.unit) << " " << Ord(c.mode) << " " << c.value;
+}
+
+TEST(SvgWriters, Degrees) {
+  const float pi = std::numbers::pi_v<float>;
+  EXPECT_EQ(SVGDegrees(pi / 2), "90.0");
+  EXPECT_EQ(SVGDegrees(-pi / 4), "-45.0");
+  EXPECT_EQ(SVGDegrees(0), "0.0");
+  EXPECT_EQ(SVGDegrees(1), "57.3");
+}
+
+TEST(SvgWriters, NumbersCarryAPointUnderAnyDecimalSeparator) {
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  comma.ThousandSeparator = ".";
+  TFormatSettings arabic;
+  arabic.DecimalSeparator = "\xD9\xAB";  // U+066B, two bytes
+  arabic.ThousandSeparator = "\xD9\xAC";
+  const std::vector<std::function<std::string(const TFormatSettings&)>> writers = {
+      [](const TFormatSettings& s) { return SVGStroke(0x80FF0000, s); },
+      [](const TFormatSettings& s) { return SVGFill(0x40000000, true, s); },
+      [](const TFormatSettings& s) { return SVGDegrees(1, s); },
+      [](const TFormatSettings& s) { return SVGNumber(SV::svCurrentUnit, 12.5f, 1, s); },
+      [](const TFormatSettings& s) { return SVGNumber(SV::svFactor, 3, 1.5f, s); },
+      [](const TFormatSettings& s) { return SVGNumber(SV::svCurrentUnit, 12345.5f, 1, s); },
+      [](const TFormatSettings& s) { return SVGMeasure(TQZLUnits::unMM, SV::svCurrentUnit, 2.5f, 1, s); },
+      [](const TFormatSettings& s) { return SVGMeasure(TQZLUnits::unMM, SV::svFactorPx, 120, 3.7795f, s); },
+  };
+  for (size_t i = 0; i < writers.size(); ++i) {
+    const std::string invariant = writers[i](TFormatSettings::Invariant());
+    EXPECT_NE(invariant.find('.'), std::string::npos) << i;
+    EXPECT_EQ(writers[i](comma), invariant) << i;
+    EXPECT_EQ(writers[i](arabic), invariant) << i;
+  }
+}
+
+TEST(SvgWriters, XmlEscape) {
+  EXPECT_EQ(XMLEscape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
+  EXPECT_EQ(XMLEscape("x>y 'q'"), "x&gt;y 'q'");
+  EXPECT_EQ(XMLEscape(""), "");
+  EXPECT_EQ(XMLEscape("\xC3\xA9\xE2\x82\xAC"), "\xC3\xA9\xE2\x82\xAC");  // UTF-8 passes unchanged
+  // Tab, line feed and carriage return stay; other C0 controls cannot appear in XML at all.
+  EXPECT_EQ(XMLEscape(std::string("a\x01" "b\tc\nd\re\x1F\x0B\0f", 13)), "ab\tc\nd\ref");
+  EXPECT_EQ(XMLEscape("&&&&&&"), "&amp;&amp;&amp;&amp;&amp;&amp;");
+}
+
+TEST(SvgWriters, UnitSuffixes) {
+  using U = TQZLUnits;
+  const std::string suffixes[] = {"mm", "in", "cm", "dm", "m", "ft", "yd"};
+  for (int i = 0; i < EnumCount<U>(); ++i) {
+    EXPECT_EQ(UnitSuffix(static_cast<U>(i)), suffixes[i]);
+    EXPECT_EQ(UnitFromSuffix(suffixes[i]), static_cast<U>(i));
+  }
+  EXPECT_EQ(UnitSuffix(static_cast<U>(7)), "");
+  struct Case {
+    std::string text;
+    U unit;
+  };
+  const Case cases[] = {{"MM", U::unMM}, {"In", U::unINCH}, {"YD", U::unYd}, {"cM", U::unCM},
+                        {"Ft", U::unFt}, {"M", U::unM},     {"km", U::unMM}, {"", U::unMM},
+                        {"mm ", U::unMM}, {"inch", U::unMM}};
+  for (const auto& c : cases) EXPECT_EQ(UnitFromSuffix(c.text), c.unit) << c.text;
+}
+
+}  // namespace
+}  // namespace pnd
