@@ -7,8 +7,9 @@
 //   .        the position of the decimal separator (the first one counts; further ones are ignored).
 //            The separator is printed only when a fraction digit follows it.
 //   ,        anywhere in a section: group the integer digits in threes with the thousands separator
-//   E+ E- e+ e-  scientific form; the "0"s that follow give the least count of exponent digits.
-//            "+" prints the exponent's sign always, "-" only when negative.
+//   E+ E- e+ e-  scientific form (the first of them; later ones are literal text); the "0"s
+//            that follow give the least count of exponent digits. "+" prints the exponent's sign
+//            always, "-" only when negative.
 //   'x' "x"  literal text; any other character is literal as well ("0 mm").
 //   ;        up to three sections: positive; negative; zero. Text from a third ";" on is ignored.
 //            An empty section falls back to the first one; an empty chosen section gives FloatToStr.
@@ -70,8 +71,8 @@ std::string FloatToStr(float value, const TFormatSettings& settings);
 // Date-time patterns; letters are matched without regard to case:
 //   d dd           day of the month, without / with a leading zero
 //   ddd dddd       short / long day name (longer runs of d count as dddd)
-//   m mm           month, without / with a leading zero; minutes when the letter before (other
-//                  than a literal in quotes) was h
+//   m mm           month, without / with a leading zero; minutes when the last letter before them
+//                  outside quotes was h or hh ("hh:mm"; "h am/pm mm" prints the month)
 //   mmm mmmm       short / long month name (longer runs count as mmmm)
 //   yy yyyy        two-digit / four-digit year (y gives two digits, yyy and longer four)
 //   h hh           hour without / with a leading zero; a 12-hour clock when am/pm follows
