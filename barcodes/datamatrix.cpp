@@ -1,0 +1,601 @@
+#include "barcodes/datamatrix.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/exceptions.h"
+
+namespace pnd {
+
+// clang-format off
+const std::array<TECC200SizeInfo, kECC200SizeCount> kECC200Sizes = {{
+  // size rows cols  rgR  rgC rgV rgH  mapR mapC  data  err  d/blk e/blk blocks
+  { 1,   10,  10,    8,   8,  1,  1,    8,   8,    3,    5,    3,   5,   1},
+  { 2,   12,  12,   10,  10,  1,  1,   10,  10,    5,    7,    5,   7,   1},
+  { 3,   14,  14,   12,  12,  1,  1,   12,  12,    8,   10,    8,  10,   1},
+  { 4,   16,  16,   14,  14,  1,  1,   14,  14,   12,   12,   12,  12,   1},
+  { 5,   18,  18,   16,  16,  1,  1,   16,  16,   18,   14,   18,  14,   1},
+  { 6,   20,  20,   18,  18,  1,  1,   18,  18,   22,   18,   22,  18,   1},
+  { 7,   22,  22,   20,  20,  1,  1,   20,  20,   30,   20,   30,  20,   1},
+  { 8,   24,  24,   22,  22,  1,  1,   22,  22,   36,   24,   36,  24,   1},
+  { 9,   26,  26,   24,  24,  1,  1,   24,  24,   44,   28,   44,  28,   1},
+  {10,   32,  32,   14,  14,  2,  2,   28,  28,   62,   36,   62,  36,   1},
+  {11,   36,  36,   16,  16,  2,  2,   32,  32,   86,   42,   86,  42,   1},
+  {12,   40,  40,   18,  18,  2,  2,   36,  36,  114,   48,  114,  48,   1},
+  {13,   44,  44,   20,  20,  2,  2,   40,  40,  144,   56,  144,  56,   1},
+  {14,   48,  48,   22,  22,  2,  2,   44,  44,  174,   68,  174,  68,   1},
+  {15,   52,  52,   24,  24,  2,  2,   48,  48,  204,   84,  102,  42,   2},
+  {16,   64,  64,   14,  14,  4,  4,   56,  56,  280,  112,  140,  56,   2},
+  {17,   72,  72,   16,  16,  4,  4,   64,  64,  368,  144,   92,  36,   4},
+  {18,   80,  80,   18,  18,  4,  4,   72,  72,  456,  192,  114,  48,   4},
+  {19,   88,  88,   20,  20,  4,  4,   80,  80,  576,  224,  144,  56,   4},
+  {20,   96,  96,   22,  22,  4,  4,   88,  88,  696,  272,  174,  68,   4},
+  {21,  104, 104,   24,  24,  4,  4,   96,  96,  816,  336,  136,  56,   6},
+  {22,  120, 120,   18,  18,  6,  6,  108, 108, 1050,  408,  175,  68,   6},
+  {23,  132, 132,   20,  20,  6,  6,  120, 120, 1304,  496,  163,  62,   8},
+  {24,  144, 144,   22,  22,  6,  6,  132, 132, 1558,  620,  156,  62,  10},
+  {25,    8,  18,    6,  16,  1,  1,    6,  16,    5,    7,    5,   7,   1},
+  {26,    8,  32,    6,  14,  1,  2,    6,  28,   10,   11,   10,  11,   1},
+  {27,   12,  26,   10,  24,  1,  1,   10,  24,   16,   14,   16,  14,   1},
+  {28,   12,  36,   10,  16,  1,  2,   10,  32,   22,   18,   22,  18,   1},
+  {29,   16,  36,   14,  16,  1,  2,   14,  32,   32,   24,   32,  24,   1},
+  {30,   16,  48,   14,  22,  1,  2,   14,  44,   49,   28,   49,  28,   1},
+}};
+// clang-format on
+
+namespace {
+
+// Largest counts of the table, which size the fixed working arrays of one encode.
+constexpr int kMaxTotalCodewords = 1558 + 620;
+constexpr int kMaxMatrixModules = 132 * 132;
+constexpr int kMaxErrorPerBlock = 68;
+
+// ---- GF(256) over x^8 + x^5 + x^3 + x^2 + 1 ----------------------------------------------------
+
+struct GFTables {
+  uint8_t exp[512];  // doubled, so that a sum of two logarithms needs no reduction
+  uint8_t log[256];
+};
+
+constexpr GFTables MakeGFTables() {
+  GFTables t{};
+  int v = 1;
+  for (int i = 0; i < 255; ++i) {
+    t.exp[i] = static_cast<uint8_t>(v);
+    t.exp[i + 255] = static_cast<uint8_t>(v);
+    t.log[v] = static_cast<uint8_t>(i);
+    v <<= 1;
+    if (v & 0x100) v ^= 0x12D;
+  }
+  t.exp[510] = t.exp[0];
+  t.exp[511] = t.exp[1];
+  return t;
+}
+constexpr GFTables kGF = MakeGFTables();
+
+constexpr uint8_t GFMul(uint8_t a, uint8_t b) {
+  return (a == 0 || b == 0) ? 0 : kGF.exp[kGF.log[a] + kGF.log[b]];
+}
+
+// ---- generator polynomials -----------------------------------------------------------------------
+
+constexpr std::array<int, 16> kErrorCounts = {5, 7, 10, 11, 12, 14, 18, 20,
+                                              24, 28, 36, 42, 48, 56, 62, 68};
+
+struct Generator {
+  int k = 0;
+  uint8_t coef[kMaxErrorPerBlock + 1] = {};  // constant term first, leading 1 at [k]
+};
+
+// (x + a^1)(x + a^2)...(x + a^k) with a = 2.
+constexpr Generator MakeGenerator(int k) {
+  Generator g;
+  g.k = k;
+  g.coef[0] = 1;
+  for (int i = 1; i <= k; ++i) {
+    const uint8_t root = kGF.exp[i];
+    for (int j = i; j >= 1; --j) g.coef[j] = static_cast<uint8_t>(g.coef[j - 1] ^ GFMul(root, g.coef[j]));
+    g.coef[0] = GFMul(root, g.coef[0]);
+  }
+  return g;
+}
+
+constexpr std::array<Generator, kErrorCounts.size()> MakeGenerators() {
+  std::array<Generator, kErrorCounts.size()> all{};
+  for (size_t i = 0; i < kErrorCounts.size(); ++i) all[i] = MakeGenerator(kErrorCounts[i]);
+  return all;
+}
+constexpr auto kGenerators = MakeGenerators();
+
+// The remainder step works with logarithms of the coefficients, so none may be zero.
+constexpr bool GeneratorsHaveNoZeroCoefficient() {
+  for (const auto& g : kGenerators)
+    for (int i = 0; i <= g.k; ++i)
+      if (g.coef[i] == 0) return false;
+  return true;
+}
+static_assert(GeneratorsHaveNoZeroCoefficient());
+
+const Generator* FindGenerator(int k) {
+  for (const auto& g : kGenerators)
+    if (g.k == k) return &g;
+  return nullptr;
+}
+
+// Remainder of data(x) * x^k divided by the generator, highest coefficient first, into ecc[0..k-1].
+// The data codewords are read with a stride so that a block is taken straight from the
+// interleaved stream.
+void PloyMod(const uint8_t* data, int count, int stride, const Generator& g, uint8_t* ecc) {
+  const int k = g.k;
+  if (g.coef[k] != 1) throw EPondari("PloyMod Error");
+  uint8_t logG[kMaxErrorPerBlock];
+  for (int i = 0; i < k; ++i) logG[i] = kGF.log[g.coef[k - 1 - i]];  // aligned with ecc[i]
+  for (int i = 0; i < k; ++i) ecc[i] = 0;
+  for (int n = 0; n < count; ++n) {
+    const uint8_t feedback = static_cast<uint8_t>(data[n * stride] ^ ecc[0]);
+    if (feedback == 0) {
+      for (int i = 0; i + 1 < k; ++i) ecc[i] = ecc[i + 1];
+      ecc[k - 1] = 0;
+    } else {
+      const int lf = kGF.log[feedback];
+      for (int i = 0; i + 1 < k; ++i) ecc[i] = static_cast<uint8_t>(ecc[i + 1] ^ kGF.exp[lf + logG[i]]);
+      ecc[k - 1] = kGF.exp[lf + logG[k - 1]];
+    }
+  }
+}
+
+// ---- look-ahead ----------------------------------------------------------------------------------
+
+enum class TLookAheadMode : uint8_t { ASCII, C40, Text, X12, EDIFACT, Base256 };
+constexpr int kModes = 6;
+
+// What one byte adds to each count, in twelfths: ASCII, C40, Text, X12, EDIFACT, Base256.
+constexpr std::array<std::array<uint8_t, kModes>, 256> MakeByteCosts() {
+  std::array<std::array<uint8_t, kModes>, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const bool digit = b >= '0' && b <= '9';
+    const bool upper = b >= 'A' && b <= 'Z';
+    const bool lower = b >= 'a' && b <= 'z';
+    const bool space = b == ' ';
+    const bool high = b >= 128;
+    auto& c = t[b];
+    c[0] = digit ? 6 : high ? 24 : 12;
+    c[1] = (space || digit || upper) ? 8 : high ? 32 : 16;
+    c[2] = (space || digit || lower) ? 8 : high ? 32 : 16;
+    c[3] = (b == 13 || b == '*' || b == '>' || space || digit || upper) ? 8 : high ? 52 : 40;
+    c[4] = (b >= 32 && b <= 94) ? 9 : high ? 51 : 39;
+    c[5] = 12;
+  }
+  return t;
+}
+constexpr auto kByteCosts = MakeByteCosts();
+
+// n / 12 in extended precision: 8 / 12.0L is the same correctly rounded value as 2 / 3.0L.
+constexpr std::array<long double, 53> MakeTwelfths() {
+  std::array<long double, 53> t{};
+  for (int n = 0; n < 53; ++n) t[n] = static_cast<long double>(n) / 12.0L;
+  return t;
+}
+constexpr auto kTwelfths = MakeTwelfths();
+
+constexpr bool IsX12Terminator(uint8_t b) { return b == 13 || b == '*' || b == '>'; }
+
+// True when counts[m] + plus < counts[o] (or <= when orEqual) for every other mode o in `others`.
+template <size_t N>
+bool Beats(const long double* c, int m, long double plus, const int (&others)[N], bool orEqual) {
+  const long double v = c[m] + plus;
+  for (int o : others)
+    if (orEqual ? !(v <= c[o]) : !(v < c[o])) return false;
+  return true;
+}
+
+bool BeatsAll(const long double* c, int m, long double plus, bool orEqual) {
+  const long double v = c[m] + plus;
+  for (int o = 0; o < kModes; ++o)
+    if (o != m && (orEqual ? !(v <= c[o]) : !(v < c[o]))) return false;
+  return true;
+}
+
+// Indexes of the counts, in the order of TLookAheadMode.
+enum : int { kA, kC, kT, kX, kE, kB };
+
+// Weighs the six encodation modes over the bytes from `pos` on. The counts are kept as Single,
+// while every sum and comparison is made in extended precision: the thirds must round exactly as
+// they always have, or the choice between ASCII and Base256 would shift for some inputs.
+TLookAheadMode LookAheadMode(std::span<const uint8_t> data, size_t pos, TLookAheadMode current) {
+  float count[kModes];
+  if (current == TLookAheadMode::ASCII) {
+    count[kA] = 0;
+    count[kC] = count[kT] = count[kX] = count[kE] = 1;
+    count[kB] = 1.25f;
+  } else {
+    count[kA] = 1;
+    count[kC] = count[kT] = count[kX] = count[kE] = 2;
+    count[kB] = 2.25f;
+    count[static_cast<int>(current)] = 0;
+  }
+
+  long double c[kModes];
+  int counted = 0;
+  for (size_t p = pos; p < data.size(); ++p) {
+    const uint8_t b = data[p];
+    const auto& cost = kByteCosts[b];
+    for (int m = 0; m < kModes; ++m) {
+      count[m] = static_cast<float>(static_cast<long double>(count[m]) + kTwelfths[cost[m]]);
+      c[m] = count[m];
+    }
+    if (++counted < 5) continue;
+
+    if (BeatsAll(c, kA, 1, true)) return TLookAheadMode::ASCII;
+    if (c[kB] + 1 <= c[kA] || Beats(c, kB, 0, {kC, kT, kX, kE}, true)) return TLookAheadMode::Base256;
+    if (BeatsAll(c, kE, 1, false)) return TLookAheadMode::EDIFACT;
+    if (BeatsAll(c, kT, 1, false)) return TLookAheadMode::Text;
+    if (BeatsAll(c, kX, 1, false)) return TLookAheadMode::X12;
+    if (Beats(c, kC, 1, {kA, kB, kE, kT}, false)) {
+      if (c[kC] == c[kX] && p + 1 < data.size() && IsX12Terminator(b)) return TLookAheadMode::X12;
+      return TLookAheadMode::C40;
+    }
+  }
+
+  for (int m = 0; m < kModes; ++m) c[m] = std::trunc(static_cast<long double>(count[m]) + 0.9999999L);
+  if (BeatsAll(c, kA, 0, true)) return TLookAheadMode::ASCII;
+  if (BeatsAll(c, kB, 0, false)) return TLookAheadMode::Base256;
+  if (BeatsAll(c, kE, 0, false)) return TLookAheadMode::EDIFACT;
+  if (BeatsAll(c, kT, 0, false)) return TLookAheadMode::Text;
+  if (BeatsAll(c, kX, 0, false)) return TLookAheadMode::X12;
+  return TLookAheadMode::C40;
+}
+
+// ---- data encodation -----------------------------------------------------------------------------
+
+constexpr int kBase256MaxRun = 1556;  // a run of this length cannot be counted in two codewords
+
+// The working buffer: writes beyond its end refuse the data instead of running past the array.
+class TCodewordWriter {
+ public:
+  explicit TCodewordWriter(uint8_t* buffer) : buf_(buffer) {}
+  void Put(int value) {
+    if (count_ >= kECC200WorkBuffer) throw EPondari("MakeCodeword Error");
+    buf_[count_++] = static_cast<uint8_t>(value);
+  }
+  // The value randomised with the 1-based position it takes in the stream.
+  void PutRandomized255(int value) {
+    const int r = (149 * (count_ + 1)) % 255 + 1;
+    const int v = value + r;
+    Put(v > 255 ? v - 256 : v);
+  }
+  int Count() const { return count_; }
+
+ private:
+  uint8_t* buf_;
+  int count_ = 0;
+};
+
+constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+
+// Writes one Base256 run starting at `pos` (after the latch) and returns the position after it.
+size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, TCodewordWriter& out) {
+  const size_t start = pos++;
+  while (pos < data.size() && LookAheadMode(data, pos, TLookAheadMode::Base256) == TLookAheadMode::Base256) {
+    ++pos;
+    if (pos - start >= static_cast<size_t>(kBase256MaxRun)) throw EPondari("Base256_Encode Error");
+  }
+  const int n = static_cast<int>(pos - start);
+  if (n <= 249) {
+    out.PutRandomized255(n);
+  } else {
+    out.PutRandomized255(n / 250 + 249);
+    out.PutRandomized255(n % 250);
+  }
+  for (size_t p = start; p < pos; ++p) out.PutRandomized255(data[p]);
+  return pos;
+}
+
+void ASCII_Encode(std::span<const uint8_t> data, TCodewordWriter& out) {
+  size_t pos = 0;
+  while (pos < data.size()) {
+    const uint8_t b = data[pos];
+    if (IsDigit(b) && pos + 1 < data.size() && IsDigit(data[pos + 1])) {
+      out.Put(130 + 10 * (b - '0') + (data[pos + 1] - '0'));
+      pos += 2;
+      continue;
+    }
+    if (LookAheadMode(data, pos, TLookAheadMode::ASCII) == TLookAheadMode::Base256) {
+      out.Put(231);
+      pos = Base256_Encode(data, pos, out);
+      continue;
+    }
+    if (b >= 128) {
+      out.Put(235);
+      out.Put(b - 127);
+    } else {
+      out.Put(b + 1);
+    }
+    ++pos;
+  }
+}
+
+// Pads buf[count..capacity-1]: 129 first, then 129 randomised with each codeword's position.
+void Randomize253(uint8_t* buf, int count, int capacity) {
+  if (count < capacity) buf[count++] = 129;
+  for (; count < capacity; ++count) {
+    const int r = (149 * (count + 1)) % 253 + 1;
+    const int v = 129 + r;
+    buf[count] = static_cast<uint8_t>(v > 254 ? v - 254 : v);
+  }
+}
+
+const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int needed) {
+  if (size == TECC200Size::ecc200_Autosize) {
+    int first, last;
+    if (shape == TECC200Shape::ecc200_Square) {
+      first = 0, last = kECC200SquareCount;
+    } else if (shape == TECC200Shape::ecc200_Rectangle) {
+      first = kECC200SquareCount, last = kECC200SizeCount;
+    } else {
+      return nullptr;
+    }
+    for (int i = first; i < last; ++i)
+      if (kECC200Sizes[i].DataCodewords >= needed) return &kECC200Sizes[i];
+    return nullptr;
+  }
+  if (!IsValidOrdinal<TECC200Size>(Ord(size))) return nullptr;
+  const TECC200SizeInfo& info = kECC200Sizes[Ord(size) - 1];
+  return info.DataCodewords >= needed ? &info : nullptr;
+}
+
+// buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
+const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
+                                        TECC200Shape shape, uint8_t* buffer) {
+  TCodewordWriter out(buffer);
+  ASCII_Encode(data, out);
+  const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());
+  if (!info) throw EPondari("MakeCodeword Error");
+  Randomize253(buffer, out.Count(), info->DataCodewords);
+  return *info;
+}
+
+// ---- error correction ----------------------------------------------------------------------------
+
+// all receives DataCodewords + ErrorCodewords bytes.
+void MakeECCInto(const uint8_t* data, const TECC200SizeInfo& info, uint8_t* all) {
+  const int blocks = info.Blocks;
+  const int k = info.ErrorPerBlock;
+  const Generator* g = FindGenerator(k);
+  if (!g) throw EPondari("PloyMod Error");
+  for (int i = 0; i < info.DataCodewords; ++i) all[i] = data[i];
+  uint8_t ecc[kMaxErrorPerBlock];
+  for (int b = 0; b < blocks; ++b) {
+    // Block b takes every blocks-th codeword from b on; where the data does not divide evenly
+    // (144 x 144) the last blocks are one codeword shorter.
+    const int dataInBlock = (info.DataCodewords - b + blocks - 1) / blocks;
+    PloyMod(data + b, dataInBlock, blocks, *g, ecc);
+    for (int e = 0; e < k; ++e) all[(dataInBlock + e) * blocks + b] = ecc[e];
+  }
+}
+
+// ---- module placement ----------------------------------------------------------------------------
+
+// Cells hold 0 while free, then kPlaced plus the module's colour bit.
+constexpr uint8_t kPlaced = 2;
+
+class TPlacer {
+ public:
+  TPlacer(const uint8_t* codewords, int rows, int cols, uint8_t* matrix)
+      : cw_(codewords), rows_(rows), cols_(cols), m_(matrix) {}
+
+  void Run() {
+    for (int i = 0; i < rows_ * cols_; ++i) m_[i] = 0;
+    int row = 4, col = 0;
+    do {
+      if (row == rows_ && col == 0) Corner1();
+      if (row == rows_ - 2 && col == 0 && cols_ % 4 != 0) Corner2();
+      if (row == rows_ - 2 && col == 0 && cols_ % 8 == 4) Corner3();
+      if (row == rows_ + 4 && col == 2 && cols_ % 8 == 0) Corner4();
+      do {
+        if (Free(row, col)) Utah(row, col);
+        row -= 2;
+        col += 2;
+      } while (row >= 0 && col < cols_);
+      row += 1;
+      col += 3;
+      do {
+        if (Free(row, col)) Utah(row, col);
+        row += 2;
+        col -= 2;
+      } while (row < rows_ && col >= 0);
+      row += 3;
+      col += 1;
+    } while (row < rows_ || col < cols_);
+    uint8_t& last = m_[rows_ * cols_ - 1];
+    if (last == 0) {
+      last = kPlaced | 1;
+      m_[(rows_ - 2) * cols_ + cols_ - 2] = kPlaced | 1;
+    }
+    for (int i = 0; i < rows_ * cols_; ++i) m_[i] &= 1;
+  }
+
+ private:
+  bool Free(int row, int col) const {
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ && m_[row * cols_ + col] == 0;
+  }
+
+  // Bit 1 is the codeword's most significant bit.
+  void Module(int row, int col, uint8_t codeword, int bit) {
+    if (row < 0) {
+      row += rows_;
+      col += 4 - ((rows_ + 4) % 8);
+    }
+    if (col < 0) {
+      col += cols_;
+      row += 4 - ((cols_ + 4) % 8);
+    }
+    m_[row * cols_ + col] = static_cast<uint8_t>(kPlaced | ((codeword >> (8 - bit)) & 1));
+  }
+
+  uint8_t Next() { return cw_[next_++]; }
+
+  void Utah(int r, int c) {
+    const uint8_t v = Next();
+    Module(r - 2, c - 2, v, 1);
+    Module(r - 2, c - 1, v, 2);
+    Module(r - 1, c - 2, v, 3);
+    Module(r - 1, c - 1, v, 4);
+    Module(r - 1, c, v, 5);
+    Module(r, c - 2, v, 6);
+    Module(r, c - 1, v, 7);
+    Module(r, c, v, 8);
+  }
+
+  void Corner1() {
+    const uint8_t v = Next();
+    const int R = rows_, C = cols_;
+    Module(R - 1, 0, v, 1);
+    Module(R - 1, 1, v, 2);
+    Module(R - 1, 2, v, 3);
+    Module(0, C - 2, v, 4);
+    Module(0, C - 1, v, 5);
+    Module(1, C - 1, v, 6);
+    Module(2, C - 1, v, 7);
+    Module(3, C - 1, v, 8);
+  }
+  void Corner2() {
+    const uint8_t v = Next();
+    const int R = rows_, C = cols_;
+    Module(R - 3, 0, v, 1);
+    Module(R - 2, 0, v, 2);
+    Module(R - 1, 0, v, 3);
+    Module(0, C - 4, v, 4);
+    Module(0, C - 3, v, 5);
+    Module(0, C - 2, v, 6);
+    Module(0, C - 1, v, 7);
+    Module(1, C - 1, v, 8);
+  }
+  void Corner3() {
+    const uint8_t v = Next();
+    const int R = rows_, C = cols_;
+    Module(R - 3, 0, v, 1);
+    Module(R - 2, 0, v, 2);
+    Module(R - 1, 0, v, 3);
+    Module(0, C - 2, v, 4);
+    Module(0, C - 1, v, 5);
+    Module(1, C - 1, v, 6);
+    Module(2, C - 1, v, 7);
+    Module(3, C - 1, v, 8);
+  }
+  void Corner4() {
+    const uint8_t v = Next();
+    const int R = rows_, C = cols_;
+    Module(R - 1, 0, v, 1);
+    Module(R - 1, C - 1, v, 2);
+    Module(0, C - 3, v, 3);
+    Module(0, C - 2, v, 4);
+    Module(0, C - 1, v, 5);
+    Module(1, C - 3, v, 6);
+    Module(1, C - 2, v, 7);
+    Module(1, C - 1, v, 8);
+  }
+
+  const uint8_t* cw_;
+  int rows_, cols_;
+  uint8_t* m_;
+  int next_ = 0;
+};
+
+// ---- symbol assembly -----------------------------------------------------------------------------
+
+void BuildSymbolInto(const uint8_t* matrix, const TECC200SizeInfo& info, uint8_t* modules) {
+  const int cols = info.SymbolCols;
+  const int regionH = info.RegionRows + 2;
+  const int regionW = info.RegionCols + 2;
+  for (int y = 0; y < info.SymbolRows; ++y) {
+    uint8_t* out = modules + y * cols;
+    const int r = y % regionH;
+    if (r == 0) {  // top edge of a region: dark on even columns
+      for (int x = 0; x < cols; ++x) out[x] = static_cast<uint8_t>((x & 1) == 0);
+      continue;
+    }
+    if (r == regionH - 1) {  // bottom edge: solid
+      for (int x = 0; x < cols; ++x) out[x] = 1;
+      continue;
+    }
+    const uint8_t right = static_cast<uint8_t>(y & 1);  // right edge: dark on odd rows
+    const uint8_t* in = matrix + ((y / regionH) * info.RegionRows + r - 1) * info.MatrixCols;
+    for (int h = 0; h < info.RegionsH; ++h) {
+      uint8_t* region = out + h * regionW;
+      region[0] = 1;
+      for (int x = 0; x < info.RegionCols; ++x) region[x + 1] = in[h * info.RegionCols + x];
+      region[regionW - 1] = right;
+    }
+  }
+}
+
+void RequireLength(std::span<const uint8_t> input, int64_t expected, const char* message) {
+  if (static_cast<int64_t>(input.size()) != expected) throw EArgumentOutOfRangeException(message);
+}
+
+}  // namespace
+
+const TECC200SizeInfo& ECC200SizeInfo(TECC200Size aSize) {
+  const int ord = Ord(aSize);
+  if (ord < 1 || ord > kECC200SizeCount)
+    throw EArgumentOutOfRangeException("Invalid ECC 200 symbol size " + std::to_string(ord));
+  return kECC200Sizes[ord - 1];
+}
+
+std::span<const uint8_t> ECC200Generator(int aErrorCodewords) {
+  const Generator* g = FindGenerator(aErrorCodewords);
+  if (!g) return {};
+  return {g->coef, static_cast<size_t>(g->k + 1)};
+}
+
+void MakeCodeword(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
+                  TECC200Size& aChosen, std::vector<uint8_t>& aCodewords) {
+  uint8_t work[kECC200WorkBuffer];
+  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work);
+  aCodewords.assign(work, work + info.DataCodewords);
+  aChosen = static_cast<TECC200Size>(info.Size);
+}
+
+void MakeECC(std::span<const uint8_t> aCodewords, TECC200Size aSize, std::vector<uint8_t>& aAll) {
+  const TECC200SizeInfo& info = ECC200SizeInfo(aSize);
+  RequireLength(aCodewords, info.DataCodewords, "MakeECC Error");
+  uint8_t all[kMaxTotalCodewords];
+  MakeECCInto(aCodewords.data(), info, all);
+  aAll.assign(all, all + info.DataCodewords + info.ErrorCodewords);
+}
+
+void PlaceModules(std::span<const uint8_t> aAll, TECC200Size aSize, std::vector<uint8_t>& aMatrix) {
+  const TECC200SizeInfo& info = ECC200SizeInfo(aSize);
+  RequireLength(aAll, info.DataCodewords + info.ErrorCodewords, "PlaceModules Error");
+  std::vector<uint8_t> matrix(static_cast<size_t>(info.MatrixRows) * info.MatrixCols);
+  TPlacer(aAll.data(), info.MatrixRows, info.MatrixCols, matrix.data()).Run();
+  aMatrix = std::move(matrix);
+}
+
+void BuildSymbol(std::span<const uint8_t> aMatrix, TECC200Size aSize, std::vector<uint8_t>& aModules) {
+  const TECC200SizeInfo& info = ECC200SizeInfo(aSize);
+  RequireLength(aMatrix, int64_t{info.MatrixRows} * info.MatrixCols, "BuildSymbol Error");
+  std::vector<uint8_t> modules(static_cast<size_t>(info.SymbolRows) * info.SymbolCols);
+  BuildSymbolInto(aMatrix.data(), info, modules.data());
+  aModules = std::move(modules);
+}
+
+void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
+                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows) {
+  // Every intermediate stays in fixed arrays on the stack; the only allocation is the result's,
+  // and none when the caller's vector already has the capacity.
+  uint8_t work[kECC200WorkBuffer];
+  uint8_t all[kMaxTotalCodewords];
+  uint8_t matrix[kMaxMatrixModules];
+  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work);
+  MakeECCInto(work, info, all);
+  TPlacer(all, info.MatrixRows, info.MatrixCols, matrix).Run();
+  // resize either succeeds or leaves the vector as it was; what follows cannot fail.
+  aModules.resize(static_cast<size_t>(info.SymbolRows) * info.SymbolCols);
+  BuildSymbolInto(matrix, info, aModules.data());
+  aCols = static_cast<int16_t>(info.SymbolCols);
+  aRows = static_cast<int16_t>(info.SymbolRows);
+}
+
+}  // namespace pnd
