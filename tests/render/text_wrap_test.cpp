@@ -1,0 +1,298 @@
+// The word wraps, measured in the mono face that "Courier New" maps to. Every glyph there is 1229
+// font units wide and ascent plus descent is 1705 + 615 = 2320 units, so at a font height of 2320
+// a character is exactly C = 1229 base units wide and a text of k characters k * C: the tables
+// below can name every position.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "foundation/text_encoding.h"
+#include "render/text_measure.h"
+
+namespace pnd {
+
+std::ostream& operator<<(std::ostream& os, const TQZLTxtInf& l) {
+  return os << "{" << l.txF << "," << l.txT << "," << l.bX << "," << l.bY << "}";
+}
+
+namespace {
+
+constexpr int32_t C = 1229;  // one character
+constexpr int32_t L = 2320;  // the font height, one line step at interline 1
+
+using HA = TQZLHorzAlign;
+using VA = TQZLVertAlign;
+using FT = TQZLFlowType;
+
+class TextWrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int32_t asc, des, und, lh;
+    double ratio;
+    TPNDCalc::FontSettings("Courier New", L, false, false, asc, des, und, lh, ratio);
+    ASSERT_NE(TPNDCalc::CurrentFaceFile().find("LiberationMono-Regular.ttf"), std::string::npos);
+    ASSERT_EQ(asc, 1705);
+    ASSERT_EQ(des, 615);
+    // Characters the face lacks (U+1F600 below) take the missing glyph, of the same width.
+    ASSERT_EQ(TPNDCalc::CalcTxtSize("ab\xF0\x9F\x98\x80"), 3 * C);
+  }
+};
+
+struct TBoxCase {
+  const char* name;
+  const char* text;
+  int32_t width, height, padH, padV;
+  HA h;
+  VA v;
+  float inter;
+  int32_t result;
+  TxtLines lines;
+};
+
+TEST_F(TextWrap, BoxWrap) {
+  const TBoxCase cases[] = {
+      {"empty text", "", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 0, {}},
+      {"CR LF is one break", "A\r\nB", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L,
+       {{1, 3, 0, 0}, {4, 1, 0, L}}},
+      {"LF CR is one break", "A\n\rB", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L,
+       {{1, 3, 0, 0}, {4, 1, 0, L}}},
+      {"LF LF makes an empty line", "A\n\nB", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 3 * L,
+       {{1, 2, 0, 0}, {3, 1, 0, L}, {4, 1, 0, 2 * L}}},
+      {"CR CR makes an empty line", "A\r\rB", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 3 * L,
+       {{1, 2, 0, 0}, {3, 1, 0, L}, {4, 1, 0, 2 * L}}},
+      {"a final break counts the empty line after it", "A\n", 10 * C, 0, 0, 0, HA::haLeft,
+       VA::vaTop, 1, 2 * L, {{1, 2, 0, 0}}},
+      // "aaa bbb" is exactly 7 C: it fits; the blank before "ccc" stays in the first line.
+      {"breaks at blanks", "aaa bbb ccc", 7 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L,
+       {{1, 8, 0, 0}, {9, 3, 0, L}}},
+      // The fit test counts one blank (2 C + 4 C fits 6 C); the line keeps both and is 7 C wide.
+      {"two blanks stay, the test counts one", "aa  bbb", 6 * C, 0, 0, 0, HA::haRight,
+       VA::vaTop, 1, L, {{1, 7, -C, 0}}},
+      {"two blanks, one unit narrower", "aa  bbb", 6 * C - 1, 0, 0, 0, HA::haRight, VA::vaTop,
+       1, 2 * L, {{1, 4, 6 * C - 1 - 2 * C, 0}, {5, 3, 6 * C - 1 - 3 * C, L}}},
+      // Leading blanks are measured at the start and after a hard break, not on a wrapped line.
+      {"leading blanks", "  ab\n  cd ef", 5 * C, 0, 0, 0, HA::haRight, VA::vaTop, 1, 3 * L,
+       {{1, 5, C, 0}, {6, 5, C, L}, {11, 2, 3 * C, 2 * L}}},
+      {"blanks only", "   ", 10 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, L, {{1, 3, 0, 0}}},
+      {"blanks wider than the line", "      ", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 0, {}},
+      {"a first word longer than the line", "abcdefgh ab", 5 * C, 0, 0, 0, HA::haLeft,
+       VA::vaTop, 1, 0, {}},
+      {"a long word after a break keeps the lines before", "ab\nabcdefgh", 5 * C, 0, 0, 0,
+       HA::haLeft, VA::vaTop, 1, 0, {{1, 3, 0, 0}}},
+      // Only a piece that starts an empty line is tested alone; a wrapped one takes its line.
+      {"a long word that wraps", "ab abcdefgh", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1,
+       2 * L, {{1, 3, 0, 0}, {4, 8, 0, L}}},
+      // e-acute is one UTF-16 unit, U+1F600 two: "é😀 ab " is 7 units.
+      {"non-ASCII and non-BMP positions", "\xC3\xA9\xF0\x9F\x98\x80 ab \xF0\x9F\x98\x80" "c",
+       5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L, {{1, 7, 0, 0}, {8, 3, 0, L}}},
+      {"overflow stays top-aligned", "aa bb cc dd", 2 * C, 2 * L, 0, 0, HA::haLeft,
+       VA::vaCenter, 1, 2 * L, {{1, 3, 0, 0}, {4, 3, 0, L}}},
+      // Block = ascent + descent + one step = 2 L, in a box of 4 L.
+      {"centred", "aa bb", 2 * C, 4 * L, 0, 0, HA::haLeft, VA::vaCenter, 1, 4 * L,
+       {{1, 3, 0, L}, {4, 2, 0, 2 * L}}},
+      {"bottom", "aa bb", 2 * C, 4 * L, 0, 0, HA::haLeft, VA::vaBottom, 1, 4 * L,
+       {{1, 3, 0, 2 * L}, {4, 2, 0, 3 * L}}},
+      {"bottom with padding", "aa bb", 2 * C, 4 * L, 0, 100, HA::haLeft, VA::vaBottom, 1,
+       4 * L, {{1, 3, 0, 2 * L - 100}, {4, 2, 0, 3 * L - 100}}},
+      {"box lower than a step and two paddings", "ab", 10 * C, L + 199, 0, 100, HA::haLeft,
+       VA::vaTop, 1, L + 199, {}},
+      {"box exactly a step and two paddings", "ab", 10 * C, L + 200, 0, 100, HA::haLeft,
+       VA::vaTop, 1, L + 200, {{1, 2, 0, 100}}},
+      {"paddings wider than the box", "abc", 3 * C, 0, 2 * C, 0, HA::haLeft, VA::vaTop, 1, L,
+       {{1, 3, 2 * C, 0}}},
+      {"needed height counts both paddings", "ab\n", 10 * C, 0, 0, 100, HA::haLeft, VA::vaTop,
+       1, 100 + 2 * L + 100, {{1, 3, 0, 100}}},
+      {"centred line", "ab", 5 * C, 0, 0, 0, HA::haCenter, VA::vaTop, 1, L,
+       {{1, 2, (5 * C - 2 * C) / 2, 0}}},
+      {"justified lines start at the padding", "ab", 5 * C, 0, 7, 0, HA::haJustify, VA::vaTop,
+       1, L, {{1, 2, 7, 0}}},
+      {"interline", "a\nb", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1.5f, 3 * L,
+       {{1, 2, 0, 0}, {3, 1, 0, 3 * L / 2}}},
+  };
+  for (const TBoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtLines lines{{9, 9, 9, 9}};  // stale content is cleared
+    EXPECT_EQ(TPNDCalc::CalcTxtPts(c.text, lines, c.width, c.height, c.padH, c.padV, c.h, c.v,
+                                   c.inter),
+              c.result);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(TextWrap, LinePositionsCoverTheTextInUtf16Units) {
+  const std::string text =
+      "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\xF0\x9F\x98\x80 aus\r\nK\xC3\xB6ln \xE2\x82\xAC 25";
+  TxtLines lines;
+  ASSERT_NE(TPNDCalc::CalcTxtPts(text, lines, 6 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1), 0);
+  int32_t next = 1;
+  for (const TQZLTxtInf& line : lines) {
+    EXPECT_EQ(line.txF, next);
+    next += line.txT;
+  }
+  EXPECT_EQ(static_cast<size_t>(next - 1), Utf16Length(text));
+  // A line's text, taken by its positions, is whole characters.
+  EXPECT_EQ(Utf16Copy(text, lines[1].txF, lines[1].txT), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aus\r\n");
+}
+
+struct TFlowCase {
+  const char* name;
+  FT shape;
+  const char* text;
+  int32_t width, height, padV;
+  float inter;
+  int32_t result;
+  TxtLines lines;
+};
+
+TEST_F(TextWrap, FlowWrapEdgeCases) {
+  const int32_t mid = (10 * C - C) / 2;  // a one-character line centred in 10 C
+  const TFlowCase cases[] = {
+      {"empty text", FT::ftProcess, "", 10 * C, 0, 0, 1, 0, {}},
+      {"two line feeds are one break", FT::ftProcess, "A\n\nB", 10 * C, 0, 0, 1, 2 * L,
+       {{1, 3, mid, 0}, {4, 1, mid, L}}},
+      // The third line feed is an empty paragraph: Y advances, no line is added, and its break
+      // character belongs to the next line's range.
+      {"an empty paragraph adds no line", FT::ftProcess, "A\n\n\nB", 10 * C, 0, 0, 1, 3 * L,
+       {{1, 3, mid, 0}, {4, 2, mid, 2 * L}}},
+      {"CR LF CR LF", FT::ftProcess, "A\r\n\r\nB", 10 * C, 0, 0, 1, 3 * L,
+       {{1, 3, mid, 0}, {4, 3, mid, 2 * L}}},
+      {"a fixed shape ends at a piece wider than the line", FT::ftProcess, "ab\nabcd", 3 * C,
+       0, 0, 1, 0, {{1, 3, (3 * C - 2 * C) / 2, 0}}},
+      // The ellipse is narrowest at its top and bottom: the word fits nowhere and is dropped.
+      {"a varying shape drops a piece that fits no line", FT::ftEllipse, "abcdefghijklmnop",
+       10 * C, 4 * L, 0, 1, 4 * L, {}},
+      // Without a line step the band never changes: the piece is dropped instead of looping.
+      {"a varying shape with a zero step", FT::ftDecision, "ab", 10 * C, 4 * L, 0, 0, 4 * L, {}},
+      {"one line is centred on the height", FT::ftProcess, "ab", 10 * C, 4 * L, 0, 1, 4 * L,
+       {{1, 2, 4 * C, 2 * L - L / 2}}},
+      {"one line in a document shape", FT::ftDocument, "ab", 10 * C, 4 * L, 0, 1,
+       4 * L - 10 * C / 15, {{1, 2, 4 * C, (4 * L - 10 * C / 15) / 2 - L / 2}}},
+      // 1536.25 - 3480 * 1536.25 / 9280 = 960.16, and (9525 - 2458) div 2 = 3533.
+      {"one line in a data shape", FT::ftData, "ab", 10 * C, 4 * L, 0, 1, 4 * L,
+       {{1, 2, 960 + 3533, 3480}}},
+      // (3480 + 2320) * 1536.25 / 4640 = 1920.3, and (8296 - 2458) div 2 = 2919.
+      {"one line in a step shape", FT::ftStep, "ab", 10 * C, 4 * L, 0, 1, 4 * L,
+       {{1, 2, 2919 + 1920, 3480}}},
+  };
+  for (const TFlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtLines lines{{9, 9, 9, 9}};
+    EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints(c.text, lines, c.width, c.height, 12345, c.padV,
+                                          c.shape, c.inter),
+              c.result);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// Every shape with W = 10 C = 12290 and H = 4 L = 9280 (h = 4640) and the words of 4 C each, so
+// that where the text breaks shows the usable width, the tops show the first top and the
+// centring, and the result shows the effective height. The usable widths at Y = 0: process,
+// document and database 12290; multi-document 11471; data 9525; predefined 10652; manual
+// operation 9218; step and end 8296. "aaaa bbbb" needs 11061.
+TEST_F(TextWrap, FlowShapes) {
+  const char* text = "aaaa bbbb cccc";
+  const int32_t wide = (10 * C - 9 * C) / 2;  // "aaaa bbbb" centred: 614
+  const int32_t word = (10 * C - 4 * C) / 2;  // one word centred: 3687
+  const TFlowCase cases[] = {
+      // free = 9280 - 2 * 2320 = 4640: both lines move down 2320.
+      {"process", FT::ftProcess, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 10, wide, L}, {11, 4, word, 2 * L}}},
+      // Effective height 9280 - 819 = 8461; free 3821 moves the lines by 1910 (half to even).
+      {"document", FT::ftDocument, text, 10 * C, 4 * L, 0, 1, 8461,
+       {{1, 10, wide, 1910}, {11, 4, word, L + 1910}}},
+      // First top 819, lines shifted left by 12290 div 30 = 409.
+      {"multi-document", FT::ftMultiDocument, text, 10 * C, 4 * L, 0, 1, 8461,
+       {{1, 10, wide - 409, 819 + 1910}, {11, 4, word - 409, 819 + L + 1910}}},
+      // The slanted sides: each line starts Round(1536.25 - Y * 0.1655) + (9525 - 4916) div 2.
+      {"data", FT::ftData, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, 1536 + 2304, 1160}, {6, 5, 1152 + 2304, L + 1160}, {11, 4, 768 + 2304, 2 * L + 1160}}},
+      {"database", FT::ftDatabase, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 10, wide, 464 + L}, {11, 4, word, 464 + 2 * L}}},
+      {"predefined", FT::ftPredefined, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, 1160}, {6, 5, word, L + 1160}, {11, 4, word, 2 * L + 1160}}},
+      {"manual input", FT::ftManualInput, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 10, wide, 1160 + L}, {11, 4, word, 1160 + 2 * L}}},
+      {"manual operation", FT::ftManualOperation, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, 1160}, {6, 5, word, L + 1160}, {11, 4, word, 2 * L + 1160}}},
+      // Notched sides: (8296 - 4916) div 2 = 1690 plus Round((Y + 2320) * 1536.25 / 4640).
+      {"step", FT::ftStep, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, 1690 + 768, 1160}, {6, 5, 1690 + 1536, L + 1160}, {11, 4, 1690 + 2304, 2 * L + 1160}}},
+      {"end", FT::ftEnd, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, 1690 + 768, 1160}, {6, 5, 1690 + 1536, L + 1160}, {11, 4, 1690 + 2304, 2 * L + 1160}}},
+      // Usable 3010 at the top (the end circles leave W - H), so "aaaa" moves down to Y = 2320
+      // (3010 + Trunc(2 * 4018.4) = 11046, too narrow for "aaaa bbbb"); at the middle 12290.
+      // Lines stay where the shape put them.
+      {"terminator", FT::ftTerminator, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, L}, {6, 9, wide, 2 * L}}},
+      // No width at the tip; at Y = 2320 Trunc(2 * 3072.5) - 1229 = 4916 holds one word.
+      {"decision", FT::ftDecision, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, L}, {6, 9, wide, 2 * L}}},
+      // 4916 + Trunc(2 * x), x = Y * 3072.5 / 4640: 4916, 7988, 11061.
+      {"preparation", FT::ftPreparation, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, 1160}, {6, 5, word, L + 1160}, {11, 4, word, 2 * L + 1160}}},
+      // 7989 + Trunc(2 * x), x = Y * 1536.25 / 4640: 7989, 9525, 11061.
+      {"start", FT::ftStart, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, 1160}, {6, 5, word, L + 1160}, {11, 4, word, 2 * L + 1160}}},
+      // No width at the top; 9414 at Y = 2320, 11061 at the middle; the lines are centred.
+      {"ellipse", FT::ftEllipse, text, 10 * C, 4 * L, 0, 1, 9280,
+       {{1, 5, word, 2 * L}, {6, 9, wide, 3 * L}}},
+  };
+  for (const TFlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtLines lines;
+    EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints(c.text, lines, c.width, c.height, 0, c.padV, c.shape,
+                                          c.inter),
+              c.result);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+struct TBitmapCase {
+  const char* name;
+  const char* text;
+  int32_t width, height, padH, padV;
+  HA h;
+  VA v;
+  int32_t result;
+  TxtLines lines;
+};
+
+// The pixel variant at 2048 pixels: a character is Round(1229 * 2048 / 2048) * 10 = 12290 and a
+// line 20480.
+TEST_F(TextWrap, BitmapWrap) {
+  constexpr int32_t P = 12290, S = 20480;
+  int32_t asc, des, und;
+  TPNDCalc::BitmapFontSettings("Courier New", 2048 * 10, false, false, asc, des, und);
+  const TBitmapCase cases[] = {
+      {"empty text", "", 5 * P, 0, 0, 0, HA::haLeft, VA::vaTop, 0, {}},
+      {"two line feeds are one break", "A\n\nB", 5 * P, 0, 100, 50, HA::haLeft, VA::vaTop,
+       2 * S, {{1, 3, 100, 50}, {4, 1, 100, S + 50}}},
+      {"right", "aa bb cc", 5 * P, 0, 100, 0, HA::haRight, VA::vaTop, 2 * S,
+       {{1, 6, 100, 0}, {7, 2, 5 * P + 100 - 2 * P, S}}},
+      {"centre", "aa bb cc", 5 * P, 0, 100, 0, HA::haCenter, VA::vaTop, 2 * S,
+       {{1, 6, 0, 0}, {7, 2, 3 * P / 2, S}}},
+      {"justify", "aa bb cc", 5 * P, 0, 100, 0, HA::haJustify, VA::vaTop, 2 * S,
+       {{1, 6, 0, 0}, {7, 2, 0, S}}},
+      {"bottom", "aa bb cc", 5 * P, 5 * S, 0, 50, HA::haLeft, VA::vaBottom, 5 * S,
+       {{1, 6, 0, 3 * S - 50}, {7, 2, 0, 4 * S - 50}}},
+      // free = 5 S - S - 50 after the walk, divided by the number of lines.
+      {"centre divides by the lines", "aa bb cc", 5 * P, 5 * S, 0, 50, HA::haLeft, VA::vaCenter,
+       5 * S, {{1, 6, 0, 50 + 40935}, {7, 2, 0, S + 50 + 40935}}},
+      {"a piece wider than the line", "abcdef", 5 * P, 0, 0, 0, HA::haLeft, VA::vaTop, 0, {}},
+      {"lines below the box are left out", "aa bb cc dd", 2 * P, 2 * S, 0, 0, HA::haLeft,
+       VA::vaTop, 2 * S, {{1, 3, 0, 0}, {4, 3, 0, S}}},
+  };
+  for (const TBitmapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxtLines lines{{9, 9, 9, 9}};
+    EXPECT_EQ(TPNDCalc::CalcBitmapTxtPts(c.text, lines, c.width, c.height, c.padH, c.padV, c.h,
+                                         c.v),
+              c.result);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+}  // namespace
+}  // namespace pnd
