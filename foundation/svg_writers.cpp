@@ -1,8 +1,11 @@
 #include "foundation/svg_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "foundation/draw2d.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -143,6 +146,64 @@ std::string XMLEscape(std::string_view aText) {
   }
   out.resize(w);
   return out;
+}
+
+std::string SVGTerminator(TQZLTermType aKind, TQZLExportSVG aMode, TAlphaColor aStrokeColor, float aX,
+                          float aY, float aX1OrDirection, float aY1, float aPenWidth, float aFactor,
+                          float aSize, TAlphaColor aFillColor, int16_t aDivisor, bool aUseDirection,
+                          const TFormatSettings& aSettings) {
+  using L = long double;
+  auto n = [&](L v) { return SVGNumber(aMode, static_cast<float>(v), aFactor, aSettings); };
+  const L h = static_cast<float>(static_cast<L>(aSize) / 2);
+  const std::string tail = SVGStroke(aStrokeColor, aSettings) + " stroke-width=\"" +
+                           SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, aPenWidth,
+                                      aFactor, aSettings) +
+                           "\"/>";
+  const std::string filled = "\" " + SVGFill(aFillColor, true, aSettings) + " " + tail;
+  const std::string outline = "\" fill=\"none\" " + tail;
+  auto line = [&](L ax, L ay, L bx, L by) {
+    return "<line x1=\"" + n(ax) + "\" y1=\"" + n(ay) + "\" x2=\"" + n(bx) + "\" y2=\"" + n(by) +
+           "\" " + tail;
+  };
+  auto circle = [&]() { return "<circle cx=\"" + n(aX) + "\" cy=\"" + n(aY) + "\" r=\"" + n(h); };
+  auto square = [&]() {
+    return "<rect x=\"" + n(aX - h) + "\" y=\"" + n(aY - h) + "\" width=\"" + n(aSize) +
+           "\" height=\"" + n(aSize);
+  };
+  auto rhombus = [&]() {
+    return "<polygon points=\"" + n(aX) + "," + n(aY - h) + " " + n(aX + h) + "," + n(aY) + " " +
+           n(aX) + "," + n(aY + h) + " " + n(aX - h) + "," + n(aY);
+  };
+  auto leftDia = [&]() { return line(aX - h, aY - h, aX + h, aY + h); };
+  auto rightDia = [&]() { return line(aX + h, aY - h, aX - h, aY + h); };
+
+  float w1x = aX, w1y = aY, w2x = aX, w2y = aY;
+  if (aKind == TQZLTermType::ttArrow || aKind == TQZLTermType::ttFillArrow) {
+    const int64_t length = Round(aSize);
+    const int32_t arrowSize = static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
+    if (aUseDirection)
+      TDraw2D::DrawArrow(aX, aY, aX1OrDirection, arrowSize, w1x, w1y, w2x, w2y, static_cast<float>(aDivisor));
+    else
+      TDraw2D::DrawArrow(aX1OrDirection, aY1, aX, aY, arrowSize, w1x, w1y, w2x, w2y,
+                         static_cast<float>(aDivisor));
+  }
+
+  switch (aKind) {
+    case TQZLTermType::ttCircle: return circle() + outline;
+    case TQZLTermType::ttFillCircle: return circle() + filled;
+    case TQZLTermType::ttArrow: return line(aX, aY, w1x, w1y) + "\r\n" + line(aX, aY, w2x, w2y);
+    case TQZLTermType::ttFillArrow:
+      return "<polygon points=\"" + n(aX) + "," + n(aY) + " " + n(w1x) + "," + n(w1y) + " " + n(w2x) +
+             "," + n(w2y) + filled;
+    case TQZLTermType::ttSquare: return square() + "\" " + " fill=\"none\" " + tail;
+    case TQZLTermType::ttFillSquare: return square() + filled;
+    case TQZLTermType::ttRhombus: return rhombus() + outline;
+    case TQZLTermType::ttFillRhombus: return rhombus() + filled;
+    case TQZLTermType::ttLeftDia: return leftDia();
+    case TQZLTermType::ttRightDia: return rightDia();
+    case TQZLTermType::ttCross: return leftDia() + "\r\n" + rightDia();
+    default: return {};
+  }
 }
 
 std::string UnitSuffix(TQZLUnits aUnit) {

@@ -47,6 +47,17 @@ std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float
 // C0 control characters other than tab, line feed and carriage return are dropped, since XML
 // cannot hold them in any form.
 std::string XMLEscape(std::string_view aText);
+// The marker at one end of an open line, as one text (ttArrow and ttCross write two elements
+// separated by CR LF; ttNone and values outside the enumeration write nothing). (aX, aY) is the
+// line end; the arrow wings come from the line's neighbouring point (aX1OrDirection, aY1) or, with
+// aUseDirection, from the direction aX1OrDirection in radians. Arrows are Round(aSize) long and
+// open by pi / aDivisor to each side. Coordinates go through SVGNumber; the stroke width is the
+// pen width in millimetres without suffix and without the export factor.
+std::string SVGTerminator(TQZLTermType aKind, TQZLExportSVG aMode, TAlphaColor aStrokeColor, float aX,
+                          float aY, float aX1OrDirection, float aY1, float aPenWidth, float aFactor,
+                          float aSize, TAlphaColor aFillColor, int16_t aDivisor, bool aUseDirection,
+                          const TFormatSettings& aSettings = TFormatSettings::Invariant());
+
 // "mm", "in", "cm", "dm", "m", "ft", "yd"; empty outside the enumeration.
 std::string UnitSuffix(TQZLUnits aUnit);
 // The unit whose suffix equals the text without regard to ASCII case; any other text gives unMM.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <functional>
 #include <numbers>
 #include <string>
@@ -179,6 +181,83 @@ TEST(SvgWriters, UnitSuffixes) {
                         {"Ft", U::unFt}, {"M", U::unM},     {"km", U::unMM}, {"", U::unMM},
                         {"mm ", U::unMM}, {"inch", U::unMM}};
   for (const auto& c : cases) EXPECT_EQ(UnitFromSuffix(c.text), c.unit) << c.text;
+}
+
+// The marker at (10, 20) of a line coming from the left: black, pen 0.5, size 2, divisor 8.
+std::string Marker(TQZLTermType kind, float size = 2, float x1 = 0, float y1 = 20, bool useDirection = false,
+                   int16_t divisor = 8, SV mode = SV::svCurrentUnit, float factor = 1,
+                   const TFormatSettings& settings = TFormatSettings::Invariant()) {
+  return SVGTerminator(kind, mode, 0xFF000000, 10, 20, x1, y1, 0.5f, factor, size, 0xFF000000, divisor,
+                       useDirection, settings);
+}
+
+TEST(SvgWriters, LineEndMarkersOfEveryKind) {
+  using T = TQZLTermType;
+  const std::string tail = "  stroke=\"#000000\" stroke-width=\"0.5\"/>";
+  const std::string filled = "  fill=\"#000000\"" + tail;
+  // Wings of length 2 at pi/8 either side of the direction 0: (10 - 2 cos 22.5, 20 -+ 2 sin 22.5).
+  const std::string expected[] = {
+      "",
+      "<circle cx=\"10\" cy=\"20\" r=\"1\" fill=\"none\"  stroke=\"#000000\" stroke-width=\"0.5\"/>",
+      "<circle cx=\"10\" cy=\"20\" r=\"1\"" + filled,
+      "<line x1=\"10\" y1=\"20\" x2=\"8.15\" y2=\"20.77\"" + tail + "\r\n" +
+          "<line x1=\"10\" y1=\"20\" x2=\"8.15\" y2=\"19.23\"" + tail,
+      "<polygon points=\"10,20 8.15,20.77 8.15,19.23\"" + filled,
+      "<rect x=\"9\" y=\"19\" width=\"2\" height=\"2\"  fill=\"none\"  stroke=\"#000000\" stroke-width=\"0.5\"/>",
+      "<rect x=\"9\" y=\"19\" width=\"2\" height=\"2\"" + filled,
+      "<polygon points=\"10,19 11,20 10,21 9,20\" fill=\"none\"" + tail,
+      "<polygon points=\"10,19 11,20 10,21 9,20\"" + filled,
+      "<line x1=\"9\" y1=\"19\" x2=\"11\" y2=\"21\"" + tail,
+      "<line x1=\"11\" y1=\"19\" x2=\"9\" y2=\"21\"" + tail,
+      "<line x1=\"9\" y1=\"19\" x2=\"11\" y2=\"21\"" + tail + "\r\n" +
+          "<line x1=\"11\" y1=\"19\" x2=\"9\" y2=\"21\"" + tail,
+  };
+  for (int i = 0; i < EnumCount<T>(); ++i) EXPECT_EQ(Marker(static_cast<T>(i)), expected[i]) << i;
+  EXPECT_EQ(Marker(static_cast<T>(12)), "");
+
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  for (int i = 0; i < EnumCount<T>(); ++i)
+    EXPECT_EQ(Marker(static_cast<T>(i), 2, 0, 20, false, 8, SV::svCurrentUnit, 1, comma), expected[i]) << i;
+
+  // Every marker is well-formed XML.
+  if (test::HaveTool("xmllint")) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < EnumCount<T>(); ++i) svg += Marker(static_cast<T>(i)) + "\r\n";
+    svg += "</svg>";
+    const std::string path = std::string(PONDARI_TEST_TMP) + "/markers.svg";
+    test::WriteFileBytes(path, svg);
+    int rc = -1;
+    test::RunCommand("xmllint --noout '" + path + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0);
+  }
+}
+
+TEST(SvgWriters, ArrowLengthDirectionAndFactor) {
+  using T = TQZLTermType;
+  auto points = [](const std::string& polygon) {
+    const size_t a = polygon.find("points=\"") + 8;
+    return polygon.substr(a, polygon.find('"', a) - a);
+  };
+  // The length is the size rounded half to even: 2.5 gives 2, 3.5 gives 4, 0.4 gives 0.
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 2.5f)), "10,20 8.15,20.77 8.15,19.23");
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 3.5f)), "10,20 6.30,21.53 6.30,18.47");
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 0.4f)), "10,20 10,20 10,20");
+  // With the direction flag the neighbouring point is ignored; direction 0 puts the wings left of
+  // the tip, pi/2 (downwards) above it.
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 2, 0, 99, true)), "10,20 8.15,20.77 8.15,19.23");
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 2, std::numbers::pi_v<float> / 2, 99, true)),
+            "10,20 9.23,18.15 10.77,18.15");
+  // A line coming from below (larger y) points upwards: wings below the tip.
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 2, 10, 30)), "10,20 10.77,21.85 9.23,21.85");
+  // A divisor of 0 gives no opening angle: both wings on the tip instead of "NAN".
+  EXPECT_EQ(points(Marker(T::ttFillArrow, 2, 0, 20, false, 0)), "10,20 10,20 10,20");
+  // The export factor scales coordinates, never the stroke width.
+  EXPECT_EQ(Marker(T::ttSquare, 2, 0, 20, false, 8, SV::svFactor, 2),
+            "<rect x=\"18\" y=\"38\" width=\"4\" height=\"4\"  fill=\"none\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
+  // Negative sizes are not limited: the square mirrors and the radius turns negative.
+  EXPECT_NE(Marker(T::ttCircle, -2).find(" r=\"-1\" "), std::string::npos);
+  EXPECT_NE(Marker(T::ttSquare, -2).find("<rect x=\"11\" y=\"21\" width=\"-2\""), std::string::npos);
 }
 
 }  // namespace
