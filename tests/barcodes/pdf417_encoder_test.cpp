@@ -405,6 +405,27 @@ TEST(Pdf417Symbol, EncodeSymbolRunsTheWholeChain) {
   for (int i = 3; i < n; ++i) EXPECT_EQ(s.words[i], kPdf417Pad);
   ExpectRootsOfGenerator(s.words, n, 8);
 
+  // The item's calling order, step by step, gives the same symbol.
+  for (const char* code : {"ABC", "Mixed text 12345678901234567 ;<>", "x"}) {
+    for (Level level : {Level::Level0, Level::Level4, Level::Auto}) {
+      TPDF417 stepwise;
+      TCodeWords words;
+      words.fill(kPdf417Pad);
+      ASSERT_TRUE(stepwise.Encode(words, code));
+      const int lvl = stepwise.GetCorrecLevel(level);
+      const int k = 1 << (lvl + 1);
+      uint16_t x = 0, y = 0;
+      ASSERT_EQ(TPDF417::AdjustSize(x, y, k, stepwise.UsedCodeWords(), 0, 4), TPdf417Error::peNone);
+      words[0] = static_cast<uint16_t>(x * y - k);
+      TPDF417::CalculateECC(words, x * y - k, k);
+      ASSERT_EQ(enc.EncodeSymbol(code, level, 0, 4, s), TPdf417Error::peNone);
+      EXPECT_EQ(words, s.words) << code;
+      EXPECT_EQ(x, s.xCount);
+      EXPECT_EQ(y, s.yCount);
+      EXPECT_EQ(lvl, s.errorLevel);
+    }
+  }
+
   // Empty codes and refusals leave the empty 1 x 3 symbol and say why.
   struct Case {
     std::string code;
