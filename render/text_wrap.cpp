@@ -91,7 +91,6 @@ class TWrapText {
     paraStart_ = false;
   }
 
-  bool ParaStart() const { return paraStart_; }
   void SetParaStart() { paraStart_ = true; }
 
   // Records the line from the line start to the character before end; positions count UTF-16
