@@ -14,14 +14,9 @@
 #include <string_view>
 
 #include "foundation/enums.h"
+#include "foundation/records.h"  // TDigitControl: the code with its check characters, and them alone
 
 namespace pnd {
-
-// The code followed by its check characters, and the check characters alone.
-struct TDigitControl {
-  std::string Code;
-  std::string DC;
-};
 
 class TBarcode {
  public:
