@@ -2,12 +2,15 @@
 
 #include <mutex>
 
+#include "foundation/message_catalogue.h"
+
 namespace pnd {
 
 void StartupFoundation() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // Services are added here as the foundation grows (the message catalogue's built-in texts).
+    // The message catalogue starts with its built-in English texts.
+    TPNDMsg::LoadResources("");
   });
 }
 
