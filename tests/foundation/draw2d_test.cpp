@@ -810,3 +810,112 @@ TEST(Draw2DConstruction, OrderPoints) {
 
 }  // namespace
 }  // namespace pnd
+
+namespace pnd {
+namespace {
+
+// Every routine on degenerate input (equal points, zero lengths, zero radii and sizes, collinear
+// triples): no crash or undefined behaviour under the sanitizers, and no NaN in any output.
+TEST(Draw2DDegenerate, EveryRoutineAnswersWithoutNaN) {
+  struct Pts { int64_t x1, y1, x2, y2, x3, y3; };
+  const Pts sets[] = {{0, 0, 0, 0, 0, 0}, {7, 7, 7, 7, 7, 7}, {0, 0, 5, 5, 10, 10},
+                      {3, 4, 3, 4, 9, -2}, {-5, 0, 5, 0, 0, 0}};
+  const auto finite = [](auto... v) { return (... && !std::isnan(static_cast<double>(v))); };
+  for (const Pts& p : sets) {
+    SCOPED_TRACE(testing::Message() << p.x1 << "," << p.y1 << " " << p.x2 << "," << p.y2 << " " << p.x3 << "," << p.y3);
+    int64_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
+    double da = 0, db = 0, dc = 0, dd = 0;
+    float fa = 0, fb = 0, fc = 0, fd = 0;
+    bool cw = false;
+    int32_t ia = 0, ib = 0;
+    const int32_t x3 = static_cast<int32_t>(p.x3), y3 = static_cast<int32_t>(p.y3);
+
+    TDraw2D::Distance(p.x1, p.y1, p.x2, p.y2);
+    TDraw2D::DistancePointToLine(p.x3, p.y3, p.x1, p.y1, p.x2, p.y2);
+    EXPECT_TRUE(finite(TDraw2D::AnglePointToLine(p.x3, p.y3, p.x1, p.y1, p.x2, p.y2),
+                       TDraw2D::Magnitude(p.x1, p.y1), TDraw2D::CrossProduct(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3)));
+    TDraw2D::PointSide(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3);
+    TDraw2D::CircleTwoPoints(p.x1, p.y1, p.x2, p.y2, a, b, c);
+    TDraw2D::CircleTwoPoints(p.x1, p.y1, p.x2, p.y2, fa, fb, fc);
+    TDraw2D::CircleThreePoints(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, a, b, c);
+    TDraw2D::CircleThreePoints(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, fa, fb, fc);
+    TDraw2D::ArcThreePoints(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, a, b, c, da, db, dc, cw);
+    TDraw2D::ArcThreePoints(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, fa, fb, fc, da, db, dc, cw);
+    EXPECT_TRUE(finite(fa, fb, fc, da, db, dc));
+
+    TDraw2D::IntersectLines(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x3, p.y3, true, false, a, b);
+    TDraw2D::LineCrossCircle(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, 0, a, b, c, d);
+    TDraw2D::LineCrossEllipse(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, 0, 5, a, b, c, d);
+    TDraw2D::LineCrossRect(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x3, p.y3, a, b, c, d);
+    TDraw2D::CircleCrossCircle(p.x1, p.y1, 0, p.x2, p.y2, 0, a, b, c, d);
+    TDraw2D::CircleCircleIntersections(p.x1, p.y1, 0, p.x2, p.y2, 0, da, db, dc, dd);
+    TDraw2D::CircleCircleIntersections(p.x1, p.y1, 0, p.x3, p.y3, 0, da, db, dc, dd);
+    EXPECT_TRUE(finite(da, db, dc, dd));
+    TDraw2D::LinePerpenFromPoint(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, true, ia, ib);
+    TDraw2D::PosPoint(static_cast<int32_t>(p.x1), static_cast<int32_t>(p.y1), static_cast<int32_t>(p.x2),
+                      static_cast<int32_t>(p.y2), x3, y3);
+    TDraw2D::RectangleIntersectLine(p.x1, p.y1, p.x2, p.y2, TQZLRect{p.x3, p.y3, p.x3, p.y3});
+    TDraw2D::ArcIntersectsRect(p.x1, p.y1, 0, 0, 0, TQZLRect{p.x3, p.y3, p.x3, p.y3});
+    TDraw2D::EllipseIntersectsRect(p.x1, p.y1, 0, 3, TQZLRect{p.x3, p.y3, p.x3, p.y3});
+    TDraw2D::PointOnSegment(p.x3, p.y3, p.x1, p.y1, p.x2, p.y2, 0);
+    TDraw2D::PointInLine(p.x1, p.y1, p.x2, p.y2, x3, y3, 0);
+    TDraw2D::PointInCircle(p.x1, p.y1, 0, p.x3, p.y3, 0);
+    TDraw2D::PointOnCircle(p.x1, p.y1, 0, p.x3, p.y3, 0);
+    TDraw2D::PointInEllipse(p.x1, p.y1, 0, 0, p.x3, p.y3);
+    TDraw2D::PointOnEllipse(p.x1, p.y1, 0, 0, p.x3, p.y3, 0);
+    TDraw2D::PointOnEllipse(p.x1, p.y1, 0, 4, p.x3, p.y3, 9);
+    TDraw2D::PointInArc(p.x1, p.y1, 0, p.x3, p.y3, 0, 0, 0);
+    TDraw2D::PointInBezier(p.x1, p.y1, p.x1, p.y1, p.x2, p.y2, p.x2, p.y2, x3, y3, 0);
+    TDraw2D::CursorOnPos(x3, y3, x3, y3, 0);
+    TDraw2D::CursorOnPosS(x3, y3, 0, 0.f, 0.f);
+
+    const std::vector<TQZLPto> poly{{p.x3, p.y3}, {p.x3, p.y3}};
+    TDraw2D::ExtendLines(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x3, p.y3, x3, y3, a, b, c, d);
+    TDraw2D::ExtendLineToCircle(p.x3, p.y3, 0, p.x1, p.y1, p.x2, p.y2, x3, y3, a, b, c, d);
+    TDraw2D::ExtendLineToEllipse(p.x3, p.y3, 0, 0, p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, a, b, c, d);
+    TDraw2D::ExtendLineToRectangle(p.x3, p.y3, p.x3, p.y3, p.x1, p.y1, p.x2, p.y2, x3, y3, a, b, c, d);
+    TDraw2D::ExtendLineToPolyline(poly, p.x1, p.y1, p.x2, p.y2, x3, y3, true, a, b, c, d);
+    TDraw2D::ExtendLineToArc(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x1, p.y1, p.x2, p.y2, x3, y3, a, b, c, d);
+    TDraw2D::TrimLineAtArc(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x1, p.y1, p.x2, p.y2, x3, y3, a, b, c, d);
+    TDraw2D::JoinLines(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x3, p.y3, x3, y3, x3, y3, a, b, c, d, e, f, g, h);
+    TDraw2D::DrawParallelLine(p.x1, p.y1, p.x2, p.y2, 0, a, b, c, d);
+    TDraw2D::DrawParallelLine(p.x1, p.y1, p.x2, p.y2, 5, a, b, c, d);
+    TDraw2D::DrawParallelLine(float(p.x1), float(p.y1), float(p.x2), float(p.y2), 5.f, fa, fb, fc, fd);
+    TDraw2D::DrawParalLine(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, 5, a, b, c, d);
+    TDraw2D::PosMidParal(p.x1, p.y1, p.x2, p.y2, 5, a, b);
+    TDraw2D::PosMidParal(float(p.x1), float(p.y1), float(p.x2), float(p.y2), 5.f, fa, fb);
+    EXPECT_TRUE(finite(fa, fb, fc, fd));
+    TDraw2D::EquidistArc(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, 5, true, a, b, c, d, e, f);
+    TDraw2D::EquidistArc(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x3, p.y3, 5, a, b, c, d, e, f);
+    TDraw2D::EquidistArc(p.x1, p.y1, 0, 0.f, 0.f, 5, p.x1, p.y1, a, b, c, fa, fb);
+    TDraw2D::PoligonParalel(std::vector<TQZLPto>{{p.x1, p.y1}, {p.x2, p.y2}, {p.x3, p.y3}}, 5, true);
+
+    TDraw2D::DrawArrow(p.x1, p.y1, p.x2, p.y2, 10, a, b, c, d, 0.f);
+    TDraw2D::DrawArrow(p.x1, p.y1, 0, TQZLAngle::ag270, a, b, c, d, 8.f);
+    TDraw2D::DrawArrow(float(p.x1), float(p.y1), float(p.x2), float(p.y2), 10, fa, fb, fc, fd, 0.f);
+    EXPECT_TRUE(finite(fa, fb, fc, fd));
+    TDraw2D::DrawArrow(float(p.x1), float(p.y1), 0.f, 10, fa, fb, fc, fd, 0.f);
+    TDraw2D::DrawArrowArc(p.x1, p.y1, p.x1, p.y1, 10, a, b, c, d, true, 8.f);
+    TDraw2D::DrawLeft(p.x1, p.y1, p.x2, p.y2, 10, a, b, c, d);
+    TDraw2D::DrawRight(float(p.x1), float(p.y1), float(p.x2), float(p.y2), 10, fa, fb, fc, fd);
+    EXPECT_TRUE(finite(fa, fb, fc, fd));
+    TRectF r{float(p.x1), float(p.y1), float(p.x2), float(p.y2)};
+    TDraw2D::Rotate(r, TPointF{float(p.x3), float(p.y3)}, TQZLAngle::ag90);
+    TPoint pt{x3, y3};
+    TDraw2D::RotatePoint(pt, pt, TQZLAngle::ag180);
+    TDraw2D::RotatePoint(x3, y3, x3, y3, 0.f);
+    const TSlotPolygon slot = TDraw2D::CalculateSlotPolygon(p.x1, p.y1, p.x2, p.y2, 0);
+    EXPECT_TRUE(finite(slot[0].X, slot[0].Y, slot[2].X, slot[2].Y));
+    const TRectF cr = TDraw2D::CenteredRect(0, 0, TRectF{});
+    EXPECT_TRUE(finite(cr.Left, cr.Top, cr.Right, cr.Bottom));
+    TDraw2D::CenteredRect(0, 0, TQZLRect{});
+    TQZLBase b1, b2;
+    TDraw2D::CurvePoints(TQZLBase{p.x1, p.y1}, TQZLBase{p.x1, p.y1}, 0, 0, b1, b2);
+  }
+  float from = 0, move = 0;
+  TDraw2D::AngleSegment(std::nanf(""), true, false, from, move);
+  EXPECT_TRUE(finite(from, move));
+}
+
+}  // namespace
+}  // namespace pnd
