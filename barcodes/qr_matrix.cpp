@@ -65,15 +65,37 @@ void TBitArray::AppendBit(bool bit) {
   ++FSize;
 }
 
+namespace {
+constexpr std::array<uint8_t, 256> MakeByteReversal() {
+  std::array<uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    int r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((i >> b) & 1) << (7 - b);
+    t[static_cast<size_t>(i)] = static_cast<uint8_t>(r);
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 256> kByteReversal = MakeByteReversal();
+
+uint32_t ReverseBits(uint32_t v) {
+  return static_cast<uint32_t>(kByteReversal[v & 0xFF]) << 24 | static_cast<uint32_t>(kByteReversal[(v >> 8) & 0xFF]) << 16 |
+         static_cast<uint32_t>(kByteReversal[(v >> 16) & 0xFF]) << 8 | kByteReversal[v >> 24];
+}
+}  // namespace
+
 void TBitArray::AppendBits(uint32_t value, int numBits) {
   if (numBits < 0 || numBits > 32)
     throw EArgumentOutOfRangeException("Number of bits " + std::to_string(numBits) +
                                        " is outside 0 to 32");
+  if (numBits == 0) return;
   EnsureCapacity(FSize + numBits);
-  for (int left = numBits; left > 0; --left) {
-    if ((value >> (left - 1)) & 1u) FBits[static_cast<size_t>(FSize) >> 5] |= 1u << (FSize & 31);
-    ++FSize;
-  }
+  // The value's most significant bit goes first, that is to the lowest position: reverse the
+  // bits, then place them all at once (the words beyond the size are still zero).
+  const uint64_t placed = static_cast<uint64_t>(ReverseBits(value) >> (32 - numBits)) << (FSize & 31);
+  const size_t word = static_cast<size_t>(FSize) >> 5;
+  FBits[word] |= static_cast<uint32_t>(placed);
+  if ((FSize & 31) + numBits > 32) FBits[word + 1] |= static_cast<uint32_t>(placed >> 32);
+  FSize += numBits;
 }
 
 void TBitArray::AppendBitArray(const TBitArray& other) {
@@ -128,47 +150,106 @@ void CheckMaskPattern(int pattern) {
 }
 
 // ---- Bit rows ------------------------------------------------------------------------------------
-// A row (or column) of up to 192 modules as three 64-bit words, bit x standing for module x; a set
-// bit is dark. Bits beyond the line's length are always 0, which makes the cells beyond the edge
-// light for the finder rule without any special case.
+// A row (or column) of modules as N 64-bit words, bit x standing for module x; a set bit is dark.
+// Bits beyond the line's length are always 0, which makes the cells beyond the edge light for the
+// finder rule without any special case. The finder rule looks up to 10 modules ahead, so a line of
+// n modules needs n + 3 < 64 N: one word serves versions 1 to 10, two words versions up to 26.
 
 constexpr int kMaxSide = 177;
 
+// Not initialised by default: the scoring arrays are large, and only their first lines are used.
+template <int N>
 struct TRow {
-  uint64_t w[3] = {0, 0, 0};
+  uint64_t w[N];
 };
 
-constexpr TRow operator&(TRow a, TRow b) { return {{a.w[0] & b.w[0], a.w[1] & b.w[1], a.w[2] & b.w[2]}}; }
-constexpr TRow operator|(TRow a, TRow b) { return {{a.w[0] | b.w[0], a.w[1] | b.w[1], a.w[2] | b.w[2]}}; }
-constexpr TRow operator^(TRow a, TRow b) { return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1], a.w[2] ^ b.w[2]}}; }
-constexpr TRow operator~(TRow a) { return {{~a.w[0], ~a.w[1], ~a.w[2]}}; }
+template <int N>
+constexpr TRow<N> operator&(const TRow<N>& a, const TRow<N>& b) {
+  TRow<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = a.w[i] & b.w[i];
+  return r;
+}
+template <int N>
+constexpr TRow<N> operator|(const TRow<N>& a, const TRow<N>& b) {
+  TRow<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = a.w[i] | b.w[i];
+  return r;
+}
+template <int N>
+constexpr TRow<N> operator^(const TRow<N>& a, const TRow<N>& b) {
+  TRow<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = a.w[i] ^ b.w[i];
+  return r;
+}
+template <int N>
+constexpr TRow<N> operator~(const TRow<N>& a) {
+  TRow<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = ~a.w[i];
+  return r;
+}
 
 // Bit x of the result is bit x + k of r (looking ahead), 1 <= k <= 63.
-constexpr TRow Ahead(TRow r, int k) {
-  return {{(r.w[0] >> k) | (r.w[1] << (64 - k)), (r.w[1] >> k) | (r.w[2] << (64 - k)), r.w[2] >> k}};
+template <int N>
+constexpr TRow<N> Ahead(const TRow<N>& r, int k) {
+  TRow<N> out;
+  for (int i = 0; i < N; ++i) out.w[i] = (r.w[i] >> k) | (i + 1 < N ? r.w[i + 1] << (64 - k) : 0);
+  return out;
 }
 // Bit x of the result is bit x - k of r (looking back; nothing before module 0), 1 <= k <= 63.
-constexpr TRow Behind(TRow r, int k) {
-  return {{r.w[0] << k, (r.w[1] << k) | (r.w[0] >> (64 - k)), (r.w[2] << k) | (r.w[1] >> (64 - k))}};
+template <int N>
+constexpr TRow<N> Behind(const TRow<N>& r, int k) {
+  TRow<N> out;
+  for (int i = 0; i < N; ++i) out.w[i] = (r.w[i] << k) | (i > 0 ? r.w[i - 1] >> (64 - k) : 0);
+  return out;
 }
-inline int Pop(TRow r) { return std::popcount(r.w[0]) + std::popcount(r.w[1]) + std::popcount(r.w[2]); }
 
-constexpr TRow LowBits(int n) {
-  TRow r;
-  for (int i = 0; i < 3; ++i) {
+// Bit count of a row. Written out rather than std::popcount, which without a popcnt instruction
+// in the baseline target becomes a library call per word; the words share the last steps.
+template <int N>
+inline int Pop(const TRow<N>& r) {
+  constexpr uint64_t k1 = 0x5555555555555555, k2 = 0x3333333333333333, k4 = 0x0F0F0F0F0F0F0F0F;
+  uint64_t sum = 0;
+  for (uint64_t x : r.w) {
+    x -= (x >> 1) & k1;
+    x = (x & k2) + ((x >> 2) & k2);
+    sum += (x + (x >> 4)) & k4;  // at most 8 per byte and word, 24 for three words
+  }
+  return static_cast<int>((sum * 0x0101010101010101) >> 56);
+}
+template <int N>
+inline bool Any(const TRow<N>& r) {
+  uint64_t any = 0;
+  for (uint64_t x : r.w) any |= x;
+  return any != 0;
+}
+
+template <int N>
+constexpr TRow<N> LowBits(int n) {
+  TRow<N> r;
+  for (int i = 0; i < N; ++i) {
     const int bits = std::clamp(n - 64 * i, 0, 64);
     r.w[i] = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
   }
   return r;
 }
-constexpr void SetBit(TRow& r, int x) { r.w[x >> 6] |= uint64_t{1} << (x & 63); }
-constexpr void FlipBit(TRow& r, int x) { r.w[x >> 6] ^= uint64_t{1} << (x & 63); }
-constexpr bool TestBit(const TRow& r, int x) { return (r.w[x >> 6] >> (x & 63)) & 1u; }
+template <int N>
+constexpr void SetBit(TRow<N>& r, int x) { r.w[x >> 6] |= uint64_t{1} << (x & 63); }
+template <int N>
+constexpr void FlipBit(TRow<N>& r, int x) { r.w[x >> 6] ^= uint64_t{1} << (x & 63); }
+template <int N>
+constexpr bool TestBit(const TRow<N>& r, int x) { return (r.w[x >> 6] >> (x & 63)) & 1u; }
+// The first N words of a wider row.
+template <int N>
+constexpr TRow<N> Narrow(const TRow<3>& r) {
+  TRow<N> out;
+  for (int i = 0; i < N; ++i) out.w[i] = r.w[i];
+  return out;
+}
 
 // Every mask repeats after 12 rows and 12 columns, so the mask of a row is the row of its phase.
 struct TMaskTables {
-  TRow Rows[8][12];  // [pattern][y mod 12], bits over x
-  TRow Cols[8][12];  // [pattern][x mod 12], bits over y
+  TRow<3> Rows[8][12];  // [pattern][y mod 12], bits over x
+  TRow<3> Cols[8][12];  // [pattern][x mod 12], bits over y
 };
 
 constexpr TMaskTables MakeMaskTables() {
@@ -186,35 +267,40 @@ constexpr TMaskTables kMaskTables = MakeMaskTables();
 // Rule 1 on one line: valid1 has the bits 0..n-2 of a line of n modules. A run of length L >= 5
 // covers L - 4 windows of five equal modules and has one start, so windows + 2 x starts gives
 // 3 + (L - 5) for every run.
-inline int LineRuns(TRow d, TRow valid1) {
-  const TRow same = ~(d ^ Ahead(d, 1)) & valid1;
-  const TRow five = same & Ahead(same, 1) & Ahead(same, 2) & Ahead(same, 3);
-  const TRow starts = five & ~Behind(five, 1);
+template <int N>
+inline int LineRuns(const TRow<N>& d, const TRow<N>& valid1) {
+  const TRow<N> same = ~(d ^ Ahead(d, 1)) & valid1;
+  const TRow<N> five = same & Ahead(same, 1) & Ahead(same, 2) & Ahead(same, 3);
+  if (!Any(five)) return 0;
+  const TRow<N> starts = five & ~Behind(five, 1);
   return Pop(five) + 2 * Pop(starts);
 }
 
 // Rule 3 on one line: number of 1011101 sequences with four light modules before or after.
-inline int LineFinders(TRow d) {
-  const TRow l = ~d;
-  const TRow pattern = d & Ahead(l, 1) & Ahead(d, 2) & Ahead(d, 3) & Ahead(d, 4) & Ahead(l, 5) & Ahead(d, 6);
-  if (Pop(pattern) == 0) return 0;
-  const TRow darkAfter = Ahead(d, 7) | Ahead(d, 8) | Ahead(d, 9) | Ahead(d, 10);
-  const TRow darkBefore = Behind(d, 1) | Behind(d, 2) | Behind(d, 3) | Behind(d, 4);
+template <int N>
+inline int LineFinders(const TRow<N>& d) {
+  const TRow<N> l = ~d;
+  const TRow<N> pattern = d & Ahead(l, 1) & Ahead(d, 2) & Ahead(d, 3) & Ahead(d, 4) & Ahead(l, 5) & Ahead(d, 6);
+  if (!Any(pattern)) return 0;
+  const TRow<N> darkAfter = Ahead(d, 7) | Ahead(d, 8) | Ahead(d, 9) | Ahead(d, 10);
+  const TRow<N> darkBefore = Behind(d, 1) | Behind(d, 2) | Behind(d, 3) | Behind(d, 4);
   return Pop(pattern & ~(darkAfter & darkBefore));
 }
 
 // Rule 2 on two neighbouring lines: the number of 2 x 2 squares of one colour.
-inline int PairBlocks(TRow a, TRow b, TRow valid1) {
-  const TRow vertical = ~(a ^ b);
+template <int N>
+inline int PairBlocks(const TRow<N>& a, const TRow<N>& b, const TRow<N>& valid1) {
+  const TRow<N> vertical = ~(a ^ b);
   return Pop(vertical & Ahead(vertical, 1) & ~(a ^ Ahead(a, 1)) & valid1);
 }
 
 // The modules of a symbol by rows and by columns.
+template <int N>
 struct TBitPlane {
   int Width = 0;
   int Height = 0;
-  std::array<TRow, kMaxSide> Rows;
-  std::array<TRow, kMaxSide> Cols;
+  std::array<TRow<N>, kMaxSide> Rows;
+  std::array<TRow<N>, kMaxSide> Cols;
 };
 
 void CheckPenaltySize(const TByteMatrix& m) {
@@ -222,12 +308,12 @@ void CheckPenaltySize(const TByteMatrix& m) {
     throw EArgumentOutOfRangeException("Mask penalty is defined for matrices of at most 177 x 177");
 }
 
-void PlaneFromMatrix(const TByteMatrix& m, TBitPlane& plane) {
+void PlaneFromMatrix(const TByteMatrix& m, TBitPlane<3>& plane) {
   CheckPenaltySize(m);
   plane.Width = m.Width();
   plane.Height = m.Height();
-  plane.Rows.fill(TRow{});
-  plane.Cols.fill(TRow{});
+  plane.Rows.fill(TRow<3>{});
+  plane.Cols.fill(TRow<3>{});
   for (int y = 0; y < m.Height(); ++y) {
     const std::span<const uint8_t> row = m.Row(y);
     for (int x = 0; x < m.Width(); ++x)
@@ -238,31 +324,35 @@ void PlaneFromMatrix(const TByteMatrix& m, TBitPlane& plane) {
   }
 }
 
-int Rule1(const TBitPlane& p) {
+template <int N>
+int Rule1(const TBitPlane<N>& p) {
   int score = 0;
-  const TRow rowValid = LowBits(p.Width - 1);
-  const TRow colValid = LowBits(p.Height - 1);
+  const TRow<N> rowValid = LowBits<N>(p.Width - 1);
+  const TRow<N> colValid = LowBits<N>(p.Height - 1);
   for (int y = 0; y < p.Height; ++y) score += LineRuns(p.Rows[static_cast<size_t>(y)], rowValid);
   for (int x = 0; x < p.Width; ++x) score += LineRuns(p.Cols[static_cast<size_t>(x)], colValid);
   return score;
 }
 
-int Rule2(const TBitPlane& p) {
+template <int N>
+int Rule2(const TBitPlane<N>& p) {
   int blocks = 0;
-  const TRow valid = LowBits(p.Width - 1);
+  const TRow<N> valid = LowBits<N>(p.Width - 1);
   for (int y = 0; y + 1 < p.Height; ++y)
     blocks += PairBlocks(p.Rows[static_cast<size_t>(y)], p.Rows[static_cast<size_t>(y) + 1], valid);
   return 3 * blocks;
 }
 
-int Rule3(const TBitPlane& p) {
+template <int N>
+int Rule3(const TBitPlane<N>& p) {
   int found = 0;
   for (int y = 0; y < p.Height; ++y) found += LineFinders(p.Rows[static_cast<size_t>(y)]);
   for (int x = 0; x < p.Width; ++x) found += LineFinders(p.Cols[static_cast<size_t>(x)]);
   return 40 * found;
 }
 
-int Rule4(const TBitPlane& p) {
+template <int N>
+int Rule4(const TBitPlane<N>& p) {
   const int64_t total = static_cast<int64_t>(p.Width) * p.Height;
   if (total == 0) return 0;
   int64_t dark = 0;
@@ -271,7 +361,10 @@ int Rule4(const TBitPlane& p) {
   return static_cast<int>(steps * 10);
 }
 
-int Penalty(const TBitPlane& p) { return Rule1(p) + Rule2(p) + Rule3(p) + Rule4(p); }
+template <int N>
+int Penalty(const TBitPlane<N>& p) {
+  return Rule1(p) + Rule2(p) + Rule3(p) + Rule4(p);
+}
 
 // ---- Symbol layout -------------------------------------------------------------------------------
 
@@ -379,24 +472,29 @@ void MaybeEmbedVersionInfo(int version, TByteMatrix& m) {
 }
 
 // Fills every unset cell with the next data bit (0 once they run out), in the zig-zag order of
-// column pairs from the right; maskPattern < 0 places the bits unmasked.
-void EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByteMatrix& m) {
+// column pairs from the right; maskPattern < 0 places the bits unmasked. A placed cell holds
+// mark + bit, so that a mark of 2 tells data cells from function patterns afterwards.
+void EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByteMatrix& m, uint8_t mark = 0) {
   const int side = m.Width();
   const int size = dataBits.GetSize();
+  const uint32_t* words = dataBits.Bits().data();
+  uint8_t* cells = m.Cells().data();
   int bitIndex = 0;
   int direction = -1;
   int y = side - 1;
   for (int x = side - 1; x > 0; x -= 2) {
     if (x == 6) x = 5;  // the vertical timing pattern takes a whole column
     for (; y >= 0 && y < side; y += direction) {
-      const std::span<uint8_t> row = m.Row(y);
+      uint8_t* row = cells + static_cast<size_t>(y) * static_cast<size_t>(side);
       for (int xx = x; xx >= x - 1; --xx) {
-        uint8_t& cell = row[static_cast<size_t>(xx)];
-        if (cell != 255) continue;
-        bool bit = false;
-        if (bitIndex < size) bit = dataBits.Get(bitIndex++);
-        if (maskPattern >= 0 && MaskBit(maskPattern, xx, y)) bit = !bit;
-        cell = bit ? 1 : 0;
+        if (row[xx] != 255) continue;
+        uint32_t bit = 0;
+        if (bitIndex < size) {
+          bit = (words[bitIndex >> 5] >> (bitIndex & 31)) & 1u;
+          ++bitIndex;
+        }
+        if (maskPattern >= 0 && MaskBit(maskPattern, xx, y)) bit ^= 1u;
+        row[xx] = static_cast<uint8_t>(mark + bit);
       }
     }
     direction = -direction;
@@ -444,53 +542,51 @@ void TMatrixUtil::BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionL
   matrix = std::move(built);
 }
 
-int TMatrixUtil::BuildBestMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
-                                 int version, TByteMatrix& matrix) {
-  const TVersion& v = CheckedVersion(version);
-  const int typeInfo0 = MakeTypeInfoBits(ecLevel, 0);
-  TByteMatrix built;
-  BuildFunctionPatterns(v, typeInfo0, built);
-  const int side = built.Width();
+namespace {
 
-  // Which cells are function patterns (never masked), then the symbol with unmasked data.
+// Scores the eight masks over a symbol whose data cells hold 2 + bit (see EmbedDataBits) and
+// writes the winner into it; N words per line.
+template <int N>
+int ChooseMask(TByteMatrix& symbol, const TErrorCorrectionLevel& ecLevel, int typeInfo0) {
+  const int side = symbol.Width();
+  const size_t n = static_cast<size_t>(side);
   struct TWork {
-    std::array<TRow, kMaxSide> DataRows, DataCols;  // cells that take the mask
-    std::array<TRow, kMaxSide> BaseRows, BaseCols;  // unmasked symbol, format for mask 0
-    TBitPlane Plane;
-    std::array<TRow, kMaxSide> BestRows;
+    std::array<TRow<N>, kMaxSide> DataRows, DataCols;  // cells that take the mask
+    std::array<TRow<N>, kMaxSide> BaseRows, BaseCols;  // unmasked symbol, format for mask 0
+    std::array<TRow<N>, kMaxSide> BestRows;
+    TBitPlane<N> Plane;
   };
-  TWork w{};
-  for (int y = 0; y < side; ++y) {
-    const std::span<const uint8_t> row = std::as_const(built).Row(y);
-    for (int x = 0; x < side; ++x)
-      if (row[static_cast<size_t>(x)] == 255) {
+  TWork w;
+  std::fill_n(w.DataRows.begin(), n, TRow<N>{});
+  std::fill_n(w.DataCols.begin(), n, TRow<N>{});
+  std::fill_n(w.BaseRows.begin(), n, TRow<N>{});
+  std::fill_n(w.BaseCols.begin(), n, TRow<N>{});
+  const uint8_t* cells = symbol.Cells().data();
+  for (int y = 0; y < side; ++y, cells += n)
+    for (int x = 0; x < side; ++x) {
+      const uint8_t v = cells[x];
+      if (v >= 2) {
         SetBit(w.DataRows[static_cast<size_t>(y)], x);
         SetBit(w.DataCols[static_cast<size_t>(x)], y);
       }
-  }
-  EmbedDataBits(dataBits, -1, built);
-  for (int y = 0; y < side; ++y) {
-    const std::span<const uint8_t> row = std::as_const(built).Row(y);
-    for (int x = 0; x < side; ++x)
-      if (row[static_cast<size_t>(x)] == 1) {
+      if (v & 1) {
         SetBit(w.BaseRows[static_cast<size_t>(y)], x);
         SetBit(w.BaseCols[static_cast<size_t>(x)], y);
       }
-  }
+    }
 
-  TBitPlane& p = w.Plane;
+  TBitPlane<N>& p = w.Plane;
   p.Width = side;
   p.Height = side;
   int bestPenalty = INT_MAX;
   int bestPattern = 0;
   for (int m = 0; m < 8; ++m) {
-    for (int i = 0; i < side; ++i) {
-      const size_t k = static_cast<size_t>(i);
-      p.Rows[k] = w.BaseRows[k] ^ (kMaskTables.Rows[m][i % 12] & w.DataRows[k]);
-      p.Cols[k] = w.BaseCols[k] ^ (kMaskTables.Cols[m][i % 12] & w.DataCols[k]);
+    for (size_t i = 0; i < n; ++i) {
+      p.Rows[i] = w.BaseRows[i] ^ (Narrow<N>(kMaskTables.Rows[m][i % 12]) & w.DataRows[i]);
+      p.Cols[i] = w.BaseCols[i] ^ (Narrow<N>(kMaskTables.Cols[m][i % 12]) & w.DataCols[i]);
     }
     // The format information differs from mask 0's in these bits.
-    const int delta = MakeTypeInfoBits(ecLevel, m) ^ typeInfo0;
+    const int delta = TMatrixUtil::MakeTypeInfoBits(ecLevel, m) ^ typeInfo0;
     for (int i = 0; i < 15; ++i) {
       if (((delta >> i) & 1) == 0) continue;
       for (int copy = 0; copy < 2; ++copy) {
@@ -503,17 +599,34 @@ int TMatrixUtil::BuildBestMatrix(const TBitArray& dataBits, const TErrorCorrecti
     if (penalty < bestPenalty) {
       bestPenalty = penalty;
       bestPattern = m;
-      w.BestRows = p.Rows;
+      std::copy_n(p.Rows.begin(), n, w.BestRows.begin());
     }
   }
 
-  for (int y = 0; y < side; ++y) {
-    const std::span<uint8_t> row = built.Row(y);
-    const TRow& bits = w.BestRows[static_cast<size_t>(y)];
-    for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = TestBit(bits, x) ? 1 : 0;
+  uint8_t* out = symbol.Cells().data();
+  for (size_t y = 0; y < n; ++y, out += n) {
+    const TRow<N>& bits = w.BestRows[y];
+    for (int x = 0; x < side; ++x) out[x] = TestBit(bits, x) ? 1 : 0;
   }
-  matrix = std::move(built);
   return bestPattern;
+}
+
+}  // namespace
+
+int TMatrixUtil::BuildBestMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
+                                 int version, TByteMatrix& matrix) {
+  const TVersion& v = CheckedVersion(version);
+  const int typeInfo0 = MakeTypeInfoBits(ecLevel, 0);
+  TByteMatrix symbol;
+  BuildFunctionPatterns(v, typeInfo0, symbol);
+  EmbedDataBits(dataBits, -1, symbol, 2);
+  // A line of n modules needs n + 3 bits (see TRow).
+  const int side = symbol.Width();
+  const int pattern = side + 3 <= 64    ? ChooseMask<1>(symbol, ecLevel, typeInfo0)
+                      : side + 3 <= 128 ? ChooseMask<2>(symbol, ecLevel, typeInfo0)
+                                        : ChooseMask<3>(symbol, ecLevel, typeInfo0);
+  matrix = std::move(symbol);
+  return pattern;
 }
 
 // ---- TMaskUtil -----------------------------------------------------------------------------------
@@ -527,16 +640,16 @@ bool TMaskUtil::GetDataMaskBit(int maskPattern, int x, int y) {
 namespace {
 template <typename F>
 int OnPlane(const TByteMatrix& m, F rule) {
-  TBitPlane plane;
+  TBitPlane<3> plane;
   PlaneFromMatrix(m, plane);
   return rule(plane);
 }
 }  // namespace
 
-int TMaskUtil::ApplyMaskPenaltyRule1(const TByteMatrix& m) { return OnPlane(m, Rule1); }
-int TMaskUtil::ApplyMaskPenaltyRule2(const TByteMatrix& m) { return OnPlane(m, Rule2); }
-int TMaskUtil::ApplyMaskPenaltyRule3(const TByteMatrix& m) { return OnPlane(m, Rule3); }
-int TMaskUtil::ApplyMaskPenaltyRule4(const TByteMatrix& m) { return OnPlane(m, Rule4); }
-int TMaskUtil::CalculateMaskPenalty(const TByteMatrix& m) { return OnPlane(m, Penalty); }
+int TMaskUtil::ApplyMaskPenaltyRule1(const TByteMatrix& m) { return OnPlane(m, Rule1<3>); }
+int TMaskUtil::ApplyMaskPenaltyRule2(const TByteMatrix& m) { return OnPlane(m, Rule2<3>); }
+int TMaskUtil::ApplyMaskPenaltyRule3(const TByteMatrix& m) { return OnPlane(m, Rule3<3>); }
+int TMaskUtil::ApplyMaskPenaltyRule4(const TByteMatrix& m) { return OnPlane(m, Rule4<3>); }
+int TMaskUtil::CalculateMaskPenalty(const TByteMatrix& m) { return OnPlane(m, Penalty<3>); }
 
 }  // namespace pnd

@@ -34,6 +34,8 @@ class TByteMatrix {
   const std::vector<uint8_t>& GetArray() const { return FBytes; }
   std::span<const uint8_t> Row(int y) const;
   std::span<uint8_t> Row(int y);
+  // All cells, writable, row after row.
+  std::span<uint8_t> Cells() { return FBytes; }
 
   friend bool operator==(const TByteMatrix&, const TByteMatrix&) = default;
 
