@@ -292,7 +292,7 @@ TEST_F(CatalogueTest, RepeatedKeysKeepTheLastTextInSectionReadingOrder) {
 }
 
 TEST_F(CatalogueTest, KeysUnderSectionsThatAreNotReadChangeNothing) {
-  const std::string path = Path("builtin.ini");
+  const std::string path = Path("unread_builtin.ini");
   const auto builtIn = SaveAll(path);
   const std::string file = WriteLanguageFile(
       "unread.ini",
