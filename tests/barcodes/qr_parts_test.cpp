@@ -475,8 +475,11 @@ TEST(QRMaskUtil, PenaltyExamples) {
 // is the lowest of the eight, the lowest pattern number winning a tie.
 TEST(QRMaskUtil, BestMatrixIsTheFirstOfLowestPenalty) {
   std::mt19937 rng(77);
-  for (int i = 0; i < 120; ++i) {
-    const int v = i < 100 ? 1 + i % 10 : 1 + static_cast<int>(rng() % 40);
+  // Lines of one, two and three words are scored by separate code: cover all three size ranges.
+  std::vector<int> versions;
+  for (int i = 0; i < 100; ++i) versions.push_back(1 + i % 10);
+  for (int v : {11, 14, 20, 26, 27, 33, 40}) versions.insert(versions.end(), 3, v);
+  for (int v : versions) {
     const TErrorCorrectionLevel& level = kLevels[rng() % 4];
     const TBitArray bits = RandomBits(rng, 8 * TVersion::GetVersionForNumber(v)->TotalCodewords());
     TByteMatrix best;
