@@ -22,12 +22,6 @@ std::string Svg(const FakeBarcode& bc, std::string_view code, std::string_view p
                  mode, settings);
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
 std::string Rect(const std::string& x, const std::string& y, const std::string& w, const std::string& h) {
   return "<rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w + "\" height=\"" + h + "\"  fill=\"#000000\"/>";
 }
@@ -151,14 +145,17 @@ TEST(BarcodeSvg, DigitGroupsOfEanAndUpc) {
       const std::string element = svg.substr(p, close - p);
       std::string anchor = element.find("text-anchor=\"end\"") != std::string::npos ? "end"
                            : element.find("text-anchor=\"middle\"") != std::string::npos ? "middle" : "last";
-      if (anchor == "last")
+      if (anchor == "last") {
         EXPECT_NE(element.find("\"  fill=\"#000000\" alignment-baseline=\"text-before-edge\" xml:space=\"preserve\">"),
                   std::string::npos) << element;
+      }
       texts.push_back(x + " " + anchor + " " + svg.substr(open, close - open));
     }
     EXPECT_EQ(texts, c.texts) << c.code;
     // Guard bars reach 3/4 of the font height below the others.
-    if (c.type != TQZLBarType::btCODE39) EXPECT_NE(svg.find("height=\"13\""), std::string::npos);
+    if (c.type != TQZLBarType::btCODE39) {
+      EXPECT_NE(svg.find("height=\"13\""), std::string::npos);
+    }
   }
 }
 

@@ -226,7 +226,9 @@ TEST(LinearBarcode, GuardsAndElementCountsOfEanAndUpc) {
     // Only the guards differ: each long guard bar replaces a normal bar.
     ASSERT_EQ(shown.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i)
-      if (shown[i] != plain[i]) EXPECT_TRUE(shown[i] == '9' && plain[i] == 'N') << c.code << " @" << i;
+      if (shown[i] != plain[i]) {
+        EXPECT_TRUE(shown[i] == '9' && plain[i] == 'N') << c.code << " @" << i;
+      }
   }
   // The last guard of UPC-E is space, bar, space, bar, space, bar.
   EXPECT_EQ(Pattern("0123456", BT::btUPCE0, true, true).substr(27), "191919");
