@@ -51,13 +51,6 @@ inline long double AngleFullTurn(long double a) {
   return a;
 }
 
-// The arc from aStart in the direction of growing angles to aEnd, both ends included.
-inline bool AngleInArc(long double aAngle, long double aStart, long double aEnd) {
-  if (aAngle < aStart) aAngle += kTwoPi;
-  if (aEnd < aStart) aEnd += kTwoPi;
-  return aStart <= aAngle && aAngle <= aEnd;
-}
-
 // The two roots (-b +- Sqrt(disc)) / 2a of the line-curve quadratics, in that order.
 struct TRoots {
   long double t1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/box_layout.h"
 #include "foundation/draw2d.h"
 #include "foundation/draw2d_detail.h"
 
@@ -285,7 +286,8 @@ bool TDraw2D::ArcIntersectsRect(int64_t CenterX, int64_t CenterY, int64_t Radius
       inside(cx + r * std::cos(end), cy + r * std::sin(end)))
     return true;
   const auto onArc = [&](long double x, long double y) {
-    return AngleInArc(NormalizeAngle(static_cast<double>(std::atan2(y - cy, x - cx))), start, end);
+    return pnd::AngleInArc(static_cast<double>(NormalizeAngle(static_cast<double>(std::atan2(y - cy, x - cx)))),
+                           static_cast<double>(start), static_cast<double>(end));
   };
   const TQZLPto64 corners[4] = {{n.Left, n.Top}, {n.Right, n.Top}, {n.Right, n.Bottom}, {n.Left, n.Bottom}};
   for (int i = 0; i < 4; ++i) {
