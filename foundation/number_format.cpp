@@ -1,6 +1,10 @@
 #include "foundation/number_format.h"
 
 #include <algorithm>
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -555,6 +559,50 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const TFor
     i += run;
   }
   return out;
+}
+
+}  // namespace pnd
+
+namespace pnd {
+
+const TFormatSettings& TFormatSettings::Invariant() {
+  static const TFormatSettings invariant;
+  return invariant;
+}
+
+namespace {
+std::mutex& UserSettingsMutex() {
+  static std::mutex m;
+  return m;
+}
+TFormatSettings& UserSettingsSlot() {
+  static TFormatSettings settings;
+  return settings;
+}
+}  // namespace
+
+TFormatSettings UserFormatSettings() {
+  std::lock_guard<std::mutex> lock(UserSettingsMutex());
+  return UserSettingsSlot();
+}
+
+void SetUserFormatSettings(const TFormatSettings& aSettings) {
+  std::lock_guard<std::mutex> lock(UserSettingsMutex());
+  UserSettingsSlot() = aSettings;
+}
+
+TFormatSettings LocaleFormatSettings() {
+  TFormatSettings s;
+  // A private locale object: the process locale (and with it printf and the JSON writers) stays
+  // untouched.
+  locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return s;
+  const char* dec = nl_langinfo_l(RADIXCHAR, loc);
+  const char* thou = nl_langinfo_l(THOUSEP, loc);
+  if (dec && *dec) s.DecimalSeparator = dec;
+  if (thou) s.ThousandSeparator = thou;
+  freelocale(loc);
+  return s;
 }
 
 }  // namespace pnd

@@ -45,9 +45,19 @@ struct TFormatSettings {
   std::array<std::string, 7> LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
 
-  // "." and "," with English names: for files and other machine-read text.
-  static TFormatSettings Invariant() { return TFormatSettings(); }
+  // "." and "," with English names: for files and other machine-read text. One shared instance,
+  // so that the SVG and JSON writers do not build a settings object per number.
+  static const TFormatSettings& Invariant();
 };
+
+// The settings of texts the user reads (measured lengths, counters, data values): the locale's
+// decimal and thousands separators, read once at start-up from the environment (LC_NUMERIC, then
+// LANG), and replaceable by a host or a test. Safe to call from print and export threads.
+TFormatSettings UserFormatSettings();
+void SetUserFormatSettings(const TFormatSettings& aSettings);
+// Reads the separators of the environment's numeric locale; the invariant ones when the locale is
+// unknown.
+TFormatSettings LocaleFormatSettings();
 
 std::string FormatFloat(std::string_view pattern, long double value, const TFormatSettings& settings);
 std::string FormatFloat(std::string_view pattern, double value, const TFormatSettings& settings);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/message_catalogue.h"
+#include "foundation/number_format.h"
 
 namespace pnd {
 
@@ -11,6 +12,8 @@ void StartupFoundation() {
   std::call_once(once, [] {
     // The message catalogue starts with its built-in English texts.
     TPNDMsg::LoadResources("");
+    // Texts the user reads take the locale's separators.
+    SetUserFormatSettings(LocaleFormatSettings());
   });
 }
 
