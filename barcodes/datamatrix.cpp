@@ -8,7 +8,7 @@
 namespace pnd {
 
 // clang-format off
-const std::array<TECC200SizeInfo, kECC200SizeCount> kECC200Sizes = {{
+constexpr std::array<TECC200SizeInfo, kECC200SizeCount> kECC200Sizes = {{
   // size rows cols  rgR  rgC rgV rgH  mapR mapC  data  err  d/blk e/blk blocks
   { 1,   10,  10,    8,   8,  1,  1,    8,   8,    3,    5,    3,   5,   1},
   { 2,   12,  12,   10,  10,  1,  1,   10,  10,    5,    7,    5,   7,   1},
@@ -50,6 +50,17 @@ constexpr int kMaxTotalCodewords = 1558 + 620;
 constexpr int kMaxMatrixModules = 132 * 132;
 constexpr int kMaxErrorPerBlock = 68;
 
+constexpr bool TableFitsTheWorkingArrays() {
+  for (const auto& s : kECC200Sizes) {
+    if (s.DataCodewords + s.ErrorCodewords > kMaxTotalCodewords) return false;
+    if (s.MatrixRows * s.MatrixCols > kMaxMatrixModules) return false;
+    if (s.ErrorPerBlock > kMaxErrorPerBlock) return false;
+    if (s.DataCodewords > kECC200WorkBuffer) return false;
+  }
+  return true;
+}
+static_assert(TableFitsTheWorkingArrays());
+
 // ---- GF(256) over x^8 + x^5 + x^3 + x^2 + 1 ----------------------------------------------------
 
 struct GFTables {
@@ -85,6 +96,11 @@ constexpr std::array<int, 16> kErrorCounts = {5, 7, 10, 11, 12, 14, 18, 20,
 struct Generator {
   int k = 0;
   uint8_t coef[kMaxErrorPerBlock + 1] = {};  // constant term first, leading 1 at [k]
+  // Products of the coefficients with every low and every high nibble, laid out in the order of
+  // the remainder register (highest coefficient first): a feedback f multiplies the whole
+  // generator as mulLo[f & 15][i] ^ mulHi[f >> 4][i], one byte-wise XOR the compiler vectorises.
+  uint8_t mulLo[16][kMaxErrorPerBlock] = {};
+  uint8_t mulHi[16][kMaxErrorPerBlock] = {};
 };
 
 // (x + a^1)(x + a^2)...(x + a^k) with a = 2.
@@ -97,6 +113,11 @@ constexpr Generator MakeGenerator(int k) {
     for (int j = i; j >= 1; --j) g.coef[j] = static_cast<uint8_t>(g.coef[j - 1] ^ GFMul(root, g.coef[j]));
     g.coef[0] = GFMul(root, g.coef[0]);
   }
+  for (int n = 0; n < 16; ++n)
+    for (int i = 0; i < k; ++i) {
+      g.mulLo[n][i] = GFMul(g.coef[k - 1 - i], static_cast<uint8_t>(n));
+      g.mulHi[n][i] = GFMul(g.coef[k - 1 - i], static_cast<uint8_t>(n << 4));
+    }
   return g;
 }
 
@@ -106,15 +127,6 @@ constexpr std::array<Generator, kErrorCounts.size()> MakeGenerators() {
   return all;
 }
 constexpr auto kGenerators = MakeGenerators();
-
-// The remainder step works with logarithms of the coefficients, so none may be zero.
-constexpr bool GeneratorsHaveNoZeroCoefficient() {
-  for (const auto& g : kGenerators)
-    for (int i = 0; i <= g.k; ++i)
-      if (g.coef[i] == 0) return false;
-  return true;
-}
-static_assert(GeneratorsHaveNoZeroCoefficient());
 
 const Generator* FindGenerator(int k) {
   for (const auto& g : kGenerators)
@@ -128,20 +140,20 @@ const Generator* FindGenerator(int k) {
 void PloyMod(const uint8_t* data, int count, int stride, const Generator& g, uint8_t* ecc) {
   const int k = g.k;
   if (g.coef[k] != 1) throw EPondari("PloyMod Error");
-  uint8_t logG[kMaxErrorPerBlock];
-  for (int i = 0; i < k; ++i) logG[i] = kGF.log[g.coef[k - 1 - i]];  // aligned with ecc[i]
-  for (int i = 0; i < k; ++i) ecc[i] = 0;
+  // Two registers in turn, so that each step reads one and writes the other without overlap.
+  uint8_t reg[2][kMaxErrorPerBlock + 1] = {};
+  int cur = 0;
   for (int n = 0; n < count; ++n) {
-    const uint8_t feedback = static_cast<uint8_t>(data[n * stride] ^ ecc[0]);
-    if (feedback == 0) {
-      for (int i = 0; i + 1 < k; ++i) ecc[i] = ecc[i + 1];
-      ecc[k - 1] = 0;
-    } else {
-      const int lf = kGF.log[feedback];
-      for (int i = 0; i + 1 < k; ++i) ecc[i] = static_cast<uint8_t>(ecc[i + 1] ^ kGF.exp[lf + logG[i]]);
-      ecc[k - 1] = kGF.exp[lf + logG[k - 1]];
-    }
+    const uint8_t* from = reg[cur];
+    uint8_t* to = reg[cur ^ 1];
+    const uint8_t feedback = static_cast<uint8_t>(data[n * stride] ^ from[0]);
+    const uint8_t* lo = g.mulLo[feedback & 15];
+    const uint8_t* hi = g.mulHi[feedback >> 4];
+    // from[k] stays 0: the shifted-in term of the lowest coefficient.
+    for (int i = 0; i < k; ++i) to[i] = static_cast<uint8_t>(from[i + 1] ^ lo[i] ^ hi[i]);
+    cur ^= 1;
   }
+  for (int i = 0; i < k; ++i) ecc[i] = reg[cur][i];
 }
 
 // ---- look-ahead ----------------------------------------------------------------------------------
@@ -170,27 +182,45 @@ constexpr std::array<std::array<uint8_t, kModes>, 256> MakeByteCosts() {
 }
 constexpr auto kByteCosts = MakeByteCosts();
 
-// n / 12 in extended precision: 8 / 12.0L is the same correctly rounded value as 2 / 3.0L.
-constexpr std::array<long double, 53> MakeTwelfths() {
-  std::array<long double, 53> t{};
-  for (int n = 0; n < 53; ++n) t[n] = static_cast<long double>(n) / 12.0L;
+// Bytes with equal costs share a class, so that the additions come from one short row of
+// extended-precision constants (n / 12.0L is the same correctly rounded value as, say, 2 / 3.0L).
+struct TByteClasses {
+  uint8_t classOf[256] = {};
+  long double add[16][kModes] = {};
+  int count = 0;
+};
+
+constexpr TByteClasses MakeByteClasses() {
+  TByteClasses t;
+  std::array<std::array<uint8_t, kModes>, 16> seen{};
+  for (int b = 0; b < 256; ++b) {
+    int k = 0;
+    while (k < t.count && seen[k] != kByteCosts[b]) ++k;
+    if (k == t.count) {
+      seen[k] = kByteCosts[b];
+      for (int m = 0; m < kModes; ++m) t.add[k][m] = static_cast<long double>(kByteCosts[b][m]) / 12.0L;
+      ++t.count;
+    }
+    t.classOf[b] = static_cast<uint8_t>(k);
+  }
   return t;
 }
-constexpr auto kTwelfths = MakeTwelfths();
+constexpr TByteClasses kByteClasses = MakeByteClasses();
+static_assert(kByteClasses.count <= 16);
 
 constexpr bool IsX12Terminator(uint8_t b) { return b == 13 || b == '*' || b == '>'; }
 
 // True when counts[m] + plus < counts[o] (or <= when orEqual) for every other mode o in `others`.
 template <size_t N>
-bool Beats(const long double* c, int m, long double plus, const int (&others)[N], bool orEqual) {
-  const long double v = c[m] + plus;
+bool Beats(const double* c, int m, double plus, const int (&others)[N], bool orEqual) {
+  const double v = c[m] + plus;
   for (int o : others)
     if (orEqual ? !(v <= c[o]) : !(v < c[o])) return false;
   return true;
 }
 
-bool BeatsAll(const long double* c, int m, long double plus, bool orEqual) {
-  const long double v = c[m] + plus;
+bool BeatsAll(const double* c, int m, double plus, bool orEqual) {
+  const double v = c[m] + plus;
   for (int o = 0; o < kModes; ++o)
     if (o != m && (orEqual ? !(v <= c[o]) : !(v < c[o]))) return false;
   return true;
@@ -199,9 +229,11 @@ bool BeatsAll(const long double* c, int m, long double plus, bool orEqual) {
 // Indexes of the counts, in the order of TLookAheadMode.
 enum : int { kA, kC, kT, kX, kE, kB };
 
-// Weighs the six encodation modes over the bytes from `pos` on. The counts are kept as Single,
-// while every sum and comparison is made in extended precision: the thirds must round exactly as
-// they always have, or the choice between ASCII and Base256 would shift for some inputs.
+// Weighs the six encodation modes over the bytes from `pos` on. The counts are kept as Single and
+// every addition is made in extended precision, each sum rounded back to Single: the thirds must
+// round exactly as they always have, or the choice between ASCII and Base256 shifts for some
+// inputs (exact fractions or Single sums both differ). The rules compare Single values plus 0 or 1,
+// which double holds exactly, so their comparisons give what extended precision gives.
 TLookAheadMode LookAheadMode(std::span<const uint8_t> data, size_t pos, TLookAheadMode current) {
   float count[kModes];
   if (current == TLookAheadMode::ASCII) {
@@ -215,13 +247,13 @@ TLookAheadMode LookAheadMode(std::span<const uint8_t> data, size_t pos, TLookAhe
     count[static_cast<int>(current)] = 0;
   }
 
-  long double c[kModes];
+  double c[kModes];
   int counted = 0;
   for (size_t p = pos; p < data.size(); ++p) {
     const uint8_t b = data[p];
-    const auto& cost = kByteCosts[b];
+    const long double* add = kByteClasses.add[kByteClasses.classOf[b]];
     for (int m = 0; m < kModes; ++m) {
-      count[m] = static_cast<float>(static_cast<long double>(count[m]) + kTwelfths[cost[m]]);
+      count[m] = static_cast<float>(static_cast<long double>(count[m]) + add[m]);
       c[m] = count[m];
     }
     if (++counted < 5) continue;

@@ -187,6 +187,26 @@ TEST(DataMatrixCodewords, WorkedExamples) {
   EXPECT_EQ(fifteenExpected[2], 65);
 }
 
+// The look-ahead keeps its counts as Single and adds in higher precision. For these inputs the
+// rounded thirds tip the first choice to Base256; exact fractions, or sums made in Single, would
+// start in ASCII instead (91, 231, 201, ... and 122, 231, 200, ...).
+TEST(DataMatrixCodewords, LookAheadRoundsCountsToSingle) {
+  struct {
+    std::string data;
+    Codewords expected;
+  } cases[] = {
+      {"ZFdCwze\x82p", {231, 53, 27, 157, 80, 197, 143, 39, 168, 90, 222}},
+      {"yswHKQ\xF1h", {231, 52, 58, 202, 99, 202, 99, 254, 52, 64}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    const Codewords cw = Encode(c.data);
+    ASSERT_GE(cw.size(), c.expected.size() + 1);
+    EXPECT_EQ(Hex(Codewords(cw.begin(), cw.begin() + c.expected.size())), Hex(c.expected));
+    EXPECT_EQ(cw[c.expected.size()], 129);
+  }
+}
+
 TEST(DataMatrixCodewords, PadCodewordsAreRandomised) {
   // Empty data in 16 x 48 (49 codewords): 129 first, then 129 + ((149 p) mod 253) + 1, wrapped.
   const Codewords cw = Encode("", TECC200Size::ecc200_16x48);
