@@ -1,0 +1,38 @@
+// The host seam on Qt Widgets and the desktop services: what the program uses outside tests.
+#pragma once
+
+#include "component/host_ui.h"
+
+class QWidget;
+
+namespace pnd {
+
+class TQtHostUI : public IHostUI {
+ public:
+  // parent (may be null, and may be set later) owns the modal windows and centres them.
+  explicit TQtHostUI(QWidget* parent = nullptr) : parent_(parent) {}
+
+  void SetParentWidget(QWidget* parent) { parent_ = parent; }
+  QWidget* ParentWidget() const { return parent_; }
+
+  bool ShellOpen(const std::string& target) override;
+  THostAnswer MessageBox(THostMessageKind kind, const std::string& title, const std::string& text,
+                         THostButtons buttons) override;
+  std::optional<std::string> InputBox(const std::string& title, const std::string& prompt,
+                                      const std::string& initial) override;
+  std::optional<std::string> OpenFileDialog(const std::string& title, const std::string& folder,
+                                            const std::vector<THostFileFilter>& filters) override;
+  std::optional<std::string> SaveFileDialog(const std::string& title,
+                                            const std::string& suggestedPath,
+                                            const std::vector<THostFileFilter>& filters) override;
+  std::optional<TAlphaColor> ColorDialog(const std::string& title, TAlphaColor initial) override;
+  bool PrintDialog(QPrinter& printer) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// The type list in Qt's notation: "SVG files (*.svg);;All files (*)".
+std::string QtFileFilterText(const std::vector<THostFileFilter>& filters);
+
+}  // namespace pnd
