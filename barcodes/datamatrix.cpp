@@ -379,6 +379,10 @@ const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int need
 // buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
 const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
                                         TECC200Shape shape, uint8_t* buffer) {
+  // Every byte takes at least half a codeword, so longer data would overrun the working buffer
+  // in any case. Refusing it up front also bounds the time: the look-ahead may scan to the end of
+  // the data from every position (a long run of spaces never settles it).
+  if (data.size() > 2 * static_cast<size_t>(kECC200WorkBuffer)) throw EPondari("MakeCodeword Error");
   TCodewordWriter out(buffer);
   ASCII_Encode(data, out);
   const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());

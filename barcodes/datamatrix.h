@@ -94,8 +94,9 @@ void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Sha
                    std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows);
 
 // Data encodation, size choice and padding: aCodewords receives exactly the chosen size's data
-// capacity. Refuses data that no size of the asked shape (or the explicit size) holds, and data
-// whose encodation outgrows the working buffer, with "MakeCodeword Error".
+// capacity. Refuses with "MakeCodeword Error" data that no size of the asked shape (or the
+// explicit size) holds, data whose encodation outgrows the working buffer, and at once data of more
+// than twice the working buffer's bytes, which always would.
 void MakeCodeword(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
                   TECC200Size& aChosen, std::vector<uint8_t>& aCodewords);
 

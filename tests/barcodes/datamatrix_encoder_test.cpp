@@ -310,13 +310,19 @@ TEST(DataMatrixErrors, DataThatNoSymbolHolds) {
        "MakeCodeword Error"},
       {"Base256 run of 1556 bytes", std::string(1556, '\xF0'), TECC200Size::ecc200_Autosize,
        TECC200Shape::ecc200_Square, "Base256_Encode Error"},
-      {"Base256 run far beyond", std::string(100000, '\x99'), TECC200Size::ecc200_Autosize,
+      {"Base256 run far beyond", std::string(9000, '\x99'), TECC200Size::ecc200_Autosize,
        TECC200Shape::ecc200_Square, "Base256_Encode Error"},
+      // Data longer than twice the working buffer cannot fit it and is refused before encoding,
+      // whatever it holds (a megabyte of spaces would otherwise keep the look-ahead scanning).
+      {"a megabyte of spaces", std::string(1000000, ' '), TECC200Size::ecc200_Autosize,
+       TECC200Shape::ecc200_Square, "MakeCodeword Error"},
+      {"10001 high bytes", std::string(10001, '\x99'), TECC200Size::ecc200_Autosize,
+       TECC200Shape::ecc200_Square, "MakeCodeword Error"},
       // Encodation that outgrows the 5000-codeword working buffer is refused before it writes
       // past it: upper shifts take two codewords each, letters one.
       {"working buffer overrun by letters", std::string(5001, 'A'), TECC200Size::ecc200_Autosize,
        TECC200Shape::ecc200_Square, "MakeCodeword Error"},
-      {"a long text in an explicit size", std::string(300000, 'x'), TECC200Size::ecc200_144x144,
+      {"a long text in an explicit size", std::string(10000, 'x'), TECC200Size::ecc200_144x144,
        TECC200Shape::ecc200_Square, "MakeCodeword Error"},
   };
   for (const auto& c : cases) {
@@ -373,7 +379,7 @@ TEST(DataMatrixErrors, AdversarialInputsAreHandled) {
     inputs.push_back(std::string(3117, static_cast<char>(b)));
   }
   std::string cycle;
-  for (int i = 0; i < 12000; ++i) cycle += static_cast<char>((i * 37) % 256);
+  for (int i = 0; i < 10000; ++i) cycle += static_cast<char>((i * 37) % 256);
   inputs.push_back(cycle);
   for (const auto& data : inputs) {
     for (auto shape : {TECC200Shape::ecc200_Square, TECC200Shape::ecc200_Rectangle}) {
