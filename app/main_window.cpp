@@ -43,6 +43,17 @@ void SetBold(QWidget* w) {
   w->setFont(f);
 }
 
+// Where Segoe UI is missing, the substitute is wider than the captions were laid out for, and a
+// fixed-size button would cut its caption off at both ends. The font is condensed (its height
+// kept) just enough for the whole caption to fit.
+void FitCaptionWidth(QPushButton* button) {
+  QFont font = button->font();
+  for (int stretch = 99; stretch >= 50 && button->sizeHint().width() > button->width(); --stretch) {
+    font.setStretch(stretch);
+    button->setFont(font);
+  }
+}
+
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int x, int y, int lo, int hi, int value) {
   auto* spin = new QSpinBox(parent);
   spin->setObjectName(name);
@@ -156,6 +167,7 @@ void TFMain::CreateControls() {
   butGenerate->setObjectName(QStringLiteral("butGenerate"));
   butGenerate->setGeometry(414, 328, 234, 34);
   SetBold(butGenerate);
+  FitCaptionWidth(butGenerate);
   connect(butGenerate, &QPushButton::clicked, this, &TFMain::butGenerateClick);
 
   QWidget* order[] = {edName, edProduct, edProdCode, seWidth, seLong, seHeight, butGenerate,

@@ -68,7 +68,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesPlacesAndInitialContents) {
     EXPECT_EQ(text.toStdString(), k.text);
   }
   EXPECT_FALSE(Child<QLabel>("ImgLogo")->pixmap().isNull());
-  EXPECT_TRUE(Child("butGenerate")->font().bold());
+  auto* button = Child<QPushButton>("butGenerate");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->font().bold());
+  EXPECT_EQ(button->font().pixelSize(), 12);
+  // The caption fits the fixed button whole, whichever of the window fonts is installed.
+  EXPECT_LE(button->sizeHint().width(), button->width());
 }
 
 TEST_F(MainWindowTest, CaptionsAreBoldLabels) {
