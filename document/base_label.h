@@ -1,0 +1,370 @@
+// The document: one label sheet, flow chart or drawing with its paper, layers, dimension styles,
+// symbol definitions, counters, data binding and items. It never paints. It is also the hub
+// through which observers learn of changes, the keeper of the undo history and the state holder
+// of the interactive editor.
+//
+// The class is abstract in the sense of the engine: item creation, prompts, printer choice, file
+// input and output, printing and export are virtual operations that a platform descendant
+// supplies; the base raises EAbstractError for every one a descendant left out. Documents are
+// created through TPNDBaseLabel::Create<T>(), which refuses the base class itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "document/item_base.h"
+#include "editing/intersections.h"
+#include "editing/selection_value.h"
+#include "foundation/enums.h"
+#include "foundation/exceptions.h"
+#include "foundation/interfaces.h"
+#include "foundation/points.h"
+#include "foundation/records.h"
+
+namespace pnd {
+
+class TPNDBackSurf;
+class TPNDBaseLibSymbol;
+class TPNDBasePrintInfo;
+class TPNDCmd;
+class TPNDCounter;
+class TPNDData;
+class TPNDDimStyle;
+class TPNDLayer;
+class TPNDMapping;
+class TPNDMeasure;
+class TPNDSettings;
+
+using TQZLSelectItem = std::function<void(TObject* Sender, TPNDBaseItem* aItem)>;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TPNDBaseLabel : public TObject {
+ public:
+  // The one way to create a document. Creating TPNDBaseLabel itself raises EPondari with "Can not
+  // create TPNDBaseLabel, use a descendant type." before anything is built.
+  template <class T, class... Args>
+  static std::unique_ptr<T> Create(Args&&... args) {
+    static_assert(std::is_base_of_v<TPNDBaseLabel, T>);
+    if constexpr (std::is_same_v<T, TPNDBaseLabel>) {
+      throw EPondari("Can not create TPNDBaseLabel, use a descendant type.");
+    } else {
+      return std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+    }
+  }
+
+  ~TPNDBaseLabel() override;
+  TPNDBaseLabel(const TPNDBaseLabel&) = delete;
+  TPNDBaseLabel& operator=(const TPNDBaseLabel&) = delete;
+
+  // ---- Emptying and copying ----
+  // Empties the parts named in aValue (see the .cpp for the order); Modified := False; change 8
+  // when aPaint and a selection or items went away.
+  void Clear(TQZLClearOpts aValue, bool aPaint);
+  // Clear([cleAll], True), then the measure's Reset.
+  void New();
+  // Copies the options, the data binding's, background's and measure's values and the folders of
+  // another document. Items, layers, styles, symbols and counters are not copied.
+  void Assign(const TPNDBaseLabel& aSource);
+  // The step after a host has streamed the document's properties in (see BeginLoading).
+  void Loaded();
+  // Marks the start of streaming the document's properties: setters then skip their side
+  // effects until Loaded.
+  void BeginLoading() { fLoading = true; }
+  bool ComponentLoading() const { return fLoading; }
+  // The image folder as an absolute path (a relative folder is taken from the executable's).
+  std::string GetAbsoluteImagePath() const;
+  // The next internal item id; advances the counter.
+  int32_t NextInID() { return fMaxID++; }
+
+  // ---- Owned parts ----
+  TPNDMeasure& Measure() const { return *fMeasure; }
+  TPNDBackSurf& BackSurf() const { return *fBackSurf; }
+  TPNDSettings& Settings() const { return *fSettings; }
+  TPNDMapping& Mapping() const { return *fMapping; }
+  TPNDData& Data() const { return *fData; }
+  TPNDBasePrintInfo& PrintInfo() const { return *fPrintInfo; }
+  // Each copies the values of the given object into the owned part; nullptr is ignored.
+  void SetMeasure(const TPNDMeasure* aValue);
+  void SetBackSurf(const TPNDBackSurf* aValue);
+  void SetSettings(const TPNDSettings* aValue);
+  void SetMapping(const TPNDMapping* aValue);
+
+  // ---- Simple document-wide properties ----
+  TPondariOptions Options() const { return fOptions; }
+  void SetOptions(TPondariOptions aValue) { fOptions = aValue; }
+  TQZLUnits Units() const { return fUnits; }
+  // Labelling and flow charts allow only mm, inch and cm (others become mm); change 5; arrow
+  // lines that show their measured length follow.
+  void SetUnits(TQZLUnits aValue);
+  TQZLEditorMode EditorMode() const { return fEditorMode; }
+  void SetEditorMode(TQZLEditorMode aValue);
+  // Editing is allowed and the document is not in interactive mode.
+  bool Editable() const { return fEditable && fEditorMode != TQZLEditorMode::emInteractive; }
+  void SetEditable(bool aValue) { fEditable = aValue; }
+  bool LayerZOrder() const { return fLayerZOrder; }
+  void SetLayerZOrder(bool aValue);
+  const std::string& LanguageFileName() const { return fLngFileName; }
+  // A different, non-empty name loads that language file into the message catalogue.
+  void SetLanguageFileName(const std::string& aValue);
+  std::string ImageFolder, OpenImgFolder, LibraryFolder;
+  bool ShowDispWidthHandle = false;
+
+  int32_t ReadedVersion() const { return fReadedVer; }
+  bool Update() const { return fUpdate; }
+  bool Modified() const { return fModified; }
+  void SetModified(bool aValue) { fModified = aValue; }
+  TPondariStateOptions States() const { return fStates; }
+  void IncludeState(TPondariState aState) { fStates.Include(aState); }
+  int32_t IdxLayerBack() const { return fIdxBack; }
+  TQZLAngle Angle() const { return fAngle; }
+
+  // ---- Lists (counts and positions; the full accessors come with the accessor set) ----
+  int ItemsCount() const { return static_cast<int>(fItems.size()); }
+  // Item aIndex (0-based) in stacking order.
+  TPNDBaseItem& ItemAt(int aIndex) const { return *fItems.at(aIndex); }
+  int PreviewCount() const { return static_cast<int>(fPreview.size()); }
+  int LayersCount() const { return static_cast<int>(fLayers.size()); }
+  TPNDLayer& LayerAt(int aIndex) const { return *fLayers.at(aIndex); }
+  // The first layer; nullptr when the document has none.
+  TPNDLayer* FirstLayer() const { return fLayers.empty() ? nullptr : fLayers.front().get(); }
+  int ActiveLayerIndex() const { return fActiveLayer; }
+  int DimStylesCount() const { return static_cast<int>(fDimStyles.size()); }
+  TPNDDimStyle& DimStyleAt(int aIndex) const { return *fDimStyles.at(aIndex); }
+  int ActiveDimStyleIndex() const { return fActiveDimStyle; }
+  int SymbolCount() const { return static_cast<int>(fSymbols.size()); }
+  TPNDBaseLibSymbol* CurrentLibSym() const { return fCurrentLibSym; }
+  // A definition with the same GUID (ASCII case ignored) becomes current, and aSymbol is freed
+  // when aDeleteIfExists (otherwise the caller keeps it); else aSymbol is appended and becomes
+  // current.
+  void AddSymbol(std::unique_ptr<TPNDBaseLibSymbol>& aSymbol, bool aDeleteIfExists);
+  int CounterCount() const { return static_cast<int>(fCounters.size()); }
+  int IntersectionCount() const;
+  bool IsUndoEmpty() const { return fUndo.empty(); }
+  bool IsRedoEmpty() const { return fRedo.empty(); }
+  int32_t UndoGroupID() const { return fUnReID; }
+  bool UndoGroupAdvancing() const { return fIncUnReID; }
+  int CalcQueueCount() const { return static_cast<int>(fCalcs.size()); }
+
+  // ---- Update bracket, recalculation queue, read bracket ----
+  // Collects changes until EndUpdate; brackets do not nest. Without aPaintOnEnd the closing
+  // repaint is suppressed.
+  void BeginUpdate(bool aPaintOnEnd);
+  void EndUpdate();
+  void EndUpdateSelection();
+  // Repaints the views at once without recalculating the queue.
+  void Refresh();
+  // The document's side of an item's change report: 0 no repaint, 1 appearance, 3 layout of a
+  // visible item, 4 layout of a hidden item.
+  void ItemChanged(uint8_t aKind, TPNDBaseItem* aItem);
+  // Recalculates every queued item once (reason 2), then empties the queue.
+  void RecalcQueued();
+  // The bracket around a load (aPaste False: the document is cleared first) or a paste. Prefer
+  // TPNDReadBracket, which closes the bracket also when the read fails.
+  void BeginRead(bool aPaste);
+  void EndRead(bool aNotify);
+  // Closes a read bracket after a failed read: the reading flags, the undo option and the
+  // advancing of the undo group come back; nothing is resolved or recalculated and the queue
+  // is dropped. Does nothing outside a read.
+  void AbortRead();
+
+  // ---- Observers ----
+  void Attach(IQZObserver* aObserver);
+  void Detach(IQZObserver* aObserver);
+  // Delivers change aKind (0..20) to the observers that take it; inside an update bracket a
+  // change 3 is only remembered.
+  void Notify(uint8_t aKind);
+  TQZChangeValue MakeChangeValue(uint8_t aKind) const;
+  // Asks a property observer to open the dialog of the one selected item.
+  bool DoDblClick();
+  int ObserverCount() const { return static_cast<int>(fObservers.size()); }
+  bool ConnectedEditors() const { return fConEditors; }
+
+  // ---- Editing operations used by the document ----
+  // Re-sorts the items by the position of their layers (stable: items of one layer keep their
+  // order), only with LayerZOrder on and two or more layers.
+  void SortItemsZLayer();
+  void ClearSelection(bool aPaint);
+  void ResetMultiDrag();
+  void AddToSelection(TPNDBaseItem* aValue, bool aNotify);
+  int SelectionCount() const { return static_cast<int>(fSelection.size()); }
+  bool IsSelected(const TPNDBaseItem* aItem) const;
+  // The first selected item; nullptr for an empty selection.
+  TPNDBaseItem* Select() const { return fSelection.empty() ? nullptr : fSelection.front(); }
+  int SelPointCount() const { return static_cast<int>(fSelPoint.size()); }
+  void FillSelPoints();
+  void FireInfoEvent(bool checkEditors);
+  bool UpdateMeasureTexts();
+  void StopIntersections();
+  void CheckIntersetions();
+  void ClearIntersections();
+  void ClearRefLines();
+  int32_t NumRefLines() const { return fNumRefLines; }
+
+  // ---- Abstract operations (supplied by a platform descendant) ----
+  virtual TPNDBaseItem* NewText(int64_t x1, int64_t y1);
+  virtual TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewRichText(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewPoint(int64_t x1, int64_t y1);
+  virtual TPNDBaseItem* NewLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  virtual TPNDBaseItem* NewArrowLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  virtual TPNDBaseItem* NewPolyLine(const std::vector<int64_t>& aPoints);
+  virtual TPNDBaseItem* NewBezier(const std::vector<int64_t>& aPoints);
+  virtual TPNDBaseItem* NewArc(int64_t cx, int64_t cy, int64_t Radio, float aStart, float aEnd);
+  virtual TPNDBaseItem* NewArc3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3);
+  virtual TPNDBaseItem* NewRectangle(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewPackage(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewPolygon(const std::vector<int64_t>& aPoints);
+  virtual TPNDBaseItem* NewCircle(int64_t x1, int64_t y1, int64_t Radio);
+  virtual TPNDBaseItem* NewCircle2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  virtual TPNDBaseItem* NewCircle3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3);
+  virtual TPNDBaseItem* NewSector(int64_t x1, int64_t y1, int64_t Radio, float aStart, float aSweep);
+  virtual TPNDBaseItem* NewSector2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, float aStart, float aSweep);
+  virtual TPNDBaseItem* NewSector3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
+                                    float aStart, float aSweep);
+  virtual TPNDBaseItem* NewLevel(int64_t x1, int64_t y1, int64_t Radio);
+  virtual TPNDBaseItem* NewEllipse(int64_t x1, int64_t y1, int64_t RadioX, int64_t RadioY);
+  // Codes are 8-bit (Windows-1252) byte strings, except the QR code's UTF-8 text.
+  virtual TPNDBaseItem* NewBarcode(int64_t x1, int64_t y1, const std::string& aCode, TQZLBarType aType);
+  virtual TPNDBaseItem* NewPDF417(int64_t x1, int64_t y1, const std::string& aCode);
+  virtual TPNDBaseItem* NewDataMatrix(int64_t x1, int64_t y1, const std::string& aCode);
+  virtual TPNDBaseItem* NewQRCode(int64_t x1, int64_t y1, const std::string& aCode);
+  // nullptr when the user cancels a dialog.
+  virtual TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                                 const std::string& aFileName, bool aMap);
+  virtual TPNDBaseItem* NewFlow(int64_t x1, int64_t y1, int64_t Width, int64_t Height, TQZLFlowType aType);
+  virtual TPNDBaseItem* NewLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType);
+  virtual TPNDBaseItem* NewPolyLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType,
+                                    const std::vector<int64_t>& aPoints);
+  virtual TPNDBaseItem* NewTable(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewPolyText(int64_t x1, int64_t y1);
+  virtual TPNDBaseItem* NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  virtual TPNDBaseItem* NewSymbol(int64_t x1, int64_t y1);
+  virtual TPNDBaseItem* NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY);
+  virtual TPNDBaseItem* NewDimAngle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
+                                    int64_t x4, int64_t y4, int64_t pX, int64_t pY);
+  virtual TPNDBaseItem* NewDimRadial1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle);
+  virtual TPNDBaseItem* NewDimRadial2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle);
+  virtual TPNDBaseItem* NewDimDiameter1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle);
+  virtual TPNDBaseItem* NewDimDiameter2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle);
+  virtual void AskListValues();
+  virtual void AskQuestions();
+  virtual void SelectPrinter();
+  // Plans the print run; descendants extend it with the prompts and the preview copies.
+  virtual void CheckPrintData();
+  // From the stream's start: an Int32 format version, then one item record.
+  virtual void CreateElementFromStream(const std::vector<uint8_t>& aStream);
+  virtual void PasteSelection();
+  virtual void Print();
+  virtual void ExportDoc(TQZLExport aType, const std::string& aFilename, int32_t aPage, float aScale,
+                         int16_t aQuality, bool aCheckData, bool aTransparent, bool aFit);
+  virtual void LoadFromFile(const std::string& aFilename);
+  virtual void SaveToFile(const std::string& aFilename, TQZLExt aFormat);
+  // The document raises ENotSupportedException; the component composes maps from tiles.
+  virtual void ComposeImage(const std::string& aLatitud, const std::string& aLongitud, int32_t aZoom,
+                            int32_t aWidth, int32_t aHeight);
+
+  // ---- Events (an unassigned event is skipped) ----
+  TQZLInfoMsgEvent OnInfoMsg;
+  TQZLGetFontListEvent OnGetFontListEvent;
+  TQZLUndoRedoEvent OnUndoRedoEvent;
+  TQZLReadSymEvent OnReadSymEvent;
+  TQZLSelectItem OnSelectItem;
+  TQZLSelectItem OnUnSelectItem;
+  TNotifyEvent OnLabelRotate;
+  TQZLGMLCoordinateTransformEvent OnGMLCoordinateTransform;
+  TNotifyEvent OnBeforePrint;
+  TNotifyEvent OnAfterPrint;
+
+ protected:
+  TPNDBaseLabel();
+
+  // The undo and redo stacks, for the command classes and the undo operations.
+  std::vector<std::unique_ptr<TPNDCmd>>& UndoStack() { return fUndo; }
+  std::vector<std::unique_ptr<TPNDCmd>>& RedoStack() { return fRedo; }
+
+ private:
+  friend class TPNDBaseItem;
+  friend class TPNDLayer;
+  friend class TPNDDimStyle;
+  friend class TPNDCounter;
+
+  TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
+  TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
+  TPNDCounter& AdoptCounter(std::unique_ptr<TPNDCounter> aCounter);
+  void AdoptItem(std::unique_ptr<TPNDBaseItem> aItem);
+  void SetActiveDimStyleIndex(int aIndex) { fActiveDimStyle = aIndex; }
+
+  // Clear's steps that free layers; items on a freed layer move to the first layer left.
+  void RemoveLayerAt(int aIndex);
+  // EndUpdate's and EndRead's closing change and state reset.
+  void CloseBracket();
+  // Calls that wait for their subsystems.
+  void ResolveReferences();
+  void FindBackLayer();
+  TQZLSInfo ActReset();
+  TQZLEdAction ActCurrentAction() const;
+  TQZLEdState ActState() const;
+  TQZLMoveType ActMoveType() const;
+
+  bool fEditable = true;
+  TQZLEditorMode fEditorMode = TQZLEditorMode::emLabelling;
+  std::vector<std::unique_ptr<TPNDLayer>> fLayers;
+  int fActiveLayer = 0;
+  bool fLayerZOrder = false;
+  std::vector<std::unique_ptr<TPNDDimStyle>> fDimStyles;
+  int fActiveDimStyle = 0;
+  std::vector<std::unique_ptr<TPNDBaseItem>> fItems;
+  std::vector<std::unique_ptr<TPNDBaseItem>> fPreview;
+  std::vector<std::unique_ptr<TPNDBaseLibSymbol>> fSymbols;
+  std::vector<TIntSecPoint> fIntersect;
+  std::vector<TIntSecPoint> newIntersectList;
+  mutable std::mutex fCriticalSection;  // guards the intersection lists only
+  bool fComputActive = false, fNeedsComput = false, fTerminando = false;
+  TQZLUnits fUnits = TQZLUnits::unMM;
+  std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;
+  std::unique_ptr<TPNDData> fData;
+  std::unique_ptr<TPNDMeasure> fMeasure;
+  std::unique_ptr<TPNDMapping> fMapping;
+  std::unique_ptr<TPNDBackSurf> fBackSurf;
+  std::unique_ptr<TPNDSettings> fSettings;
+  std::vector<IQZObserver*> fObservers;  // refer, never own
+  int32_t fReadedVer = 0;
+  bool fUpdate = false;
+  TPondariOptions fOptions{TPondariOption::loUniqueID, TPondariOption::loUndoRedo};
+  std::vector<TPNDBaseItem*> fSelection;
+  std::vector<TPNDBaseItem*> fLinks;
+  std::vector<TPNDBaseItem*> fCalcs;
+  std::vector<std::unique_ptr<TPNDCounter>> fCounters;
+  std::vector<TQZSelectionValue> fSelPoint;
+  std::string fLngFileName;
+  TQZLSInfo fInfo;
+  bool fConEditors = false;
+  int64_t fMultiDragLastX = 0, fMultiDragLastY = 0;
+  bool fMultiDragHasLast = false;
+  TQZChangeValue fChangeVal;
+  TPNDBaseLibSymbol* fCurrentLibSym = nullptr;
+  std::vector<std::unique_ptr<TPNDCmd>> fUndo, fRedo;
+  bool fUndoing = false, fRedoing = false;
+  bool fUndoOpt = false;  // loUndoRedo was taken away by BeginRead and is owed back
+  int32_t fMaxID = 1;
+  bool fIncUnReID = true;
+  int32_t fUnReID = 0, fUnReRef = 0;
+  bool fModified = false;
+  TPondariStateOptions fStates;
+  int32_t fIdxBack = -1;
+  bool fNeedReadImg = false;
+  TQZLAngle fAngle = TQZLAngle::ag0;
+  std::vector<uint8_t> fMemCopy;
+  std::array<TQZLRefLine, 4> fRefLines{};
+  int32_t fNumRefLines = 0;
+  bool fLoading = false;     // the host is streaming the document's properties in
+  bool fDestroying = false;  // the destructor runs: Clear fires no event and sends no change
+};
+
+}  // namespace pnd

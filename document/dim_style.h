@@ -1,0 +1,92 @@
+// A dimension style: how the dimensions that refer to it look and how their texts read. The
+// document owns its styles and always keeps at least one; a style is created through Create,
+// which appends it to the document's style list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/colors.h"
+#include "foundation/enums.h"
+
+namespace pnd {
+
+class TPNDBaseLabel;
+
+class TPNDDimStyle {
+ public:
+  // Named by the catalogue's "Default", with the defaults; a new ID when addID.
+  static TPNDDimStyle& Create(TPNDBaseLabel& aOwner, bool addID);
+  // Named aName; dimension and extension lines in aColor, head fill bColor; a new ID when addID;
+  // with setActive the new style becomes the document's active style.
+  static TPNDDimStyle& Create(TPNDBaseLabel& aOwner, const std::string& aName, TAlphaColor aColor,
+                              TAlphaColor bColor, bool addID, bool setActive);
+  virtual ~TPNDDimStyle() = default;
+  TPNDDimStyle(const TPNDDimStyle&) = delete;
+  TPNDDimStyle& operator=(const TPNDDimStyle&) = delete;
+
+  // Every setting back to its value after construction; the name, the prefix, the strike-out
+  // flag and the ID stay. The unit follows the owning document.
+  void SetDefaults();
+  // One more than the largest ID of the owner's other styles, at least 1; stored as the ID.
+  void NewID();
+
+  TPNDBaseLabel& Owner() const { return *fOwner; }
+  int16_t ID() const { return fID; }
+  const std::string& Name() const { return fName; }
+  TAlphaColor DimColor() const { return fDimColor; }
+  TAlphaColor FillColor() const { return fFillColor; }
+  TAlphaColor ExtColor() const { return fExtColor; }
+  TAlphaColor HeadColor() const { return fHeadColor; }
+  TQZLineType DimLineType() const { return fDimLineType; }
+  TQZLineType ExtLineType() const { return fExtLineType; }
+  TQZLTermType HeadType() const { return fHeadType; }
+  int32_t BaseHeadSize() const { return fHeadSize; }
+  int32_t BaseDimPenWidth() const { return fDimPenWidth; }
+  int32_t BaseExtPenWidth() const { return fExtPenWidth; }
+  int16_t ArrowOpen() const { return fArrowOpen; }
+  TQZLTextPos TextPos() const { return fTextPos; }
+  TQZLRadialStyle RadialStyle() const { return fRadialStyle; }
+  const std::string& FontName() const { return fFontName; }
+  int32_t GetBaseFontHeight() const { return fFontHeight; }
+  TAlphaColor FontColor() const { return fFontColor; }
+  int32_t BaseDimBreak() const { return fDimBreak; }
+  int32_t BaseDimSpace() const { return fDimSpace; }
+  int32_t BaseExtGap() const { return fExtGap; }
+  int32_t BaseExtSize() const { return fExtSize; }
+  TQZLUnits Units() const { return fUnit; }
+
+ protected:
+  TPNDDimStyle(TPNDBaseLabel& aOwner, std::string aName);
+
+ private:
+  TPNDBaseLabel* fOwner;
+  int16_t fID = 0;
+  std::string fName;
+  TAlphaColor fDimColor = 0xFF808080;
+  TAlphaColor fFillColor = 0xFF808080;
+  TAlphaColor fExtColor = 0xFF808080;
+  TAlphaColor fHeadColor = 0xFF808080;
+  TQZLineType fDimLineType = TQZLineType::iiSolid;
+  TQZLineType fExtLineType = TQZLineType::iiSolid;
+  TQZLTermType fHeadType = TQZLTermType::ttFillArrow;
+  int32_t fHeadSize = 1500;
+  int32_t fDimPenWidth = 100;
+  int32_t fExtPenWidth = 100;
+  int16_t fArrowOpen = 8;
+  bool fBold = false, fItalic = false, fUnderline = false, fStrikeout = false;
+  TQZLTextPos fTextPos = TQZLTextPos::tpAbove;
+  TQZLRadialStyle fRadialStyle = TQZLRadialStyle::rs01;
+  std::string fFontName;
+  int32_t fFontHeight = 4000;
+  TAlphaColor fFontColor = 0xFF000000;
+  int32_t fDimBreak = 0;
+  int32_t fDimSpace = 5000;
+  int32_t fExtGap = 1500;
+  int32_t fExtSize = 5000;
+  std::string fFormat, fPrefix, fSuffix;
+  TQZLUnits fUnit = TQZLUnits::unMM;
+  int32_t fAscent = 0, fDescent = 0;
+};
+
+}  // namespace pnd

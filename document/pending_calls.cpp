@@ -1,0 +1,13 @@
+// Calls of the document whose subsystems are not built yet. Each does nothing (or answers the
+// neutral value) until its subsystem supplies the body.
+#include "document/base_label.h"
+
+namespace pnd {
+
+// Connector ends, symbol items and dimension styles are bound again after a read.
+void TPNDBaseLabel::ResolveReferences() {}
+
+// The background layer is looked up again after a read.
+void TPNDBaseLabel::FindBackLayer() {}
+
+}  // namespace pnd

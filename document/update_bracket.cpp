@@ -1,0 +1,160 @@
+// The update bracket, the recalculation queue and the load and paste bracket of the document.
+#include <algorithm>
+
+#include "document/base_label.h"
+#include "document/change_kinds.h"
+#include "document/data.h"
+
+namespace pnd {
+
+namespace {
+
+using S = TPondariState;
+
+
+// Runs a clean-up when the scope ends, also when an observer or a recalculation throws.
+template <class F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F f) : fF(std::move(f)) {}
+  ~ScopeExit() { fF(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  F fF;
+};
+
+}  // namespace
+
+void TPNDBaseLabel::BeginUpdate(bool aPaintOnEnd) {
+  fUpdate = false;
+  fStates.Include(S::lsUpdating);
+  if (!aPaintOnEnd) fStates.Include(S::lsNoPaint);
+  // Every command recorded until EndUpdate joins one undo group.
+  fIncUnReID = false;
+}
+
+void TPNDBaseLabel::EndUpdate() {
+  ++fUnReID;
+  fIncUnReID = true;
+  RecalcQueued();
+  fUpdate = true;
+  FillSelPoints();
+  fStates.Exclude(S::lsUpdating);
+  CloseBracket();
+}
+
+void TPNDBaseLabel::CloseBracket() {
+  // The state is reset even when an observer throws, so that no bracket stays half closed.
+  ScopeExit reset([this] {
+    fUpdate = false;
+    fStates -= TPondariStateOptions{S::lsNoPaint, S::lsUpdate, S::lsUpdateMeasure, S::lsCalc};
+  });
+  if (fStates.Contains(S::lsUpdateMeasure))
+    Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  else if (fStates.Contains(S::lsUpdate) && !fStates.Contains(S::lsNoPaint))
+    Notify(ChangeCode(TQZChangeKind::ckRepaint));
+}
+
+void TPNDBaseLabel::EndUpdateSelection() {
+  fUpdate = true;
+  fModified = false;
+  FillSelPoints();
+  const bool oneText = fSelection.size() == 1 && (fSelection[0]->ItemType() == TQZLItemType::itText ||
+                                                  fSelection[0]->ItemType() == TQZLItemType::itRichText);
+  Notify(ChangeCode(oneText ? TQZChangeKind::ckTextSelected : TQZChangeKind::ckSelection));
+  Notify(ChangeCode(TQZChangeKind::ckRepaint));
+}
+
+void TPNDBaseLabel::Refresh() {
+  fUpdate = true;
+  ScopeExit reset([this] { fUpdate = false; });
+  Notify(ChangeCode(TQZChangeKind::ckRepaint));
+}
+
+void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
+  switch (aKind) {
+    case 0:
+      fStates.Include(S::lsModified);
+      break;
+    case 1:
+      fStates.Include(S::lsModified);
+      if (fUpdate)
+        Notify(ChangeCode(TQZChangeKind::ckRepaint));
+      else
+        fStates.Include(S::lsUpdate);
+      break;
+    case 3:
+      fStates += TPondariStateOptions{S::lsModified, S::lsUpdate};
+      if (fUpdate) {
+        aItem->Recalc(2);
+        Notify(ChangeCode(TQZChangeKind::ckRepaint));
+      } else if (std::find(fCalcs.begin(), fCalcs.end(), aItem) == fCalcs.end()) {
+        fCalcs.push_back(aItem);
+        fStates.Include(S::lsCalc);
+      }
+      break;
+    case 4:
+      fStates.Include(S::lsModified);
+      aItem->Recalc(2);
+      break;
+    default:
+      break;
+  }
+}
+
+void TPNDBaseLabel::RecalcQueued() {
+  // By index: a recalculation may queue further items, which are then recalculated in this same
+  // pass; an item already in the list is not queued again, so each runs once.
+  for (size_t i = 0; i < fCalcs.size(); ++i) fCalcs[i]->Recalc(2);
+  fCalcs.clear();
+}
+
+void TPNDBaseLabel::BeginRead(bool aPaste) {
+  if (!aPaste) {
+    fMaxID = 1;
+    ClearRefLines();
+    Clear({TQZLClear::cleAll}, true);
+  }
+  // A read that starts while another is open must not forget that the option is owed back.
+  fUndoOpt = fUndoOpt || fOptions.Contains(TPondariOption::loUndoRedo);
+  if (aPaste) fStates.Include(S::lsPaste);
+  fStates += TPondariStateOptions{S::lsUpdating, S::lsReading, S::lsUpdateMeasure};
+  fOptions.Exclude(TPondariOption::loUndoRedo);
+  BeginUpdate(true);
+}
+
+void TPNDBaseLabel::EndRead(bool aNotify) {
+  fIncUnReID = true;
+  if (!fStates.Contains(S::lsPaste)) ++fMaxID;
+  fStates -= TPondariStateOptions{S::lsPaste, S::lsUpdating, S::lsReading};
+  ResolveReferences();
+  RecalcQueued();
+  SortItemsZLayer();
+  FindBackLayer();
+  CheckIntersetions();
+  fModified = false;
+  if (fData->SaveJson() && !fData->Json().empty()) fData->ReparseJson();
+  if (fUndoOpt) {
+    fOptions.Include(TPondariOption::loUndoRedo);
+    fUndoOpt = false;
+  }
+  if (aNotify) Notify(ChangeCode(TQZChangeKind::ckUnits));
+  CloseBracket();
+}
+
+void TPNDBaseLabel::AbortRead() {
+  if (!fStates.Contains(S::lsReading) && !fUndoOpt) return;
+  fIncUnReID = true;
+  fCalcs.clear();
+  fUpdate = false;
+  fStates -= TPondariStateOptions{S::lsPaste,  S::lsUpdating, S::lsReading, S::lsUpdateMeasure,
+                                  S::lsNoPaint, S::lsUpdate,  S::lsCalc};
+  if (fUndoOpt) {
+    fOptions.Include(TPondariOption::loUndoRedo);
+    fUndoOpt = false;
+  }
+}
+
+}  // namespace pnd

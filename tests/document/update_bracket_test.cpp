@@ -1,0 +1,479 @@
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/base_label.h"
+#include "document/layer.h"
+#include "document/measure.h"
+#include "document/read_bracket.h"
+#include "support/document_fixture.h"
+
+namespace pnd {
+namespace {
+
+using test::AddItem;
+using test::TRecordingObserver;
+using test::TTestItem;
+using test::TTestLabel;
+using K = TQZChangeKind;
+using S = TPondariState;
+
+constexpr uint8_t k3 = ChangeCode(K::ckMeasure);
+constexpr uint8_t k5 = ChangeCode(K::ckUnits);
+constexpr uint8_t k6 = ChangeCode(K::ckRepaint);
+constexpr uint8_t k8 = ChangeCode(K::ckSelection);
+
+// A document with one observer of each kind (and one of an unknown kind) attached; the change 0
+// an editor receives on attach is forgotten.
+struct Watched {
+  std::unique_ptr<TTestLabel> doc = TPNDBaseLabel::Create<TTestLabel>();
+  TRecordingObserver editor{kObserverEditor};
+  TRecordingObserver props{kObserverProperties};
+  TRecordingObserver view{kObserverView};
+  TRecordingObserver other{3};
+  Watched() {
+    for (auto* o : {&editor, &props, &view, &other}) doc->Attach(o);
+    Forget();
+  }
+  void Forget() {
+    for (auto* o : {&editor, &props, &view, &other}) o->got.clear();
+  }
+};
+
+// ---- Delivery of every change kind ----
+
+TEST(DocumentObservers, EveryChangeKindReachesTheObserverKindsItIsMeantFor) {
+  // Per change kind: delivered to editor, property panel, view.
+  struct Row {
+    bool editor, props, view;
+  };
+  const Row table[21] = {
+      {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, {1, 0, 1},
+      {1, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0},
+      {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 0},
+  };
+  for (uint8_t kind = 0; kind <= 20; ++kind) {
+    SCOPED_TRACE(int(kind));
+    Watched w;
+    w.doc->Notify(kind);
+    EXPECT_EQ(w.editor.Count(kind), table[kind].editor ? 1 : 0);
+    EXPECT_EQ(w.props.Count(kind), table[kind].props ? 1 : 0);
+    EXPECT_EQ(w.view.Count(kind), table[kind].view ? 1 : 0);
+    EXPECT_TRUE(w.other.got.empty());
+    EXPECT_EQ(w.editor.got.size() + w.props.got.size() + w.view.got.size(),
+              size_t(table[kind].editor + table[kind].props + table[kind].view));
+  }
+  Watched w;
+  w.doc->Notify(21);
+  w.doc->Notify(255);
+  EXPECT_TRUE(w.editor.got.empty() && w.props.got.empty() && w.view.got.empty());
+}
+
+TEST(DocumentObservers, ChangeValuesCarryWhatEachKindSays) {
+  Watched w;
+  w.doc->SetUnits(TQZLUnits::unINCH);
+  w.Forget();
+  for (uint8_t kind : {0, 1, 2, 3, 5, 6, 8}) w.doc->Notify(kind);
+  std::vector<std::pair<int64_t, int64_t>> got;
+  for (const auto& [kind, value] : w.editor.got) {
+    got.emplace_back(value.fInt1, value.fInt2);
+    EXPECT_FALSE(value.fBool);
+    EXPECT_TRUE(value.fStr.empty());
+  }
+  const std::vector<std::pair<int64_t, int64_t>> expected = {
+      {60000, 35000}, {-1, 0}, {-1, 0}, {60000, 35000}, {Ord(TQZLUnits::unINCH), 0}, {0, 0}, {0, 0}};
+  EXPECT_EQ(got, expected);
+  // Refresh shows the change at once: its repaint says so.
+  w.Forget();
+  w.doc->Refresh();
+  ASSERT_EQ(w.view.got.size(), 1u);
+  EXPECT_EQ(w.view.got[0].second.fInt1, 1);
+  EXPECT_FALSE(w.doc->Update());
+}
+
+TEST(DocumentObservers, PropertyPanelsSkipPickedItemsInInteractiveMode) {
+  Watched w;
+  w.doc->SetEditorMode(TQZLEditorMode::emInteractive);
+  w.Forget();
+  w.doc->Notify(ChangeCode(K::ckItemPicked));
+  EXPECT_EQ(w.editor.Count(9), 1);
+  EXPECT_EQ(w.props.Count(9), 0);
+}
+
+TEST(DocumentObservers, AttachAndDetach) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  TRecordingObserver editor(kObserverEditor), view(kObserverView);
+  doc->Attach(nullptr);
+  doc->Attach(&view);
+  EXPECT_TRUE(view.got.empty());
+  EXPECT_FALSE(doc->ConnectedEditors());
+  doc->Attach(&editor);
+  doc->Attach(&editor);
+  EXPECT_EQ(doc->ObserverCount(), 2);
+  ASSERT_EQ(editor.got.size(), 1u);
+  EXPECT_EQ(editor.got[0].first, ChangeCode(K::ckInfo));
+  EXPECT_EQ(editor.got[0].second.fInt1, 60000);
+  EXPECT_EQ(editor.got[0].second.fInt2, 35000);
+  EXPECT_TRUE(doc->ConnectedEditors());
+  doc->Detach(&editor);
+  EXPECT_FALSE(doc->ConnectedEditors());
+  doc->Detach(&editor);
+  EXPECT_EQ(doc->ObserverCount(), 1);
+}
+
+TEST(DocumentObservers, AnObserverDetachedDuringDispatchIsNotCalled) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  TRecordingObserver second(kObserverView);
+  struct TDetacher : TRecordingObserver {
+    TPNDBaseLabel* doc = nullptr;
+    IQZObserver* victim = nullptr;
+    using TRecordingObserver::TRecordingObserver;
+    void DocChanged(uint8_t k, const TQZChangeValue& v) override {
+      TRecordingObserver::DocChanged(k, v);
+      doc->Detach(victim);
+    }
+  } first(kObserverView);
+  first.doc = doc.get();
+  first.victim = &second;
+  doc->Attach(&first);
+  doc->Attach(&second);
+  doc->Refresh();
+  EXPECT_EQ(first.got.size(), 1u);
+  EXPECT_TRUE(second.got.empty());
+}
+
+// ---- The update bracket ----
+
+TEST(DocumentUpdateBracket, MeasureChangesInsideABracketBecomeOneChange3AtTheEnd) {
+  Watched w;
+  w.doc->SetEditorMode(TQZLEditorMode::emDrawing);
+  w.Forget();
+  w.doc->BeginUpdate(true);
+  w.doc->Measure().SetDrawScale(2);
+  w.doc->Measure().SetDrawScale(3);
+  w.doc->Measure().SetDrawScale(4);
+  EXPECT_EQ(w.editor.Count(k3), 0);
+  // Other kinds are delivered at once, also inside the bracket.
+  w.doc->Refresh();
+  w.doc->ClearSelection(true);
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6}));
+  EXPECT_EQ(w.props.Kinds(), (std::vector<uint8_t>{k8}));
+  w.Forget();
+  w.doc->EndUpdate();
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_FALSE(w.doc->Update());
+  EXPECT_TRUE(w.doc->States().Empty() || w.doc->States() == TPondariStateOptions{S::lsModified});
+}
+
+TEST(DocumentUpdateBracket, ClosingChangeDependsOnWhatHappenedInside) {
+  struct Row {
+    const char* name;
+    bool paintOnEnd;
+    bool appearance;
+    bool measure;
+    std::vector<uint8_t> sent;
+  };
+  const std::vector<Row> rows = {
+      {"nothing", true, false, false, {}},
+      {"appearance", true, true, false, {k6}},
+      {"appearance, no paint", false, true, false, {}},
+      {"measure, no paint", false, true, true, {k3}},
+      {"measure and appearance", true, true, true, {k3}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Watched w;
+    TTestItem& item = AddItem(*w.doc);
+    w.doc->BeginUpdate(r.paintOnEnd);
+    if (r.appearance) item.NotifyChanged();
+    if (r.measure) w.doc->Notify(k3);
+    EXPECT_TRUE(w.view.got.empty());
+    w.doc->EndUpdate();
+    EXPECT_EQ(w.view.Kinds(), r.sent);
+    // The bracket leaves no owed change behind.
+    w.Forget();
+    w.doc->BeginUpdate(true);
+    w.doc->EndUpdate();
+    EXPECT_TRUE(w.view.got.empty());
+  }
+}
+
+TEST(DocumentUpdateBracket, BracketsDoNotNestAndFormOneUndoGroup) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  doc->BeginUpdate(true);
+  doc->BeginUpdate(true);
+  EXPECT_FALSE(doc->UndoGroupAdvancing());
+  doc->EndUpdate();
+  EXPECT_TRUE(doc->UndoGroupAdvancing());
+  EXPECT_FALSE(doc->States().Contains(S::lsUpdating));
+  EXPECT_EQ(doc->UndoGroupID(), 1);
+  doc->EndUpdate();
+  EXPECT_EQ(doc->UndoGroupID(), 2);
+}
+
+// ---- The recalculation queue ----
+
+TEST(DocumentRecalcQueue, FiveLayoutChangesInABracketRecalculateOnceWithReason2) {
+  Watched w;
+  TTestItem& text = AddItem(*w.doc, TQZLItemType::itText);
+  TTestItem& other = AddItem(*w.doc);
+  w.doc->BeginUpdate(true);
+  for (int i = 0; i < 5; ++i) text.NotifyRecalc();
+  other.NotifyRecalc();
+  EXPECT_TRUE(text.recalcs.empty());
+  EXPECT_EQ(w.doc->CalcQueueCount(), 2);
+  EXPECT_TRUE(w.doc->States().Contains(S::lsCalc));
+  w.doc->EndUpdate();
+  EXPECT_EQ(text.recalcs, (std::vector<uint16_t>{2}));
+  EXPECT_EQ(other.recalcs, (std::vector<uint16_t>{2}));
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6}));
+  EXPECT_TRUE(w.doc->States().Contains(S::lsModified));
+}
+
+TEST(DocumentRecalcQueue, ReportsOutsideABracketWaitForTheNextClose) {
+  Watched w;
+  TTestItem& item = AddItem(*w.doc);
+  item.NotifyRecalc();
+  w.doc->Refresh();  // repaints without recalculating
+  EXPECT_TRUE(item.recalcs.empty());
+  w.doc->BeginUpdate(true);
+  w.doc->EndUpdate();
+  EXPECT_EQ(item.recalcs, (std::vector<uint16_t>{2}));
+}
+
+TEST(DocumentRecalcQueue, HiddenItemsRecalculateAtOnceWithoutRepaint) {
+  Watched w;
+  TTestItem& hidden = AddItem(*w.doc);
+  hidden.SetOptions({TQZLayerOp::lopPrint});
+  TPNDLayer& off = TPNDLayer::Create(*w.doc, "Off", 0, 0);
+  off.SetOptions({});
+  TTestItem& onHiddenLayer = AddItem(*w.doc);
+  onHiddenLayer.SetLayer(&off);
+  w.doc->BeginUpdate(true);
+  hidden.NotifyRecalc();
+  onHiddenLayer.NotifyRecalc();
+  EXPECT_EQ(hidden.recalcs, (std::vector<uint16_t>{2}));
+  EXPECT_EQ(onHiddenLayer.recalcs, (std::vector<uint16_t>{2}));
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+  w.doc->EndUpdate();
+  EXPECT_EQ(hidden.recalcs.size(), 1u);
+  EXPECT_TRUE(w.view.got.empty());
+}
+
+TEST(DocumentRecalcQueue, WhileUpdateIsSetReportsSettleAtOnce) {
+  Watched w;
+  TTestItem& item = AddItem(*w.doc);
+  w.doc->EndUpdateSelection();  // leaves Update set
+  ASSERT_TRUE(w.doc->Update());
+  w.Forget();
+  item.NotifyRecalc();
+  EXPECT_EQ(item.recalcs, (std::vector<uint16_t>{2}));
+  item.NotifyChanged();
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6, k6}));
+  w.doc->BeginUpdate(true);
+  EXPECT_FALSE(w.doc->Update());
+  w.doc->EndUpdate();
+}
+
+TEST(DocumentRecalcQueue, AnItemQueuedDuringRecalculationIsRecalculatedInTheSamePass) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  struct TChain : TTestItem {
+    TTestItem* next = nullptr;
+    using TTestItem::TTestItem;
+    void Recalc(uint16_t r) override {
+      TTestItem::Recalc(r);
+      if (next) next->NotifyRecalc();
+    }
+  };
+  TChain& first = TPNDBaseItem::Create<TChain>(*doc, false);
+  TTestItem& second = AddItem(*doc);
+  first.next = &second;
+  doc->BeginUpdate(true);
+  first.NotifyRecalc();
+  doc->EndUpdate();
+  EXPECT_EQ(first.recalcs.size(), 1u);
+  EXPECT_EQ(second.recalcs.size(), 1u);
+}
+
+// ---- Selection end and double click ----
+
+TEST(DocumentSelectionEnd, OneTextSelectedSends18ElseSelectionThenRepaint) {
+  struct Row {
+    std::vector<TQZLItemType> selected;
+    std::vector<uint8_t> editor;
+  };
+  const std::vector<Row> rows = {
+      {{TQZLItemType::itText}, {18, k6}},
+      {{TQZLItemType::itRichText}, {18, k6}},
+      {{TQZLItemType::itLine}, {k8, k6}},
+      {{TQZLItemType::itText, TQZLItemType::itText}, {k8, k6}},
+      {{}, {k8, k6}},
+  };
+  for (const Row& r : rows) {
+    Watched w;
+    for (TQZLItemType t : r.selected) w.doc->AddToSelection(&AddItem(*w.doc, t), false);
+    w.doc->EndUpdateSelection();
+    EXPECT_EQ(w.editor.Kinds(), r.editor);
+    EXPECT_EQ(w.props.Count(18) + w.props.Count(k8), 1);
+    EXPECT_TRUE(w.doc->Update());
+    EXPECT_FALSE(w.doc->Modified());
+  }
+}
+
+TEST(DocumentDoubleClick, OpensTheDialogOfTheOneSelectedItem) {
+  struct Row {
+    TQZLItemType type;
+    int64_t dialog, page;
+  };
+  const Row rows[] = {
+      {TQZLItemType::itPara, 9, 1},     {TQZLItemType::itRichText, 9, 1}, {TQZLItemType::itPDF417, 9, 10},
+      {TQZLItemType::itDataMatrix, 9, 11}, {TQZLItemType::itQRCode, 9, 12}, {TQZLItemType::itImage, 5, 1},
+      {TQZLItemType::itFlow, 9, 2},     {TQZLItemType::itTable, 10, 2},   {TQZLItemType::itPolyText, 11, 2},
+      {TQZLItemType::itPackage, 9, 14},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(Ord(r.type));
+    Watched w;
+    w.doc->AddToSelection(&AddItem(*w.doc, r.type), false);
+    EXPECT_TRUE(w.doc->DoDblClick());
+    ASSERT_EQ(w.props.got.size(), 1u);
+    EXPECT_EQ(w.props.got[0].first, ChangeCode(K::ckOpenDialog));
+    EXPECT_EQ(w.props.got[0].second.fInt1, r.dialog);
+    EXPECT_EQ(w.props.got[0].second.fInt2, r.page);
+    EXPECT_TRUE(w.props.got[0].second.fBool);
+    EXPECT_TRUE(w.editor.got.empty());
+  }
+}
+
+TEST(DocumentDoubleClick, RefusesWithoutExactlyOneSuitableItemOrEditing) {
+  const std::vector<std::function<void(TTestLabel&)>> setups = {
+      [](TTestLabel& d) {
+        d.AddToSelection(&AddItem(d, TQZLItemType::itPara), false);
+        d.AddToSelection(&AddItem(d, TQZLItemType::itPara), false);
+      },
+      [](TTestLabel& d) { d.AddToSelection(&AddItem(d, TQZLItemType::itLine), false); },
+      [](TTestLabel& d) {
+        d.AddToSelection(&AddItem(d, TQZLItemType::itPara), false);
+        d.SetEditable(false);
+      },
+      [](TTestLabel& d) {
+        d.AddToSelection(&AddItem(d, TQZLItemType::itPara), false);
+        d.SetEditorMode(TQZLEditorMode::emInteractive);
+      },
+      [](TTestLabel&) {},
+  };
+  for (size_t i = 0; i < setups.size(); ++i) {
+    SCOPED_TRACE(i);
+    Watched w;
+    setups[i](*w.doc);
+    w.Forget();
+    EXPECT_FALSE(w.doc->DoDblClick());
+    EXPECT_TRUE(w.props.got.empty());
+  }
+}
+
+// ---- The read bracket ----
+
+TEST(DocumentReadBracket, ALoadClearsReadsAndSettlesOnce) {
+  Watched w;
+  AddItem(*w.doc);
+  w.doc->PushUndo();
+  w.Forget();
+  TTestItem* read = nullptr;
+  {
+    TPNDReadBracket bracket(*w.doc, false);
+    EXPECT_EQ(w.doc->ItemsCount(), 0);
+    EXPECT_FALSE(w.doc->Options().Contains(TPondariOption::loUndoRedo));
+    EXPECT_TRUE(w.doc->States().Contains(S::lsReading));
+    read = &AddItem(*w.doc);
+    EXPECT_EQ(read->InID(), 0);  // the record supplies it
+    read->NotifyRecalc();
+    bracket.Commit(true);
+  }
+  EXPECT_EQ(read->recalcs, (std::vector<uint16_t>{2}));
+  EXPECT_FALSE(w.doc->Modified());
+  EXPECT_TRUE(w.doc->IsUndoEmpty());
+  EXPECT_TRUE(w.doc->Options().Contains(TPondariOption::loUndoRedo));
+  EXPECT_FALSE(w.doc->States().Contains(S::lsReading));
+  EXPECT_FALSE(w.doc->States().Contains(S::lsUpdating));
+  EXPECT_TRUE(w.doc->UndoGroupAdvancing());
+  // Clear's changes, then units before measure.
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{10, k8, k5, k3}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_EQ(w.doc->NextInID(), 2);
+}
+
+TEST(DocumentReadBracket, APasteKeepsTheDocumentAndItsIdCounter) {
+  Watched w;
+  AddItem(*w.doc);
+  w.Forget();
+  {
+    TPNDReadBracket bracket(*w.doc, true);
+    EXPECT_TRUE(w.doc->States().Contains(S::lsPaste));
+    AddItem(*w.doc);
+    bracket.Commit(false);
+  }
+  EXPECT_EQ(w.doc->ItemsCount(), 2);
+  EXPECT_FALSE(w.doc->States().Contains(S::lsPaste));
+  EXPECT_EQ(w.doc->NextInID(), 2);
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{k3}));
+}
+
+TEST(DocumentReadBracket, AFailedReadLeavesNoOpenBracket) {
+  for (bool paste : {false, true}) {
+    SCOPED_TRACE(paste);
+    Watched w;
+    TTestItem* half = nullptr;
+    try {
+      TPNDReadBracket bracket(*w.doc, paste);
+      half = &AddItem(*w.doc);
+      half->NotifyRecalc();
+      throw EReadError("truncated");
+    } catch (const EReadError&) {
+    }
+    EXPECT_FALSE(w.doc->States().Contains(S::lsReading));
+    EXPECT_FALSE(w.doc->States().Contains(S::lsUpdating));
+    EXPECT_FALSE(w.doc->States().Contains(S::lsPaste));
+    EXPECT_FALSE(w.doc->States().Contains(S::lsUpdateMeasure));
+    EXPECT_TRUE(w.doc->Options().Contains(TPondariOption::loUndoRedo));
+    EXPECT_TRUE(w.doc->UndoGroupAdvancing());
+    // Nothing of the half-read document was recalculated, and nothing is left queued.
+    EXPECT_TRUE(half->recalcs.empty());
+    EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+    // The document works normally afterwards: new items get ids, brackets close.
+    w.Forget();
+    EXPECT_NE(AddItem(*w.doc).InID(), 0);
+    w.doc->BeginUpdate(true);
+    w.doc->EndUpdate();
+    EXPECT_TRUE(half->recalcs.empty());
+    // A later read restores the option it finds, not one lost by the failed read.
+    w.doc->SetOptions({TPondariOption::loUniqueID});
+    TPNDReadBracket again(*w.doc, true);
+    again.Commit(false);
+    EXPECT_FALSE(w.doc->Options().Contains(TPondariOption::loUndoRedo));
+  }
+}
+
+TEST(DocumentReadBracket, AFailureWhileEndingTheReadStillClosesIt) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  struct TFailing : TTestItem {
+    using TTestItem::TTestItem;
+    void Recalc(uint16_t) override { throw std::runtime_error("measure failed"); }
+  };
+  try {
+    TPNDReadBracket bracket(*doc, false);
+    TPNDBaseItem::Create<TFailing>(*doc, false).NotifyRecalc();
+    bracket.Commit(true);
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(doc->States().Contains(S::lsReading));
+  EXPECT_FALSE(doc->States().Contains(S::lsUpdateMeasure));
+  EXPECT_TRUE(doc->Options().Contains(TPondariOption::loUndoRedo));
+  EXPECT_EQ(doc->CalcQueueCount(), 0);
+}
+
+}  // namespace
+}  // namespace pnd
