@@ -1,0 +1,148 @@
+// The Qt host seam with its modal windows answered by a timer, and its "open" caught by URL
+// handlers, so that nothing waits for a user and no desktop program starts.
+#include "component/qt_host_ui.h"
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "support/qt_test_app.h"
+
+namespace pnd {
+namespace {
+
+// Runs action on the modal window that the host opens next, once it is showing. A window of
+// another kind, or none, fails the test after two seconds instead of leaving it waiting.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<Dialog*>(modal);
+    if (dialog == nullptr && ++*ticks < 400) return;
+    timer->stop();
+    timer->deleteLater();
+    if (dialog != nullptr) {
+      action(dialog);
+      return;
+    }
+    ADD_FAILURE() << "the expected modal window did not show";
+    if (modal != nullptr) modal->close();
+  });
+  timer->start();
+}
+
+TEST(QtHostUI, MessageBoxAnswersTheButtonChosenOrTheEscapeAnswer) {
+  struct Case {
+    THostButtons buttons;
+    QMessageBox::StandardButton press;  // NoButton: the user presses Escape
+    THostAnswer expected;
+  };
+  const Case cases[] = {
+      {THostButtons::Ok, QMessageBox::Ok, THostAnswer::Ok},
+      {THostButtons::Ok, QMessageBox::NoButton, THostAnswer::Ok},
+      {THostButtons::OkCancel, QMessageBox::Ok, THostAnswer::Ok},
+      {THostButtons::OkCancel, QMessageBox::NoButton, THostAnswer::Cancel},
+      {THostButtons::YesNo, QMessageBox::Yes, THostAnswer::Yes},
+      {THostButtons::YesNo, QMessageBox::NoButton, THostAnswer::No},
+      {THostButtons::YesNoCancel, QMessageBox::No, THostAnswer::No},
+      {THostButtons::YesNoCancel, QMessageBox::NoButton, THostAnswer::Cancel},
+  };
+  TQtHostUI host;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "buttons " << Ord(k.buttons) << " press " << k.press);
+    QString shownText, shownTitle;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      shownText = box->text();
+      shownTitle = box->windowTitle();
+      icon = box->icon();
+      if (k.press == QMessageBox::NoButton)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->button(k.press)->click();
+    });
+    EXPECT_EQ(host.MessageBox(THostMessageKind::Warning, "Títle", "Dïsk full", k.buttons), k.expected);
+    EXPECT_EQ(shownText.toStdString(), "Dïsk full");
+    EXPECT_EQ(shownTitle.toStdString(), "Títle");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+  }
+}
+
+TEST(QtHostUI, InputBoxGivesTheTextOrNothing) {
+  TQtHostUI host;
+  WhenShown<QInputDialog>([](QInputDialog* d) {
+    EXPECT_EQ(d->textValue().toStdString(), "start");
+    d->setTextValue(QString::fromUtf8("Grüße"));
+    d->accept();
+  });
+  EXPECT_EQ(host.InputBox("Title", "Prompt", "start"), std::optional<std::string>("Grüße"));
+
+  WhenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
+  EXPECT_EQ(host.InputBox("Title", "Prompt", "start"), std::nullopt);
+}
+
+TEST(QtHostUI, ColorDialogGivesTheArgbColourOrNothing) {
+  TQtHostUI host;
+  WhenShown<QColorDialog>([](QColorDialog* d) {
+    EXPECT_EQ(d->currentColor().rgba(), 0x80123456u);
+    d->setCurrentColor(QColor::fromRgba(0x40A52A2Au));
+    d->accept();
+  });
+  EXPECT_EQ(host.ColorDialog("Colour", 0x80123456u), std::optional<TAlphaColor>(0x40A52A2Au));
+
+  WhenShown<QColorDialog>([](QColorDialog* d) { d->reject(); });
+  EXPECT_EQ(host.ColorDialog("Colour", 0xFF000000u), std::nullopt);
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// A path with blanks, '#' and '?' is a file, not an address with a fragment or a query; a web
+// address keeps its scheme.
+TEST(QtHostUI, ShellOpenTurnsPathsIntoFileAddresses) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  QDesktopServices::setUrlHandler("https", &catcher, "Open");
+  TQtHostUI host;
+  EXPECT_TRUE(host.ShellOpen("/tmp/my labels/#1 label?.svg"));
+  EXPECT_TRUE(host.ShellOpen("https://example.org/taldor"));
+  QDesktopServices::unsetUrlHandler("file");
+  QDesktopServices::unsetUrlHandler("https");
+
+  ASSERT_EQ(catcher.urls.size(), 2u);
+  EXPECT_TRUE(catcher.urls[0].isLocalFile());
+  EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), "/tmp/my labels/#1 label?.svg");
+  EXPECT_EQ(catcher.urls[1].toString().toStdString(), "https://example.org/taldor");
+}
+
+TEST(QtHostUI, FileFilterTextInQtNotation) {
+  EXPECT_EQ(QtFileFilterText({}), "");
+  EXPECT_EQ(QtFileFilterText({{"SVG files", {"*.svg"}}}), "SVG files (*.svg)");
+  EXPECT_EQ(QtFileFilterText({{"Documents", {"*.eti", "*.json"}}, {"All files", {"*"}}}),
+            "Documents (*.eti *.json);;All files (*)");
+}
+
+}  // namespace
+}  // namespace pnd
+
+#include "qt_host_ui_test.moc"
