@@ -1,6 +1,7 @@
 #include "document/base_label.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ struct ClearExpect {
   bool undoEmpty, selectionEmpty, idReset, undoEvent;
   std::vector<uint8_t> changes;  // with aPaint
 };
+
+void PrintTo(const ClearExpect& e, std::ostream* os) { *os << e.name; }
 
 class DocumentClear : public ::testing::TestWithParam<ClearExpect> {};
 
@@ -347,6 +350,24 @@ TEST(DocumentProperties, SwitchingToLabellingResetsScaleAndNamesTheLabel) {
   EXPECT_FALSE(doc->Editable() == false);
   doc->SetEditorMode(TQZLEditorMode::emInteractive);
   EXPECT_FALSE(doc->Editable());
+}
+
+TEST(DocumentProperties, UnknownUnitsAndModesAreRefused) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  EXPECT_THROW(doc->SetUnits(static_cast<TQZLUnits>(7)), ERangeError);
+  EXPECT_THROW(doc->SetEditorMode(static_cast<TQZLEditorMode>(4)), ERangeError);
+  EXPECT_EQ(doc->Units(), TQZLUnits::unMM);
+  EXPECT_EQ(doc->EditorMode(), TQZLEditorMode::emLabelling);
+}
+
+TEST(DocumentProperties, ImageFolderIsMadeAbsolute) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  doc->ImageFolder = "/srv/images";
+  EXPECT_EQ(doc->GetAbsoluteImagePath(), "/srv/images");
+  doc->ImageFolder = "img";
+  const std::string path = doc->GetAbsoluteImagePath();
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_EQ(path.substr(path.size() - 4), "/img");
 }
 
 TEST(DocumentProperties, UnitsSetWhileLoadingAreStoredAsTheyStand) {

@@ -45,14 +45,11 @@ TEST(SortItemsZLayer, ReSortsOnlyWithLayerOrderingAndTwoOrMoreLayers) {
     for (int layer : r.itemLayers) {
       TTestItem& item = AddItem(*doc);
       items.push_back(&item);
-      item.SetLayer(&doc->LayerAt(layer));  // sorts when ordering is on
+      item.SetLayer(&doc->LayerAt(layer));  // ordering is still off: the stack keeps creation order
     }
-    doc->SetLayerZOrder(false);
-    // Build the unsorted stack again by turning ordering on only now.
     doc->SetLayerZOrder(r.zOrder);
     doc->SortItemsZLayer();
     EXPECT_EQ(StackOrder(*doc, items), r.expected);
-    EXPECT_FALSE(doc->Modified() && false);
   }
 }
 
