@@ -15,6 +15,7 @@
 #include "document/mapping.h"
 #include "document/measure.h"
 #include "document/print_info.h"
+#include "foundation/image_folder.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/text_encoding.h"
 
@@ -191,13 +192,7 @@ void TPNDBaseLabel::Loaded() {
 }
 
 std::string TPNDBaseLabel::GetAbsoluteImagePath() const {
-  if (ImageFolder.find('\0') != std::string::npos) throw EPondari("Invalid characters in path");
-  const std::filesystem::path folder(ImageFolder);
-  if (folder.is_absolute()) return ImageFolder;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path base = ec ? std::filesystem::current_path() : exe.parent_path();
-  return (base / folder).string();
+  return ResolveImageFolder(ImageFolder, ExecutableFolder());
 }
 
 void TPNDBaseLabel::SetMeasure(const TPNDMeasure* aValue) {

@@ -205,6 +205,86 @@ class TPNDBaseLabel : public TObject {
   void ClearRefLines();
   int32_t NumRefLines() const { return fNumRefLines; }
 
+  // ---- Accessors: lists by position, active entries, selection, stacking, conversions ----
+  // Items, symbol definitions, layers, the selection and its handles and the reference lines
+  // count from 1; dimension styles count from 0.
+  // nullptr for 0 or an index above the count.
+  TPNDBaseItem* GetItem(int aIndex) const;
+  TPNDBaseLibSymbol* GetSymbol(int aIndex) const;
+  // Every layer's name in list order; aList is emptied first.
+  void GetLayersNames(std::vector<std::string>& aList) const;
+  // A new layer at the end of the list, named by the catalogue's "NewLayer".
+  TPNDLayer& AddLayer();
+  // Swaps two layers (both 2 .. LayersCount: the first layer never moves), re-sorts the items
+  // and looks for the background layer again. False for any other pair.
+  bool ExchangeLayers(int aIdx1, int aIdx2);
+  // False when aIdx is already active or outside 1 .. LayersCount.
+  bool SetActiveLayer(int16_t aIdx);
+  // Raises EArgumentOutOfRangeException when the active index names no layer.
+  TPNDLayer& ActiveLayer() const;
+  // The last visible layer carrying a picture or a map becomes the background layer
+  // (IdxLayerBack, 1-based; -1 for none) and its image is marked for reading.
+  void FindBackLayer();
+  bool NeedReadImage() const { return fNeedReadImg; }
+  // Raises EArgumentOutOfRangeException when the active index names no style.
+  TPNDDimStyle& ActiveDimStyle() const;
+  // 0-based position, -1 when absent.
+  int16_t DimIdx(const TPNDDimStyle* aDimStyle) const;
+  // 0-based; false when already active or not a position of the list.
+  bool SetActiveDimStyle(int16_t aIdx);
+  // The first style named aName (ASCII case ignored) that is not the active one becomes active.
+  bool SetActiveDimStyle(const std::string& aName);
+  // Raises EArgumentOutOfRangeException outside 1 .. SelectionCount.
+  TPNDBaseItem& GetSelection(int aIndex) const;
+  // An empty handle outside 1 .. SelPointCount.
+  TQZSelectionValue GetSelPoint(int aIndex) const;
+  // aValue alone becomes the selection with state aState; nullptr does nothing.
+  void SetSelection(TPNDBaseItem* aValue, TQZLItemState aState);
+  bool IsInSelection(int32_t aInID) const;
+  // The next (previous) visible and selectable item after the first selected one; no wrap.
+  bool SelectNext();
+  bool SelectPrior();
+  // The text facet of the first selected item when it is a text or rich text.
+  IQZLText* GetTextObject() const;
+  void SendToBack();
+  void BringToFront();
+  // Reference line 1 to 4; raises EArgumentOutOfRangeException for any other index.
+  TQZLRefLine& GetRefLine(int aIndex);
+
+  // Conversions between base points, millimetres, the document's units and device pixels. With
+  // aRestric the units dm, m, ft and yd count as millimetres.
+  float GetVal(int32_t aValue, bool aRestric) const;
+  // Document units to base points, saturated to 32 bits.
+  int32_t SetVal(float aValue, bool aRestric) const;
+  float GetValMM(int64_t aValue) const;
+  float GetValFromMM(float aValue) const;
+  float BaseValue(float aValue) const { return GetValFromMM(aValue); }
+  float UnitValue(float aValue, bool aRestric) const;
+  int64_t BaseAsMM(float aValue) const;
+  float GetDrawValue(float aValue, int32_t dpi) const;
+  float GetDrawValue(int64_t aBaseValue, int32_t dpi) const;
+  float GetDataDrawValue(float aValue, int32_t dpi) const;
+  int32_t GetPrintValue(float aValue, int32_t dpi) const;
+  int32_t GetPrintFromBase(int64_t aValue, int32_t dpi) const;
+  float GetDataPrintValue(int32_t aValue, int32_t dpi) const;
+  // The anchor of a box turned by aAngle and aligned by aHorz and aVert, in document units.
+  float GetRefX(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAlign aHorz, TQZLVertAlign aVert) const;
+  float GetRefY(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAlign aHorz, TQZLVertAlign aVert) const;
+
+  // Declared with the accessors, defined with the subsystems they need: the symbol library
+  // (current definition, loading by GUID or name), the dimension styles' changed mark, the items'
+  // extents and the editor's action state.
+  void SetCurrentLibSym(TPNDBaseLibSymbol* aValue);
+  bool LoadSymbolByGuid(const std::string& aFile, const std::string& aGuid);
+  bool LoadSymbolByName(const std::string& aFile, const std::string& aName);
+  void ResetDimStyles();
+  void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const;
+  TQZLEdAction Action() const;
+  void SetAction(TQZLEdAction aValue);
+  TQZLEdState EditorState() const;
+  void ResetAction();
+  void LastAction();
+
   // ---- Abstract operations (supplied by a platform descendant) ----
   virtual TPNDBaseItem* NewText(int64_t x1, int64_t y1);
   virtual TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
@@ -306,7 +386,6 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
-  void FindBackLayer();
   TQZLSInfo ActReset();
   TQZLEdAction ActCurrentAction() const;
   TQZLEdState ActState() const;

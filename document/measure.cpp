@@ -5,12 +5,48 @@
 #include <cstdlib>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "document/back_surface.h"
 #include "document/base_label.h"
 #include "document/change_kinds.h"
+#include "document/part_restore.h"
+#include "document/saturate.h"
+#include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
+#include "foundation/paper_table.h"
+#include "foundation/rounding.h"
+#include "foundation/units.h"
 
 namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int32_t kMinSheetLength = 5000;  // 5 mm
+constexpr int32_t kMinMargin = -5000;      // a margin may reach 5 mm off the sheet
+// Files of this format version and later store the drawing scale in 64 bits.
+constexpr int32_t kWideDrawScaleVersion = 3200;
+
+int32_t MMBase(float aMM) { return SaturateInt32(MMToBase(aMM)); }
+
+bool DrawsOnOneSheet(TQZLEditorMode aMode) { return aMode != TQZLEditorMode::emLabelling; }
+
+bool ChecksScale(TQZLEditorMode aMode) {
+  return aMode == TQZLEditorMode::emDrawing || aMode == TQZLEditorMode::emInteractive;
+}
+
+// A length in document units with dm, m, ft and yd as millimetres, to three decimals.
+double JsonLength(const TPNDBaseLabel& aDoc, int32_t aBase) {
+  return RoundTo(static_cast<double>(aDoc.GetVal(aBase, true)), -3);
+}
+
+float JsonFloat(const json& aJson, std::string_view aKey) { return static_cast<float>(JsonDouble(aJson, aKey)); }
+
+}  // namespace
 
 TPNDMeasure::TPNDMeasure(TPNDBaseLabel& aOwner) : fOwner(&aOwner) { Reset(); }
 
@@ -103,10 +139,365 @@ void TPNDMeasure::SetDrawScale(int64_t aValue) {
   }
   if (aValue == fDrawScale) return;
   fDrawScale = aValue;
-  if (!fOwner->ComponentLoading()) {
+  if (!fOwner->ComponentLoading() && !Reading()) {
     fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
     fOwner->SetModified(true);
   }
+}
+
+
+bool TPNDMeasure::Labelling() const { return fOwner->EditorMode() == TQZLEditorMode::emLabelling; }
+
+bool TPNDMeasure::Reading() const { return fOwner->States().Contains(TPondariState::lsReading); }
+
+bool TPNDMeasure::SheetFollowsLabel() const { return fContinousPaper || DrawsOnOneSheet(fOwner->EditorMode()); }
+
+float TPNDMeasure::SheetLength(int32_t aBase) const {
+  return Labelling() ? fOwner->GetVal(aBase, true) : BaseToMM(aBase);
+}
+
+int32_t TPNDMeasure::SheetBase(float aValue) const {
+  return Labelling() ? fOwner->SetVal(aValue, true) : MMBase(aValue);
+}
+
+void TPNDMeasure::Changed() {
+  fOwner->SetModified(true);
+  fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+}
+
+void TPNDMeasure::CheckDrawScale(int64_t aWidth, int64_t aHeight) const {
+  if (!ChecksScale(fOwner->EditorMode())) return;
+  const int64_t maxScale = MaxScaleFor(aWidth, aHeight);
+  if (fDrawScale <= maxScale) return;
+  char msg[200];
+  std::snprintf(msg, sizeof msg,
+                "Drawing scale 1:%lld cannot be represented with Int64 base coordinates for this paper size; "
+                "maximum is 1:%lld",
+                static_cast<long long>(fDrawScale), static_cast<long long>(maxScale));
+  throw EInvalidOpException(msg);
+}
+
+void TPNDMeasure::SetPaperSizeMM(float aMMWidth, float aMMHeight) {
+  const int32_t w = MMBase(aMMWidth);
+  const int32_t h = MMBase(aMMHeight);
+  CheckDrawScale(w, h);
+  if (w == fPaperWidth && h == fPaperHeight) return;
+  fPaperWidth = w;
+  fPaperHeight = h;
+  if (SheetFollowsLabel()) {
+    fWidth = w;
+    fHeight = h;
+    fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  }
+  Changed();
+}
+
+void TPNDMeasure::SetLabelSizeMM(float aMMWidth, float aMMHeight) {
+  const int32_t w = MMBase(aMMWidth);
+  const int32_t h = MMBase(aMMHeight);
+  if (w == fWidth && h == fHeight) return;
+  // The label itself needs no check, but a sheet that follows it must keep the drawing scale
+  // representable, as every other way of sizing the sheet does.
+  const bool follows = SheetFollowsLabel();
+  if (follows) CheckDrawScale(w, h);
+  fWidth = w;
+  fHeight = h;
+  if (follows) {
+    fPaperWidth = w;
+    fPaperHeight = h;
+    fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  }
+  Changed();
+}
+
+int64_t TPNDMeasure::GetSize(TQZLMeasureType aType, bool aIncScale) const {
+  int64_t v = fPaperWidth;
+  switch (aType) {
+    case TQZLMeasureType::mtPaperWidth: v = fPaperWidth; break;
+    case TQZLMeasureType::mtPaperHeight: v = fPaperHeight; break;
+    case TQZLMeasureType::mtLabelWidth: v = fWidth; break;
+    case TQZLMeasureType::mtLabelHeight: v = fHeight; break;
+    case TQZLMeasureType::mtMarginLeft: v = fMarLeft; break;
+    case TQZLMeasureType::mtMarginTop: v = fMarTop; break;
+    case TQZLMeasureType::mtGapHorz: v = fDiHor; break;
+    case TQZLMeasureType::mtGapVert: v = fDiVer; break;
+  }
+  return aIncScale ? SaturatingMul(v, fDrawScale) : v;
+}
+
+float TPNDMeasure::WidthUnits() const { return BaseToUnit(fOwner->Units(), SaturatingMul(fWidth, fDrawScale)); }
+
+float TPNDMeasure::HeightUnits() const { return BaseToUnit(fOwner->Units(), SaturatingMul(fHeight, fDrawScale)); }
+
+void TPNDMeasure::SetWidth(float aValue) { SetBaseWidth(SheetBase(aValue)); }
+void TPNDMeasure::SetHeight(float aValue) { SetBaseHeight(SheetBase(aValue)); }
+void TPNDMeasure::SetPaperWidth(float aValue) { SetBasePaperWidth(SheetBase(aValue)); }
+void TPNDMeasure::SetPaperHeight(float aValue) { SetBasePaperHeight(SheetBase(aValue)); }
+
+void TPNDMeasure::SetBaseWidth(int32_t v) {
+  if (v == fWidth) return;
+  v = std::max(v, kMinSheetLength);
+  CheckDrawScale(v, fPaperHeight);
+  fWidth = v;
+  if (fLabelType == TPondariType::ltCircle) fHeight = v;
+  if (SheetFollowsLabel()) fPaperWidth = fWidth;
+  Changed();
+}
+
+void TPNDMeasure::SetBaseHeight(int32_t v) {
+  if (v == fHeight) return;
+  v = std::max(v, kMinSheetLength);
+  CheckDrawScale(fPaperWidth, v);
+  fHeight = v;
+  if (fLabelType == TPondariType::ltCircle) fWidth = v;
+  if (SheetFollowsLabel()) fPaperHeight = fHeight;
+  Changed();
+}
+
+void TPNDMeasure::SetBasePaperWidth(int32_t v) {
+  if (v == fPaperWidth) return;
+  v = std::max(v, kMinSheetLength);
+  CheckDrawScale(v, fPaperHeight);
+  fPaperWidth = v;
+  if (SheetFollowsLabel()) {
+    fWidth = v;
+    fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  }
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetBasePaperHeight(int32_t v) {
+  if (v == fPaperHeight) return;
+  v = std::max(v, kMinSheetLength);
+  CheckDrawScale(fPaperWidth, v);
+  fPaperHeight = v;
+  if (SheetFollowsLabel()) {
+    fHeight = v;
+    fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  }
+  fOwner->SetModified(true);
+}
+
+float TPNDMeasure::MarginLeft() const { return fOwner->GetVal(fMarLeft, true); }
+float TPNDMeasure::MarginTop() const { return fOwner->GetVal(fMarTop, true); }
+float TPNDMeasure::GapRows() const { return fOwner->GetVal(fDiHor, true); }
+float TPNDMeasure::GapColumns() const { return fOwner->GetVal(fDiVer, true); }
+float TPNDMeasure::InnerCircle() const { return fOwner->GetVal(fInnerCircle, true); }
+
+void TPNDMeasure::SetMarginLeft(float aValue) { SetBaseSpacing(fMarLeft, fML, aValue, kMinMargin); }
+void TPNDMeasure::SetMarginTop(float aValue) { SetBaseSpacing(fMarTop, fMT, aValue, kMinMargin); }
+void TPNDMeasure::SetGapRows(float aValue) { SetBaseSpacing(fDiHor, fDH, aValue, 0); }
+void TPNDMeasure::SetGapColumns(float aValue) { SetBaseSpacing(fDiVer, fDV, aValue, 0); }
+
+void TPNDMeasure::SetBaseSpacing(int32_t& aField, float& aSetAside, float aValue, int32_t aMin) {
+  // While the host streams the document's properties in, the value is only kept aside.
+  if (fOwner->ComponentLoading()) {
+    aSetAside = aValue;
+    return;
+  }
+  const int32_t v = fOwner->SetVal(aValue, true);
+  if (v == aField) return;
+  aField = std::max(v, aMin);
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetInnerCircle(float aValue) { SetBaseInnerCircle(fOwner->SetVal(aValue, true)); }
+
+void TPNDMeasure::SetBaseInnerCircle(int32_t v) {
+  if (v == fInnerCircle) return;
+  fInnerCircle = std::clamp(v, 0, std::max(fWidth, 0));
+  Changed();
+}
+
+void TPNDMeasure::SetRows(int32_t aValue) {
+  if (aValue == fNuHor) return;
+  fNuHor = std::max(aValue, 1);
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetColumns(int32_t aValue) {
+  if (aValue == fNuVer) return;
+  fNuVer = std::max(aValue, 1);
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetPaperName(const std::string& aValue) {
+  if (aValue == fPaperName) return;
+  if (fOwner->ComponentLoading() || Reading()) {
+    fPaperName = aValue;
+    return;
+  }
+  float mmWidth = 0, mmHeight = 0;
+  const uint16_t code = FindPaper(aValue, mmWidth, mmHeight);
+  const bool found = code != kNoPaperCode;
+  const bool sized = found && code != kUserPaperCode;
+  const int32_t w = sized ? std::max(MMBase(mmWidth), kMinSheetLength) : fPaperWidth;
+  const int32_t h = sized ? std::max(MMBase(mmHeight), kMinSheetLength) : fPaperHeight;
+  // A larger sheet may not fit the drawing scale: refuse before anything changes.
+  if (sized) CheckDrawScale(w, h);
+  fPaperName = aValue;
+  if (found) {
+    fPaperSize = static_cast<int16_t>(code);
+    fPaperWidth = w;
+    fPaperHeight = h;
+    if (SheetFollowsLabel()) {
+      fWidth = fPaperWidth;
+      fHeight = fPaperHeight;
+    }
+    fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
+  }
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetLabelType(TPondariType aValue) {
+  if (aValue == fLabelType) return;
+  fLabelType = EnumFromOrdinal<TPondariType>(Ord(aValue));
+  if (fLabelType == TPondariType::ltCircle)
+    fHeight = fWidth;
+  else
+    fInnerCircle = 0;
+  fOwner->BackSurf().FitStyleToShape(fLabelType);
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetPlanNumber(int32_t aValue) {
+  if (aValue == fPlanNumber) return;
+  fPlanNumber = aValue;
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetFormat(const std::string& aValue) {
+  if (aValue == fFormat) return;
+  fFormat = aValue;
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::SetIncludeUnit(bool aValue) {
+  if (aValue == fIncludeUnit) return;
+  fIncludeUnit = aValue;
+  fOwner->SetModified(true);
+}
+
+void TPNDMeasure::WriteData(TBinaryWriter& aWriter) const {
+  aWriter.WriteString(fLabelName);
+  aWriter.WriteString(Author);
+  aWriter.WriteString(Note);
+  for (int32_t v : {fWidth, fHeight, fMarLeft, fMarTop, fNuHor, fNuVer, fDiHor, fDiVer, fPaperWidth, fPaperHeight})
+    aWriter.WriteInt32(v);
+  aWriter.WriteInt16(fPaperSize);
+  aWriter.WriteString(fPaperName);
+  aWriter.WriteInt64(fDrawScale);
+  aWriter.WriteBoolean(fContinousPaper);
+  aWriter.WriteUInt8(static_cast<uint8_t>(Ord(fLabelType)));
+  aWriter.WriteInt32(fInnerCircle);
+  aWriter.WriteString(fFormat);
+  aWriter.WriteBoolean(fIncludeUnit);
+  if (!Labelling()) {
+    for (const std::string* text : {&Promoter, &Project, &Title, &Date}) aWriter.WriteString(*text);
+    aWriter.WriteInt32(fPlanNumber);
+  }
+}
+
+void TPNDMeasure::ReadData(int32_t aVersion, TBinaryReader& aReader) {
+  TPartRestore<TPNDMeasure> restore(*this);
+  fLabelName = aReader.ReadString();
+  Author = aReader.ReadString();
+  Note = aReader.ReadString();
+  for (int32_t* field : {&fWidth, &fHeight, &fMarLeft, &fMarTop, &fNuHor, &fNuVer, &fDiHor, &fDiVer, &fPaperWidth,
+                         &fPaperHeight})
+    *field = aReader.ReadInt32();
+  fPaperSize = aReader.ReadInt16();
+  fPaperName = aReader.ReadString();
+  fDrawScale = aVersion < kWideDrawScaleVersion ? aReader.ReadInt32() : aReader.ReadInt64();
+  // Every length is divided by the scale somewhere: a scale below 1:1 is no drawing.
+  if (fDrawScale < 1) throw EReadError("Invalid drawing scale " + std::to_string(fDrawScale));
+  fContinousPaper = aReader.ReadBoolean();
+  fLabelType = EnumFromOrdinal<TPondariType>(aReader.ReadUInt8());
+  fInnerCircle = aReader.ReadInt32();
+  fFormat = aReader.ReadString();
+  fIncludeUnit = aReader.ReadBoolean();
+  if (!Labelling()) {
+    for (std::string* text : {&Promoter, &Project, &Title, &Date}) *text = aReader.ReadString();
+    fPlanNumber = aReader.ReadInt32();
+  }
+  restore.Keep();
+}
+
+void TPNDMeasure::WriteJson(json& aParent) const {
+  const TPNDBaseLabel& doc = *fOwner;
+  const TQZLEditorMode mode = doc.EditorMode();
+  json j = json::object();
+  j["LabelName"] = fLabelName;
+  j["Author"] = Author;
+  j["Note"] = Note;
+  j["LabelWidth"] = JsonLength(doc, fWidth);
+  j["LabelHeight"] = JsonLength(doc, fHeight);
+  j["MarginLeft"] = JsonLength(doc, fMarLeft);
+  j["MarginTop"] = JsonLength(doc, fMarTop);
+  j["Rows"] = fNuHor;
+  j["Columns"] = fNuVer;
+  j["RowGap"] = JsonLength(doc, fDiHor);
+  j["ColumnGap"] = JsonLength(doc, fDiVer);
+  j["PaperWidth"] = JsonLength(doc, fPaperWidth);
+  j["PaperHeight"] = JsonLength(doc, fPaperHeight);
+  j["PaperSize"] = fPaperSize;
+  j["PaperName"] = fPaperName;
+  if (ChecksScale(mode)) j["DrawScale"] = fDrawScale;
+  j["ContinousPaper"] = fContinousPaper;
+  j["LabelType"] = Ord(fLabelType);
+  j["InnerCircle"] = JsonLength(doc, fInnerCircle);
+  j["Format"] = fFormat;
+  j["IncludeUnit"] = fIncludeUnit;
+  if (!Labelling()) {
+    j["Promoter"] = Promoter;
+    j["Project"] = Project;
+    j["Title"] = Title;
+    j["Date"] = Date;
+    j["PlanNumber"] = fPlanNumber;
+  }
+  aParent["Measures"] = std::move(j);
+}
+
+void TPNDMeasure::ReadJson(int32_t /*aVersion*/, const json& aJson) {
+  TPartRestore<TPNDMeasure> restore(*this);
+  fLabelName = JsonString(aJson, "LabelName");
+  Author = JsonString(aJson, "Author");
+  Note = JsonString(aJson, "Note");
+  fContinousPaper = JsonBool(aJson, "ContinousPaper");
+  fLabelType = EnumFromOrdinal<TPondariType>(JsonInt64(aJson, "LabelType"));
+  // The writer used document units in every mode, so the sheet lengths are converted from them
+  // here, never taken as millimetres, and then go through the setters' minimum and scale check.
+  auto base = [&](std::string_view aKey) { return fOwner->SetVal(JsonFloat(aJson, aKey), true); };
+  SetBasePaperWidth(base("PaperWidth"));
+  SetBasePaperHeight(base("PaperHeight"));
+  SetBaseWidth(base("LabelWidth"));
+  SetBaseHeight(base("LabelHeight"));
+  SetMarginLeft(JsonFloat(aJson, "MarginLeft"));
+  SetMarginTop(JsonFloat(aJson, "MarginTop"));
+  fNuHor = JsonInt32(aJson, "Rows");
+  fNuVer = JsonInt32(aJson, "Columns");
+  SetGapRows(JsonFloat(aJson, "RowGap"));
+  SetGapColumns(JsonFloat(aJson, "ColumnGap"));
+  fPaperSize = JsonInt16(aJson, "PaperSize");
+  fPaperName = JsonString(aJson, "PaperName");
+  const TQZLEditorMode mode = fOwner->EditorMode();
+  if (mode == TQZLEditorMode::emLabelling || mode == TQZLEditorMode::emFlowChart || !JsonHas(aJson, "DrawScale")) {
+    fDrawScale = 1;
+  } else {
+    fDrawScale = JsonInt64(aJson, "DrawScale");
+    if (fDrawScale < 1) throw EReadError("Invalid drawing scale " + std::to_string(fDrawScale));
+  }
+  SetInnerCircle(JsonFloat(aJson, "InnerCircle"));
+  fFormat = JsonString(aJson, "Format");
+  fIncludeUnit = JsonBool(aJson, "IncludeUnit");
+  if (!Labelling()) {
+    Promoter = JsonString(aJson, "Promoter");
+    Project = JsonString(aJson, "Project");
+    Title = JsonString(aJson, "Title");
+    Date = JsonString(aJson, "Date");
+    fPlanNumber = JsonInt32(aJson, "PlanNumber");
+  }
+  restore.Keep();
 }
 
 }  // namespace pnd

@@ -7,7 +7,4 @@ namespace pnd {
 // Connector ends, symbol items and dimension styles are bound again after a read.
 void TPNDBaseLabel::ResolveReferences() {}
 
-// The background layer is looked up again after a read.
-void TPNDBaseLabel::FindBackLayer() {}
-
 }  // namespace pnd
