@@ -285,6 +285,30 @@ class TPNDBaseLabel : public TObject {
   void ResetAction();
   void LastAction();
 
+  // ---- Items: registry, undo history and the accessors the item base uses ----
+  // Layer aIndex (1-based); 0, a negative index or one above LayersCount gives the first layer.
+  // nullptr only while the document has no layer at all.
+  TPNDLayer* GetLayer(int aIndex) const;
+  // 0-based position of aLayer in the layer list; -1 when it is not there.
+  int16_t LayerIdx(const TPNDLayer* aLayer) const;
+  // Whether an item other than aItem has the user ID aID, ASCII case ignored.
+  bool IDInUse(const std::string& aID, const TPNDBaseItem* aItem) const;
+  // The keyboard and paste step: 2000 base points times the drawing scale.
+  int64_t BaseMoveInc() const;
+  // The item of the list with internal id aInID; nullptr when there is none (deleted since).
+  TPNDBaseItem* FindItemByInID(int32_t aInID) const;
+  // Removes aItem from the document and frees it, recording a delete command first; see
+  // item_registry.cpp for what happens to the selection and the recalculation queue.
+  void DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection);
+  // Undoes (redoes) the top group of commands.
+  void Undo();
+  void Redo();
+  bool Undoing() const { return fUndoing; }
+  bool Redoing() const { return fRedoing; }
+  // The label extent in base points including the drawing scale, as moves and rotation use it.
+  int64_t LabelExtentWidth() const;
+  int64_t LabelExtentHeight() const;
+
   // ---- Abstract operations (supplied by a platform descendant) ----
   virtual TPNDBaseItem* NewText(int64_t x1, int64_t y1);
   virtual TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
@@ -370,6 +394,7 @@ class TPNDBaseLabel : public TObject {
 
  private:
   friend class TPNDBaseItem;
+  friend class TPNDCmd;  // Items: the undo commands keep the stacks and the undo flags
   friend class TPNDLayer;
   friend class TPNDDimStyle;
   friend class TPNDCounter;

@@ -1,32 +1,49 @@
-// The base of every drawable item of a document: the part the document relies on (internal id,
-// kind, options, layer, selection state, the recalculation hook and the change reports).
+// The base of every drawable item of a document: what all kinds share (user ID, internal id,
+// kind, colour, pen width, options, layer, points in base points, quarter-turn angle, bounds,
+// selection state), the setters that record undo commands and report changes, and the virtual
+// operations every kind implements.
 //
 // The document owns its items. An item is created through TPNDBaseItem::Create, which constructs
-// it, hands it to the document's item list (or preview list) and then runs AfterCreate, the step
-// that may dispatch to the most-derived class.
+// it, hands it to the document's item list (or preview list), records its creation for undo and
+// then runs AfterCreate, the step that may dispatch to the most-derived class (a C++ constructor
+// cannot).
+//
+// Geometry lives in item_bounds.cpp (bounds, hit tests, snapping, reference points), moves and
+// rotation in item_moves.cpp, the stream record and the JSON object in item_persistence.cpp.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "foundation/colors.h"
 #include "foundation/enums.h"
 #include "foundation/interfaces.h"
+#include "foundation/points.h"
+#include "foundation/records.h"
 
 namespace pnd {
 
+class TBinaryReader;
+class TBinaryWriter;
+class TPNDBaseDraw;
 class TPNDBaseLabel;
 class TPNDLayer;
 
-class TPNDBaseItem : public TObject {
+class TPNDBaseItem : public TObject, public IQZLStroke {
  public:
-  // Constructs a T with (aOwner, aPreview, args...), registers it with aOwner and finishes it.
+  // Constructs a T with (aOwner, aPreview, args...), registers it with aOwner (item list or
+  // preview list; a creation command for a listed item) and finishes it with AfterCreate.
   template <class T, class... Args>
   static T& Create(TPNDBaseLabel& aOwner, bool aPreview, Args&&... args) {
     std::unique_ptr<T> item(new T(aOwner, aPreview, std::forward<Args>(args)...));
     T& result = *item;
     Register(aOwner, std::move(item));
-    result.AfterCreate();
+    static_cast<TPNDBaseItem&>(result).AfterCreate();
     return result;
   }
 
@@ -34,11 +51,37 @@ class TPNDBaseItem : public TObject {
   TPNDBaseItem(const TPNDBaseItem&) = delete;
   TPNDBaseItem& operator=(const TPNDBaseItem&) = delete;
 
+  // ---- Properties ----
   TPNDBaseLabel& QZLab() const { return *fOwner; }
   int32_t InID() const { return fInID; }
   TQZLItemType ItemType() const { return fItemType; }
   TQZLItemState State() const { return fState; }
   bool FromPreview() const { return fFromPreview; }
+  bool Resize() const { return fResize; }
+  bool IsData() const { return GetIsData(); }
+  bool Changed() const { return fChanged; }
+  const TQZLRect& BoundsRect() const { return fBoundsRect; }
+  // The preview cell a preview copy stands for.
+  int16_t PreviewRow() const { return aRow; }
+  int16_t PreviewCol() const { return aCol; }
+  // The pending move computed by CalcGridMove and CalcMoveTo.
+  int64_t PendingMoveX() const { return fmx; }
+  int64_t PendingMoveY() const { return fmy; }
+
+  const std::string& GetID() const { return fID; }
+  // Nothing for the current value (exact comparison); with loUniqueID a trimmed value that
+  // another item uses (ASCII case ignored) raises EPondari "The ID must be unique" and changes
+  // nothing. Otherwise NotifyModified, then the trimmed value is stored; empty is accepted.
+  void SetID(const std::string& aValue);
+  // The kind's type name followed by aInID with at least three digits (Rectangle005).
+  static std::string DefaultID(TQZLItemType aType, int32_t aInID);
+
+  // IQZLStroke. The pen width is in millimetres; the stored value is in base points.
+  TAlphaColor GetColor() const override { return fColor; }
+  void SetColor(TAlphaColor aValue) override;
+  float GetPenWidth() const override;
+  void SetPenWidth(float aValue) override;
+  int32_t BasePenWidth() const { return fPenWidth; }
 
   TQZLayerOpts Options() const { return fOptions; }
   void SetOptions(TQZLayerOpts aValue) { fOptions = aValue; }
@@ -46,36 +89,172 @@ class TPNDBaseItem : public TObject {
   TPNDLayer* Layer() const { return fLayer; }
   // Stores the layer and lets the document re-sort its items by layer order.
   void SetLayer(TPNDLayer* aValue);
+  TQZLAngle GetAngle() const { return fAngle; }
+  // Records the angle (enumeration command 20) and reports an appearance change.
+  void SetAngle(TQZLAngle aValue);
 
   // Whether both the item's own options and its layer's options hold aOption; an item without a
   // layer holds none.
   bool HasOption(TQZLayerOp aOption) const;
 
-  // Recomputes what the item derives from its properties. Reason 2: edits and the recalculation
-  // queue; 1: a change of units; 0: dimension styles changed.
-  virtual void Recalc(uint16_t aReason) {}
+  // ---- Points (1-based; base points are Int64 micrometres) ----
+  // (0, 0) outside 1 .. NumPoints.
+  TQZLPto GetPoint(int aIndex) const;
+  // The next four ignore an index outside the points; no undo, no report.
+  void SetPoint(int aIndex, const TQZLPto& aValue);
+  void SetBase(int aIndex, int64_t aBaseX, int64_t aBaseY);
+  void SetBaseX(int aIndex, int64_t aBaseX);
+  void SetBaseY(int aIndex, int64_t aBaseY);
+  // In document units; 0 outside the points.
+  float GetPointX(int aIndex) const;
+  float GetPointY(int aIndex) const;
+  // From document units with a position command; nothing outside the points or for the same
+  // value. Outside a read the size or bounds follow.
+  void SetPointX(int aIndex, float aValue);
+  void SetPointY(int aIndex, float aValue);
+  // In paper millimetres: coordinate / (1000 x drawing scale); 0 outside the points.
+  float GetPointMMX(int aIndex) const;
+  float GetPointMMY(int aIndex) const;
+  // Copies the given points from the first point on (at most NumPoints), then CalcBounds.
+  void AssignPoints(const std::vector<TQZLPto>& aPoints);
+  const TQZLPtoA& Points() const { return fPoints; }
 
-  // Change reports to the document.
+  // ---- Conversions for the SVG writers ----
+  float GetValMM(int64_t aValue) const;
+  float GetSizeMM(int64_t aValue) const { return GetValMM(aValue); }
+  float ArcPointMMX(float aAngle, int64_t aRadius, int64_t aCenterX) const;
+  float ArcPointMMY(float aAngle, int64_t aRadius, int64_t aCenterY) const;
+  // ` id="<ID without blanks>" ` with attrID, else "".
+  std::string GetAttrID(bool attrID) const;
+
+  // ---- Change reports to the document ----
   void NotifyModified();  // needs no repaint
-  void NotifyChanged();   // appearance only
-  void NotifyRecalc();    // geometry or layout
+  void NotifyChanged();   // appearance only: kind 1 when visible, else 0
+  void NotifyRecalc();    // geometry or layout: kind 3 when visible, else 4
   void NotifyOwner(uint8_t aKind);
+
+  // ---- Drawing dispatch ----
+  // During preview and export a data-bound item draws its preview copy for drw's cell instead.
+  void DrawElement(TPNDBaseDraw& drw);
+  void DrawPreview(TPNDBaseDraw& drw);
+  void PrintElement(TPNDBaseDraw& drw) { Print(drw); }
+  void PreviewPos(int16_t fCol, int16_t fRow);
+  void FillInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) {
+    JsonInspector(aPropsBase, aProps, jA);
+  }
+  void Write(TBinaryWriter& bW) { WriteData(bW); }
+
+  // ---- Virtual contract ----
+  // Anchor in document units used to align items.
+  virtual float RefX() const { return 0; }
+  virtual float RefY() const { return 0; }
+  // Whether (bx, by) lies on the item within gap; the base tests the bounds.
+  virtual bool PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const;
+  // Rubber band: inside aRect (edges included), or with aCross overlapping it with positive area.
+  virtual bool InRect(const TQZLRect& aRect, bool aCross) const;
+  // The snap point of kind aSnap within gap of (bx, by), recorded in aRef.
+  virtual bool SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const;
+  virtual nlohmann::ordered_json WriteJson() const;
+  virtual bool GetIsData() const { return false; }
+  // Widens the extents (-1 = unset) by every point plus and minus half the pen width.
+  virtual void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const;
+  virtual void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson);
+  virtual void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
+                        float Factor, bool attrID) const;
+  // The common inspector rows come with the editing services' row builders; none here.
+  virtual void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps,
+                             nlohmann::ordered_json& jA) {}
+  virtual void CalcBounds();
+  virtual void CalcSize() { CalcBounds(); }
+  // Orders the two points of a two-point item, each axis on its own.
+  virtual void Normalize();
+  virtual void RotateLeft();
+  virtual void RotateRight();
+  virtual void FillData(bool aRecalc) {}
+  // Fields 2 to 10 of the record; a concrete kind writes its type code first.
+  virtual void WriteData(TBinaryWriter& bW) const;
+  // From field 2 on.
+  virtual void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType);
+  virtual void CheckMove(float& ax, float& ay) const;
+  virtual void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const;
+  virtual void MoveBase(TQZLMoveOpt aOpt, bool aBounds, int64_t dx, int64_t dy, int64_t gridX, int64_t gridY);
+  virtual void Draw(TPNDBaseDraw& drw);
+  virtual void Print(TPNDBaseDraw& drw);
+  // Reason 2: edits and the recalculation queue; 1: a change of units; 0: dimension styles.
+  virtual void Recalc(uint16_t aReason) {}
+  virtual int16_t NumPoints() const { return static_cast<int16_t>(fPoints.size()); }
+  virtual bool InsertPoint(int64_t aBx, int64_t aBy, int32_t aGap) { return false; }
+  virtual TQZLBase CenterPoint() const;
+  virtual void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const;
+  virtual void Move(float ax, float ay, TQZLMoveOpt moveOP);
+
+  // ---- Geometry helpers of the editor ----
+  // Reference points for the smart reference lines.
+  int NumRefPoints() const;
+  virtual void GetRefPoint(int aIndex, TQZLPto& aResult) const;
+  // The first segment (1-based; the closing segment of a polygon answers the point count) whose
+  // infinite line lies within gap of (bx, by); -1 for none. A zero-length segment answers by
+  // the distance to its point.
+  int GetSegmentIndex(int64_t bx, int64_t by, int32_t gap) const;
+  // A coordinate outside 0 .. label extent becomes -1; the edges stay.
+  void ClipToLabel(int64_t& x, int64_t& y) const;
+  // The pending move to the next grid line in the given directions, clamped to the label.
+  void CalcGridMove(int32_t gridX, int32_t gridY, bool aRight, bool aDown);
+  // The pending move that brings point 1 to (bx, by), clamped; whether a move remains.
+  bool CalcMoveTo(int32_t bx, int32_t by);
+  // Orders the corners of two-point items other than lines, arrow lines, texts, poly texts and
+  // dimensions.
+  void NormalizeCorners();
+  // The per-point clamp against the bounds rectangle instead of the points.
+  void CheckMoveBounds(int64_t& dx, int64_t& dy) const;
+  // Clamps only the corners that aOpt moves (point 1 top-left, point 2 bottom-right).
+  void CheckMoveOpt(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const;
 
  protected:
   // aPreview: a copy for one label cell of the preview, kept in the document's preview list.
   TPNDBaseItem(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType);
+  // The same on aLayer, stored as given.
+  TPNDBaseItem(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer);
 
-  // Runs once the item is in the document's list; derived classes extend it (and call it).
+  // Runs once the item is in the document's list; derived classes extend it (and call it). It
+  // must not fail: the item is already registered.
   virtual void AfterCreate() {}
+
+  // Stores an internal id read from a record. A listed item that had an id already (one
+  // re-created outside a read) takes its commands along.
+  void AssignInID(int32_t aInID);
+  // The undo commands write these back directly (they record the opposite command themselves).
+  friend class TPNDBaseValueCmd;
+  friend class TPNDElePosCmd;
+  friend class TPNDBasePosCmd;
+
+  std::string fID;
+  TQZLItemType fItemType;
+  TAlphaColor fColor = 0xFF000000;
+  TQZLayerOpts fOptions;
+  TPNDLayer* fLayer;
+  int32_t fPenWidth = 100;
+  TQZLPtoA fPoints;
+  TQZLAngle fAngle = TQZLAngle::ag0;
+  TQZLRect fBoundsRect;
+  TQZLRect fCheckRect;
+  bool fChanged = false;
+  bool fNeedRead = false;
+  bool fResize = false;
+  bool aIsData = false;
+  int16_t aRow = 0, aCol = 0;
+  int64_t fmx = 0, fmy = 0;
 
  private:
   friend class TPNDBaseLabel;
   static void Register(TPNDBaseLabel& aOwner, std::unique_ptr<TPNDBaseItem> aItem);
+  void SetPointCoordinate(int aIndex, float aValue, TQZLPosType aAxis);
+  // Label extent in base points including the drawing scale.
+  int64_t LabelWidth() const;
+  int64_t LabelHeight() const;
+  void MoveCorner(int aIndex, bool aX, int64_t aTarget, int64_t aDelta);
 
   TPNDBaseLabel* fOwner;
-  TQZLItemType fItemType;
-  TQZLayerOpts fOptions;
-  TPNDLayer* fLayer;
   int32_t fInID = 0;
   TQZLItemState fState = TQZLItemState::isNormal;
   bool fFromPreview;

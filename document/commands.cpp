@@ -1,0 +1,374 @@
+#include "document/commands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/base_label.h"
+#include "document/item_2d.h"
+#include "document/item_base.h"
+#include "document/item_kinds.h"
+#include "foundation/binary_stream.h"
+#include "foundation/enum_set.h"
+#include "foundation/interfaces.h"
+
+namespace pnd {
+
+namespace {
+
+// The binary format version written in front of a deleted item's record.
+constexpr int32_t kDeleteRecordVersion = 3200;
+
+template <class I>
+I* Facet(TPNDBaseItem& aItem) {
+  return Supports<I>(&aItem);
+}
+
+// Enumeration values travel as their ordinal's low seven bits.
+template <class E>
+int32_t EnumBits(E aValue) {
+  return Ord(aValue) & 0x7F;
+}
+
+}  // namespace
+
+// ---- TPNDCmd ----
+
+TPNDCmd::TPNDCmd(TPNDBaseLabel& aOwner, int32_t aKind, int32_t aItemID, uint16_t aIndex)
+    : fOwner(&aOwner), fKind(aKind), fIndex(aIndex), fUndRedID(NextUndoGroupID(aOwner)), fID(aItemID) {}
+
+TPNDCmd::TPNDCmd(int32_t aKind, const TPNDBaseItem& aReceiver, uint16_t aIndex)
+    : TPNDCmd(aReceiver.QZLab(), aKind, aReceiver.InID(), aIndex) {}
+
+TPNDBaseItem* TPNDCmd::Receiver() const { return fOwner->FindItemByInID(fID); }
+
+int32_t TPNDCmd::NextUndoGroupID(TPNDBaseLabel& aOwner) {
+  if (aOwner.fUndoing || aOwner.fRedoing) return aOwner.fUnReRef;
+  const int32_t id = aOwner.fUnReID;
+  if (aOwner.fIncUnReID) ++aOwner.fUnReID;
+  return id;
+}
+
+bool TPNDCmd::Recording(const TPNDBaseItem& aReceiver) {
+  return aReceiver.QZLab().Options().Contains(TPondariOption::loUndoRedo) && !aReceiver.FromPreview();
+}
+
+const TPNDCmd* TPNDCmd::TopOfTarget(const TPNDBaseLabel& aOwner) {
+  const auto& stack = aOwner.fUndoing ? aOwner.fRedo : aOwner.fUndo;
+  return stack.empty() ? nullptr : stack.back().get();
+}
+
+bool TPNDCmd::SameAsTop(const TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
+  const TPNDCmd* top = TopOfTarget(aReceiver.QZLab());
+  return top != nullptr && top->fID == aReceiver.InID() && top->fKind == aKind && top->fIndex == aIndex;
+}
+
+TPNDCmd& TPNDCmd::Push(std::unique_ptr<TPNDCmd> aCmd) {
+  TPNDBaseLabel& doc = *aCmd->fOwner;
+  auto& stack = doc.fUndoing ? doc.fRedo : doc.fUndo;
+  stack.push_back(std::move(aCmd));
+  TPNDCmd& pushed = *stack.back();
+  if (doc.OnUndoRedoEvent) doc.OnUndoRedoEvent(&doc, doc.IsUndoEmpty(), doc.IsRedoEmpty());
+  return pushed;
+}
+
+void TPNDCmd::WithFlags(bool aUndoing, const std::function<void()>& aAction) {
+  struct Reset {
+    TPNDBaseLabel& doc;
+    ~Reset() {
+      doc.fUndoing = false;
+      doc.fRedoing = false;
+    }
+  } reset{*fOwner};
+  fOwner->fUndoing = aUndoing;
+  fOwner->fRedoing = !aUndoing;
+  aAction();
+}
+
+void TPNDCmd::Undo() {
+  WithFlags(true, [this] { Apply(); });
+}
+
+void TPNDCmd::Redo() {
+  WithFlags(false, [this] { Apply(); });
+}
+
+void TPNDCmd::RekeyItem(TPNDBaseLabel& aOwner, int32_t aFrom, int32_t aTo) {
+  for (auto* stack : {&aOwner.fUndo, &aOwner.fRedo})
+    for (auto& cmd : *stack)
+      if (cmd->fID == aFrom) cmd->fID = aTo;
+}
+
+// ---- Colour ----
+
+void TPNDColorCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  aReceiver.QZLab().IncludeState(TPondariState::lsUpdate);
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdColor, aIndex)) return;
+  std::unique_ptr<TPNDColorCmd> cmd(new TPNDColorCmd(kCmdColor, aReceiver, aIndex));
+  TAlphaColor& v = cmd->fColor;
+  switch (aIndex) {
+    case 0: v = aReceiver.GetColor(); break;
+    case 1: if (auto* i = dynamic_cast<TPND2DItem*>(&aReceiver)) v = i->GetBackColor(); break;
+    case 2: if (auto* i = Facet<IQZLBack>(aReceiver)) v = i->GetBackColor(); break;
+    case 3: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetFontColor(); break;
+    case 6: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetFromColor(); break;
+    case 7: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetToColor(); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDColorCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 0: r->SetColor(fColor); break;
+    case 1: if (auto* i = dynamic_cast<TPND2DItem*>(r)) i->SetBackColor(fColor); break;
+    case 2: if (auto* i = Facet<IQZLBack>(*r)) i->SetBackColor(fColor); break;
+    case 3: if (auto* i = Facet<IQZLFont>(*r)) i->SetFontColor(fColor); break;
+    case 6: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetFromColor(fColor); break;
+    case 7: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetToColor(fColor); break;
+    default: break;
+  }
+}
+
+// ---- Creation and deletion ----
+
+void TPNDCreateCmd::AddCommand(TPNDBaseItem& aReceiver) {
+  if (!Recording(aReceiver)) return;
+  Push(std::unique_ptr<TPNDCmd>(new TPNDCreateCmd(kCmdCreate, aReceiver, 0)));
+}
+
+void TPNDCreateCmd::DeleteReceiver(bool aUndoing) {
+  // Redo also runs with the redo flag, so that the delete command it records joins the group.
+  WithFlags(aUndoing, [this] {
+    if (TPNDBaseItem* r = Receiver()) Owner().DeleteItem(r, true);
+  });
+}
+
+void TPNDCreateCmd::Undo() { DeleteReceiver(true); }
+void TPNDCreateCmd::Redo() { DeleteReceiver(false); }
+
+void TPNDDeleteCmd::AddCommand(TPNDBaseItem& aReceiver) {
+  if (!Recording(aReceiver)) return;
+  std::unique_ptr<TPNDDeleteCmd> cmd(new TPNDDeleteCmd(kCmdDelete, aReceiver, 0));
+  TBinaryWriter writer;
+  writer.WriteInt32(kDeleteRecordVersion);
+  aReceiver.WriteData(writer);
+  cmd->fStream = writer.TakeBytes();
+  Push(std::move(cmd));
+}
+
+void TPNDDeleteCmd::Recreate(bool aUndoing) {
+  WithFlags(aUndoing, [this] {
+    // The record brings the internal id back; commands find the new item by it.
+    Owner().CreateElementFromStream(std::vector<uint8_t>(fStream.begin(), fStream.end()));
+  });
+}
+
+void TPNDDeleteCmd::Undo() { Recreate(true); }
+void TPNDDeleteCmd::Redo() { Recreate(false); }
+
+// ---- Base values ----
+
+void TPNDBaseValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdBaseValue, aIndex)) return;
+  std::unique_ptr<TPNDBaseValueCmd> cmd(new TPNDBaseValueCmd(kCmdBaseValue, aReceiver, aIndex));
+  int32_t& v = cmd->fBaseValue;
+  switch (aIndex) {
+    case 0: v = aReceiver.fPenWidth; break;
+    case 2: if (auto* i = Facet<IQZLRadio>(aReceiver)) v = i->GetBaseRadio(); break;
+    case 3: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->BaseSizeFrom(); break;
+    case 4: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->BaseSizeTo(); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDBaseValueCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 0:
+      // The pen width is written directly, so the opposite command is recorded here.
+      AddCommand(*r, 0);
+      r->fPenWidth = fBaseValue;
+      break;
+    case 2: if (auto* i = Facet<IQZLRadio>(*r)) i->SetBaseRadio(fBaseValue); break;
+    case 3: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetBaseSizeFrom(fBaseValue); break;
+    case 4: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetBaseSizeTo(fBaseValue); break;
+    default: break;
+  }
+}
+
+// ---- Booleans ----
+
+void TPNDBoolCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
+  std::unique_ptr<TPNDBoolCmd> cmd(new TPNDBoolCmd(kCmdBool, aReceiver, aIndex));
+  bool& v = cmd->fValue;
+  switch (aIndex) {
+    case 1: if (auto* i = Facet<IQZLBack>(aReceiver)) v = i->GetFilled(); break;
+    case 2: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetBold(); break;
+    case 3: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetItalic(); break;
+    case 4: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetUnderline(); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDBoolCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 1: if (auto* i = Facet<IQZLBack>(*r)) i->SetFilled(fValue); break;
+    case 2: if (auto* i = Facet<IQZLFont>(*r)) i->SetBold(fValue); break;
+    case 3: if (auto* i = Facet<IQZLFont>(*r)) i->SetItalic(fValue); break;
+    case 4: if (auto* i = Facet<IQZLFont>(*r)) i->SetUnderline(fValue); break;
+    default: break;
+  }
+}
+
+// ---- Enumerations ----
+
+void TPNDEnumValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdEnumValue, aIndex)) return;
+  std::unique_ptr<TPNDEnumValueCmd> cmd(new TPNDEnumValueCmd(kCmdEnumValue, aReceiver, aIndex));
+  int32_t& v = cmd->fEnumValue;
+  switch (aIndex) {
+    case 0: if (auto* i = Facet<IQZLStyle>(aReceiver)) v = EnumBits(i->GetLineType()); break;
+    case 1: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = EnumBits(i->GetFromType()); break;
+    case 2: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = EnumBits(i->GetToType()); break;
+    case 20: v = EnumBits(aReceiver.GetAngle()); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDEnumValueCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 0: if (auto* i = Facet<IQZLStyle>(*r)) i->SetLineType(EnumFromOrdinal<TQZLineType>(fEnumValue)); break;
+    case 1: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetFromType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
+    case 2: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetToType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
+    case 20: r->SetAngle(EnumFromOrdinal<TQZLAngle>(fEnumValue)); break;
+    default: break;
+  }
+}
+
+// ---- Positions ----
+
+void TPNDPosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex, TQZLPosType aPosType) {
+  if (!Recording(aReceiver)) return;
+  if (SameAsTop(aReceiver, kCmdPos, aIndex)) {
+    const auto* top = dynamic_cast<const TPNDPosCmd*>(TopOfTarget(aReceiver.QZLab()));
+    if (top != nullptr && top->fPosType == aPosType) return;
+  }
+  std::unique_ptr<TPNDPosCmd> cmd(new TPNDPosCmd(kCmdPos, aReceiver, aIndex));
+  cmd->fPosType = aPosType;
+  cmd->fValue1 = aPosType == TQZLPosType::ptY ? aReceiver.GetPointY(aIndex) : aReceiver.GetPointX(aIndex);
+  Push(std::move(cmd));
+}
+
+void TPNDPosCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  if (fPosType == TQZLPosType::ptX)
+    r->SetPointX(Index(), fValue1);
+  else if (fPosType == TQZLPosType::ptY)
+    r->SetPointY(Index(), fValue1);
+}
+
+void TPNDBasePosCmd::AddCommand(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, aKind, aIndex)) return;
+  std::unique_ptr<TPNDBasePosCmd> cmd(new TPNDBasePosCmd(aKind, aReceiver, aIndex));
+  const TQZLPto p = aReceiver.GetPoint(aIndex);
+  cmd->fBX = p.bX;
+  cmd->fBY = p.bY;
+  Push(std::move(cmd));
+}
+
+void TPNDBasePosCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  AddCommand(*r, Kind(), Index());
+  r->SetBase(Index(), fBX, fBY);
+}
+
+void TPNDElePosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdElePos, aIndex)) return;
+  std::unique_ptr<TPNDElePosCmd> cmd(new TPNDElePosCmd(kCmdElePos, aReceiver, aIndex));
+  cmd->fPoints = aReceiver.fPoints;
+  Push(std::move(cmd));
+}
+
+void TPNDElePosCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  AddCommand(*r, 0);
+  if (item_kinds::VariablePoints(r->ItemType())) {
+    r->fPoints = fPoints;
+  } else {
+    // A kind with a fixed count keeps its count whatever was stored.
+    const size_t n = std::min(fPoints.size(), r->fPoints.size());
+    std::copy_n(fPoints.begin(), n, r->fPoints.begin());
+  }
+}
+
+// ---- Texts and floats ----
+
+void TPNDTxtCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdTxt, aIndex)) return;
+  std::unique_ptr<TPNDTxtCmd> cmd(new TPNDTxtCmd(kCmdTxt, aReceiver, aIndex));
+  std::string& v = cmd->fValue;
+  switch (aIndex) {
+    case 1: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetFontName(); break;
+    case 2: if (auto* i = Facet<IQZLText>(aReceiver)) v = i->GetText(); break;
+    case 3:
+    case 4: if (auto* i = Facet<IQZLSText>(aReceiver)) v = i->GetText(); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDTxtCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 1: if (auto* i = Facet<IQZLFont>(*r)) i->SetFontName(fValue); break;
+    case 2: if (auto* i = Facet<IQZLText>(*r)) i->SetText(fValue); break;
+    case 3:
+    case 4: if (auto* i = Facet<IQZLSText>(*r)) i->SetText(fValue); break;
+    default: break;
+  }
+}
+
+void TPNDFloatCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
+  std::unique_ptr<TPNDFloatCmd> cmd(new TPNDFloatCmd(kCmdFloat, aReceiver, aIndex));
+  float& v = cmd->fValue;
+  switch (aIndex) {
+    case 0: if (auto* i = Facet<IQZLBar1D2D>(aReceiver)) v = i->GetBarWidth(); break;
+    case 1: if (auto* i = Facet<IQZLBar1D2D>(aReceiver)) v = i->GetBarHeight(); break;
+    case 2: if (auto* i = Facet<IQZLBar1D2D>(aReceiver)) v = i->GetBarWidthFactor(); break;
+    case 3: if (auto* i = Facet<IQZLCenter>(aReceiver)) v = i->GetCenterX(); break;
+    case 4: if (auto* i = Facet<IQZLCenter>(aReceiver)) v = i->GetCenterY(); break;
+    default: break;
+  }
+  Push(std::move(cmd));
+}
+
+void TPNDFloatCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  switch (Index()) {
+    case 0: if (auto* i = Facet<IQZLBar1D2D>(*r)) i->SetBarWidth(fValue); break;
+    case 1: if (auto* i = Facet<IQZLBar1D2D>(*r)) i->SetBarHeight(fValue); break;
+    case 2: if (auto* i = Facet<IQZLBar1D2D>(*r)) i->SetBarWidthFactor(fValue); break;
+    case 3: if (auto* i = Facet<IQZLCenter>(*r)) i->SetCenterX(fValue); break;
+    case 4: if (auto* i = Facet<IQZLCenter>(*r)) i->SetCenterY(fValue); break;
+    default: break;
+  }
+}
+
+}  // namespace pnd

@@ -1,0 +1,98 @@
+// The document's side of its items: finding them by internal id, their layers and user IDs,
+// deleting them with an undo record, and replaying the undo and redo history.
+#include <algorithm>
+
+#include "document/base_label.h"
+#include "document/change_kinds.h"
+#include "document/commands.h"
+#include "document/measure.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+
+// Pops and applies the top group of aStack: the top command and every command below it that
+// shares its group id.
+void ReplayGroup(TPNDBaseLabel& aDoc, std::vector<std::unique_ptr<TPNDCmd>>& aStack, int32_t& aGroupRef,
+                 bool aUndo) {
+  if (aStack.empty()) return;
+  bool boundsChanged = false;
+  do {
+    std::unique_ptr<TPNDCmd> cmd = std::move(aStack.back());
+    aStack.pop_back();
+    aGroupRef = cmd->GroupID();
+    if (aUndo)
+      cmd->Undo();
+    else
+      cmd->Redo();
+    const int32_t kind = cmd->Kind();
+    if (kind == kCmdColor || kind == kCmdPos || kind == kCmdBasePos || kind == kCmdElePos) {
+      if (TPNDBaseItem* item = cmd->Receiver()) item->CalcBounds();
+      boundsChanged = true;
+    }
+  } while (!aStack.empty() && aStack.back()->GroupID() == aGroupRef);
+  if (boundsChanged) aDoc.FillSelPoints();
+  aDoc.Refresh();
+  if (aDoc.OnUndoRedoEvent) aDoc.OnUndoRedoEvent(&aDoc, aDoc.IsUndoEmpty(), aDoc.IsRedoEmpty());
+}
+
+}  // namespace
+
+TPNDLayer* TPNDBaseLabel::GetLayer(int aIndex) const {
+  if (fLayers.empty()) return nullptr;
+  if (aIndex < 1 || aIndex > LayersCount()) return fLayers.front().get();
+  return fLayers[static_cast<size_t>(aIndex - 1)].get();
+}
+
+int16_t TPNDBaseLabel::LayerIdx(const TPNDLayer* aLayer) const {
+  for (size_t i = 0; i < fLayers.size(); ++i)
+    if (fLayers[i].get() == aLayer) return static_cast<int16_t>(i);
+  return -1;
+}
+
+bool TPNDBaseLabel::IDInUse(const std::string& aID, const TPNDBaseItem* aItem) const {
+  return std::any_of(fItems.begin(), fItems.end(), [&](const std::unique_ptr<TPNDBaseItem>& item) {
+    return item.get() != aItem && SameTextAscii(item->GetID(), aID);
+  });
+}
+
+int64_t TPNDBaseLabel::BaseMoveInc() const { return 2000 * fMeasure->DrawScale(); }
+
+int64_t TPNDBaseLabel::LabelExtentWidth() const { return fMeasure->GetSize(TQZLMeasureType::mtLabelWidth, true); }
+
+int64_t TPNDBaseLabel::LabelExtentHeight() const { return fMeasure->GetSize(TQZLMeasureType::mtLabelHeight, true); }
+
+TPNDBaseItem* TPNDBaseLabel::FindItemByInID(int32_t aInID) const {
+  for (const auto& item : fItems)
+    if (item->InID() == aInID) return item.get();
+  return nullptr;
+}
+
+void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
+  if (aItem == nullptr) return;
+  if (RemoveSelection) {
+    auto sel = std::find(fSelection.begin(), fSelection.end(), aItem);
+    if (sel != fSelection.end()) {
+      fSelection.erase(sel);
+      Notify(ChangeCode(TQZChangeKind::ckSelection));
+    }
+  }
+  auto it = std::find_if(fItems.begin(), fItems.end(),
+                         [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
+  if (it == fItems.end()) return;
+  TPNDDeleteCmd::AddCommand(*aItem);
+  // No list may keep a pointer to the freed item, also when the caller empties the selection
+  // itself afterwards.
+  std::erase(fSelection, aItem);
+  std::erase(fLinks, aItem);
+  std::erase(fCalcs, aItem);
+  fItems.erase(it);
+  fModified = true;
+}
+
+void TPNDBaseLabel::Undo() { ReplayGroup(*this, fUndo, fUnReRef, true); }
+
+void TPNDBaseLabel::Redo() { ReplayGroup(*this, fRedo, fUnReRef, false); }
+
+}  // namespace pnd

@@ -1,0 +1,239 @@
+// The undo and redo history of item edits: groups per update bracket, merging, the kept redo
+// stack, deletion and re-creation by internal id, preview copies and failing setters.
+#include <gtest/gtest.h>
+
+#include "document/commands.h"
+#include "document/item_2d.h"
+#include "document/point_item.h"
+#include "foundation/exceptions.h"
+#include "tests/support/document_fixture.h"
+
+namespace pnd::test {
+namespace {
+
+// Item kinds with one facet each, to drive the facet-based command indexes.
+class TFontItem : public TTestItem, public IQZLFont {
+ public:
+  TFontItem(TPNDBaseLabel& aOwner, bool aPreview) : TTestItem(aOwner, aPreview, TQZLItemType::itText) {}
+  float GetInterline() const override { return 1; }
+  std::string GetFontName() const override { return font; }
+  float GetFontHeight() const override { return 0; }
+  bool GetBold() const override { return bold; }
+  bool GetItalic() const override { return false; }
+  bool GetUnderline() const override { return false; }
+  TAlphaColor GetFontColor() const override { return 0; }
+  void SetFontName(const std::string& v) override {
+    if (v == font) return;
+    TPNDTxtCmd::AddCommand(*this, 1);
+    if (v == "Fail") throw EPondari("refused");
+    font = v;
+  }
+  void SetFontColor(TAlphaColor) override {}
+  void SetFontHeight(float) override {}
+  void SetInterline(float) override {}
+  void SetBold(bool v) override {
+    if (v == bold) return;
+    TPNDBoolCmd::AddCommand(*this, 2);
+    bold = v;
+  }
+  void SetItalic(bool) override {}
+  void SetUnderline(bool) override {}
+  void SetStrikeout(bool) override {}
+  std::string font = "Arial";
+  bool bold = false;
+};
+
+struct Doc {
+  std::unique_ptr<TItemLabel> doc = TPNDBaseLabel::Create<TItemLabel>();
+  std::vector<std::pair<bool, bool>> events;
+  Doc() {
+    doc->OnUndoRedoEvent = [this](TObject*, bool u, bool r) { events.emplace_back(u, r); };
+  }
+  TTest2DItem& Rect() { return TPNDBaseItem::Create<TTest2DItem>(*doc, false); }
+  TTest2DItem* Find(int32_t id) { return dynamic_cast<TTest2DItem*>(doc->FindItemByInID(id)); }
+};
+
+TEST(UndoRedo, ABracketOfACreationAndFiveChangesIsOneGroup) {
+  Doc d;
+  d.doc->BeginUpdate(true);
+  TTest2DItem& r = d.Rect();
+  const int32_t id = r.InID();
+  r.SetColor(0xFF112233);
+  r.SetPenWidth(0.25f);
+  r.SetFilled(false);
+  r.SetBackColor(0xFF00FF00);
+  r.SetPointX(2, 40);
+  d.doc->EndUpdate();
+
+  d.doc->Undo();
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+  EXPECT_TRUE(d.doc->IsUndoEmpty());
+  EXPECT_FALSE(d.doc->IsRedoEmpty());
+
+  d.doc->Redo();
+  ASSERT_EQ(d.doc->ItemsCount(), 1);
+  TTest2DItem* back = d.Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetColor(), 0xFF112233u);
+  EXPECT_EQ(back->BasePenWidth(), 250);
+  EXPECT_FALSE(back->GetFilled());
+  EXPECT_EQ(back->GetBackColor(), 0xFF00FF00u);
+  EXPECT_EQ(back->GetPoint(2).bX, 40000);
+  EXPECT_EQ(back->BoundsRect().Right, 40000);
+  EXPECT_TRUE(d.doc->IsRedoEmpty());
+
+  // And once more: the re-created item is undone and redone as a whole again.
+  d.doc->Undo();
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+  d.doc->Redo();
+  ASSERT_NE(d.Find(id), nullptr);
+  EXPECT_EQ(d.Find(id)->GetColor(), 0xFF112233u);
+  EXPECT_EQ(d.events.back(), std::make_pair(false, true));
+}
+
+TEST(UndoRedo, RunsOfOneValueMergeAndBooleansDoNot) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  r.SetColor(0xFF000001);
+  r.SetColor(0xFF000002);
+  r.SetColor(0xFF000003);
+  r.SetPointX(1, 5);
+  r.SetPointX(1, 6);
+  r.SetPointY(1, 7);  // another coordinate: a command of its own
+  r.SetFilled(false);
+  r.SetFilled(true);
+  r.SetFilled(true);  // unchanged: nothing
+
+  // One colour command, one X, one Y and two Booleans.
+  int undos = 0;
+  while (!d.doc->IsUndoEmpty() && r.GetColor() != 0xFF000000) {
+    d.doc->Undo();
+    ++undos;
+  }
+  EXPECT_EQ(undos, 5);
+  EXPECT_EQ(r.GetPoint(1), (TQZLPto{0, 0}));
+  EXPECT_TRUE(d.doc->IsUndoEmpty());
+}
+
+TEST(UndoRedo, ANewChangeAfterUndoKeepsTheRedoStack) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  r.SetColor(0xFF0000FF);
+  d.doc->Undo();
+  EXPECT_EQ(r.GetColor(), 0xFF000000u);
+  EXPECT_FALSE(d.doc->IsRedoEmpty());
+  r.SetPenWidth(1.0f);
+  EXPECT_FALSE(d.doc->IsRedoEmpty());
+  d.doc->Redo();
+  EXPECT_EQ(r.GetColor(), 0xFF0000FFu);
+}
+
+TEST(UndoRedo, UndoingADeleteRecreatesTheItemUnderItsId) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  const int32_t id = r.InID();
+  r.SetColor(0xFF0000AA);  // an older command for the item
+  r.SetID("Keep");
+  d.doc->AddToSelection(&r, false);
+  d.doc->DeleteItem(&r, true);
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+  EXPECT_EQ(d.doc->SelectionCount(), 0);
+
+  d.doc->Undo();  // the delete
+  TTest2DItem* back = d.Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetID(), "Keep");
+  EXPECT_EQ(back->GetColor(), 0xFF0000AAu);
+  d.doc->Undo();  // the colour command reaches the re-created item
+  EXPECT_EQ(back->GetColor(), 0xFF000000u);
+
+  // Redo the colour, then redo the deletion: its command finds the re-created item.
+  d.doc->Redo();
+  EXPECT_EQ(back->GetColor(), 0xFF0000AAu);
+  d.doc->Redo();
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+  EXPECT_TRUE(d.doc->IsRedoEmpty());
+  d.doc->Undo();
+  ASSERT_NE(d.Find(id), nullptr);
+}
+
+TEST(UndoRedo, CommandsOfADeletedItemAreSkipped) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  const int32_t id = r.InID();
+  r.SetColor(0xFF0000AA);
+  d.doc->Undo();  // the colour goes to the redo stack
+  d.doc->SetOptions({TPondariOption::loUniqueID});
+  d.doc->DeleteItem(d.Find(id), true);  // unrecorded: the item is gone for good
+  d.doc->SetOptions({TPondariOption::loUniqueID, TPondariOption::loUndoRedo});
+  EXPECT_NO_THROW(d.doc->Redo());  // the colour command has no item
+  EXPECT_TRUE(d.doc->IsRedoEmpty());
+  EXPECT_NO_THROW(d.doc->Undo());  // the creation command neither
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+}
+
+TEST(UndoRedo, PreviewCopiesRecordNothing) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  auto& copy = TPNDBaseItem::Create<TTest2DItem>(*d.doc, true);
+  TBinaryWriter w;
+  r.WriteData(w);
+  TBinaryReader rd(w.Bytes());
+  rd.ReadInt32();
+  copy.ReadData(3200, rd, TQZLReadType::rdPreview);
+  ASSERT_EQ(copy.InID(), r.InID());
+  copy.SetColor(0xFF123456);
+  copy.SetFilled(false);
+  EXPECT_TRUE(d.doc->IsUndoEmpty());
+  EXPECT_EQ(r.GetColor(), 0xFF000000u);
+  EXPECT_EQ(d.doc->PreviewCount(), 1);
+  EXPECT_EQ(d.doc->ItemsCount(), 1);
+}
+
+TEST(UndoRedo, FlagsAreResetWhenApplyThrows) {
+  Doc d;
+  auto& t = TPNDBaseItem::Create<TFontItem>(*d.doc, false);
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  t.font = "Fail";
+  t.SetFontName("Courier");  // records "Fail" as the old value
+  t.SetBold(true);
+  EXPECT_EQ(t.font, "Courier");
+  d.doc->Undo();  // bold, through the facet
+  EXPECT_FALSE(t.bold);
+  EXPECT_THROW(d.doc->Undo(), EPondari);
+  EXPECT_FALSE(d.doc->Undoing());
+  EXPECT_FALSE(d.doc->Redoing());
+  // Later commands are recorded on the undo stack again, not the redo stack.
+  const bool redoWasEmpty = d.doc->IsRedoEmpty();
+  t.SetBold(true);
+  EXPECT_FALSE(d.doc->IsUndoEmpty());
+  EXPECT_EQ(d.doc->IsRedoEmpty(), redoWasEmpty);
+}
+
+TEST(UndoRedo, ClearingTheHistoryResetsTheGroupAndTellsTheEvent) {
+  Doc d;
+  d.Rect().SetColor(0xFF010203);
+  EXPECT_GT(d.doc->UndoGroupID(), 0);
+  d.events.clear();
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  EXPECT_EQ(d.doc->UndoGroupID(), 0);
+  ASSERT_EQ(d.events.size(), 1u);
+  EXPECT_EQ(d.events[0], std::make_pair(true, true));
+}
+
+TEST(UndoRedo, ReadingAndPastingRecordNothing) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  TBinaryWriter w;
+  w.WriteInt32(1);
+  r.WriteData(w);
+  d.doc->Paste(w.Bytes());
+  EXPECT_EQ(d.doc->ItemsCount(), 2);
+  EXPECT_TRUE(d.doc->IsUndoEmpty());
+}
+
+}  // namespace
+}  // namespace pnd::test
