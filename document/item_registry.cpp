@@ -87,6 +87,7 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   std::erase(fSelection, aItem);
   std::erase(fLinks, aItem);
   std::erase(fCalcs, aItem);
+  std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
   fItems.erase(it);
   fModified = true;
 }

@@ -158,6 +158,21 @@ TEST(UndoRedo, UndoingADeleteRecreatesTheItemUnderItsId) {
   ASSERT_NE(d.Find(id), nullptr);
 }
 
+TEST(UndoRedo, DeletingLeavesNoListPointingAtTheItem) {
+  Doc d;
+  d.doc->BeginUpdate(true);
+  TTest2DItem& r = d.Rect();
+  r.NotifyRecalc();  // queued until the bracket closes
+  d.doc->AddToSelection(&r, false);
+  ASSERT_EQ(d.doc->CalcQueueCount(), 1);
+  // As DeleteSelection does it: the selection is emptied by the caller afterwards.
+  d.doc->DeleteItem(&r, false);
+  EXPECT_EQ(d.doc->SelectionCount(), 0);
+  EXPECT_EQ(d.doc->CalcQueueCount(), 0);
+  d.doc->EndUpdate();
+  EXPECT_EQ(d.doc->ItemsCount(), 0);
+}
+
 TEST(UndoRedo, CommandsOfADeletedItemAreSkipped) {
   Doc d;
   TTest2DItem& r = d.Rect();
