@@ -33,6 +33,9 @@ class TPND2DItem : public TPNDBaseItem, public IQZLSize, public IQZLBack {
   void SetFilled(bool aValue) override;
   void SetBackColor(TAlphaColor aValue) override;
   uint8_t BackAlpha() const { return static_cast<uint8_t>(fBackColor >> 24); }
+  // Stores the back colour without an undo command or a change report (a layer pushing its
+  // style onto its items).
+  void StoreBackColor(TAlphaColor aValue) { fBackColor = aValue; }
 
   // Width and height on paper in base points: (X2 - X1) / drawing scale, rounded, absolute.
   int64_t BaseScaleWidth() const;

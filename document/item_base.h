@@ -82,6 +82,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   float GetPenWidth() const override;
   void SetPenWidth(float aValue) override;
   int32_t BasePenWidth() const { return fPenWidth; }
+  // Stores a pen width in base points without an undo command or a change report (a layer
+  // pushing its style onto its items).
+  void StoreBasePenWidth(int32_t aValue) { fPenWidth = aValue; }
 
   TQZLayerOpts Options() const { return fOptions; }
   void SetOptions(TQZLayerOpts aValue) { fOptions = aValue; }

@@ -1,5 +1,6 @@
 #include "document/layer_style.h"
 
+#include "document/item_2d.h"
 #include "document/item_base.h"
 #include "document/layer.h"
 #include "foundation/interfaces.h"
@@ -13,11 +14,11 @@ IQZLFont* FontOf(TPNDBaseItem& aItem) { return dynamic_cast<IQZLFont*>(&aItem); 
 
 }  // namespace
 
-// The item's colour, pen width and back colour setters belong to the item classes; until the
-// item base offers them these steps leave the item's own values.
-void PushLayerColor(TPNDBaseItem& /*aItem*/, TAlphaColor /*aColor*/) {}
+void PushLayerColor(TPNDBaseItem& aItem, TAlphaColor aColor) { aItem.SetColor(aColor); }
 
-void PushLayerBackColor(TPNDBaseItem& /*aItem*/, TAlphaColor /*aColor*/) {}
+void PushLayerBackColor(TPNDBaseItem& aItem, TAlphaColor aColor) {
+  if (auto* item2d = dynamic_cast<TPND2DItem*>(&aItem)) item2d->SetBackColor(aColor);
+}
 
 void PushLayerFontColor(TPNDBaseItem& aItem, TAlphaColor aColor) {
   if (IQZLFont* font = FontOf(aItem)) font->SetFontColor(aColor);
@@ -25,6 +26,8 @@ void PushLayerFontColor(TPNDBaseItem& aItem, TAlphaColor aColor) {
 
 void PushLayerStyle(TPNDBaseItem& aItem, const TPNDLayer& aLayer) {
   PushLayerColor(aItem, aLayer.Color());
+  aItem.StoreBasePenWidth(aLayer.BasePenWidth());
+  if (auto* item2d = dynamic_cast<TPND2DItem*>(&aItem)) item2d->StoreBackColor(aLayer.BackColor());
   if (IQZLFont* font = FontOf(aItem)) {
     font->SetFontColor(aLayer.FontColor());
     font->SetFontName(aLayer.FontName());

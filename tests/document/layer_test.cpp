@@ -403,5 +403,45 @@ TEST(Layer, SetValuesPushesTheFontToItemsOnTheLayerOnly) {
   EXPECT_EQ(mine.color, 0xFF654321u);
 }
 
+TEST(Layer, SetValuesPushesColourPenAndBackColourAsOneUndoStep) {
+  auto doc = TPNDBaseLabel::Create<test::TItemLabel>();
+  doc->SetOptions({TPondariOption::loUndoRedo});
+  TPNDLayer& layer = doc->LayerAt(0);
+  test::TTest2DItem& rect = TPNDBaseItem::Create<test::TTest2DItem>(*doc, false);
+  TFontItem& text = TPNDBaseItem::Create<TFontItem>(*doc, false);
+  rect.SetColor(0xFF000001);
+  text.SetColor(0xFF000002);
+  layer.SetColor(0xFF0000FF);
+  layer.SetPenWidth(0.7f);
+  layer.SetBackColor(0xFFEEDDCC);
+
+  layer.SetValues();
+  EXPECT_EQ(rect.GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(rect.BasePenWidth(), 700);
+  EXPECT_EQ(rect.GetBackColor(), 0xFFEEDDCCu);
+  EXPECT_EQ(text.GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(text.BasePenWidth(), 700);
+
+  // The colours were recorded in one group; pen width and back colour were stored unrecorded.
+  doc->Undo();
+  EXPECT_EQ(rect.GetColor(), 0xFF000001u);
+  EXPECT_EQ(text.GetColor(), 0xFF000002u);
+  EXPECT_EQ(rect.BasePenWidth(), 700);
+  EXPECT_EQ(rect.GetBackColor(), 0xFFEEDDCCu);
+}
+
+TEST(Layer, ColourPushesReachTheirFacetsOnly) {
+  auto doc = TPNDBaseLabel::Create<test::TItemLabel>();
+  TPNDLayer& layer = doc->LayerAt(0);
+  test::TTest2DItem& rect = TPNDBaseItem::Create<test::TTest2DItem>(*doc, false);
+  TFontItem& text = TPNDBaseItem::Create<TFontItem>(*doc, false);
+  layer.SetBackColor(0xFF445566, true);
+  EXPECT_EQ(rect.GetBackColor(), 0xFF445566u);
+  layer.SetColor(0xFF111111, true);
+  EXPECT_EQ(rect.GetColor(), 0xFF111111u);
+  EXPECT_EQ(text.GetColor(), 0xFF111111u);
+  EXPECT_EQ(text.color, 0u);  // the font colour is a push of its own
+}
+
 }  // namespace
 }  // namespace pnd
