@@ -309,6 +309,17 @@ class TPNDBaseLabel : public TObject {
   int64_t LabelExtentWidth() const;
   int64_t LabelExtentHeight() const;
 
+  // ---- SVG export (svg_export.cpp) ----
+  // The root element, sized to the paper in millimetres as ExportType and Factor ask.
+  std::string SVGRoot(TQZLExportSVG ExportType, float Factor) const;
+  // The file's text without the background picture: the root, the elements of every exported
+  // item in stacking order, the definitions the items asked for and "</svg>", each line followed
+  // by CR LF.
+  std::string SVG(TQZLExportSVG ExportType, float Factor, bool attrID) const;
+  // SVG with the background layer's picture, written as UTF-8 with a byte-order mark through a
+  // temporary file renamed over aFilename.
+  void SaveSVG(const std::string& aFilename, TQZLExportSVG ExportType, float Factor, bool attrID) const;
+
   // ---- Abstract operations (supplied by a platform descendant) ----
   virtual TPNDBaseItem* NewText(int64_t x1, int64_t y1);
   virtual TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
@@ -369,6 +380,9 @@ class TPNDBaseLabel : public TObject {
                          int16_t aQuality, bool aCheckData, bool aTransparent, bool aFit);
   virtual void LoadFromFile(const std::string& aFilename);
   virtual void SaveToFile(const std::string& aFilename, TQZLExt aFormat);
+  // Picture bytes as PNG, for embedding in SVG as image/png. The document passes PNG bytes
+  // through and raises ENotSupportedException for any other format; the component converts them.
+  virtual std::string PictureAsPNG(const std::vector<uint8_t>& aBytes) const;
   // The document raises ENotSupportedException; the component composes maps from tiles.
   virtual void ComposeImage(const std::string& aLatitud, const std::string& aLongitud, int32_t aZoom,
                             int32_t aWidth, int32_t aHeight);
