@@ -1,5 +1,8 @@
 #include "document/data.h"
 
+#include "document/base_label.h"
+#include "document/print_info.h"
+
 namespace pnd {
 
 TPNDData::~TPNDData() = default;
@@ -22,6 +25,32 @@ void TPNDData::ForgetSource() {
   fLinkData = false;
   fJson.clear();
   fCsvFileName.clear();
+}
+
+bool TPNDData::IsValidData(TQZLFillType aFill, const std::string& aName) const {
+  using F = TQZLFillType;
+  auto counts = [](F t) { return t == F::ftFieldCount || t == F::ftJsonCount || t == F::ftCsvCount; };
+  switch (aFill) {
+    case F::ftCounter: {
+      const F run = fOwner->PrintInfo().FillType();
+      return run == F::ftCounter || counts(run);
+    }
+    case F::ftAsk:
+      for (const auto& q : fListAsk)
+        if (q->Name == aName) return true;
+      return false;
+    case F::ftList:
+      for (const auto& l : fListVal)
+        if (l->Name == aName) return true;
+      return false;
+    case F::ftField:
+    case F::ftJson:
+    case F::ftCsv:
+    case F::ftImg64:
+      return fHasData;
+    default:
+      return false;  // ftNone and the count types
+  }
 }
 
 TQZValList& TPNDData::AddListVal() {

@@ -63,6 +63,11 @@ class TPNDData {
   // The document's emptying: the binding is switched off and forgets its JSON text and CSV file.
   void ForgetSource();
 
+  // Whether an item bound to aName of source aFill has a value to show: never for ftNone and the
+  // count types; a counter only while the print run fills counters (or counts); a question or
+  // value list when one of that name exists; the other sources when data has been loaded.
+  bool IsValidData(TQZLFillType aFill, const std::string& aName) const;
+
   // Value lists and questions, owned here.
   TQZValList& AddListVal();
   TQZAskField& AddAskVal();

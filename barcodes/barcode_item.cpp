@@ -1,0 +1,465 @@
+#include "barcodes/barcode_item.h"
+
+#include <nlohmann/json.hpp>
+
+#include "barcodes/barcode_svg.h"
+#include "barcodes/linear_barcode.h"
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/measure.h"
+#include "document/saturate.h"
+#include "foundation/binary_stream.h"
+#include "foundation/box_layout.h"
+#include "foundation/choice_lists.h"
+#include "foundation/enum_set.h"
+#include "foundation/json_values.h"
+#include "foundation/message_catalogue.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
+#include "foundation/units.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using BT = TQZLBarType;
+
+constexpr int32_t kMinBarWidth = 120;     // 0.12 mm
+constexpr int32_t kMinBarHeight = 2000;   // 2 mm
+constexpr int32_t kMinFontHeight = 1000;  // 1 mm
+
+double Decimals(float aValue, int aDigits) { return RoundTo(static_cast<double>(aValue), -aDigits); }
+
+}  // namespace
+
+TPNDBaseBarcode::TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itBarcode) {
+  Init();
+}
+
+TPNDBaseBarcode::TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itBarcode, aLayer) {
+  Init();
+}
+
+// The size follows from the code, never from handles.
+void TPNDBaseBarcode::Init() { fResize = false; }
+
+int32_t TPNDBaseBarcode::ClampedBase(float aMM, int32_t aMin) {
+  const int32_t v = SaturateInt32(MMToBase(aMM));
+  return v < aMin ? aMin : v;
+}
+
+// ---- Setters ----
+
+void TPNDBaseBarcode::SetAngle(TQZLAngle aValue) {
+  if (aValue == fAngle) return;
+  fAngle = aValue;
+  NotifyRecalc();
+  CalcBounds();
+}
+
+void TPNDBaseBarcode::SetHorzAlign(TQZLHorzAlign aValue) {
+  if (aValue == TQZLHorzAlign::haJustify) aValue = TQZLHorzAlign::haLeft;
+  if (aValue == fHorzAlign) return;
+  fHorzAlign = aValue;
+  CalcSize();
+}
+
+float TPNDBaseBarcode::GetBarWidth() const { return BaseToMM(fBarWidth); }
+float TPNDBaseBarcode::GetBarHeight() const { return BaseToMM(fBarHeight); }
+float TPNDBaseBarcode::GetDistance() const { return BaseToMM(fDistance); }
+float TPNDBaseBarcode::GetPaddingX() const { return BaseToMM(fPaddingX); }
+float TPNDBaseBarcode::GetPaddingY() const { return BaseToMM(fPaddingY); }
+float TPNDBaseBarcode::GetFontHeight() const { return BaseToMM(fFontHeight); }
+
+// The minimum is applied before the comparison, so that a value below it, given twice, records
+// one command and not one per call.
+void TPNDBaseBarcode::SetBarWidth(float aValue) {
+  const int32_t v = ClampedBase(aValue, kMinBarWidth);
+  if (v == fBarWidth) return;
+  TPNDFloatCmd::AddCommand(*this, 0);
+  fBarWidth = v;
+  CalcBarCodeWidth(fDrCode, false);
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetBarHeight(float aValue) {
+  const int32_t v = ClampedBase(aValue, kMinBarHeight);
+  if (v == fBarHeight) return;
+  TPNDFloatCmd::AddCommand(*this, 1);
+  fBarHeight = v;
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetBarWidthFactor(float aValue) {
+  if (aValue == fFactor) return;
+  fFactor = aValue;
+  CheckFactor();
+  CalcBarCodeWidth(fDrCode, false);
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetDistance(float aValue) { fDistance = SaturateInt32(MMToBase(aValue)); }
+
+void TPNDBaseBarcode::SetPaddingX(float aValue) {
+  const int32_t v = ClampedBase(aValue, 0);
+  if (v == fPaddingX) return;
+  fPaddingX = v;
+  CalcBarCodeWidth(fDrCode, false);
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetPaddingY(float aValue) {
+  const int32_t v = ClampedBase(aValue, 0);
+  if (v == fPaddingY) return;
+  fPaddingY = v;
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetShowNumber(bool aValue) {
+  if (aValue == fShowNumber) return;
+  fShowNumber = aValue;
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetChecksum(bool aValue) {
+  if (aValue == fCheckSum) return;
+  fCheckSum = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseBarcode::SetFontName(const std::string& aValue) {
+  if (aValue == fFontName) return;
+  fFontName = aValue;
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetFontHeight(float aValue) {
+  const int32_t v = ClampedBase(aValue, kMinFontHeight);
+  if (v == fFontHeight) return;
+  fFontHeight = v;
+  CalcSize();
+}
+
+void TPNDBaseBarcode::SetBarCode(const std::string& aValue) {
+  if (aValue == fCode) return;
+  fCode = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseBarcode::SetCodeType(TQZLBarType aValue) {
+  if (aValue == fCodeType) return;
+  fCodeType = aValue;
+  CheckFactor();
+  NotifyRecalc();
+}
+
+// Code 11 and MSI are kept in 2 .. 3 like the other two-width symbologies: their wide elements
+// are module x factor, and readers expect a ratio between 2 and 3.
+void TPNDBaseBarcode::FactorRange(TQZLBarType aType, float& aMin, float& aMax) {
+  switch (aType) {
+    case BT::btEAN13:
+    case BT::btEAN8:
+    case BT::btUPCA:
+    case BT::btCODE39:
+    case BT::btCODE39EX:
+    case BT::btINTER_25:
+    case BT::btINDUS_25:
+    case BT::btCODE11:
+    case BT::btMSI:
+      aMin = 2;
+      aMax = 3;
+      break;
+    case BT::btMATRIX_25:
+      aMin = 2.25f;
+      aMax = 3;
+      break;
+    default:
+      aMin = 1;
+      aMax = 6;
+      break;
+  }
+}
+
+void TPNDBaseBarcode::CheckFactor() {
+  float lo = 0, hi = 0;
+  FactorRange(fCodeType, lo, hi);
+  // Written so that a NaN read from a damaged file becomes the lower end too.
+  if (!(fFactor >= lo))
+    fFactor = lo;
+  else if (fFactor > hi)
+    fFactor = hi;
+}
+
+// ---- Facets ----
+
+float TPNDBaseBarcode::GetDrawValue(float aValue, int32_t dpi) const { return QZLab().GetDrawValue(aValue, dpi); }
+
+int32_t TPNDBaseBarcode::GetPrintValue(float aValue, int32_t dpi) const {
+  return QZLab().GetPrintValue(aValue, dpi);
+}
+
+TQZLFillType TPNDBaseBarcode::FillType() const {
+  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+std::string TPNDBaseBarcode::SymFillName() const { return MakeSymFillName(fField, fFillType); }
+
+void TPNDBaseBarcode::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  if (!unassign.empty() && aName.find(unassign) != std::string::npos) {
+    fFillType = TQZLFillType::ftNone;
+    fField.clear();
+  } else {
+    // A leading marker names the source; the field is the rest of the name.
+    bool marked = true;
+    switch (aName.empty() ? '\0' : aName.front()) {
+      case '@': fFillType = TQZLFillType::ftCounter; break;
+      case '{': fFillType = TQZLFillType::ftJson; break;
+      case '~': fFillType = TQZLFillType::ftField; break;
+      case '=': fFillType = TQZLFillType::ftList; break;
+      case '?': fFillType = TQZLFillType::ftAsk; break;
+      default: marked = false; break;
+    }
+    if (marked) {
+      fField = aName.substr(1);
+    } else {
+      fFillType = aType;
+      fField = aName;
+    }
+  }
+  fFormat = aFormat;
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  NotifyRecalc();
+}
+
+bool TPNDBaseBarcode::GetIsData() const {
+  return aIsData && QZLab().Data().IsValidData(fFillType, fField);
+}
+
+// ---- Code preparation and sizes ----
+
+bool TPNDBaseBarcode::CodeIsValid() const {
+  return TBarcode::IsValidCode(fCode, fCodeType, fCheckSum, fIgnoreParentheses);
+}
+
+void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const {
+  std::string digits;
+  aCCode = TBarcode::PrepareBarcode(fCode, fCodeType, fCheckSum, fIgnoreParentheses, false, digits, aAuto128);
+  aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
+}
+
+int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRecalc) {
+  int32_t bars = 0;
+  if (aRecalc && fIsValid) {
+    PrepareCode(fCCode, fDrCode, f128Auto);
+    bars = TBarcode::BarCodeWidth(fDrCode, fBarWidth, fFactor, fIsValid);
+  } else {
+    bars = TBarcode::BarCodeWidth(aPattern, fBarWidth, fFactor, fIsValid);
+  }
+  fBarCodeWidth = SaturateInt32(static_cast<int64_t>(bars) + 2 * static_cast<int64_t>(fPaddingX));
+  return fBarCodeWidth;
+}
+
+int32_t TPNDBaseBarcode::CalcBarCodeHeight() const {
+  int64_t h = static_cast<int64_t>(fBarHeight) + 2 * static_cast<int64_t>(fPaddingY);
+  if (fShowNumber) h += static_cast<int64_t>(fAscent) + fDescent;
+  return SaturateInt32(h);
+}
+
+// ---- Geometry ----
+
+void TPNDBaseBarcode::CalcBounds() {
+  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
+  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
+  r.NormalizeRect();
+  AlignRect(r, fHorzAlign, TQZLVertAlign::vaTop, fAngle);
+  fBoundsRect = r;
+}
+
+void TPNDBaseBarcode::CalcSize() {
+  fBarCodeHeight = CalcBarCodeHeight();
+  const int64_t scale = QZLab().Measure().DrawScale();
+  const TQZLPto p1 = GetPoint(1);
+  SetBase(2, p1.bX + static_cast<int64_t>(fBarCodeWidth) * scale, p1.bY + static_cast<int64_t>(fBarCodeHeight) * scale);
+  CalcBounds();
+}
+
+void TPNDBaseBarcode::RotateLeft() {
+  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
+  const TQZLPto p = GetPoint(1);
+  SetBase(1, p.bY, QZLab().LabelExtentHeight() - p.bX);
+  CalcSize();
+}
+
+void TPNDBaseBarcode::RotateRight() {
+  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
+  const TQZLPto p = GetPoint(1);
+  SetBase(1, QZLab().LabelExtentWidth() - p.bY, p.bX);
+  CalcSize();
+}
+
+float TPNDBaseBarcode::RefX() const {
+  return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, TQZLVertAlign::vaTop);
+}
+
+float TPNDBaseBarcode::RefY() const {
+  return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, TQZLVertAlign::vaTop);
+}
+
+void TPNDBaseBarcode::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const { CheckMoveBounds(dx, dy); }
+
+TQZLBase TPNDBaseBarcode::CenterPoint() const {
+  const TQZLRect& b = fBoundsRect;
+  return TQZLBase::Create(b.Left + b.GetWidth() / 2, b.Top + b.GetHeight() / 2);
+}
+
+// ---- SVG ----
+
+void TPNDBaseBarcode::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                               float Factor, bool) const {
+  // The code may have changed since the last recalculation; an export never encodes a code the
+  // symbology cannot hold.
+  if (!fIsValid || !CodeIsValid()) return;
+  const TQZLRect& b = fBoundsRect;
+  if (fFill) {
+    auto n = [&](int64_t v) { return SVGNumber(ExportType, GetValMM(v), Factor); };
+    svg.push_back("<rect x=\"" + n(b.Left) + "\" y=\"" + n(b.Top) + "\" width=\"" + n(b.GetWidth()) +
+                  "\" height=\"" + n(b.GetHeight()) + "\" " + SVGFill(fBackColor, true) + " stroke-width=\"0\"/>");
+  }
+  std::string code, pattern;
+  PrepareCode(code, pattern, f128Auto);
+  // The symbol's length along its bars: the bounds' width when the bars stand upright, their height
+  // when they lie across.
+  const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+  const int64_t length = across ? b.GetHeight() : b.GetWidth();
+  svg.push_back(SVGText(*this, fColor, SaturateInt32(length), SaturateInt32(QZLab().Measure().DrawScale()), code,
+                        pattern, Factor, GetPointMMX(1), GetPointMMY(1), GetPaddingX(), GetPaddingY(), fRatio,
+                        ExportType));
+}
+
+// ---- JSON ----
+
+json TPNDBaseBarcode::WriteJson() const {
+  json j = TPND2DItem::WriteJson();
+  j["CodeType"] = Ord(fCodeType);
+  j["CheckType"] = Ord(fCheckType);
+  j["HorzAlign"] = Ord(fHorzAlign);
+  j["AutoType128"] = Ord(f128Auto);
+  j["BarWidth"] = Decimals(GetBarWidth(), 2);
+  j["BarHeight"] = Decimals(GetBarHeight(), 2);
+  j["Distance"] = Decimals(GetDistance(), 2);
+  j["PaddingX"] = Decimals(GetPaddingX(), 3);
+  j["PaddingY"] = Decimals(GetPaddingY(), 3);
+  j["Factor"] = Decimals(fFactor, 2);
+  j["Code"] = Win1252ToUtf8(fCode);
+  j["IgnoreParentheses"] = fIgnoreParentheses;
+  j["CheckSum"] = fCheckSum;
+  j["ShowNumber"] = fShowNumber;
+  json font = json::object();
+  font["Name"] = fFontName;
+  font["FontHeight"] = Decimals(GetFontHeight(), 3);
+  j["Font"] = std::move(font);
+  json data = json::object();
+  data["Field"] = fField;
+  data["Format"] = fFormat;
+  data["FillType"] = Ord(fFillType);
+  j["Data"] = std::move(data);
+  return j;
+}
+
+void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
+  TPND2DItem::ReadJson(aVersion, aJson);
+  fCodeType = EnumFromOrdinal<TQZLBarType>(JsonInt64(aJson, "CodeType"));
+  fCheckType = EnumFromOrdinal<TQZLCheckType>(JsonInt64(aJson, "CheckType"));
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
+  f128Auto = EnumFromOrdinal<TQZL128AutoType>(JsonInt64(aJson, "AutoType128"));
+  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
+  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  SetDistance(static_cast<float>(JsonDouble(aJson, "Distance")));
+  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
+  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  fFactor = static_cast<float>(JsonDouble(aJson, "Factor"));
+  CheckFactor();
+  fCode = Utf8ToWin1252(JsonString(aJson, "Code"));
+  fIgnoreParentheses = JsonBool(aJson, "IgnoreParentheses");
+  fCheckSum = JsonBool(aJson, "CheckSum");
+  fShowNumber = JsonBool(aJson, "ShowNumber");
+  const json& font = JsonMember(aJson, "Font");
+  fFontName = JsonString(font, "Name");
+  SetFontHeight(static_cast<float>(JsonDouble(font, "FontHeight")));
+  const json& data = JsonMember(aJson, "Data");
+  fField = JsonString(data, "Field");
+  fFormat = JsonString(data, "Format");
+  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  CheckFactor();
+  NotifyRecalc();
+}
+
+// ---- Binary record ----
+
+void TPNDBaseBarcode::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(ItemType()));
+  TPND2DItem::WriteData(bW);
+  bW.WriteInt32(Ord(fCodeType));
+  bW.WriteInt32(Ord(fCheckType));
+  bW.WriteInt32(Ord(f128Auto));
+  bW.WriteInt16(Ord(fHorzAlign));
+  bW.WriteInt32(fBarWidth);
+  bW.WriteInt32(fBarHeight);
+  bW.WriteInt32(fDistance);
+  bW.WriteInt32(fPaddingX);
+  bW.WriteInt32(fPaddingY);
+  bW.WriteString(fFontName);
+  bW.WriteInt32(fFontHeight);
+  bW.WriteSingle(fFactor);
+  bW.WriteBoolean(fShowNumber);
+  bW.WriteBoolean(fCheckSum);
+  bW.WriteBoolean(fIgnoreParentheses);
+  bW.WriteString(Win1252ToUtf8(fCode));
+  bW.WriteString(fField);
+  bW.WriteString(fFormat);
+  bW.WriteInt16(Ord(fFillType));
+}
+
+// The enumerations are checked before they are stored: a symbology or alignment outside its range
+// would otherwise reach the encoder and the layout routines as an undefined value.
+void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPND2DItem::ReadData(aVersion, bR, aReadType);
+  fCodeType = EnumFromOrdinal<TQZLBarType>(bR.ReadInt32());
+  fCheckType = EnumFromOrdinal<TQZLCheckType>(bR.ReadInt32());
+  f128Auto = EnumFromOrdinal<TQZL128AutoType>(bR.ReadInt32());
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
+  fBarWidth = bR.ReadInt32();
+  fBarHeight = bR.ReadInt32();
+  fDistance = bR.ReadInt32();
+  fPaddingX = bR.ReadInt32();
+  fPaddingY = bR.ReadInt32();
+  fFontName = bR.ReadString();
+  fFontHeight = bR.ReadInt32();
+  fFactor = bR.ReadSingle();
+  fShowNumber = bR.ReadBoolean();
+  fCheckSum = bR.ReadBoolean();
+  fIgnoreParentheses = bR.ReadBoolean();
+  fCode = Utf8ToWin1252(bR.ReadString());
+  fField = bR.ReadString();
+  fFormat = bR.ReadString();
+  fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  CheckFactor();
+  // The stored corners place the box until the first recalculation sizes it.
+  CalcBounds();
+  if (aReadType == TQZLReadType::rdPaste) {
+    const int64_t step = QZLab().BaseMoveInc();
+    MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
+    QZLab().AddToSelection(this, false);
+  }
+  NotifyRecalc();
+}
+
+}  // namespace pnd

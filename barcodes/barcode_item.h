@@ -1,0 +1,180 @@
+// The one-dimensional barcode item: a code with its symbology, module width, bar height, wide
+// factor, quiet zones, the font of its human-readable digits, a horizontal alignment, a quarter
+// turn and an optional data binding that replaces the code at print time.
+//
+// Point 1 is the anchor the user places; point 2 follows from the symbol's size (CalcSize) and is
+// never set directly. The size needs the prepared code and the digits' font metrics, which only the
+// component class can supply (it measures text): until its Recalc has run, the item holds no valid
+// code and writes no SVG.
+//
+// Codes are 8-bit Windows-1252 byte strings; the binary record and JSON hold them as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/item_2d.h"
+
+namespace pnd {
+
+class TPNDBaseBarcode : public TPND2DItem,
+                        public IQZLBar1D2D,
+                        public IQZLBarcode,
+                        public IQZLAngle,
+                        public IQZLData,
+                        public IQZLPadding {
+ public:
+  // Build through TPNDBaseItem::Create (of the component class).
+  TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  // ---- Properties (lengths in millimetres; compared and stored in micrometres) ----
+  // IQZLAngle. A new angle is stored, recalculated and placed; no undo command.
+  TQZLAngle GetAngle() const override { return fAngle; }
+  void SetAngle(TQZLAngle aValue) override;
+  // haJustify is stored as haLeft.
+  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
+  void SetHorzAlign(TQZLHorzAlign aValue);
+
+  // IQZLBar1D2D. Module width at least 0.12 mm and bar height at least 2 mm; each change records
+  // one undo command (none when the clamped value is the stored one).
+  float GetBarWidth() const override;
+  float GetBarHeight() const override;
+  float GetBarWidthFactor() const override { return fFactor; }
+  void SetBarWidthFactor(float aValue) override;
+  void SetBarHeight(float aValue) override;
+  void SetBarWidth(float aValue) override;
+
+  float GetDistance() const;
+  void SetDistance(float aValue);
+
+  // IQZLPadding: at least 0.
+  float GetPaddingX() const override;
+  float GetPaddingY() const override;
+  void SetPaddingX(float aValue) override;
+  void SetPaddingY(float aValue) override;
+
+  bool GetShowNumber() const override { return fShowNumber; }
+  void SetShowNumber(bool aValue);
+  TQZL128AutoType E128Auto() const { return f128Auto; }
+  void SetE128Auto(TQZL128AutoType aValue) { f128Auto = aValue; }
+  bool Checksum() const { return fCheckSum; }
+  void SetChecksum(bool aValue);
+  bool IgnoreParentheses() const { return fIgnoreParentheses; }
+  TQZLCheckType CheckType() const { return fCheckType; }
+  std::string GetFontName() const override { return fFontName; }
+  void SetFontName(const std::string& aValue);
+  // At least 1 mm.
+  float GetFontHeight() const override;
+  void SetFontHeight(float aValue);
+  // The code as entered, Windows-1252.
+  std::string GetBarCode() const override { return fCode; }
+  void SetBarCode(const std::string& aValue);
+  TQZLBarType GetCodeType() const override { return fCodeType; }
+  void SetCodeType(TQZLBarType aValue);
+
+  // ---- IQZLBarcode: what the painters and the SVG bar writer read ----
+  std::string GetCCode() const override { return fCCode; }
+  std::string GetDrCode() const override { return fDrCode; }
+  float GetDrawValue(float aValue, int32_t dpi) const override;
+  int32_t GetPrintValue(float aValue, int32_t dpi) const override;
+
+  // ---- IQZLData ----
+  // ftNone while the document's data is not linked.
+  TQZLFillType FillType() const override;
+  std::string FillName() const override { return fField; }
+  std::string SymFillName() const override;
+  std::string GetFormat() const override { return fFormat; }
+  // A name holding the catalogue's "Unassign" text removes the binding; a leading "@", "{", "~",
+  // "=" or "?" names the source (counter, JSON, dataset field, value list, question) whatever
+  // aType says; any other name is bound with aType.
+  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
+
+  // ---- Derived state (right after a recalculation) ----
+  bool IsValid() const { return fIsValid; }
+  int32_t BarCodeWidth() const { return fBarCodeWidth; }
+  int32_t BarCodeHeight() const { return fBarCodeHeight; }
+  int32_t Ascent() const { return fAscent; }
+  int32_t Descent() const { return fDescent; }
+  double Ratio() const { return fRatio; }
+
+  // Symbol width in micrometres, paddings included, stored and returned: aPattern measured, or,
+  // with aRecalc and a valid code, the code prepared again and its new pattern. An invalid code
+  // measures 60 modules.
+  int32_t CalcBarCodeWidth(const std::string& aPattern, bool aRecalc);
+  // Bar height, both Y paddings and, with the digits shown, the font's ascent and descent.
+  int32_t CalcBarCodeHeight() const;
+  // Keeps the wide factor in the symbology's range.
+  void CheckFactor();
+  // The range CheckFactor keeps a symbology's wide factor in.
+  static void FactorRange(TQZLBarType aType, float& aMin, float& aMax);
+
+  // ---- Item contract ----
+  float RefX() const override;
+  float RefY() const override;
+  nlohmann::ordered_json WriteJson() const override;
+  bool GetIsData() const override;
+  void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
+  // Nothing while the code is not valid; else the background (when filled) and the bars and
+  // digits as one entry.
+  void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
+                float Factor, bool attrID) const override;
+  // The box from point 1 to point 2 placed by the alignment (top) and turned by the angle.
+  void CalcBounds() override;
+  // Point 2 from the symbol's size times the drawing scale, then the bounds.
+  void CalcSize() override;
+  void RotateLeft() override;
+  void RotateRight() override;
+  void WriteData(TBinaryWriter& bW) const override;
+  // Enumeration values outside their range are refused with ERangeError.
+  void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
+  TQZLBase CenterPoint() const override;
+
+ protected:
+  // Whether the current code can be encoded with the item's symbology and flags.
+  bool CodeIsValid() const;
+  // The prepared code, its element pattern and the Code 128 subset sequence of the current code,
+  // which must be valid. A full-ASCII Code 39 pattern is told whether a check character ends the
+  // prepared code.
+  void PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const;
+
+  std::string fCode;
+  int32_t fBarWidth = 300;
+  int32_t fDistance = 0;
+  int32_t fBarHeight = 10000;
+  int32_t fPaddingX = 3000;
+  int32_t fPaddingY = 0;
+  bool fShowNumber = true;
+  bool fCheckSum = false;
+  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
+  TQZLCheckType fCheckType = TQZLCheckType::ctMod10;
+  TQZLBarType fCodeType = TQZLBarType::btCODE39;
+  float fFactor = 3.0f;
+  // Written by the SVG output too, which prepares the code again (as a const operation).
+  mutable TQZL128AutoType f128Auto = TQZL128AutoType::at128None;
+  bool fIgnoreParentheses = false;
+  std::string fFontName = "Arial";
+  std::string fField;
+  std::string fFormat;
+  TQZLFillType fFillType = TQZLFillType::ftNone;
+  int32_t fAscent = 2716;
+  int32_t fDescent = 636;
+  int32_t fPosUnderline = 0;
+  int32_t fLineSize = 0;
+  int32_t fFontHeight = 3000;
+  int32_t fBarCodeWidth = 0;
+  int32_t fBarCodeHeight = 0;
+  double fRatio = 1.0;
+  std::string fCCode;
+  std::string fDrCode;
+  bool fIsValid = false;
+
+ private:
+  void Init();
+  // A new length in micrometres from millimetres, not below aMin.
+  static int32_t ClampedBase(float aMM, int32_t aMin);
+};
+
+}  // namespace pnd

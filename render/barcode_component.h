@@ -1,0 +1,35 @@
+// The component's class of the one-dimensional barcode item: the class the factory and the
+// document's loaders create. It measures the digits' font and prepares the code and its element
+// pattern (Recalc); drawing and printing come with the painters.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "barcodes/barcode_item.h"
+
+namespace pnd {
+
+class TPNDBarcode : public TPNDBaseBarcode {
+ public:
+  // Build through TPNDBaseItem::Create.
+  TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  // A barcode read from a stream (a preview copy exactly when aReadType is rdPreview) or from a
+  // JSON object, added to aOwner.
+  static TPNDBarcode& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                       TBinaryReader& bR);
+  static TPNDBarcode& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson);
+
+  // The record as read; a pasted barcode is recalculated at once, and every read one is sized.
+  void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  // Reasons 1 and 2 measure the digits' font and prepare the code; any other reason changes
+  // nothing. An invalid code keeps the codes prepared before and measures 60 modules.
+  void Recalc(uint16_t aReason) override;
+  void Draw(TPNDBaseDraw& drw) override {}
+  void Print(TPNDBaseDraw& drw) override {}
+};
+
+}  // namespace pnd
