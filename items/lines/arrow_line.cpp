@@ -1,0 +1,513 @@
+#include "items/lines/arrow_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+#include "document/back_surface.h"
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/item_json.h"
+#include "document/measure.h"
+#include "document/saturate.h"
+#include "foundation/binary_stream.h"
+#include "foundation/choice_lists.h"
+#include "foundation/conversions.h"
+#include "foundation/draw2d.h"
+#include "foundation/json_values.h"
+#include "foundation/message_catalogue.h"
+#include "foundation/number_format.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "foundation/units.h"
+#include "items/lines/line_common.h"
+
+namespace pnd {
+
+namespace {
+
+constexpr int32_t kMinTermSize = 500;     // 0.5 mm
+constexpr int32_t kMaxTermSize = 50000;   // 50 mm
+constexpr int32_t kMinFontHeight = 1000;  // 1 mm
+
+int32_t ClampTermSize(int64_t aValue) {
+  return static_cast<int32_t>(std::clamp<int64_t>(aValue, kMinTermSize, kMaxTermSize));
+}
+
+// Widens the extents (-1 = unset) by the square of half-side aSize around (x, y).
+void Widen(int64_t x, int64_t y, int64_t aSize, int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) {
+  if (aMinX == -1 || x - aSize < aMinX) aMinX = x - aSize;
+  if (aMaxX == -1 || x + aSize > aMaxX) aMaxX = x + aSize;
+  if (aMinY == -1 || y - aSize < aMinY) aMinY = y - aSize;
+  if (aMaxY == -1 || y + aSize > aMaxY) aMaxY = y + aSize;
+}
+
+bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap) {
+  return cx - gap <= bx && bx <= cx + gap && cy - gap <= by && by <= cy + gap;
+}
+
+bool Found(int64_t x, int64_t y, TQZLRef& aRef) {
+  aRef.bX = x;
+  aRef.bY = y;
+  aRef.FindRef(TQZRefType::rtyRect);
+  return true;
+}
+
+const char* Baseline(TQZLTextPos aPos) {
+  switch (aPos) {
+    case TQZLTextPos::tpAbove: return "alignment-baseline=\"text-after-edge\" ";
+    case TQZLTextPos::tpBelow: return "alignment-baseline=\"text-before-edge\" ";
+    default: return "alignment-baseline=\"central\" ";
+  }
+}
+
+// The source a name's first character marks; ftNone for an unmarked name.
+TQZLFillType MarkedSource(const std::string& aName) {
+  if (aName.empty()) return TQZLFillType::ftNone;
+  switch (aName.front()) {
+    case '@': return TQZLFillType::ftCounter;
+    case '{': return TQZLFillType::ftJson;
+    case '~': return TQZLFillType::ftField;
+    case '=': return TQZLFillType::ftList;
+    case '?': return TQZLFillType::ftAsk;
+    default: return TQZLFillType::ftNone;
+  }
+}
+
+}  // namespace
+
+TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine) {
+  InitDefaults();
+}
+
+TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine, aLayer) {
+  InitDefaults();
+}
+
+void TPNDBaseArrowLine::InitDefaults() {
+  const TPNDSettings& settings = QZLab().Settings();
+  fFromColor = fToColor = settings.FillTermColor();
+  // Through the setters: they clamp, and they record their commands like any later change.
+  SetSizeFrom(settings.TermSize());
+  SetSizeTo(settings.TermSize());
+}
+
+// ---- Style and markers ----
+
+void TPNDBaseArrowLine::SetLineType(TQZLineType aValue) {
+  if (aValue == fLineType) return;
+  TPNDEnumValueCmd::AddCommand(*this, 0);
+  fLineType = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseArrowLine::SetFromType(TQZLTermType aValue) {
+  if (aValue == fFromType) return;
+  TPNDEnumValueCmd::AddCommand(*this, 1);
+  fFromType = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseArrowLine::SetToType(TQZLTermType aValue) {
+  if (aValue == fToType) return;
+  TPNDEnumValueCmd::AddCommand(*this, 2);
+  fToType = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseArrowLine::SetFromColor(TAlphaColor aValue) {
+  if (aValue == fFromColor) return;
+  TPNDColorCmd::AddCommand(*this, 6);
+  fFromColor = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseArrowLine::SetToColor(TAlphaColor aValue) {
+  if (aValue == fToColor) return;
+  TPNDColorCmd::AddCommand(*this, 7);
+  fToColor = aValue;
+  NotifyChanged();
+}
+
+float TPNDBaseArrowLine::GetSizeFrom() const { return BaseToMM(fSizeFrom); }
+float TPNDBaseArrowLine::GetSizeTo() const { return BaseToMM(fSizeTo); }
+
+void TPNDBaseArrowLine::SetSizeFrom(float aValue) {
+  const int64_t base = MMToBase(aValue);
+  if (base == fSizeFrom) return;
+  TPNDBaseValueCmd::AddCommand(*this, 3);
+  fSizeFrom = ClampTermSize(base);
+}
+
+void TPNDBaseArrowLine::SetSizeTo(float aValue) {
+  const int64_t base = MMToBase(aValue);
+  if (base == fSizeTo) return;
+  TPNDBaseValueCmd::AddCommand(*this, 4);
+  fSizeTo = ClampTermSize(base);
+}
+
+void TPNDBaseArrowLine::SetBaseSizeFrom(int32_t aValue) {
+  TPNDBaseValueCmd::AddCommand(*this, 3);
+  fSizeFrom = ClampTermSize(aValue);
+}
+
+void TPNDBaseArrowLine::SetBaseSizeTo(int32_t aValue) {
+  TPNDBaseValueCmd::AddCommand(*this, 4);
+  fSizeTo = ClampTermSize(aValue);
+}
+
+// ---- Font ----
+
+float TPNDBaseArrowLine::GetFontHeight() const { return BaseToMM(fFontHeight); }
+
+void TPNDBaseArrowLine::SetFontName(const std::string& aValue) {
+  if (aValue == fFontName) return;
+  TPNDTxtCmd::AddCommand(*this, 1);
+  fFontName = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetFontColor(TAlphaColor aValue) {
+  if (aValue == fFontColor) return;
+  TPNDColorCmd::AddCommand(*this, 3);
+  fFontColor = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseArrowLine::SetFontHeight(float aValue) {
+  const int32_t base = std::max(SaturateInt32(MMToBase(aValue)), kMinFontHeight);
+  if (base == fFontHeight) return;
+  fFontHeight = base;
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetBold(bool aValue) {
+  if (aValue == fBold) return;
+  TPNDBoolCmd::AddCommand(*this, 2);
+  fBold = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetItalic(bool aValue) {
+  if (aValue == fItalic) return;
+  TPNDBoolCmd::AddCommand(*this, 3);
+  fItalic = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetUnderline(bool aValue) {
+  if (aValue == fUnderline) return;
+  TPNDBoolCmd::AddCommand(*this, 4);
+  fUnderline = aValue;
+  NotifyChanged();
+}
+
+// ---- Text ----
+
+void TPNDBaseArrowLine::SetText(const std::string& aValue) {
+  if (aValue == fText) return;
+  TPNDTxtCmd::AddCommand(*this, 4);
+  fText = aValue;
+  if (FillType() != TQZLFillType::ftNone && !fText.empty()) {
+    fField.clear();
+    fFillType = TQZLFillType::ftNone;
+  }
+  fDText = fText;
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetTextPos(TQZLTextPos aValue) {
+  if (aValue == fTextPos) return;
+  fTextPos = aValue;
+  if (aValue == TQZLTextPos::tpHorz) fAngleText = 0;
+  if (aValue == TQZLTextPos::tpVert) fAngleText = static_cast<float>(-std::numbers::pi / 2);
+  NotifyRecalc();
+}
+
+void TPNDBaseArrowLine::SetTextMeasure(bool aValue) {
+  if (aValue == fTextMeasure) return;
+  fTextMeasure = aValue;
+  NotifyRecalc();
+}
+
+bool TPNDBaseArrowLine::IsSplit() const {
+  return !fDText.empty() && (fTextPos == TQZLTextPos::tpMiddleRemove || fTextPos == TQZLTextPos::tpHorz ||
+                             fTextPos == TQZLTextPos::tpVert);
+}
+
+// ---- Data binding ----
+
+TQZLFillType TPNDBaseArrowLine::FillType() const {
+  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+std::string TPNDBaseArrowLine::SymFillName() const { return MakeSymFillName(fField, fFillType); }
+
+void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  if (aName.find(TPNDMsg::GetListValue("Unassign")) != std::string::npos) {
+    fFillType = TQZLFillType::ftNone;
+    fField.clear();
+  } else if (const TQZLFillType marked = MarkedSource(aName); marked != TQZLFillType::ftNone) {
+    fFillType = marked;
+    fField = aName.substr(1);
+  } else {
+    fFillType = aType;
+    fField = aName;
+  }
+  fFormat = aFormat;
+  // The name stands in the text until a value is filled in.
+  if (fFillType != TQZLFillType::ftNone) fDText = fField;
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  NotifyRecalc();
+}
+
+// ---- Geometry ----
+
+bool TPNDBaseArrowLine::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
+  if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
+  const TQZLPto a = GetPoint(1), b = GetPoint(2);
+  const int64_t dx = b.bX - a.bX, dy = b.bY - a.bY;
+  if (dx == 0) return IsBetween(by, a.bY, b.bY);
+  if (dy == 0) return IsBetween(bx, a.bX, b.bX);
+  // Distance from the infinite line; the products in extended precision cannot overflow.
+  using L = long double;
+  const L cross = static_cast<L>(dy) * bx - static_cast<L>(dx) * by + static_cast<L>(b.bX) * a.bY -
+                  static_cast<L>(b.bY) * a.bX;
+  const L d = std::fabs(cross) / std::sqrt(static_cast<L>(dy) * dy + static_cast<L>(dx) * dx);
+  return gap >= Round(d);
+}
+
+bool TPNDBaseArrowLine::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const {
+  const TQZLPto a = GetPoint(1), b = GetPoint(2);
+  switch (aSnap) {
+    case TQZLSnap::snMiddle: {
+      const int64_t mx = a.bX + (b.bX - a.bX) / 2, my = a.bY + (b.bY - a.bY) / 2;
+      return WithinSquare(mx, my, bx, by, gap) && Found(mx, my, aRef);
+    }
+    case TQZLSnap::snEnd:
+      if (WithinSquare(a.bX, a.bY, bx, by, gap)) return Found(a.bX, a.bY, aRef);
+      return WithinSquare(b.bX, b.bY, bx, by, gap) && Found(b.bX, b.bY, aRef);
+    default:
+      return false;
+  }
+}
+
+void TPNDBaseArrowLine::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
+  const TQZLPto a = GetPoint(1), b = GetPoint(2);
+  if (fFromType != TQZLTermType::ttNone) {
+    Widen(a.bX, a.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
+    Widen(b.bX, b.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
+  } else {
+    Widen(a.bX, a.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
+  }
+  if (fToType != TQZLTermType::ttNone) {
+    Widen(a.bX, a.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
+    Widen(b.bX, b.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
+  } else {
+    Widen(b.bX, b.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
+  }
+}
+
+void TPNDBaseArrowLine::CalcBounds() {
+  TPNDBaseItem::CalcBounds();
+  NotifyRecalc();
+}
+
+TQZLBase TPNDBaseArrowLine::CenterPoint() const {
+  const TQZLPto a = GetPoint(1), b = GetPoint(2);
+  return TQZLBase::Create(std::llabs(b.bX - a.bX) / 2, std::llabs(b.bY - a.bY) / 2);
+}
+
+void TPNDBaseArrowLine::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {
+  using B = TQZLInsTypeBase;
+  using P = TQZLInsType;
+  aPropsBase *= TQZLInpectorBaseTypes{B::iyID,     B::iyLayer, B::iyFont, B::iyTwoPoint,
+                                      B::iyBorder, B::iyData,  B::iySize};
+  aProps *= TQZLInpectorTypes{P::iyLine, P::iyLink, P::iyArrowLine};
+}
+
+// ---- Shown text ----
+
+void TPNDBaseArrowLine::Recalc(uint16_t) {
+  if (fTextMeasure) {
+    const TQZLPto a = GetPoint(1), b = GetPoint(2);
+    const TQZLUnits units = QZLab().Units();
+    const float length = BaseToUnit(units, TDraw2D::Distance(a.bX, a.bY, b.bX, b.bY));
+    const std::string& format = QZLab().Measure().Format();
+    // Read by people: the user's decimal separator, unlike the numbers of the files.
+    fDText = FormatFloat(format.empty() ? std::string_view("0.00") : std::string_view(format), length,
+                         UserFormatSettings());
+    if (QZLab().Measure().IncludeUnit()) fDText += " " + UnitName(units, false);
+  } else if (fDText != fText && FillType() == TQZLFillType::ftNone) {
+    fDText = fText;
+  }
+}
+
+// ---- SVG ----
+
+void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&,
+                                 TQZLExportSVG ExportType, float Factor, bool attrID) const {
+  if (IsSplit()) {
+    svg.push_back(lines::SVGLineElement(*this, 1, 3, fLineType, ExportType, Factor, attrID));
+    svg.push_back(lines::SVGLineElement(*this, 4, 2, fLineType, ExportType, Factor, attrID));
+  } else {
+    svg.push_back(lines::SVGLineElement(*this, 1, 2, fLineType, ExportType, Factor, attrID));
+  }
+  const float x1 = GetPointMMX(1), y1 = GetPointMMY(1), x2 = GetPointMMX(2), y2 = GetPointMMY(2);
+  constexpr int16_t kArrowDivisor = 8;
+  if (fFromType != TQZLTermType::ttNone)
+    svg.push_back(SVGTerminator(fFromType, ExportType, GetColor(), x1, y1, x2, y2, GetPenWidth(), Factor,
+                                GetSizeFrom(), fFromColor, kArrowDivisor, false));
+  if (fToType != TQZLTermType::ttNone)
+    svg.push_back(SVGTerminator(fToType, ExportType, GetColor(), x2, y2, x1, y1, GetPenWidth(), Factor,
+                                GetSizeTo(), fToColor, kArrowDivisor, false));
+  if (fDText.empty()) return;
+
+  auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  const std::string cx = n((x1 + x2) / 2), cy = n((y1 + y2) / 2);
+  const float fontSize = static_cast<float>(GetFontHeight() * fRatio);
+  // Font name and text are escaped: a user's "&" or "<" must not break the file.
+  svg.push_back("<text x=\"" + cx + "\" y=\"" + cy + "\" font-family=\"" + XMLEscape(fFontName) +
+                SVGFontStyle(fBold, fItalic, false) + "\" font-size=\"" + n(fontSize) + "\" " +
+                SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
+                Baseline(fTextPos) + " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy +
+                ")\">" + XMLEscape(fDText) + "</text>");
+}
+
+// ---- Binary record ----
+
+void TPNDBaseArrowLine::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(ItemType()));
+  TPNDBaseItem::WriteData(bW);
+  bW.WriteInt16(Ord(fFromType));
+  bW.WriteInt16(Ord(fToType));
+  bW.WriteInt32(Ord(fLineType));
+  bW.WriteUInt32(fFromColor);
+  bW.WriteUInt32(fToColor);
+  bW.WriteInt32(fSizeFrom);
+  bW.WriteInt32(fSizeTo);
+  bW.WriteBoolean(fBold);
+  bW.WriteBoolean(fItalic);
+  bW.WriteBoolean(fUnderline);
+  bW.WriteBoolean(fStrikeout);
+  bW.WriteString(fFontName);
+  bW.WriteInt32(fFontHeight);
+  bW.WriteUInt32(fFontColor);
+  bW.WriteString(fText);
+  bW.WriteInt16(Ord(fTextPos));
+  bW.WriteSingle(fAngleText);
+  bW.WriteBoolean(fTextMeasure);
+  bW.WriteString(fField);
+  bW.WriteString(fFormat);
+  bW.WriteInt16(Ord(fFillType));
+}
+
+void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPNDBaseItem::ReadData(aVersion, bR, aReadType);
+  // Stored values go straight into the fields (no setters, no clamps, no commands); only the
+  // enumerations are checked, so that a damaged record cannot hold a value outside them.
+  fFromType = lines::StoredEnum<TQZLTermType>(bR.ReadInt16());
+  fToType = lines::StoredEnum<TQZLTermType>(bR.ReadInt16());
+  fLineType = lines::StoredEnum<TQZLineType>(bR.ReadInt32());
+  fFromColor = bR.ReadUInt32();
+  fToColor = bR.ReadUInt32();
+  fSizeFrom = bR.ReadInt32();
+  fSizeTo = bR.ReadInt32();
+  fBold = bR.ReadBoolean();
+  fItalic = bR.ReadBoolean();
+  fUnderline = bR.ReadBoolean();
+  fStrikeout = bR.ReadBoolean();
+  fFontName = bR.ReadString();
+  fFontHeight = bR.ReadInt32();
+  fFontColor = bR.ReadUInt32();
+  fText = bR.ReadString();
+  fTextPos = lines::StoredEnum<TQZLTextPos>(bR.ReadInt16());
+  fAngleText = bR.ReadSingle();
+  fTextMeasure = bR.ReadBoolean();
+  fDText = fText;
+  if (aVersion >= kDataVersion) {
+    fField = bR.ReadString();
+    fFormat = bR.ReadString();
+    fFillType = lines::StoredEnum<TQZLFillType>(bR.ReadInt16());
+    aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  } else {
+    aIsData = false;
+  }
+  if (aReadType == TQZLReadType::rdPaste) lines::PlacePasted(*this);
+  CalcBounds();
+}
+
+// ---- JSON ----
+
+nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
+  using lines::ThreeDecimals;
+  nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
+  j["LineType"] = Ord(fLineType);
+  j["FromType"] = Ord(fFromType);
+  j["SizeFrom"] = ThreeDecimals(GetSizeFrom());
+  j["FromColor"] = AlphaColorToJson(fFromColor);
+  j["ToType"] = Ord(fToType);
+  j["SizeTo"] = ThreeDecimals(GetSizeTo());
+  j["ToColor"] = AlphaColorToJson(fToColor);
+  nlohmann::ordered_json font = nlohmann::ordered_json::object();
+  font["Name"] = fFontName;
+  font["Bold"] = fBold;
+  font["Italic"] = fItalic;
+  font["Underline"] = fUnderline;
+  font["Strikeout"] = fStrikeout;
+  font["FontHeight"] = ThreeDecimals(GetFontHeight());
+  font["FontColor"] = AlphaColorToJson(fFontColor);
+  j["Font"] = std::move(font);
+  j["Text"] = fText;
+  j["TextPos"] = Ord(fTextPos);
+  j["TextAngle"] = ThreeDecimals(fAngleText);
+  j["TextMeasure"] = fTextMeasure;
+  nlohmann::ordered_json data = nlohmann::ordered_json::object();
+  data["Field"] = fField;
+  data["Format"] = fFormat;
+  data["FillType"] = Ord(fFillType);
+  j["Data"] = std::move(data);
+  return j;
+}
+
+void TPNDBaseArrowLine::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
+  TPNDBaseItem::ReadJson(aVersion, aJson);
+  fLineType = lines::StoredEnum<TQZLineType>(JsonInt64(aJson, "LineType"));
+  fFromType = lines::StoredEnum<TQZLTermType>(JsonInt64(aJson, "FromType"));
+  SetSizeFrom(static_cast<float>(JsonDouble(aJson, "SizeFrom")));
+  fFromColor = ItemJsonColor(aJson, "FromColor");
+  fToType = lines::StoredEnum<TQZLTermType>(JsonInt64(aJson, "ToType"));
+  SetSizeTo(static_cast<float>(JsonDouble(aJson, "SizeTo")));
+  fToColor = ItemJsonColor(aJson, "ToColor");
+  const nlohmann::ordered_json& font = JsonMember(aJson, "Font");
+  fFontName = JsonString(font, "Name");
+  fBold = JsonBool(font, "Bold");
+  fItalic = JsonBool(font, "Italic");
+  fUnderline = JsonBool(font, "Underline");
+  fStrikeout = JsonBool(font, "Strikeout");
+  SetFontHeight(static_cast<float>(JsonDouble(font, "FontHeight")));
+  fFontColor = ItemJsonColor(font, "FontColor");
+  fText = JsonString(aJson, "Text");
+  fTextPos = lines::StoredEnum<TQZLTextPos>(JsonInt64(aJson, "TextPos"));
+  fAngleText = static_cast<float>(JsonDouble(aJson, "TextAngle"));
+  fTextMeasure = JsonBool(aJson, "TextMeasure");
+  fDText = fText;
+  if (aVersion >= kDataVersion) {
+    const nlohmann::ordered_json& data = JsonMember(aJson, "Data");
+    fField = JsonString(data, "Field");
+    fFormat = JsonString(data, "Format");
+    fFillType = lines::StoredEnum<TQZLFillType>(JsonInt64(data, "FillType"));
+    aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  } else {
+    aIsData = false;
+  }
+  CalcBounds();
+}
+
+}  // namespace pnd

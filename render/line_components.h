@@ -1,0 +1,64 @@
+// The component's classes of lines, rectangles and arrow lines: the classes the factory and the
+// loaders create. They add no data; they paint (drawing and printing come with the painters) and
+// the arrow line measures its text and lays it out.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "document/item_base.h"
+#include "items/lines/arrow_line.h"
+#include "items/lines/line.h"
+#include "items/lines/rectangle.h"
+
+namespace pnd {
+
+class TBinaryReader;
+
+// The two creators every component class offers, for item creation by type code: from a stream
+// record (the type code already read; a preview copy exactly for rdPreview) and from a JSON
+// object (never a preview copy).
+template <class T>
+struct TComponentCreators {
+  static T& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                             TBinaryReader& aReader) {
+    T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
+    item.ReadData(aVersion, aReader, aReadType);
+    return item;
+  }
+  static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
+    T& item = TPNDBaseItem::Create<T>(aOwner, false);
+    item.ReadJson(aVersion, aJson);
+    return item;
+  }
+};
+
+class TPNDLine : public TPNDBaseLine, public TComponentCreators<TPNDLine> {
+ public:
+  using TPNDBaseLine::TPNDBaseLine;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDRectangle : public TPNDBaseRectangle, public TComponentCreators<TPNDRectangle> {
+ public:
+  using TPNDBaseRectangle::TPNDBaseRectangle;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDArrowLine : public TPNDBaseArrowLine, public TComponentCreators<TPNDArrowLine> {
+ public:
+  using TPNDBaseArrowLine::TPNDBaseArrowLine;
+  // Points 1 and 2, and points 3 and 4 of a split line, each widened by half the pen width; the
+  // text does not widen the extents.
+  void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const override;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+  // The model's shown text, then its measurement in the item's font and its placement along the
+  // line: ascent, descent, width, ratio, text origins, angle, and points 3 and 4.
+  void Recalc(uint16_t aReason) override;
+};
+
+}  // namespace pnd
