@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
+#include "document/command_base.h"
 #include "document/measure.h"
 #include "document/read_bracket.h"
 #include "foundation/binary_stream.h"
@@ -76,6 +77,8 @@ class TLinesLabel : public TPNDBaseLabel {
     bracket.Commit(true);
     return item;
   }
+
+  const std::vector<std::unique_ptr<TPNDCmd>>& UndoCommands() { return UndoStack(); }
 
   // Millimetres on paper to base points of the drawing.
   int64_t MM(double aMM) const {
