@@ -1,0 +1,187 @@
+// The paragraph item: a text wrapped into the box between points 1 and 2, with font, line spacing,
+// paddings, alignments, a quarter-turn angle, a background box with corner radius and a data
+// binding.
+//
+// The component class lays the text out in Recalc through the text measurement and stores the
+// lines (first character, character count, offset); the lines are persisted with the item, so
+// the SVG writer needs no measurement. Line positions count UTF-16 code units.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/item_2d.h"
+#include "foundation/txt_inf.h"
+
+namespace pnd {
+
+class TPNDBasePara : public TPND2DItem,
+                     public IQZLWidthHeight,
+                     public IQZLAngle,
+                     public IQZLRadio,
+                     public IQZLPadding,
+                     public IQZLAlign,
+                     public IQZLData,
+                     public IQZLFont,
+                     public IQZLText {
+ public:
+  // Build through TPNDBaseItem::Create with the component class.
+  TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  // The corner of the box that the stored lines are offsets from, in paper millimetres: the box's
+  // corner where the turned text starts, moved inward by the paddings. PaddingX lies along the
+  // text and PaddingY across it at every angle, as the painter places the lines.
+  static void TextOrigin(TQZLAngle aAngle, float x1, float y1, float x2, float y2, float aPadX, float aPadY,
+                         float& aX, float& aY);
+
+  // ---- Properties ----
+  bool IncHeight() const { return fIncHeight; }
+  void SetIncHeight(bool aValue) { fIncHeight = aValue; }
+  bool DecHeight() const { return fDecHeight; }
+  void SetDecHeight(bool aValue) { fDecHeight = aValue; }
+  bool Strikeout() const { return fStrikeout; }
+  const std::string& Text() const { return fText; }
+  float Interline() const { return fInterline; }
+  int32_t BaseFontHeight() const { return fFontHeight; }
+  int32_t GetBasePadX() const { return fPaddingX; }
+  int32_t GetBasePadY() const { return fPaddingY; }
+  double GetRatio() const { return fRatio; }
+  int32_t Ascent() const { return fAscent; }
+  int32_t Descent() const { return fDescent; }
+  int32_t LineSize() const { return fLineSize; }
+  const TxtLines& TxtPoints() const { return aTxtPoints; }
+  float GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio / 1000.0L); }
+  // SetText without virtual dispatch.
+  void SetTextValue(const std::string& aValue) { TPNDBasePara::SetText(aValue); }
+
+  // ---- Size (IQZLSize, IQZLWidthHeight): the bounds in the document's units ----
+  float GetHeight() const override;
+  float GetWidth() const override;
+  // Point 2 follows with a position command; the lines are laid out again.
+  void SetHeight(float aValue) override;
+  void SetWidth(float aValue) override;
+  // Point 2 follows without an undo command; NotifyRecalc.
+  void SetBaseHeight(int64_t aValue) override;
+  void SetBaseWidth(int64_t aValue) override;
+
+  // ---- IQZLAngle ----
+  TQZLAngle GetAngle() const override { return fAngle; }
+  // NotifyRecalc; no undo command.
+  void SetAngle(TQZLAngle aValue) override;
+
+  // ---- IQZLRadio: the corner radius in the document's units ----
+  float GetRadio() const override;
+  int32_t GetBaseRadio() const override { return fRadio; }
+  void SetBaseRadio(int32_t aValue) override;
+  // Stored without a check, an undo command or a change report.
+  void SetRadio(float aValue) override;
+
+  // ---- IQZLPadding (millimetres; never negative through the setters) ----
+  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
+  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
+  void SetPaddingX(float aValue) override;
+  void SetPaddingY(float aValue) override;
+
+  // ---- IQZLAlign ----
+  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
+  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
+  void SetHorzAlign(TQZLHorzAlign aValue) override;
+  void SetVertAlign(TQZLVertAlign aValue) override;
+
+  // ---- IQZLData ----
+  TQZLFillType FillType() const override;
+  std::string FillName() const override { return fField; }
+  std::string SymFillName() const override;
+  std::string GetFormat() const override { return fFormat; }
+  // A bound paragraph shows its data name; tells the observers change kind 13. Queues no layout
+  // and records no undo command.
+  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
+
+  // ---- IQZLFont: the first Single is the line spacing ----
+  float GetInterline() const override { return fInterline; }
+  std::string GetFontName() const override { return fFontName; }
+  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
+  bool GetBold() const override { return fBold; }
+  bool GetItalic() const override { return fItalic; }
+  bool GetUnderline() const override { return fUnderline; }
+  TAlphaColor GetFontColor() const override { return fFontColor; }
+  void SetFontName(const std::string& aValue) override;
+  void SetFontColor(TAlphaColor aValue) override;
+  // At least 1 mm; no undo command. Virtual for kinds derived from the paragraph.
+  void SetFontHeight(float aValue) override;
+  // 0.2 to 4; no undo command.
+  void SetInterline(float aValue) override;
+  void SetBold(bool aValue) override;
+  void SetItalic(bool aValue) override;
+  void SetUnderline(bool aValue) override;
+  void SetStrikeout(bool aValue) override;
+
+  // ---- IQZLText ----
+  TFontStyles Style() const override { return TFontStyles{}; }
+  std::string FName() const override { return fFontName; }
+  bool IsBold() const override { return fBold; }
+  bool IsItalic() const override { return fItalic; }
+  bool IsUnderline() const override { return fUnderline; }
+  bool IsStrikeOut() const override { return fStrikeout; }
+  float GetScaleX() const override { return 1.0f; }
+  std::string GetText() const override { return fText; }
+  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
+  TAlphaColor FAColor() const override { return GetColor(); }
+  // NotifyRecalc; no undo command. Virtual for kinds derived from the paragraph.
+  void SetText(const std::string& aValue) override;
+
+  // ---- Item contract ----
+  float RefX() const override;
+  float RefY() const override;
+  bool PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const override {
+    return TPNDBaseItem::PickTest(bx, by, gap, aInt);
+  }
+  nlohmann::ordered_json WriteJson() const override;
+  bool GetIsData() const override;
+  void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
+  void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
+                float Factor, bool attrID) const override;
+  // The normalised box of points 1 and 2; outside a read, a new width or height lays the lines
+  // out again.
+  void CalcBounds() override;
+  // The type code (11), the 2D record and the paragraph's fields with its stored lines.
+  void WriteData(TBinaryWriter& bW) const override;
+  void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
+  TQZLBase CenterPoint() const override;
+
+ protected:
+  int32_t fRadio = 0;
+  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
+  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
+  int32_t fPaddingX = 0;
+  int32_t fPaddingY = 0;
+  std::string fField;
+  std::string fFormat;
+  TQZLFillType fFillType = TQZLFillType::ftNone;
+  bool fIncHeight = false;
+  bool fDecHeight = false;
+  bool fBold = false;
+  bool fItalic = false;
+  bool fUnderline = false;
+  bool fStrikeout = false;
+  std::string fFontName = "Arial";
+  TAlphaColor fFontColor = 0xFF000000;
+  std::string fText;
+  int32_t fAscent = 0;
+  int32_t fDescent = 0;
+  int32_t fPosUnderline = 0;
+  int32_t fFontHeight = 10000;
+  float fInterline = 1.0f;
+  int32_t fLineSize = 0;
+  double fRatio = 1.0;
+  TxtLines aTxtPoints;
+
+ private:
+  void SetPadding(int32_t& aField, float aValue);
+  void UpdateDataFlag();
+};
+
+}  // namespace pnd

@@ -1,0 +1,137 @@
+#include "items/text/text_common.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "document/item_json.h"
+#include "document/saturate.h"
+#include "foundation/colors.h"
+#include "foundation/enum_set.h"
+#include "foundation/json_values.h"
+#include "foundation/message_catalogue.h"
+#include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
+#include "foundation/units.h"
+
+namespace pnd {
+
+namespace {
+using json = nlohmann::ordered_json;
+
+struct TPrefix {
+  char marker;
+  TQZLFillType type;
+};
+// Tested in this order.
+constexpr std::array<TPrefix, 5> kPrefixes{{{'@', TQZLFillType::ftCounter},
+                                            {'{', TQZLFillType::ftJson},
+                                            {'~', TQZLFillType::ftField},
+                                            {'=', TQZLFillType::ftList},
+                                            {'?', TQZLFillType::ftAsk}}};
+
+void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy) {
+  std::string out;
+  out.reserve(aText.size());
+  size_t from = 0;
+  for (size_t at = aText.find(aWord); at != std::string::npos; at = aText.find(aWord, from)) {
+    out.append(aText, from, at - from);
+    out.append(aBy);
+    from = at + aWord.size();
+  }
+  out.append(aText, from, std::string::npos);
+  aText = std::move(out);
+}
+}  // namespace
+
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
+  TDataBinding result;
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  if (!unassign.empty() && aName.find(unassign) != std::string::npos) return result;
+  if (!aName.empty()) {
+    for (const TPrefix& p : kPrefixes) {
+      if (aName.front() == p.marker) {
+        result.fillType = p.type;
+        result.field = aName.substr(1);
+        return result;
+      }
+    }
+  }
+  result.fillType = aType;
+  result.field = aName;
+  return result;
+}
+
+int32_t MMToBase32(float aMM) { return SaturateInt32(MMToBase(aMM)); }
+
+double JsonTwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -2); }
+double JsonThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
+
+json WriteFontJson(const TTextFontJson& aFont) {
+  json f = json::object();
+  f["Name"] = aFont.name;
+  f["Bold"] = aFont.bold;
+  f["Italic"] = aFont.italic;
+  f["Underline"] = aFont.underline;
+  f["Strikeout"] = aFont.strikeout;
+  f["FontHeight"] = JsonThreeDecimals(aFont.heightMM);
+  f["FontColor"] = AlphaColorToJson(aFont.color);
+  return f;
+}
+
+TTextFontJson ReadFontJson(const json& aItem) {
+  const json& f = JsonMember(aItem, "Font");
+  TTextFontJson font;
+  font.name = JsonString(f, "Name");
+  font.bold = JsonBool(f, "Bold");
+  font.italic = JsonBool(f, "Italic");
+  font.underline = JsonBool(f, "Underline");
+  font.strikeout = JsonBool(f, "Strikeout");
+  font.heightMM = static_cast<float>(JsonDouble(f, "FontHeight"));
+  font.color = ItemJsonColor(f, "FontColor");
+  return font;
+}
+
+json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType) {
+  json d = json::object();
+  d["Field"] = aField;
+  d["Format"] = aFormat;
+  d["FillType"] = Ord(aType);
+  return d;
+}
+
+void ReadDataJson(const json& aItem, std::string& aField, std::string& aFormat, TQZLFillType& aType) {
+  const json& d = JsonMember(aItem, "Data");
+  aField = JsonString(d, "Field");
+  aFormat = JsonString(d, "Format");
+  aType = EnumFromOrdinal<TQZLFillType>(JsonInt64(d, "FillType"));
+}
+
+std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount) {
+  if (aCount < 1) return std::string();
+  const size_t first = aFirst < 1 ? 1 : static_cast<size_t>(aFirst);
+  std::string line = Utf16Copy(aText, first, static_cast<size_t>(aCount));
+  std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+  return line;
+}
+
+std::string MarkupKeywords(std::string aLine) {
+  static constexpr std::array<std::string_view, 16> kWords{
+      "type",  "class", "private", "public", "constructor", "procedure", "begin", "end",
+      "function", "const", "then", "string", "property", "for", "to", "do"};
+  for (std::string_view word : kWords) {
+    std::string marked = "<tspan font-weight=\"bold\">";
+    marked.append(word);
+    marked.append("</tspan>");
+    ReplaceAll(aLine, word, marked);
+  }
+  return aLine;
+}
+
+bool IsCommentLine(std::string_view aLine) {
+  size_t i = 0;
+  while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) < 33) ++i;
+  return aLine.substr(i).starts_with("//");
+}
+
+}  // namespace pnd

@@ -1,0 +1,61 @@
+// What the single-line text and the paragraph share: the data-name prefixes of a binding, the font
+// and binding objects of their JSON, millimetre conversions of their length properties, and the
+// pieces of their SVG text elements.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "foundation/colors.h"
+#include "foundation/enums.h"
+
+namespace pnd {
+
+// The binding a data name asks for. A name containing the catalogue's "Unassign" text unbinds
+// (ftNone, empty field); a first character "@", "{", "~", "=" or "?" selects a counter, JSON, a
+// dataset field, a value list or a question and is cut off; any other name is bound as it stands
+// with aType.
+struct TDataBinding {
+  TQZLFillType fillType = TQZLFillType::ftNone;
+  std::string field;
+};
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName);
+
+// Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
+int32_t MMToBase32(float aMM);
+
+// Numbers of the JSON objects: rounded half to even at two or three decimals.
+double JsonTwoDecimals(float aValue);
+double JsonThreeDecimals(float aValue);
+
+// The font object both kinds write under "Font"; FontHeight in millimetres.
+struct TTextFontJson {
+  std::string name;
+  bool bold = false, italic = false, underline = false, strikeout = false;
+  float heightMM = 0;
+  TAlphaColor color = 0;
+};
+nlohmann::ordered_json WriteFontJson(const TTextFontJson& aFont);
+// Absent keys read as empty, False, 0 and colour 0.
+TTextFontJson ReadFontJson(const nlohmann::ordered_json& aItem);
+
+// The binding object both kinds write under "Data". The fill type is range-checked.
+nlohmann::ordered_json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType);
+void ReadDataJson(const nlohmann::ordered_json& aItem, std::string& aField, std::string& aFormat,
+                  TQZLFillType& aType);
+
+// The characters of one stored paragraph line: aCount UTF-16 units from the 1-based unit aFirst,
+// clamped to the text (a first position below 1 counts as 1, a count below 1 gives nothing), with
+// every carriage return and line feed removed.
+std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount);
+
+// The source-code mark-up of an escaped paragraph line: every keyword wrapped in a bold tspan, one
+// keyword after the other, also inside longer words and inside earlier mark-up.
+std::string MarkupKeywords(std::string aLine);
+// Whether the line, without its leading characters below code 33, starts with "//".
+bool IsCommentLine(std::string_view aLine);
+
+}  // namespace pnd

@@ -1,0 +1,517 @@
+#include "items/text/text_item.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/item_json.h"
+#include "document/measure.h"
+#include "document/saturate.h"
+#include "foundation/binary_stream.h"
+#include "foundation/box_layout.h"
+#include "foundation/choice_lists.h"
+#include "foundation/json_values.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "items/text/text_common.h"
+
+namespace pnd {
+
+namespace {
+using json = nlohmann::ordered_json;
+using A = TQZLAngle;
+using H = TQZLHorzAlign;
+
+int64_t Half(int64_t v) { return v / 2; }  // truncates toward zero
+
+// 0 left, 1 centre (and justified), 2 right.
+int HorzIndex(H h) { return h == H::haLeft ? 0 : (h == H::haRight ? 2 : 1); }
+
+// The three move rules of one axis: a move towards an edge already touched becomes 0, a move past
+// an edge stops at it.
+template <class T>
+void ClampAxis(T& d, T lo, T hi, T extent) {
+  if (d > 0 && hi == extent)
+    d = 0;
+  else if (d > 0 && hi + d > extent)
+    d = extent - hi;
+  if (d < 0 && lo + d < 0) d = -lo;
+}
+}  // namespace
+
+TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText) {
+  InitDefaults();
+}
+
+TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer) {
+  InitDefaults();
+}
+
+void TPNDBaseText::InitDefaults() { fPenWidth = 0; }
+
+int64_t TPNDBaseText::DrawScale() const { return QZLab().Measure().DrawScale(); }
+
+float TPNDBaseText::Height() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetHeight()), false); }
+float TPNDBaseText::Width() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetWidth()), false); }
+
+// ---- Setters ----
+
+void TPNDBaseText::SetFilled(bool aValue) {
+  if (aValue == fFill) return;
+  TPNDBoolCmd::AddCommand(*this, 1);
+  fFill = aValue;
+}
+
+void TPNDBaseText::SetBackColor(TAlphaColor aValue) {
+  if (aValue == fBackColor) return;
+  TPNDColorCmd::AddCommand(*this, 2);
+  fBackColor = aValue;
+}
+
+void TPNDBaseText::SetFontColor(TAlphaColor aValue) {
+  if (aValue == fFontColor) return;
+  TPNDColorCmd::AddCommand(*this, 3);
+  fFontColor = aValue;
+}
+
+void TPNDBaseText::SetFontName(const std::string& aValue) {
+  if (aValue == fFontName) return;
+  TPNDTxtCmd::AddCommand(*this, 1);
+  fFontName = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseText::SetFontHeight(float aValue) {
+  const int32_t v = MMToBase32(aValue);
+  if (v == fFontHeight) return;
+  fFontHeight = v < 1000 ? 1000 : v;
+  NotifyRecalc();
+}
+
+void TPNDBaseText::SetPadding(int32_t& aField, float aValue) {
+  const int32_t v = MMToBase32(aValue);
+  if (v == aField) return;
+  aField = v < 0 ? 0 : v;
+  CalcBounds();
+}
+
+void TPNDBaseText::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
+void TPNDBaseText::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
+
+void TPNDBaseText::SetScaleX(float aValue) {
+  if (aValue == fScaleX) return;
+  if (aValue >= 2.0f)
+    fScaleX = 2.0f;
+  else if (aValue <= 0.4f)
+    fScaleX = 0.4f;
+  else if (std::isnan(aValue))
+    return;
+  else
+    fScaleX = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseText::SetBold(bool aValue) {
+  if (aValue == fBold) return;
+  TPNDBoolCmd::AddCommand(*this, 2);
+  fBold = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseText::SetItalic(bool aValue) {
+  if (aValue == fItalic) return;
+  TPNDBoolCmd::AddCommand(*this, 3);
+  fItalic = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBaseText::SetUnderline(bool aValue) {
+  if (aValue == fUnderline) return;
+  TPNDBoolCmd::AddCommand(*this, 4);
+  fUnderline = aValue;
+}
+
+void TPNDBaseText::SetStrikeout(bool aValue) { fStrikeout = aValue; }
+
+void TPNDBaseText::SetRadio(float aValue) {
+  int32_t v = MMToBase32(aValue);
+  if (fHeight > 0 && v > fHeight / 2) v = fHeight / 2;
+  if (v == fRadio) return;
+  fRadio = v;
+}
+
+void TPNDBaseText::SetBaseRadio(int32_t aValue) {
+  if (aValue == fRadio) return;
+  fRadio = aValue;
+  NotifyChanged();
+}
+
+void TPNDBaseText::SetAngle(TQZLAngle aValue) {
+  if (aValue == fAngle) return;
+  fAngle = aValue;
+  CalcBounds();
+}
+
+void TPNDBaseText::SetHorzAlign(TQZLHorzAlign aValue) {
+  if (aValue == fHorzAlign) return;
+  fHorzAlign = aValue;
+  CalcBounds();
+}
+
+void TPNDBaseText::SetVertAlign(TQZLVertAlign aValue) {
+  if (aValue == fVertAlign) return;
+  fVertAlign = aValue;
+  CalcBounds();
+}
+
+void TPNDBaseText::SetText(const std::string& aValue) {
+  if (aValue == fText) return;
+  TPNDTxtCmd::AddCommand(*this, 2);
+  fText = aValue;
+  // Typing over a bound text (while the data is linked) makes it a plain text; the data flag is
+  // left for the next binding or read.
+  if (FillType() != TQZLFillType::ftNone && !fText.empty()) {
+    fField.clear();
+    fFillType = TQZLFillType::ftNone;
+  }
+  dText = fText;
+  if (State() != TQZLItemState::isSelected) NotifyRecalc();
+}
+
+// ---- Data binding ----
+
+TQZLFillType TPNDBaseText::FillType() const {
+  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+std::string TPNDBaseText::SymFillName() const { return MakeSymFillName(fField, fFillType); }
+
+void TPNDBaseText::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  TDataBinding binding = ParseDataName(aType, aName);
+  fFillType = binding.fillType;
+  fField = std::move(binding.field);
+  fFormat = aFormat;
+  dText = fFillType != TQZLFillType::ftNone ? fField : fText;
+  fText = dText;
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  NotifyRecalc();
+  if (State() == TQZLItemState::isSelected) NotifyOwner(18);
+}
+
+bool TPNDBaseText::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+
+void TPNDBaseText::AfterRead() {
+  dText = fFillType != TQZLFillType::ftNone ? fField : fText;
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  NotifyRecalc();
+}
+
+// ---- Geometry ----
+
+void TPNDBaseText::CalcBounds() {
+  const int64_t s = DrawScale();
+  const TQZLPto p1 = GetPoint(1);
+  const int64_t x2 = p1.bX + SaturatingMul(fWidth, s) + 2 * SaturatingMul(fPaddingX, s);
+  const int64_t y2 = p1.bY + SaturatingMul(fHeight, s) + 2 * SaturatingMul(fPaddingY, s);
+  SetBase(2, x2, y2);
+  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, x2, y2);
+  AlignRect(r, fHorzAlign, fVertAlign, fAngle);
+  fBoundsRect = r;
+  TPNDBaseItem::CalcBounds();
+}
+
+float TPNDBaseText::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
+float TPNDBaseText::RefY() const { return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
+
+TQZLBase TPNDBaseText::CenterPoint() const {
+  return TQZLBase::Create(fBoundsRect.Left + Half(fBoundsRect.GetWidth()),
+                          fBoundsRect.Top + Half(fBoundsRect.GetHeight()));
+}
+
+void TPNDBaseText::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
+  const TQZLRect& r = fBoundsRect;
+  if (aMinX == -1 || r.Left < aMinX) aMinX = r.Left;
+  if (aMinY == -1 || r.Top < aMinY) aMinY = r.Top;
+  if (aMaxX == -1 || r.Right > aMaxX) aMaxX = r.Right;
+  if (aMaxY == -1 || r.Bottom > aMaxY) aMaxY = r.Bottom;
+}
+
+TQZLSPoint TPNDBaseText::Position(const TPNDBaseDraw& drw) const {
+  const TQZLPto p = GetPoint(1);
+  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
+}
+
+void TPNDBaseText::CheckMove(float& ax, float& ay) const {
+  const TPNDBaseLabel& doc = QZLab();
+  const auto val = [&](int64_t v) { return doc.GetVal(SaturateInt32(v), false); };
+  ClampAxis<float>(ax, val(fBoundsRect.Left), val(fBoundsRect.Right), doc.Measure().WidthUnits());
+  ClampAxis<float>(ay, val(fBoundsRect.Top), val(fBoundsRect.Bottom), doc.Measure().HeightUnits());
+}
+
+void TPNDBaseText::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const {
+  if (!(aIsData && HasDispWidth())) {
+    CheckMoveBounds(dx, dy);
+    return;
+  }
+  const TQZLRect r = GetDisplayBoundsRect();
+  const TPNDMeasure& m = QZLab().Measure();
+  ClampAxis<int64_t>(dx, r.Left, r.Right, m.GetSize(TQZLMeasureType::mtLabelWidth, true));
+  ClampAxis<int64_t>(dy, r.Top, r.Bottom, m.GetSize(TQZLMeasureType::mtLabelHeight, true));
+}
+
+// ---- Display width ----
+//
+// Along the text the box holds the measured width and a padding of PaddingX on each side, also
+// when the text is turned (the bounds swap their sides at ag90 and ag270, the paddings stay with
+// the text), so every display-width rule below pads the text's length with PaddingX.
+
+int32_t TPNDBaseText::GetEffectiveWidth() const { return HasDispWidth() ? fDispWidth : fWidth; }
+
+void TPNDBaseText::SetDispWidth(int32_t aValue) {
+  fDispWidth = aValue <= 0 || aValue >= fWidth ? 0 : aValue;
+  NotifyRecalc();
+}
+
+TQZLRect TPNDBaseText::GetDisplayBoundsRect() const {
+  TQZLRect r = fBoundsRect;
+  if (!HasDispWidth()) return r;
+  const int64_t s = DrawScale();
+  const int64_t d = SaturatingMul(fDispWidth, s);
+  const int64_t P = 2 * SaturatingMul(fPaddingX, s);
+  const int64_t cx = r.Left + Half(r.GetWidth());
+  const int64_t cy = r.Top + Half(r.GetHeight());
+  const int h = HorzIndex(fHorzAlign);
+  switch (fAngle) {
+    case A::ag0:
+    case A::ag180: {
+      // At ag180 the text starts at the right edge.
+      const bool fromLeft = (h == 0) == (fAngle == A::ag0);
+      if (h == 1) {
+        r.Left = cx - Half(d) - Half(P);
+        r.Right = cx + Half(d) + Half(P);
+      } else if (fromLeft) {
+        r.Right = r.Left + d + P;
+      } else {
+        r.Left = r.Right - d - P;
+      }
+      break;
+    }
+    case A::ag90:
+    case A::ag270: {
+      // At ag90 the text runs upwards from the bottom edge.
+      const bool fromBottom = (h == 0) == (fAngle == A::ag90);
+      if (h == 1) {
+        r.Top = cy - Half(d) - Half(P);
+        r.Bottom = cy + Half(d) + Half(P);
+      } else if (fromBottom) {
+        r.Top = r.Bottom - d - P;
+      } else {
+        r.Bottom = r.Top + d + P;
+      }
+      break;
+    }
+  }
+  return r;
+}
+
+TQZLRect TPNDBaseText::GetDispWidthHandleRect() const {
+  const int64_t s = DrawScale();
+  const TQZLRect& b = fBoundsRect;
+  const int64_t w = SaturatingMul(GetEffectiveWidth(), s);
+  const int64_t p = SaturatingMul(fPaddingX, s);
+  const int64_t cx = b.Left + Half(b.GetWidth());
+  const int64_t cy = b.Top + Half(b.GetHeight());
+  const int h = HorzIndex(fHorzAlign);
+  int64_t x = cx, y = cy;
+  switch (fAngle) {
+    case A::ag0: x = h == 0 ? b.Left + p + w : (h == 2 ? b.Right - p - w : cx + Half(w)); break;
+    case A::ag90: y = h == 0 ? b.Bottom - p - w : (h == 2 ? b.Top + p + w : cy - Half(w)); break;
+    case A::ag180: x = h == 0 ? b.Right - p - w : (h == 2 ? b.Left + p + w : cx - Half(w)); break;
+    case A::ag270: y = h == 0 ? b.Top + p + w : (h == 2 ? b.Bottom - p - w : cy + Half(w)); break;
+  }
+  if (fAngle == A::ag0 || fAngle == A::ag180) return TQZLRect::Create(x - 750, y - 1500, x + 750, y + 1500);
+  return TQZLRect::Create(x - 1500, y - 750, x + 1500, y + 750);
+}
+
+bool TPNDBaseText::PickDispWidthHandle(int64_t bx, int64_t by, int32_t aGap) const {
+  if (!aIsData) return false;
+  const TQZLRect r = GetDispWidthHandleRect();
+  return r.Left - aGap <= bx && bx <= r.Right + aGap && r.Top - aGap <= by && by <= r.Bottom + aGap;
+}
+
+void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
+  const int64_t s = DrawScale();
+  const TQZLRect& b = fBoundsRect;
+  const int64_t p = SaturatingMul(fPaddingX, s);
+  const int64_t cx = b.Left + Half(b.GetWidth());
+  const int64_t cy = b.Top + Half(b.GetHeight());
+  const int h = HorzIndex(fHorzAlign);
+  int64_t d = 0;
+  switch (fAngle) {
+    case A::ag0: d = h == 0 ? bx - p - b.Left : (h == 2 ? b.Right - bx - p : 2 * (bx - cx)); break;
+    case A::ag90: d = h == 0 ? b.Bottom - by - p : (h == 2 ? by - p - b.Top : 2 * (cy - by)); break;
+    case A::ag180: d = h == 0 ? b.Right - bx - p : (h == 2 ? bx - p - b.Left : 2 * (cx - bx)); break;
+    case A::ag270: d = h == 0 ? by - p - b.Top : (h == 2 ? b.Bottom - by - p : 2 * (by - cy)); break;
+  }
+  int64_t width = Round(static_cast<long double>(d) / static_cast<long double>(s));
+  if (width < 1000) width = 1000;
+  SetDispWidth(SaturateInt32(width));
+}
+
+// ---- JSON ----
+
+json TPNDBaseText::WriteJson() const {
+  json j = TPNDBaseItem::WriteJson();
+  j["HorzAlign"] = Ord(fHorzAlign);
+  j["VertAlign"] = Ord(fVertAlign);
+  j["DispWidth"] = fDispWidth;
+  j["ScaleX"] = JsonTwoDecimals(fScaleX);
+  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
+  j["Radio"] = JsonThreeDecimals(GetRadio());
+  j["PaddingX"] = JsonThreeDecimals(GetPaddingX());
+  j["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  j["Filled"] = fFill;
+  j["BackColor"] = AlphaColorToJson(fBackColor);
+  j["Text"] = fText;
+  j["Data"] = WriteDataJson(fField, fFormat, fFillType);
+  return j;
+}
+
+void TPNDBaseText::ReadJson(int32_t aVersion, const json& aJson) {
+  TPNDBaseItem::ReadJson(aVersion, aJson);
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  fDispWidth = JsonInt32(aJson, "DispWidth");
+  SetScaleX(static_cast<float>(JsonDouble(aJson, "ScaleX")));
+  const TTextFontJson font = ReadFontJson(aJson);
+  fFontName = font.name;
+  fBold = font.bold;
+  fItalic = font.italic;
+  fUnderline = font.underline;
+  fStrikeout = font.strikeout;
+  SetFontHeight(font.heightMM);
+  fFontColor = font.color;
+  SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
+  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
+  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  fFill = JsonBool(aJson, "Filled");
+  fBackColor = ItemJsonColor(aJson, "BackColor");
+  fText = JsonString(aJson, "Text");
+  ReadDataJson(aJson, fField, fFormat, fFillType);
+  AfterRead();
+}
+
+// ---- Binary record ----
+
+void TPNDBaseText::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(TQZLItemType::itText));
+  TPNDBaseItem::WriteData(bW);
+  bW.WriteInt32(fFontHeight);
+  bW.WriteInt32(fRadio);
+  bW.WriteInt32(fDispWidth);
+  bW.WriteInt32(fPaddingX);
+  bW.WriteInt32(fPaddingY);
+  bW.WriteSingle(fScaleX);
+  bW.WriteBoolean(fBold);
+  bW.WriteBoolean(fItalic);
+  bW.WriteBoolean(fUnderline);
+  bW.WriteBoolean(fStrikeout);
+  bW.WriteString(fFontName);
+  bW.WriteUInt32(fFontColor);
+  bW.WriteUInt32(fBackColor);
+  bW.WriteBoolean(fFill);
+  bW.WriteString(fText);
+  bW.WriteString(fField);
+  bW.WriteString(fFormat);
+  bW.WriteInt16(Ord(fFillType));
+  bW.WriteInt16(Ord(fHorzAlign));
+  bW.WriteInt16(Ord(fVertAlign));
+}
+
+void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPNDBaseItem::ReadData(aVersion, bR, aReadType);
+  fFontHeight = bR.ReadInt32();
+  fRadio = bR.ReadInt32();
+  fDispWidth = bR.ReadInt32();
+  fPaddingX = bR.ReadInt32();
+  fPaddingY = bR.ReadInt32();
+  fScaleX = bR.ReadSingle();
+  fBold = bR.ReadBoolean();
+  fItalic = bR.ReadBoolean();
+  fUnderline = bR.ReadBoolean();
+  fStrikeout = bR.ReadBoolean();
+  fFontName = bR.ReadString();
+  fFontColor = bR.ReadUInt32();
+  fBackColor = bR.ReadUInt32();
+  fFill = bR.ReadBoolean();
+  fText = bR.ReadString();
+  fField = bR.ReadString();
+  fFormat = bR.ReadString();
+  fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  if (aReadType == TQZLReadType::rdPaste) {
+    const int64_t step = QZLab().BaseMoveInc();
+    MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
+    QZLab().AddToSelection(this, false);
+  }
+  AfterRead();
+}
+
+// ---- SVG ----
+
+void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                            float Factor, bool attrID) const {
+  const auto N = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  const auto M = [&](float v) { return SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, v, Factor); };
+  const long double paper = 1000.0L * static_cast<long double>(DrawScale());
+  const auto paperMM = [&](int64_t v) { return static_cast<float>(v / paper); };
+
+  float x = GetPointMMX(1);
+  float y = GetPointMMY(1);
+  const float pen = GetPenWidth();
+  if (pen > 0 || fFill) {
+    std::string attrs = fRadio != 0 ? " rx=\"" + M(GetRadio()) + "\" " : " ";
+    attrs += fFill ? SVGFill(fBackColor, true) : " fill=\"none\" ";
+    svg.push_back("<rect x=\"" + N(paperMM(fBoundsRect.Left)) + "\" y=\"" + N(paperMM(fBoundsRect.Top)) +
+                  "\" width=\"" + N(paperMM(fBoundsRect.GetWidth())) + "\" height=\"" +
+                  N(paperMM(fBoundsRect.GetHeight())) + "\" " + attrs + SVGStroke(GetColor()) +
+                  " stroke-width=\"" + M(pen) + "\"/>");
+  }
+
+  // The paddings are paper lengths, like the box they sit in (the box grows by padding times the
+  // drawing scale in base points, so on paper by the padding itself).
+  PadTextAnchor(fHorzAlign, fVertAlign, fAngle, GetPaddingX(), GetPaddingY(), x, y);
+
+  static constexpr const char* kAnchor[] = {" text-anchor=\"start\" ", " text-anchor=\"middle\" ",
+                                            " text-anchor=\"end\" ", " "};
+  static constexpr const char* kBaseline[] = {"alignment-baseline=\"text-before-edge\" ",
+                                              "alignment-baseline=\"central\" ",
+                                              "alignment-baseline=\"text-after-edge\" "};
+  const std::string align = std::string(kAnchor[Ord(fHorzAlign)]) + kBaseline[Ord(fVertAlign)];
+
+  const std::string k = SVGNumber(ExportType, fScaleX, 1.0f);
+  std::string transform;
+  if (fAngle == A::ag0) {
+    transform = " transform=\"scale(" + k + ", 1)\"";
+  } else {
+    static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
+                                              " transform=\"rotate(-270 "};
+    transform = kRotate[Ord(fAngle)] + N(x) + " " + N(y) + ") scale(" + k + ", 1)\"";
+  }
+
+  // The scale transform brings x / scale back to x; a stored scale that cannot divide leaves x.
+  const float divisor = std::isfinite(fScaleX) && fScaleX != 0 ? fScaleX : 1.0f;
+  const float fontSize = static_cast<float>(GetFontHeight() * fRatio);
+  svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(y) + "\" font-family=\"" +
+                XMLEscape(fFontName) + SVGFontStyle(fBold, fItalic, fUnderline) + "\" font-size=\"" + N(fontSize) +
+                "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + align + transform + ">" +
+                XMLEscape(fText) + "</text>");
+}
+
+}  // namespace pnd

@@ -1,0 +1,213 @@
+// The single-line text item: a text with its font, an optional background box with corner radius
+// and paddings, alignments that decide which corner or edge of the box sits on the anchor (point
+// 1), a quarter-turn angle, a horizontal scale, a display width for data-bound texts and a data
+// binding.
+//
+// The item does not measure itself: the component class overrides Recalc, takes the font metrics
+// and the width of the display text from the text measurement and ends in CalcBounds, which puts
+// the unrotated size into point 2 and places the bounds around the anchor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/item_base.h"
+
+namespace pnd {
+
+class TPNDBaseText : public TPNDBaseItem,
+                     public IQZLBack,
+                     public IQZLRadio,
+                     public IQZLPadding,
+                     public IQZLAlign,
+                     public IQZLData,
+                     public IQZLAngle,
+                     public IQZLFont,
+                     public IQZLText {
+ public:
+  // Build through TPNDBaseItem::Create with the component class.
+  TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  // ---- Properties ----
+  int32_t DispWidth() const { return fDispWidth; }
+  // A value <= 0 or >= the measured width is stored as 0; then NotifyRecalc. No undo command.
+  void SetDispWidth(int32_t aValue);
+  float FontHeight() const { return GetFontHeight(); }
+  float PaddingX() const { return GetPaddingX(); }
+  float PaddingY() const { return GetPaddingY(); }
+  float ScaleX() const { return fScaleX; }
+  // 0.4 to 2; NotifyRecalc; no undo command.
+  void SetScaleX(float aValue);
+  bool Strikeout() const { return fStrikeout; }
+  const std::string& Text() const { return fText; }
+  // The text shown: the design text, or the current value of a bound text.
+  const std::string& DisplayText() const { return dText; }
+  // Bounds extent in the document's units.
+  float Height() const;
+  float Width() const;
+  // Measured values (written by the component's Recalc).
+  int32_t Ascent() const { return fAscent; }
+  int32_t Descent() const { return fDescent; }
+  int32_t MeasuredWidth() const { return fWidth; }
+  int32_t MeasuredHeight() const { return fHeight; }
+  double Ratio() const { return fRatio; }
+  int32_t BaseFontHeight() const { return fFontHeight; }
+  int32_t BasePaddingX() const { return fPaddingX; }
+  int32_t BasePaddingY() const { return fPaddingY; }
+
+  // ---- IQZLBack ----
+  TAlphaColor GetBackColor() const override { return fBackColor; }
+  bool GetFilled() const override { return fFill; }
+  void SetFilled(bool aValue) override;
+  void SetBackColor(TAlphaColor aValue) override;
+
+  // ---- IQZLRadio: the corner radius in millimetres ----
+  float GetRadio() const override { return static_cast<float>(fRadio / 1000.0L); }
+  int32_t GetBaseRadio() const override { return fRadio; }
+  // Stores and reports an appearance change; no undo command.
+  void SetBaseRadio(int32_t aValue) override;
+  // At most half the measured line height once the text has been measured.
+  void SetRadio(float aValue) override;
+  float GetRadioMM() const { return fRadio == 0 ? 0.0f : GetRadio(); }
+
+  // ---- IQZLPadding (millimetres; never negative) ----
+  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
+  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
+  void SetPaddingX(float aValue) override;
+  void SetPaddingY(float aValue) override;
+
+  // ---- IQZLAlign ----
+  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
+  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
+  void SetHorzAlign(TQZLHorzAlign aValue) override;
+  void SetVertAlign(TQZLVertAlign aValue) override;
+
+  // ---- IQZLData ----
+  // ftNone while the document's data is not linked.
+  TQZLFillType FillType() const override;
+  std::string FillName() const override { return fField; }
+  std::string SymFillName() const override;
+  std::string GetFormat() const override { return fFormat; }
+  // Binds (or, with the catalogue's "Unassign" text in the name, unbinds); the text becomes the
+  // data name. No undo command.
+  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
+
+  // ---- IQZLAngle ----
+  TQZLAngle GetAngle() const override { return fAngle; }
+  // Re-places the box around the anchor; no undo command.
+  void SetAngle(TQZLAngle aValue) override;
+
+  // ---- IQZLFont: the first Single is the horizontal scale ----
+  float GetInterline() const override { return fScaleX; }
+  std::string GetFontName() const override { return fFontName; }
+  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
+  bool GetBold() const override { return fBold; }
+  bool GetItalic() const override { return fItalic; }
+  bool GetUnderline() const override { return fUnderline; }
+  TAlphaColor GetFontColor() const override { return fFontColor; }
+  void SetFontName(const std::string& aValue) override;
+  void SetFontColor(TAlphaColor aValue) override;
+  // At least 1 mm; no undo command.
+  void SetFontHeight(float aValue) override;
+  void SetInterline(float aValue) override { SetScaleX(aValue); }
+  void SetBold(bool aValue) override;
+  void SetItalic(bool aValue) override;
+  void SetUnderline(bool aValue) override;
+  void SetStrikeout(bool aValue) override;
+
+  // ---- IQZLText ----
+  TFontStyles Style() const override { return TFontStyles{}; }
+  std::string FName() const override { return fFontName; }
+  bool IsBold() const override { return fBold; }
+  bool IsItalic() const override { return fItalic; }
+  bool IsUnderline() const override { return fUnderline; }
+  bool IsStrikeOut() const override { return fStrikeout; }
+  float GetHeight() const override { return Height(); }
+  // GetScaleX stays abstract here: the component class answers its scale.
+  std::string GetText() const override { return fText; }
+  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
+  TAlphaColor FAColor() const override { return GetColor(); }
+  // Records the old text; a non-empty text drops the binding of a linked, bound text; the display
+  // text follows; NotifyRecalc unless the item is selected (edited in place).
+  void SetText(const std::string& aValue) override;
+
+  // ---- Display width ----
+  // The display width when 0 < it < the measured width, else the measured width.
+  int32_t GetEffectiveWidth() const;
+  // The bounds cut to the display width along the text (a copy of the bounds without one).
+  TQZLRect GetDisplayBoundsRect() const;
+  // The editor's handle where the effective width ends: 1500 base points along the text and 3000
+  // across, not scaled.
+  TQZLRect GetDispWidthHandleRect() const;
+  // False for a text not bound to data; else whether (bx, by) lies on the handle within aGap.
+  bool PickDispWidthHandle(int64_t bx, int64_t by, int32_t aGap) const;
+  // The width the mouse point gives (at least 1 mm) through SetDispWidth.
+  void SetDispWidthFromMouse(int64_t bx, int64_t by);
+
+  // ---- Item contract ----
+  float RefX() const override;
+  float RefY() const override;
+  bool PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const override {
+    return TPNDBaseItem::PickTest(bx, by, gap, aInt);
+  }
+  nlohmann::ordered_json WriteJson() const override;
+  // The data flag and a value to show.
+  bool GetIsData() const override;
+  // Widens the extents (-1 = unset) by the bounds.
+  void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const override;
+  void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
+  void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
+                float Factor, bool attrID) const override;
+  // Point 2 := point 1 + the measured size and twice the paddings (times the drawing scale); the
+  // bounds are that box placed on the anchor by the alignments and the angle.
+  void CalcBounds() override;
+  // The type code (10), the common record and the text's fields.
+  void WriteData(TBinaryWriter& bW) const override;
+  void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckMove(float& ax, float& ay) const override;
+  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
+  TQZLBase CenterPoint() const override;
+
+ protected:
+  // The recalculated state after a read: display text, data flag, NotifyRecalc.
+  void AfterRead();
+
+  bool fBold = false;
+  bool fItalic = false;
+  bool fUnderline = false;
+  bool fStrikeout = false;
+  std::string fFontName = "Arial";
+  TAlphaColor fFontColor = 0xFF000000;
+  TAlphaColor fBackColor = 0xFFFFFFFF;
+  bool fFill = false;
+  int32_t fRadio = 0;
+  std::string fText;
+  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
+  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
+  int32_t fPaddingX = 0;
+  int32_t fPaddingY = 0;
+  std::string fField;
+  std::string fFormat;
+  TQZLFillType fFillType = TQZLFillType::ftNone;
+  int32_t fAscent = 0;
+  int32_t fDescent = 0;
+  int32_t fPosUnderline = 0;
+  int32_t fFontHeight = 10000;
+  int32_t fWidth = 0;
+  int32_t fHeight = 0;
+  float fScaleX = 1.0f;
+  double fRatio = 1.0;
+  std::string dText;
+  int32_t fDispWidth = 0;
+
+ private:
+  void InitDefaults();
+  void SetPadding(int32_t& aField, float aValue);
+  // Whether a display width narrower than the measured width is set.
+  bool HasDispWidth() const { return fDispWidth > 0 && fDispWidth < fWidth; }
+  int64_t DrawScale() const;
+};
+
+}  // namespace pnd

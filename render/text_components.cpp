@@ -1,0 +1,99 @@
+#include "render/text_components.h"
+
+#include <nlohmann/json.hpp>
+
+#include "document/saturate.h"
+#include "foundation/rounding.h"
+#include "render/text_measure.h"
+
+namespace pnd {
+
+namespace {
+
+// The measurement answers ratio 0 for an empty font; the items keep 1 for a degenerate ratio.
+double UsableRatio(double aRatio) { return aRatio > 0 ? aRatio : 1.0; }
+
+template <class T>
+T& FromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType, TBinaryReader& bR) {
+  T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
+  item.ReadData(aVersion, bR, aReadType);
+  return item;
+}
+
+template <class T>
+T& FromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
+  T& item = TPNDBaseItem::Create<T>(aOwner, false);
+  item.ReadJson(aVersion, aJson);
+  return item;
+}
+
+}  // namespace
+
+// ---- Text ----
+
+TPNDText::TPNDText(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBaseText(aOwner, aPreview) {
+  fFontHeight = 10000;
+  fScaleX = 1.0f;
+}
+
+TPNDText::TPNDText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer) : TPNDBaseText(aOwner, aPreview, aLayer) {
+  fFontHeight = 10000;
+  fScaleX = 1.0f;
+}
+
+TPNDText& TPNDText::CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                     TBinaryReader& bR) {
+  return FromStream<TPNDText>(aOwner, aVersion, aReadType, bR);
+}
+
+TPNDText& TPNDText::CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
+  return FromJson<TPNDText>(aOwner, aVersion, aJson);
+}
+
+void TPNDText::Recalc(uint16_t aReason) {
+  TPNDBaseText::Recalc(aReason);
+  int32_t lineHeight = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fPosUnderline, lineHeight, ratio);
+  fHeight = lineHeight;
+  fRatio = UsableRatio(ratio);
+  fWidth = TPNDCalc::CalcTxtSize(dText);
+  if (fScaleX != 1.0f) fWidth = SaturateInt32(Round(static_cast<long double>(fScaleX) * fWidth));
+  CalcBounds();
+}
+
+// ---- Paragraph ----
+
+TPNDParagraph::TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBasePara(aOwner, aPreview) {}
+
+TPNDParagraph::TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBasePara(aOwner, aPreview, aLayer) {}
+
+TPNDParagraph& TPNDParagraph::CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                               TBinaryReader& bR) {
+  return FromStream<TPNDParagraph>(aOwner, aVersion, aReadType, bR);
+}
+
+TPNDParagraph& TPNDParagraph::CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion,
+                                             const nlohmann::ordered_json& aJson) {
+  return FromJson<TPNDParagraph>(aOwner, aVersion, aJson);
+}
+
+void TPNDParagraph::Recalc(uint16_t aReason) {
+  TPNDBasePara::Recalc(aReason);
+  double ratio = 0;
+  TPNDCalc::FontSettings(fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fPosUnderline, fLineSize, ratio);
+  fRatio = UsableRatio(ratio);
+  const int64_t W = BaseScaleWidth(), H = BaseScaleHeight();
+  const int64_t px = fPaddingX, py = fPaddingY;
+  // The box handed to the wrap is already inside the paddings, and the wrap pads again inside it:
+  // the stored lines start two paddings from the box's edges. Files carry these lines, so the
+  // layout stays as it is; at ag90 and ag270 the lines run along the item's height.
+  const bool turned = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+  const int64_t along = turned ? H - 2 * py : W - 2 * px;
+  const int64_t across = turned ? W - 2 * px : H - 2 * py;
+  TPNDCalc::CalcTxtPts(fText, aTxtPoints, SaturateInt32(along), SaturateInt32(across), SaturateInt32(px),
+                       SaturateInt32(py), fHorzAlign, fVertAlign, fInterline);
+}
+
+}  // namespace pnd

@@ -1,0 +1,54 @@
+// The component classes of the single-line text and the paragraph: the classes the factory and the
+// document's loaders create. They measure through the text measurement in Recalc; drawing and
+// printing come with the painters.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "items/text/paragraph_item.h"
+#include "items/text/text_item.h"
+
+namespace pnd {
+
+class TBinaryReader;
+
+class TPNDText : public TPNDBaseText {
+ public:
+  // Build through TPNDBaseItem::Create.
+  TPNDText(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  // A text read from a stream (a preview copy exactly when aReadType is rdPreview) or from a JSON
+  // object, added to aOwner.
+  static TPNDText& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                    TBinaryReader& bR);
+  static TPNDText& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson);
+
+  // The font metrics and the width of the display text (times the horizontal scale), then the
+  // bounds.
+  void Recalc(uint16_t aReason) override;
+  float GetScaleX() const override { return fScaleX; }
+  void Draw(TPNDBaseDraw& drw) override {}
+  void Print(TPNDBaseDraw& drw) override {}
+};
+
+class TPNDParagraph : public TPNDBasePara {
+ public:
+  // Build through TPNDBaseItem::Create.
+  TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview);
+  TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+
+  static TPNDParagraph& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                         TBinaryReader& bR);
+  static TPNDParagraph& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion,
+                                       const nlohmann::ordered_json& aJson);
+
+  // The font metrics, then the text wrapped into the box on paper into the stored lines.
+  void Recalc(uint16_t aReason) override;
+  void Draw(TPNDBaseDraw& drw) override {}
+  void Print(TPNDBaseDraw& drw) override {}
+};
+
+}  // namespace pnd
