@@ -158,8 +158,9 @@ void TPNDBaseBarcode::SetCodeType(TQZLBarType aValue) {
   NotifyRecalc();
 }
 
-// Code 11 and MSI are kept in 2 .. 3 like the other two-width symbologies: their wide elements
-// are module x factor, and readers expect a ratio between 2 and 3.
+// Codabar, Code 11 and MSI are kept in 2 .. 3 like the other two-width symbologies: their wide
+// elements are module x factor, readers expect a ratio between 2 and 3, and at a factor of 1 the
+// wide and narrow elements could not be told apart at all.
 void TPNDBaseBarcode::FactorRange(TQZLBarType aType, float& aMin, float& aMax) {
   switch (aType) {
     case BT::btEAN13:
@@ -169,6 +170,7 @@ void TPNDBaseBarcode::FactorRange(TQZLBarType aType, float& aMin, float& aMax) {
     case BT::btCODE39EX:
     case BT::btINTER_25:
     case BT::btINDUS_25:
+    case BT::btCODABAR:
     case BT::btCODE11:
     case BT::btMSI:
       aMin = 2;

@@ -105,7 +105,8 @@ class TPNDBaseBarcode : public TPND2DItem,
   int32_t CalcBarCodeWidth(const std::string& aPattern, bool aRecalc);
   // Bar height, both Y paddings and, with the digits shown, the font's ascent and descent.
   int32_t CalcBarCodeHeight() const;
-  // Keeps the wide factor in the symbology's range.
+  // Keeps the wide factor in the symbology's range: 2 .. 3 for the symbologies with wide elements
+  // (2.25 .. 3 for Matrix 2 of 5), 1 .. 6 for the others, which do not use it.
   void CheckFactor();
   // The range CheckFactor keeps a symbology's wide factor in.
   static void FactorRange(TQZLBarType aType, float& aMin, float& aMax);

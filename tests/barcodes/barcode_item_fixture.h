@@ -1,5 +1,5 @@
 // A document for the barcode item tests: it builds barcodes the way the item factory does and reads
-// records the way the component's loader does, and writes a document's SVG.
+// records the way the component's loader does.
 #pragma once
 
 #include <cstdint>
@@ -54,18 +54,6 @@ class TBarcodeLabel : public TTestLabel {
     const int32_t kind = reader.ReadInt32();
     if (kind != Ord(TQZLItemType::itBarcode)) throw EReadError("not a barcode record");
     return TPNDBarcode::CreateFromStream(*this, 3200, aReadType, reader);
-  }
-
-  // Every item's SVG in stacking order inside a root of the paper's size in millimetres.
-  std::string ItemsSVG(TQZLExportSVG aMode = TQZLExportSVG::svCurrentUnit) const {
-    std::vector<std::string> svg, defs;
-    for (int i = 0; i < ItemsCount(); ++i) ItemAt(i).WriteSVG(svg, defs, aMode, 1, false);
-    const std::string w = std::to_string(Measure().BasePaperWidth() / 1000);
-    const std::string h = std::to_string(Measure().BasePaperHeight() / 1000);
-    std::string out = "<svg width=\"" + w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h +
-                      "\" xmlns=\"http://www.w3.org/2000/svg\">\r\n";
-    for (const std::string& line : svg) out += line + "\r\n";
-    return out + "</svg>\r\n";
   }
 };
 

@@ -82,8 +82,9 @@ TEST_F(BarcodeItem, FactorIsKeptInTheRangeOfTheSymbology) {
   const Case cases[] = {
       {BT::btCODE93, 8, 6},        {BT::btCODE93, 0.5f, 1},       {BT::btMATRIX_25, 1.5f, 2.25f},
       {BT::btMATRIX_25, 4, 3},     {BT::btCODE39, 2.5f, 2.5f},    {BT::btEAN13, 1, 2},
-      {BT::btINTER_25, 3.5f, 3},   {BT::btCODE128AUTO, 5, 5},     {BT::btCODABAR, 6.5f, 6},
-      // Code 11 and MSI keep the two-width range their readers need.
+      {BT::btINTER_25, 3.5f, 3},   {BT::btCODE128AUTO, 5, 5},     {BT::btCODE128B, 0, 1},  
+      // Codabar, Code 11 and MSI keep the two-width range their readers need.
+      {BT::btCODABAR, 6, 3},       {BT::btCODABAR, 1, 2},
       {BT::btCODE11, 8, 3},        {BT::btCODE11, 1, 2},          {BT::btMSI, 1.5f, 2},
       {BT::btMSI, 6, 3},
   };
@@ -416,14 +417,14 @@ TEST_F(BarcodeRecord, EnumerationsOutOfRangeAreRefused) {
   EXPECT_THROW(b.ReadJson(3200, j), ERangeError);
 }
 
-TEST_F(BarcodeRecord, StoredFactorsOfCodeElevenAndMsiAreClampedWhenRead) {
+TEST_F(BarcodeRecord, StoredFactorsOfTwoWidthSymbologiesAreClampedWhenRead) {
   struct Case {
     BT type;
     float stored;
     float read;
   };
-  const Case cases[] = {{BT::btCODE11, 5, 3}, {BT::btCODE11, 1, 2}, {BT::btMSI, 6, 3},
-                        {BT::btMSI, 1.5f, 2}, {BT::btCODE93, 5, 5}};
+  const Case cases[] = {{BT::btCODE11, 5, 3},  {BT::btCODE11, 1, 2},  {BT::btMSI, 6, 3},
+                        {BT::btMSI, 1.5f, 2}, {BT::btCODABAR, 1, 2}, {BT::btCODE93, 5, 5}};
   for (const Case& c : cases) {
     // Written by a symbology whose range holds the stored factor, then relabelled.
     TPNDBarcode& a = NewBarcode("12");
@@ -473,7 +474,7 @@ TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {
     float factor;
   };
   const Case cases[] = {{BT::btEAN13, 2}, {BT::btCODE39, 2}, {BT::btMATRIX_25, 2.25f},
-                        {BT::btCODE128B, 1}, {BT::btCODE11, 2}, {BT::btMSI, 2}};
+                        {BT::btCODE128B, 1}, {BT::btCODABAR, 2}, {BT::btCODE11, 2}, {BT::btMSI, 2}};
   for (const Case& c : cases) {
     json j = json::object();
     j["Type"] = Ord(TQZLItemType::itBarcode);
