@@ -93,8 +93,10 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   // Stores the layer and lets the document re-sort its items by layer order.
   void SetLayer(TPNDLayer* aValue);
   TQZLAngle GetAngle() const { return fAngle; }
-  // Records the angle (enumeration command 20) and reports an appearance change.
-  void SetAngle(TQZLAngle aValue);
+  // Records the angle (enumeration command 20) and reports an appearance change. Virtual, so
+  // that kinds whose bounds follow the angle re-place them however the angle is set (undo
+  // included).
+  virtual void SetAngle(TQZLAngle aValue);
 
   // Whether both the item's own options and its layer's options hold aOption; an item without a
   // layer holds none.
