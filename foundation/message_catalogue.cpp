@@ -1,5 +1,7 @@
 #include "foundation/message_catalogue.h"
 
+#include "foundation/file_replace.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -662,29 +664,6 @@ std::string BuildIniText(const TextTable& table) {
   return out;
 }
 
-// Writes bytes to a new file beside the target and renames it over the target, so that the
-// target is either the old file or the complete new one.
-void WriteFileReplacing(const std::string& fileName, const std::string& bytes) {
-  if (fileName.empty()) ThrowWriteError(fileName);
-  static std::atomic<unsigned> counter{0};
-  std::string tempName;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    tempName = fileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    file = std::fopen(tempName.c_str(), "wbx");  // exclusive: never reuse a file that exists
-    if (file == nullptr && errno != EEXIST) break;
-  }
-  if (file == nullptr) ThrowWriteError(fileName);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (written && closed) std::filesystem::rename(tempName, fileName, error);
-  if (!written || !closed || error) {
-    std::filesystem::remove(tempName, error);
-    ThrowWriteError(fileName);
-  }
-}
-
 }  // namespace
 
 std::string TPNDMsg::GetErrorValue(std::string_view aResName) { return Lookup("err", aResName); }
@@ -704,7 +683,11 @@ void TPNDMsg::LoadResources(const std::string& aFileName) {
 }
 
 void TPNDMsg::SaveToIniFile(const std::string& aFileName) {
-  WriteFileReplacing(aFileName, BuildIniText(Snapshot()));
+  try {
+    WriteFileReplacing(aFileName, BuildIniText(Snapshot()));
+  } catch (const EPondari&) {
+    ThrowWriteError(aFileName);
+  }
 }
 
 }  // namespace pnd
