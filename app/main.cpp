@@ -5,14 +5,14 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "component/component_startup.h"
 #include "component/qt_host_ui.h"
-#include "render/render_startup.h"
 
 int main(int argc, char** argv) {
   // The engine's services come up before any window exists, as the text measurement that the
   // label depends on must be ready before the first click.
   try {
-    pnd::StartupRender();
+    pnd::StartupComponent();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "taldor: start-up failed: %s\n", e.what());
     return 1;

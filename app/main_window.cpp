@@ -15,10 +15,18 @@
 #include <QSpinBox>
 #include <QStringList>
 
+#include "app/iso_projection.h"
 #include "app/link_label.h"
+#include "component/factory.h"
 #include "component/host_ui.h"
-#include "foundation/exceptions.h"
+#include "component/pondari_vcl.h"
+#include "document/back_surface.h"
+#include "document/measure.h"
+#include "document/update_guard.h"
 #include "foundation/text_encoding.h"
+#include "render/barcode_component.h"
+#include "render/line_components.h"
+#include "render/text_components.h"
 
 // The logo lives in a resource compiled into this static library; nothing refers to that object
 // by name, so the window registers it itself (outside any namespace, as the macro requires).
@@ -32,6 +40,8 @@ constexpr int kClientWidth = 698;
 constexpr int kClientHeight = 376;
 constexpr int kFontPixels = 12;
 constexpr int kLinkFontPixels = 19;
+constexpr const char* kLabelFileName = "product_label.svg";
+constexpr const char* kLabelFont = "Verdana";
 const QColor kLinkColor(0, 0, 0);
 const QColor kLinkHoverColor(0xFF, 0x80, 0x00);
 
@@ -80,6 +90,32 @@ QLabel* MakeCaption(QWidget* parent, const char* name, int x, int y, const char*
   return label;
 }
 
+// The settings the window's component starts with, as a form would stream them in. The button
+// replaces the sheet before it builds anything; the line-end size stays and sizes the arrow
+// heads of the box sketch.
+void StreamLabelSettings(TPondariVCL& doc) {
+  doc.BeginLoading();
+  TPNDMeasure& m = doc.Measure();
+  m.SetContinousPaper(false);
+  m.SetPaperName("A4");
+  m.SetPaperSizeMM(210, 297);
+  m.SetLabelSizeMM(60, 35);
+  m.SetRows(7);
+  m.SetColumns(3);
+  m.SetMarginLeft(5);
+  m.SetMarginTop(10);
+  m.SetGapRows(4);
+  m.SetGapColumns(4);
+  m.SetLabelName("My label");
+  m.SetPlanNumber(1);
+  m.SetLabelType(TPondariType::ltRect);
+  m.SetDrawScale(1);
+  doc.Settings().SetTermSize(1.5f);
+  doc.Settings().SetLinkGap(5.0f);
+  doc.SetOptions({TPondariOption::loUniqueID, TPondariOption::loUndoRedo});
+  doc.Loaded();
+}
+
 }  // namespace
 
 QFont TaldorFont(int pixelSize) {
@@ -111,7 +147,15 @@ TFMain::TFMain(IHostUI& host, QWidget* parent)
     move(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
   }
 
-  appPath_ = QCoreApplication::applicationDirPath().toStdString() + "/";
+  QZLabel1 = TPNDBaseLabel::Create<TPondariVCL>();
+  StreamLabelSettings(*QZLabel1);
+
+  SetAppPath(QCoreApplication::applicationDirPath().toStdString());
+}
+
+void TFMain::SetAppPath(const std::string& path) {
+  appPath_ = path;
+  if (appPath_.empty() || appPath_.back() != '/') appPath_ += '/';
 }
 
 TFMain::~TFMain() = default;
@@ -188,12 +232,78 @@ std::string TFMain::MemoText() const {
   return text;
 }
 
-std::string TFMain::ProductCodeAnsi() const {
-  return Win1252ToUtf8(Utf8ToWin1252(edProdCode->text().toStdString()));
-}
+std::string TFMain::ProductCodeAnsi() const { return Utf8ToWin1252(edProdCode->text().toStdString()); }
 
 void TFMain::GenerateLabel() {
-  throw EInvalidOpException("The label builder is not available yet");
+  const std::string file = appPath_ + kLabelFileName;
+  BuildLabel();
+  // The file is written whole through a temporary file, so a failed save leaves the label of an
+  // earlier click as it was; the shell is only asked once the file is there.
+  QZLabel1->SaveSVG(file, TQZLExportSVG::svCurrentUnit, 1.0f, false);
+  host_.ShellOpen(file);
+}
+
+void TFMain::BuildLabel() {
+  TPondariVCL& doc = *QZLabel1;
+  // Closes the bracket also when a step throws, so that the next click starts from a document
+  // that is not left half in an update.
+  TPNDUpdateGuard bracket(doc, true);
+  doc.Clear({TQZLClear::cleAll}, true);
+  doc.SetEditorMode(TQZLEditorMode::emLabelling);
+  doc.SetUnits(TQZLUnits::unMM);
+  doc.Measure().SetContinousPaper(true);
+  doc.Measure().SetPaperSizeMM(120, 90);
+
+  TPNDRectangle* frame = TPNDFactory::AddRectangle(doc, 5, 5, 110, 80);
+  frame->SetColor(0xFF000000);
+  frame->SetPenWidth(0.5f);
+  frame->SetRadio(0);
+  frame->SetFilled(false);
+
+  TPNDText* name = TPNDFactory::AddText(doc, 10, 5);
+  name->SetColor(0xFF000000);
+  name->SetFontHeight(8);
+  name->SetBold(true);
+  name->SetFontName(kLabelFont);
+  name->SetText(edName->text().toStdString());
+
+  TPNDParagraph* address = TPNDFactory::AddParagraph(doc, 10, 15, 100, 25);
+  address->SetColor(0xFF808080);
+  address->SetFontHeight(5);
+  address->SetBold(true);
+  address->SetFontName(kLabelFont);
+  address->SetText(MemoText());
+  address->SetHorzAlign(TQZLHorzAlign::haCenter);
+  address->SetVertAlign(TQZLVertAlign::vaCenter);
+
+  TPNDFactory::AddBarcode(doc, 10, 50, ProductCodeAnsi(), TQZLBarType::btCODE39);
+
+  TPNDText* product = TPNDFactory::AddText(doc, 10, 85);
+  product->SetColor(0xFFA52A2A);
+  product->SetFontHeight(4);
+  product->SetBold(true);
+  product->SetFontName(kLabelFont);
+  product->SetText(edProduct->text().toStdString());
+  product->SetHorzAlign(TQZLHorzAlign::haLeft);
+  product->SetVertAlign(TQZLVertAlign::vaBottom);
+
+  for (const TSketchItem& stroke : BoxSketch(seWidth->value(), seLong->value(), seHeight->value())) {
+    const auto x1 = static_cast<float>(stroke.from.x), y1 = static_cast<float>(stroke.from.y);
+    const auto x2 = static_cast<float>(stroke.to.x), y2 = static_cast<float>(stroke.to.y);
+    if (stroke.kind == TSketchStroke::Line) {
+      TPNDFactory::AddLine(doc, x1, y1, x2, y2)->SetColor(stroke.color);
+      continue;
+    }
+    TPNDArrowLine* arrow = TPNDFactory::AddArrowLine(doc, x1, y1, x2, y2);
+    arrow->SetColor(stroke.color);
+    arrow->SetFontHeight(static_cast<float>(kSketchArrowFontHeightMM));
+    arrow->SetText(stroke.text);
+    arrow->SetFromType(TQZLTermType::ttArrow);
+    arrow->SetToType(TQZLTermType::ttArrow);
+  }
+
+  // The texts and the paragraph are measured here, before the file is written.
+  bracket.Commit();
 }
 
 // A Qt slot must not let an exception through: whatever the builder throws ends the click here,

@@ -7,6 +7,7 @@
 // desktop or the user goes through the host seam it is given.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QWidget>
@@ -21,6 +22,7 @@ namespace pnd {
 
 class IHostUI;
 class TLinkLabel;
+class TPondariVCL;
 
 class TFMain : public QWidget {
   Q_OBJECT
@@ -30,13 +32,17 @@ class TFMain : public QWidget {
   explicit TFMain(IHostUI& host, QWidget* parent = nullptr);
   ~TFMain() override;
 
-  // The folder of the executable, ending with "/".
+  // The folder the label is written to, ending with "/": the executable's folder unless a host
+  // chose another one with SetAppPath (a path without the final "/" gets one).
   const std::string& AppPath() const { return appPath_; }
+  void SetAppPath(const std::string& path);
   // The address memo's lines joined with CR LF (no line end after the last line).
   std::string MemoText() const;
-  // The product code as an 8-bit symbology holds it: every character outside Windows-1252 has
-  // become '?'. The result is UTF-8 like every engine string.
+  // The product code as the Code 39 symbol takes it: Windows-1252 bytes, every character without
+  // a Windows-1252 byte turned into '?'.
   std::string ProductCodeAnsi() const;
+  // The window's document component, which holds the label of the last click.
+  TPondariVCL& Document() const { return *QZLabel1; }
 
   // The address the link label shows and opens.
   static constexpr const char* kWebAddress = "https://example.org/taldor";
@@ -48,9 +54,11 @@ class TFMain : public QWidget {
   void linkDravikMouseLeave();
 
  private:
-  // Builds the label, saves it as product_label.svg in AppPath and asks the shell to open it.
-  // Until the document component exists this refuses with EInvalidOpException.
+  // Builds the label in QZLabel1, saves it as product_label.svg in AppPath and asks the shell to
+  // open it. Throws on failure, before the shell is asked.
   void GenerateLabel();
+  // The label's items from the window's fields, inside QZLabel1's update bracket.
+  void BuildLabel();
   // Shows a failure of the click handler to the user; never throws.
   void ReportFailure(const std::string& message) noexcept;
 
@@ -77,6 +85,7 @@ class TFMain : public QWidget {
   QSpinBox* seLong = nullptr;
   QSpinBox* seHeight = nullptr;
   QPushButton* butGenerate = nullptr;
+  std::unique_ptr<TPondariVCL> QZLabel1;
 };
 
 // The window font: Segoe UI where the system has it, otherwise DejaVu Sans, at the given pixel

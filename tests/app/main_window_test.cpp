@@ -170,9 +170,9 @@ TEST_F(MainWindowTest, AppPathMemoTextAndProductCode) {
   EXPECT_EQ(form.MemoText(), "");
 
   EXPECT_EQ(form.ProductCodeAnsi(), "CA7893P");
-  // Characters with a Windows-1252 byte survive; the others become '?'.
+  // Windows-1252 bytes: characters with a byte become that byte, the others '?'.
   Child<QLineEdit>("edProdCode")->setText(QString::fromUtf8("Ä€-\u2713\U0001F600Z"));
-  EXPECT_EQ(form.ProductCodeAnsi(), "Ä€-??Z");
+  EXPECT_EQ(form.ProductCodeAnsi(), "\xC4\x80-??Z");
 }
 
 TEST_F(MainWindowTest, LinkTurnsOrangeUnderTheMouseAndOpensThroughTheHost) {
@@ -200,23 +200,6 @@ TEST_F(MainWindowTest, LinkTurnsOrangeUnderTheMouseAndOpensThroughTheHost) {
   ASSERT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(host.opened[0], "https://example.org/taldor");
   EXPECT_TRUE(host.messages.empty());
-}
-
-TEST_F(MainWindowTest, GenerateWithoutBuilderShowsOneMessageAndOpensNothing) {
-  auto* button = Child<QPushButton>("butGenerate");
-  ASSERT_NE(button, nullptr);
-  for (int click = 1; click <= 2; ++click) {
-    SCOPED_TRACE(click);
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(host.messages.size(), static_cast<size_t>(click));
-    const auto& m = host.messages.back();
-    EXPECT_EQ(m.kind, THostMessageKind::Error);
-    EXPECT_EQ(m.buttons, THostButtons::Ok);
-    EXPECT_EQ(m.title, form.windowTitle().toStdString());
-    EXPECT_EQ(m.text, "The label builder is not available yet");
-    EXPECT_TRUE(host.opened.empty());
-  }
-  EXPECT_TRUE(button->isEnabled());
 }
 
 }  // namespace

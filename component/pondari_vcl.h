@@ -1,0 +1,102 @@
+// The document component: the concrete document a host places in its window.
+//
+// TPNDSharedVCL binds the document's abstract item-creation operations to the factory's
+// base-point builders. TPondariVCL adds what needs the platform; for now that is its resolution,
+// its two events and the image operation. Loading, saving, printing and exporting are added with
+// their subsystems; until then those operations raise the document's EAbstractError.
+//
+// Creation operations of kinds whose component classes are not there yet raise
+// ENotSupportedException naming the kind, and create nothing.
+//
+// The published properties and their defaults are the document's: Measure, Mapping, BackSurf,
+// Settings, Options (loUniqueID, loUndoRedo), Data, Units (unMM), LayerZOrder (false),
+// LanguageFileName (empty), Editable (true), ImageFolder, OpenImgFolder, LibraryFolder (empty),
+// EditorMode (emLabelling) and the events. A host that restores stored settings brackets them
+// with BeginLoading and Loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/base_label.h"
+
+namespace pnd {
+
+class TPNDSharedVCL : public TPNDBaseLabel {
+ public:
+  // Build through TPNDBaseLabel::Create<TPNDSharedVCL>() (or a descendant).
+  TPNDSharedVCL() = default;
+
+  TPNDBaseItem* NewText(int64_t x1, int64_t y1) override;
+  TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewRichText(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewPoint(int64_t x1, int64_t y1) override;
+  TPNDBaseItem* NewLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) override;
+  TPNDBaseItem* NewArrowLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) override;
+  TPNDBaseItem* NewPolyLine(const std::vector<int64_t>& aPoints) override;
+  TPNDBaseItem* NewBezier(const std::vector<int64_t>& aPoints) override;
+  TPNDBaseItem* NewArc(int64_t cx, int64_t cy, int64_t Radio, float aStart, float aEnd) override;
+  TPNDBaseItem* NewArc3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3) override;
+  TPNDBaseItem* NewRectangle(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewPackage(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewPolygon(const std::vector<int64_t>& aPoints) override;
+  TPNDBaseItem* NewCircle(int64_t x1, int64_t y1, int64_t Radio) override;
+  TPNDBaseItem* NewCircle2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2) override;
+  TPNDBaseItem* NewCircle3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3) override;
+  TPNDBaseItem* NewSector(int64_t x1, int64_t y1, int64_t Radio, float aStart, float aSweep) override;
+  TPNDBaseItem* NewSector2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, float aStart, float aSweep) override;
+  TPNDBaseItem* NewSector3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3, float aStart,
+                            float aSweep) override;
+  TPNDBaseItem* NewLevel(int64_t x1, int64_t y1, int64_t Radio) override;
+  TPNDBaseItem* NewEllipse(int64_t x1, int64_t y1, int64_t RadioX, int64_t RadioY) override;
+  TPNDBaseItem* NewBarcode(int64_t x1, int64_t y1, const std::string& aCode, TQZLBarType aType) override;
+  TPNDBaseItem* NewPDF417(int64_t x1, int64_t y1, const std::string& aCode) override;
+  TPNDBaseItem* NewDataMatrix(int64_t x1, int64_t y1, const std::string& aCode) override;
+  TPNDBaseItem* NewQRCode(int64_t x1, int64_t y1, const std::string& aCode) override;
+  TPNDBaseItem* NewFlow(int64_t x1, int64_t y1, int64_t Width, int64_t Height, TQZLFlowType aType) override;
+  TPNDBaseItem* NewLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType) override;
+  TPNDBaseItem* NewPolyLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType,
+                            const std::vector<int64_t>& aPoints) override;
+  TPNDBaseItem* NewTable(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewPolyText(int64_t x1, int64_t y1) override;
+  TPNDBaseItem* NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
+  TPNDBaseItem* NewSymbol(int64_t x1, int64_t y1) override;
+  TPNDBaseItem* NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) override;
+  TPNDBaseItem* NewDimAngle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3, int64_t x4,
+                            int64_t y4, int64_t pX, int64_t pY) override;
+  TPNDBaseItem* NewDimRadial1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) override;
+  TPNDBaseItem* NewDimRadial2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) override;
+  TPNDBaseItem* NewDimDiameter1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) override;
+  TPNDBaseItem* NewDimDiameter2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) override;
+};
+
+class TPondariVCL : public TPNDSharedVCL {
+ public:
+  // Build through TPNDBaseLabel::Create<TPondariVCL>().
+  TPondariVCL() = default;
+
+  // Stores the resolution the host works at; nothing reads it yet.
+  void SetDPI(int32_t aDPIX, int32_t aDPIY) {
+    fDPIX = aDPIX;
+    fDPIY = aDPIY;
+  }
+  int32_t DPIX() const { return fDPIX; }
+  int32_t DPIY() const { return fDPIY; }
+
+  // Picture items have no component class yet.
+  TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height, const std::string& aFileName,
+                         bool aMap) override;
+
+  // The host supplies a named value list; fired by the value-list prompt.
+  TQZLGetListValues OnGetListValues;
+  // A map composition finished.
+  TNotifyEvent OnComposeImage;
+
+ private:
+  int32_t fDPIX = 0;
+  int32_t fDPIY = 0;
+};
+
+}  // namespace pnd

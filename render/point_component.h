@@ -1,0 +1,17 @@
+// The component's class of the point item: the class the factory and the loaders create. A point
+// carries no measured layout; drawing and printing come with the painters.
+#pragma once
+
+#include "document/point_item.h"
+#include "render/line_components.h"
+
+namespace pnd {
+
+class TPNDPoint : public TPNDBasePoint, public TComponentCreators<TPNDPoint> {
+ public:
+  using TPNDBasePoint::TPNDBasePoint;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+}  // namespace pnd
