@@ -1,0 +1,285 @@
+// The item factory and the document component: builders place their kinds in base points, take
+// the parts of the active layer's style that their kind has, re-sort by layer, and the component
+// forwards the document's creation operations to them.
+#include "component/factory.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "component/pondari_vcl.h"
+#include "document/back_surface.h"
+#include "document/layer.h"
+#include "document/measure.h"
+#include "document/update_guard.h"
+#include "foundation/exceptions.h"
+#include "render/barcode_component.h"
+#include "render/line_components.h"
+#include "render/point_component.h"
+#include "render/text_components.h"
+
+namespace pnd {
+namespace {
+
+class FactoryTest : public ::testing::Test {
+ protected:
+  // A layer style that differs from every item default.
+  void StyleActiveLayer() {
+    TPNDLayer& layer = doc->ActiveLayer();
+    layer.SetColor(0xFF112233);
+    layer.SetPenWidth(0.7f);
+    layer.SetBackColor(0xFF445566);
+    layer.SetFontName("Courier New");
+    layer.SetFontHeight(4.5f);
+    layer.SetFontColor(0xFF778899);
+    layer.SetBold(true);
+    layer.SetItalic(true);
+  }
+
+  std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
+};
+
+TEST_F(FactoryTest, StartUpSetsTheResolution) {
+  EXPECT_EQ(TPNDFactory::DPIX(), 96);
+  EXPECT_EQ(TPNDFactory::DPIY(), 96);
+}
+
+TEST_F(FactoryTest, BuildersPlaceTheirPointsInBasePoints) {
+  struct Case {
+    const char* name;
+    std::function<TPNDBaseItem*(TPNDBaseLabel&)> build;
+    std::vector<TQZLPto> points;
+  };
+  const Case cases[] = {
+      {"AddRectangle", [](TPNDBaseLabel& d) { return TPNDFactory::AddRectangle(d, 5, 5, 110, 80); },
+       {{5000, 5000}, {115000, 85000}}},
+      {"AddBaseRectangle", [](TPNDBaseLabel& d) { return TPNDFactory::AddBaseRectangle(d, 5, 5, 110, 80); },
+       {{5, 5}, {115, 85}}},
+      // The far corner converts the sum: 0.0004 + 0.0003 mm is 0.7 micrometres, rounded to 1.
+      {"AddParagraph", [](TPNDBaseLabel& d) { return TPNDFactory::AddParagraph(d, 0.0004f, 10, 0.0003f, 2.5f); },
+       {{0, 10000}, {1, 12500}}},
+      {"AddLine", [](TPNDBaseLabel& d) { return TPNDFactory::AddLine(d, 80, 60, 94.5f, -52); },
+       {{80000, 60000}, {94500, -52000}}},
+      {"AddArrowLine", [](TPNDBaseLabel& d) { return TPNDFactory::AddArrowLine(d, 99, 52, 99, 62); },
+       {{99000, 52000}, {99000, 62000}}},
+      {"AddText", [](TPNDBaseLabel& d) { return TPNDFactory::AddText(d, 10, 5); }, {{10000, 5000}, {10000, 5000}}},
+      {"AddPoint", [](TPNDBaseLabel& d) { return TPNDFactory::AddPoint(d, 1.25f, 2); }, {{1250, 2000}}},
+      {"AddBarcode",
+       [](TPNDBaseLabel& d) { return TPNDFactory::AddBarcode(d, 10, 50, "CA7893P", TQZLBarType::btCODE39); },
+       {{10000, 50000}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int before = doc->ItemsCount();
+    TPNDBaseItem* item = k.build(*doc);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(doc->ItemsCount(), before + 1);
+    EXPECT_EQ(&doc->ItemAt(before), item);
+    for (size_t i = 0; i < k.points.size(); ++i) {
+      EXPECT_EQ(item->GetPoint(static_cast<int>(i) + 1), k.points[i]) << "point " << i + 1;
+    }
+  }
+}
+
+TEST_F(FactoryTest, DocumentUnitsAreConvertedToBasePoints) {
+  doc->SetUnits(TQZLUnits::unINCH);
+  EXPECT_EQ(TPNDFactory::AddPoint(*doc, 1, 0.5f)->GetPoint(1), (TQZLPto{25400, 12700}));
+  doc->SetUnits(TQZLUnits::unCM);
+  EXPECT_EQ(TPNDFactory::AddLine(*doc, 1, 2, 3, 4.5f)->GetPoint(2), (TQZLPto{30000, 45000}));
+}
+
+// Each kind takes the parts of the layer's style it has, and only those.
+TEST_F(FactoryTest, EachKindTakesItsPartOfTheLayerStyle) {
+  StyleActiveLayer();
+
+  TPNDRectangle* rect = TPNDFactory::AddRectangle(*doc, 0, 0, 10, 10);
+  EXPECT_EQ(rect->GetColor(), 0xFF112233u);
+  EXPECT_EQ(rect->BasePenWidth(), 700);
+  EXPECT_EQ(rect->GetBackColor(), 0xFF445566u);
+
+  for (TPNDBaseItem* line : {static_cast<TPNDBaseItem*>(TPNDFactory::AddLine(*doc, 0, 0, 1, 1)),
+                             static_cast<TPNDBaseItem*>(TPNDFactory::AddArrowLine(*doc, 0, 0, 1, 1))}) {
+    EXPECT_EQ(line->GetColor(), 0xFF112233u);
+    EXPECT_EQ(line->BasePenWidth(), 700);
+  }
+  TPNDArrowLine* arrow = TPNDFactory::AddArrowLine(*doc, 0, 0, 1, 1);
+  EXPECT_EQ(arrow->GetFontName(), "Arial") << "an arrow line keeps its own font";
+
+  TPNDText* text = TPNDFactory::AddText(*doc, 0, 0);
+  EXPECT_EQ(text->GetColor(), 0xFF112233u);
+  EXPECT_EQ(text->GetFontName(), "Courier New");
+  EXPECT_EQ(text->BaseFontHeight(), 4500);
+  EXPECT_EQ(text->GetFontColor(), 0xFF778899u);
+  EXPECT_TRUE(text->GetBold());
+  EXPECT_TRUE(text->GetItalic());
+  EXPECT_EQ(text->BasePenWidth(), 0) << "a text takes no pen, so it writes no box";
+  EXPECT_NE(text->GetBackColor(), 0xFF445566u);
+
+  TPNDParagraph* para = TPNDFactory::AddParagraph(*doc, 0, 0, 10, 10);
+  EXPECT_EQ(para->GetColor(), 0xFF112233u);
+  EXPECT_EQ(para->BasePenWidth(), 700);
+  EXPECT_EQ(para->GetBackColor(), 0xFF445566u);
+  EXPECT_EQ(para->GetFontName(), "Courier New");
+  EXPECT_FLOAT_EQ(para->GetFontHeight(), 4.5f);
+  EXPECT_EQ(para->GetFontColor(), 0xFF778899u);
+  EXPECT_TRUE(para->GetBold());
+  EXPECT_TRUE(para->GetItalic());
+
+  TPNDBarcode* code = TPNDFactory::AddBarcode(*doc, 0, 0, "AB12", TQZLBarType::btCODE39);
+  EXPECT_EQ(code->GetColor(), 0xFF112233u);
+  EXPECT_EQ(code->GetFontName(), "Courier New");
+  EXPECT_FLOAT_EQ(code->GetFontHeight(), 4.5f);
+  EXPECT_EQ(code->GetBarCode(), "AB12");
+  EXPECT_EQ(code->GetCodeType(), TQZLBarType::btCODE39);
+  TPNDBarcode* baseCode = TPNDFactory::AddBaseBarcode(*doc, 0, 0, "AB12", TQZLBarType::btCODE128A);
+  EXPECT_EQ(baseCode->GetColor(), 0xFF112233u);
+  EXPECT_NE(baseCode->GetFontName(), "Courier New") << "the base builder keeps the item's own font";
+  EXPECT_NE(baseCode->GetFontHeight(), 4.5f);
+  EXPECT_EQ(baseCode->GetCodeType(), TQZLBarType::btCODE128A);
+
+  EXPECT_EQ(TPNDFactory::AddPoint(*doc, 0, 0)->GetColor(), 0xFF112233u);
+}
+
+// A new item lands on the first layer; with layer ordering on, the builder moves it before items
+// of later layers instead of leaving it at the end.
+TEST_F(FactoryTest, BuildersReSortByLayer) {
+  doc->AddLayer();
+  doc->SetLayerZOrder(true);
+  TPNDLine* onTop = TPNDFactory::AddLine(*doc, 0, 0, 1, 1);
+  onTop->SetLayer(&doc->LayerAt(1));
+  TPNDLine* added = TPNDFactory::AddLine(*doc, 2, 2, 3, 3);
+  EXPECT_EQ(&doc->ItemAt(0), added);
+  EXPECT_EQ(&doc->ItemAt(1), onTop);
+
+  doc->SetLayerZOrder(false);
+  TPNDLine* last = TPNDFactory::AddLine(*doc, 4, 4, 5, 5);
+  EXPECT_EQ(&doc->ItemAt(2), last);
+}
+
+TEST_F(FactoryTest, ComponentStartsWithTheDocumentDefaults) {
+  EXPECT_EQ(doc->Units(), TQZLUnits::unMM);
+  EXPECT_FALSE(doc->LayerZOrder());
+  EXPECT_TRUE(doc->Editable());
+  EXPECT_EQ(doc->EditorMode(), TQZLEditorMode::emLabelling);
+  EXPECT_EQ(doc->Options(), (TPondariOptions{TPondariOption::loUniqueID, TPondariOption::loUndoRedo}));
+  EXPECT_TRUE(doc->LanguageFileName().empty());
+  EXPECT_TRUE(doc->ImageFolder.empty() && doc->OpenImgFolder.empty() && doc->LibraryFolder.empty());
+  EXPECT_EQ(doc->LayersCount(), 1);
+  doc->SetDPI(300, 150);
+  EXPECT_EQ(doc->DPIX(), 300);
+  EXPECT_EQ(doc->DPIY(), 150);
+}
+
+// Clearing the document keeps its settings: arrow lines built afterwards take their marker size.
+TEST_F(FactoryTest, ArrowLinesTakeTheMarkerSizeOfTheSettingsAlsoAfterClear) {
+  doc->Settings().SetTermSize(1.5f);
+  TPNDFactory::AddLine(*doc, 0, 0, 1, 1);
+  doc->Clear({TQZLClear::cleAll}, true);
+  EXPECT_EQ(doc->ItemsCount(), 0);
+  EXPECT_FLOAT_EQ(doc->Settings().TermSize(), 1.5f);
+  TPNDArrowLine* arrow = TPNDFactory::AddArrowLine(*doc, 0, 0, 10, 0);
+  EXPECT_EQ(arrow->BaseSizeFrom(), 1500);
+  EXPECT_EQ(arrow->BaseSizeTo(), 1500);
+}
+
+TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
+  StyleActiveLayer();
+  struct Case {
+    const char* name;
+    std::function<TPNDBaseItem*(TPNDBaseLabel&)> create;
+    std::function<bool(TPNDBaseItem*)> isClass;
+  };
+  auto is = [](auto* typed) { return [](TPNDBaseItem* i) { return dynamic_cast<decltype(typed)>(i) != nullptr; }; };
+  const Case cases[] = {
+      {"NewText", [](TPNDBaseLabel& d) { return d.NewText(1000, 2000); }, is(static_cast<TPNDText*>(nullptr))},
+      {"NewParagraph", [](TPNDBaseLabel& d) { return d.NewParagraph(1000, 2000, 3000, 4000); },
+       is(static_cast<TPNDParagraph*>(nullptr))},
+      {"NewPoint", [](TPNDBaseLabel& d) { return d.NewPoint(1000, 2000); }, is(static_cast<TPNDPoint*>(nullptr))},
+      {"NewLine", [](TPNDBaseLabel& d) { return d.NewLine(1000, 2000, 3000, 4000); },
+       is(static_cast<TPNDLine*>(nullptr))},
+      {"NewArrowLine", [](TPNDBaseLabel& d) { return d.NewArrowLine(1000, 2000, 3000, 4000); },
+       is(static_cast<TPNDArrowLine*>(nullptr))},
+      {"NewRectangle", [](TPNDBaseLabel& d) { return d.NewRectangle(1000, 2000, 3000, 4000); },
+       is(static_cast<TPNDRectangle*>(nullptr))},
+      {"NewBarcode", [](TPNDBaseLabel& d) { return d.NewBarcode(1000, 2000, "12", TQZLBarType::btCODE39); },
+       is(static_cast<TPNDBarcode*>(nullptr))},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TPNDBaseItem* item = k.create(*doc);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(k.isClass(item));
+    EXPECT_EQ(item->GetPoint(1), (TQZLPto{1000, 2000}));
+    EXPECT_EQ(item->GetColor(), 0xFF112233u) << "the layer's style, as the builder gives it";
+  }
+  // The base-point barcode keeps its own font, as the base builder does.
+  auto* code = dynamic_cast<TPNDBarcode*>(doc->NewBarcode(0, 0, "1", TQZLBarType::btCODE39));
+  ASSERT_NE(code, nullptr);
+  EXPECT_NE(code->GetFontName(), "Courier New");
+}
+
+TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
+  struct Case {
+    const char* kind;
+    std::function<void(TPondariVCL&)> create;
+  };
+  const std::vector<int64_t> six{0, 0, 1, 1, 2, 0};
+  const Case cases[] = {
+      {"rich text", [](TPondariVCL& d) { d.NewRichText(0, 0, 1, 1); }},
+      {"polyline", [&](TPondariVCL& d) { d.NewPolyLine(six); }},
+      {"arc", [](TPondariVCL& d) { d.NewArc3P(0, 0, 1, 1, 2, 0); }},
+      {"circle", [](TPondariVCL& d) { d.NewCircle(0, 0, 5); }},
+      {"PDF417", [](TPondariVCL& d) { d.NewPDF417(0, 0, "x"); }},
+      {"QR code", [](TPondariVCL& d) { d.NewQRCode(0, 0, "x"); }},
+      {"image", [](TPondariVCL& d) { d.NewImage(0, 0, 1, 1, "a.png", false); }},
+      {"connector", [](TPondariVCL& d) { d.NewLink(1, 2, 0, 0, TQZLinkType::ltDirLine); }},
+      {"dimension", [](TPondariVCL& d) { d.NewDimRadial1(0, 0, 5, 0); }},
+      {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    try {
+      k.create(*doc);
+      ADD_FAILURE() << "created an item";
+    } catch (const ENotSupportedException& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + k.kind + "\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(doc->ItemsCount(), 0);
+  }
+}
+
+// A failure inside a guarded update bracket still closes it: the document leaves its update, the
+// undo group ends and what was built so far is measured.
+TEST_F(FactoryTest, UpdateGuardClosesTheBracketWhenTheWorkThrows) {
+  TPNDText* text = nullptr;
+  try {
+    TPNDUpdateGuard bracket(*doc, true);
+    text = TPNDFactory::AddText(*doc, 10, 10);
+    text->SetText("Measured");
+    text->SetID("same");
+    TPNDFactory::AddLine(*doc, 0, 0, 1, 1)->SetID("same");  // IDs are unique: this throws
+    bracket.Commit();
+    ADD_FAILURE() << "the duplicate ID was accepted";
+  } catch (const EPondari&) {
+  }
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsUpdating));
+  EXPECT_TRUE(doc->UndoGroupAdvancing());
+  EXPECT_EQ(doc->CalcQueueCount(), 0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_GT(text->MeasuredWidth(), 0);
+
+  // The next bracket works normally and forms its own undo step.
+  const int32_t group = doc->UndoGroupID();
+  {
+    TPNDUpdateGuard bracket(*doc, true);
+    TPNDFactory::AddLine(*doc, 0, 0, 2, 2);
+    bracket.Commit();
+  }
+  EXPECT_EQ(doc->UndoGroupID(), group + 1);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsUpdating));
+}
+
+}  // namespace
+}  // namespace pnd
