@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Starts Taldor in a virtual X server, waits for its window, takes a screenshot, clicks the
-# generate button and checks that product_label.svg appeared beside the executable.
+# generate button and checks the product_label.svg that the click writes beside the executable:
+# well-formed (xmllint), rendered to a PNG (rsvg-convert, 20 pixels per millimetre) and its Code 39
+# read back as the initial product code "CA7893P" (ZXingReader).
 #
 #   bash scripts/taldor-xvfb-check.sh [path/to/taldor] [output folder]
 #
-# Without a path it takes build/release/app/taldor, or the preview build taldor-preview when the
-# label builder is not wired yet (build it with: cmake -S . -B build/release -G Ninja
-# -DCMAKE_BUILD_TYPE=Release && cmake --build build/release). Screenshots go to the output folder
-# (default build/xvfb-check): window.png before the click, after-click.png after it.
-# Exit status: 0 when the file was written, 1 when it was not, 2 when the check could not run.
+# Without a path it takes build/release/app/taldor (build it with: cmake -S . -B build/release -G
+# Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release, or with scripts/run.sh).
+# Everything goes to the output folder (default build/xvfb-check): window.png before the click,
+# after-click.png after it, product_label.svg and its rendering product_label.png.
+# Exit status: 0 when the file was written and passed the checks, 1 when it was not written or
+# failed a check, 2 when the check could not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run xdotool import xmllint rsvg-convert ZXingReader; do
   if ! command -v "$tool" >/dev/null; then
     echo "taldor-xvfb-check: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
     exit 2
@@ -21,9 +24,7 @@ done
 
 exe="${1:-}"
 if [ -z "$exe" ]; then
-  for candidate in build/release/app/taldor build/release/app/taldor-preview; do
-    if [ -x "$candidate" ]; then exe="$candidate"; break; fi
-  done
+  exe=build/release/app/taldor
 fi
 if [ -z "$exe" ] || [ ! -x "$exe" ]; then
   echo "taldor-xvfb-check: no Taldor executable found; build build/release first or pass its path" >&2
@@ -32,12 +33,10 @@ fi
 exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 out="$(mkdir -p "${2:-build/xvfb-check}" && cd "${2:-build/xvfb-check}" && pwd)"
 label="$(dirname "$exe")/product_label.svg"
-preview=0
-case "$(basename "$exe")" in *preview*) preview=1 ;; esac
 
 # Keep an earlier label aside so that only a file written by this click counts.
 if [ -e "$label" ]; then mv -f "$label" "$out/product_label.previous.svg"; fi
-rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg"
+rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg" "$out/product_label.png"
 
 echo "taldor-xvfb-check: starting $exe"
 status=0
@@ -74,14 +73,29 @@ if [ "$status" -ne 0 ]; then
 fi
 echo "taldor-xvfb-check: screenshots: $out/window.png, $out/after-click.png"
 
-if [ -s "$label" ]; then
-  cp "$label" "$out/product_label.svg"
-  echo "taldor-xvfb-check: PASS: the click wrote $label ($(stat -c %s "$label") bytes)"
-  exit 0
+if [ ! -s "$label" ]; then
+  echo "taldor-xvfb-check: FAIL: the click wrote no $label (see after-click.png)"
+  exit 1
 fi
-echo "taldor-xvfb-check: FAIL: the click wrote no $label"
-if [ "$preview" -eq 1 ]; then
-  echo "taldor-xvfb-check: this is the preview build: the label builder is not there yet, so the"
-  echo "taldor-xvfb-check: click shows a message instead of writing the file (see after-click.png)."
+cp "$label" "$out/product_label.svg"
+echo "taldor-xvfb-check: the click wrote $label ($(stat -c %s "$label") bytes)"
+
+fail=0
+if ! xmllint --noout "$out/product_label.svg"; then
+  echo "taldor-xvfb-check: FAIL: the file is not well-formed XML"; fail=1
 fi
-exit 1
+# White behind the transparent page; a 0.3 mm module spans 6 pixels.
+if ! rsvg-convert -w 2400 -h 1800 -b white -f png -o "$out/product_label.png" "$out/product_label.svg"; then
+  echo "taldor-xvfb-check: FAIL: rsvg-convert could not render the file"; fail=1
+else
+  decoded="$(ZXingReader -noscale -format Code39 "$out/product_label.png" 2>&1 || true)"
+  text="$(printf '%s\n' "$decoded" | sed -n 's/^Text: *"\(.*\)"$/\1/p' | head -n 1)"
+  if [ "$text" = "CA7893P" ]; then
+    echo "taldor-xvfb-check: the barcode reads \"$text\""
+  else
+    echo "taldor-xvfb-check: FAIL: the barcode did not read as CA7893P:"; printf '%s\n' "$decoded"; fail=1
+  fi
+fi
+if [ "$fail" -ne 0 ]; then exit 1; fi
+echo "taldor-xvfb-check: PASS: $out/product_label.svg, rendering $out/product_label.png"
+exit 0
