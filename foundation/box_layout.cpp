@@ -163,7 +163,11 @@ void TextBoxOrigin(float& aOutX, float& aOutY, TQZLHorzAlign h, float aX, float 
 
 void TextBoxOriginInt(int32_t& aOutX, int32_t& aOutY, int32_t aX, int32_t aY, int32_t aPadX, int32_t aPadY,
                       int32_t aWidth, int32_t aHeight, TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a) {
-  TextOrigin<int32_t>(aOutX, aOutY, Idx(h), Idx(v), aX, aY, aPadX, aPadY, aWidth, aHeight, a);
+  // Summed in 64 bits: Integer sums near the bounds would overflow; the result saturates instead.
+  int64_t outX = aOutX, outY = aOutY;
+  TextOrigin<int64_t>(outX, outY, Idx(h), Idx(v), aX, aY, aPadX, aPadY, aWidth, aHeight, a);
+  aOutX = ClampToInt32(outX);
+  aOutY = ClampToInt32(outY);
 }
 
 void BoxOrigin(float& aOutX, float& aOutY, TQZLHorzAlign h, float aX, float aY, float aOffX, float aOffY,
@@ -340,8 +344,8 @@ void NutriOriginInt(int32_t& aOutX, int32_t& aOutY, int32_t aX, int32_t aY, int3
                     TQZLAngle a, TQZLNutriType style) {
   int kx, ky;
   NutriCorner(a, style, kx, ky);
-  aOutX = aX + (kx ? aDX : 0);
-  aOutY = aY + (ky ? aDY : 0);
+  aOutX = ClampToInt32(int64_t{aX} + (kx ? aDX : 0));
+  aOutY = ClampToInt32(int64_t{aY} + (ky ? aDY : 0));
 }
 
 void NutriStripRect(const TRectF& aPanel, TRectF& aCell, float& aSize, TQZLAngle a, TQZLNutriType style) {

@@ -33,6 +33,7 @@ void PadTextAnchor(TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a, float aPadX, f
 // no padding.
 void TextBoxOrigin(float& aOutX, float& aOutY, TQZLHorzAlign h, float aX, float aY, float aPadX, float aPadY,
                    float aWidth, float aHeight, TQZLVertAlign v, TQZLAngle a);
+// The same with integer halves; an origin beyond the Integer range saturates.
 void TextBoxOriginInt(int32_t& aOutX, int32_t& aOutY, int32_t aX, int32_t aY, int32_t aPadX, int32_t aPadY,
                       int32_t aWidth, int32_t aHeight, TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a);
 // aSizeX and aSizeY are the box's extents along the page axes (already rotated by the caller);
@@ -54,6 +55,7 @@ void DimTextLayout(TQZLTextPos aTextPos, int64_t& aP3X, int64_t& aP3Y, int64_t a
 // Nutri-Score panel geometry.
 void NutriOrigin(float& aOutX, float& aOutY, TQZLAngle a, float aX, float aY, float aDX, float aDY,
                  TQZLNutriType style);
+// The same on Integer values; a corner beyond the Integer range saturates.
 void NutriOriginInt(int32_t& aOutX, int32_t& aOutY, int32_t aX, int32_t aY, int32_t aDX, int32_t aDY,
                     TQZLAngle a, TQZLNutriType style);
 // The first of the five letter cells; aSize is the wished cell size in and the size used out.

@@ -103,9 +103,7 @@ double MedianValue(std::span<double> aValues) {
 int32_t ScaleDPI(int32_t aPixels, int32_t aDPI) {
   if (aDPI == 96) return aPixels;
   const int64_t product = static_cast<int64_t>(aPixels) * aDPI;
-  const int64_t scaled = Round(static_cast<long double>(product) / 96.0L);
-  return static_cast<int32_t>(std::clamp<int64_t>(scaled, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return RoundToInt32(static_cast<long double>(product) / 96.0L);
 }
 
 void SetNumberFormat(nlohmann::ordered_json& aRow, uint16_t aN, TQZLUnits aUnit, int64_t aMin,

@@ -171,7 +171,7 @@ void TDraw2D::Rotate(TRectF& Re, TPointF Center, TQZLAngle Angle) {
 
 void TDraw2D::RotatePoint(TPoint& aPo, TPoint Center, TQZLAngle Angle) {
   const auto [x, y] = QuarterTurn<int64_t>(aPo.X, aPo.Y, Center.X, Center.Y, Angle);
-  aPo = TPoint{SaturateInt32(x), SaturateInt32(y)};
+  aPo = TPoint{ClampToInt32(x), ClampToInt32(y)};
 }
 
 namespace {
@@ -187,7 +187,7 @@ std::pair<long double, long double> RotateDegrees(long double pX, long double pY
 
 TPoint TDraw2D::RotatePoint(int32_t pX, int32_t pY, int32_t aCx, int32_t aCy, float aAngle) {
   const auto [x, y] = RotateDegrees(pX, pY, aCx, aCy, aAngle);
-  return TPoint{RoundInt32(x), RoundInt32(y)};
+  return TPoint{RoundToInt32(x), RoundToInt32(y)};
 }
 
 TPointF TDraw2D::RotatePoint(float pX, float pY, float aCx, float aCy, float aAngle) {

@@ -29,20 +29,6 @@ inline int64_t SaturateWide(Wide v) {
   return static_cast<int64_t>(v);
 }
 
-// Round to a 32-bit output, saturating at the bounds (NaN gives 0).
-inline int32_t RoundInt32(long double v) {
-  const int64_t r = Round(v);
-  if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(r);
-}
-
-inline int32_t SaturateInt32(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 // An angle brought into 0 .. 2pi with 2pi itself excluded (whole turns added or subtracted).
 inline long double AngleFullTurn(long double a) {
   a = std::fmod(a, kTwoPi);

@@ -91,15 +91,15 @@ bool TDraw2D::LinePerpenFromPoint(int64_t x1, int64_t y1, int64_t x2, int64_t y2
   if (x1 == x2) {  // vertical, and also a zero-length line
     if (px == x1) return false;
     if (Cross && !Between(py, y1, y2)) return false;
-    xi = SaturateInt32(x1);
-    yi = SaturateInt32(py);
+    xi = ClampToInt32(x1);
+    yi = ClampToInt32(py);
     return true;
   }
   if (y1 == y2) {
     if (py == y1) return false;
     if (Cross && !Between(px, x1, x2)) return false;
-    xi = SaturateInt32(px);
-    yi = SaturateInt32(y1);
+    xi = ClampToInt32(px);
+    yi = ClampToInt32(y1);
     return true;
   }
   const long double dx = LD(x2) - LD(x1), dy = LD(y2) - LD(y1);
@@ -116,8 +116,8 @@ bool TDraw2D::LinePerpenFromPoint(int64_t x1, int64_t y1, int64_t x2, int64_t y2
     rx = Round(LD(x1) + t * dx);
     ry = Round(LD(y1) + t * dy);
   }
-  xi = SaturateInt32(rx);
-  yi = SaturateInt32(ry);
+  xi = ClampToInt32(rx);
+  yi = ClampToInt32(ry);
   if (Cross && (!Between(rx, x1, x2) || !Between(ry, y1, y2))) return false;
   return true;
 }

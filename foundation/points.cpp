@@ -50,7 +50,7 @@ int32_t TQZLPto::PrintX(const TPNDBaseDraw& drw) const { return BaseToPrintX(drw
 int32_t TQZLPto::PrintY(const TPNDBaseDraw& drw) const { return BaseToPrintY(drw, bY); }
 
 int32_t TQZLPto::GetDraw(int32_t aValue, int32_t aDPI) {
-  return static_cast<int32_t>(Round(static_cast<ld>(int64_t{aValue} * aDPI) / 25400.0L));
+  return RoundToInt32(static_cast<ld>(int64_t{aValue} * aDPI) / 25400.0L);
 }
 void TQZLPto::SetDpIBaseX(float aX, int32_t dpi) { bX = Round(static_cast<ld>(aX) * 25400.0L / dpi); }
 void TQZLPto::SetDpIBaseY(float aY, int32_t dpi) { bY = Round(static_cast<ld>(aY) * 25400.0L / dpi); }
@@ -64,7 +64,9 @@ bool TQZLPto64::PointInCircle(const TQZLPto64& Point, const TQZLPto64& Center, i
   return Point.Distance(Center) <= static_cast<double>(Radius);
 }
 float TQZLPto64::Angle(const TQZLPto64& APoint) const {
-  return static_cast<float>(std::atan2(static_cast<ld>(Y - APoint.Y), static_cast<ld>(X - APoint.X)));
+  // Differences in extended precision: coordinates far apart must not overflow Int64.
+  return static_cast<float>(std::atan2(static_cast<ld>(Y) - static_cast<ld>(APoint.Y),
+                                       static_cast<ld>(X) - static_cast<ld>(APoint.X)));
 }
 
 void TQZLRect::NormalizeRect() {

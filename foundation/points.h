@@ -41,10 +41,11 @@ struct TQZLPto {
   // Device position of the point moved by aGap base points.
   float DrawGapX(int32_t aGap, const TPNDBaseDraw& drw) const;
   float DrawGapY(int32_t aGap, const TPNDBaseDraw& drw) const;
-  // Rounded device position for printing.
+  // Rounded device position for printing, limited to the Integer range.
   int32_t PrintX(const TPNDBaseDraw& drw) const;
   int32_t PrintY(const TPNDBaseDraw& drw) const;
-  // Round(aValue x aDPI / 25400), the product taken in 64 bits so that large values do not wrap.
+  // Round(aValue x aDPI / 25400), the product taken in 64 bits so that large values do not wrap;
+  // a result beyond the Integer range saturates.
   static int32_t GetDraw(int32_t aValue, int32_t aDPI);
   // A device position back to base points: Round(aX x 25400 / dpi).
   void SetDpIBaseX(float aX, int32_t dpi);

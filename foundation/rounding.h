@@ -32,6 +32,17 @@ inline int64_t Trunc(long double v) { return detail::SaturateToInt64(std::trunc(
 inline int64_t Trunc(double v) { return Trunc(static_cast<long double>(v)); }
 inline int64_t Trunc(float v) { return Trunc(static_cast<long double>(v)); }
 
+// A 64-bit count narrowed to the Integer range, saturating at its bounds instead of wrapping.
+inline int32_t ClampToInt32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+// Round for a 32-bit result (device pixels and other Integer counts): half to even, saturating at
+// the Integer bounds; NaN gives 0.
+inline int32_t RoundToInt32(long double v) { return ClampToInt32(Round(v)); }
+
 // Rounds to 10^digits (digits = -3 gives three decimals), halves to even, as the JSON writers use
 // for lengths in document units.
 inline double RoundTo(double v, int digits) {

@@ -64,7 +64,7 @@ std::string Win1252ToUtf8(std::string_view bytes);
 // bytes) compares as it stands.
 
 bool SameTextAscii(std::string_view a, std::string_view b);
-// Compares byte by byte after folding ASCII letters to upper case (so '_' sorts before letters);
+// Compares byte by byte after folding ASCII letters to upper case (so '_' sorts after letters);
 // returns a negative value, 0 or a positive value. A proper prefix sorts first.
 int CompareTextAscii(std::string_view a, std::string_view b);
 std::string UpperCaseAscii(std::string_view text);

@@ -13,13 +13,13 @@ float MMToDevice(int32_t dpi, float mm) { return static_cast<float>(static_cast<
 float AtLeastOne(float v) { return std::max(v, 1.0f); }
 int32_t MMToPrint(int32_t dpi, float mm) {
   if (mm == 0) return 0;
-  return static_cast<int32_t>(Round(static_cast<ld>(mm) * dpi / 25.4L));
+  return RoundToInt32(static_cast<ld>(mm) * dpi / 25.4L);
 }
 float BaseToDraw(const TPNDBaseDraw& drw, int64_t v, int32_t dpi) {
   return static_cast<float>(static_cast<ld>(v) * dpi / static_cast<ld>(drw.BaseDivisor()));
 }
 int32_t BaseToPrint(const TPNDBaseDraw& drw, int64_t v, int32_t dpi) {
-  return static_cast<int32_t>(Round(static_cast<ld>(v) * dpi / static_cast<ld>(drw.BaseDivisor())));
+  return RoundToInt32(static_cast<ld>(v) * dpi / static_cast<ld>(drw.BaseDivisor()));
 }
 float GetDraw(const TPNDBaseDraw& drw, int64_t v, int32_t dpi) {
   return static_cast<float>(static_cast<ld>(v) / static_cast<ld>(drw.BaseDivisor()) * dpi);

@@ -38,7 +38,7 @@ class TPNDBaseDraw {
   // The same, never below 1.0 so that hairlines stay visible.
   float DrawBasePtoX(float aValue) const;
   float DrawBasePtoY(float aValue) const;
-  // Rounded device pixels; 0 stays 0.
+  // Rounded device pixels, limited to the Integer range; 0 stays 0.
   int32_t PrintBasePtoX(float aValue) const;
   int32_t PrintBasePtoY(float aValue) const;
   // Base points to device pixels, dividing before multiplying.
@@ -50,7 +50,8 @@ class TPNDBaseDraw {
   int64_t BaseDivisor() const { return 25400 * (DrawScale > 0 ? DrawScale : 1); }
 };
 
-// Base points to device pixels, multiplying before dividing (v x Dpi as a 64-bit product).
+// Base points to device pixels, multiplying before dividing (v x Dpi as a 64-bit product). The
+// Integer forms saturate at the Integer bounds.
 float BaseToDrawX(const TPNDBaseDraw& drw, int64_t v);
 float BaseToDrawY(const TPNDBaseDraw& drw, int64_t v);
 int32_t BaseToPrintX(const TPNDBaseDraw& drw, int64_t v);

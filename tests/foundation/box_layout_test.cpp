@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/box_layout.h"
 
@@ -121,6 +123,26 @@ TEST(TextBoxOrigin, SingleAndIntegerFormsAgree) {
     EXPECT_EQ(ix, c.ix) << Ord(c.h) << Ord(c.v) << Ord(c.a);
     EXPECT_EQ(iy, c.iy) << Ord(c.h) << Ord(c.v) << Ord(c.a);
   }
+}
+
+TEST(TextBoxOrigin, IntegerFormsSaturateAtTheIntegerBounds) {
+  // Sums that leave the Integer range give its nearest bound (a wrapped sum would put the box on
+  // the far side of the page; an overflowing one is undefined).
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  int32_t x = 0, y = 0;
+  TextBoxOriginInt(x, y, kMax, kMin, 10, 10, 100, 100, H::haLeft, V::vaBottom, A::ag0);
+  EXPECT_EQ(x, kMax);
+  EXPECT_EQ(y, kMin);
+  TextBoxOriginInt(x, y, kMin, kMax, kMax, kMax, kMax, kMax, H::haRight, V::vaTop, A::ag90);
+  EXPECT_EQ(x, kMin + kMax);  // aX + aPadY fits
+  EXPECT_EQ(y, kMax);         // aY + aWidth + aPadX does not
+  NutriOriginInt(x, y, kMax, kMax, 5, 5, A::ag180, N::ntStyle1);
+  EXPECT_EQ(x, kMax);
+  EXPECT_EQ(y, kMax);
+  NutriOriginInt(x, y, kMin, kMin, -5, 7, A::ag90, N::ntStyle2);
+  EXPECT_EQ(x, kMin);
+  EXPECT_EQ(y, kMin + 7);
 }
 
 TEST(BoxOrigin, OffsetsAreAlwaysAdded) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "foundation/platform_types.h"
@@ -47,8 +49,28 @@ TEST(Pto, DeviceConversionsRoundHalfToEven) {
   EXPECT_FLOAT_EQ((TQZLPto{25000, 0}).DrawGapX(400, Transform(96, 1)), 96.0f);
 }
 
+TEST(Pto, IntegerDeviceResultsSaturateInsteadOfWrapping) {
+  constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+  // 2e9 x 2e9 / 25400 is far beyond the Integer range: the nearest bound, never a wrapped value.
+  EXPECT_EQ(TQZLPto::GetDraw(2000000000, 2000000000), kIntMax);
+  EXPECT_EQ(TQZLPto::GetDraw(-2000000000, 2000000000), kIntMin);
+  // A point 1000 km out printed at 600 dpi: 2.4e10 device pixels.
+  const auto printer = Transform(600, 1);
+  EXPECT_EQ((TQZLPto{1000000000000, -1000000000000}).PrintX(printer), kIntMax);
+  EXPECT_EQ((TQZLPto{1000000000000, -1000000000000}).PrintY(printer), kIntMin);
+  EXPECT_EQ(BaseToPrintY(printer, INT64_MAX), kIntMax);
+  EXPECT_EQ(printer.PrintBasePtoX(1e12f), kIntMax);
+  EXPECT_EQ(printer.PrintBasePtoY(-1e12f), kIntMin);
+}
+
 TEST(Pto64, DistanceAngleAndCircle) {
   EXPECT_FLOAT_EQ((TQZLPto64{0, 10}).Angle(TQZLPto64{0, 0}), static_cast<float>(std::numbers::pi / 2));
+  // Points whose difference leaves the Int64 range still give their angle.
+  EXPECT_FLOAT_EQ((TQZLPto64{0, INT64_MAX}).Angle(TQZLPto64{0, INT64_MIN}),
+                  static_cast<float>(std::numbers::pi / 2));
+  EXPECT_FLOAT_EQ((TQZLPto64{INT64_MIN, 0}).Angle(TQZLPto64{INT64_MAX, 0}),
+                  static_cast<float>(std::numbers::pi));
   EXPECT_DOUBLE_EQ((TQZLPto64{3, 4}).Distance(TQZLPto64{}), 5.0);
   EXPECT_TRUE(TQZLPto64::PointInCircle({30, 40}, {0, 0}, 50));  // the edge is inside
   EXPECT_FALSE(TQZLPto64::PointInCircle({30, 41}, {0, 0}, 50));

@@ -27,6 +27,21 @@ TEST(Rounding, NonFiniteValuesSaturateInsteadOfUndefinedBehaviour) {
   EXPECT_EQ(Trunc(-std::numeric_limits<double>::infinity()), std::numeric_limits<int64_t>::min());
 }
 
+TEST(Rounding, IntegerResultsSaturateAtTheIntegerBounds) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case { long double in; int32_t out; };
+  const Case cases[] = {
+      {2.5L, 2}, {-3.5L, -4}, {2147483646.5L, 2147483646}, {2147483647.5L, kMax}, {3e9L, kMax},
+      {-2147483648.5L, kMin}, {-3e9L, kMin}, {std::numeric_limits<long double>::quiet_NaN(), 0},
+      {std::numeric_limits<long double>::infinity(), kMax},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.in), c.out) << static_cast<double>(c.in);
+  EXPECT_EQ(ClampToInt32(int64_t{1} << 40), kMax);
+  EXPECT_EQ(ClampToInt32(-(int64_t{1} << 40)), kMin);
+  EXPECT_EQ(ClampToInt32(-123), -123);
+}
+
 TEST(Rounding, RoundToThreeDecimals) {
   EXPECT_DOUBLE_EQ(RoundTo(1.23456, -3), 1.235);
   EXPECT_DOUBLE_EQ(RoundTo(2.0625, -3), 2.062);  // an exact binary half goes to even
