@@ -12,6 +12,7 @@
 #include "document/layer_style.h"
 #include "document/measure.h"
 #include "document/part_restore.h"
+#include "document/update_guard.h"
 #include "foundation/base64.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
@@ -59,18 +60,6 @@ uint16_t JsonUInt16(const json& aObject, std::string_view aKey) {
     throw EConvertError("JSON member \"" + std::string(aKey) + "\" is out of range: " + std::to_string(v));
   return static_cast<uint16_t>(v);
 }
-
-// Closes the update bracket also when a step throws.
-class TUpdateBracket {
- public:
-  explicit TUpdateBracket(TPNDBaseLabel& aDoc) : fDoc(aDoc) { fDoc.BeginUpdate(true); }
-  ~TUpdateBracket() { fDoc.EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
- private:
-  TPNDBaseLabel& fDoc;
-};
 
 }  // namespace
 
@@ -157,11 +146,14 @@ void TPNDLayer::SetName(const std::string& aValue) {
 
 template <class F>
 void TPNDLayer::ForEachItem(F&& aStep) {
-  TUpdateBracket bracket(*fOwner);
+  // The guard closes the bracket when a step throws; a failure while closing (an observer, a
+  // recalculation) reaches the caller instead of ending the program in a destructor.
+  TPNDUpdateGuard bracket(*fOwner, true);
   for (int i = 0; i < fOwner->ItemsCount(); ++i) {
     TPNDBaseItem& item = fOwner->ItemAt(i);
     if (item.Layer() == this) aStep(item);
   }
+  bracket.Commit();
 }
 
 void TPNDLayer::SetColor(TAlphaColor aValue, bool aUpdateItems) {

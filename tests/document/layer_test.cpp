@@ -443,5 +443,29 @@ TEST(Layer, ColourPushesReachTheirFacetsOnly) {
   EXPECT_EQ(text.color, 0u);  // the font colour is a push of its own
 }
 
+// An editor whose repaint handler fails: the failure of the push's closing change must reach the
+// caller, and the document must not stay inside the push's update bracket.
+TEST(Layer, FailingObserverAtTheEndOfAPushIsReportedAndTheBracketIsClosed) {
+  struct TFailingEditor : IQZObserver {
+    uint8_t ObserverKind() const override { return 0; }
+    void DocChanged(uint8_t aKind, const TQZChangeValue&) override {
+      if (aKind == 6) throw EPondari("repaint failed");
+    }
+  } editor;
+  auto doc = TPNDBaseLabel::Create<test::TItemLabel>();
+  TPNDLayer& layer = doc->LayerAt(0);
+  test::TTest2DItem& rect = TPNDBaseItem::Create<test::TTest2DItem>(*doc, false);
+  doc->Attach(&editor);
+
+  EXPECT_THROW(layer.SetColor(0xFF111111, true), EPondari);
+  EXPECT_EQ(rect.GetColor(), 0xFF111111u);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsUpdating));
+  EXPECT_TRUE(doc->UndoGroupAdvancing());
+  layer.SetColor(0xFF222222);  // stores only; SetValues pushes it
+  EXPECT_THROW(layer.SetValues(), EPondari);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsUpdating));
+  doc->Detach(&editor);
+}
+
 }  // namespace
 }  // namespace pnd
