@@ -1,5 +1,6 @@
 #include "barcodes/linear_barcode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -203,18 +204,30 @@ int Code39Value(char c) {
   return v == kCode39Stop ? -1 : v;
 }
 
+// The check sums here and below are reduced as they run, so that no code, however long,
+// overflows them.
 int Code39CheckValue(std::string_view symbolChars) {
   int sum = 0;
-  for (char c : symbolChars) sum += Code39Value(c) < 0 ? 0 : Code39Value(c);
-  return sum % 43;
+  for (char c : symbolChars) sum = (sum + std::max(Code39Value(c), 0)) % 43;
+  return sum;
 }
 
 // Mod-10 digit over digits weighted 3 at odd and 1 at even positions counted from the right.
 char Mod10Digit(std::string_view s) {
   int sum = 0;
-  int pos = 1;
-  for (auto it = s.rbegin(); it != s.rend(); ++it, ++pos) sum += DigitValue(*it) * (pos % 2 ? 3 : 1);
+  int weight = 3;
+  for (auto it = s.rbegin(); it != s.rend(); ++it, weight = 4 - weight)
+    sum = (sum + DigitValue(*it) * weight) % 10;
   return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// Digits of a complete EAN-13, EAN-8, UPC-A or UPC-E code, check digit included.
+size_t EanUpcLength(TQZLBarType aType) {
+  switch (aType) {
+    case TQZLBarType::btEAN13: return 13;
+    case TQZLBarType::btUPCA: return 12;
+    default: return 8;  // EAN-8 and UPC-E
+  }
 }
 
 // The UPC-A form of a UPC-E number system digit and six digits.
@@ -449,8 +462,7 @@ void AppendEanDigit(std::string& out, char digit, char set) {
 }
 
 std::string EanUpcPattern(std::string_view s, TQZLBarType aType, bool aShowNumber) {
-  const size_t lengths[] = {13, 8, 12, 8};
-  const size_t need = lengths[Ord(aType)];
+  const size_t need = EanUpcLength(aType);
   if (s.size() != need || !TBarcode::OnlyNumber(s) ||
       (aType == TQZLBarType::btUPCE0 && s[0] != '0' && s[0] != '1'))
     ThrowCannotEncode(aType, s);
@@ -510,11 +522,10 @@ std::string Code93Pattern(std::string_view symbolChars, TQZLBarType aType, std::
     const int v = IndexIn(kCode93Chars, ch);
     if (v < 0) ThrowCannotEncode(aType, code);
     AppendWidths(out, kCode93Widths[v], true);
-    c += v * static_cast<int>((j - 1) % 20 + 1);
-    k += v * static_cast<int>(j % 15 + 1);
+    c = (c + v * static_cast<int>((j - 1) % 20 + 1)) % 47;
+    k = (k + v * static_cast<int>(j % 15 + 1)) % 47;
     --j;
   }
-  c %= 47;
   k = (k + c) % 47;
   AppendWidths(out, kCode93Widths[c], true);
   AppendWidths(out, kCode93Widths[k], true);
@@ -713,17 +724,18 @@ bool TBarcode::ValidCode128Auto(std::string_view aCode) {
 
 bool TBarcode::IsValidCode(std::string_view aCode, TQZLBarType aType, bool aCheckSum,
                            bool aIgnoreParentheses) {
-  auto fixedLength = [&](size_t n) {
+  auto fixedLength = [&] {
+    const size_t n = EanUpcLength(aType);
     return OnlyNumber(aCode) && (aCheckSum ? aCode.size() <= n : aCode.size() == n);
   };
   switch (aType) {
-    case TQZLBarType::btEAN13: return fixedLength(13);
-    case TQZLBarType::btEAN8: return fixedLength(8);
-    case TQZLBarType::btUPCA: return fixedLength(12);
+    case TQZLBarType::btEAN13:
+    case TQZLBarType::btEAN8:
+    case TQZLBarType::btUPCA: return fixedLength();
     case TQZLBarType::btUPCE0:
       // The number system digit leads a code of seven or eight digits; shorter codes are padded
       // with zeros. Only number systems 0 and 1 exist for UPC-E.
-      return fixedLength(8) && (aCode.size() < 7 || aCode[0] == '0' || aCode[0] == '1');
+      return fixedLength() && (aCode.size() < 7 || aCode[0] == '0' || aCode[0] == '1');
     case TQZLBarType::btCODE39: return OnlyCode39(aCode);
     case TQZLBarType::btCODE39EX:
     case TQZLBarType::btCODE93EX: return OnlyCode39Ex(aCode);
@@ -769,7 +781,7 @@ TDigitControl TBarcode::CheckSumMod(std::string_view aCode, TQZLCheckType aCheck
       const int cycle = n < 10 ? 0 : 10;  // below 10 characters the weight never wraps
       int c = 0, j = 1;
       for (auto it = aCode.rbegin(); it != aCode.rend(); ++it, ++j)
-        c += Code11Value(*it) * (cycle ? (j - 1) % cycle + 1 : j);
+        c = (c + Code11Value(*it) * (cycle ? (j - 1) % cycle + 1 : j)) % 11;
       const char cChar = Code11Char(c % 11);
       if (n < 10) {
         r.DC = std::string(1, cChar);
@@ -778,7 +790,8 @@ TDigitControl TBarcode::CheckSumMod(std::string_view aCode, TQZLCheckType aCheck
       const std::string withC = std::string(aCode) + cChar;
       int k = 0;
       j = 1;
-      for (auto it = withC.rbegin(); it != withC.rend(); ++it, ++j) k += Code11Value(*it) * ((j - 1) % 9 + 1);
+      for (auto it = withC.rbegin(); it != withC.rend(); ++it, ++j)
+        k = (k + Code11Value(*it) * ((j - 1) % 9 + 1)) % 11;
       r.Code = withC;
       r.DC = std::string(1, Code11Char(k % 11));
       break;
@@ -788,7 +801,7 @@ TDigitControl TBarcode::CheckSumMod(std::string_view aCode, TQZLCheckType aCheck
       bool doubled = true;
       for (auto it = aCode.rbegin(); it != aCode.rend(); ++it, doubled = !doubled) {
         const int d = DigitValue(*it);
-        sum += doubled ? (2 * d) / 10 + (2 * d) % 10 : d;
+        sum = (sum + (doubled ? (2 * d) / 10 + (2 * d) % 10 : d)) % 10;
       }
       r.DC = std::string(1, static_cast<char>('0' + (10 - sum % 10) % 10));
       break;
@@ -820,8 +833,7 @@ std::string TBarcode::PrepareBarcode(std::string_view aOrgCode, TQZLBarType aTyp
     case TQZLBarType::btUPCA:
     case TQZLBarType::btUPCE0: {
       if (!aCheckSum) return code;
-      const size_t lengths[] = {13, 8, 12, 8};
-      const size_t full = lengths[Ord(aType)];
+      const size_t full = EanUpcLength(aType);
       if (code.size() == full) code.pop_back();
       if (code.size() < full - 1) code.insert(0, full - 1 - code.size(), '0');
       return withCheck(code, aType == TQZLBarType::btUPCE0 ? TQZLCheckType::ctMod10UPCE
@@ -940,7 +952,12 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
     total = 60 * static_cast<int64_t>(aBarWidth);
   } else {
     const int64_t module = aBarWidth;
-    const int64_t wide = Round(static_cast<long double>(aBarWidth) * aFactor);
+    // A factor far beyond any symbol (or an infinite one) would saturate the rounding and make
+    // the sum overflow; held within 2^40, every single step stays far inside 64 bits and the
+    // range check below refuses the width.
+    constexpr int64_t kWideLimit = int64_t{1} << 40;
+    const int64_t wide =
+        std::clamp<int64_t>(Round(static_cast<long double>(aBarWidth) * aFactor), -kWideLimit, kWideLimit);
     for (char e : aPattern) {
       TQZLDrawWidth w;
       TQZLDrawBar k;

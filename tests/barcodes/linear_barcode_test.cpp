@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -448,6 +449,52 @@ TEST(LinearBarcode, WidthsInBaseUnits) {
   for (const auto& c : cases)
     EXPECT_EQ(TBarcode::BarCodeWidth(c.pattern, c.module, c.factor, true), c.width) << c.pattern;
   EXPECT_THROW(TBarcode::BarCodeWidth(std::string(1000, 'W'), 1000000, 2.0f, true), ERangeError);
+  // Factors far beyond any symbol are refused as a width out of range, not summed past 64 bits.
+  for (float factor : {1e30f, -1e30f, std::numeric_limits<float>::infinity()})
+    EXPECT_THROW(TBarcode::BarCodeWidth("NMM", 300, factor, true), ERangeError) << factor;
+  EXPECT_EQ(TBarcode::BarCodeWidth("NM", 300, std::numeric_limits<float>::quiet_NaN(), true), 300);
+}
+
+TEST(LinearBarcode, CheckCharactersOfVeryLongCodes) {
+  // Millions of characters: the check sums must neither overflow nor lose the result. The
+  // expectations are computed here in 64 bits.
+  const std::string percent(5'000'000, '%');  // Code 93 value 42, Code 39 value 42
+  int64_t c = 0, k = 0;
+  for (int64_t j = 1; j <= static_cast<int64_t>(percent.size()); ++j) {
+    c += 42 * ((j - 1) % 20 + 1);
+    k += 42 * (j % 15 + 1);
+  }
+  const int64_t cValue = c % 47, kValue = (k + cValue) % 47;
+  const std::string pattern = Pattern(percent, BT::btCODE93, false);
+  const std::string checks = pattern.substr(pattern.size() - 7 - 12, 12);
+  const std::string kCode93Order = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+  EXPECT_EQ(checks, Pattern(std::string{kCode93Order[static_cast<size_t>(cValue)],
+                                        kCode93Order[static_cast<size_t>(kValue)]},
+                            BT::btCODE93, false)
+                        .substr(6, 12));
+  // Code 39: 42 x 5,000,000 mod 43.
+  const std::string kCode39Order = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+  EXPECT_EQ(Prepare(percent, BT::btCODE39, true).check,
+            std::string(1, kCode39Order[static_cast<size_t>(42 * 5'000'000LL % 43)]));
+  // Code 11 over 40 million "-" (value 10): C and K, each summed with weights up to 10 and 9.
+  const std::string dashes(40'000'000, '-');
+  int64_t c11 = 0;
+  for (int64_t pos = 1; pos <= static_cast<int64_t>(dashes.size()); ++pos) c11 += 10 * ((pos - 1) % 10 + 1);
+  int64_t k11 = c11 % 11;  // C has weight 1 in K
+  for (int64_t pos = 2; pos <= static_cast<int64_t>(dashes.size()) + 1; ++pos) k11 += 10 * ((pos - 1) % 9 + 1);
+  auto code11 = [](int64_t v) { return v == 10 ? std::string("-") : std::string(1, static_cast<char>('0' + v)); };
+  const TDigitControl eleven = TBarcode::CheckSumMod(dashes, TQZLCheckType::ctMod11);
+  EXPECT_EQ(eleven.Code.substr(dashes.size()), code11(c11 % 11) + code11(k11 % 11));
+  // Mod 10 and MSI over three million nines.
+  const std::string nines(3'000'000, '9');
+  int64_t mod10 = 0, msi = 0;
+  for (int64_t pos = 1; pos <= static_cast<int64_t>(nines.size()); ++pos) {
+    mod10 += 9 * (pos % 2 ? 3 : 1);
+    msi += 9;  // a doubled 9 gives 18, counted 1 + 8
+  }
+  auto digit = [](int64_t v) { return std::string(1, static_cast<char>('0' + v)); };
+  EXPECT_EQ(TBarcode::CheckSumMod(nines, TQZLCheckType::ctMod10).DC, digit((10 - mod10 % 10) % 10));
+  EXPECT_EQ(TBarcode::CheckSumMod(nines, TQZLCheckType::ctMSI10).DC, digit((10 - msi % 10) % 10));
 }
 
 TEST(LinearBarcode, DigitPositionsOfEanAndUpc) {
