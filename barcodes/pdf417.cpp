@@ -435,6 +435,9 @@ bool TPDF417::Encode(TCodeWords& aWords, std::string_view aCode) {
 }
 
 int TPDF417::GetCorrecLevel(TQZLPdf417CorrectionLevel aCorrecL) const {
+  // A value beyond the enumeration (a cast from unchecked input) is refused rather than taken as
+  // a level: 2^(level + 1) error codewords would then have no meaning.
+  aCorrecL = EnumFromOrdinal<TQZLPdf417CorrectionLevel>(Ord(aCorrecL));
   if (aCorrecL != TQZLPdf417CorrectionLevel::Auto) return Ord(aCorrecL);
   if (fCount <= 40) return 2;
   if (fCount <= 160) return 3;

@@ -80,7 +80,8 @@ class TPDF417 {
   // after filtering or when the code is refused; LastError() tells which.
   bool Encode(TCodeWords& aWords, std::string_view aCode);
 
-  // A fixed level unchanged; Auto from the codeword count of the last Encode.
+  // A fixed level unchanged; Auto from the codeword count of the last Encode. A value outside the
+  // enumeration raises ERangeError.
   int GetCorrecLevel(TQZLPdf417CorrectionLevel aCorrecL) const;
 
   // Chooses the grid for fUsedCWords data codewords and fNumErrorCWords error codewords; asked
@@ -102,7 +103,7 @@ class TPDF417 {
   static std::span<const uint16_t> ECCCoefficients(int k);
 
   // The whole encoding as the item runs it: Encode, level, grid, length descriptor and error
-  // correction. The answer is symbol.error.
+  // correction. The answer is symbol.error; a level outside the enumeration raises ERangeError.
   TPdf417Error EncodeSymbol(std::string_view aCode, TQZLPdf417CorrectionLevel aLevel,
                             int16_t aCols, int16_t aRows, TPdf417Symbol& symbol);
 

@@ -178,6 +178,12 @@ TEST(Pdf417Level, FixedAndAutomatic) {
   TPDF417 enc;
   for (int level = 0; level <= 8; ++level)
     EXPECT_EQ(enc.GetCorrecLevel(static_cast<Level>(level)), level);
+  // Values beyond the enumeration are refused, by the level and by the whole encoding.
+  for (int bad : {10, 31, 255}) {
+    EXPECT_THROW(enc.GetCorrecLevel(static_cast<Level>(bad)), ERangeError) << bad;
+    TPdf417Symbol s;
+    EXPECT_THROW(enc.EncodeSymbol("ABC", static_cast<Level>(bad), 0, 0, s), ERangeError) << bad;
+  }
   // "AA...": two letters per codeword after the length descriptor.
   struct Case {
     int count;
