@@ -1,5 +1,7 @@
 // Moves, resizes by a handle, clamps to the label, grid steps and quarter turns of the item base.
 // Point 1 counts as the top-left and point 2 as the bottom-right corner of the handle options.
+#include <type_traits>
+
 #include "document/base_label.h"
 #include "document/commands.h"
 #include "document/item_base.h"
@@ -14,16 +16,19 @@ using K = TQZLItemType;
 using M = TQZLMoveOpt;
 
 // Shrinks a move d of a coordinate v so that v stays within [0, extent]: a positive move is cut
-// at the far edge (to nothing when v lies on it), a negative one at 0.
+// at the far edge (to nothing when v lies on it), a negative one at 0. Integer coordinates are
+// compared in 128 bits, so that a coordinate near the end of the Int64 range (a damaged file)
+// cannot overflow the sum.
 template <class T>
 void ClampMove(T v, T extent, T& d) {
+  using W = std::conditional_t<std::is_integral_v<T>, __int128, T>;
   if (d > 0) {
     if (v == extent)
       d = 0;
-    else if (v + d > extent)
-      d = extent - v;
-  } else if (d < 0 && v + d < 0) {
-    d = -v;
+    else if (W{v} + W{d} > W{extent})
+      d = static_cast<T>(W{extent} - W{v});
+  } else if (d < 0 && W{v} + W{d} < 0) {
+    d = static_cast<T>(-W{v});
   }
 }
 

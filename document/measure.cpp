@@ -160,6 +160,13 @@ int32_t TPNDMeasure::SheetBase(float aValue) const {
   return Labelling() ? fOwner->SetVal(aValue, true) : MMBase(aValue);
 }
 
+void TPNDMeasure::ClampGrid() {
+  // A sheet holds at least one row of one label, as the setters keep it; a damaged file or a
+  // missing key must not leave a grid without cells for the print planning to divide by.
+  fNuHor = std::max(fNuHor, 1);
+  fNuVer = std::max(fNuVer, 1);
+}
+
 void TPNDMeasure::Changed() {
   fOwner->SetModified(true);
   fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
@@ -406,6 +413,7 @@ void TPNDMeasure::ReadData(int32_t aVersion, TBinaryReader& aReader) {
   for (int32_t* field : {&fWidth, &fHeight, &fMarLeft, &fMarTop, &fNuHor, &fNuVer, &fDiHor, &fDiVer, &fPaperWidth,
                          &fPaperHeight})
     *field = aReader.ReadInt32();
+  ClampGrid();
   fPaperSize = aReader.ReadInt16();
   fPaperName = aReader.ReadString();
   fDrawScale = aVersion < kWideDrawScaleVersion ? aReader.ReadInt32() : aReader.ReadInt64();
@@ -476,6 +484,7 @@ void TPNDMeasure::ReadJson(int32_t /*aVersion*/, const json& aJson) {
   SetMarginTop(JsonFloat(aJson, "MarginTop"));
   fNuHor = JsonInt32(aJson, "Rows");
   fNuVer = JsonInt32(aJson, "Columns");
+  ClampGrid();
   SetGapRows(JsonFloat(aJson, "RowGap"));
   SetGapColumns(JsonFloat(aJson, "ColumnGap"));
   fPaperSize = JsonInt16(aJson, "PaperSize");

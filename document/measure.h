@@ -152,6 +152,8 @@ class TPNDMeasure {
   void SetBaseSpacing(int32_t& aField, float& aSetAside, float aValue, int32_t aMin);
   void SetBaseInnerCircle(int32_t v);
   void Changed();
+  // A read grid of fewer than one row or column is raised to one, as the setters do.
+  void ClampGrid();
 
   TPNDBaseLabel* fOwner;
   int32_t fHeight = 35000;

@@ -93,6 +93,43 @@ TEST(ItemMoves, ClampsInBasePoints) {
   EXPECT_EQ(dy, 5000);
 }
 
+// Coordinates from a damaged file can lie anywhere in the Int64 range: the clamp still answers
+// without overflowing (the sanitizer build aborts on an overflow).
+TEST(ItemMoves, ClampsNearTheEndsOfTheInt64Range) {
+  Moves m;
+  constexpr int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+  struct Case {
+    int64_t x, dx, want;
+  };
+  const Case cases[] = {
+      {kMax - 5, 100, 60000 - (kMax - 5)},  // far beyond the right edge: cut back to it
+      {kMin + 5, -100, kMax - 4},           // far beyond the left edge: cut back to 0
+      {1000, kMax, 59000},
+      {1000, kMin, -1000},
+  };
+  for (const Case& c : cases) {
+    TTestItem& point = m.Item(K::itPoint, {{c.x, 10000}});
+    int64_t dx = c.dx, dy = 0;
+    point.CheckMoveBase(dx, dy, M::moAll);
+    EXPECT_EQ(dx, c.want) << c.x << " " << c.dx;
+    dx = c.dx;
+    point.CheckMoveBounds(dx, dy);  // the bounds are spanned by the same far point
+  }
+}
+
+// The paste and keyboard step is 2 mm times the drawing scale, kept inside the Int64 range for
+// any scale the document accepts.
+TEST(ItemMoves, PasteStepFollowsTheDrawingScaleWithoutOverflow) {
+  Moves m;
+  EXPECT_EQ(m.doc->BaseMoveInc(), 2000);
+  m.doc->SetEditorMode(TQZLEditorMode::emDrawing);
+  m.doc->Measure().SetDrawScale(10);
+  EXPECT_EQ(m.doc->BaseMoveInc(), 20000);
+  m.doc->Measure().SetPaperSizeMM(0, 0);  // a sheet of no size allows any scale
+  m.doc->Measure().SetDrawScale(INT64_MAX);
+  EXPECT_EQ(m.doc->BaseMoveInc(), INT64_MAX);
+}
+
 TEST(ItemMoves, MoveBaseWithGridAndHandles) {
   Moves m;
   struct Case {

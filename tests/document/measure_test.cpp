@@ -323,6 +323,35 @@ TEST(Measure, MalformedBlocksLeaveTheMeasureAsItWas) {
   EXPECT_NO_THROW(doc->Measure().ReadData(3200, r3));
 }
 
+// A grid of no rows or columns (a damaged block, a missing key) is read as one row of one label,
+// as the setters keep it, so that the print planning always has a cell.
+TEST(Measure, ReadGridsHoldAtLeastOneCell) {
+  auto source = NewDoc();
+  source->Measure().SetRows(4);
+  source->Measure().SetColumns(2);
+  std::string bytes = Block(source->Measure());
+  // Rows and columns follow the name (one length byte), two empty strings and four Int32 values.
+  ASSERT_LT(source->Measure().LabelName().size(), 128u);
+  const size_t rowsAt = 1 + source->Measure().LabelName().size() + 1 + 1 + 16;
+  ASSERT_EQ(bytes.compare(rowsAt, 8, std::string("\x04\0\0\0\x02\0\0\0", 8)), 0);
+  const int32_t zero = 0, negative = -7;
+  std::memcpy(&bytes[rowsAt], &zero, 4);
+  std::memcpy(&bytes[rowsAt + 4], &negative, 4);
+  auto doc = NewDoc();
+  TBinaryReader r(bytes);
+  doc->Measure().ReadData(3200, r);
+  EXPECT_EQ(doc->Measure().Rows(), 1);
+  EXPECT_EQ(doc->Measure().Columns(), 1);
+
+  json j = json::object();
+  source->Measure().WriteJson(j);
+  j["Measures"].erase("Rows");
+  j["Measures"]["Columns"] = -2;
+  doc->Measure().ReadJson(3200, j["Measures"]);
+  EXPECT_EQ(doc->Measure().Rows(), 1);
+  EXPECT_EQ(doc->Measure().Columns(), 1);
+}
+
 TEST(Measure, JsonInInchesReadsBackExactlyInFlowCharts) {
   auto doc = NewDoc(TQZLEditorMode::emFlowChart, TQZLUnits::unINCH);
   doc->Measure().SetPaperSizeMM(215.9f, 279.4f);

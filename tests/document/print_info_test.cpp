@@ -34,6 +34,22 @@ TEST(PrintInfo, FirstPageLabelsCountsFromTheStartingCell) {
   EXPECT_EQ(p.FirstPageLabels(), 1);
 }
 
+// Rows and columns are Integers of their own; their product must not overflow.
+TEST(PrintInfo, LabelCountsOfAHugeGridStayInRange) {
+  auto doc = TPNDBaseLabel::Create<TPrinterLabel>();
+  TPNDBasePrintInfo& p = doc->PrintInfo();
+  doc->Measure().SetRows(100000);
+  doc->Measure().SetColumns(100000);
+  EXPECT_EQ(p.LabelsPerPage(), INT32_MAX);
+  EXPECT_EQ(p.FirstPageLabels(), INT32_MAX);
+  p.SetFirstRow(2);
+  p.SetFirstCol(2);
+  EXPECT_EQ(p.FirstPageLabels(), INT32_MAX);
+  doc->Measure().SetRows(3);
+  doc->Measure().SetColumns(2);
+  EXPECT_EQ(p.FirstPageLabels(), 2 * (3 - 2 + 1) - 2 + 1);
+}
+
 TEST(PrintInfo, SettersClamp) {
   auto doc = TPNDBaseLabel::Create<TPrinterLabel>();
   TPNDBasePrintInfo& p = doc->PrintInfo();
