@@ -119,8 +119,9 @@ const char* TypeName(TQZLBarType aType) {
   return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[i] : "unknown symbology";
 }
 
+// The code is Windows-1252; the message, like every text, is UTF-8.
 [[noreturn]] void ThrowCannotEncode(TQZLBarType aType, std::string_view aCode) {
-  throw EArgumentOutOfRangeException(std::string("Code \"") + std::string(aCode) +
+  throw EArgumentOutOfRangeException(std::string("Code \"") + Win1252ToUtf8(aCode) +
                                      "\" cannot be encoded as " + TypeName(aType));
 }
 

@@ -389,6 +389,13 @@ TEST(LinearBarcode, PatternBuilderRefusesCodesItCannotEncode) {
     EXPECT_THROW(TBarcode::FillBarPattern(c.code, c.type, AT::at128None, false, false),
                  EArgumentOutOfRangeException)
         << c.code;
+  // The refusal names the code in UTF-8.
+  try {
+    TBarcode::FillBarPattern("\xE9", BT::btCODE39, AT::at128None, false, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const EArgumentOutOfRangeException& e) {
+    EXPECT_STREQ(e.what(), "Code \"\xC3\xA9\" cannot be encoded as Code 39");
+  }
   // Code 128 writes what a set lacks as a space and a broken pair as "00".
   EXPECT_EQ(Code128Values(TBarcode::FillBarPattern("a", BT::btCODE128A, AT::at128None, false, false)),
             (std::vector<int>{103, 0}));
