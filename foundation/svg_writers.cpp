@@ -1,6 +1,5 @@
 #include "foundation/svg_writers.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -179,8 +178,7 @@ std::string SVGTerminator(TQZLTermType aKind, TQZLExportSVG aMode, TAlphaColor a
 
   float w1x = aX, w1y = aY, w2x = aX, w2y = aY;
   if (aKind == TQZLTermType::ttArrow || aKind == TQZLTermType::ttFillArrow) {
-    const int64_t length = Round(aSize);
-    const int32_t arrowSize = static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
+    const int32_t arrowSize = RoundToInt32(aSize);
     if (aUseDirection)
       TDraw2D::DrawArrow(aX, aY, aX1OrDirection, arrowSize, w1x, w1y, w2x, w2y, static_cast<float>(aDivisor));
     else
