@@ -80,6 +80,17 @@ TEST(BarcodeSvg, RowStartFollowsAlignment) {
     bc.align = c.align;
     EXPECT_EQ(Svg(bc, "X", "N"), c.firstRect) << Ord(c.angle) << " " << Ord(c.align);
   }
+  // The extent counts in base units at the drawing scale; a scale below 1 counts as 1 instead of
+  // dividing by zero or mirroring the row.
+  FakeBarcode bc;
+  bc.align = TQZLHorzAlign::haCenter;
+  auto firstRect = [&](int32_t extent, int32_t scale) {
+    return SVGText(bc, kBlack, extent, scale, "X", "N", 1, 10, 20, bc.paddingX, bc.paddingY, 1.0,
+                   SV::svCurrentUnit);
+  };
+  EXPECT_EQ(firstRect(80000, 2), Rect("-9", "22", "0.50", "10"));
+  EXPECT_EQ(firstRect(40000, 0), Rect("-9", "22", "0.50", "10"));
+  EXPECT_EQ(firstRect(40000, -5), Rect("-9", "22", "0.50", "10"));
 }
 
 TEST(BarcodeSvg, CentredCodeText) {
