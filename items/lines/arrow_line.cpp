@@ -250,7 +250,9 @@ TQZLFillType TPNDBaseArrowLine::FillType() const {
 std::string TPNDBaseArrowLine::SymFillName() const { return MakeSymFillName(fField, fFillType); }
 
 void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  if (aName.find(TPNDMsg::GetListValue("Unassign")) != std::string::npos) {
+  // An empty catalogue text is contained in every name; it must not unbind them all.
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  if (!unassign.empty() && aName.find(unassign) != std::string::npos) {
     fFillType = TQZLFillType::ftNone;
     fField.clear();
   } else if (const TQZLFillType marked = MarkedSource(aName); marked != TQZLFillType::ftNone) {

@@ -10,7 +10,9 @@
 #include "document/back_surface.h"
 #include "document/commands.h"
 #include "document/measure.h"
+#include "foundation/message_catalogue.h"
 #include "render/text_measure.h"
+#include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
@@ -186,6 +188,19 @@ TEST(ArrowLineTest, DataBinding) {
   EXPECT_FALSE(a.IsData());
   EXPECT_EQ(a.FillName(), "");
   EXPECT_EQ(a.DText(), "^col");  // left as it was
+
+  // A language file that leaves the "Unassign" text empty unbinds nothing: the empty text is
+  // not looked for in the names.
+  const std::string language = std::string(PONDARI_TEST_TMP) + "/empty_unassign.lng";
+  test::WriteFileBytes(language, "[List]\nlisUnassign=\n");
+  TPNDMsg::LoadResources(language);
+  ASSERT_EQ(TPNDMsg::GetListValue("Unassign"), "");
+  a.SetData(TQZLFillType::ftField, "@Count2", "");
+  const std::string bound = a.FillName();
+  const bool isData = a.IsData();
+  TPNDMsg::LoadResources("");
+  EXPECT_EQ(bound, "Count2");
+  EXPECT_TRUE(isData);
 }
 
 TEST(ArrowLineTest, PickAndSnap) {
