@@ -78,8 +78,17 @@ class TPNDBaseLabel : public TObject {
   bool ComponentLoading() const { return fLoading; }
   // The image folder as an absolute path (a relative folder is taken from the executable's).
   std::string GetAbsoluteImagePath() const;
-  // The next internal item id; advances the counter.
-  int32_t NextInID() { return fMaxID++; }
+  // The next internal item id; advances the counter (which stops at the largest Integer rather
+  // than overflow).
+  int32_t NextInID() {
+    const int32_t id = fMaxID;
+    AdvanceMaxID();
+    return id;
+  }
+  // An internal id read from a record: the counter moves past it. Inside a read the counter is
+  // only raised to it, as the end of the read advances it by one; outside a read (an item
+  // re-created by undo) it moves past it at once, so that no later item takes the same id.
+  void ReserveInID(int32_t aInID);
 
   // ---- Owned parts ----
   TPNDMeasure& Measure() const { return *fMeasure; }
@@ -418,6 +427,9 @@ class TPNDBaseLabel : public TObject {
   TPNDCounter& AdoptCounter(std::unique_ptr<TPNDCounter> aCounter);
   void AdoptItem(std::unique_ptr<TPNDBaseItem> aItem);
   void SetActiveDimStyleIndex(int aIndex) { fActiveDimStyle = aIndex; }
+  void AdvanceMaxID() {
+    if (fMaxID < INT32_MAX) ++fMaxID;
+  }
 
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
   void RemoveLayerAt(int aIndex);

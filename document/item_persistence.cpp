@@ -67,7 +67,7 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
   } else {
     AssignInID(inID);
     fID = std::move(id);
-    if (inID > fOwner->fMaxID) fOwner->fMaxID = inID;
+    fOwner->ReserveInID(inID);
   }
   fLayer = fOwner->GetLayer(bR.ReadInt16() + 1);
   fColor = bR.ReadUInt32();
@@ -122,7 +122,7 @@ void TPNDBaseItem::ReadJson(int32_t, const json& aJson) {
   const int32_t inID = JsonInt32(aJson, "InID");
   AssignInID(inID);
   fID = JsonString(aJson, "ID");
-  if (inID > fOwner->fMaxID) fOwner->fMaxID = inID;
+  fOwner->ReserveInID(inID);
 
   // A missing key reads as 0, the first layer; so does any index outside the list.
   const int64_t layer = JsonInt64(aJson, "Layer");

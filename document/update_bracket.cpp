@@ -127,7 +127,7 @@ void TPNDBaseLabel::BeginRead(bool aPaste) {
 
 void TPNDBaseLabel::EndRead(bool aNotify) {
   fIncUnReID = true;
-  if (!fStates.Contains(S::lsPaste)) ++fMaxID;
+  if (!fStates.Contains(S::lsPaste)) AdvanceMaxID();
   fStates -= TPondariStateOptions{S::lsPaste, S::lsUpdating, S::lsReading};
   ResolveReferences();
   RecalcQueued();
@@ -142,6 +142,11 @@ void TPNDBaseLabel::EndRead(bool aNotify) {
   }
   if (aNotify) Notify(ChangeCode(TQZChangeKind::ckUnits));
   CloseBracket();
+}
+
+void TPNDBaseLabel::ReserveInID(int32_t aInID) {
+  if (aInID > fMaxID) fMaxID = aInID;
+  if (!fStates.Contains(S::lsReading) && aInID == fMaxID) AdvanceMaxID();
 }
 
 void TPNDBaseLabel::AbortRead() {

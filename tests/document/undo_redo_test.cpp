@@ -1,10 +1,13 @@
 // The undo and redo history of item edits: groups per update bracket, merging, the kept redo
 // stack, deletion and re-creation by internal id, preview copies and failing setters.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "document/commands.h"
 #include "document/item_2d.h"
 #include "document/point_item.h"
+#include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "tests/support/document_fixture.h"
 
@@ -156,6 +159,38 @@ TEST(UndoRedo, UndoingADeleteRecreatesTheItemUnderItsId) {
   EXPECT_TRUE(d.doc->IsRedoEmpty());
   d.doc->Undo();
   ASSERT_NE(d.Find(id), nullptr);
+}
+
+// An item re-created outside a read takes its old internal id back; the counter must then move
+// past that id, also when it had been set back since (Clear of the items keeps the history).
+TEST(UndoRedo, ARecreatedItemsIdIsNotHandedOutAgain) {
+  Doc d;
+  d.Rect();
+  TTest2DItem& second = d.Rect();
+  const int32_t id = second.InID();
+  d.doc->DeleteItem(&second, true);
+  d.doc->Clear({TQZLClear::cleItems}, false);  // the counter starts at 1 again
+  d.doc->Undo();                               // the delete: the item comes back with its id
+  ASSERT_NE(d.Find(id), nullptr);
+  TTest2DItem& next = d.Rect();
+  EXPECT_NE(next.InID(), id);
+  EXPECT_EQ(d.Find(id), d.doc->GetItem(1));
+}
+
+// A record may carry the largest internal id: the counter stops there instead of overflowing.
+TEST(UndoRedo, TheLargestInternalIdDoesNotOverflowTheCounter) {
+  Doc d;
+  TBinaryWriter w;
+  w.WriteInt32(1);
+  d.Rect().WriteData(w);
+  std::string bytes = w.TakeBytes();
+  const int32_t largest = INT32_MAX;
+  std::memcpy(&bytes[8], &largest, 4);  // after the count and the type code
+  d.doc->Paste(bytes, TQZLReadType::rdNormal);
+  ASSERT_EQ(d.doc->ItemsCount(), 1);
+  EXPECT_EQ(d.doc->GetItem(1)->InID(), INT32_MAX);
+  EXPECT_EQ(d.doc->NextInID(), INT32_MAX);
+  EXPECT_EQ(d.doc->NextInID(), INT32_MAX);
 }
 
 TEST(UndoRedo, DeletingLeavesNoListPointingAtTheItem) {
