@@ -9,19 +9,6 @@ TPNDBarcode::TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBaseBarcode
 TPNDBarcode::TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBaseBarcode(aOwner, aPreview, aLayer) {}
 
-TPNDBarcode& TPNDBarcode::CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                           TBinaryReader& bR) {
-  TPNDBarcode& item = TPNDBaseItem::Create<TPNDBarcode>(aOwner, aReadType == TQZLReadType::rdPreview);
-  item.ReadData(aVersion, bR, aReadType);
-  return item;
-}
-
-TPNDBarcode& TPNDBarcode::CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
-  TPNDBarcode& item = TPNDBaseItem::Create<TPNDBarcode>(aOwner, false);
-  item.ReadJson(aVersion, aJson);
-  return item;
-}
-
 void TPNDBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPNDBaseBarcode::ReadData(aVersion, bR, aReadType);
   if (aReadType == TQZLReadType::rdPaste) Recalc(2);

@@ -5,23 +5,16 @@
 
 #include <cstdint>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "barcodes/barcode_item.h"
+#include "render/component_creators.h"
 
 namespace pnd {
 
-class TPNDBarcode : public TPNDBaseBarcode {
+class TPNDBarcode : public TPNDBaseBarcode, public TComponentCreators<TPNDBarcode> {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-
-  // A barcode read from a stream (a preview copy exactly when aReadType is rdPreview) or from a
-  // JSON object, added to aOwner.
-  static TPNDBarcode& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                       TBinaryReader& bR);
-  static TPNDBarcode& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson);
 
   // The record as read; a pasted barcode is recalculated at once, and every read one is sized.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;

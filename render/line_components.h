@@ -5,34 +5,12 @@
 
 #include <cstdint>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "document/item_base.h"
 #include "items/lines/arrow_line.h"
 #include "items/lines/line.h"
 #include "items/lines/rectangle.h"
+#include "render/component_creators.h"
 
 namespace pnd {
-
-class TBinaryReader;
-
-// The two creators every component class offers, for item creation by type code: from a stream
-// record (the type code already read; a preview copy exactly for rdPreview) and from a JSON
-// object (never a preview copy).
-template <class T>
-struct TComponentCreators {
-  static T& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                             TBinaryReader& aReader) {
-    T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
-    item.ReadData(aVersion, aReader, aReadType);
-    return item;
-  }
-  static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
-    T& item = TPNDBaseItem::Create<T>(aOwner, false);
-    item.ReadJson(aVersion, aJson);
-    return item;
-  }
-};
 
 class TPNDLine : public TPNDBaseLine, public TComponentCreators<TPNDLine> {
  public:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/point_item.h"
-#include "render/line_components.h"
+#include "render/component_creators.h"
 
 namespace pnd {
 

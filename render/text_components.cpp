@@ -1,7 +1,5 @@
 #include "render/text_components.h"
 
-#include <nlohmann/json.hpp>
-
 #include "document/saturate.h"
 #include "foundation/rounding.h"
 #include "render/text_measure.h"
@@ -12,20 +10,6 @@ namespace {
 
 // The measurement answers ratio 0 for an empty font; the items keep 1 for a degenerate ratio.
 double UsableRatio(double aRatio) { return aRatio > 0 ? aRatio : 1.0; }
-
-template <class T>
-T& FromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType, TBinaryReader& bR) {
-  T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
-  item.ReadData(aVersion, bR, aReadType);
-  return item;
-}
-
-template <class T>
-T& FromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
-  T& item = TPNDBaseItem::Create<T>(aOwner, false);
-  item.ReadJson(aVersion, aJson);
-  return item;
-}
 
 }  // namespace
 
@@ -39,15 +23,6 @@ TPNDText::TPNDText(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBaseText(aOwner, 
 TPNDText::TPNDText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer) : TPNDBaseText(aOwner, aPreview, aLayer) {
   fFontHeight = 10000;
   fScaleX = 1.0f;
-}
-
-TPNDText& TPNDText::CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                     TBinaryReader& bR) {
-  return FromStream<TPNDText>(aOwner, aVersion, aReadType, bR);
-}
-
-TPNDText& TPNDText::CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
-  return FromJson<TPNDText>(aOwner, aVersion, aJson);
 }
 
 void TPNDText::Recalc(uint16_t aReason) {
@@ -68,16 +43,6 @@ TPNDParagraph::TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBasePar
 
 TPNDParagraph::TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBasePara(aOwner, aPreview, aLayer) {}
-
-TPNDParagraph& TPNDParagraph::CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                               TBinaryReader& bR) {
-  return FromStream<TPNDParagraph>(aOwner, aVersion, aReadType, bR);
-}
-
-TPNDParagraph& TPNDParagraph::CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion,
-                                             const nlohmann::ordered_json& aJson) {
-  return FromJson<TPNDParagraph>(aOwner, aVersion, aJson);
-}
 
 void TPNDParagraph::Recalc(uint16_t aReason) {
   TPNDBasePara::Recalc(aReason);

@@ -5,26 +5,17 @@
 
 #include <cstdint>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "items/text/paragraph_item.h"
 #include "items/text/text_item.h"
+#include "render/component_creators.h"
 
 namespace pnd {
 
-class TBinaryReader;
-
-class TPNDText : public TPNDBaseText {
+class TPNDText : public TPNDBaseText, public TComponentCreators<TPNDText> {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDText(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-
-  // A text read from a stream (a preview copy exactly when aReadType is rdPreview) or from a JSON
-  // object, added to aOwner.
-  static TPNDText& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                    TBinaryReader& bR);
-  static TPNDText& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson);
 
   // The font metrics and the width of the display text (times the horizontal scale), then the
   // bounds.
@@ -34,16 +25,11 @@ class TPNDText : public TPNDBaseText {
   void Print(TPNDBaseDraw& drw) override {}
 };
 
-class TPNDParagraph : public TPNDBasePara {
+class TPNDParagraph : public TPNDBasePara, public TComponentCreators<TPNDParagraph> {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-
-  static TPNDParagraph& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
-                                         TBinaryReader& bR);
-  static TPNDParagraph& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion,
-                                       const nlohmann::ordered_json& aJson);
 
   // The font metrics, then the text wrapped into the box on paper into the stored lines.
   void Recalc(uint16_t aReason) override;
