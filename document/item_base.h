@@ -201,6 +201,15 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   // infinite line lies within gap of (bx, by); -1 for none. A zero-length segment answers by
   // the distance to its point.
   int GetSegmentIndex(int64_t bx, int64_t by, int32_t gap) const;
+  // The axes along which the document's spacing operations may move the item: bit 0 across (X),
+  // bit 1 down (Y).
+  uint8_t SpaceAxes() const;
+  // The item's extent along aAxis (0 for X, 1 for Y) for spacing; kinds without an extent, and
+  // any other axis, leave aMin and aMax untouched. Symbols give their bounds.
+  void SpaceExtent(int aAxis, int64_t& aMin, int64_t& aMax) const;
+  // Removes point aIndex (1-based) of a polyline, polygon or Bézier curve; false for any other
+  // kind or index. No undo command, no report, the bounds stay.
+  bool DeletePoint(int aIndex);
   // A coordinate outside 0 .. label extent becomes -1; the edges stay.
   void ClipToLabel(int64_t& x, int64_t& y) const;
   // The pending move to the next grid line in the given directions, clamped to the label.

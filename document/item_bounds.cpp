@@ -1,5 +1,6 @@
 // Bounds, extents, hit tests, rectangle tests, snapping and reference points of the item base.
 // Coordinates are base points; a gap is a tolerance in base points.
+#include <algorithm>
 #include <cmath>
 
 #include "document/base_label.h"
@@ -161,6 +162,64 @@ int TPNDBaseItem::GetSegmentIndex(int64_t bx, int64_t by, int32_t gap) const {
     if (SegmentDistance(GetPoint(i), GetPoint(i + 1), bx, by) <= gap) return i;
   if (fItemType == K::itPolygon && n >= 2 && SegmentDistance(GetPoint(n), GetPoint(1), bx, by) <= gap) return n;
   return -1;
+}
+
+// ---- Spacing ----
+
+namespace {
+
+// Kinds spaced along both axes; lines, arrow lines and dimensions only along an axis they are
+// perpendicular to.
+bool SpacedBothWays(K t) {
+  switch (t) {
+    case K::itPoint: case K::itRectangle: case K::itCircle: case K::itEllipse: case K::itText:
+    case K::itPara: case K::itBarcode: case K::itPDF417: case K::itDataMatrix: case K::itQRCode:
+    case K::itImage: case K::itFlow: case K::itTable: case K::itPolyText: case K::itRank:
+    case K::itNutriScore: case K::itLevel: case K::itSymbol: case K::itSector: case K::itPackage:
+    case K::itRichText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SpacedAlongPoints(K t) { return t == K::itLine || t == K::itArrowLine || t == K::itDim; }
+
+// Texts, codes and poly texts are spaced by what they show, their bounds.
+bool SpacedByBounds(K t) {
+  return t == K::itText || t == K::itBarcode || t == K::itPDF417 || t == K::itDataMatrix || t == K::itQRCode ||
+         t == K::itPolyText || t == K::itSymbol;
+}
+
+}  // namespace
+
+uint8_t TPNDBaseItem::SpaceAxes() const {
+  if (SpacedBothWays(fItemType)) return 3;
+  if (!SpacedAlongPoints(fItemType)) return 0;
+  const TQZLPto a = GetPoint(1), b = GetPoint(2);
+  return static_cast<uint8_t>((a.bX == b.bX ? 1 : 0) | (a.bY == b.bY ? 2 : 0));
+}
+
+void TPNDBaseItem::SpaceExtent(int aAxis, int64_t& aMin, int64_t& aMax) const {
+  if (aAxis != 0 && aAxis != 1) return;
+  const bool x = aAxis == 0;
+  if (fItemType == K::itPoint) {
+    aMin = aMax = x ? GetPoint(1).bX : GetPoint(1).bY;
+  } else if (SpacedByBounds(fItemType)) {
+    aMin = x ? fBoundsRect.Left : fBoundsRect.Top;
+    aMax = x ? fBoundsRect.Right : fBoundsRect.Bottom;
+  } else if (SpacedAlongPoints(fItemType) || SpacedBothWays(fItemType)) {
+    const int64_t a = x ? GetPoint(1).bX : GetPoint(1).bY;
+    const int64_t b = x ? GetPoint(2).bX : GetPoint(2).bY;
+    aMin = std::min(a, b);
+    aMax = std::max(a, b);
+  }
+}
+
+bool TPNDBaseItem::DeletePoint(int aIndex) {
+  if (!item_kinds::VariablePoints(fItemType) || aIndex < 1 || aIndex > NumPoints()) return false;
+  fPoints.erase(fPoints.begin() + (aIndex - 1));
+  return true;
 }
 
 int TPNDBaseItem::NumRefPoints() const {

@@ -272,5 +272,61 @@ TEST(PointItem, CheckLinkWithinOneMillimetre) {
   EXPECT_EQ(p.InternalID(), p.InID());
 }
 
+TEST(ItemSpacing, AxesAndExtentsByKind) {
+  Geo g;
+  struct Case {
+    const char* what;
+    K type;
+    std::vector<TQZLPto> points;
+    uint8_t axes;
+    int64_t minX, maxX, minY, maxY;  // -7 where the extent is left untouched
+  };
+  const Case cases[] = {
+      {"point", K::itPoint, {{4000, 9000}}, 3, 4000, 4000, 9000, 9000},
+      {"rectangle, corners reversed", K::itRectangle, {{9000, 8000}, {1000, 2000}}, 3, 1000, 9000, 2000, 8000},
+      {"vertical line", K::itLine, {{5000, 1000}, {5000, 7000}}, 1, 5000, 5000, 1000, 7000},
+      {"horizontal arrow line", K::itArrowLine, {{8000, 3000}, {2000, 3000}, {}, {}}, 2, 2000, 8000, 3000, 3000},
+      {"slanted line", K::itLine, {{0, 0}, {1000, 1000}}, 0, 0, 1000, 0, 1000},
+      {"barcode by its bounds", K::itBarcode, {{1000, 2000}, {3000, 6000}}, 3, 1000, 3000, 2000, 6000},
+      {"polyline", K::itPolyLine, {{0, 0}, {1000, 0}}, 0, -7, -7, -7, -7},
+      {"arc", K::itArc, {{0, 0}, {1000, 0}}, 0, -7, -7, -7, -7},
+      {"undefined", K::itUndefined, {{5, 5}}, 0, -7, -7, -7, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestItem& item = g.Item(c.type, c.points);
+    EXPECT_EQ(item.SpaceAxes(), c.axes);
+    int64_t minX = -7, maxX = -7, minY = -7, maxY = -7;
+    item.SpaceExtent(0, minX, maxX);
+    item.SpaceExtent(1, minY, maxY);
+    EXPECT_EQ(minX, c.minX);
+    EXPECT_EQ(maxX, c.maxX);
+    EXPECT_EQ(minY, c.minY);
+    EXPECT_EQ(maxY, c.maxY);
+    int64_t a = -7, b = -7;
+    item.SpaceExtent(2, a, b);  // no such axis
+    EXPECT_EQ(a, -7);
+    EXPECT_EQ(b, -7);
+  }
+}
+
+TEST(ItemSpacing, DeletePointOnlyFromVariableKinds) {
+  Geo g;
+  TTestItem& poly = g.Item(K::itPolyLine, {{0, 0}, {1000, 0}, {2000, 500}});
+  const TQZLRect bounds = poly.BoundsRect();
+  EXPECT_FALSE(poly.DeletePoint(0));
+  EXPECT_FALSE(poly.DeletePoint(4));
+  EXPECT_TRUE(poly.DeletePoint(2));
+  ASSERT_EQ(poly.NumPoints(), 2);
+  EXPECT_EQ(poly.GetPoint(2).bX, 2000);
+  EXPECT_EQ(poly.BoundsRect().Right, bounds.Right);  // the bounds are left to the caller
+  TTestItem& one = g.Item(K::itPolyLine, {{10, 10}});
+  EXPECT_TRUE(one.DeletePoint(1));
+  EXPECT_EQ(one.NumPoints(), 0);
+  TTestItem& line = g.Item(K::itLine, {{0, 0}, {10, 10}});
+  EXPECT_FALSE(line.DeletePoint(1));
+  EXPECT_EQ(line.NumPoints(), 2);
+}
+
 }  // namespace
 }  // namespace pnd::test
