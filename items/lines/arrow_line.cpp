@@ -269,6 +269,8 @@ void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, co
   NotifyRecalc();
 }
 
+bool TPNDBaseArrowLine::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+
 // ---- Geometry ----
 
 bool TPNDBaseArrowLine::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {

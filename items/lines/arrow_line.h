@@ -104,7 +104,8 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   // Middle and end points only.
   bool SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const override;
   nlohmann::ordered_json WriteJson() const override;
-  bool GetIsData() const override { return aIsData; }
+  // Bound, and the bound source has a value to show now.
+  bool GetIsData() const override;
   // Points 1 and 2, widened by the marker sizes where there are markers; no pen width.
   void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;

@@ -10,6 +10,8 @@
 #include "document/back_surface.h"
 #include "document/commands.h"
 #include "document/measure.h"
+#include "document/print_info.h"
+#include "document/data.h"
 #include "foundation/message_catalogue.h"
 #include "render/text_measure.h"
 #include "support/test_support.h"
@@ -178,8 +180,11 @@ TEST(ArrowLineTest, DataBinding) {
   EXPECT_EQ(a.FillName(), "Count1");
   EXPECT_EQ(a.GetFormat(), "000");
   EXPECT_EQ(a.DText(), "Count1");
-  EXPECT_TRUE(a.IsData());
   EXPECT_EQ(a.SymFillName(), "@Count1");
+  // Bound to a counter, it is a data item only while a print run fills counters.
+  EXPECT_FALSE(a.IsData());
+  doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);
+  EXPECT_TRUE(a.IsData());
   EXPECT_EQ(a.FillType(), TQZLFillType::ftNone);  // the document's data is not linked
   // Without a marker the given kind and the whole name are taken; "^" is no marker here.
   a.SetData(TQZLFillType::ftCsv, "^col", "");
@@ -201,6 +206,12 @@ TEST(ArrowLineTest, DataBinding) {
   TPNDMsg::LoadResources("");
   EXPECT_EQ(bound, "Count2");
   EXPECT_TRUE(isData);
+  // A name the source does not hold is no data item, though the binding stays.
+  a.SetData(TQZLFillType::ftField, "?Batch", "");
+  EXPECT_EQ(a.SymFillName(), "?Batch");
+  EXPECT_FALSE(a.IsData());
+  doc.Data().AddAskVal().Name = "Batch";
+  EXPECT_TRUE(a.IsData());
 }
 
 TEST(ArrowLineTest, PickAndSnap) {
@@ -360,17 +371,18 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
   a.SetFontColor(0xFF0000FF);
   a.SetText("A & B");
   a.SetTextPos(TQZLTextPos::tpVert);
-  a.SetData(TQZLFillType::ftField, "~Name", "0.0");
+  a.SetData(TQZLFillType::ftField, "@Serial", "0.0");
   doc.EndUpdate();
   ASSERT_NE(a.GetPoint(3), TQZLPto{});
   const std::string bytes = Record(a);
   const nlohmann::ordered_json json = a.WriteJson();
   EXPECT_EQ(json["Font"]["Name"], "Times New Roman");
   EXPECT_EQ(json["TextAngle"], -1.571);
-  EXPECT_EQ(json["Data"]["FillType"], Ord(TQZLFillType::ftField));
+  EXPECT_EQ(json["Data"]["FillType"], Ord(TQZLFillType::ftCounter));
 
   auto& read = static_cast<TPNDArrowLine&>(doc.ReadRecord(bytes));
   EXPECT_EQ(Record(read), bytes);
+  doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);  // counters have values to show
   EXPECT_TRUE(read.IsData());
   EXPECT_EQ(read.DText(), "A & B");
   const std::string again = doc.ReadJsonObject(json).WriteJson().dump();
