@@ -133,6 +133,8 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
   }
   if (HasAny(aValue, {C::cleAll, C::cleItems})) {
     ClearIntersections();
+    // Ids start again at 1: a kept history must no longer reach items by their old ids.
+    TPNDCmd::DetachAll(*this);
     fMaxID = 1;
     fCalcs.clear();
     hadItems = !fItems.empty();

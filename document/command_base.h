@@ -38,6 +38,10 @@ class TPNDCmd {
   // Points every command of both stacks that refers to internal id aFrom at aTo instead: an item
   // that was re-created with a fresh id and then given its old one back keeps its history.
   static void RekeyItem(TPNDBaseLabel& aOwner, int32_t aFrom, int32_t aTo);
+  // Points every command of both stacks at no item (internal id 0, which is never handed out).
+  // Called when all items are freed while the history is kept: internal ids then start again at
+  // 1, and an old command must not reach a new item that happens to get its old id.
+  static void DetachAll(TPNDBaseLabel& aOwner);
 
  protected:
   // Takes the group id now; the command is not on a stack until Push.

@@ -98,6 +98,11 @@ void TPNDCmd::RekeyItem(TPNDBaseLabel& aOwner, int32_t aFrom, int32_t aTo) {
       if (cmd->fID == aFrom) cmd->fID = aTo;
 }
 
+void TPNDCmd::DetachAll(TPNDBaseLabel& aOwner) {
+  for (auto* stack : {&aOwner.fUndo, &aOwner.fRedo})
+    for (auto& cmd : *stack) cmd->fID = 0;
+}
+
 // ---- Colour ----
 
 void TPNDColorCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
@@ -159,6 +164,8 @@ void TPNDDeleteCmd::AddCommand(TPNDBaseItem& aReceiver) {
 }
 
 void TPNDDeleteCmd::Recreate(bool aUndoing) {
+  // A detached delete belongs to items freed since; its record's id may be in use again.
+  if (ItemID() == 0) return;
   WithFlags(aUndoing, [this] {
     // The record brings the internal id back; commands find the new item by it.
     Owner().CreateElementFromStream(std::vector<uint8_t>(fStream.begin(), fStream.end()));

@@ -161,20 +161,33 @@ TEST(UndoRedo, UndoingADeleteRecreatesTheItemUnderItsId) {
   ASSERT_NE(d.Find(id), nullptr);
 }
 
-// An item re-created outside a read takes its old internal id back; the counter must then move
-// past that id, also when it had been set back since (Clear of the items keeps the history).
-TEST(UndoRedo, ARecreatedItemsIdIsNotHandedOutAgain) {
+// Clearing the items keeps the history but starts the ids again at 1: the old commands must then
+// reach nothing, neither a new item that got an old id nor, through a re-created copy of a deleted
+// item, an id that is in use again.
+TEST(UndoRedo, AfterClearingTheItemsOldCommandsReachNothing) {
   Doc d;
-  d.Rect();
-  TTest2DItem& second = d.Rect();
-  const int32_t id = second.InID();
-  d.doc->DeleteItem(&second, true);
-  d.doc->Clear({TQZLClear::cleItems}, false);  // the counter starts at 1 again
-  d.doc->Undo();                               // the delete: the item comes back with its id
-  ASSERT_NE(d.Find(id), nullptr);
-  TTest2DItem& next = d.Rect();
-  EXPECT_NE(next.InID(), id);
-  EXPECT_EQ(d.Find(id), d.doc->GetItem(1));
+  TTest2DItem& a = d.Rect();
+  a.SetColor(0xFF112233);          // a colour command for id 1
+  TTest2DItem& b = d.Rect();
+  d.doc->DeleteItem(&b, true);     // a delete command for id 2, on top
+  d.doc->Clear({TQZLClear::cleItems}, false);
+  EXPECT_FALSE(d.doc->IsUndoEmpty());  // the history is kept
+
+  // New items, made without recording, take the ids 1 and 2 again.
+  d.doc->SetOptions({TPondariOption::loUniqueID});
+  TTest2DItem& n1 = d.Rect();
+  TTest2DItem& n2 = d.Rect();
+  ASSERT_EQ(n1.InID(), 1);
+  ASSERT_EQ(n2.InID(), 2);
+  n1.SetColor(0xFF445566);
+  d.doc->SetOptions({TPondariOption::loUniqueID, TPondariOption::loUndoRedo});
+
+  d.doc->Undo();  // the old delete: no second item with id 2
+  ASSERT_EQ(d.doc->ItemsCount(), 2);
+  EXPECT_NE(d.doc->GetItem(1)->InID(), d.doc->GetItem(2)->InID());
+  d.doc->Undo();  // the old colour change: the new item with id 1 keeps its colour
+  EXPECT_EQ(n1.GetColor(), 0xFF445566u);
+  EXPECT_EQ(d.doc->ItemsCount(), 2);
 }
 
 // A record may carry the largest internal id: the counter stops there instead of overflowing.
