@@ -14,7 +14,6 @@
 #include "foundation/choice_lists.h"
 #include "foundation/enum_set.h"
 #include "foundation/json_values.h"
-#include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
@@ -212,28 +211,9 @@ TQZLFillType TPNDBaseBarcode::FillType() const {
 std::string TPNDBaseBarcode::SymFillName() const { return MakeSymFillName(fField, fFillType); }
 
 void TPNDBaseBarcode::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  const std::string unassign = TPNDMsg::GetListValue("Unassign");
-  if (!unassign.empty() && aName.find(unassign) != std::string::npos) {
-    fFillType = TQZLFillType::ftNone;
-    fField.clear();
-  } else {
-    // A leading marker names the source; the field is the rest of the name.
-    bool marked = true;
-    switch (aName.empty() ? '\0' : aName.front()) {
-      case '@': fFillType = TQZLFillType::ftCounter; break;
-      case '{': fFillType = TQZLFillType::ftJson; break;
-      case '~': fFillType = TQZLFillType::ftField; break;
-      case '=': fFillType = TQZLFillType::ftList; break;
-      case '?': fFillType = TQZLFillType::ftAsk; break;
-      default: marked = false; break;
-    }
-    if (marked) {
-      fField = aName.substr(1);
-    } else {
-      fFillType = aType;
-      fField = aName;
-    }
-  }
+  TDataBinding binding = ParseDataName(aType, aName);
+  fFillType = binding.fillType;
+  fField = std::move(binding.field);
   fFormat = aFormat;
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   NotifyRecalc();

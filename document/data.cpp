@@ -1,9 +1,44 @@
 #include "document/data.h"
 
+#include <array>
+
 #include "document/base_label.h"
 #include "document/print_info.h"
+#include "foundation/message_catalogue.h"
 
 namespace pnd {
+
+namespace {
+
+struct TPrefix {
+  char marker;
+  TQZLFillType type;
+};
+constexpr std::array<TPrefix, 5> kPrefixes{{{'@', TQZLFillType::ftCounter},
+                                            {'{', TQZLFillType::ftJson},
+                                            {'~', TQZLFillType::ftField},
+                                            {'=', TQZLFillType::ftList},
+                                            {'?', TQZLFillType::ftAsk}}};
+
+}  // namespace
+
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
+  TDataBinding result;
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  if (!unassign.empty() && aName.find(unassign) != std::string::npos) return result;
+  if (!aName.empty()) {
+    for (const TPrefix& p : kPrefixes) {
+      if (aName.front() == p.marker) {
+        result.fillType = p.type;
+        result.field = aName.substr(1);
+        return result;
+      }
+    }
+  }
+  result.fillType = aType;
+  result.field = aName;
+  return result;
+}
 
 TPNDData::~TPNDData() = default;
 

@@ -35,6 +35,16 @@ class TQZAskField {
   TPNDData* fOwner;
 };
 
+// The binding a data name asks for. A name containing the catalogue's "Unassign" text unbinds
+// (ftNone, empty field); an empty catalogue text is contained in every name, so it unbinds none.
+// A first character "@", "{", "~", "=" or "?" selects a counter, JSON (or CSV), a dataset field,
+// a value list or a question and is cut off; any other name is bound as it stands with aType.
+struct TDataBinding {
+  TQZLFillType fillType = TQZLFillType::ftNone;
+  std::string field;
+};
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName);
+
 class TPNDData {
  public:
   explicit TPNDData(TPNDBaseLabel& aOwner) : fOwner(&aOwner) {}

@@ -19,7 +19,6 @@
 #include "foundation/conversions.h"
 #include "foundation/draw2d.h"
 #include "foundation/json_values.h"
-#include "foundation/message_catalogue.h"
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -62,19 +61,6 @@ const char* Baseline(TQZLTextPos aPos) {
     case TQZLTextPos::tpAbove: return "alignment-baseline=\"text-after-edge\" ";
     case TQZLTextPos::tpBelow: return "alignment-baseline=\"text-before-edge\" ";
     default: return "alignment-baseline=\"central\" ";
-  }
-}
-
-// The source a name's first character marks; ftNone for an unmarked name.
-TQZLFillType MarkedSource(const std::string& aName) {
-  if (aName.empty()) return TQZLFillType::ftNone;
-  switch (aName.front()) {
-    case '@': return TQZLFillType::ftCounter;
-    case '{': return TQZLFillType::ftJson;
-    case '~': return TQZLFillType::ftField;
-    case '=': return TQZLFillType::ftList;
-    case '?': return TQZLFillType::ftAsk;
-    default: return TQZLFillType::ftNone;
   }
 }
 
@@ -250,18 +236,9 @@ TQZLFillType TPNDBaseArrowLine::FillType() const {
 std::string TPNDBaseArrowLine::SymFillName() const { return MakeSymFillName(fField, fFillType); }
 
 void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  // An empty catalogue text is contained in every name; it must not unbind them all.
-  const std::string unassign = TPNDMsg::GetListValue("Unassign");
-  if (!unassign.empty() && aName.find(unassign) != std::string::npos) {
-    fFillType = TQZLFillType::ftNone;
-    fField.clear();
-  } else if (const TQZLFillType marked = MarkedSource(aName); marked != TQZLFillType::ftNone) {
-    fFillType = marked;
-    fField = aName.substr(1);
-  } else {
-    fFillType = aType;
-    fField = aName;
-  }
+  TDataBinding binding = ParseDataName(aType, aName);
+  fFillType = binding.fillType;
+  fField = std::move(binding.field);
   fFormat = aFormat;
   // The name stands in the text until a value is filled in.
   if (fFillType != TQZLFillType::ftNone) fDText = fField;

@@ -9,7 +9,6 @@
 #include "foundation/colors.h"
 #include "foundation/enum_set.h"
 #include "foundation/json_values.h"
-#include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "foundation/units.h"
@@ -18,17 +17,6 @@ namespace pnd {
 
 namespace {
 using json = nlohmann::ordered_json;
-
-struct TPrefix {
-  char marker;
-  TQZLFillType type;
-};
-// Tested in this order.
-constexpr std::array<TPrefix, 5> kPrefixes{{{'@', TQZLFillType::ftCounter},
-                                            {'{', TQZLFillType::ftJson},
-                                            {'~', TQZLFillType::ftField},
-                                            {'=', TQZLFillType::ftList},
-                                            {'?', TQZLFillType::ftAsk}}};
 
 void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy) {
   std::string out;
@@ -43,24 +31,6 @@ void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy
   aText = std::move(out);
 }
 }  // namespace
-
-TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
-  TDataBinding result;
-  const std::string unassign = TPNDMsg::GetListValue("Unassign");
-  if (!unassign.empty() && aName.find(unassign) != std::string::npos) return result;
-  if (!aName.empty()) {
-    for (const TPrefix& p : kPrefixes) {
-      if (aName.front() == p.marker) {
-        result.fillType = p.type;
-        result.field = aName.substr(1);
-        return result;
-      }
-    }
-  }
-  result.fillType = aType;
-  result.field = aName;
-  return result;
-}
 
 int32_t MMToBase32(float aMM) { return SaturateInt32(MMToBase(aMM)); }
 

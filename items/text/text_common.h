@@ -1,6 +1,5 @@
-// What the single-line text and the paragraph share: the data-name prefixes of a binding, the font
-// and binding objects of their JSON, millimetre conversions of their length properties, and the
-// pieces of their SVG text elements.
+// What the single-line text and the paragraph share: the font and binding objects of their JSON,
+// millimetre conversions of their length properties, and the pieces of their SVG text elements.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +12,6 @@
 #include "foundation/enums.h"
 
 namespace pnd {
-
-// The binding a data name asks for. A name containing the catalogue's "Unassign" text unbinds
-// (ftNone, empty field); a first character "@", "{", "~", "=" or "?" selects a counter, JSON, a
-// dataset field, a value list or a question and is cut off; any other name is bound as it stands
-// with aType.
-struct TDataBinding {
-  TQZLFillType fillType = TQZLFillType::ftNone;
-  std::string field;
-};
-TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName);
 
 // Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
 int32_t MMToBase32(float aMM);
