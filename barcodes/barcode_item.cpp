@@ -8,7 +8,6 @@
 #include "document/commands.h"
 #include "document/data.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
 #include "foundation/box_layout.h"
 #include "foundation/choice_lists.h"
@@ -48,7 +47,7 @@ TPNDBaseBarcode::TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer
 void TPNDBaseBarcode::Init() { fResize = false; }
 
 int32_t TPNDBaseBarcode::ClampedBase(float aMM, int32_t aMin) {
-  const int32_t v = SaturateInt32(MMToBase(aMM));
+  const int32_t v = ClampToInt32(MMToBase(aMM));
   return v < aMin ? aMin : v;
 }
 
@@ -102,7 +101,7 @@ void TPNDBaseBarcode::SetBarWidthFactor(float aValue) {
   CalcSize();
 }
 
-void TPNDBaseBarcode::SetDistance(float aValue) { fDistance = SaturateInt32(MMToBase(aValue)); }
+void TPNDBaseBarcode::SetDistance(float aValue) { fDistance = ClampToInt32(MMToBase(aValue)); }
 
 void TPNDBaseBarcode::SetPaddingX(float aValue) {
   const int32_t v = ClampedBase(aValue, 0);
@@ -243,14 +242,14 @@ int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRec
   } else {
     bars = TBarcode::BarCodeWidth(aPattern, fBarWidth, fFactor, fIsValid);
   }
-  fBarCodeWidth = SaturateInt32(static_cast<int64_t>(bars) + 2 * static_cast<int64_t>(fPaddingX));
+  fBarCodeWidth = ClampToInt32(static_cast<int64_t>(bars) + 2 * static_cast<int64_t>(fPaddingX));
   return fBarCodeWidth;
 }
 
 int32_t TPNDBaseBarcode::CalcBarCodeHeight() const {
   int64_t h = static_cast<int64_t>(fBarHeight) + 2 * static_cast<int64_t>(fPaddingY);
   if (fShowNumber) h += static_cast<int64_t>(fAscent) + fDescent;
-  return SaturateInt32(h);
+  return ClampToInt32(h);
 }
 
 // ---- Geometry ----
@@ -319,7 +318,7 @@ void TPNDBaseBarcode::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   // when they lie across.
   const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
   const int64_t length = across ? b.GetHeight() : b.GetWidth();
-  svg.push_back(SVGText(*this, fColor, SaturateInt32(length), SaturateInt32(QZLab().Measure().DrawScale()), code,
+  svg.push_back(SVGText(*this, fColor, ClampToInt32(length), ClampToInt32(QZLab().Measure().DrawScale()), code,
                         pattern, Factor, GetPointMMX(1), GetPointMMY(1), GetPaddingX(), GetPaddingY(), fRatio,
                         ExportType));
 }

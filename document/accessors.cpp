@@ -310,7 +310,7 @@ float TPNDBaseLabel::GetVal(int32_t aValue, bool aRestric) const {
 }
 
 int32_t TPNDBaseLabel::SetVal(float aValue, bool aRestric) const {
-  return SaturateInt32(UnitToBase(Restricted(fUnits, aRestric), aValue));
+  return ClampToInt32(UnitToBase(Restricted(fUnits, aRestric), aValue));
 }
 
 float TPNDBaseLabel::GetValMM(int64_t aValue) const {
@@ -345,11 +345,11 @@ float TPNDBaseLabel::GetDataDrawValue(float aValue, int32_t dpi) const {
 }
 
 int32_t TPNDBaseLabel::GetPrintValue(float aValue, int32_t dpi) const {
-  return SaturateInt32(Round(ToPixels(aValue, dpi, PixelMMPerUnit(fUnits))));
+  return ClampToInt32(Round(ToPixels(aValue, dpi, PixelMMPerUnit(fUnits))));
 }
 
 int32_t TPNDBaseLabel::GetPrintFromBase(int64_t aValue, int32_t dpi) const {
-  return SaturateInt32(Round(static_cast<long double>(SaturatingMul(aValue, dpi)) / 25400.0L));
+  return ClampToInt32(Round(static_cast<long double>(SaturatingMul(aValue, dpi)) / 25400.0L));
 }
 
 float TPNDBaseLabel::GetDataPrintValue(int32_t aValue, int32_t dpi) const {
@@ -366,7 +366,7 @@ float TPNDBaseLabel::GetRefX(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAl
     case TQZLAngle::ag180: x = ByAlign(h, aRect.Right, aRect.Left); break;
     case TQZLAngle::ag270: x = ByAlign(v, aRect.Right, aRect.Left); break;
   }
-  return GetVal(SaturateInt32(x), false);
+  return GetVal(ClampToInt32(x), false);
 }
 
 float TPNDBaseLabel::GetRefY(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAlign aHorz,
@@ -379,7 +379,7 @@ float TPNDBaseLabel::GetRefY(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAl
     case TQZLAngle::ag180: y = ByAlign(v, aRect.Bottom, aRect.Top); break;
     case TQZLAngle::ag270: y = ByAlign(h, aRect.Top, aRect.Bottom); break;
   }
-  return GetVal(SaturateInt32(y), false);
+  return GetVal(ClampToInt32(y), false);
 }
 
 }  // namespace pnd

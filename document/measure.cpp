@@ -31,7 +31,7 @@ constexpr int32_t kMinMargin = -5000;      // a margin may reach 5 mm off the sh
 // Files of this format version and later store the drawing scale in 64 bits.
 constexpr int32_t kWideDrawScaleVersion = 3200;
 
-int32_t MMBase(float aMM) { return SaturateInt32(MMToBase(aMM)); }
+int32_t MMBase(float aMM) { return ClampToInt32(MMToBase(aMM)); }
 
 bool DrawsOnOneSheet(TQZLEditorMode aMode) { return aMode != TQZLEditorMode::emLabelling; }
 

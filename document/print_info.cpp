@@ -7,8 +7,8 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "document/part_restore.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
+#include "foundation/rounding.h"
 
 namespace pnd {
 
@@ -30,14 +30,14 @@ void TPNDBasePrintInfo::Assign(const TPNDBasePrintInfo& aSource) {
 // the count kept to the 32-bit range, so that a large grid cannot overflow.
 int32_t TPNDBasePrintInfo::LabelsPerPage() const {
   const TPNDMeasure& m = fOwner->Measure();
-  return SaturateInt32(int64_t{m.Rows()} * m.Columns());
+  return ClampToInt32(int64_t{m.Rows()} * m.Columns());
 }
 
 int32_t TPNDBasePrintInfo::FirstPageLabels() const {
   const TPNDMeasure& m = fOwner->Measure();
   if (m.Rows() == 1 && m.Columns() == 1) return 1;
   if (fFirstRow == 1 && fFirstCol == 1) return LabelsPerPage();
-  return SaturateInt32(int64_t{m.Columns()} * (int64_t{m.Rows()} - fFirstRow + 1) - fFirstCol + 1);
+  return ClampToInt32(int64_t{m.Columns()} * (int64_t{m.Rows()} - fFirstRow + 1) - fFirstCol + 1);
 }
 
 int32_t TPNDBasePrintInfo::GetPage() const { return fFillType != TQZLFillType::ftNone ? fCurrentPage : 0; }

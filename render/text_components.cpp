@@ -1,6 +1,5 @@
 #include "render/text_components.h"
 
-#include "document/saturate.h"
 #include "foundation/rounding.h"
 #include "render/text_measure.h"
 
@@ -33,7 +32,7 @@ void TPNDText::Recalc(uint16_t aReason) {
   fHeight = lineHeight;
   fRatio = UsableRatio(ratio);
   fWidth = TPNDCalc::CalcTxtSize(dText);
-  if (fScaleX != 1.0f) fWidth = SaturateInt32(Round(static_cast<long double>(fScaleX) * fWidth));
+  if (fScaleX != 1.0f) fWidth = ClampToInt32(Round(static_cast<long double>(fScaleX) * fWidth));
   CalcBounds();
 }
 
@@ -57,8 +56,8 @@ void TPNDParagraph::Recalc(uint16_t aReason) {
   const bool turned = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
   const int64_t along = turned ? H - 2 * py : W - 2 * px;
   const int64_t across = turned ? W - 2 * px : H - 2 * py;
-  TPNDCalc::CalcTxtPts(fText, aTxtPoints, SaturateInt32(along), SaturateInt32(across), SaturateInt32(px),
-                       SaturateInt32(py), fHorzAlign, fVertAlign, fInterline);
+  TPNDCalc::CalcTxtPts(fText, aTxtPoints, ClampToInt32(along), ClampToInt32(across), ClampToInt32(px),
+                       ClampToInt32(py), fHorzAlign, fVertAlign, fInterline);
 }
 
 }  // namespace pnd

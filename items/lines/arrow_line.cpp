@@ -13,7 +13,6 @@
 #include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/conversions.h"
@@ -167,7 +166,7 @@ void TPNDBaseArrowLine::SetFontColor(TAlphaColor aValue) {
 }
 
 void TPNDBaseArrowLine::SetFontHeight(float aValue) {
-  const int32_t base = std::max(SaturateInt32(MMToBase(aValue)), kMinFontHeight);
+  const int32_t base = std::max(ClampToInt32(MMToBase(aValue)), kMinFontHeight);
   if (base == fFontHeight) return;
   fFontHeight = base;
   NotifyRecalc();

@@ -7,11 +7,11 @@
 #include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
+#include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "items/text/text_common.h"
 
@@ -47,8 +47,8 @@ void TPNDBasePara::TextOrigin(TQZLAngle aAngle, float x1, float y1, float x2, fl
 
 // ---- Size ----
 
-float TPNDBasePara::GetHeight() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetHeight()), false); }
-float TPNDBasePara::GetWidth() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetWidth()), false); }
+float TPNDBasePara::GetHeight() const { return QZLab().GetVal(ClampToInt32(fBoundsRect.GetHeight()), false); }
+float TPNDBasePara::GetWidth() const { return QZLab().GetVal(ClampToInt32(fBoundsRect.GetWidth()), false); }
 
 void TPNDBasePara::SetHeight(float aValue) {
   SetPointY(2, GetPointY(1) + aValue);

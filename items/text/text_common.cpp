@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "document/item_json.h"
-#include "document/saturate.h"
 #include "foundation/colors.h"
 #include "foundation/enum_set.h"
 #include "foundation/json_values.h"
@@ -32,7 +31,7 @@ void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy
 }
 }  // namespace
 
-int32_t MMToBase32(float aMM) { return SaturateInt32(MMToBase(aMM)); }
+int32_t MMToBase32(float aMM) { return ClampToInt32(MMToBase(aMM)); }
 
 double JsonTwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -2); }
 double JsonThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }

@@ -56,8 +56,8 @@ void TPNDBaseText::InitDefaults() { fPenWidth = 0; }
 
 int64_t TPNDBaseText::DrawScale() const { return QZLab().Measure().DrawScale(); }
 
-float TPNDBaseText::Height() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetHeight()), false); }
-float TPNDBaseText::Width() const { return QZLab().GetVal(SaturateInt32(fBoundsRect.GetWidth()), false); }
+float TPNDBaseText::Height() const { return QZLab().GetVal(ClampToInt32(fBoundsRect.GetHeight()), false); }
+float TPNDBaseText::Width() const { return QZLab().GetVal(ClampToInt32(fBoundsRect.GetWidth()), false); }
 
 // ---- Setters ----
 
@@ -248,7 +248,7 @@ TQZLSPoint TPNDBaseText::Position(const TPNDBaseDraw& drw) const {
 
 void TPNDBaseText::CheckMove(float& ax, float& ay) const {
   const TPNDBaseLabel& doc = QZLab();
-  const auto val = [&](int64_t v) { return doc.GetVal(SaturateInt32(v), false); };
+  const auto val = [&](int64_t v) { return doc.GetVal(ClampToInt32(v), false); };
   ClampAxis<float>(ax, val(fBoundsRect.Left), val(fBoundsRect.Right), doc.Measure().WidthUnits());
   ClampAxis<float>(ay, val(fBoundsRect.Top), val(fBoundsRect.Bottom), doc.Measure().HeightUnits());
 }
@@ -360,7 +360,7 @@ void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
   }
   int64_t width = Round(static_cast<long double>(d) / static_cast<long double>(s));
   if (width < 1000) width = 1000;
-  SetDispWidth(SaturateInt32(width));
+  SetDispWidth(ClampToInt32(width));
 }
 
 // ---- JSON ----
