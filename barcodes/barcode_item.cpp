@@ -266,21 +266,22 @@ void TPNDBaseBarcode::CalcSize() {
   fBarCodeHeight = CalcBarCodeHeight();
   const int64_t scale = QZLab().Measure().DrawScale();
   const TQZLPto p1 = GetPoint(1);
-  SetBase(2, p1.bX + static_cast<int64_t>(fBarCodeWidth) * scale, p1.bY + static_cast<int64_t>(fBarCodeHeight) * scale);
+  // A code anchored near the end of the Int64 range (a damaged file) ends at the bound.
+  SetBase(2, SatAdd(p1.bX, SatMul(fBarCodeWidth, scale)), SatAdd(p1.bY, SatMul(fBarCodeHeight, scale)));
   CalcBounds();
 }
 
 void TPNDBaseBarcode::RotateLeft() {
   fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
   const TQZLPto p = GetPoint(1);
-  SetBase(1, p.bY, QZLab().LabelExtentHeight() - p.bX);
+  SetBase(1, p.bY, SatSub(QZLab().LabelExtentHeight(), p.bX));
   CalcSize();
 }
 
 void TPNDBaseBarcode::RotateRight() {
   fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
   const TQZLPto p = GetPoint(1);
-  SetBase(1, QZLab().LabelExtentWidth() - p.bY, p.bX);
+  SetBase(1, SatSub(QZLab().LabelExtentWidth(), p.bY), p.bX);
   CalcSize();
 }
 
@@ -296,7 +297,7 @@ void TPNDBaseBarcode::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const
 
 TQZLBase TPNDBaseBarcode::CenterPoint() const {
   const TQZLRect& b = fBoundsRect;
-  return TQZLBase::Create(b.Left + b.GetWidth() / 2, b.Top + b.GetHeight() / 2);
+  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
 }
 
 // ---- SVG ----

@@ -10,7 +10,6 @@
 #include "document/layer.h"
 #include "document/lib_symbol.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
@@ -336,7 +335,7 @@ float TPNDBaseLabel::GetDrawValue(float aValue, int32_t dpi) const {
 
 float TPNDBaseLabel::GetDrawValue(int64_t aBaseValue, int32_t dpi) const {
   if (aBaseValue == 0) return 0;
-  return static_cast<float>(static_cast<long double>(SaturatingMul(aBaseValue, dpi)) / 25400.0L);
+  return static_cast<float>(static_cast<long double>(SatMul(aBaseValue, dpi)) / 25400.0L);
 }
 
 float TPNDBaseLabel::GetDataDrawValue(float aValue, int32_t dpi) const {
@@ -349,7 +348,7 @@ int32_t TPNDBaseLabel::GetPrintValue(float aValue, int32_t dpi) const {
 }
 
 int32_t TPNDBaseLabel::GetPrintFromBase(int64_t aValue, int32_t dpi) const {
-  return ClampToInt32(Round(static_cast<long double>(SaturatingMul(aValue, dpi)) / 25400.0L));
+  return ClampToInt32(Round(static_cast<long double>(SatMul(aValue, dpi)) / 25400.0L));
 }
 
 float TPNDBaseLabel::GetDataPrintValue(int32_t aValue, int32_t dpi) const {

@@ -1,6 +1,6 @@
 #include "document/item_2d.h"
 
-#include <cstdlib>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -27,8 +27,9 @@ TPND2DItem::TPND2DItem(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType,
 
 // ---- Extent ----
 
-int64_t TPND2DItem::BaseWidth() const { return std::llabs(GetPoint(2).bX - GetPoint(1).bX); }
-int64_t TPND2DItem::BaseHeight() const { return std::llabs(GetPoint(2).bY - GetPoint(1).bY); }
+// Corners at opposite ends of the Int64 range give the largest extent instead of overflowing.
+int64_t TPND2DItem::BaseWidth() const { return SatDistance(GetPoint(2).bX, GetPoint(1).bX); }
+int64_t TPND2DItem::BaseHeight() const { return SatDistance(GetPoint(2).bY, GetPoint(1).bY); }
 
 float TPND2DItem::GetWidth() const { return BaseToUnit(QZLab().Units(), BaseWidth()); }
 float TPND2DItem::GetHeight() const { return BaseToUnit(QZLab().Units(), BaseHeight()); }
@@ -36,7 +37,9 @@ float TPND2DItem::GetHeight() const { return BaseToUnit(QZLab().Units(), BaseHei
 int64_t TPND2DItem::ScaleExtent(int64_t aFrom, int64_t aTo, int64_t aBase) const {
   const int64_t scale = QZLab().Measure().DrawScale();
   if (scale == 1) return aBase;
-  return std::llabs(Round(static_cast<long double>(aTo - aFrom) / static_cast<long double>(scale)));
+  // In extended precision: corners far apart must not overflow the difference.
+  return Round(std::fabs((static_cast<long double>(aTo) - static_cast<long double>(aFrom)) /
+                         static_cast<long double>(scale)));
 }
 
 int64_t TPND2DItem::BaseScaleWidth() const { return ScaleExtent(GetPoint(1).bX, GetPoint(2).bX, BaseWidth()); }
@@ -72,9 +75,9 @@ void TPND2DItem::SetBaseExtent(bool aWidth, int64_t aValue) {
   if (aValue == (aWidth ? BaseWidth() : BaseHeight())) return;
   TPNDPosCmd::AddCommand(*this, 2, aWidth ? TQZLPosType::ptX : TQZLPosType::ptY);
   if (aWidth)
-    SetBaseX(2, GetPoint(1).bX + aValue);
+    SetBaseX(2, SatAdd(GetPoint(1).bX, aValue));
   else
-    SetBaseY(2, GetPoint(1).bY + aValue);
+    SetBaseY(2, SatAdd(GetPoint(1).bY, aValue));
   CalcBounds();
 }
 

@@ -163,6 +163,10 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   virtual bool GetIsData() const { return false; }
   // Widens the extents (-1 = unset) by every point plus and minus half the pen width.
   virtual void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const;
+  // Widens the extents (-1 = unset) by the square of half-side aHalf around (x, y); the square's
+  // sides stop at the ends of the Int64 range.
+  static void WidenFit(int64_t x, int64_t y, int64_t aHalf, int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY,
+                       int64_t& aMaxY);
   virtual void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson);
   virtual void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                         float Factor, bool attrID) const;

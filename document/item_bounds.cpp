@@ -24,7 +24,8 @@ TQZLRect Spanned(const TQZLPto& a, const TQZLPto& b) {
 // Accepts candidate (cx, cy) when (bx, by) lies in the square of half-width gap around it, edges
 // included, and records it in aRef with a square marker.
 bool Accept(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap, TQZLRef& aRef) {
-  if (!(cx - gap <= bx && bx <= cx + gap && cy - gap <= by && by <= cy + gap)) return false;
+  if (!(SatSub(cx, gap) <= bx && bx <= SatAdd(cx, gap) && SatSub(cy, gap) <= by && by <= SatAdd(cy, gap)))
+    return false;
   aRef.bX = cx;
   aRef.bY = cy;
   aRef.FindRef(TQZRefType::rtyRect);
@@ -32,7 +33,7 @@ bool Accept(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap, TQZLRef
 }
 
 bool AcceptMiddle(const TQZLPto& a, const TQZLPto& b, int64_t bx, int64_t by, int32_t gap, TQZLRef& aRef) {
-  return Accept(a.bX + (b.bX - a.bX) / 2, a.bY + (b.bY - a.bY) / 2, bx, by, gap, aRef);
+  return Accept(Midway(a.bX, b.bX), Midway(a.bY, b.bY), bx, by, gap, aRef);
 }
 
 // The foot of the perpendicular from the reference's last point onto the segment a b, when it
@@ -90,20 +91,25 @@ void TPNDBaseItem::Normalize() {
   if (fPoints[1].bY < fPoints[0].bY) std::swap(fPoints[0].bY, fPoints[1].bY);
 }
 
+void TPNDBaseItem::WidenFit(int64_t x, int64_t y, int64_t aHalf, int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY,
+                            int64_t& aMaxY) {
+  const int64_t left = SatSub(x, aHalf), right = SatAdd(x, aHalf);
+  const int64_t top = SatSub(y, aHalf), bottom = SatAdd(y, aHalf);
+  if (aMinX == -1 || left < aMinX) aMinX = left;
+  if (aMaxX == -1 || right > aMaxX) aMaxX = right;
+  if (aMinY == -1 || top < aMinY) aMinY = top;
+  if (aMaxY == -1 || bottom > aMaxY) aMaxY = bottom;
+}
+
 void TPNDBaseItem::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
   const int64_t h = fPenWidth / 2;
-  for (const TQZLPto& p : fPoints) {
-    if (aMinX == -1 || p.bX - h < aMinX) aMinX = p.bX - h;
-    if (aMaxX == -1 || p.bX + h > aMaxX) aMaxX = p.bX + h;
-    if (aMinY == -1 || p.bY - h < aMinY) aMinY = p.bY - h;
-    if (aMaxY == -1 || p.bY + h > aMaxY) aMaxY = p.bY + h;
-  }
+  for (const TQZLPto& p : fPoints) WidenFit(p.bX, p.bY, h, aMinX, aMaxX, aMinY, aMaxY);
 }
 
 bool TPNDBaseItem::PickTest(int64_t bx, int64_t by, int32_t gap, bool) const {
   const bool lineLike = item_kinds::LineLike(fItemType);
   auto axis = [&](int64_t lo, int64_t hi, int64_t v) {
-    if (lineLike || lo == hi) return lo - gap <= v && v < hi + gap;
+    if (lineLike || lo == hi) return SatSub(lo, gap) <= v && v < SatAdd(hi, gap);
     return lo <= v && v < hi;
   };
   return axis(fBoundsRect.Left, fBoundsRect.Right, bx) && axis(fBoundsRect.Top, fBoundsRect.Bottom, by);
@@ -264,10 +270,10 @@ void TPNDBaseItem::GetRefPoint(int aIndex, TQZLPto& aResult) const {
     case K::itLevel:
     case K::itSector:
       switch (aIndex) {
-        case 1: aResult.SetBase(b.Left + b.GetWidth() / 2, b.Top); break;
-        case 2: aResult.SetBase(b.Right, b.Top + b.GetHeight() / 2); break;
-        case 3: aResult.SetBase(b.Left + b.GetWidth() / 2, b.Bottom); break;
-        case 4: aResult.SetBase(b.Left, b.Top + b.GetHeight() / 2); break;
+        case 1: aResult.SetBase(Midway(b.Left, b.Right), b.Top); break;
+        case 2: aResult.SetBase(b.Right, Midway(b.Top, b.Bottom)); break;
+        case 3: aResult.SetBase(Midway(b.Left, b.Right), b.Bottom); break;
+        case 4: aResult.SetBase(b.Left, Midway(b.Top, b.Bottom)); break;
         default: break;
       }
       return;

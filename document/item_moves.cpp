@@ -6,6 +6,7 @@
 #include "document/commands.h"
 #include "document/item_base.h"
 #include "document/item_kinds.h"
+#include "foundation/rounding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -33,11 +34,12 @@ void ClampMove(T v, T extent, T& d) {
 }
 
 // The grid line next to v in the direction of the move: above it toward larger values, below it
-// (one line lower when v lies on one) toward smaller values; never below 0.
+// (one line lower when v lies on one) toward smaller values; never below 0, and no line beyond the
+// end of the Int64 range.
 int64_t NextStepValue(int64_t v, int64_t grid, bool up) {
   const int64_t q = v / grid;
   if (q < 0) return 0;
-  if (up) return (q + 1) * grid;
+  if (up) return SatMul(SatAdd(q, 1), grid);
   const int64_t step = v % grid == 0 ? q - 1 : q;
   return step < 0 ? 0 : step * grid;
 }
@@ -104,7 +106,7 @@ void TPNDBaseItem::MoveCorner(int aIndex, bool aX, int64_t aTarget, int64_t aDel
   if (aIndex > NumPoints()) return;
   TQZLPto& p = fPoints[static_cast<size_t>(aIndex - 1)];
   int64_t& v = aX ? p.bX : p.bY;
-  v = aTarget >= 0 ? aTarget : v + aDelta;
+  v = aTarget >= 0 ? aTarget : SatAdd(v, aDelta);
 }
 
 void TPNDBaseItem::MoveBase(TQZLMoveOpt aOpt, bool aBounds, int64_t dx, int64_t dy, int64_t gridX, int64_t gridY) {
@@ -119,7 +121,7 @@ void TPNDBaseItem::MoveBase(TQZLMoveOpt aOpt, bool aBounds, int64_t dx, int64_t 
       first.BaseMove(dx, dy);
       if (gridX > 0 && dx != 0) first.bX = NextStepValue(first.bX, gridX, dx > 0);
       if (gridY > 0 && dy != 0) first.bY = NextStepValue(first.bY, gridY, dy > 0);
-      const int64_t mx = first.bX - before.bX, my = first.bY - before.bY;
+      const int64_t mx = SatSub(first.bX, before.bX), my = SatSub(first.bY, before.bY);
       for (size_t i = 1; i < fPoints.size(); ++i) fPoints[i].BaseMove(mx, my);
     }
   } else {
@@ -171,8 +173,8 @@ void TPNDBaseItem::CalcGridMove(int32_t gridX, int32_t gridY, bool aRight, bool 
 
 bool TPNDBaseItem::CalcMoveTo(int32_t bx, int32_t by) {
   const TQZLPto p1 = GetPoint(1);
-  fmx = static_cast<int64_t>(bx) - p1.bX;
-  fmy = static_cast<int64_t>(by) - p1.bY;
+  fmx = SatSub(bx, p1.bX);
+  fmy = SatSub(by, p1.bY);
   if (fmx != 0 || fmy != 0) CheckMoveBase(fmx, fmy, M::moAll);
   return fmx != 0 || fmy != 0;
 }
@@ -187,7 +189,7 @@ void TPNDBaseItem::NormalizeCorners() {
 void TPNDBaseItem::RotateLeft() {
   fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
   const int64_t h = LabelHeight();  // the document has swapped width and height already
-  for (TQZLPto& p : fPoints) p.SetBase(p.bY, h - p.bX);
+  for (TQZLPto& p : fPoints) p.SetBase(p.bY, SatSub(h, p.bX));
   NormalizeCorners();
   CalcBounds();
 }
@@ -195,7 +197,7 @@ void TPNDBaseItem::RotateLeft() {
 void TPNDBaseItem::RotateRight() {
   fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
   const int64_t w = LabelWidth();
-  for (TQZLPto& p : fPoints) p.SetBase(w - p.bY, p.bX);
+  for (TQZLPto& p : fPoints) p.SetBase(SatSub(w, p.bY), p.bX);
   NormalizeCorners();
   CalcBounds();
 }

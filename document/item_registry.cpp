@@ -6,7 +6,7 @@
 #include "document/change_kinds.h"
 #include "document/commands.h"
 #include "document/measure.h"
-#include "document/saturate.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -60,7 +60,7 @@ bool TPNDBaseLabel::IDInUse(const std::string& aID, const TPNDBaseItem* aItem) c
 
 // Saturated: a drawing scale read from a file or allowed by a tiny sheet can make the product
 // leave the Int64 range.
-int64_t TPNDBaseLabel::BaseMoveInc() const { return SaturatingMul(2000, fMeasure->DrawScale()); }
+int64_t TPNDBaseLabel::BaseMoveInc() const { return SatMul(2000, fMeasure->DrawScale()); }
 
 int64_t TPNDBaseLabel::LabelExtentWidth() const { return fMeasure->GetSize(TQZLMeasureType::mtLabelWidth, true); }
 

@@ -11,7 +11,6 @@
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/part_restore.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
@@ -229,12 +228,12 @@ int64_t TPNDMeasure::GetSize(TQZLMeasureType aType, bool aIncScale) const {
     case TQZLMeasureType::mtGapHorz: v = fDiHor; break;
     case TQZLMeasureType::mtGapVert: v = fDiVer; break;
   }
-  return aIncScale ? SaturatingMul(v, fDrawScale) : v;
+  return aIncScale ? SatMul(v, fDrawScale) : v;
 }
 
-float TPNDMeasure::WidthUnits() const { return BaseToUnit(fOwner->Units(), SaturatingMul(fWidth, fDrawScale)); }
+float TPNDMeasure::WidthUnits() const { return BaseToUnit(fOwner->Units(), SatMul(fWidth, fDrawScale)); }
 
-float TPNDMeasure::HeightUnits() const { return BaseToUnit(fOwner->Units(), SaturatingMul(fHeight, fDrawScale)); }
+float TPNDMeasure::HeightUnits() const { return BaseToUnit(fOwner->Units(), SatMul(fHeight, fDrawScale)); }
 
 void TPNDMeasure::SetWidth(float aValue) { SetBaseWidth(SheetBase(aValue)); }
 void TPNDMeasure::SetHeight(float aValue) { SetBaseHeight(SheetBase(aValue)); }

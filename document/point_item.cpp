@@ -4,6 +4,7 @@
 
 #include "document/base_label.h"
 #include "foundation/binary_stream.h"
+#include "foundation/rounding.h"
 
 namespace pnd {
 
@@ -13,7 +14,7 @@ constexpr int64_t kBoundsHalf = 500;  // 0.5 mm
 constexpr int64_t kLinkHalf = 1000;   // 1 mm
 
 bool WithinSquare(int64_t cx, int64_t cy, int64_t half, int64_t bx, int64_t by) {
-  return cx - half <= bx && bx <= cx + half && cy - half <= by && by <= cy + half;
+  return SatSub(cx, half) <= bx && bx <= SatAdd(cx, half) && SatSub(cy, half) <= by && by <= SatAdd(cy, half);
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void TPNDBasePoint::AfterCreate() {
 
 bool TPNDBasePoint::PickTest(int64_t bx, int64_t by, int32_t gap, bool) const {
   const TQZLPto p = GetPoint(1);
-  return p.bX - gap < bx && bx < p.bX + gap && p.bY - gap < by && by < p.bY + gap;
+  return SatSub(p.bX, gap) < bx && bx < SatAdd(p.bX, gap) && SatSub(p.bY, gap) < by && by < SatAdd(p.bY, gap);
 }
 
 bool TPNDBasePoint::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const {
@@ -55,7 +56,8 @@ void TPNDBasePoint::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJs
 
 void TPNDBasePoint::CalcBounds() {
   const TQZLPto p = GetPoint(1);
-  fBoundsRect = TQZLRect::Create(p.bX - kBoundsHalf, p.bY - kBoundsHalf, p.bX + kBoundsHalf, p.bY + kBoundsHalf);
+  fBoundsRect = TQZLRect::Create(SatSub(p.bX, kBoundsHalf), SatSub(p.bY, kBoundsHalf), SatAdd(p.bX, kBoundsHalf),
+                                 SatAdd(p.bY, kBoundsHalf));
 }
 
 void TPNDBasePoint::WriteData(TBinaryWriter& bW) const {

@@ -28,6 +28,11 @@ T Share(int i, T size) {
 template <typename T>
 float AsFloat(T v) { return static_cast<float>(v); }
 
+// A corner moved back by a share of the size: integer corners stop at the ends of the Int64 range
+// (a box anchored there by a damaged file) instead of overflowing.
+int64_t Back(int64_t v, int64_t d) { return SatSub(v, d); }
+float Back(float v, float d) { return v - d; }
+
 // The placement shared by AlignRect and AlignRectF: (dx, dy) moves the normalised top-left
 // corner; the rotated cases swap width and height.
 template <typename T>
@@ -35,21 +40,21 @@ void PlaceRect(T& left, T& top, T& width, T& height, int hi, int vi, TQZLAngle a
   const T W = width, H = height;
   switch (a) {
     case TQZLAngle::ag0:
-      left -= Share(hi, W);
-      top -= Share(vi, H);
+      left = Back(left, Share(hi, W));
+      top = Back(top, Share(vi, H));
       break;
     case TQZLAngle::ag90:
-      left -= Share(vi, H);
-      top -= Pick<T>(hi, W, W / T(2), T(0));
+      left = Back(left, Share(vi, H));
+      top = Back(top, Pick<T>(hi, W, W / T(2), T(0)));
       std::swap(width, height);
       break;
     case TQZLAngle::ag180:
-      left -= Pick<T>(hi, W, W / T(2), T(0));
-      top -= Pick<T>(vi, H, H / T(2), T(0));
+      left = Back(left, Pick<T>(hi, W, W / T(2), T(0)));
+      top = Back(top, Pick<T>(vi, H, H / T(2), T(0)));
       break;
     case TQZLAngle::ag270:
-      left -= Pick<T>(vi, H, H / T(2), T(0));
-      top -= Share(hi, W);
+      left = Back(left, Pick<T>(vi, H, H / T(2), T(0)));
+      top = Back(top, Share(hi, W));
       std::swap(width, height);
       break;
   }
@@ -67,7 +72,7 @@ void AlignRect(TQZLRect& R, TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a) {
     height = static_cast<int32_t>(height);
   }
   PlaceRect<int64_t>(left, top, width, height, Idx(h), Idx(v), a);
-  R = TQZLRect::Create(left, top, left + width, top + height);
+  R = TQZLRect::Create(left, top, SatAdd(left, width), SatAdd(top, height));
 }
 
 void AlignRectF(TRectF& R, TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a) {
@@ -228,17 +233,21 @@ void DimTextLayout(TQZLTextPos aTextPos, int64_t& aP3X, int64_t& aP3Y, int64_t a
   const bool horizontal = aY1 == aY2;  // a line of length 0 counts as horizontal
   const bool vertical = !horizontal && aX1 == aX2;
   const bool oblique = !horizontal && !vertical;
+  // Differences in extended precision: ends at opposite ends of the Int64 range must not overflow.
+  const auto slope = [&] {
+    return (static_cast<ld>(aY2) - static_cast<ld>(aY1)) / (static_cast<ld>(aX2) - static_cast<ld>(aX1));
+  };
 
   const float lineAngle = horizontal ? 0.0f
                           : vertical ? static_cast<float>(-std::numbers::pi_v<ld> / 2)
-                                     : static_cast<float>(std::atan(static_cast<ld>(aY2 - aY1) / (aX2 - aX1)));
+                                     : static_cast<float>(std::atan(slope()));
   const float angle = aTextPos == TQZLTextPos::tpHorz ? 0.0f
                       : aTextPos == TQZLTextPos::tpVert ? static_cast<float>(-std::numbers::pi_v<ld> / 2)
                                                          : lineAngle;
   aAngle = angle;
 
   const ld A = static_cast<ld>(aAscent), D = static_cast<ld>(aDescent), G = static_cast<ld>(aGap);
-  const ld AD = static_cast<ld>(static_cast<int32_t>(aAscent + aDescent));  // a 32-bit sum
+  const ld AD = static_cast<ld>(static_cast<int32_t>(SatAdd(aAscent, aDescent)));  // a 32-bit sum
   const ld halfW = static_cast<ld>(aTextWidth) / 2;
   const P M{(static_cast<ld>(aX1) + aX2) / 2, (static_cast<ld>(aY1) + aY2) / 2};
   // The text runs along the line (or along the forced axis for tpHorz and tpVert).
@@ -294,8 +303,8 @@ void DimTextLayout(TQZLTextPos aTextPos, int64_t& aP3X, int64_t& aP3Y, int64_t a
       if (vertical) {
         setBreaks(P{M.x, M.y - G / 2}, P{M.x, M.y + G / 2});
       } else {
-        const ld slope = static_cast<ld>(aY2 - aY1) / (aX2 - aX1);
-        setBreaks(P{M.x - halfW, M.y - halfW * slope}, P{M.x + halfW, M.y + halfW * slope});
+        const ld k = slope();
+        setBreaks(P{M.x - halfW, M.y - halfW * k}, P{M.x + halfW, M.y + halfW * k});
       }
       setPoint(aTxtX, aTxtY, P{M.x - halfW, M.y - G / 2 + A - D});
       setPoint(aPTxtX, aPTxtY, P{M.x - halfW, M.y - AD / 2});
@@ -308,8 +317,8 @@ void DimTextLayout(TQZLTextPos aTextPos, int64_t& aP3X, int64_t& aP3Y, int64_t a
       if (horizontal) {
         setBreaks(P{M.x - G / 2, M.y}, P{M.x + G / 2, M.y});
       } else {
-        const ld slope = static_cast<ld>(aY2 - aY1) / (aX2 - aX1);
-        setBreaks(P{M.x - halfW / slope, M.y - halfW}, P{M.x + halfW / slope, M.y + halfW});
+        const ld k = slope();
+        setBreaks(P{M.x - halfW / k, M.y - halfW}, P{M.x + halfW / k, M.y + halfW});
       }
       setPoint(aTxtX, aTxtY, P{M.x - G / 2 + A - D, M.y + halfW});
       setPoint(aPTxtX, aPTxtY, P{M.x - AD / 2, M.y + halfW});

@@ -33,8 +33,8 @@ void TQZLPto::SetValues(float aX, float aY, TQZLUnits aUnit) {
 }
 void TQZLPto::Move(float aX, float aY, TQZLUnits aUnit) {
   if (!IsKnownUnit(aUnit)) return;
-  bX += Round(aX * Factor(aUnit));
-  bY += Round(aY * Factor(aUnit));
+  bX = SatAdd(bX, Round(aX * Factor(aUnit)));
+  bY = SatAdd(bY, Round(aY * Factor(aUnit)));
 }
 TQZLPto TQZLPto::Define(float aX, float aY, TQZLUnits aUnit) {
   TQZLPto p;

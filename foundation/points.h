@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/enums.h"
+#include "foundation/rounding.h"
 
 namespace pnd {
 
@@ -33,7 +34,8 @@ struct TQZLPto {
   void SetBaseY(int64_t aY) { bY = aY; }
   void SetValue(const TQZLPto& aValue) { *this = aValue; }
   void Reset() { bX = 0; bY = 0; }
-  void BaseMove(int64_t mX, int64_t mY) { bX += mX; bY += mY; }
+  // Saturates at the ends of the Int64 range: a point already there stays there.
+  void BaseMove(int64_t mX, int64_t mY) { bX = SatAdd(bX, mX); bY = SatAdd(bY, mY); }
   bool SamePto(int64_t aX, int64_t aY) const { return bX == aX && bY == aY; }
   // Device position through a view transform.
   float DrawX(const TPNDBaseDraw& drw) const;
@@ -90,7 +92,7 @@ struct TQZLRect {
     return TQZLRect{aLeft, aTop, aRight, aBottom};
   }
   static TQZLRect Create(const TQZLPto64& Origin, int32_t Width, int32_t Height) {
-    return TQZLRect{Origin.X, Origin.Y, Origin.X + Width, Origin.Y + Height};
+    return TQZLRect{Origin.X, Origin.Y, SatAdd(Origin.X, Width), SatAdd(Origin.Y, Height)};
   }
   // All four fields 0.
   static TQZLRect Empty() { return TQZLRect{}; }
@@ -102,8 +104,9 @@ struct TQZLRect {
   void SetTopLeft(const TQZLPto64& P) { Left = P.X; Top = P.Y; }
   void SetBottomRight(const TQZLPto64& P) { Right = P.X; Bottom = P.Y; }
 
-  int64_t GetWidth() const { return Right - Left; }
-  int64_t GetHeight() const { return Bottom - Top; }
+  // Saturating: the sides of a rectangle may lie at opposite ends of the Int64 range.
+  int64_t GetWidth() const { return SatSub(Right, Left); }
+  int64_t GetHeight() const { return SatSub(Bottom, Top); }
   void SetWidth(int64_t v) { Right = Left + v; }
   void SetHeight(int64_t v) { Bottom = Top + v; }
   void NormalizeRect();

@@ -39,6 +39,33 @@ inline int32_t ClampToInt32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
+// Saturating Int64 steps for coordinates. A point of a drawing at the largest scales, or of a
+// damaged file, may lie at either end of the Int64 range; a sum, difference or product with it
+// then stops at the nearest bound instead of overflowing. Within the range they are the plain
+// operations.
+inline int64_t SatAdd(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+inline int64_t SatSub(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (!__builtin_sub_overflow(a, b, &r)) return r;
+  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+inline int64_t SatMul(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (!__builtin_mul_overflow(a, b, &r)) return r;
+  return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+// |a - b|, saturating at the Int64 maximum.
+inline int64_t SatDistance(int64_t a, int64_t b) { return a < b ? SatSub(b, a) : SatSub(a, b); }
+// a + (b - a) / 2 (the half rounded toward a), exact for any two values: the result lies between
+// them, so only the difference needs the wider type.
+inline int64_t Midway(int64_t a, int64_t b) {
+  return static_cast<int64_t>(a + (static_cast<__int128>(b) - a) / 2);
+}
+
 // Round for a 32-bit result (device pixels and other Integer counts): half to even, saturating at
 // the Integer bounds; NaN gives 0.
 inline int32_t RoundToInt32(long double v) { return ClampToInt32(Round(v)); }

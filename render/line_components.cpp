@@ -2,8 +2,8 @@
 
 #include "document/base_label.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/box_layout.h"
+#include "foundation/rounding.h"
 #include "render/text_measure.h"
 
 namespace pnd {
@@ -20,10 +20,7 @@ void TPNDArrowLine::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int
   const int64_t h = BasePenWidth() / 2;
   auto widen = [&](int aIndex) {
     const TQZLPto p = GetPoint(aIndex);
-    if (aMinX == -1 || p.bX - h < aMinX) aMinX = p.bX - h;
-    if (aMaxX == -1 || p.bX + h > aMaxX) aMaxX = p.bX + h;
-    if (aMinY == -1 || p.bY - h < aMinY) aMinY = p.bY - h;
-    if (aMaxY == -1 || p.bY + h > aMaxY) aMaxY = p.bY + h;
+    WidenFit(p.bX, p.bY, h, aMinX, aMaxX, aMinY, aMaxY);
   };
   widen(1);
   widen(2);
@@ -42,8 +39,8 @@ void TPNDArrowLine::Recalc(uint16_t aReason) {
   const int64_t scale = QZLab().Measure().DrawScale();
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
   int64_t p3x = 0, p3y = 0, p4x = 0, p4y = 0;
-  DimTextLayout(fTextPos, p3x, p3y, a.bX, a.bY, b.bX, b.bY, SaturatingMul(fFontHeight, scale),
-                SaturatingMul(fTxtWidth, scale), SaturatingMul(fAscent, scale), SaturatingMul(fDescent, scale), p4x,
+  DimTextLayout(fTextPos, p3x, p3y, a.bX, a.bY, b.bX, b.bY, SatMul(fFontHeight, scale),
+                SatMul(fTxtWidth, scale), SatMul(fAscent, scale), SatMul(fDescent, scale), p4x,
                 p4y, fTxtX, fTxtY, fPTxtX, fPTxtY, fAngleText);
   SetBase(3, p3x, p3y);
   SetBase(4, p4x, p4y);

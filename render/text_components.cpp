@@ -54,8 +54,8 @@ void TPNDParagraph::Recalc(uint16_t aReason) {
   // the stored lines start two paddings from the box's edges. Files carry these lines, so the
   // layout stays as it is; at ag90 and ag270 the lines run along the item's height.
   const bool turned = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
-  const int64_t along = turned ? H - 2 * py : W - 2 * px;
-  const int64_t across = turned ? W - 2 * px : H - 2 * py;
+  const int64_t along = turned ? SatSub(H, 2 * py) : SatSub(W, 2 * px);
+  const int64_t across = turned ? SatSub(W, 2 * px) : SatSub(H, 2 * py);
   TPNDCalc::CalcTxtPts(fText, aTxtPoints, ClampToInt32(along), ClampToInt32(across), ClampToInt32(px),
                        ClampToInt32(py), fHorzAlign, fVertAlign, fInterline);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
@@ -36,16 +35,8 @@ int32_t ClampTermSize(int64_t aValue) {
   return static_cast<int32_t>(std::clamp<int64_t>(aValue, kMinTermSize, kMaxTermSize));
 }
 
-// Widens the extents (-1 = unset) by the square of half-side aSize around (x, y).
-void Widen(int64_t x, int64_t y, int64_t aSize, int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) {
-  if (aMinX == -1 || x - aSize < aMinX) aMinX = x - aSize;
-  if (aMaxX == -1 || x + aSize > aMaxX) aMaxX = x + aSize;
-  if (aMinY == -1 || y - aSize < aMinY) aMinY = y - aSize;
-  if (aMaxY == -1 || y + aSize > aMaxY) aMaxY = y + aSize;
-}
-
 bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap) {
-  return cx - gap <= bx && bx <= cx + gap && cy - gap <= by && by <= cy + gap;
+  return SatSub(cx, gap) <= bx && bx <= SatAdd(cx, gap) && SatSub(cy, gap) <= by && by <= SatAdd(cy, gap);
 }
 
 bool Found(int64_t x, int64_t y, TQZLRef& aRef) {
@@ -252,14 +243,14 @@ bool TPNDBaseArrowLine::GetIsData() const { return aIsData && QZLab().Data().IsV
 bool TPNDBaseArrowLine::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
   if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
-  const int64_t dx = b.bX - a.bX, dy = b.bY - a.bY;
-  if (dx == 0) return IsBetween(by, a.bY, b.bY);
-  if (dy == 0) return IsBetween(bx, a.bX, b.bX);
-  // Distance from the infinite line; the products in extended precision cannot overflow.
+  if (a.bX == b.bX) return IsBetween(by, a.bY, b.bY);
+  if (a.bY == b.bY) return IsBetween(bx, a.bX, b.bX);
+  // Distance from the infinite line; differences and products in extended precision cannot
+  // overflow, however far apart the ends lie.
   using L = long double;
-  const L cross = static_cast<L>(dy) * bx - static_cast<L>(dx) * by + static_cast<L>(b.bX) * a.bY -
-                  static_cast<L>(b.bY) * a.bX;
-  const L d = std::fabs(cross) / std::sqrt(static_cast<L>(dy) * dy + static_cast<L>(dx) * dx);
+  const L dx = static_cast<L>(b.bX) - a.bX, dy = static_cast<L>(b.bY) - a.bY;
+  const L cross = dy * bx - dx * by + static_cast<L>(b.bX) * a.bY - static_cast<L>(b.bY) * a.bX;
+  const L d = std::fabs(cross) / std::sqrt(dy * dy + dx * dx);
   return gap >= Round(d);
 }
 
@@ -267,7 +258,7 @@ bool TPNDBaseArrowLine::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSna
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
   switch (aSnap) {
     case TQZLSnap::snMiddle: {
-      const int64_t mx = a.bX + (b.bX - a.bX) / 2, my = a.bY + (b.bY - a.bY) / 2;
+      const int64_t mx = Midway(a.bX, b.bX), my = Midway(a.bY, b.bY);
       return WithinSquare(mx, my, bx, by, gap) && Found(mx, my, aRef);
     }
     case TQZLSnap::snEnd:
@@ -281,16 +272,16 @@ bool TPNDBaseArrowLine::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSna
 void TPNDBaseArrowLine::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
   if (fFromType != TQZLTermType::ttNone) {
-    Widen(a.bX, a.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
-    Widen(b.bX, b.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(a.bX, a.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(b.bX, b.bY, fSizeFrom, aMinX, aMaxX, aMinY, aMaxY);
   } else {
-    Widen(a.bX, a.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(a.bX, a.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
   }
   if (fToType != TQZLTermType::ttNone) {
-    Widen(a.bX, a.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
-    Widen(b.bX, b.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(a.bX, a.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(b.bX, b.bY, fSizeTo, aMinX, aMaxX, aMinY, aMaxY);
   } else {
-    Widen(b.bX, b.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
+    WidenFit(b.bX, b.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
   }
 }
 
@@ -301,7 +292,7 @@ void TPNDBaseArrowLine::CalcBounds() {
 
 TQZLBase TPNDBaseArrowLine::CenterPoint() const {
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
-  return TQZLBase::Create(std::llabs(b.bX - a.bX) / 2, std::llabs(b.bY - a.bY) / 2);
+  return TQZLBase::Create(SatDistance(b.bX, a.bX) / 2, SatDistance(b.bY, a.bY) / 2);
 }
 
 void TPNDBaseArrowLine::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {

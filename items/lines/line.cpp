@@ -1,13 +1,12 @@
 #include "items/lines/line.h"
 
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "document/commands.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/json_values.h"
+#include "foundation/rounding.h"
 #include "items/lines/line_common.h"
 
 namespace pnd {
@@ -70,7 +69,7 @@ void TPNDBaseLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
 
 TQZLBase TPNDBaseLine::CenterPoint() const {
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
-  return TQZLBase::Create(std::llabs(b.bX - a.bX) / 2, std::llabs(b.bY - a.bY) / 2);
+  return TQZLBase::Create(SatDistance(b.bX, a.bX) / 2, SatDistance(b.bY, a.bY) / 2);
 }
 
 void TPNDBaseLine::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {

@@ -1,7 +1,5 @@
 #include "items/lines/rectangle.h"
 
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
@@ -10,6 +8,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/json_values.h"
+#include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "items/lines/line_common.h"
 
@@ -17,8 +16,10 @@ namespace pnd {
 
 namespace {
 
-// |value - target| <= gap, in 64 bits, both bounds included.
-bool Near(int64_t aValue, int64_t aTarget, int32_t gap) { return aTarget - gap <= aValue && aValue <= aTarget + gap; }
+// |value - target| <= gap, both bounds included; the band stops at the ends of the Int64 range.
+bool Near(int64_t aValue, int64_t aTarget, int32_t gap) {
+  return SatSub(aTarget, gap) <= aValue && aValue <= SatAdd(aTarget, gap);
+}
 
 bool Found(int64_t x, int64_t y, TQZRefType aShape, TQZLRef& aRef) {
   aRef.bX = x;
@@ -66,15 +67,16 @@ bool TPNDBaseRectangle::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt)
   if (fFill) return true;
   // Unfilled: only a band along the outline, as wide as the tolerance plus the pen, is hit.
   const int32_t inset = static_cast<int32_t>(static_cast<uint32_t>(gap) + static_cast<uint32_t>(BasePenWidth()));
-  TQZLRect inner = fBoundsRect;
-  inner.Inflate(-static_cast<int64_t>(inset), -static_cast<int64_t>(inset));
+  const TQZLRect& b = fBoundsRect;
+  const TQZLRect inner = TQZLRect::Create(SatAdd(b.Left, inset), SatAdd(b.Top, inset), SatSub(b.Right, inset),
+                                          SatSub(b.Bottom, inset));
   return !inner.Contains(TQZLPto64{bx, by});
 }
 
 bool TPNDBaseRectangle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const {
   const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
   const int64_t x1 = p1.bX, y1 = p1.bY, x2 = p2.bX, y2 = p2.bY;
-  const int64_t midX = x1 + (x2 - x1) / 2, midY = y1 + (y2 - y1) / 2;
+  const int64_t midX = Midway(x1, x2), midY = Midway(y1, y2);
   switch (aSnap) {
     case TQZLSnap::snMiddle:
       if (Near(bx, midX, gap)) {
@@ -162,7 +164,7 @@ void TPNDBaseRectangle::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
 
 TQZLBase TPNDBaseRectangle::CenterPoint() const {
   const TQZLRect& b = fBoundsRect;
-  return TQZLBase::Create(b.Left + (b.Right - b.Left) / 2, b.Top + (b.Bottom - b.Top) / 2);
+  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
 }
 
 void TPNDBaseRectangle::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {

@@ -63,14 +63,14 @@ void TPNDBasePara::SetWidth(float aValue) {
 
 void TPNDBasePara::SetBaseHeight(int64_t aValue) {
   if (aValue == BaseHeight()) return;
-  SetBaseY(2, GetPoint(1).bY + aValue);
+  SetBaseY(2, SatAdd(GetPoint(1).bY, aValue));
   NotifyRecalc();
   CalcBounds();
 }
 
 void TPNDBasePara::SetBaseWidth(int64_t aValue) {
   if (aValue == BaseWidth()) return;
-  SetBaseX(2, GetPoint(1).bX + aValue);
+  SetBaseX(2, SatAdd(GetPoint(1).bX, aValue));
   NotifyRecalc();
   CalcBounds();
 }
@@ -221,7 +221,7 @@ float TPNDBasePara::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, f
 float TPNDBasePara::RefY() const { return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
 
 TQZLBase TPNDBasePara::CenterPoint() const {
-  return TQZLBase::Create(fBoundsRect.Left + fBoundsRect.GetWidth() / 2, fBoundsRect.Top + fBoundsRect.GetHeight() / 2);
+  return TQZLBase::Create(Midway(fBoundsRect.Left, fBoundsRect.Right), Midway(fBoundsRect.Top, fBoundsRect.Bottom));
 }
 
 void TPNDBasePara::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const { CheckMoveOpt(dx, dy, aOpt); }

@@ -1,6 +1,9 @@
 #include "items/text/text_item.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +12,6 @@
 #include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
-#include "document/saturate.h"
 #include "foundation/binary_stream.h"
 #include "foundation/box_layout.h"
 #include "foundation/choice_lists.h"
@@ -27,18 +29,30 @@ using H = TQZLHorzAlign;
 
 int64_t Half(int64_t v) { return v / 2; }  // truncates toward zero
 
+// Sums and differences of coordinates and lengths stop at the ends of the Int64 range: a text
+// anchored there by a damaged file must not overflow its box.
+int64_t Plus(int64_t a, int64_t b, int64_t c) { return SatAdd(SatAdd(a, b), c); }
+int64_t Minus(int64_t a, int64_t b, int64_t c) { return SatSub(SatSub(a, b), c); }
+
 // 0 left, 1 centre (and justified), 2 right.
 int HorzIndex(H h) { return h == H::haLeft ? 0 : (h == H::haRight ? 2 : 1); }
 
 // The three move rules of one axis: a move towards an edge already touched becomes 0, a move past
 // an edge stops at it.
+// Integer coordinates are compared in 128 bits, so that a box near the end of the Int64 range
+// cannot overflow the sums; a move that would not fit stops at the Int64 bound.
 template <class T>
 void ClampAxis(T& d, T lo, T hi, T extent) {
+  using W = std::conditional_t<std::is_integral_v<T>, __int128, T>;
+  const auto fit = [](W v) {
+    if constexpr (std::is_integral_v<T>) v = std::clamp<W>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    return static_cast<T>(v);
+  };
   if (d > 0 && hi == extent)
     d = 0;
-  else if (d > 0 && hi + d > extent)
-    d = extent - hi;
-  if (d < 0 && lo + d < 0) d = -lo;
+  else if (d > 0 && W{hi} + W{d} > W{extent})
+    d = fit(W{extent} - W{hi});
+  if (d < 0 && W{lo} + W{d} < 0) d = fit(-W{lo});
 }
 }  // namespace
 
@@ -216,8 +230,8 @@ void TPNDBaseText::AfterRead() {
 void TPNDBaseText::CalcBounds() {
   const int64_t s = DrawScale();
   const TQZLPto p1 = GetPoint(1);
-  const int64_t x2 = p1.bX + SaturatingMul(fWidth, s) + 2 * SaturatingMul(fPaddingX, s);
-  const int64_t y2 = p1.bY + SaturatingMul(fHeight, s) + 2 * SaturatingMul(fPaddingY, s);
+  const int64_t x2 = Plus(p1.bX, SatMul(fWidth, s), SatMul(2, SatMul(fPaddingX, s)));
+  const int64_t y2 = Plus(p1.bY, SatMul(fHeight, s), SatMul(2, SatMul(fPaddingY, s)));
   SetBase(2, x2, y2);
   TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, x2, y2);
   AlignRect(r, fHorzAlign, fVertAlign, fAngle);
@@ -229,8 +243,7 @@ float TPNDBaseText::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, f
 float TPNDBaseText::RefY() const { return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
 
 TQZLBase TPNDBaseText::CenterPoint() const {
-  return TQZLBase::Create(fBoundsRect.Left + Half(fBoundsRect.GetWidth()),
-                          fBoundsRect.Top + Half(fBoundsRect.GetHeight()));
+  return TQZLBase::Create(Midway(fBoundsRect.Left, fBoundsRect.Right), Midway(fBoundsRect.Top, fBoundsRect.Bottom));
 }
 
 void TPNDBaseText::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
@@ -281,10 +294,10 @@ TQZLRect TPNDBaseText::GetDisplayBoundsRect() const {
   TQZLRect r = fBoundsRect;
   if (!HasDispWidth()) return r;
   const int64_t s = DrawScale();
-  const int64_t d = SaturatingMul(fDispWidth, s);
-  const int64_t P = 2 * SaturatingMul(fPaddingX, s);
-  const int64_t cx = r.Left + Half(r.GetWidth());
-  const int64_t cy = r.Top + Half(r.GetHeight());
+  const int64_t d = SatMul(fDispWidth, s);
+  const int64_t P = SatMul(2, SatMul(fPaddingX, s));
+  const int64_t cx = Midway(r.Left, r.Right);
+  const int64_t cy = Midway(r.Top, r.Bottom);
   const int h = HorzIndex(fHorzAlign);
   switch (fAngle) {
     case A::ag0:
@@ -292,12 +305,12 @@ TQZLRect TPNDBaseText::GetDisplayBoundsRect() const {
       // At ag180 the text starts at the right edge.
       const bool fromLeft = (h == 0) == (fAngle == A::ag0);
       if (h == 1) {
-        r.Left = cx - Half(d) - Half(P);
-        r.Right = cx + Half(d) + Half(P);
+        r.Left = Minus(cx, Half(d), Half(P));
+        r.Right = Plus(cx, Half(d), Half(P));
       } else if (fromLeft) {
-        r.Right = r.Left + d + P;
+        r.Right = Plus(r.Left, d, P);
       } else {
-        r.Left = r.Right - d - P;
+        r.Left = Minus(r.Right, d, P);
       }
       break;
     }
@@ -306,12 +319,12 @@ TQZLRect TPNDBaseText::GetDisplayBoundsRect() const {
       // At ag90 the text runs upwards from the bottom edge.
       const bool fromBottom = (h == 0) == (fAngle == A::ag90);
       if (h == 1) {
-        r.Top = cy - Half(d) - Half(P);
-        r.Bottom = cy + Half(d) + Half(P);
+        r.Top = Minus(cy, Half(d), Half(P));
+        r.Bottom = Plus(cy, Half(d), Half(P));
       } else if (fromBottom) {
-        r.Top = r.Bottom - d - P;
+        r.Top = Minus(r.Bottom, d, P);
       } else {
-        r.Bottom = r.Top + d + P;
+        r.Bottom = Plus(r.Top, d, P);
       }
       break;
     }
@@ -322,41 +335,43 @@ TQZLRect TPNDBaseText::GetDisplayBoundsRect() const {
 TQZLRect TPNDBaseText::GetDispWidthHandleRect() const {
   const int64_t s = DrawScale();
   const TQZLRect& b = fBoundsRect;
-  const int64_t w = SaturatingMul(GetEffectiveWidth(), s);
-  const int64_t p = SaturatingMul(fPaddingX, s);
-  const int64_t cx = b.Left + Half(b.GetWidth());
-  const int64_t cy = b.Top + Half(b.GetHeight());
+  const int64_t w = SatMul(GetEffectiveWidth(), s);
+  const int64_t p = SatMul(fPaddingX, s);
+  const int64_t cx = Midway(b.Left, b.Right);
+  const int64_t cy = Midway(b.Top, b.Bottom);
   const int h = HorzIndex(fHorzAlign);
   int64_t x = cx, y = cy;
   switch (fAngle) {
-    case A::ag0: x = h == 0 ? b.Left + p + w : (h == 2 ? b.Right - p - w : cx + Half(w)); break;
-    case A::ag90: y = h == 0 ? b.Bottom - p - w : (h == 2 ? b.Top + p + w : cy - Half(w)); break;
-    case A::ag180: x = h == 0 ? b.Right - p - w : (h == 2 ? b.Left + p + w : cx - Half(w)); break;
-    case A::ag270: y = h == 0 ? b.Top + p + w : (h == 2 ? b.Bottom - p - w : cy + Half(w)); break;
+    case A::ag0: x = h == 0 ? Plus(b.Left, p, w) : (h == 2 ? Minus(b.Right, p, w) : SatAdd(cx, Half(w))); break;
+    case A::ag90: y = h == 0 ? Minus(b.Bottom, p, w) : (h == 2 ? Plus(b.Top, p, w) : SatSub(cy, Half(w))); break;
+    case A::ag180: x = h == 0 ? Minus(b.Right, p, w) : (h == 2 ? Plus(b.Left, p, w) : SatSub(cx, Half(w))); break;
+    case A::ag270: y = h == 0 ? Plus(b.Top, p, w) : (h == 2 ? Minus(b.Bottom, p, w) : SatAdd(cy, Half(w))); break;
   }
-  if (fAngle == A::ag0 || fAngle == A::ag180) return TQZLRect::Create(x - 750, y - 1500, x + 750, y + 1500);
-  return TQZLRect::Create(x - 1500, y - 750, x + 1500, y + 750);
+  const bool along = fAngle == A::ag0 || fAngle == A::ag180;
+  const int64_t hx = along ? 750 : 1500, hy = along ? 1500 : 750;
+  return TQZLRect::Create(SatSub(x, hx), SatSub(y, hy), SatAdd(x, hx), SatAdd(y, hy));
 }
 
 bool TPNDBaseText::PickDispWidthHandle(int64_t bx, int64_t by, int32_t aGap) const {
   if (!aIsData) return false;
   const TQZLRect r = GetDispWidthHandleRect();
-  return r.Left - aGap <= bx && bx <= r.Right + aGap && r.Top - aGap <= by && by <= r.Bottom + aGap;
+  return SatSub(r.Left, aGap) <= bx && bx <= SatAdd(r.Right, aGap) && SatSub(r.Top, aGap) <= by &&
+         by <= SatAdd(r.Bottom, aGap);
 }
 
 void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
   const int64_t s = DrawScale();
   const TQZLRect& b = fBoundsRect;
-  const int64_t p = SaturatingMul(fPaddingX, s);
-  const int64_t cx = b.Left + Half(b.GetWidth());
-  const int64_t cy = b.Top + Half(b.GetHeight());
+  const int64_t p = SatMul(fPaddingX, s);
+  const int64_t cx = Midway(b.Left, b.Right);
+  const int64_t cy = Midway(b.Top, b.Bottom);
   const int h = HorzIndex(fHorzAlign);
   int64_t d = 0;
   switch (fAngle) {
-    case A::ag0: d = h == 0 ? bx - p - b.Left : (h == 2 ? b.Right - bx - p : 2 * (bx - cx)); break;
-    case A::ag90: d = h == 0 ? b.Bottom - by - p : (h == 2 ? by - p - b.Top : 2 * (cy - by)); break;
-    case A::ag180: d = h == 0 ? b.Right - bx - p : (h == 2 ? bx - p - b.Left : 2 * (cx - bx)); break;
-    case A::ag270: d = h == 0 ? by - p - b.Top : (h == 2 ? b.Bottom - by - p : 2 * (by - cy)); break;
+    case A::ag0: d = h == 0 ? Minus(bx, p, b.Left) : (h == 2 ? Minus(b.Right, bx, p) : SatMul(2, SatSub(bx, cx))); break;
+    case A::ag90: d = h == 0 ? Minus(b.Bottom, by, p) : (h == 2 ? Minus(by, p, b.Top) : SatMul(2, SatSub(cy, by))); break;
+    case A::ag180: d = h == 0 ? Minus(b.Right, bx, p) : (h == 2 ? Minus(bx, p, b.Left) : SatMul(2, SatSub(cx, bx))); break;
+    case A::ag270: d = h == 0 ? Minus(by, p, b.Top) : (h == 2 ? Minus(b.Bottom, by, p) : SatMul(2, SatSub(by, cy))); break;
   }
   int64_t width = Round(static_cast<long double>(d) / static_cast<long double>(s));
   if (width < 1000) width = 1000;

@@ -42,6 +42,32 @@ TEST(Rounding, IntegerResultsSaturateAtTheIntegerBounds) {
   EXPECT_EQ(ClampToInt32(-123), -123);
 }
 
+TEST(Rounding, Int64StepsAreExactInRangeAndSaturateBeyond) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Case { int64_t a, b, add, sub, mul, distance, midway; };
+  const Case cases[] = {
+      {7, -3, 4, 10, -21, 10, 2},                       // in range: the plain operations
+      {-7, 2, -5, -9, -14, 9, -3},                      // the half truncates toward a
+      {kMax, 1, kMax, kMax - 1, kMax, kMax - 1, kMax - (kMax - 1) / 2},
+      {kMax, -1, kMax - 1, kMax, -kMax, kMax, kMax - kMax / 2 - 1},
+      {kMin, -1, kMin, kMin + 1, kMax, kMax, kMin + kMax / 2},
+      {kMin, kMax, -1, kMin, kMin, kMax, -1},  // the exact middle, -0.5, toward a
+      {kMax, kMin, -1, kMax, kMin, kMax, 0},
+      {kMin, kMin, kMin, 0, kMax, 0, kMin},
+      {kMax, kMax, kMax, 0, kMax, 0, kMax},
+      {0, kMin, kMin, kMax, 0, kMax, kMin / 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SatAdd(c.a, c.b), c.add) << c.a << " + " << c.b;
+    EXPECT_EQ(SatSub(c.a, c.b), c.sub) << c.a << " - " << c.b;
+    EXPECT_EQ(SatMul(c.a, c.b), c.mul) << c.a << " * " << c.b;
+    EXPECT_EQ(SatDistance(c.a, c.b), c.distance) << c.a << " to " << c.b;
+    EXPECT_EQ(SatDistance(c.b, c.a), c.distance) << c.b << " to " << c.a;
+    EXPECT_EQ(Midway(c.a, c.b), c.midway) << c.a << " and " << c.b;
+  }
+}
+
 TEST(Rounding, RoundToThreeDecimals) {
   EXPECT_DOUBLE_EQ(RoundTo(1.23456, -3), 1.235);
   EXPECT_DOUBLE_EQ(RoundTo(2.0625, -3), 2.062);  // an exact binary half goes to even
