@@ -65,12 +65,9 @@ void PlaceRect(T& left, T& top, T& width, T& height, int hi, int vi, TQZLAngle a
 void AlignRect(TQZLRect& R, TQZLHorzAlign h, TQZLVertAlign v, TQZLAngle a) {
   R.NormalizeRect();
   int64_t left = R.Left, top = R.Top;
+  // The sizes stay 64-bit at every angle: a turned box more than 2^31 micrometres long (21 mm at
+  // a drawing scale of 1:100000) would otherwise wrap and come out reversed.
   int64_t width = R.GetWidth(), height = R.GetHeight();
-  if (a == TQZLAngle::ag90 || a == TQZLAngle::ag270) {
-    // The rotated sizes are 32-bit quantities.
-    width = static_cast<int32_t>(width);
-    height = static_cast<int32_t>(height);
-  }
   PlaceRect<int64_t>(left, top, width, height, Idx(h), Idx(v), a);
   R = TQZLRect::Create(left, top, SatAdd(left, width), SatAdd(top, height));
 }

@@ -35,9 +35,8 @@ TEST(BarcodeAtExtremes, ReadSizeHitSnapFitAndWriteWithoutOverflow) {
           test::PlaceAt(code, pair);
           const std::string record = test::Record(code);
 
-          // The layout takes a turned box's sizes as 32-bit quantities, so at a large drawing
-          // scale its bounds need not come out ordered; they still must not overflow.
-          const bool ordered = scale == 1 || angle % 2 == 0;
+          // Bounds come out ordered at every angle and scale (turned boxes keep 64-bit sizes).
+          const bool ordered = true;
           TPNDBarcode& read = doc.Load(record);
           test::ExpectPoints(read, {pair.a}, name.c_str(), 1);
           test::ExerciseAtExtremes(read, name.c_str(), ordered);

@@ -45,6 +45,17 @@ TEST(AlignRect, EveryAlignmentAtEveryQuarterTurn) {
   }
 }
 
+TEST(AlignRect, TurnedBoxesLongerThan32BitsKeepTheirSize) {
+  // 21 mm at a drawing scale of 1:100000 is 2.1e9 micrometres, beyond a 32-bit size.
+  const int64_t w = 2100000000, h = 500000;
+  for (A a : {A::ag90, A::ag270}) {
+    auto r = TQZLRect::Create(0, 0, w, h);
+    AlignRect(r, H::haLeft, V::vaTop, a);
+    EXPECT_EQ(r.GetWidth(), h) << Ord(a);
+    EXPECT_EQ(r.GetHeight(), w) << Ord(a);
+  }
+}
+
 TEST(AlignRect, IntegerHalvesTruncateSingleHalvesAreExact) {
   auto r = TQZLRect::Create(0, 0, 301, 10);
   AlignRect(r, H::haCenter, V::vaTop, A::ag0);

@@ -65,9 +65,8 @@ TEST(TextsAtExtremes, TextReadLayoutHitAndWriteWithoutOverflow) {
       const std::string body = RecordBody(t);
       const std::string caseName = name + ", vertical " + std::to_string(v);
 
-      // The layout takes a turned box's sizes as 32-bit quantities, so at a large drawing scale
-      // its bounds need not come out ordered; they still must not overflow.
-      const bool ordered = doc.Measure().DrawScale() == 1 || angle == TQZLAngle::ag0 || angle == TQZLAngle::ag180;
+      // Bounds come out ordered at every angle and scale (turned boxes keep 64-bit sizes).
+      const bool ordered = true;
       TPNDText& read = Read<TPNDText>(doc, body, TQZLReadType::rdNormal);
       test::ExpectPoints(read, {pair.a}, caseName.c_str(), 1);
       test::ExerciseAtExtremes(read, caseName.c_str(), ordered);
