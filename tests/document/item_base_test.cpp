@@ -24,13 +24,7 @@ struct Fixture {
   // Whether aAction reported a repaint when the bracket closed.
   template <class F>
   bool Repaints(F&& aAction) {
-    doc->BeginUpdate(true);
-    doc->EndUpdate();
-    doc->BeginUpdate(true);
-    aAction();
-    view.got.clear();
-    doc->EndUpdate();
-    return view.Count(ChangeCode(TQZChangeKind::ckRepaint)) > 0;
+    return RepaintsOnClose(*doc, view, std::forward<F>(aAction));
   }
   // The number of undo steps: undoes them all, counting, and redoes them again.
   size_t UndoDepth() {

@@ -25,13 +25,7 @@ struct Moves {
   // Whether aAction reported a repaint (an appearance change) when the bracket closed.
   template <class F>
   bool Repaints(F&& aAction) {
-    doc->BeginUpdate(true);
-    doc->EndUpdate();
-    doc->BeginUpdate(true);
-    aAction();
-    view.got.clear();
-    doc->EndUpdate();
-    return view.Count(ChangeCode(TQZChangeKind::ckRepaint)) > 0;
+    return RepaintsOnClose(*doc, view, std::forward<F>(aAction));
   }
 };
 

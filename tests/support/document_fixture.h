@@ -119,4 +119,17 @@ class TRecordingObserver : public IQZObserver {
   std::vector<std::pair<uint8_t, TQZChangeValue>> got;
 };
 
+// Whether aAction, run alone in an update bracket, made the bracket's close report a repaint
+// (an appearance change) to the view aView attached to aDoc.
+template <class F>
+bool RepaintsOnClose(TPNDBaseLabel& aDoc, TRecordingObserver& aView, F&& aAction) {
+  aDoc.BeginUpdate(true);
+  aDoc.EndUpdate();
+  aDoc.BeginUpdate(true);
+  aAction();
+  aView.got.clear();
+  aDoc.EndUpdate();
+  return aView.Count(ChangeCode(TQZChangeKind::ckRepaint)) > 0;
+}
+
 }  // namespace pnd::test
