@@ -321,7 +321,7 @@ void TPNDBaseBarcode::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   const int64_t length = across ? b.GetHeight() : b.GetWidth();
   svg.push_back(SVGText(*this, fColor, ClampToInt32(length), ClampToInt32(QZLab().Measure().DrawScale()), code,
                         pattern, Factor, GetPointMMX(1), GetPointMMY(1), GetPaddingX(), GetPaddingY(), fRatio,
-                        ExportType));
+                        fFace, ExportType));
 }
 
 // ---- JSON ----

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/item_2d.h"
+#include "foundation/svg_text.h"
 
 namespace pnd {
 
@@ -98,6 +99,8 @@ class TPNDBaseBarcode : public TPND2DItem,
   int32_t Ascent() const { return fAscent; }
   int32_t Descent() const { return fDescent; }
   double Ratio() const { return fRatio; }
+  // The face that measured the digits, as the SVG writers place and name it.
+  const TSVGFace& SVGFace() const { return fFace; }
 
   // Symbol width in micrometres, paddings included, stored and returned: aPattern measured, or,
   // with aRecalc and a valid code, the code prepared again and its new pattern. An invalid code
@@ -168,6 +171,7 @@ class TPNDBaseBarcode : public TPND2DItem,
   int32_t fBarCodeWidth = 0;
   int32_t fBarCodeHeight = 0;
   double fRatio = 1.0;
+  TSVGFace fFace;
   std::string fCCode;
   std::string fDrCode;
   bool fIsValid = false;

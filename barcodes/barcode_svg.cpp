@@ -75,7 +75,7 @@ const char* RotationDegrees(TQZLAngle angle) {
 
 std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aExtent, int32_t aDrawScale,
                     std::string_view aCode, std::string_view aPattern, float aFactor, float aX, float aY,
-                    float aPadX, float aPadY, double aRatio, TQZLExportSVG aMode,
+                    float aPadX, float aPadY, double aRatio, const TSVGFace& aFace, TQZLExportSVG aMode,
                     const TFormatSettings& aSettings) {
   auto n = [&](float v) { return SVGNumber(aMode, v, aFactor, aSettings); };
   const std::string fill = SVGFill(aColor, true, aSettings);
@@ -126,17 +126,16 @@ std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aEx
 
   const float left = aX - row.sx;
   const float top = aY - row.sy;
-  const float textY = top + aPadY + barHeight;
   const float fontSize = static_cast<float>(fontHeight * aRatio);
+  // The digits' top edge meets the bars' bottom; inside the rotation, so it turns with the symbol.
+  const float textY = SVGBaselineY(top + aPadY + barHeight, TSVGBaseline::sbTextBeforeEdge, fontSize, aFace);
   std::string transform;
   if (const char* degrees = RotationDegrees(angle))
     transform = std::string(" transform=\"rotate(") + degrees + " " + n(left) + " " + n(top) + ") \"";
-  const std::string head = "\" y=\"" + n(textY) + "\" font-family=\"" + XMLEscape(aBarcode.GetFontName()) +
+  const std::string head = "\" y=\"" + n(textY) + "\" font-family=\"" + SVGFontFamily(aBarcode.GetFontName(), aFace) +
                            "\" font-size=\"" + n(fontSize) + "\" " + fill;
-  static constexpr std::string_view kEnd =
-      " alignment-baseline=\"text-before-edge\" text-anchor=\"end\" ";
-  static constexpr std::string_view kMiddle =
-      " alignment-baseline=\"text-before-edge\" text-anchor=\"middle\" ";
+  static constexpr std::string_view kEnd = " text-anchor=\"end\" ";
+  static constexpr std::string_view kMiddle = " text-anchor=\"middle\" ";
   auto content = [](std::string_view text) { return XMLEscape(Win1252ToUtf8(text)); };
   auto anchored = [&](float tx, std::string_view anchor, std::string_view text) {
     out += "<text x=\"" + n(tx) + head;
@@ -144,8 +143,7 @@ std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aEx
     out += transform + " xml:space=\"preserve\">" + content(text) + "</text>";
   };
   auto last = [&](float tx, std::string_view text) {
-    out += "<text x=\"" + n(tx) + head + transform +
-           " alignment-baseline=\"text-before-edge\" xml:space=\"preserve\">" + content(text) + "</text>";
+    out += "<text x=\"" + n(tx) + head + transform + " xml:space=\"preserve\">" + content(text) + "</text>";
   };
 
   const float base = left + aPadX;

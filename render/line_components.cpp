@@ -35,6 +35,7 @@ void TPNDArrowLine::Recalc(uint16_t aReason) {
   // Without a text points 3 and 4 and the layout keep their last values.
   if (fDText.empty()) return;
   TPNDCalc::FontSettings(fDText, fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fTxtWidth, fRatio);
+  fFace = TPNDCalc::CurrentSVGFace();
   // Measured on paper; laid out in the drawing's own micrometres.
   const int64_t scale = QZLab().Measure().DrawScale();
   const TQZLPto a = GetPoint(1), b = GetPoint(2);

@@ -31,6 +31,7 @@ void TPNDText::Recalc(uint16_t aReason) {
   TPNDCalc::FontSettings(fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fPosUnderline, lineHeight, ratio);
   fHeight = lineHeight;
   fRatio = UsableRatio(ratio);
+  fFace = TPNDCalc::CurrentSVGFace();
   fWidth = TPNDCalc::CalcTxtSize(dText);
   if (fScaleX != 1.0f) fWidth = ClampToInt32(Round(static_cast<long double>(fScaleX) * fWidth));
   CalcBounds();
@@ -48,6 +49,7 @@ void TPNDParagraph::Recalc(uint16_t aReason) {
   double ratio = 0;
   TPNDCalc::FontSettings(fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fPosUnderline, fLineSize, ratio);
   fRatio = UsableRatio(ratio);
+  fFace = TPNDCalc::CurrentSVGFace();
   const int64_t W = BaseScaleWidth(), H = BaseScaleHeight();
   const int64_t px = fPaddingX, py = fPaddingY;
   // The box handed to the wrap is already inside the paddings, and the wrap pads again inside it:

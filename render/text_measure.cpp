@@ -5,7 +5,9 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <memory>
@@ -26,11 +28,34 @@ struct TFace {
   int64_t unitsPerEm = 0;
   int64_t winAscent = 0;
   int64_t winDescent = 0;
+  // What SVG writers name and place the text by.
+  TSVGFace svg;
   // Advances of the ASCII characters, read on first use (-1: not read yet).
   mutable std::array<int64_t, 128> ascii;
 };
 
 namespace {
+
+// The generic family of a face: fixed pitch is monospace; otherwise the PANOSE serif style of a
+// Latin text face tells serif from sans serif, and without one the family name does.
+TSVGGenericFamily GenericFamily(FT_Face ft, const TT_OS2* os2) {
+  if (FT_IS_FIXED_WIDTH(ft)) return TSVGGenericFamily::gfMonospace;
+  if (os2 && os2->version != 0xFFFF && os2->panose[0] == 2) {
+    const FT_Byte proportion = os2->panose[3], serif = os2->panose[1];
+    if (proportion == 9) return TSVGGenericFamily::gfMonospace;
+    if (serif >= 2 && serif <= 10) return TSVGGenericFamily::gfSerif;
+    if (serif >= 11 && serif <= 13) return TSVGGenericFamily::gfSansSerif;
+  }
+  const std::string name = ft->family_name ? ft->family_name : "";
+  auto has = [&name](std::string_view word) {
+    return std::search(name.begin(), name.end(), word.begin(), word.end(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           }) != name.end();
+  };
+  if (has("mono")) return TSVGGenericFamily::gfMonospace;
+  if (has("serif") && !has("sans")) return TSVGGenericFamily::gfSerif;
+  return TSVGGenericFamily::gfSansSerif;
+}
 
 // The FreeType library and the faces of one thread, and which face answers which request.
 class TFaceCache {
@@ -80,7 +105,12 @@ class TFaceCache {
           face->winDescent = -static_cast<int64_t>(ft->descender);
         }
         // A face without outlines in font units (a bitmap-only font) cannot be measured.
-        if (face->unitsPerEm <= 0) {
+        if (face->unitsPerEm > 0) {
+          face->svg.family = ft->family_name ? ft->family_name : "";
+          face->svg.generic = GenericFamily(ft, os2);
+          face->svg.ascent = static_cast<double>(face->winAscent) / static_cast<double>(face->unitsPerEm);
+          face->svg.descent = static_cast<double>(face->winDescent) / static_cast<double>(face->unitsPerEm);
+        } else {
           FT_Done_Face(ft);
           face.reset();
         }
@@ -253,6 +283,11 @@ void TPNDCalc::Reset() {
 std::string TPNDCalc::CurrentFaceFile() {
   const TFace* face = ThreadState().selected.face;
   return face ? face->path : std::string();
+}
+
+TSVGFace TPNDCalc::CurrentSVGFace() {
+  const TFace* face = ThreadState().selected.face;
+  return face ? face->svg : TSVGFace{};
 }
 
 }  // namespace pnd

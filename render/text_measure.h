@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "foundation/enums.h"
+#include "foundation/svg_text.h"
 #include "foundation/txt_inf.h"
 
 namespace pnd {
@@ -73,6 +74,9 @@ class TPNDCalc {
   // Path of the face file of the font selected on this thread (empty before any FontSettings or
   // when no font file exists), so that callers can tell which face was measured.
   static std::string CurrentFaceFile();
+  // The same face as the SVG writers need it (family, generic family, ascent and descent per em);
+  // the default value when no face is selected.
+  static TSVGFace CurrentSVGFace();
 };
 
 }  // namespace pnd

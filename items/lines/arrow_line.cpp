@@ -46,11 +46,11 @@ bool Found(int64_t x, int64_t y, TQZLRef& aRef) {
   return true;
 }
 
-const char* Baseline(TQZLTextPos aPos) {
+TSVGBaseline Baseline(TQZLTextPos aPos) {
   switch (aPos) {
-    case TQZLTextPos::tpAbove: return "alignment-baseline=\"text-after-edge\" ";
-    case TQZLTextPos::tpBelow: return "alignment-baseline=\"text-before-edge\" ";
-    default: return "alignment-baseline=\"central\" ";
+    case TQZLTextPos::tpAbove: return TSVGBaseline::sbTextAfterEdge;
+    case TQZLTextPos::tpBelow: return TSVGBaseline::sbTextBeforeEdge;
+    default: return TSVGBaseline::sbCentral;
   }
 }
 
@@ -341,13 +341,16 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
   if (fDText.empty()) return;
 
   auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
-  const std::string cx = n((x1 + x2) / 2), cy = n((y1 + y2) / 2);
+  const float my = (y1 + y2) / 2;
+  const std::string cx = n((x1 + x2) / 2), cy = n(my);
   const float fontSize = static_cast<float>(GetFontHeight() * fRatio);
+  // The rotation turns about the middle of the line; the baseline moves along the turned text.
+  const std::string baseline = n(SVGBaselineY(my, Baseline(fTextPos), fontSize, fFace));
   // Font name and text are escaped: a user's "&" or "<" must not break the file.
-  svg.push_back("<text x=\"" + cx + "\" y=\"" + cy + "\" font-family=\"" + XMLEscape(fFontName) +
+  svg.push_back("<text x=\"" + cx + "\" y=\"" + baseline + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
                 SVGFontStyle(fBold, fItalic, false) + "\" font-size=\"" + n(fontSize) + "\" " +
                 SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
-                Baseline(fTextPos) + " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy +
+                " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy +
                 ")\">" + XMLEscape(fDText) + "</text>");
 }
 

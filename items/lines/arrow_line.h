@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/item_base.h"
+#include "foundation/svg_text.h"
 
 namespace pnd {
 
@@ -87,6 +88,8 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   int32_t Descent() const { return fDescent; }
   int32_t TxtWidth() const { return fTxtWidth; }
   double Ratio() const { return fRatio; }
+  // The face that measured the text, as the SVG writers place and name it.
+  const TSVGFace& SVGFace() const { return fFace; }
   float AngleText() const { return fAngleText; }
   TQZLPto TextOrigin() const { return TQZLPto{fTxtX, fTxtY}; }
   TQZLPto PrintTextOrigin() const { return TQZLPto{fPTxtX, fPTxtY}; }
@@ -146,6 +149,7 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   int32_t fFontHeight = 3500;
   int32_t fTxtWidth = 0;
   double fRatio = 1.0;
+  TSVGFace fFace;
   float fAngleText = 0;
   int64_t fTxtX = 0, fTxtY = 0, fPTxtX = 0, fPTxtY = 0;
 

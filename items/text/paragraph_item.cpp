@@ -404,7 +404,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   TextOrigin(fAngle, x1, y1, x2, y2, static_cast<float>(mm(fPaddingX)), static_cast<float>(mm(fPaddingY)), x, y);
   const long double a = mm(fAscent);
   const bool sourceCode = fID.find("pascal") != std::string::npos;
-  const std::string font = XMLEscape(fFontName) + SVGFontStyle(fBold, fItalic, fUnderline);
+  const std::string font = SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline);
   const std::string fontSize = N(static_cast<float>(GetFontHeight() * fRatio));
   static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
                                             " transform=\"rotate(-270 "};

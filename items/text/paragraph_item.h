@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/item_2d.h"
+#include "foundation/svg_text.h"
 #include "foundation/txt_inf.h"
 
 namespace pnd {
@@ -48,6 +49,8 @@ class TPNDBasePara : public TPND2DItem,
   int32_t GetBasePadX() const { return fPaddingX; }
   int32_t GetBasePadY() const { return fPaddingY; }
   double GetRatio() const { return fRatio; }
+  // The face that measured the text, as the SVG writers place and name it.
+  const TSVGFace& SVGFace() const { return fFace; }
   int32_t Ascent() const { return fAscent; }
   int32_t Descent() const { return fDescent; }
   int32_t LineSize() const { return fLineSize; }
@@ -177,6 +180,7 @@ class TPNDBasePara : public TPND2DItem,
   float fInterline = 1.0f;
   int32_t fLineSize = 0;
   double fRatio = 1.0;
+  TSVGFace fFace;
   TxtLines aTxtPoints;
 
  private:

@@ -505,10 +505,9 @@ void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
 
   static constexpr const char* kAnchor[] = {" text-anchor=\"start\" ", " text-anchor=\"middle\" ",
                                             " text-anchor=\"end\" ", " "};
-  static constexpr const char* kBaseline[] = {"alignment-baseline=\"text-before-edge\" ",
-                                              "alignment-baseline=\"central\" ",
-                                              "alignment-baseline=\"text-after-edge\" "};
-  const std::string align = std::string(kAnchor[Ord(fHorzAlign)]) + kBaseline[Ord(fVertAlign)];
+  static constexpr TSVGBaseline kBaseline[] = {TSVGBaseline::sbTextBeforeEdge, TSVGBaseline::sbCentral,
+                                               TSVGBaseline::sbTextAfterEdge};
+  const std::string align = kAnchor[Ord(fHorzAlign)];
 
   const std::string k = SVGNumber(ExportType, fScaleX, 1.0f);
   std::string transform;
@@ -523,9 +522,11 @@ void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   // The scale transform brings x / scale back to x; a stored scale that cannot divide leaves x.
   const float divisor = std::isfinite(fScaleX) && fScaleX != 0 ? fScaleX : 1.0f;
   const float fontSize = static_cast<float>(GetFontHeight() * fRatio);
-  svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(y) + "\" font-family=\"" +
-                XMLEscape(fFontName) + SVGFontStyle(fBold, fItalic, fUnderline) + "\" font-size=\"" + N(fontSize) +
-                "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + align + transform + ">" +
+  // The rotation keeps its centre at the anchor; the baseline moves along the turned text.
+  const float baseline = SVGBaselineY(y, kBaseline[Ord(fVertAlign)], fontSize, fFace);
+  svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(baseline) +
+                "\" font-family=\"" + SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline) +
+                "\" font-size=\"" + N(fontSize) + "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + align + transform + ">" +
                 XMLEscape(fText) + "</text>");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/item_base.h"
+#include "foundation/svg_text.h"
 
 namespace pnd {
 
@@ -53,6 +54,8 @@ class TPNDBaseText : public TPNDBaseItem,
   int32_t MeasuredWidth() const { return fWidth; }
   int32_t MeasuredHeight() const { return fHeight; }
   double Ratio() const { return fRatio; }
+  // The face that measured the text, as the SVG writers place and name it.
+  const TSVGFace& SVGFace() const { return fFace; }
   int32_t BaseFontHeight() const { return fFontHeight; }
   int32_t BasePaddingX() const { return fPaddingX; }
   int32_t BasePaddingY() const { return fPaddingY; }
@@ -199,6 +202,7 @@ class TPNDBaseText : public TPNDBaseItem,
   int32_t fHeight = 0;
   float fScaleX = 1.0f;
   double fRatio = 1.0;
+  TSVGFace fFace;
   std::string dText;
   int32_t fDispWidth = 0;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -114,6 +115,24 @@ TEST_F(ProductLabelTest, ClickWritesTheGoldenFileBesideTheProgramAndOpensIt) {
   EXPECT_EQ(ReadFileBytes(LabelFile()), written);
   EXPECT_EQ(host.opened, (std::vector<std::string>{LabelFile(), LabelFile()}));
   EXPECT_TRUE(host.messages.empty());
+}
+
+// Texts beyond ASCII (accents, Polish letters) in every field that is written as text: the file
+// carries them as UTF-8 and the viewers check (scripts/svg-viewer-check.py) renders this golden
+// file beside the default one.
+TEST_F(ProductLabelTest, NonAsciiTextsWriteTheirGoldenFile) {
+  const std::string golden = std::string(PONDARI_TEST_DATA) + "/product_label_cafe.svg";
+  form.findChild<QLineEdit*>("edName")->setText(QString::fromUtf8("Café Łódź"));
+  form.findChild<QPlainTextEdit*>("memAddress")->setPlainText(QString::fromUtf8("Rue de l'Église 5\nŁódź"));
+  form.findChild<QLineEdit*>("edProduct")->setText(QString::fromUtf8("Crème brûlée Żółć"));
+  Click();
+  ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
+  const std::string written = ReadFileBytes(LabelFile());
+  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    test::WriteFileBytes(golden, written);
+  EXPECT_EQ(written, ReadFileBytes(golden)) << "golden file product_label_cafe.svg";
+  for (const char* text : {">Café Łódź</text>", ">Łódź</text>", ">Crème brûlée Żółć</text>"})
+    EXPECT_NE(written.find(text), std::string::npos) << text;
 }
 
 // The window's component starts with the line-end size of 1.5 mm; emptying the document for the

@@ -264,7 +264,7 @@ TEST_F(BarcodeItem, SvgIsTheBackgroundAndTheBarWritersText) {
                           "\" height=\"" + mm(r.GetHeight()) +
                           "\"  fill=\"#FF0000\" fill-opacity=\"0.5\" stroke-width=\"0\"/>");
     EXPECT_EQ(svg[1], SVGText(b, b.GetColor(), b.BarCodeWidth(), 1, "CA7893P", b.GetDrCode(), 1, 10, 20, 3, 0,
-                              b.Ratio(), TQZLExportSVG::svCurrentUnit))
+                              b.Ratio(), b.SVGFace(), TQZLExportSVG::svCurrentUnit))
         << Ord(angle);
     EXPECT_EQ(svg[1].find(" id="), std::string::npos);
   }

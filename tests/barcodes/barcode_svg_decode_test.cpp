@@ -9,6 +9,7 @@
 #include "barcodes/barcode_svg.h"
 #include "barcodes/linear_barcode.h"
 #include "support/barcode_reader.h"
+#include "support/svg_text_fragments.h"
 #include "support/test_support.h"
 
 namespace pnd {
@@ -87,6 +88,7 @@ std::string Document(const Case& c, TQZLAngle angle, bool& valid) {
                     "mm\" viewBox=\"0 0 " + size + " " + size + "\">\r\n";
   svg += "<rect x=\"0\" y=\"0\" width=\"" + size + "\" height=\"" + size + "\" fill=\"#FFFFFF\"/>\r\n";
   svg += SVGText(bc, 0xFF000000, extent, 1, prepared, pattern, 1, page / 2, page / 2, 0, 1, 1.0,
+                 test::DejaVuSansFace(),
                  TQZLExportSVG::svCurrentUnit);
   svg += "\r\n</svg>\r\n";
   return "\xEF\xBB\xBF" + svg;

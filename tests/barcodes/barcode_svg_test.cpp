@@ -6,6 +6,7 @@
 
 #include "barcode_facet_fake.h"
 #include "barcodes/linear_barcode.h"
+#include "support/svg_text_fragments.h"
 
 namespace pnd {
 namespace {
@@ -19,7 +20,7 @@ std::string Svg(const FakeBarcode& bc, std::string_view code, std::string_view p
                 float y = 20, int32_t extent = 40000, SV mode = SV::svCurrentUnit, float factor = 1,
                 const TFormatSettings& settings = TFormatSettings::Invariant()) {
   return SVGText(bc, kBlack, extent, 1, code, pattern, factor, x, y, bc.paddingX, bc.paddingY, 1.0,
-                 mode, settings);
+                 test::LiberationSansFace(), mode, settings);
 }
 
 std::string Rect(const std::string& x, const std::string& y, const std::string& w, const std::string& h) {
@@ -86,7 +87,7 @@ TEST(BarcodeSvg, RowStartFollowsAlignment) {
   bc.align = TQZLHorzAlign::haCenter;
   auto firstRect = [&](int32_t extent, int32_t scale) {
     return SVGText(bc, kBlack, extent, scale, "X", "N", 1, 10, 20, bc.paddingX, bc.paddingY, 1.0,
-                   SV::svCurrentUnit);
+                   test::LiberationSansFace(), SV::svCurrentUnit);
   };
   EXPECT_EQ(firstRect(80000, 2), Rect("-9", "22", "0.50", "10"));
   EXPECT_EQ(firstRect(40000, 0), Rect("-9", "22", "0.50", "10"));
@@ -100,18 +101,21 @@ TEST(BarcodeSvg, CentredCodeText) {
   bc.barHeight = 10;
   bc.paddingY = 5;
   bc.align = TQZLHorzAlign::haCenter;
-  // Reference x 50 with a 40 mm box: the text sits at the box centre, under the bars.
+  // Reference x 50 with a 40 mm box: the text sits at the box centre, its top edge on the bars'
+  // ends at y 25, so its baseline lies the face's ascent lower (3 x 1854 / 2048 = 2.72).
   const std::string svg = Svg(bc, "ABC", "1", 50, 10);
-  EXPECT_EQ(svg,
-            "<text x=\"50\" y=\"25\" font-family=\"Arial\" font-size=\"3\"  fill=\"#000000\" "
-            "alignment-baseline=\"text-before-edge\" text-anchor=\"middle\"  xml:space=\"preserve\">ABC</text>");
-  // Turned symbols turn their text about the box origin.
+  EXPECT_EQ(svg, test::AsWritten("<text x=\"50\" y=\"25\" font-family=\"Arial\" font-size=\"3\"  fill=\"#000000\" "
+                                 "alignment-baseline=\"text-before-edge\" text-anchor=\"middle\"  "
+                                 "xml:space=\"preserve\">ABC</text>",
+                                 test::LiberationSansFace(), {"27.72"}));
+  // Turned symbols turn their text about the box origin; the baseline moves along the turned text.
   bc.angle = TQZLAngle::ag90;
   bc.align = TQZLHorzAlign::haLeft;
   EXPECT_EQ(Svg(bc, "ABC", "1", 10, 20),
-            "<text x=\"30\" y=\"35\" font-family=\"Arial\" font-size=\"3\"  fill=\"#000000\" "
-            "alignment-baseline=\"text-before-edge\" text-anchor=\"middle\"  transform=\"rotate(-90 10 20) \" "
-            "xml:space=\"preserve\">ABC</text>");
+            test::AsWritten("<text x=\"30\" y=\"35\" font-family=\"Arial\" font-size=\"3\"  fill=\"#000000\" "
+                            "alignment-baseline=\"text-before-edge\" text-anchor=\"middle\"  "
+                            "transform=\"rotate(-90 10 20) \" xml:space=\"preserve\">ABC</text>",
+                            test::LiberationSansFace(), {"37.72"}));
   bc.angle = TQZLAngle::ag270;
   EXPECT_NE(Svg(bc, "ABC", "1", 10, 20).find(" transform=\"rotate(-270 10 20) \" "), std::string::npos);
   // The same bytes under a comma-decimal locale, with fractional numbers.
@@ -157,8 +161,7 @@ TEST(BarcodeSvg, DigitGroupsOfEanAndUpc) {
       std::string anchor = element.find("text-anchor=\"end\"") != std::string::npos ? "end"
                            : element.find("text-anchor=\"middle\"") != std::string::npos ? "middle" : "last";
       if (anchor == "last") {
-        EXPECT_NE(element.find("\"  fill=\"#000000\" alignment-baseline=\"text-before-edge\" xml:space=\"preserve\">"),
-                  std::string::npos) << element;
+        EXPECT_NE(element.find("\"  fill=\"#000000\" xml:space=\"preserve\">"), std::string::npos) << element;
       }
       texts.push_back(x + " " + anchor + " " + svg.substr(open, close - open));
     }
@@ -176,7 +179,9 @@ TEST(BarcodeSvg, TextAndFontNameAreEscapedAndConvertedToUtf8) {
   bc.type = TQZLBarType::btCODE128AUTO;
   bc.fontName = "A&B \"<Sans>\"";
   const std::string svg = Svg(bc, "a&<\xE9\x01", "N");
-  EXPECT_NE(svg.find("font-family=\"A&amp;B &quot;&lt;Sans&gt;&quot;\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("font-family=\"A&amp;B &quot;&lt;Sans&gt;&quot;, 'Liberation Sans', sans-serif\""),
+            std::string::npos)
+      << svg;
   EXPECT_NE(svg.find(">a&amp;&lt;\xC3\xA9</text>"), std::string::npos) << svg;
 }
 

@@ -139,6 +139,41 @@ TEST(FontMatch, FamiliesMapToTheInstalledFacesByWeightAndSlant) {
   EXPECT_EQ(MapFontFamily("Arial Black"), "Arial Black");  // only whole names map
 }
 
+// What SVG writers get of the measured face: its family, its generic family and its Windows ascent
+// and descent per em, read here from the font file itself.
+TEST(TextMeasure, SvgFaceIsTheFaceThatMeasured) {
+  using G = TSVGGenericFamily;
+  struct Case {
+    const char* family;
+    bool bold;
+    const char* faceFamily;
+    G generic;
+  };
+  const Case cases[] = {
+      {"Arial", false, "Liberation Sans", G::gfSansSerif},
+      {"Verdana", true, "DejaVu Sans", G::gfSansSerif},
+      {"Times New Roman", false, "Liberation Serif", G::gfSerif},
+      {"DejaVu Serif", true, "DejaVu Serif", G::gfSerif},
+      {"Courier New", false, "Liberation Mono", G::gfMonospace},
+      {"DejaVu Sans Mono", false, "DejaVu Sans Mono", G::gfMonospace},
+      {"Pondari Missing Family", false, "DejaVu Sans", G::gfSansSerif},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    Settings(c.family, 4000, c.bold, false);
+    const TSVGFace face = TPNDCalc::CurrentSVGFace();
+    const TSfntFile font(TPNDCalc::CurrentFaceFile());
+    EXPECT_EQ(face.family, c.faceFamily);
+    EXPECT_EQ(face.generic, c.generic);
+    EXPECT_DOUBLE_EQ(face.ascent, double(font.winAscent) / double(font.unitsPerEm));
+    EXPECT_DOUBLE_EQ(face.descent, double(font.winDescent) / double(font.unitsPerEm));
+  }
+  // A thread that has measured nothing has no face.
+  TSVGFace fresh{"x", G::gfSerif, 1, 1};
+  std::thread([&fresh] { fresh = TPNDCalc::CurrentSVGFace(); }).join();
+  EXPECT_EQ(fresh, TSVGFace{});
+}
+
 TEST(TextMeasure, MetricsFollowTheWindowsAscentAndDescentOfTheFace) {
   struct Case {
     const char* family;

@@ -14,6 +14,7 @@
 #include "document/data.h"
 #include "foundation/message_catalogue.h"
 #include "render/text_measure.h"
+#include "support/svg_text_fragments.h"
 #include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"
 
@@ -251,21 +252,27 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
   ASSERT_GT(a.TxtWidth(), 0);
   std::vector<std::string> svg = Svg(a);
   ASSERT_EQ(svg.size(), 4u);  // line, two arrows (two wings each), text
+  // Liberation Sans measured the text; above the line its em box ends on the line, so the baseline
+  // lies the face's descent higher: 2.2377 x 434 / 2048 = 0.47.
+  EXPECT_EQ(a.SVGFace(), test::LiberationSansFace());
   EXPECT_EQ(svg.back(),
-            "<text x=\"40\" y=\"20\" font-family=\"Arial\" font-size=\"2.24\"  fill=\"#000000\" "
-            "xml:space=\"preserve\"  text-anchor=\"middle\" alignment-baseline=\"text-after-edge\"  "
-            "transform=\"rotate(0.0 40 20)\">10 cm</text>");
+            test::AsWritten("<text x=\"40\" y=\"20\" font-family=\"Arial\" font-size=\"2.24\"  fill=\"#000000\" "
+                            "xml:space=\"preserve\"  text-anchor=\"middle\" alignment-baseline=\"text-after-edge\"  "
+                            "transform=\"rotate(0.0 40 20)\">10 cm</text>",
+                            test::LiberationSansFace(), {"19.53"}));
   EXPECT_EQ(svg.front(), "<line x1=\"10\" y1=\"20\" x2=\"70\" y2=\"20\"  stroke=\"#808080\" stroke-width=\"0.1\"/>");
 
+  // The baseline for the em box's bottom edge (above), top edge (below) or middle (the rest) on the
+  // line at y 20: up by the descent, down by the ascent (2.0258) or by half their difference.
   struct Case {
     TQZLTextPos pos;
-    const char* baseline;
+    const char* y;
     bool split;
   };
   const Case cases[] = {
-      {TQZLTextPos::tpAbove, "text-after-edge", false},  {TQZLTextPos::tpBelow, "text-before-edge", false},
-      {TQZLTextPos::tpMiddle, "central", false},         {TQZLTextPos::tpMiddleRemove, "central", true},
-      {TQZLTextPos::tpHorz, "central", true},            {TQZLTextPos::tpVert, "central", true},
+      {TQZLTextPos::tpAbove, "19.53", false},      {TQZLTextPos::tpBelow, "22.03", false},
+      {TQZLTextPos::tpMiddle, "20.78", false},     {TQZLTextPos::tpMiddleRemove, "20.78", true},
+      {TQZLTextPos::tpHorz, "20.78", true},        {TQZLTextPos::tpVert, "20.78", true},
   };
   const int64_t half = a.TxtWidth() / 2;
   for (const Case& c : cases) {
@@ -273,8 +280,8 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
     a.Recalc(2);
     svg = Svg(a);
     EXPECT_EQ(a.IsSplit(), c.split);
-    EXPECT_NE(svg.back().find(std::string("alignment-baseline=\"") + c.baseline + "\""), std::string::npos)
-        << svg.back();
+    EXPECT_EQ(svg.back().find("<text x=\"40\" y=\"" + std::string(c.y) + "\" "), 0u) << svg.back();
+    EXPECT_EQ(svg.back().find("baseline"), std::string::npos) << svg.back();
     EXPECT_EQ(svg.size(), c.split ? 5u : 4u) << Ord(c.pos);
     if (c.pos == TQZLTextPos::tpMiddleRemove || c.pos == TQZLTextPos::tpHorz) {
       // The gap is the text's width around the middle, point 3 on the side of point 1.
@@ -285,6 +292,7 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
       // A vertical text crosses the line: the gap is the font height.
       EXPECT_EQ(a.GetPoint(3), (TQZLPto{38750, 20000}));
       EXPECT_EQ(a.GetPoint(4), (TQZLPto{41250, 20000}));
+      // The text turns about the middle of the line; its baseline moves along the turned text.
       EXPECT_NE(svg.back().find("rotate(-90.0 40 20)"), std::string::npos);
     }
   }
@@ -404,7 +412,7 @@ TEST(ArrowLineTest, TextsAndFontNamesAreEscaped) {
   a.SetFontName("A&B \"Sans\"");
   a.SetText("x < y & z");
   const std::string text = Svg(a).back();
-  EXPECT_NE(text.find("font-family=\"A&amp;B &quot;Sans&quot;\""), std::string::npos) << text;
+  EXPECT_NE(text.find("font-family=\"A&amp;B &quot;Sans&quot;, "), std::string::npos) << text;
   EXPECT_NE(text.find(">x &lt; y &amp; z</text>"), std::string::npos) << text;
 }
 

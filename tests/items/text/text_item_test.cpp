@@ -505,12 +505,13 @@ TEST(TextItem, SvgWithScaleDataNameAndEscapedFontName) {
   named.SetFontName("A&B \"Sans\"");
   named.SetText("Font");
   doc.Flush();
-  EXPECT_NE(Svg(named).back().find("font-family=\"A&amp;B &quot;Sans&quot;\" font-size"), std::string::npos);
+  // The stand-in face's family and the generic family follow it.
+  EXPECT_NE(Svg(named).back().find("font-family=\"A&amp;B &quot;Sans&quot;, '"), std::string::npos);
   TPNDParagraph& para = doc.Para(10000, 50000, 50000, 20000);
   para.SetFontName("A<B>");
   para.SetText("Font");
   doc.Flush();
-  EXPECT_NE(Svg(para).back().find("font-family=\"A&lt;B&gt;\" font-size"), std::string::npos);
+  EXPECT_NE(Svg(para).back().find("font-family=\"A&lt;B&gt;, '"), std::string::npos);
 }
 
 // The SVG anchor of a padded text is the point the drawing aligns the text on: the drawing's
@@ -559,8 +560,21 @@ TEST(TextItem, PaddedTextAnchorAgreesWithTheDrawingAtEveryQuarterTurn) {
             const size_t at = text.find(key) + std::string(key).size();
             return std::stof(text.substr(at, text.find('"', at) - at));
           };
+          // A turned text turns about the anchor; y is the baseline, below the anchor along the
+          // turned text by the ascent (top), half of ascent minus descent (centre) or minus the
+          // descent (bottom) of the font size written: Liberation Sans, 1854 and 434 of 2048.
+          const float size = static_cast<float>(t.GetFontHeight() * t.Ratio());
+          const float shift = v == V::vaTop      ? size * 1854 / 2048
+                              : v == V::vaCenter ? size * (1854 - 434) / 4096
+                                                 : -size * 434 / 2048;
           EXPECT_NEAR(attr(" x=\""), ax, 0.006f);
-          EXPECT_NEAR(attr("\" y=\""), ay, 0.006f);
+          EXPECT_NEAR(attr("\" y=\""), ay + shift, 0.006f);
+          if (angle != A::ag0) {
+            const size_t centre = text.find(' ', text.find("rotate(")) + 1;
+            const size_t blank = text.find(' ', centre);
+            EXPECT_NEAR(std::stof(text.substr(centre, blank - centre)), ax, 0.006f);
+            EXPECT_NEAR(std::stof(text.substr(blank + 1, text.find(')', blank) - blank - 1)), ay, 0.006f);
+          }
           // The box holds the text and both paddings on the text's own sides.
           const TQZLRect b = t.BoundsRect();
           const bool turned = angle == A::ag90 || angle == A::ag270;
