@@ -2,20 +2,24 @@
 # Starts Taldor in a virtual X server, waits for its window, takes a screenshot, clicks the
 # generate button and checks the product_label.svg that the click writes beside the executable:
 # well-formed (xmllint), rendered to a PNG (rsvg-convert, 20 pixels per millimetre) and its Code 39
-# read back as the initial product code "CA7893P" (ZXingReader).
+# read back as the initial product code "CA7893P" (ZXingReader). Then it types a company name
+# beyond ASCII ("Café Łódź") into the name field and clicks again. Both labels go through
+# scripts/svg-viewer-check.py: Chromium, Firefox, Inkscape and rsvg-convert render them alike, every
+# text on the page, the digits clear of the bars and the code readable in each render.
 #
 #   bash scripts/taldor-xvfb-check.sh [path/to/taldor] [output folder]
 #
 # Without a path it takes build/release/app/taldor (build it with: cmake -S . -B build/release -G
 # Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release, or with scripts/run.sh).
 # Everything goes to the output folder (default build/xvfb-check): window.png before the click,
-# after-click.png after it, product_label.svg and its rendering product_label.png.
+# after-click.png after it, product_label.svg and its rendering product_label.png,
+# product_label_cafe.svg from the second click, and the viewers' renders and report in viewers/.
 # Exit status: 0 when the file was written and passed the checks, 1 when it was not written or
 # failed a check, 2 when the check could not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in xvfb-run xdotool import xmllint rsvg-convert ZXingReader; do
+for tool in xvfb-run xdotool import xmllint rsvg-convert ZXingReader python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "taldor-xvfb-check: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
     exit 2
@@ -36,7 +40,8 @@ label="$(dirname "$exe")/product_label.svg"
 
 # Keep an earlier label aside so that only a file written by this click counts.
 if [ -e "$label" ]; then mv -f "$label" "$out/product_label.previous.svg"; fi
-rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg" "$out/product_label.png"
+rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg" "$out/product_label.png" \
+      "$out/product_label_cafe.svg"
 
 echo "taldor-xvfb-check: starting $exe"
 status=0
@@ -63,6 +68,22 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   done
   sleep 1
   import -window root "$TALDOR_OUT/after-click.png"
+  # The second click: a company name beyond ASCII, typed into the name field.
+  if [ -s "$TALDOR_LABEL" ]; then
+    cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label.svg"
+    rm -f "$TALDOR_LABEL"
+    xdotool mousemove --window "$wid" 550 40 click --repeat 3 1
+    xdotool key --window "$wid" ctrl+a
+    xdotool type --window "$wid" --delay 50 "Café Łódź"
+    sleep 0.5
+    xdotool mousemove --window "$wid" 531 345 click 1
+    for _ in $(seq 1 50); do
+      [ -s "$TALDOR_LABEL" ] && break
+      sleep 0.2
+    done
+    sleep 1
+    [ -s "$TALDOR_LABEL" ] && cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label_cafe.svg"
+  fi
   stop
   exit 0
 ' || status=$?
@@ -73,12 +94,11 @@ if [ "$status" -ne 0 ]; then
 fi
 echo "taldor-xvfb-check: screenshots: $out/window.png, $out/after-click.png"
 
-if [ ! -s "$label" ]; then
+if [ ! -s "$out/product_label.svg" ]; then
   echo "taldor-xvfb-check: FAIL: the click wrote no $label (see after-click.png)"
   exit 1
 fi
-cp "$label" "$out/product_label.svg"
-echo "taldor-xvfb-check: the click wrote $label ($(stat -c %s "$label") bytes)"
+echo "taldor-xvfb-check: the click wrote $label ($(stat -c %s "$out/product_label.svg") bytes)"
 
 fail=0
 if ! xmllint --noout "$out/product_label.svg"; then
@@ -96,6 +116,27 @@ else
     echo "taldor-xvfb-check: FAIL: the barcode did not read as CA7893P:"; printf '%s\n' "$decoded"; fail=1
   fi
 fi
+
+# The second click's file holds the typed name.
+labels=("$out/product_label.svg")
+if [ -s "$out/product_label_cafe.svg" ] && grep -q ">Café Łódź</text>" "$out/product_label_cafe.svg"; then
+  echo "taldor-xvfb-check: the second click wrote the name \"Café Łódź\""
+  labels+=("$out/product_label_cafe.svg")
+else
+  echo "taldor-xvfb-check: FAIL: the second click wrote no label with the name \"Café Łódź\""; fail=1
+fi
+
+# What the viewers show: the same checks as the golden files' tests.
+viewers=0
+python3 scripts/svg-viewer-check.py --out "$out/viewers" "${labels[@]}" || viewers=$?
+if [ "$viewers" -eq 77 ]; then
+  echo "taldor-xvfb-check: the viewers check could not run (a viewer is missing)" >&2
+  exit 2
+elif [ "$viewers" -ne 0 ]; then
+  echo "taldor-xvfb-check: FAIL: the viewers do not show the label alike (see $out/viewers/report.txt)"; fail=1
+fi
+
 if [ "$fail" -ne 0 ]; then exit 1; fi
-echo "taldor-xvfb-check: PASS: $out/product_label.svg, rendering $out/product_label.png"
+echo "taldor-xvfb-check: PASS: $out/product_label.svg, rendering $out/product_label.png," \
+     "$out/product_label_cafe.svg, viewers' renders in $out/viewers"
 exit 0
