@@ -23,6 +23,8 @@ Checks, for every file and viewer:
 
 Writes the renders and report.txt into DIR (default a new temporary folder). Exit status 0 when
 every check passes, 1 when one fails, 77 when a viewer or tool is missing (a skip for CTest).
+With --expect-fail (files with known faults, to show that the check sees them) the status is 0
+when the check fails with each given text among its failure messages.
 """
 
 import argparse
@@ -371,6 +373,8 @@ def main():
     ap.add_argument("--max-differ", type=float, default=1.0, help="percent of the page's pixels")
     ap.add_argument("--max-differ-for", action="append", default=[], metavar="FILE=PERCENT",
                     help="another limit for the file of that name (say why where it is used)")
+    ap.add_argument("--expect-fail", action="append", default=[], metavar="TEXT",
+                    help="the files are faulty: pass only when the check fails with every TEXT in its failures")
     args = ap.parse_args()
 
     exes = {"chromium": shutil.which("chromium") or shutil.which("chromium-browser"),
@@ -478,9 +482,14 @@ def main():
         f.write("\n".join(report) + "\n")
     print("\n".join(report))
     print("svg-viewer-check: renders and report in %s" % out)
+    for f in failures:
+        print("svg-viewer-check: FAIL: " + f)
+    if args.expect_fail:
+        missed = [t for t in args.expect_fail if not any(t in f for f in failures)]
+        for t in missed:
+            print("svg-viewer-check: the faults were not all seen: no failure says %r" % t)
+        return 1 if missed else 0
     if failures:
-        for f in failures:
-            print("svg-viewer-check: FAIL: " + f)
         return 1
     print("svg-viewer-check: PASS: %d files, 4 viewers" % len(pages))
     return 0
