@@ -51,6 +51,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$TALDOR_EXE" >"$TALDOR_OUT/taldor.log" 2>&1 &
   pid=$!
   stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  # Clicks the middle of the generate button (window coordinates) and waits for the label.
+  generate() {
+    xdotool mousemove --window "$wid" 531 345 click 1
+    for _ in $(seq 1 50); do
+      [ -s "$TALDOR_LABEL" ] && break
+      sleep 0.2
+    done
+    sleep 1
+  }
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Generate dynamic svg files" | head -n 1)
   if [ -z "$wid" ]; then
     echo "taldor-xvfb-check: FAIL: the window did not appear within 20 s" >&2
@@ -60,13 +69,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool getwindowgeometry "$wid"
   sleep 1
   import -window root "$TALDOR_OUT/window.png"
-  # The middle of the generate button, in window coordinates.
-  xdotool mousemove --window "$wid" 531 345 click 1
-  for _ in $(seq 1 50); do
-    [ -s "$TALDOR_LABEL" ] && break
-    sleep 0.2
-  done
-  sleep 1
+  generate
   import -window root "$TALDOR_OUT/after-click.png"
   # The second click: a company name beyond ASCII, typed into the name field.
   if [ -s "$TALDOR_LABEL" ]; then
@@ -76,12 +79,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool key --window "$wid" ctrl+a
     xdotool type --window "$wid" --delay 50 "Café Łódź"
     sleep 0.5
-    xdotool mousemove --window "$wid" 531 345 click 1
-    for _ in $(seq 1 50); do
-      [ -s "$TALDOR_LABEL" ] && break
-      sleep 0.2
-    done
-    sleep 1
+    generate
     [ -s "$TALDOR_LABEL" ] && cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label_cafe.svg"
   fi
   stop

@@ -100,9 +100,7 @@ TEST_F(ProductLabelTest, ClickWritesTheGoldenFileBesideTheProgramAndOpensIt) {
   Click();
   ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
   const std::string written = ReadFileBytes(LabelFile());
-  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1")
-    test::WriteFileBytes(kGolden, written);
-  EXPECT_EQ(written, ReadFileBytes(kGolden)) << "golden file product_label.svg";
+  test::ExpectGoldenFile(kGolden, written);
   EXPECT_EQ(written.rfind("\xEF\xBB\xBF<svg ", 0), 0u) << "byte-order mark first";
   EXPECT_EQ(written.substr(written.size() - 8), "</svg>\r\n");
   ASSERT_EQ(host.opened.size(), 1u);
@@ -128,9 +126,7 @@ TEST_F(ProductLabelTest, NonAsciiTextsWriteTheirGoldenFile) {
   Click();
   ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
   const std::string written = ReadFileBytes(LabelFile());
-  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1")
-    test::WriteFileBytes(golden, written);
-  EXPECT_EQ(written, ReadFileBytes(golden)) << "golden file product_label_cafe.svg";
+  test::ExpectGoldenFile(golden, written);
   for (const char* text : {">Café Łódź</text>", ">Łódź</text>", ">Crème brûlée Żółć</text>"})
     EXPECT_NE(written.find(text), std::string::npos) << text;
 }

@@ -67,12 +67,7 @@ inline std::string DataPath(const std::string& aName) { return std::string(PONDA
 
 // Compares aActual with the committed golden file; PONDARI_UPDATE_GOLDEN=1 writes it instead.
 inline void ExpectGolden(const std::string& aName, const std::string& aActual) {
-  const std::string path = DataPath(aName);
-  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    WriteFileBytes(path, aActual);
-    return;
-  }
-  EXPECT_EQ(ReadFileBytes(path), aActual) << "golden file " << aName;
+  ExpectGoldenFile(DataPath(aName), aActual);
 }
 
 // A whole SVG file around item lines: byte-order mark, a 120 x 90 mm root, CR LF line ends.
