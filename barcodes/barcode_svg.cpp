@@ -132,8 +132,9 @@ std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aEx
   std::string transform;
   if (const char* degrees = RotationDegrees(angle))
     transform = std::string(" transform=\"rotate(") + degrees + " " + n(left) + " " + n(top) + ") \"";
-  const std::string head = "\" y=\"" + n(textY) + "\" font-family=\"" + SVGFontFamily(aBarcode.GetFontName(), aFace) +
-                           "\" font-size=\"" + n(fontSize) + "\" " + fill;
+  const std::string head = "\" y=\"" + n(textY) + "\" font-family=\"" +
+                           SVGFontFamily(aBarcode.GetFontName(), aFace) + "\" font-size=\"" + n(fontSize) + "\" " +
+                           fill;
   static constexpr std::string_view kEnd = " text-anchor=\"end\" ";
   static constexpr std::string_view kMiddle = " text-anchor=\"middle\" ";
   auto content = [](std::string_view text) { return XMLEscape(Win1252ToUtf8(text)); };

@@ -526,8 +526,8 @@ void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   const float baseline = SVGBaselineY(y, kBaseline[Ord(fVertAlign)], fontSize, fFace);
   svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(baseline) +
                 "\" font-family=\"" + SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline) +
-                "\" font-size=\"" + N(fontSize) + "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + align + transform + ">" +
-                XMLEscape(fText) + "</text>");
+                "\" font-size=\"" + N(fontSize) + "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" +
+                align + transform + ">" + XMLEscape(fText) + "</text>");
 }
 
 }  // namespace pnd
