@@ -97,7 +97,7 @@ def set_attribute(tag, name, value):
 
 
 def to_mm(length):
-    m = re.fullmatch(r"\s*([0-9.+-eE]+)\s*(mm|cm|in|px|pt)?\s*", length or "")
+    m = re.fullmatch(r"\s*([-+0-9.eE]+)\s*(mm|cm|in|px|pt)?\s*", length or "")
     if not m:
         raise ValueError("unsupported length %r" % length)
     value = float(m.group(1))
