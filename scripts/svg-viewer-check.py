@@ -13,7 +13,7 @@ one run.
 
 Checks, for every file and viewer:
   - pairs: each pair of renders, both blurred by one pixel, differ on at most --max-differ percent
-    (default 1) of the page's pixels, counted by ImageMagick's `compare -metric AE -fuzz 25%`
+    (default 0.25) of the page's pixels, counted by ImageMagick's `compare -metric AE -fuzz 25%`
     (--max-differ-for sets another limit for one file);
   - page: nothing is drawn outside the page (no dark pixel in the margin), so every text lies
     inside it;
@@ -370,7 +370,7 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--px-per-mm", type=float, default=8.0)
     ap.add_argument("--margin-mm", type=float, default=5.0)
-    ap.add_argument("--max-differ", type=float, default=1.0, help="percent of the page's pixels")
+    ap.add_argument("--max-differ", type=float, default=0.25, help="percent of the page's pixels")
     ap.add_argument("--max-differ-for", action="append", default=[], metavar="FILE=PERCENT",
                     help="another limit for the file of that name (say why where it is used)")
     ap.add_argument("--expect-fail", action="append", default=[], metavar="TEXT",
