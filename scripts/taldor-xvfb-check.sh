@@ -77,7 +77,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     rm -f "$TALDOR_LABEL"
     xdotool mousemove --window "$wid" 550 40 click --repeat 3 1
     xdotool key --window "$wid" ctrl+a
-    xdotool type --window "$wid" --delay 50 "Café Łódź"
+    # xdotool maps each character beyond the keyboard onto a spare key only while it types it; a
+    # trailing blank (taken back) gives the window time to read the last one before that ends.
+    xdotool type --window "$wid" --delay 100 "Café Łódź "
+    sleep 0.5
+    xdotool key --window "$wid" BackSpace
     sleep 0.5
     generate
     [ -s "$TALDOR_LABEL" ] && cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label_cafe.svg"
