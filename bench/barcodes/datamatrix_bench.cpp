@@ -1,14 +1,15 @@
-// Encode time of a Data Matrix symbol for 100 bytes of mixed text: ours, and where installed the
-// same work by zint and zxing-cpp in this binary. The report's "ratio" counters give our time over
-// theirs (below 1 is faster).
+// Data Matrix: the 100 bytes of Text100() in the smallest square symbol that holds them, 36 x 36,
+// as the full module matrix. Ours writes into the caller's vector as the items do, zint reuses one
+// symbol, zxing-cpp builds its matrix per call. Each symbol is checked to decode before anything is
+// timed.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "barcodes/datamatrix.h"
+#include "bench/barcodes/barcode_bench.h"
 
 #ifdef PONDARI_HAVE_ZINT
 #include <zint.h>
@@ -20,94 +21,105 @@
 
 namespace {
 
-// ASCII only, so that every library encodes the same bytes (no character-set conversion).
-const std::string kText =
-    "Pondari label 2024: Box 40x30x20 cm, Lot A-1234/56, Best before 2025-12-31; Made in EU #0815!";
+using pnd::bench::Bytes;
+using pnd::bench::Text100;
+using pnd::bench::TSymbol;
 
-std::string Text100() {
-  std::string s = kText;
-  while (s.size() < 100) s += kText;
-  s.resize(100);
-  return s;
+constexpr int kSide = 36;
+
+// ---- ours ----------------------------------------------------------------------------------------
+
+void EncodeOurs(const std::string& text, std::vector<uint8_t>& modules, int16_t& cols, int16_t& rows) {
+  pnd::ECC200_Encode(Bytes(text), pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
+                     cols, rows);
+}
+
+TSymbol OursSymbol() {
+  std::vector<uint8_t> modules;
+  int16_t cols = 0, rows = 0;
+  EncodeOurs(Text100(), modules, cols, rows);
+  return pnd::bench::MakeSymbol("Pondari", rows, cols, [&](int x, int y) { return modules[y * cols + x] != 0; });
 }
 
 void BM_DataMatrix_Pondari(benchmark::State& state) {
-  const std::string text = Text100();
-  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const std::string& text = Text100();
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
   for (auto _ : state) {
-    pnd::ECC200_Encode(data, pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
-                       cols, rows);
+    EncodeOurs(text, modules, cols, rows);
     benchmark::DoNotOptimize(modules.data());
   }
-  state.counters["modules"] = cols * rows;
 }
-BENCHMARK(BM_DataMatrix_Pondari);
+BENCHMARK(BM_DataMatrix_Pondari)->Name("DataMatrix/Pondari");
 
-// Each yardstick also reports our time over its own, measured in the same run.
-double PondariSecondsPerEncode() {
-  const std::string text = Text100();
-  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  std::vector<uint8_t> modules;
-  int16_t cols = 0, rows = 0;
-  constexpr int kRounds = 20000;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    pnd::ECC200_Encode(data, pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
-                       cols, rows);
-    benchmark::DoNotOptimize(modules.data());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRounds;
-}
-
-void ReportRatio(benchmark::State& state, double theirSecondsPerEncode) {
-  state.counters["ours_over_theirs"] = PondariSecondsPerEncode() / theirSecondsPerEncode;
-}
+// ---- zint ----------------------------------------------------------------------------------------
 
 #ifdef PONDARI_HAVE_ZINT
-void BM_DataMatrix_Zint(benchmark::State& state) {
-  const std::string text = Text100();
-  zint_symbol* symbol = ZBarcode_Create();
-  const auto t0 = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  for (auto _ : state) {
-    ZBarcode_Clear(symbol);
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->option_3 = DM_SQUARE;
-    const int err = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()),
-                                    static_cast<int>(text.size()));
-    if (err >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
-    benchmark::DoNotOptimize(symbol->encoded_data);
-    ++n;
-  }
-  const double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  state.counters["modules"] = symbol->rows * symbol->width;
-  ZBarcode_Delete(symbol);
-  ReportRatio(state, theirs);
+int EncodeZint(zint_symbol* symbol, const std::string& text) {
+  ZBarcode_Clear(symbol);
+  symbol->symbology = BARCODE_DATAMATRIX;
+  symbol->option_3 = DM_SQUARE;
+  return ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
-BENCHMARK(BM_DataMatrix_Zint);
+
+TSymbol ZintSymbol() {
+  zint_symbol* symbol = ZBarcode_Create();
+  TSymbol s{"zint", {}};
+  if (EncodeZint(symbol, Text100()) < ZINT_ERROR) s = pnd::bench::FromZint(*symbol);
+  ZBarcode_Delete(symbol);
+  return s;
+}
+
+void BM_DataMatrix_Zint(benchmark::State& state) {
+  const std::string& text = Text100();
+  zint_symbol* symbol = ZBarcode_Create();
+  for (auto _ : state) {
+    EncodeZint(symbol, text);
+    benchmark::DoNotOptimize(symbol->encoded_data);
+  }
+  ZBarcode_Delete(symbol);
+}
+BENCHMARK(BM_DataMatrix_Zint)->Name("DataMatrix/zint");
 #endif
 
+// ---- zxing-cpp -----------------------------------------------------------------------------------
+
 #ifdef PONDARI_HAVE_ZXING
+// No encoding set (that would add an ECI); no quiet zone.
+ZXing::MultiFormatWriter ZXingWriter() {
+  ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::DataMatrix);
+  writer.setMargin(0);
+  return writer;
+}
+
+TSymbol ZXingSymbol() {
+  return pnd::bench::FromBitMatrix(ZXingWriter().encode(Text100(), 0, 0));
+}
+
 void BM_DataMatrix_ZXing(benchmark::State& state) {
-  const std::string text = Text100();
-  // No encoding set: setting one would add an ECI to the symbol.
-  const ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::DataMatrix);
-  const auto t0 = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  int modules = 0;
+  const std::string& text = Text100();
+  const ZXing::MultiFormatWriter writer = ZXingWriter();
   for (auto _ : state) {
     ZXing::BitMatrix m = writer.encode(text, 0, 0);
-    modules = m.width() * m.height();
     benchmark::DoNotOptimize(m);
-    ++n;
   }
-  const double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  state.counters["modules"] = modules;
-  ReportRatio(state, theirs);
 }
-BENCHMARK(BM_DataMatrix_ZXing);
+BENCHMARK(BM_DataMatrix_ZXing)->Name("DataMatrix/zxing-cpp");
 #endif
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<TSymbol> symbols = {OursSymbol()};
+#ifdef PONDARI_HAVE_ZINT
+  symbols.push_back(ZintSymbol());
+#endif
+#ifdef PONDARI_HAVE_ZXING
+  symbols.push_back(ZXingSymbol());
+#endif
+  if (!pnd::bench::CheckSymbols("DataMatrix", kSide, kSide, symbols, Text100())) {
+    std::fprintf(stderr, "a symbol is not the expected one; nothing timed\n");
+    return 1;
+  }
+  return pnd::bench::RunInterleaved(argc, argv, "Pondari");
+}
