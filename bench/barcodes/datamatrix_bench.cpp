@@ -1,7 +1,9 @@
 // Data Matrix: the 100 bytes of Text100() in the smallest square symbol that holds them, 36 x 36,
-// as the full module matrix. Ours writes into the caller's vector as the items do, zint reuses one
-// symbol, zxing-cpp builds its matrix per call. Each symbol is checked to decode before anything is
-// timed.
+// as the full module matrix; and, as "DataMatrixLatin1", 100 bytes of Latin-1 text with accented
+// letters, where the encoders weigh Base256 against ASCII at every step. Ours writes into the
+// caller's vector as the items do, zint reuses one symbol, zxing-cpp builds its matrix per call
+// (from the same text in UTF-8, which it encodes as Latin-1 bytes). Each symbol is checked to
+// decode before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,7 +27,34 @@ using pnd::bench::Bytes;
 using pnd::bench::Text100;
 using pnd::bench::TSymbol;
 
-constexpr int kSide = 36;
+constexpr int kSide = 36;        // Text100()
+constexpr int kLatin1Side = 40;  // Latin1Text100()
+
+// 100 bytes in Latin-1: 16 accented letters among words, numbers and punctuation.
+const std::string& Latin1Text100() {
+  static const std::string text = [] {
+    std::string s =
+        "Gr\xF6\xDF" "e 40x30 cm; Cr\xE8me br\xFBl\xE9" "e \xE0 la fran\xE7" "aise, Lot \xD8" "12/A; "
+        "Caf\xE9 M\xFC" "ller, Stra\xDF" "e 7; \xC5" "rhus \xC6r\xF8 Prix 12,50 EUR";
+    while (s.size() < 100) s += " z";
+    s.resize(100);
+    return s;
+  }();
+  return text;
+}
+
+[[maybe_unused]] std::string Latin1ToUtf8(const std::string& latin1) {
+  std::string out;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
 
 // ---- ours ----------------------------------------------------------------------------------------
 
@@ -34,15 +63,14 @@ void EncodeOurs(const std::string& text, std::vector<uint8_t>& modules, int16_t&
                      cols, rows);
 }
 
-TSymbol OursSymbol() {
+TSymbol OursSymbol(const std::string& text) {
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
-  EncodeOurs(Text100(), modules, cols, rows);
+  EncodeOurs(text, modules, cols, rows);
   return pnd::bench::MakeSymbol("Pondari", rows, cols, [&](int x, int y) { return modules[y * cols + x] != 0; });
 }
 
-void BM_DataMatrix_Pondari(benchmark::State& state) {
-  const std::string& text = Text100();
+void BM_DataMatrix_Pondari(benchmark::State& state, const std::string& text) {
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
   for (auto _ : state) {
@@ -50,7 +78,8 @@ void BM_DataMatrix_Pondari(benchmark::State& state) {
     benchmark::DoNotOptimize(modules.data());
   }
 }
-BENCHMARK(BM_DataMatrix_Pondari)->Name("DataMatrix/Pondari");
+BENCHMARK_CAPTURE(BM_DataMatrix_Pondari, ascii, Text100())->Name("DataMatrix/Pondari");
+BENCHMARK_CAPTURE(BM_DataMatrix_Pondari, latin1, Latin1Text100())->Name("DataMatrixLatin1/Pondari");
 
 // ---- zint ----------------------------------------------------------------------------------------
 
@@ -62,16 +91,15 @@ int EncodeZint(zint_symbol* symbol, const std::string& text) {
   return ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
-TSymbol ZintSymbol() {
+TSymbol ZintSymbol(const std::string& text) {
   zint_symbol* symbol = ZBarcode_Create();
   TSymbol s{"zint", {}};
-  if (EncodeZint(symbol, Text100()) < ZINT_ERROR) s = pnd::bench::FromZint(*symbol);
+  if (EncodeZint(symbol, text) < ZINT_ERROR) s = pnd::bench::FromZint(*symbol);
   ZBarcode_Delete(symbol);
   return s;
 }
 
-void BM_DataMatrix_Zint(benchmark::State& state) {
-  const std::string& text = Text100();
+void BM_DataMatrix_Zint(benchmark::State& state, const std::string& text) {
   zint_symbol* symbol = ZBarcode_Create();
   for (auto _ : state) {
     EncodeZint(symbol, text);
@@ -79,7 +107,8 @@ void BM_DataMatrix_Zint(benchmark::State& state) {
   }
   ZBarcode_Delete(symbol);
 }
-BENCHMARK(BM_DataMatrix_Zint)->Name("DataMatrix/zint");
+BENCHMARK_CAPTURE(BM_DataMatrix_Zint, ascii, Text100())->Name("DataMatrix/zint");
+BENCHMARK_CAPTURE(BM_DataMatrix_Zint, latin1, Latin1Text100())->Name("DataMatrixLatin1/zint");
 #endif
 
 // ---- zxing-cpp -----------------------------------------------------------------------------------
@@ -92,32 +121,41 @@ ZXing::MultiFormatWriter ZXingWriter() {
   return writer;
 }
 
-TSymbol ZXingSymbol() {
-  return pnd::bench::FromBitMatrix(ZXingWriter().encode(Text100(), 0, 0));
+// text is UTF-8.
+TSymbol ZXingSymbol(const std::string& text) {
+  return pnd::bench::FromBitMatrix(ZXingWriter().encode(text, 0, 0));
 }
 
-void BM_DataMatrix_ZXing(benchmark::State& state) {
-  const std::string& text = Text100();
+void BM_DataMatrix_ZXing(benchmark::State& state, const std::string& text) {
   const ZXing::MultiFormatWriter writer = ZXingWriter();
   for (auto _ : state) {
     ZXing::BitMatrix m = writer.encode(text, 0, 0);
     benchmark::DoNotOptimize(m);
   }
 }
-BENCHMARK(BM_DataMatrix_ZXing)->Name("DataMatrix/zxing-cpp");
+BENCHMARK_CAPTURE(BM_DataMatrix_ZXing, ascii, Text100())->Name("DataMatrix/zxing-cpp");
+BENCHMARK_CAPTURE(BM_DataMatrix_ZXing, latin1, Latin1ToUtf8(Latin1Text100()))->Name("DataMatrixLatin1/zxing-cpp");
 #endif
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<TSymbol> symbols = {OursSymbol()};
+// The symbols of every library for one text (Latin-1 bytes).
+std::vector<TSymbol> Symbols(const std::string& text) {
+  std::vector<TSymbol> symbols = {OursSymbol(text)};
 #ifdef PONDARI_HAVE_ZINT
-  symbols.push_back(ZintSymbol());
+  symbols.push_back(ZintSymbol(text));
 #endif
 #ifdef PONDARI_HAVE_ZXING
-  symbols.push_back(ZXingSymbol());
+  symbols.push_back(ZXingSymbol(Latin1ToUtf8(text)));
 #endif
-  if (!pnd::bench::CheckSymbols("DataMatrix", kSide, kSide, symbols, Text100())) {
+  return symbols;
+}
+
+int main(int argc, char** argv) {
+  const bool ascii = pnd::bench::CheckSymbols("DataMatrix", kSide, kSide, Symbols(Text100()), Text100());
+  const bool latin1 =
+      pnd::bench::CheckSymbols("DataMatrix", kLatin1Side, kLatin1Side, Symbols(Latin1Text100()), Latin1Text100());
+  if (!ascii || !latin1) {
     std::fprintf(stderr, "a symbol is not the expected one; nothing timed\n");
     return 1;
   }
