@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "barcodes/datamatrix.h"
@@ -169,6 +170,33 @@ TEST(DataMatrixModules, FixedSeedSymbolsKeepEveryModule) {
   EXPECT_EQ(static_cast<size_t>(lines), cases.size()) << "the list and the cases differ in length";
   // The set must mostly make symbols, not refusals, to pin anything.
   EXPECT_GT(symbols, lines * 9 / 10);
+}
+
+// The placement maps are made on first use: threads that meet a size at the same time all get
+// its finished map. Each thread encodes every size, in its own order, in a process that has
+// encoded nothing before.
+TEST(DataMatrixModules, SymbolsAreTheSameOnSeveralThreads) {
+  std::vector<TCase> cases;
+  for (int s = 1; s <= kECC200SizeCount; ++s)
+    cases.push_back({std::to_string(s), static_cast<TECC200Size>(s)});  // fits the smallest
+  // Steps prime to 30, so that each thread meets every size once.
+  const size_t steps[] = {1, 7, 11, 13, 17, 29};
+  std::vector<std::vector<std::string>> outcomes(std::size(steps), std::vector<std::string>(cases.size()));
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < outcomes.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (size_t k = 0; k < cases.size(); ++k) {
+        const size_t i = (k * steps[t] + t) % cases.size();
+        outcomes[t][i] = Outcome(cases[i]);
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string alone = Outcome(cases[i]);
+    EXPECT_EQ(alone.find("error"), std::string::npos) << alone;
+    for (const auto& o : outcomes) EXPECT_EQ(o[i], alone);
+  }
 }
 
 }  // namespace
