@@ -137,4 +137,14 @@ int RunInterleaved(int argc, char** argv, const std::string& aOurs) {
   return 0;
 }
 
+int CheckAndRun(int argc, char** argv, const std::vector<TSymbolCheck>& aChecks) {
+  bool ok = true;
+  for (const auto& c : aChecks) ok = CheckSymbols(c.format, c.rows, c.cols, c.symbols, c.text) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "a symbol is not the expected one; nothing timed\n");
+    return 1;
+  }
+  return RunInterleaved(argc, argv, "Pondari");
+}
+
 }  // namespace pnd::bench

@@ -43,19 +43,6 @@ TSymbol MakeSymbol(std::string aLibrary, int aRows, int aCols, F aDark) {
   return s;
 }
 
-// zint keeps each row's modules as bits, the leftmost in bit 0 of the first byte.
-template <typename ZintSymbol>
-TSymbol FromZint(const ZintSymbol& aSymbol) {
-  return MakeSymbol("zint", aSymbol.rows, aSymbol.width,
-                    [&](int x, int y) { return (aSymbol.encoded_data[y][x >> 3] >> (x & 7)) & 1; });
-}
-
-// zxing-cpp's BitMatrix.
-template <typename Matrix>
-TSymbol FromBitMatrix(const Matrix& aMatrix) {
-  return MakeSymbol("zxing-cpp", aMatrix.height(), aMatrix.width(), [&](int x, int y) { return aMatrix.get(x, y); });
-}
-
 // Before timing: every symbol must have aRows x aCols modules, and every one must decode with
 // ZXingReader to aText (with aFormat, e.g. "QRCode"). Prints one line per library, saying also
 // whether its modules equal the first symbol's. Answers false when a check fails; without
@@ -68,5 +55,17 @@ bool CheckSymbols(const std::string& aFormat, int aRows, int aCols, const std::v
 // --benchmark_* argument given overrides), then prints each benchmark's median CPU and real time
 // and the median CPU time of aOurs over every other library's. Returns the exit code for main.
 int RunInterleaved(int argc, char** argv, const std::string& aOurs);
+
+// The arguments of one CheckSymbols.
+struct TSymbolCheck {
+  std::string format;
+  int rows = 0, cols = 0;
+  std::vector<TSymbol> symbols;
+  std::string text;
+};
+
+// A benchmark program's main: every check first, then, when all pass, RunInterleaved with ours
+// named "Pondari"; nothing is timed after a failed check.
+int CheckAndRun(int argc, char** argv, const std::vector<TSymbolCheck>& aChecks);
 
 }  // namespace pnd::bench
