@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the QR Code, Data Matrix and PDF417 benchmarks in turn, several rounds (QR, Data Matrix,
 # PDF417, QR, ...), each run itself made of interleaved repetitions, and prints every round's
-# median ratios (our CPU time over each other library's) and the median of the rounds.
+# median ratios (our CPU time over each other library's), then the median over the rounds of each
+# benchmark's median CPU time and of each ratio.
 #
 #   bench/barcodes/run_barcode_bench.sh [build-dir] [rounds] [-- extra benchmark arguments]
 #
@@ -22,6 +23,7 @@ for ((r = 1; r <= rounds; ++r)); do
     echo "round $r: ${b}_bench" >&2
     "$dir/${b}_bench" "$@" > "$out/$b.$r.txt"
     grep '^ratio ' "$out/$b.$r.txt" | sed "s/^/round $r /" >> "$out/ratios.txt"
+    grep -E '^  [^ ]+/[^ ]+ +cpu ' "$out/$b.$r.txt" >> "$out/times.txt"
   done
 done
 
@@ -29,14 +31,22 @@ done
 for b in qr datamatrix pdf417; do grep -E '^[A-Za-z0-9]+ symbols of|^  [^ ]+ +[0-9]+ x' "$out/$b.1.txt"; done
 echo
 cat "$out/ratios.txt"
+
+# median_of FIELDS...: "key value" lines in, "key median (values)" out.
+median_of() {
+  awk -v fmt="$1" '{ v[$1] = v[$1] " " $2 }
+       END {
+         for (k in v) {
+           n = split(substr(v[k], 2), a, " ");
+           for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+           m = (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2;
+           printf fmt, k, m, v[k]
+         }
+       }' | sort
+}
 echo
-echo "median of $rounds rounds:"
-awk '{ key = $4 " " $5 " " $6 " " $7; v[key] = v[key] " " $9 }
-     END {
-       for (k in v) {
-         n = split(substr(v[k], 2), a, " ");
-         for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-         m = (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2;
-         printf "  %-40s %.3f   (rounds:%s)\n", k, m, v[k]
-       }
-     }' "$out/ratios.txt" | sort
+echo "median CPU time per symbol over $rounds rounds (ns):"
+awk '{ print $1, $3 }' "$out/times.txt" | median_of "  %-28s %8.0f   (rounds:%s)\n"
+echo
+echo "median ratio over $rounds rounds:"
+awk '{ print $4 $5 "/" $7, $9 }' "$out/ratios.txt" | median_of "  %-36s %.3f   (rounds:%s)\n"
