@@ -242,7 +242,7 @@ constexpr int HalfGain(uint8_t b) { return b >= '0' && b <= '9' ? -1 : b >= 128 
 
 // reach[p], for every p up to data.size(): the most the ASCII count can gain on the Base256 count
 // over the bytes from p on (over any number of them, none included), in halves of a codeword.
-// The values stay below 2 x data.size(), which the caller bounds.
+// The values are at most 2 x data.size(), which the caller bounds.
 void ComputeReach(std::span<const uint8_t> data, int16_t* reach) {
   reach[data.size()] = 0;
   for (size_t p = data.size(); p-- > 0;)
