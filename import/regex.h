@@ -56,8 +56,8 @@ class TRegex {
     kDotAll = 4,     // . also matches line breaks
   };
   // The bounds every match runs under (PCRE2's match and depth limits).
-  static constexpr uint32_t kMatchLimit = 1000000;
-  static constexpr uint32_t kDepthLimit = 10000;
+  static constexpr uint32_t kMatchLimit = 10000000;
+  static constexpr uint32_t kDepthLimit = 100000;
 
   // Compiles the pattern; a pattern that does not compile is a programming error and raises
   // std::logic_error with PCRE2's message.
