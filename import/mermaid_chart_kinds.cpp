@@ -15,22 +15,9 @@ using namespace mermaid;
 
 namespace {
 
-constexpr auto kArrow = TQZLDiagEdgeArrow::eaArrow;
-constexpr auto kNoMarker = TQZLDiagEdgeArrow::eaNone;
-
-std::string Numbered(const char* aPrefix, int aCounter) {
-  return aPrefix + std::to_string(aCounter);
-}
-
 // Adds the root once, with the text it has at that moment.
 void EnsureRoot(TPNDDiagramModel& aModel, const std::string& aId, const std::string& aText) {
   if (aModel.NodeIndexOf(aId) < 0) aModel.AddNode(aId, aText, TQZLFlowType::ftEllipse, true);
-}
-
-auto SkipWords(std::string_view aWord, std::string_view aOther = {}) {
-  return [aWord, aOther](std::string_view t) {
-    return SameTextAscii(t, aWord) || (!aOther.empty() && SameTextAscii(t, aOther));
-  };
 }
 
 // A decimal number of digits with an optional fraction, read without the locale. A value beyond a
@@ -61,10 +48,21 @@ std::vector<std::string> CommaPieces(std::string_view aText) {
   return out;
 }
 
-// The chain of a timeline or journey: each entry follows the last one, or its section.
+// The chain of a timeline or journey: each entry follows the last one, or its section. Sections
+// and entries share one counter.
 struct TChain {
+  const char* SectionPrefix;
+  int Counter = 0;
   std::string Section;
   std::string Last;
+  // A line "section <name>" starts a new section node; true when the line was one.
+  bool TrySection(TPNDDiagramModel& aModel, std::string_view aLine) {
+    if (!StartsTextAscii("section ", aLine)) return false;
+    Section = Numbered(SectionPrefix, ++Counter);
+    aModel.AddNode(Section, Trimmed(aLine.substr(8)), TQZLFlowType::ftPredefined, true);
+    Last.clear();
+    return true;
+  }
   void Append(TPNDDiagramModel& aModel, const std::string& aId) {
     const std::string& from = !Last.empty() ? Last : Section;
     if (!from.empty()) aModel.AddEdge(from, aId, "", false, kArrow);
@@ -77,8 +75,7 @@ struct TChain {
 void TPNDMermaidParser::ParsePie(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex header(R"~(^pie(?:\s+showData)?(?:\s+title\s+(.+))?$)~", TRegex::kCaseless);
   static const TRegex slice(R"~(^"([^"]+)"\s*:\s*([0-9]+(?:[.,][0-9]+)?)$)~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   int counter = 0;
   VisitKindLines(aLines, [](std::string_view) { return false; },
                  [&](std::string_view t, std::string_view) {
@@ -104,10 +101,9 @@ void TPNDMermaidParser::ParseQuadrantChart(const TLines& aLines, TPNDDiagramMode
   static const TRegex axis(R"~(^(x-axis|y-axis)\s+(.+)$)~", TRegex::kCaseless);
   static const TRegex point(
       R"~(^(.+?):\s*\[\s*([0-9]+(?:\.[0-9]+)?)\s*,\s*([0-9]+(?:\.[0-9]+)?)\s*\]$)~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   int counter = 0;
-  VisitKindLines(aLines, SkipWords("quadrantChart"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"quadrantChart"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleB(t, aModel)) return;
     if (const TRegexMatch q = quadrant.Match(t); q.Success()) {
       aModel.AddNode("quadrant_" + q.Group(1), CleanDiagramLabel(q.GroupView(2)),
@@ -142,8 +138,7 @@ void TPNDMermaidParser::ParseXYChart(const TLines& aLines, TPNDDiagramModel& aMo
   static const TRegex axis(R"~(^(x-axis|y-axis)\s+(.+)$)~", TRegex::kCaseless);
   static const TRegex series(R"~(^(bar|line)\s*(?:"([^"]+)"\s*)?\[([^\]]+)\]$)~",
                              TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   std::string rootText = "XY chart";
   int counter = 0;
   VisitKindLines(
@@ -177,12 +172,11 @@ void TPNDMermaidParser::ParseRadar(const TLines& aLines, TPNDDiagramModel& aMode
   static const TRegex curve(R"~(^curve\s+([\w.-]+)(?:\["([^"]+)"\])?\s*\{([^}]+)\}$)~",
                             TRegex::kCaseless);
   static const TRegex limit(R"~(^(min|max)\s+(.+)$)~", TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   const std::string root = "radar_root";
   std::string rootText = "Radar chart";
   int counter = 0;
-  VisitKindLines(aLines, SkipWords("radar-beta"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"radar-beta"}), [&](std::string_view t, std::string_view) {
     if (const TRegexMatch m = title.Match(t); m.Success()) {
       rootText = CleanDiagramLabel(m.GroupView(1));
       aModel.SetTitle(rootText);
@@ -217,10 +211,9 @@ void TPNDMermaidParser::ParseVenn(const TLines& aLines, TPNDDiagramModel& aModel
   static const TRegex set(R"~(^set\s+([\w.-]+)(?:\["([^"]+)"\])?$)~", TRegex::kCaseless);
   static const TRegex unionLine(R"~(^union\s+([\w.-]+(?:\s*,\s*[\w.-]+)+)(?:\["([^"]+)"\])?$)~",
                                 TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   int counter = 0;
-  VisitKindLines(aLines, SkipWords("venn-beta"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"venn-beta"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleB(t, aModel)) return;
     if (const TRegexMatch s = set.Match(t); s.Success()) {
       aModel.AddNode("venn_set_" + s.Group(1), s.GroupView(2).empty() ? s.Group(1) : s.Group(2),
@@ -239,11 +232,10 @@ void TPNDMermaidParser::ParseVenn(const TLines& aLines, TPNDDiagramModel& aModel
 
 void TPNDMermaidParser::ParsePacket(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex field(R"~(^(\+\d+|\d+(?:\s*-\s*\d+)?)\s*:\s*"([^"]+)")~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   int counter = 0;
   std::string previous;
-  VisitKindLines(aLines, SkipWords("packet", "packet-beta"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"packet", "packet-beta"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleB(t, aModel)) return;
     const TRegexMatch f = field.Match(t);
     if (!f.Success()) return;
@@ -258,24 +250,16 @@ void TPNDMermaidParser::ParsePacket(const TLines& aLines, TPNDDiagramModel& aMod
 }
 
 void TPNDMermaidParser::ParseTimeline(const TLines& aLines, TPNDDiagramModel& aModel) {
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
-  int counter = 0;
-  TChain chain;
-  VisitKindLines(aLines, SkipWords("timeline"), [&](std::string_view t, std::string_view) {
-    if (TitleRuleC(t, aModel)) return;
-    if (StartsTextAscii("section ", t)) {
-      chain.Section = Numbered("timeline_section_", ++counter);
-      aModel.AddNode(chain.Section, Trimmed(t.substr(8)), TQZLFlowType::ftPredefined, true);
-      chain.Last.clear();
-      return;
-    }
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
+  TChain chain{"timeline_section_"};
+  VisitKindLines(aLines, SkipWords({"timeline"}), [&](std::string_view t, std::string_view) {
+    if (TitleRuleC(t, aModel) || chain.TrySection(aModel, t)) return;
     const size_t colon = t.find(':');
     if (colon == std::string_view::npos) return;
     const std::string period = Trimmed(t.substr(0, colon));
     const std::string events = CleanDiagramLabel(t.substr(colon + 1));
     if (events.empty()) return;
-    const std::string id = Numbered("timeline_event_", ++counter);
+    const std::string id = Numbered("timeline_event_", ++chain.Counter);
     aModel.AddNode(id, period.empty() ? events : period + kCrLf + events, TQZLFlowType::ftProcess,
                    true);
     chain.Append(aModel, id);
@@ -283,18 +267,10 @@ void TPNDMermaidParser::ParseTimeline(const TLines& aLines, TPNDDiagramModel& aM
 }
 
 void TPNDMermaidParser::ParseJourney(const TLines& aLines, TPNDDiagramModel& aModel) {
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
-  int counter = 0;
-  TChain chain;
-  VisitKindLines(aLines, SkipWords("journey"), [&](std::string_view t, std::string_view) {
-    if (TitleRuleC(t, aModel)) return;
-    if (StartsTextAscii("section ", t)) {
-      chain.Section = Numbered("journey_section_", ++counter);
-      aModel.AddNode(chain.Section, Trimmed(t.substr(8)), TQZLFlowType::ftPredefined, true);
-      chain.Last.clear();
-      return;
-    }
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
+  TChain chain{"journey_section_"};
+  VisitKindLines(aLines, SkipWords({"journey"}), [&](std::string_view t, std::string_view) {
+    if (TitleRuleC(t, aModel) || chain.TrySection(aModel, t)) return;
     const size_t colon = t.find(':');
     if (colon == std::string_view::npos) return;
     std::string text = Trimmed(t.substr(0, colon));
@@ -304,7 +280,7 @@ void TPNDMermaidParser::ParseJourney(const TLines& aLines, TPNDDiagramModel& aMo
     const std::string actors = second == std::string_view::npos ? "" : Trimmed(rest.substr(second + 1));
     if (!score.empty()) text += kCrLf + "Score: " + score;
     if (!actors.empty()) text += kCrLf + actors;
-    const std::string id = Numbered("journey_task_", ++counter);
+    const std::string id = Numbered("journey_task_", ++chain.Counter);
     aModel.AddNode(id, text, TQZLFlowType::ftProcess, true);
     chain.Append(aModel, id);
   });
@@ -319,12 +295,11 @@ void TPNDMermaidParser::ParseGantt(const TLines& aLines, TPNDDiagramModel& aMode
   static const TRegex ownId(R"~(^[A-Za-z_][\w.-]*$)~");
   static const TRegex status(R"~(^(done|active|crit|milestone)$)~", TRegex::kCaseless);
   static const TRegex after(R"~(\bafter\s+([\w.-]+))~", TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   int sections = 0, tasks = 0;
   std::string current;
   std::map<std::string, std::string> taskNodes;  // a task's own id to its node id
-  VisitKindLines(aLines, SkipWords("gantt"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"gantt"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleB(t, aModel) || setting.IsMatch(t)) return;
     if (const TRegexMatch s = section.Match(t); s.Success()) {
       current = Numbered("gantt_section_", ++sections);

@@ -13,9 +13,6 @@ using namespace mermaid;
 
 namespace {
 
-constexpr auto kArrow = TQZLDiagEdgeArrow::eaArrow;
-constexpr auto kNoMarker = TQZLDiagEdgeArrow::eaNone;
-
 // Cuts "left <arrow> right[: label]" at the arrow starting at byte aAt; the label is cleaned.
 void SplitRelation(std::string_view aLine, size_t aAt, size_t aArrowLength, std::string& aLeft,
                    std::string& aRight, std::string& aLabel) {
@@ -30,10 +27,6 @@ void SplitRelation(std::string_view aLine, size_t aAt, size_t aArrowLength, std:
   aRight = Trimmed(right);
 }
 
-auto SkipWord(std::string_view aWord) {
-  return [aWord](std::string_view t) { return SameTextAscii(t, aWord); };
-}
-
 }  // namespace
 
 void TPNDMermaidParser::ParseStateDiagram(const TLines& aLines, TPNDDiagramModel& aModel) {
@@ -43,8 +36,7 @@ void TPNDMermaidParser::ParseStateDiagram(const TLines& aLines, TPNDDiagramModel
   static const TRegex state(R"~(^state\s+(?:"([^"]+)"\s+as\s+)?([\w.-]+)\s*(?:\{)?$)~",
                             TRegex::kCaseless);
   static const TRegex description(R"~(^([\w.-]+)\s*:\s*(.+)$)~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdTopDown);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart, TQZLFlowDirection::fdTopDown);
   VisitKindLines(
       aLines, [](std::string_view t) { return header.IsMatch(t); },
       [&](std::string_view t, std::string_view) {
@@ -88,8 +80,7 @@ void TPNDMermaidParser::ParseClassDiagram(const TLines& aLines, TPNDDiagramModel
   static const TRegex dirLR(R"~(^direction\s+(LR|RL)\s*$)~", TRegex::kCaseless);
   static const TRegex declaration(R"~(^(class|interface|enum|annotation)\s+([\w.-]+))~",
                                   TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines, [](std::string_view t) { return t == "}" || header.IsMatch(t); },
       [&](std::string_view t, std::string_view) {
@@ -134,8 +125,7 @@ void TPNDMermaidParser::ParseErDiagram(const TLines& aLines, TPNDDiagramModel& a
   static const TRegex relation(
       R"~(^([\w.-]+)\s+(\S*(?:--|\.\.)\S*)\s+([\w.-]+)\s*(?::\s*(.*))?$)~");
   static const TRegex entity(R"~(^([\w.-]+)\s*\{$)~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines, [](std::string_view t) { return t == "}" || SameTextAscii(t, "erDiagram"); },
       [&](std::string_view t, std::string_view) {
@@ -161,11 +151,10 @@ void TPNDMermaidParser::ParseRequirementDiagram(const TLines& aLines, TPNDDiagra
   static const TRegex relation(
       R"~(^([\w.-]+)\s*-\s*(contains|copies|derives|satisfies|verifies|refines|traces)\s*->\s*([\w.-]+)$)~",
       TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   std::string current;
   TQZLFlowType shape = TQZLFlowType::ftDocument;
-  VisitKindLines(aLines, SkipWord("requirementDiagram"), [&](std::string_view t, std::string_view) {
+  VisitKindLines(aLines, SkipWords({"requirementDiagram"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleA(t, aModel)) return;
     if (t == "}") {
       current.clear();
@@ -190,8 +179,7 @@ void TPNDMermaidParser::ParseRequirementDiagram(const TLines& aLines, TPNDDiagra
 
 void TPNDMermaidParser::ParseGitGraph(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex commitId(R"~(\bid\s*:\s*(?:"([^"]+)"|([^\s]+)))~", TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   std::map<std::string, std::string> heads{{"main", ""}};  // branch name to its head commit
   std::string branch = "main", head;
   int counter = 0;
@@ -241,8 +229,7 @@ void TPNDMermaidParser::ParseC4(const TLines& aLines, TPNDDiagramModel& aModel) 
       TRegex::kCaseless);
   static const TRegex rel(R"~(^Rel(?:_[A-Za-z]+)?\s*\(\s*([^,]+)\s*,\s*([^,]+)\s*,\s*"([^"]*)")~",
                           TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines, [](std::string_view t) { return t == "{" || t == "}" || header.IsMatch(t); },
       [&](std::string_view t, std::string_view) {
@@ -266,11 +253,10 @@ void TPNDMermaidParser::ParseC4(const TLines& aLines, TPNDDiagramModel& aModel) 
 }
 
 void TPNDMermaidParser::ParseSankey(const TLines& aLines, TPNDDiagramModel& aModel) {
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines,
-      [](std::string_view t) { return SameTextAscii(t, "sankey") || SameTextAscii(t, "sankey-beta"); },
+      SkipWords({"sankey", "sankey-beta"}),
       [&](std::string_view t, std::string_view) {
         // Comma-separated values: a double quote switches quoting and is dropped.
         std::vector<std::string> fields;
@@ -305,8 +291,7 @@ void TPNDMermaidParser::ParseArchitecture(const TLines& aLines, TPNDDiagramModel
   static const TRegex edge(
       R"~(^([\w.-]+)(?:\{group\})?:[TBLR]\s*(?:<)?--(?:>)?\s*[TBLR]:([\w.-]+)(?:\{group\})?$)~",
       TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines,
       [](std::string_view t) { return SameTextAscii(t, "architecture-beta") || align.IsMatch(t); },
@@ -339,8 +324,7 @@ void TPNDMermaidParser::ParseArchitecture(const TLines& aLines, TPNDDiagramModel
 void TPNDMermaidParser::ParseBlock(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex header(R"~(^block(?:-beta)?$)~", TRegex::kCaseless);
   static const TRegex layout(R"~(^(columns|space)(?::|\s))~", TRegex::kCaseless);
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   VisitKindLines(
       aLines,
       [](std::string_view t) { return t == "end" || header.IsMatch(t) || layout.IsMatch(t); },

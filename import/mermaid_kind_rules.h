@@ -3,17 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "import/diagram_model.h"
+#include "foundation/text_encoding.h"
 #include "import/diagram_parsers.h"
 
 namespace pnd::mermaid {
 
 inline const std::string kCrLf = "\r\n";
+inline constexpr TQZLDiagEdgeArrow kArrow = TQZLDiagEdgeArrow::eaArrow;
+inline constexpr TQZLDiagEdgeArrow kNoMarker = TQZLDiagEdgeArrow::eaNone;
+
+// A generated id: the prefix and a decimal counter.
+inline std::string Numbered(const char* aPrefix, int aCounter) {
+  return aPrefix + std::to_string(aCounter);
+}
+
+// Every kind routine first sets the kind and direction of its diagram.
+inline void StartKind(TPNDDiagramModel& aModel, TQZLDiagramKind aKind,
+                      TQZLFlowDirection aDirection = TQZLFlowDirection::fdLeftRight) {
+  aModel.SetKind(aKind);
+  aModel.SetDirection(aDirection);
+}
 
 bool StartsWith(std::string_view aText, std::string_view aPrefix);
 std::string Trimmed(std::string_view aText);
@@ -27,6 +43,15 @@ void VisitKindLines(const std::vector<std::string>& aLines, TSkip aSkip, TVisit 
     if (t.empty() || StartsWith(t, "%%") || aSkip(t)) continue;
     aVisit(t, std::string_view(raw));
   }
+}
+
+// A skip test for VisitKindLines: the line is one of the words, ignoring case.
+inline auto SkipWords(std::initializer_list<std::string_view> aWords) {
+  return [words = std::vector<std::string_view>(aWords)](std::string_view t) {
+    for (std::string_view w : words)
+      if (SameTextAscii(t, w)) return true;
+    return false;
+  };
 }
 
 // Title rules A to D; each returns whether the line was a title line (and set the title).

@@ -16,21 +16,16 @@ void AddTreeEdge(TPNDDiagramModel& aModel, const std::string& aParent, const std
   if (!aParent.empty()) aModel.AddEdge(aParent, aId, "", false, TQZLDiagEdgeArrow::eaNone);
 }
 
-std::string Numbered(const char* aPrefix, int aCounter) {
-  return aPrefix + std::to_string(aCounter);
-}
-
 }  // namespace
 
 void TPNDMermaidParser::ParseMindMap(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex bracketNode(
       R"~(^([\w.-]+)\s*(\(\[[^\]]*\]\)|\[\[[^\]]*\]\]|\[\([^\)]*\)\]|\(\(\([^\)]*\)\)\)|\(\([^\)]*\)\)|\{\{[^\}]*\}\}|\[/[^\]]*\\\]|\[\\[^\]]*/\]|\[/[^\]]*/\]|\[\\[^\]]*\\\]|>[^\]]*\]|\[[^\]]*\]|\{[^\}]*\}|\([^\)]*\))\s*(?:::\S+)?$)~");
   static const TRegex classSuffix(R"~(\s*:::\S+\s*$)~");
-  aModel.SetKind(TQZLDiagramKind::dkMindMap);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkMindMap);
   TAncestors ancestors;
   int counter = 0;
-  VisitKindLines(aLines, [](std::string_view t) { return SameTextAscii(t, "mindmap"); },
+  VisitKindLines(aLines, SkipWords({"mindmap"}),
                  [&](std::string_view t, std::string_view raw) {
                    if (TitleRuleA(t, aModel) || StartsWith(t, "::")) return;
                    const std::string id = Numbered("mind_", ++counter);
@@ -54,13 +49,12 @@ void TPNDMermaidParser::ParseMindMap(const TLines& aLines, TPNDDiagramModel& aMo
 
 void TPNDMermaidParser::ParseTreemap(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex item(R"~(^"([^"]+)"(?:\s*:\s*(.+?))?(?:\s*:::\S+)?$)~");
-  aModel.SetKind(TQZLDiagramKind::dkMindMap);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkMindMap);
   TAncestors ancestors;
   int counter = 0;
   VisitKindLines(
       aLines,
-      [](std::string_view t) { return SameTextAscii(t, "treemap") || SameTextAscii(t, "treemap-beta"); },
+      SkipWords({"treemap", "treemap-beta"}),
       [&](std::string_view t, std::string_view raw) {
         const TRegexMatch m = item.Match(t);
         if (!m.Success()) return;
@@ -79,11 +73,10 @@ void TPNDMermaidParser::ParseTreemap(const TLines& aLines, TPNDDiagramModel& aMo
 
 void TPNDMermaidParser::ParseTreeView(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex lead(R"~(^[\x{2500}-\x{257F}\s]+)~");
-  aModel.SetKind(TQZLDiagramKind::dkMindMap);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkMindMap);
   TAncestors ancestors;
   int counter = 0;
-  VisitKindLines(aLines, [](std::string_view t) { return SameTextAscii(t, "treeView-beta"); },
+  VisitKindLines(aLines, SkipWords({"treeView-beta"}),
                  [&](std::string_view t, std::string_view raw) {
                    if (TitleRuleD(t, aModel)) return;
                    const std::string name = lead.ReplaceAll(t, "");
@@ -102,13 +95,12 @@ void TPNDMermaidParser::ParseTreeView(const TLines& aLines, TPNDDiagramModel& aM
 }
 
 void TPNDMermaidParser::ParseIshikawa(const TLines& aLines, TPNDDiagramModel& aModel) {
-  aModel.SetKind(TQZLDiagramKind::dkIshikawa);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkIshikawa);
   TAncestors ancestors;
   int counter = 0, causes = 0;
   const std::string head = "ishikawa_1";
   VisitKindLines(
-      aLines, [](std::string_view t) { return SameTextAscii(t, "ishikawa-beta"); },
+      aLines, SkipWords({"ishikawa-beta"}),
       [&](std::string_view t, std::string_view raw) {
         if (TitleRuleD(t, aModel)) return;
         const size_t b = t.find_first_not_of(": "), e = t.find_last_not_of(": ");
@@ -140,12 +132,11 @@ void TPNDMermaidParser::ParseIshikawa(const TLines& aLines, TPNDDiagramModel& aM
 void TPNDMermaidParser::ParseKanban(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex bracketItem(R"~(^(?:([\w.-]+))?\[([^\]]+)\](?:@\{\s*(.*?)\s*\})?$)~");
   static const TRegex bareItem(R"~(^([\w.-]+)(?:@\{\s*(.*?)\s*\})?$)~");
-  aModel.SetKind(TQZLDiagramKind::dkFlowChart);
-  aModel.SetDirection(TQZLFlowDirection::fdLeftRight);
+  StartKind(aModel, TQZLDiagramKind::dkFlowChart);
   std::string column;
   int64_t columnIndent = -1;
   int counter = 0;
-  VisitKindLines(aLines, [](std::string_view t) { return SameTextAscii(t, "kanban"); },
+  VisitKindLines(aLines, SkipWords({"kanban"}),
                  [&](std::string_view t, std::string_view raw) {
                    const int64_t indent = Indentation(raw);
                    std::string id, text, meta;
