@@ -203,6 +203,9 @@ void TPNDMermaidParser::Parse(std::string_view aText, TPNDDiagramModel& aModel) 
 }
 
 void TPNDMermaidParser::ParseFlowStatement(std::string_view aLine, TPNDDiagramModel& aModel) {
+  // aLine is a line of the text that Parse made valid UTF-8, and the readers cut it only after
+  // matches, so the rest stays valid and is matched as checked text: each match then costs what
+  // it reads, not the length of the rest, and a long statement stays linear.
   std::string_view rest = aLine;
   std::vector<std::string> sources, targets;
   if (!ParseNodeGroup(rest, sources, aModel)) return;
@@ -226,7 +229,7 @@ bool TPNDMermaidParser::ParseNodeGroup(std::string_view& aRest, std::vector<std:
   if (!ParseNodeRef(aRest, id, aModel)) return false;
   aIds.push_back(id);
   for (;;) {
-    const TRegexMatch m = amp.Match(aRest);
+    const TRegexMatch m = amp.Match(TCheckedUtf8{aRest});
     if (!m.Success()) break;
     aRest.remove_prefix(m.End());
     if (!ParseNodeRef(aRest, id, aModel)) break;
@@ -239,7 +242,7 @@ bool TPNDMermaidParser::ParseNodeRef(std::string_view& aRest, std::string& aId,
                                      TPNDDiagramModel& aModel) {
   static const TRegex ref(
       R"~(^\s*(\w+(?:[-.]\w+)*)\s*(\(\[[^\]]*\]\)|\[\[[^\]]*\]\]|\[\([^\)]*\)\]|\(\(\([^\)]*\)\)\)|\(\([^\)]*\)\)|\{\{[^\}]*\}\}|\[/[^\]]*\\\]|\[\\[^\]]*/\]|\[/[^\]]*/\]|\[\\[^\]]*\\\]|>[^\]]*\]|\[[^\]]*\]|\{[^\}]*\}|\([^\)]*\))?)~");
-  const TRegexMatch m = ref.Match(aRest);
+  const TRegexMatch m = ref.Match(TCheckedUtf8{aRest});
   if (!m.Success()) return false;
   aId = m.Group(1);
   TQZLFlowType shape = TQZLFlowType::ftProcess;
@@ -303,14 +306,14 @@ bool TPNDMermaidParser::ParseLink(std::string_view& aRest, std::string& aLabel, 
   aDotted = false;
   aArrow = TQZLDiagEdgeArrow::eaArrow;
   for (const TRegex* inline_ : {&dashLabel, &dotLabel, &thickLabel}) {
-    const TRegexMatch m = inline_->Match(aRest);
+    const TRegexMatch m = inline_->Match(TCheckedUtf8{aRest});
     if (!m.Success()) continue;
     aLabel = CleanDiagramLabel(m.GroupView(1));
     aDotted = StartsWith(TrimDiagramText(aRest), "-.");
     aRest.remove_prefix(m.End());
     return true;
   }
-  const TRegexMatch m = token.Match(aRest);
+  const TRegexMatch m = token.Match(TCheckedUtf8{aRest});
   if (!m.Success()) return false;
   const std::string tok = m.Group(1);
   aRest.remove_prefix(m.End());
@@ -321,7 +324,7 @@ bool TPNDMermaidParser::ParseLink(std::string_view& aRest, std::string& aLabel, 
     case '>': aArrow = TQZLDiagEdgeArrow::eaArrow; break;
     default: aArrow = TQZLDiagEdgeArrow::eaNone; break;
   }
-  if (const TRegexMatch p = pipeLabel.Match(aRest); p.Success()) {
+  if (const TRegexMatch p = pipeLabel.Match(TCheckedUtf8{aRest}); p.Success()) {
     aLabel = CleanDiagramLabel(p.GroupView(1));
     aRest.remove_prefix(p.End());
   }

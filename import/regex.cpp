@@ -97,6 +97,10 @@ TRegexMatch TRegex::Match(std::string_view aSubject, size_t aStart) const {
   return MatchAt(aSubject, aStart, 0);
 }
 
+TRegexMatch TRegex::Match(TCheckedUtf8 aSubject) const {
+  return MatchAt(aSubject.Text, 0, PCRE2_NO_UTF_CHECK);
+}
+
 std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
   std::vector<TRegexMatch> out;
   size_t pos = 0;

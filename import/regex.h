@@ -47,6 +47,15 @@ class TRegexMatch {
   std::vector<TSpan> fGroups;
 };
 
+// Text known to be valid UTF-8: text that went through ValidUtf8, or a part of such text cut at
+// character boundaries (at ASCII bytes or at match ends). Matching it skips PCRE2's check of the
+// subject, which costs the whole rest of the subject on every call: a reader that matches again
+// and again at the front of a shrinking line would be quadratic in the line's length. Never wrap
+// text that has not been checked.
+struct TCheckedUtf8 {
+  std::string_view Text;
+};
+
 class TRegex {
  public:
   enum TOption : uint32_t {
@@ -69,6 +78,7 @@ class TRegex {
   // The first match at or after byte offset aStart (a match never starts before it; "^" still
   // means the start of the subject).
   TRegexMatch Match(std::string_view aSubject, size_t aStart = 0) const;
+  TRegexMatch Match(TCheckedUtf8 aSubject) const;
   bool IsMatch(std::string_view aSubject) const { return Match(aSubject).Success(); }
   // Every match, left to right, not overlapping; an empty match advances by one character.
   std::vector<TRegexMatch> Matches(std::string_view aSubject) const;

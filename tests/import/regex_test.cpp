@@ -114,6 +114,17 @@ TEST(Regex, MalformedSubjectNeverMatchesAndValidUtf8MendsIt) {
   for (const TCase& c : cases) EXPECT_EQ(ValidUtf8(c.in), c.out);
 }
 
+TEST(Regex, CheckedTextMatchesLikeAnyText) {
+  const TRegex re(R"(^\s*(\w+)\s*&)");
+  const std::string text = ValidUtf8("  caf\xE9 & b");  // mended first, so it may be trusted
+  const TRegexMatch plain = re.Match(text);
+  const TRegexMatch checked = re.Match(TCheckedUtf8{text});
+  EXPECT_FALSE(plain.Success());  // "é" (now U+FFFD) ends the word before "&"
+  EXPECT_EQ(checked.Success(), plain.Success());
+  const std::string_view rest = std::string_view(text).substr(2);
+  EXPECT_EQ(TRegex(R"(^\w+)").Match(TCheckedUtf8{rest}).Group(0), "caf");
+}
+
 TEST(Regex, BadPatternIsAProgrammingError) {
   EXPECT_THROW(TRegex("(unclosed"), std::logic_error);
 }
