@@ -65,10 +65,11 @@ struct TToken {
 const std::vector<TToken> kTokens = {
     {"-->", false, A::eaArrow},  {"--->", false, A::eaArrow}, {"---->", false, A::eaArrow},
     {"---", false, A::eaNone},   {"----", false, A::eaNone},  {"-----", false, A::eaNone},
-    {"-.->", true, A::eaArrow},  {"-...->", true, A::eaArrow}, {"==>", false, A::eaArrow},
-    {"====>", false, A::eaArrow}, {"===", false, A::eaNone},  {"=====", false, A::eaNone},
-    {"--x", false, A::eaCross},  {"----x", false, A::eaCross}, {"--o", false, A::eaCircle},
-    {"---o", false, A::eaCircle},
+    {"-.->", true, A::eaArrow},  {"-..->", true, A::eaArrow}, {"-...->", true, A::eaArrow},
+    {"==>", false, A::eaArrow},  {"===>", false, A::eaArrow}, {"====>", false, A::eaArrow},
+    {"===", false, A::eaNone},   {"====", false, A::eaNone},  {"=====", false, A::eaNone},
+    {"--x", false, A::eaCross},  {"---x", false, A::eaCross}, {"----x", false, A::eaCross},
+    {"--o", false, A::eaCircle}, {"---o", false, A::eaCircle}, {"----o", false, A::eaCircle},
 };
 
 const std::vector<std::string> kLineEnds = {"\r\n", "\n", "\r"};
