@@ -51,6 +51,7 @@ std::vector<std::string> CommaPieces(std::string_view aText) {
 // The chain of a timeline or journey: each entry follows the last one, or its section. Sections
 // and entries share one counter.
 struct TChain {
+  explicit TChain(const char* aSectionPrefix) : SectionPrefix(aSectionPrefix) {}
   const char* SectionPrefix;
   int Counter = 0;
   std::string Section;
@@ -251,7 +252,7 @@ void TPNDMermaidParser::ParsePacket(const TLines& aLines, TPNDDiagramModel& aMod
 
 void TPNDMermaidParser::ParseTimeline(const TLines& aLines, TPNDDiagramModel& aModel) {
   StartKind(aModel, TQZLDiagramKind::dkFlowChart);
-  TChain chain{"timeline_section_"};
+  TChain chain("timeline_section_");
   VisitKindLines(aLines, SkipWords({"timeline"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleC(t, aModel) || chain.TrySection(aModel, t)) return;
     const size_t colon = t.find(':');
@@ -268,7 +269,7 @@ void TPNDMermaidParser::ParseTimeline(const TLines& aLines, TPNDDiagramModel& aM
 
 void TPNDMermaidParser::ParseJourney(const TLines& aLines, TPNDDiagramModel& aModel) {
   StartKind(aModel, TQZLDiagramKind::dkFlowChart);
-  TChain chain{"journey_section_"};
+  TChain chain("journey_section_");
   VisitKindLines(aLines, SkipWords({"journey"}), [&](std::string_view t, std::string_view) {
     if (TitleRuleC(t, aModel) || chain.TrySection(aModel, t)) return;
     const size_t colon = t.find(':');
