@@ -28,6 +28,7 @@
 #include "render/line_components.h"
 #include "render/text_measure.h"
 #include "support/barcode_reader.h"
+#include "support/golden_file.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host_ui.h"
 #include "support/test_support.h"

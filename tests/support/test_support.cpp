@@ -2,13 +2,10 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 namespace pnd::test {
 
@@ -42,14 +39,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void ExpectGoldenFile(const std::string& path, const std::string& bytes) {
-  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    WriteFileBytes(path, bytes);
-    return;
-  }
-  EXPECT_EQ(ReadFileBytes(path), bytes) << "golden file " << path;
 }
 
 std::string HexDump(const std::string& bytes) {

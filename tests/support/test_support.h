@@ -16,9 +16,6 @@ bool HaveTool(const std::string& program);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-// Compares bytes with the committed golden file at path; PONDARI_UPDATE_GOLDEN=1 writes the file
-// instead.
-void ExpectGoldenFile(const std::string& path, const std::string& bytes);
 
 // "0A FF ..." upper-case hexadecimal dump, one blank between bytes.
 std::string HexDump(const std::string& bytes);

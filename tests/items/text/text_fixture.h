@@ -15,6 +15,7 @@
 #include "render/text_components.h"
 #include "render/text_measure.h"
 #include "support/document_fixture.h"
+#include "support/golden_file.h"
 #include "support/test_support.h"
 
 namespace pnd::test {

@@ -1,0 +1,23 @@
+// Golden files: committed expected output that a test compares byte for byte.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace pnd::test {
+
+// Compares bytes with the committed golden file at path; PONDARI_UPDATE_GOLDEN=1 writes the file
+// instead.
+inline void ExpectGoldenFile(const std::string& path, const std::string& bytes) {
+  if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    WriteFileBytes(path, bytes);
+    return;
+  }
+  EXPECT_EQ(ReadFileBytes(path), bytes) << "golden file " << path;
+}
+
+}  // namespace pnd::test
