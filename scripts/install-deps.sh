@@ -36,11 +36,15 @@ case "$mode" in
   *) echo "install-deps: unknown option $mode (use --check or --list)" >&2; exit 2 ;;
 esac
 
+# One query for every package (names dpkg does not know print nothing).
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)"
+declare -A present=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && present[$name]=1
+done <<<"$installed"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -15,10 +15,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 mapfile -t packages < <(bash "$script" --list)
 [ ${#packages[@]} -gt 0 ] || fail "--list printed no packages"
 
-# 1. Real packages: apt-cache prints a stanza for each (a purely virtual name prints none).
+# 1. Real packages: apt-cache prints a stanza for each (a purely virtual name prints none). One
+# call for all of them: each call reads the whole package cache.
+declare -A known=()
+while read -r name; do known[$name]=1; done < <(apt-cache show --no-all-versions "${packages[@]}" 2>/dev/null |
+                                                sed -n 's/^Package: //p' || true)
 for p in "${packages[@]}"; do
-  stanza="$(apt-cache show --no-all-versions "$p" 2>/dev/null || true)"
-  grep -qx "Package: $p" <<<"$stanza" || fail "$p is not a real package"
+  [ -n "${known[$p]:-}" ] || fail "$p is not a real package"
 done
 for p in chromium firefox-esr inkscape qt6-svg-dev; do
   [[ " ${packages[*]} " == *" $p "* ]] || fail "$p is not installed by the script"
@@ -30,9 +33,15 @@ db="$work/installed"; log="$work/apt.log"; : >"$log"
 printf '%s\n' "${packages[@]}" | grep -vx -e chromium -e qt6-svg-dev -e zint >"$db"
 cat >"$shim/dpkg-query" <<'SH'
 #!/usr/bin/env bash
-# dpkg-query -W -f='${Status}' NAME
-name="${!#}"
-if grep -qx "$name" "$FAKE_DB"; then printf 'install ok installed'; else exit 1; fi
+# dpkg-query -W -f='${Package} ${Status}\n' NAME...: a line for each installed name
+declare -A db=()
+while read -r name; do db[$name]=1; done <"$FAKE_DB"
+status=0
+for a in "$@"; do
+  case "$a" in -*) continue ;; esac
+  if [ -n "${db[$a]:-}" ]; then echo "$a install ok installed"; else status=1; fi
+done
+exit $status
 SH
 cat >"$shim/apt-get" <<'SH'
 #!/usr/bin/env bash
