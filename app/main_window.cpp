@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -16,6 +18,7 @@
 #include <QStringList>
 
 #include "app/iso_projection.h"
+#include "barcodes/linear_barcode.h"
 #include "app/link_label.h"
 #include "component/factory.h"
 #include "component/host_ui.h"
@@ -114,6 +117,32 @@ void StreamLabelSettings(TPondariVCL& doc) {
   doc.Settings().SetLinkGap(5.0f);
   doc.SetOptions({TPondariOption::loUniqueID, TPondariOption::loUndoRedo});
   doc.Loaded();
+}
+
+// The characters of a product code (UTF-8) that the label's Code 39 symbol cannot encode, each
+// once, in the order they first appear. Each is judged as the symbol receives it, as its
+// Windows-1252 byte, by the encoder's own rule; a character without such a byte becomes "?",
+// which Code 39 cannot encode either, but it is named as it was typed.
+std::vector<std::string> Code39Refuses(std::string_view code) {
+  std::vector<std::string> refused;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < code.size()) {
+    const size_t start = pos;
+    if (!NextCodePoint(code, pos, cp)) break;
+    const std::string typed(code.substr(start, pos - start));
+    if (TBarcode::IsValidCode(Utf8ToWin1252(typed), TQZLBarType::btCODE39, false, false)) continue;
+    if (std::find(refused.begin(), refused.end(), typed) == refused.end()) refused.push_back(typed);
+  }
+  return refused;
+}
+
+std::string Code39RefusalText(const std::vector<std::string>& refused) {
+  std::string names;
+  for (const std::string& c : refused) names += (names.empty() ? "\"" : ", \"") + c + "\"";
+  return "The product code can not be written as a Code 39 barcode: " + names +
+         (refused.size() == 1 ? " is not a Code 39 character" : " are not Code 39 characters") +
+         ". Code 39 encodes the digits, the letters A to Z, space and - . $ / + %. No label was written.";
 }
 
 }  // namespace
@@ -235,6 +264,14 @@ std::string TFMain::MemoText() const {
 std::string TFMain::ProductCodeAnsi() const { return Utf8ToWin1252(edProdCode->text().toStdString()); }
 
 void TFMain::GenerateLabel() {
+  // A code the symbol cannot encode would give a label without a barcode: refuse it before the
+  // document is touched, so that nothing is written or opened and the earlier label stays.
+  const std::vector<std::string> refused = Code39Refuses(edProdCode->text().toStdString());
+  if (!refused.empty()) {
+    host_.MessageBox(THostMessageKind::Warning, windowTitle().toStdString(), Code39RefusalText(refused),
+                     THostButtons::Ok);
+    return;
+  }
   const std::string file = appPath_ + kLabelFileName;
   BuildLabel();
   // The file is written whole through a temporary file, so a failed save leaves the label of an

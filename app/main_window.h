@@ -55,7 +55,8 @@ class TFMain : public QWidget {
 
  private:
   // Builds the label in QZLabel1, saves it as product_label.svg in AppPath and asks the shell to
-  // open it. Throws on failure, before the shell is asked.
+  // open it. Throws on failure, before the shell is asked. A product code with characters that
+  // Code 39 cannot encode is refused first: one message naming them, and nothing is touched.
   void GenerateLabel();
   // The label's items from the window's fields, inside QZLabel1's update bracket.
   void BuildLabel();

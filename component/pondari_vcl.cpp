@@ -1,7 +1,11 @@
 #include "component/pondari_vcl.h"
 
+#include <string_view>
+
 #include "component/factory.h"
-#include "foundation/exceptions.h"
+#include "component/item_creation.h"
+#include "document/update_guard.h"
+#include "foundation/binary_stream.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
@@ -9,15 +13,8 @@
 
 namespace pnd {
 
-namespace {
-
-// The kinds whose component classes are still to come refuse plainly instead of creating an item
-// that could not be painted or loaded back.
-[[noreturn]] void NotAvailable(const char* aKind) {
-  throw ENotSupportedException(std::string("Items of the kind \"") + aKind + "\" can not be created yet");
-}
-
-}  // namespace
+// The kinds whose component classes are still to come refuse plainly (RefuseItemKind) instead of
+// creating an item that could not be painted or loaded back.
 
 TPNDBaseItem* TPNDSharedVCL::NewText(int64_t x1, int64_t y1) { return TPNDFactory::AddBaseText(*this, x1, y1); }
 
@@ -25,7 +22,7 @@ TPNDBaseItem* TPNDSharedVCL::NewParagraph(int64_t x1, int64_t y1, int64_t Width,
   return TPNDFactory::AddBaseParagraph(*this, x1, y1, Width, Height);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewRichText(int64_t, int64_t, int64_t, int64_t) { NotAvailable("rich text"); }
+TPNDBaseItem* TPNDSharedVCL::NewRichText(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRichText); }
 
 TPNDBaseItem* TPNDSharedVCL::NewPoint(int64_t x1, int64_t y1) { return TPNDFactory::AddBasePoint(*this, x1, y1); }
 
@@ -37,68 +34,76 @@ TPNDBaseItem* TPNDSharedVCL::NewArrowLine(int64_t x1, int64_t y1, int64_t x2, in
   return TPNDFactory::AddBaseArrowLine(*this, x1, y1, x2, y2);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPolyLine(const std::vector<int64_t>&) { NotAvailable("polyline"); }
-TPNDBaseItem* TPNDSharedVCL::NewBezier(const std::vector<int64_t>&) { NotAvailable("Bezier curve"); }
-TPNDBaseItem* TPNDSharedVCL::NewArc(int64_t, int64_t, int64_t, float, float) { NotAvailable("arc"); }
+TPNDBaseItem* TPNDSharedVCL::NewPolyLine(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itPolyLine); }
+TPNDBaseItem* TPNDSharedVCL::NewBezier(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itBezier); }
+TPNDBaseItem* TPNDSharedVCL::NewArc(int64_t, int64_t, int64_t, float, float) { RefuseItemKind(TQZLItemType::itArc); }
 TPNDBaseItem* TPNDSharedVCL::NewArc3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  NotAvailable("arc");
+  RefuseItemKind(TQZLItemType::itArc);
 }
 
 TPNDBaseItem* TPNDSharedVCL::NewRectangle(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
   return TPNDFactory::AddBaseRectangle(*this, x1, y1, Width, Height);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t, int64_t, int64_t, int64_t) { NotAvailable("packaging"); }
-TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>&) { NotAvailable("polygon"); }
-TPNDBaseItem* TPNDSharedVCL::NewCircle(int64_t, int64_t, int64_t) { NotAvailable("circle"); }
-TPNDBaseItem* TPNDSharedVCL::NewCircle2P(int64_t, int64_t, int64_t, int64_t) { NotAvailable("circle"); }
+TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPackage); }
+TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itPolygon); }
+TPNDBaseItem* TPNDSharedVCL::NewCircle(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
+TPNDBaseItem* TPNDSharedVCL::NewCircle2P(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
 TPNDBaseItem* TPNDSharedVCL::NewCircle3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  NotAvailable("circle");
+  RefuseItemKind(TQZLItemType::itCircle);
 }
-TPNDBaseItem* TPNDSharedVCL::NewSector(int64_t, int64_t, int64_t, float, float) { NotAvailable("sector"); }
+TPNDBaseItem* TPNDSharedVCL::NewSector(int64_t, int64_t, int64_t, float, float) { RefuseItemKind(TQZLItemType::itSector); }
 TPNDBaseItem* TPNDSharedVCL::NewSector2P(int64_t, int64_t, int64_t, int64_t, float, float) {
-  NotAvailable("sector");
+  RefuseItemKind(TQZLItemType::itSector);
 }
 TPNDBaseItem* TPNDSharedVCL::NewSector3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, float, float) {
-  NotAvailable("sector");
+  RefuseItemKind(TQZLItemType::itSector);
 }
-TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t, int64_t, int64_t) { NotAvailable("level gauge"); }
-TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t, int64_t, int64_t, int64_t) { NotAvailable("ellipse"); }
+TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itLevel); }
+TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itEllipse); }
 
 TPNDBaseItem* TPNDSharedVCL::NewBarcode(int64_t x1, int64_t y1, const std::string& aCode, TQZLBarType aType) {
   return TPNDFactory::AddBaseBarcode(*this, x1, y1, aCode, aType);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPDF417(int64_t, int64_t, const std::string&) { NotAvailable("PDF417"); }
-TPNDBaseItem* TPNDSharedVCL::NewDataMatrix(int64_t, int64_t, const std::string&) { NotAvailable("Data Matrix"); }
-TPNDBaseItem* TPNDSharedVCL::NewQRCode(int64_t, int64_t, const std::string&) { NotAvailable("QR code"); }
+TPNDBaseItem* TPNDSharedVCL::NewPDF417(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itPDF417); }
+TPNDBaseItem* TPNDSharedVCL::NewDataMatrix(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itDataMatrix); }
+TPNDBaseItem* TPNDSharedVCL::NewQRCode(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itQRCode); }
 TPNDBaseItem* TPNDSharedVCL::NewFlow(int64_t, int64_t, int64_t, int64_t, TQZLFlowType) {
-  NotAvailable("flow-chart box");
+  RefuseItemKind(TQZLItemType::itFlow);
 }
-TPNDBaseItem* TPNDSharedVCL::NewLink(int32_t, int32_t, int16_t, int16_t, TQZLinkType) { NotAvailable("connector"); }
+TPNDBaseItem* TPNDSharedVCL::NewLink(int32_t, int32_t, int16_t, int16_t, TQZLinkType) { RefuseItemKind(TQZLItemType::itLink); }
 TPNDBaseItem* TPNDSharedVCL::NewPolyLink(int32_t, int32_t, int16_t, int16_t, TQZLinkType,
                                          const std::vector<int64_t>&) {
-  NotAvailable("connector");
+  RefuseItemKind(TQZLItemType::itLink);
 }
-TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { NotAvailable("table"); }
-TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { NotAvailable("poly text"); }
-TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { NotAvailable("rating"); }
-TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { NotAvailable("Nutri-Score"); }
-TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t, int64_t) { NotAvailable("symbol"); }
+TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itTable); }
+TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPolyText); }
+TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
+TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
+TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itSymbol); }
 TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  NotAvailable("dimension");
+  RefuseItemKind(TQZLItemType::itDim);
 }
 TPNDBaseItem* TPNDSharedVCL::NewDimAngle(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
                                          int64_t, int64_t) {
-  NotAvailable("dimension");
+  RefuseItemKind(TQZLItemType::itDim);
 }
-TPNDBaseItem* TPNDSharedVCL::NewDimRadial1(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
-TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
-TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
-TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
+TPNDBaseItem* TPNDSharedVCL::NewDimRadial1(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
+TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
+TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
+TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
 
 TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string&, bool) {
-  NotAvailable("image");
+  RefuseItemKind(TQZLItemType::itImage);
+}
+
+void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {
+  TBinaryReader reader(std::string_view(reinterpret_cast<const char*>(aStream.data()), aStream.size()));
+  const int32_t version = reader.ReadInt32();
+  TPNDUpdateGuard bracket(*this, true);
+  CreateItemFromStream(*this, version, TQZLReadType::rdNormal, reader);
+  bracket.Commit();
 }
 
 }  // namespace pnd

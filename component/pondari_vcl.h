@@ -2,8 +2,10 @@
 //
 // TPNDSharedVCL binds the document's abstract item-creation operations to the factory's
 // base-point builders. TPondariVCL adds what needs the platform; for now that is its resolution,
-// its two events and the image operation. Loading, saving, printing and exporting are added with
-// their subsystems; until then those operations raise the document's EAbstractError.
+// its two events, the image operation and re-creating an item from its record (the undo and redo
+// of deletions and creations), through the creation by type code of component/item_creation.h.
+// Loading, saving, printing and exporting are added with their subsystems; until then those
+// operations raise the document's EAbstractError.
 //
 // Creation operations of kinds whose component classes are not there yet raise
 // ENotSupportedException naming the kind, and create nothing.
@@ -88,6 +90,11 @@ class TPondariVCL : public TPNDSharedVCL {
   // Picture items have no component class yet.
   TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height, const std::string& aFileName,
                          bool aMap) override;
+
+  // Re-creates one item from an Int32 format version followed by the item's record, inside an
+  // update bracket, through the creation by type code; the item joins the end of the painting
+  // order. A record of a kind without a component class yet raises ENotSupportedException.
+  void CreateElementFromStream(const std::vector<uint8_t>& aStream) override;
 
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;

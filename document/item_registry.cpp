@@ -33,6 +33,10 @@ void ReplayGroup(TPNDBaseLabel& aDoc, std::vector<std::unique_ptr<TPNDCmd>>& aSt
       boundsChanged = true;
     }
   } while (!aStack.empty() && aStack.back()->GroupID() == aGroupRef);
+  // Values written back (a text, a font, a re-created item) queued their items for measuring
+  // outside any bracket: measure them now, as closing a bracket would, so that the step leaves
+  // no item with the size of its other state.
+  aDoc.RecalcQueued();
   if (boundsChanged) aDoc.FillSelPoints();
   aDoc.Refresh();
   if (aDoc.OnUndoRedoEvent) aDoc.OnUndoRedoEvent(&aDoc, aDoc.IsUndoEmpty(), aDoc.IsRedoEmpty());

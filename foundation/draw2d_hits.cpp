@@ -196,20 +196,26 @@ int16_t TDraw2D::LineCrossRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, i
       if (found[i].X == x && found[i].Y == y) return;  // a corner counts once
     found[count++] = TQZLPto64{x, y};
   };
+  // Extended precision throughout, and the offset along the other axis as one quotient of the
+  // exact integer product dy (side - x1) by dx rather than dy times a rounded t: a crossing that
+  // lies exactly on an integer (a corner above all) then comes out exactly, even where t = 6/7 has
+  // no exact binary value, so the range test keeps it and the corner is found once.
   const long double dx = LD(x2) - LD(x1), dy = LD(y2) - LD(y1);
   if (x1 != x2) {
     for (const int64_t side : {minX, maxX}) {
-      const double t = (LD(side) - LD(x1)) / dx;
+      const long double along = LD(side) - LD(x1);
+      const long double t = along / dx;
       if (t < 0 || t > 1) continue;
-      const double y = LD(y1) + dy * t;
+      const long double y = LD(y1) + dy * along / dx;
       if (LD(minY) <= y && y <= LD(maxY)) collect(side, Round(y));
     }
   }
   if (y1 != y2) {
     for (const int64_t side : {minY, maxY}) {
-      const double t = (LD(side) - LD(y1)) / dy;
+      const long double along = LD(side) - LD(y1);
+      const long double t = along / dy;
       if (t < 0 || t > 1) continue;
-      const double x = LD(x1) + dx * t;
+      const long double x = LD(x1) + dx * along / dy;
       if (LD(minX) <= x && x <= LD(maxX)) collect(Round(x), side);
     }
   }

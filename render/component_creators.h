@@ -1,7 +1,8 @@
 // The two creators every component class offers, for item creation by type code: from a stream
 // record (the type code already read; a preview copy exactly for rdPreview) and from a JSON object
 // (never a preview copy). A component class T derives from TComponentCreators<T> to get them as
-// T::CreateFromStream and T::CreateFromJson.
+// T::CreateFromStream and T::CreateFromJson; the component's creation table (one row per type
+// code, component/item_creation.cpp) calls them.
 #pragma once
 
 #include <cstdint>

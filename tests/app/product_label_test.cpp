@@ -207,8 +207,8 @@ TEST_F(ProductLabelTest, FileIsWellFormedAndItsBarcodeDecodes) {
   EXPECT_EQ(r.text, "CA7893P");
 }
 
-// The code goes to the symbol as Windows-1252 bytes, one byte per character, not as UTF-8.
-TEST_F(ProductLabelTest, ProductCodeReachesTheBarcodeAsWindows1252) {
+// The code goes to the symbol as typed (Code 39 upper-cases letters itself) and is encoded.
+TEST_F(ProductLabelTest, ProductCodeReachesTheBarcode) {
   auto barcode = [&]() -> const TPNDBarcode* {
     for (int i = 0; i < form.Document().ItemsCount(); ++i) {
       if (auto* b = dynamic_cast<const TPNDBarcode*>(&form.Document().ItemAt(i))) return b;
@@ -221,10 +221,71 @@ TEST_F(ProductLabelTest, ProductCodeReachesTheBarcodeAsWindows1252) {
   EXPECT_EQ(barcode()->GetCodeType(), TQZLBarType::btCODE39);
   EXPECT_TRUE(barcode()->IsValid());
 
-  form.findChild<QLineEdit*>("edProdCode")->setText(QString::fromUtf8("C\u00C47\u20AC"));
+  form.findChild<QLineEdit*>("edProdCode")->setText(QStringLiteral("ab-1 $/+%.Z"));
   Click();
   ASSERT_NE(barcode(), nullptr);
-  EXPECT_EQ(barcode()->GetBarCode(), "C\xC4" "7\x80");
+  EXPECT_EQ(barcode()->GetBarCode(), "ab-1 $/+%.Z");
+  EXPECT_TRUE(barcode()->IsValid());
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.opened.size(), 2u);
+}
+
+// A code that Code 39 cannot encode would give a label without a barcode. It is refused before
+// the document is touched: one message naming each character that cannot be encoded (as typed,
+// also one without a Windows-1252 byte), nothing written or opened, the earlier label kept, and
+// the next click with a good code works as usual.
+TEST_F(ProductLabelTest, CodeThatCode39CannotEncodeIsRefused) {
+  struct Case {
+    const char* code;
+    std::vector<std::string> named;
+    std::vector<std::string> notNamed;
+  };
+  const Case cases[] = {
+      {"CAF\xC3\xA9" "1", {"\"\xC3\xA9\""}, {"\"C\"", "\"1\""}},
+      {"AB*12", {"\"*\""}, {"\"A\"", "\"1\""}},
+      {"*", {"\"*\""}, {}},
+      {"\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\x81", {"\"\xC5\x81\", \"\xC3\x93\", \"\xC5\xB9\""}, {"\"?\"", "\"D\""}},
+  };
+  form.SetAppPath(Scratch("refused"));
+  Click();
+  const std::string earlier = ReadFileBytes(LabelFile());
+  ASSERT_FALSE(earlier.empty());
+  ASSERT_EQ(host.opened.size(), 1u);
+  TPondariVCL& doc = form.Document();
+  const int items = doc.ItemsCount();
+  const bool undoEmpty = doc.IsUndoEmpty();
+  auto* edit = form.findChild<QLineEdit*>("edProdCode");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    host.messages.clear();
+    edit->setText(QString::fromUtf8(c.code));
+    Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string& text = host.messages[0].text;
+    EXPECT_EQ(host.messages[0].buttons, THostButtons::Ok);
+    for (const std::string& n : c.named) EXPECT_NE(text.find(n), std::string::npos) << text;
+    for (const std::string& n : c.notNamed) EXPECT_EQ(text.find(n), std::string::npos) << text;
+    EXPECT_EQ(host.opened.size(), 1u) << "nothing opened";
+    EXPECT_EQ(ReadFileBytes(LabelFile()), earlier) << "the earlier label stays";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(form.AppPath())) ++files;
+    EXPECT_EQ(files, 1) << "nothing else written";
+    EXPECT_EQ(doc.ItemsCount(), items) << "the document was not touched";
+    EXPECT_EQ(doc.IsUndoEmpty(), undoEmpty);
+    EXPECT_FALSE(doc.States().Contains(TPondariState::lsUpdating));
+  }
+  // The message names the character once however often it appears.
+  const std::string last = host.messages[0].text;
+  EXPECT_EQ(last.find("\"\xC5\x81\""), last.rfind("\"\xC5\x81\""));
+
+  host.messages.clear();
+  edit->setText(QStringLiteral("CA7893P"));
+  Click();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.opened.size(), 2u);
+  EXPECT_EQ(ReadFileBytes(LabelFile()), earlier);
+  EXPECT_TRUE(button->isEnabled());
 }
 
 // A folder that cannot be created or written (here below a regular file, which stops root as

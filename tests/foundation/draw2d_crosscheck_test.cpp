@@ -1,7 +1,8 @@
 // Randomised cross-check of the intersection, distance, hit-test and circle routines against an
 // independent plain-double computation written here. The reference models the routines' deliberate
 // tolerances and roundings (near-tangent rule, +-1 and +-5 circle tolerances, only an exactly zero
-// determinant refused, the doubly truncated point-line distance). Cases whose answer hangs on the
+// determinant refused, the doubly truncated point-line distance); the rectangle crossings it
+// computes exactly, in integers, so that a corner lost to rounding shows. Cases whose answer hangs on the
 // last bits of a floating-point comparison (different in double and in long double) are counted
 // as undecided and skipped; the test checks that they stay rare.
 #include <gtest/gtest.h>
@@ -38,6 +39,14 @@ class Rng {
 bool RoundAgrees(int64_t actual, double ref) {
   const double tol = 1e-6 + 1e-12 * std::fabs(ref);
   return std::fabs(static_cast<double>(actual) - ref) <= 0.5 + tol;
+}
+
+// p / q rounded half to even, exactly (q > 0).
+int64_t RoundRatio(int64_t p, int64_t q) {
+  int64_t f = p / q;
+  if (p % q != 0 && p < 0) --f;  // floor
+  const int64_t twice = 2 * (p - f * q);
+  return twice > q || (twice == q && f % 2 != 0) ? f + 1 : f;
 }
 
 bool Near(double a, double b, double rel = 1e-9) { return std::fabs(a - b) <= rel * (1 + std::fabs(b)); }
@@ -290,61 +299,61 @@ TEST(Draw2DCrossCheck, LineCrossEllipse) {
 
 TEST(Draw2DCrossCheck, LineCrossRectAndRectangleIntersectLine) {
   Rng rng(kSeed + 4);
-  Tally crossTally, hitTally;
+  Tally hitTally;
   for (int i = 0; i < kCases; ++i) {
     const int64_t rx1 = rng.Int(-500, 500), ry1 = rng.Int(-500, 500);
     const int64_t rx2 = rng.Chance(5) ? rx1 : rng.Int(-500, 500), ry2 = rng.Int(-500, 500);
     Seg s = RandomSeg(rng, 800);
-    if (rng.Chance(25)) {  // through a corner, symmetric about it
+    if (rng.Chance(25)) {  // through a corner, split a : b so that t = a / (a + b) is mostly no binary fraction
       const int64_t cxr = rng.Chance(50) ? rx1 : rx2, cyr = rng.Chance(50) ? ry1 : ry2;
-      const int64_t ux = rng.Int(-300, 300), uy = rng.Int(-300, 300);
-      s = Seg{cxr - ux, cyr - uy, cxr + ux, cyr + uy};
+      const int64_t ux = rng.Int(-40, 40), uy = rng.Int(-40, 40), a = rng.Int(1, 7), b = rng.Int(1, 7);
+      s = Seg{cxr - a * ux, cyr - a * uy, cxr + b * ux, cyr + b * uy};
     }
     SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2 << " rect " << rx1 << ","
                                     << ry1 << " " << rx2 << "," << ry2);
     const double minX = double(std::min(rx1, rx2)), maxX = double(std::max(rx1, rx2));
     const double minY = double(std::min(ry1, ry2)), maxY = double(std::max(ry1, ry2));
 
-    // Crossings with the sides: left, right, top, bottom; a repeated point counts once.
+    // Crossings with the sides, exactly: on the side u = side the crossing has t = num / den and
+    // the other coordinate (v1 den + dv num) / den, all small integers; left, right, top, bottom;
+    // a repeated point counts once. Nothing is undecided.
     struct P { int64_t x, y; };
     P pts[4];
     int n = 0;
-    bool undecided = false;
-    const auto edgeCase = [](double v, double bound) { return v != bound && std::fabs(v - bound) < 1e-9 * (1 + std::fabs(bound)); };
-    const auto add = [&](double x, double y) {
-      if (std::fabs(x - std::floor(x) - 0.5) < 1e-9 || std::fabs(y - std::floor(y) - 0.5) < 1e-9) undecided = true;
-      const P p{static_cast<int64_t>(std::nearbyint(x)), static_cast<int64_t>(std::nearbyint(y))};
+    const auto crossing = [&](int64_t side, int64_t u1, int64_t du, int64_t v1, int64_t dv, int64_t vMin,
+                              int64_t vMax, int64_t& v) {
+      int64_t num = side - u1, den = du;
+      if (den < 0) num = -num, den = -den;
+      if (num < 0 || num > den) return false;
+      const int64_t vNum = v1 * den + dv * num;
+      if (vNum < vMin * den || vNum > vMax * den) return false;
+      v = RoundRatio(vNum, den);
+      return true;
+    };
+    const auto add = [&](P p) {
       for (int k = 0; k < n; ++k)
         if (pts[k].x == p.x && pts[k].y == p.y) return;
       pts[n++] = p;
     };
-    const double dx = double(s.x2 - s.x1), dy = double(s.y2 - s.y1);
+    const int64_t iMinX = std::min(rx1, rx2), iMaxX = std::max(rx1, rx2);
+    const int64_t iMinY = std::min(ry1, ry2), iMaxY = std::max(ry1, ry2);
+    int64_t v = 0;
     if (s.x1 != s.x2)
-      for (const double side : {minX, maxX}) {
-        const double t = (side - s.x1) / dx, y = s.y1 + dy * t;
-        undecided |= edgeCase(t, 0) || edgeCase(t, 1) || edgeCase(y, minY) || edgeCase(y, maxY);
-        if (t >= 0 && t <= 1 && y >= minY && y <= maxY) add(side, y);
-      }
+      for (const int64_t side : {iMinX, iMaxX})
+        if (crossing(side, s.x1, s.x2 - s.x1, s.y1, s.y2 - s.y1, iMinY, iMaxY, v)) add(P{side, v});
     if (s.y1 != s.y2)
-      for (const double side : {minY, maxY}) {
-        const double t = (side - s.y1) / dy, x = s.x1 + dx * t;
-        undecided |= edgeCase(t, 0) || edgeCase(t, 1) || edgeCase(x, minX) || edgeCase(x, maxX);
-        if (t >= 0 && t <= 1 && x >= minX && x <= maxX) add(x, side);
-      }
+      for (const int64_t side : {iMinY, iMaxY})
+        if (crossing(side, s.y1, s.y2 - s.y1, s.x1, s.x2 - s.x1, iMinX, iMaxX, v)) add(P{v, side});
     int64_t p1x = kUnset, p1y = kUnset, p2x = kUnset, p2y = kUnset;
     const int got = TDraw2D::LineCrossRect(s.x1, s.y1, s.x2, s.y2, rx1, ry1, rx2, ry2, p1x, p1y, p2x, p2y);
-    if (undecided) {
-      ++crossTally.undecided;
-    } else {
-      ++crossTally.decided;
-      EXPECT_EQ(got, std::min(n, 2));
-      EXPECT_EQ(p1x, n >= 1 ? pts[0].x : kUnset);
-      EXPECT_EQ(p1y, n >= 1 ? pts[0].y : kUnset);
-      EXPECT_EQ(p2x, n >= 2 ? pts[1].x : kUnset);
-      EXPECT_EQ(p2y, n >= 2 ? pts[1].y : kUnset);
-    }
+    EXPECT_EQ(got, std::min(n, 2));
+    EXPECT_EQ(p1x, n >= 1 ? pts[0].x : kUnset);
+    EXPECT_EQ(p1y, n >= 1 ? pts[0].y : kUnset);
+    EXPECT_EQ(p2x, n >= 2 ? pts[1].x : kUnset);
+    EXPECT_EQ(p2y, n >= 2 ? pts[1].y : kUnset);
 
     // Whether the segment touches the (normalised) rectangle: ends inside, then slabs.
+    const double dx = double(s.x2 - s.x1), dy = double(s.y2 - s.y1);
     const TQZLRect rect{std::min(rx1, rx2), std::min(ry1, ry2), std::max(rx1, rx2), std::max(ry1, ry2)};
     const auto inside = [&](int64_t x, int64_t y) { return minX <= x && x <= maxX && minY <= y && y <= maxY; };
     bool want = false, hitUndecided = false;
@@ -371,7 +380,6 @@ TEST(Draw2DCrossCheck, LineCrossRectAndRectangleIntersectLine) {
     ++hitTally.decided;
     EXPECT_EQ(TDraw2D::RectangleIntersectLine(s.x1, s.y1, s.x2, s.y2, rect), want);
   }
-  crossTally.Expect("LineCrossRect");
   hitTally.Expect("RectangleIntersectLine");
 }
 

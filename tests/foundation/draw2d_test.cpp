@@ -1,8 +1,10 @@
 // Worked examples, output contracts, repaired degenerate cases and rotations of TDraw2D.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -277,6 +279,42 @@ TEST(Draw2DIntersections, LineCrossCircleAssignsOnlyWhatItReports) {
   EXPECT_EQ(q, Q(5, 0, kSentinel, kSentinel));
 }
 
+// Segments through a corner at every split a : b of their length, so that t = a / (a + b) is
+// mostly not a binary fraction. One that enters through the corner and ends inside, and one that
+// only grazes the corner, both report the corner once, for every corner of small, flat and
+// far-off rectangles.
+TEST(Draw2DIntersections, LineCrossRectCornerTable) {
+  struct Rect { int64_t x1, y1, x2, y2; };
+  const Rect rects[] = {{2, -6, 5, -2}, {0, 0, 20, 10}, {-7, 3, 50, 300},
+                        {1000000002, -1000000006, 1000000805, -1000000002}, {-90000, 40, -3, 41}};
+  struct Split { int64_t a, b, p, q; };  // P1 = C - a u, P2 = C + b u, u = (p, q) up to signs
+  const Split splits[] = {{6, 1, 1, 1}, {1, 6, 1, 1}, {2, 5, 1, 1}, {4, 3, 1, 1}, {1, 2, 3, 1},
+                          {5, 1, 1, 1}, {7, 1, 1, 1}, {10, 1, 3, 7}, {1, 1, 1, 1}, {3, 10, 1, 1}};
+  for (const Rect& r : rects) {
+    const int64_t w = std::abs(r.x2 - r.x1), h = std::abs(r.y2 - r.y1);
+    for (const int64_t cx : {r.x1, r.x2})
+      for (const int64_t cy : {r.y1, r.y2}) {
+        const int64_t sx = cx == std::min(r.x1, r.x2) ? 1 : -1;  // towards the inside
+        const int64_t sy = cy == std::min(r.y1, r.y2) ? 1 : -1;
+        for (const Split& k : splits) {
+          const int64_t ux = sx * k.p, uy = sy * k.q;
+          SCOPED_TRACE(testing::Message() << "corner " << cx << "," << cy << " a=" << k.a << " b=" << k.b
+                                          << " u=" << ux << "," << uy);
+          if (k.b * k.p < w && k.b * k.q < h) {  // enters through the corner, ends strictly inside
+            Quad q;
+            EXPECT_EQ(TDraw2D::LineCrossRect(cx - k.a * ux, cy - k.a * uy, cx + k.b * ux, cy + k.b * uy, r.x1,
+                                             r.y1, r.x2, r.y2, q.x1, q.y1, q.x2, q.y2), 1);
+            EXPECT_EQ(q, Q(cx, cy, kSentinel, kSentinel));
+          }
+          Quad g;  // grazes the corner: inwards along x, outwards along y
+          EXPECT_EQ(TDraw2D::LineCrossRect(cx - k.a * ux, cy + k.a * uy, cx + k.b * ux, cy - k.b * uy, r.x1,
+                                           r.y1, r.x2, r.y2, g.x1, g.y1, g.x2, g.y2), 1);
+          EXPECT_EQ(g, Q(cx, cy, kSentinel, kSentinel));
+        }
+      }
+  }
+}
+
 TEST(Draw2DIntersections, EllipseRectAndCircles) {
   Quad q;
   EXPECT_EQ(TDraw2D::LineCrossEllipse(-50, 0, 50, 0, 0, 0, 20, 10, q.x1, q.y1, q.x2, q.y2), 2);
@@ -295,6 +333,11 @@ TEST(Draw2DIntersections, EllipseRectAndCircles) {
   EXPECT_EQ(TDraw2D::LineCrossRect(10, -5, 10, 20, 0, 0, 20, 10, q.x1, q.y1, q.x2, q.y2), 2);
   EXPECT_EQ(q, Q(10, 0, 10, 10));  // top, then bottom
   EXPECT_EQ(TDraw2D::LineCrossRect(5, 5, 6, 6, 0, 0, 20, 10, q.x1, q.y1, q.x2, q.y2), 0);
+
+  // Through the corner (2, -2) at t = 6/7, which has no exact binary value: the corner once.
+  q = Quad{};
+  EXPECT_EQ(TDraw2D::LineCrossRect(-4, 4, 3, -3, 2, -6, 5, -2, q.x1, q.y1, q.x2, q.y2), 1);
+  EXPECT_EQ(q, Q(2, -2, kSentinel, kSentinel));
 
   q = Quad{};
   EXPECT_EQ(TDraw2D::CircleCrossCircle(0, 0, 10, 21, 0, 10, q.x1, q.y1, q.x2, q.y2), 1);

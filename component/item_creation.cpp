@@ -1,0 +1,121 @@
+#include "component/item_creation.h"
+
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
+#include "foundation/json_values.h"
+#include "render/barcode_component.h"
+#include "render/line_components.h"
+#include "render/point_component.h"
+#include "render/text_components.h"
+
+namespace pnd {
+
+namespace {
+
+using TStreamCreator = TPNDBaseItem& (*)(TPNDBaseLabel&, int32_t, TQZLReadType, TBinaryReader&);
+using TJsonCreator = TPNDBaseItem& (*)(TPNDBaseLabel&, int32_t, const nlohmann::ordered_json&);
+
+// One kind: its type code, its name in messages and the creators of its component class (none
+// while the class is still to come).
+struct TItemCreationRow {
+  TQZLItemType Type;
+  const char* Kind;
+  TStreamCreator FromStream;
+  TJsonCreator FromJson;
+};
+
+template <class T>
+constexpr TItemCreationRow Row(TQZLItemType aType, const char* aKind) {
+  return {aType, aKind,
+          [](TPNDBaseLabel& o, int32_t v, TQZLReadType t, TBinaryReader& r) -> TPNDBaseItem& {
+            return T::CreateFromStream(o, v, t, r);
+          },
+          [](TPNDBaseLabel& o, int32_t v, const nlohmann::ordered_json& j) -> TPNDBaseItem& {
+            return T::CreateFromJson(o, v, j);
+          }};
+}
+
+constexpr TItemCreationRow Pending(TQZLItemType aType, const char* aKind) { return {aType, aKind, nullptr, nullptr}; }
+
+using K = TQZLItemType;
+
+// Index = type code; code 0 (itUndefined) has no row.
+constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
+    {K::itUndefined, "undefined", nullptr, nullptr},
+    Row<TPNDPoint>(K::itPoint, "point"),
+    Row<TPNDLine>(K::itLine, "line"),
+    Row<TPNDArrowLine>(K::itArrowLine, "arrow line"),
+    Pending(K::itPolyLine, "polyline"),
+    Pending(K::itArc, "arc"),
+    Row<TPNDRectangle>(K::itRectangle, "rectangle"),
+    Pending(K::itPolygon, "polygon"),
+    Pending(K::itCircle, "circle"),
+    Pending(K::itEllipse, "ellipse"),
+    Row<TPNDText>(K::itText, "text"),
+    Row<TPNDParagraph>(K::itPara, "paragraph"),
+    Row<TPNDBarcode>(K::itBarcode, "barcode"),
+    Pending(K::itPDF417, "PDF417"),
+    Pending(K::itDataMatrix, "Data Matrix"),
+    Pending(K::itQRCode, "QR code"),
+    Pending(K::itImage, "image"),
+    Pending(K::itFlow, "flow-chart box"),
+    Pending(K::itLink, "connector"),
+    Pending(K::itTable, "table"),
+    Pending(K::itPolyText, "poly text"),
+    Pending(K::itRank, "rating"),
+    Pending(K::itNutriScore, "Nutri-Score"),
+    Pending(K::itLevel, "level gauge"),
+    Pending(K::itSymbol, "symbol"),
+    Pending(K::itBezier, "Bezier curve"),
+    Pending(K::itDim, "dimension"),
+    Pending(K::itSector, "sector"),
+    Pending(K::itPackage, "packaging"),
+    Pending(K::itRichText, "rich text"),
+}};
+
+constexpr bool RowsInCodeOrder() {
+  for (size_t i = 0; i < kRows.size(); ++i)
+    if (static_cast<size_t>(kRows[i].Type) != i) return false;
+  return true;
+}
+static_assert(RowsInCodeOrder(), "one row per type code, in code order");
+
+// The row of a stored code, masked to its low seven bits; nullptr outside the table.
+const TItemCreationRow* RowOfCode(int32_t aCode) {
+  const uint32_t code = static_cast<uint32_t>(aCode) & 0x7Fu;
+  if (code == 0 || code >= kRows.size()) return nullptr;
+  return &kRows[code];
+}
+
+}  // namespace
+
+const char* ItemKindName(TQZLItemType aType) {
+  const size_t code = static_cast<size_t>(aType);
+  return code < kRows.size() ? kRows[code].Kind : "undefined";
+}
+
+void RefuseItemKind(TQZLItemType aType) {
+  throw ENotSupportedException(std::string("Items of the kind \"") + ItemKindName(aType) + "\" can not be created yet");
+}
+
+TPNDBaseItem* CreateItemFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
+                                   TBinaryReader& aReader) {
+  const TItemCreationRow* row = RowOfCode(aReader.ReadInt32());
+  if (row == nullptr) return nullptr;
+  if (row->FromStream == nullptr) RefuseItemKind(row->Type);
+  return &row->FromStream(aOwner, aVersion, aReadType, aReader);
+}
+
+TPNDBaseItem* CreateItemFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
+  const TItemCreationRow* row = RowOfCode(JsonInt32(aJson, "Type"));
+  if (row == nullptr) return nullptr;
+  if (row->FromJson == nullptr) RefuseItemKind(row->Type);
+  return &row->FromJson(aOwner, aVersion, aJson);
+}
+
+}  // namespace pnd

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks scripts/install-deps.sh without touching the system: apt-get, dpkg-query and sudo are
+# replaced on PATH by recorders over a fake package database.
+#   1. every name it installs is a real package that apt knows (not a virtual name, which dpkg
+#      never reports as installed and which made every run call apt);
+#   2. on a machine that lacks some packages, the first run installs exactly those, waiting for
+#      the dpkg lock with a limit, and the second run makes no apt call;
+#   3. on this machine (everything present once the install step ran), two runs make no apt call.
+set -euo pipefail
+script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mapfile -t packages < <(bash "$script" --list)
+[ ${#packages[@]} -gt 0 ] || fail "--list printed no packages"
+
+# 1. Real packages: apt-cache prints a stanza for each (a purely virtual name prints none). One
+# call for all of them: each call reads the whole package cache.
+declare -A known=()
+while read -r name; do known[$name]=1; done < <(apt-cache show --no-all-versions "${packages[@]}" 2>/dev/null |
+                                                sed -n 's/^Package: //p' || true)
+for p in "${packages[@]}"; do
+  [ -n "${known[$p]:-}" ] || fail "$p is not a real package"
+done
+for p in chromium firefox-esr inkscape qt6-svg-dev; do
+  [[ " ${packages[*]} " == *" $p "* ]] || fail "$p is not installed by the script"
+done
+
+# 2. Fake database: everything but three packages is installed.
+shim="$work/bin"; mkdir -p "$shim"
+db="$work/installed"; log="$work/apt.log"; : >"$log"
+printf '%s\n' "${packages[@]}" | grep -vx -e chromium -e qt6-svg-dev -e zint >"$db"
+cat >"$shim/dpkg-query" <<'SH'
+#!/usr/bin/env bash
+# dpkg-query -W -f='${Package} ${Status}\n' NAME...: a line for each installed name
+declare -A db=()
+while read -r name; do db[$name]=1; done <"$FAKE_DB"
+status=0
+for a in "$@"; do
+  case "$a" in -*) continue ;; esac
+  if [ -n "${db[$a]:-}" ]; then echo "$a install ok installed"; else status=1; fi
+done
+exit $status
+SH
+cat >"$shim/apt-get" <<'SH'
+#!/usr/bin/env bash
+echo "apt-get $*" >>"$FAKE_LOG"
+case " $* " in *" -o DPkg::Lock::Timeout="[0-9]*) ;; *) echo "no lock wait" >&2; exit 9 ;; esac
+if [[ " $* " == *" install "* ]]; then
+  for a in "$@"; do case "$a" in -*|install|DPkg::*) ;; *) echo "$a" >>"$FAKE_DB" ;; esac; done
+fi
+SH
+printf '#!/usr/bin/env bash\nexec "$@"\n' >"$shim/sudo"
+chmod +x "$shim"/*
+
+run() { FAKE_DB="$db" FAKE_LOG="$log" PATH="$shim:$PATH" bash "$script" "$@"; }
+if run --check >/dev/null; then fail "--check passed with packages missing"; fi
+[ ! -s "$log" ] || fail "--check called apt: $(cat "$log")"
+run >/dev/null || fail "first run failed"
+grep -q "^apt-get -o DPkg::Lock::Timeout=600 update" "$log" || fail "no update with a lock wait: $(cat "$log")"
+install_line="$(grep " install " "$log")" || fail "no install call"
+for p in chromium qt6-svg-dev zint; do
+  [[ " $install_line " == *" $p "* ]] || fail "first run did not install $p: $install_line"
+done
+[ "$(wc -w <<<"${install_line#*--no-install-recommends}")" -eq 3 ] \
+  || fail "first run installed more than the missing packages: $install_line"
+calls=$(wc -l <"$log")
+run >/dev/null || fail "second run failed"
+run --check >/dev/null || fail "--check failed after the install"
+[ "$(wc -l <"$log")" -eq "$calls" ] || fail "second run called apt: $(tail -n 1 "$log")"
+
+# 3. The real database, apt-get still recorded.
+rm -f "$shim/dpkg-query"; : >"$log"
+FAKE_LOG="$log" PATH="$shim:$PATH" bash "$script" --check \
+  || fail "this machine lacks packages the tests need (run bash scripts/install-deps.sh)"
+for i in 1 2; do FAKE_LOG="$log" FAKE_DB=/dev/null PATH="$shim:$PATH" bash "$script" >/dev/null; done
+[ ! -s "$log" ] || fail "a run on a complete machine called apt: $(cat "$log")"
+echo "install-deps: all checks passed"
