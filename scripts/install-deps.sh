@@ -23,7 +23,7 @@ PACKAGES=(
   # Fonts the measurement maps to
   fonts-liberation2 fonts-dejavu-core
   # Tools the tests call (the browsers and Inkscape render SVG files headless)
-  libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool
+  libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool python3
   chromium firefox-esr inkscape
   # Side-by-side benchmarks
   libqrencode-dev libzint-dev libzxing-dev
