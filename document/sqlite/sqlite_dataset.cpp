@@ -95,6 +95,9 @@ TSQLiteDataset::TSQLiteDataset(const std::string& aFile, const std::string& aSql
     throw EDatabaseError("Can not open " + aFile + ": " + message);
   }
   try {
+    // Reading the schema makes a file that is no database fail here, whatever the query.
+    if (sqlite3_exec(fDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw EDatabaseError(aFile + ": " + Message(fDb));
     Run();
   } catch (...) {
     sqlite3_close(fDb);
