@@ -1,6 +1,7 @@
 #include "component/pondari_vcl.h"
 
 #include "component/factory.h"
+#include "component/host_ui.h"
 #include "foundation/exceptions.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
@@ -97,7 +98,21 @@ TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t, int64_t, int64_t, float) { N
 TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
 TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t, int64_t, int64_t, float) { NotAvailable("dimension"); }
 
-TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string&, bool) {
+
+TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string& aFileName, bool aMap) {
+  if (aMap) throw ENotSupportedException("Map images can not be composed yet");
+  [[maybe_unused]] std::string file = aFileName;  // the picture the image item is to show
+  if (file.empty()) {
+    static const std::vector<THostFileFilter> kPictures = {
+        {"All (*.png;*.jpg;*.jpeg;*.gif)", {"*.png", "*.jpg", "*.jpeg", "*.gif"}},
+        {"Portable Network Graphics (*.png)", {"*.png"}},
+        {"JPEG Image File (*.jpg)", {"*.jpg"}},
+        {"JPEG Image File (*.jpeg)", {"*.jpeg"}},
+        {"GIF Image File (*.gif)", {"*.gif"}}};
+    const std::optional<std::string> chosen = Host().OpenFileDialog("", OpenImgFolder, kPictures);
+    if (!chosen) return nullptr;
+    file = *chosen;
+  }
   NotAvailable("image");
 }
 
