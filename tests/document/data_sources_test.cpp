@@ -246,6 +246,20 @@ TEST_F(DataSources, ReparseKeepsAStoredTextThatNoLongerParses) {
   EXPECT_NE(data.GetDataset("A"), nullptr);
 }
 
+TEST_F(DataSources, LoadsBuildTheSourcesOfTheStoredText) {
+  const nlohmann::ordered_json stored = {{"SaveJson", true}, {"DataJson", R"({"A": [{"n": 1}]})"}};
+  doc->BeginRead(false);
+  data.ReadJson(3200, stored);
+  doc->EndRead(true);
+  EXPECT_NE(data.GetDataset("A"), nullptr);
+
+  auto streamed = TPNDBaseLabel::Create<TTestLabel>();
+  streamed->BeginLoading();
+  streamed->Data().ReadJson(3200, stored);
+  streamed->Loaded();
+  EXPECT_NE(streamed->Data().GetDataset("A"), nullptr);
+}
+
 TEST_F(DataSources, AssignCopiesCatalogueAndSettingsButNotLists) {
   data.SetJson(R"({"A": [{"n": 1}]})");
   data.SetDataSel("A");
