@@ -482,6 +482,8 @@ class TPNDBaseLabel : public TObject {
 
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
   void RemoveLayerAt(int aIndex);
+  // The text DataIntValue and DataNumValue read for field and counter bindings.
+  bool DataNumberText(const std::string& aName, TQZLFillType aType, std::string& aText) const;
   // EndUpdate's and EndRead's closing change and state reset.
   void CloseBracket();
   // Calls that wait for their subsystems.

@@ -310,23 +310,26 @@ bool TPNDData::SetCsvField(int aPos, TQZLFieldType aType) {
 
 // ---- Value lists and questions ----
 
-bool TPNDData::AddListVal(const std::string& aValue) {
-  if (aValue.empty()) throw EConvertError(TPNDMsg::GetErrorValue("EmptyText"));
-  if (NameListExists(aValue)) return false;
-  auto list = std::make_unique<TQZValList>(*this);
-  list->SetName(aValue);
-  fListVal.push_back(std::move(list));
+namespace {
+
+// Lists and questions are kept alike: a new entry needs a name, and one of exactly that name is
+// not added twice.
+template <class T>
+bool AddNamed(TPNDData& aOwner, std::vector<std::unique_ptr<T>>& aList, const std::string& aName) {
+  if (aName.empty()) throw EConvertError(TPNDMsg::GetErrorValue("EmptyText"));
+  for (const auto& entry : aList)
+    if (entry->Name() == aName) return false;
+  auto entry = std::make_unique<T>(aOwner);
+  entry->SetName(aName);
+  aList.push_back(std::move(entry));
   return true;
 }
 
-bool TPNDData::AddAskVal(const std::string& aValue) {
-  if (aValue.empty()) throw EConvertError(TPNDMsg::GetErrorValue("EmptyText"));
-  if (NameAskExists(aValue)) return false;
-  auto question = std::make_unique<TQZAskField>(*this);
-  question->SetName(aValue);
-  fListAsk.push_back(std::move(question));
-  return true;
-}
+}  // namespace
+
+bool TPNDData::AddListVal(const std::string& aValue) { return AddNamed(*this, fListVal, aValue); }
+
+bool TPNDData::AddAskVal(const std::string& aValue) { return AddNamed(*this, fListAsk, aValue); }
 
 void TPNDData::UnbindItems(TQZLFillType aType, const std::string& aName) {
   for (int i = 0; i < fOwner->ItemsCount(); ++i) {
@@ -335,19 +338,17 @@ void TPNDData::UnbindItems(TQZLFillType aType, const std::string& aName) {
   }
 }
 
-bool TPNDData::DeleteList(int aIndex) {
-  if (aIndex < 1 || aIndex > NumListVal()) return false;
-  UnbindItems(TQZLFillType::ftList, fListVal[static_cast<size_t>(aIndex - 1)]->Name());
-  fListVal.erase(fListVal.begin() + (aIndex - 1));
+template <class T>
+bool TPNDData::DeleteNamed(std::vector<std::unique_ptr<T>>& aList, int aIndex, TQZLFillType aType) {
+  if (aIndex < 1 || static_cast<size_t>(aIndex) > aList.size()) return false;
+  UnbindItems(aType, aList[static_cast<size_t>(aIndex - 1)]->Name());
+  aList.erase(aList.begin() + (aIndex - 1));
   return true;
 }
 
-bool TPNDData::DeleteAsk(int aIndex) {
-  if (aIndex < 1 || aIndex > NumQuestions()) return false;
-  UnbindItems(TQZLFillType::ftAsk, fListAsk[static_cast<size_t>(aIndex - 1)]->Name());
-  fListAsk.erase(fListAsk.begin() + (aIndex - 1));
-  return true;
-}
+bool TPNDData::DeleteList(int aIndex) { return DeleteNamed(fListVal, aIndex, TQZLFillType::ftList); }
+
+bool TPNDData::DeleteAsk(int aIndex) { return DeleteNamed(fListAsk, aIndex, TQZLFillType::ftAsk); }
 
 bool TPNDData::NameListExists(const std::string& aName) const {
   return std::any_of(fListVal.begin(), fListVal.end(), [&](const auto& l) { return l->Name() == aName; });

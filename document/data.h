@@ -201,6 +201,9 @@ class TPNDData {
   // The rows of a JSON detail in the current master record; nullptr for none.
   const nlohmann::ordered_json* JsonDetailRows(const TPNDDetailItem& aDetail) const;
   void UnbindItems(TQZLFillType aType, const std::string& aName);
+  // Unbinds the items of entry aIndex (1-based) and frees it; false outside 1..count.
+  template <class T>
+  bool DeleteNamed(std::vector<std::unique_ptr<T>>& aList, int aIndex, TQZLFillType aType);
 
   TPNDBaseLabel* fOwner;
   std::unique_ptr<TPNDDatasets> fDatasets;

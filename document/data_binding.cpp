@@ -49,30 +49,30 @@ std::string TPNDBaseLabel::DataValue(const std::string& aName, const std::string
   }
 }
 
-int32_t TPNDBaseLabel::DataIntValue(const std::string& aName, TQZLFillType aType) const {
-  std::string text;
+// The text a number reader reads for the field and counter fill types; false for the others.
+bool TPNDBaseLabel::DataNumberText(const std::string& aName, TQZLFillType aType, std::string& aText) const {
   switch (aType) {
     case F::ftField:
-    case F::ftJson: text = fData->DataValue(aName, ""); break;
-    case F::ftCounter: text = CounterValue(aName); break;
-    case F::ftAsk: return fData->DataAskInt(aName);
-    default: return 0;
+    case F::ftJson: aText = fData->DataValue(aName, ""); return true;
+    case F::ftCounter: aText = CounterValue(aName); return true;
+    default: return false;
   }
+}
+
+int32_t TPNDBaseLabel::DataIntValue(const std::string& aName, TQZLFillType aType) const {
+  if (aType == F::ftAsk) return fData->DataAskInt(aName);
+  std::string text;
   int32_t value = 0;
-  return TryDataTextToInt(text, value) ? value : 0;
+  return DataNumberText(aName, aType, text) && TryDataTextToInt(text, value) ? value : 0;
 }
 
 float TPNDBaseLabel::DataNumValue(const std::string& aName, TQZLFillType aType) const {
+  if (aType == F::ftAsk) return fData->DataAskNum(aName);
   std::string text;
-  switch (aType) {
-    case F::ftField:
-    case F::ftJson: text = fData->DataValue(aName, ""); break;
-    case F::ftCounter: text = CounterValue(aName); break;
-    case F::ftAsk: return fData->DataAskNum(aName);
-    default: return 0;
-  }
   double value = 0;
-  return TryDataTextToFloat(text, UserFormatSettings(), value) ? static_cast<float>(value) : 0.0f;
+  return DataNumberText(aName, aType, text) && TryDataTextToFloat(text, UserFormatSettings(), value)
+             ? static_cast<float>(value)
+             : 0.0f;
 }
 
 bool TPNDBaseLabel::BoundDataValue(TQZLFillType aType, const std::string& aField, const std::string& aFormat,

@@ -9,6 +9,7 @@
 #include "document/lib_symbol.h"
 #include "document/measure.h"
 #include "document/print_info.h"
+#include "support/bound_item.h"
 #include "support/document_fixture.h"
 
 namespace pnd {
@@ -16,30 +17,7 @@ namespace {
 
 using test::TTestLabel;
 
-// A bound item that records the values it is filled with.
-class TBound : public test::TTestItem, public IQZLData {
- public:
-  TBound(TPNDBaseLabel& aOwner, bool aPreview, TQZLFillType aType, std::string aName)
-      : TTestItem(aOwner, aPreview), type(aType), name(std::move(aName)) {
-    aIsData = true;
-  }
-  TQZLFillType FillType() const override { return QZLab().Data().LinkData() ? type : TQZLFillType::ftNone; }
-  std::string FillName() const override { return name; }
-  std::string SymFillName() const override { return name; }
-  std::string GetFormat() const override { return ""; }
-  void SetData(TQZLFillType aType, const std::string& aName, const std::string&) override {
-    type = aType;
-    name = aName;
-  }
-  void FillData(bool aRecalc) override {
-    std::string value;
-    if (QZLab().BoundDataValue(FillType(), name, "", value)) filled.push_back(value);
-    if (aRecalc) Recalc(1);
-  }
-  TQZLFillType type;
-  std::string name;
-  std::vector<std::string> filled;
-};
+using test::TBound;
 
 class TSymbolItem : public test::TTestItem {
  public:

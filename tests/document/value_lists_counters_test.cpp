@@ -7,6 +7,7 @@
 #include "document/data.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "support/bound_item.h"
 #include "support/document_fixture.h"
 #include "support/user_decimal.h"
 
@@ -15,22 +16,7 @@ namespace {
 
 using test::TTestLabel;
 
-// An item bound by name, as texts and codes are.
-class TBound : public test::TTestItem, public IQZLData {
- public:
-  TBound(TPNDBaseLabel& aOwner, bool aPreview, TQZLFillType aType, std::string aName)
-      : TTestItem(aOwner, aPreview), type(aType), name(std::move(aName)) {}
-  TQZLFillType FillType() const override { return type; }
-  std::string FillName() const override { return name; }
-  std::string SymFillName() const override { return name; }
-  std::string GetFormat() const override { return ""; }
-  void SetData(TQZLFillType aType, const std::string& aName, const std::string&) override {
-    type = aType;
-    name = aName;
-  }
-  TQZLFillType type;
-  std::string name;
-};
+using test::TBound;
 
 std::string Message(const std::function<void()>& f) {
   try {
