@@ -259,29 +259,17 @@ bool TPNDData::LoadCsvFields() {
   return true;
 }
 
-void TPNDData::SetCsvFileName(const std::string& aValue) {
-  if (aValue == fCsvFileName) return;
-  fCsvFileName = aValue;
+template <class T>
+void TPNDData::SetCsvSetting(T& aField, const T& aValue) {
+  if (aValue == aField) return;
+  aField = aValue;
   if (!fOwner->ComponentLoading()) LoadCsvFields();
 }
 
-void TPNDData::SetCsvSep(TQZLCsvSep aValue) {
-  if (aValue == fCsvSep) return;
-  fCsvSep = aValue;
-  if (!fOwner->ComponentLoading()) LoadCsvFields();
-}
-
-void TPNDData::SetCsvHeader(bool aValue) {
-  if (aValue == fCsvHeader) return;
-  fCsvHeader = aValue;
-  if (!fOwner->ComponentLoading()) LoadCsvFields();
-}
-
-void TPNDData::SetCsvQuote(TQZLCsvQuote aValue) {
-  if (aValue == fCsvQuote) return;
-  fCsvQuote = aValue;
-  if (!fOwner->ComponentLoading()) LoadCsvFields();
-}
+void TPNDData::SetCsvFileName(const std::string& aValue) { SetCsvSetting(fCsvFileName, aValue); }
+void TPNDData::SetCsvSep(TQZLCsvSep aValue) { SetCsvSetting(fCsvSep, aValue); }
+void TPNDData::SetCsvHeader(bool aValue) { SetCsvSetting(fCsvHeader, aValue); }
+void TPNDData::SetCsvQuote(TQZLCsvQuote aValue) { SetCsvSetting(fCsvQuote, aValue); }
 
 bool TPNDData::SetCsvData(const std::string& aFile, bool hasHeader, TQZLCsvSep aSep, TQZLCsvQuote aQuo) {
   std::ifstream probe(aFile, std::ios::binary);

@@ -184,6 +184,9 @@ class TPNDData {
   friend class TQZValList;
   friend class TQZAskField;
 
+  // Stores a different CSV setting and builds the CSV source again (not while streaming in).
+  template <class T>
+  void SetCsvSetting(T& aField, const T& aValue);
   void LoadJsonFields();
   bool LoadCsvFields();
   void RemoveSources(TQZLDataType aType);
