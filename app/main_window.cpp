@@ -177,6 +177,7 @@ TFMain::TFMain(IHostUI& host, QWidget* parent)
   }
 
   QZLabel1 = TPNDBaseLabel::Create<TPondariVCL>();
+  QZLabel1->SetHostUI(&host_);
   StreamLabelSettings(*QZLabel1);
 
   SetAppPath(QCoreApplication::applicationDirPath().toStdString());

@@ -222,6 +222,13 @@ bool TPNDBaseBarcode::GetIsData() const {
   return aIsData && QZLab().Data().IsValidData(fFillType, fField);
 }
 
+void TPNDBaseBarcode::FillData(bool aRecalc) {
+  std::string value;
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
+  fCode = Utf8ToWin1252(value);
+  if (aRecalc) Recalc(2);
+}
+
 // ---- Code preparation and sizes ----
 
 bool TPNDBaseBarcode::CodeIsValid() const {

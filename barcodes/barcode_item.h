@@ -119,6 +119,9 @@ class TPNDBaseBarcode : public TPND2DItem,
   float RefY() const override;
   nlohmann::ordered_json WriteJson() const override;
   bool GetIsData() const override;
+  // The code takes the bound value in Windows-1252; with aRecalc it is prepared again (reason 2).
+  // Without a value to show the code stays.
+  void FillData(bool aRecalc) override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   // Nothing while the code is not valid; else the background (when filled) and the bars and
   // digits as one entry.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "foundation/colors.h"
+#include "foundation/date_time.h"
 #include "foundation/enum_set.h"
+#include "foundation/enums.h"
 
 class QPrinter;
 
@@ -36,6 +38,24 @@ PND_ENUM_COUNT(THostAnswer, 4);
 struct THostFileFilter {
   std::string description;
   std::vector<std::string> patterns;
+};
+
+// A print-time question answered with a whole number, a number or a date and time: the
+// question's text, its answer type and the stored answers the box starts from.
+struct THostTypedQuestion {
+  std::string caption;  // the window's title
+  std::string question;
+  TQZLAskType type = TQZLAskType::atInteger;
+  int64_t integer = 0;
+  double number = 0;
+  TDateTime dateTime = 0;
+};
+
+// The answer to a typed question; only the member of the question's type is read.
+struct THostTypedAnswer {
+  int64_t integer = 0;
+  double number = 0;
+  TDateTime dateTime = 0;
 };
 
 class IHostUI {
@@ -66,6 +86,14 @@ class IHostUI {
 
   // Asks for a colour, starting from initial; nothing when the user cancels.
   virtual std::optional<TAlphaColor> ColorDialog(const std::string& title, TAlphaColor initial) = 0;
+
+  // Asks the user to pick one of values, titled title and headed by listName, with the entry at
+  // index selected chosen first (-1 for none); nothing when the user closes the window.
+  virtual std::optional<std::string> ChooseFromList(const std::string& title, const std::string& listName,
+                                                    const std::vector<std::string>& values, int selected) = 0;
+
+  // Asks for the answer to a whole-number, number or date-time question; nothing on cancel.
+  virtual std::optional<THostTypedAnswer> AskTypedAnswer(const THostTypedQuestion& question) = 0;
 
   // Lets the user choose and set up the printer; the choices are written into printer. False when
   // the user cancels, in which case printer is left as it was.

@@ -3,9 +3,11 @@
 #include <string_view>
 
 #include "component/factory.h"
+#include "component/host_ui.h"
 #include "component/item_creation.h"
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
@@ -94,7 +96,20 @@ TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t, int64_t, int64_t, float) { R
 TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
 TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
 
-TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string&, bool) {
+TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string& aFileName, bool aMap) {
+  if (aMap) throw ENotSupportedException("Map images can not be composed yet");
+  [[maybe_unused]] std::string file = aFileName;  // the picture the image item is to show
+  if (file.empty()) {
+    static const std::vector<THostFileFilter> kPictures = {
+        {"All (*.png;*.jpg;*.jpeg;*.gif)", {"*.png", "*.jpg", "*.jpeg", "*.gif"}},
+        {"Portable Network Graphics (*.png)", {"*.png"}},
+        {"JPEG Image File (*.jpg)", {"*.jpg"}},
+        {"JPEG Image File (*.jpeg)", {"*.jpeg"}},
+        {"GIF Image File (*.gif)", {"*.gif"}}};
+    const std::optional<std::string> chosen = Host().OpenFileDialog("", OpenImgFolder, kPictures);
+    if (!chosen) return nullptr;
+    file = *chosen;
+  }
   RefuseItemKind(TQZLItemType::itImage);
 }
 

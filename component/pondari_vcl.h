@@ -1,11 +1,11 @@
 // The document component: the concrete document a host places in its window.
 //
 // TPNDSharedVCL binds the document's abstract item-creation operations to the factory's
-// base-point builders. TPondariVCL adds what needs the platform; for now that is its resolution,
-// its two events, the image operation and re-creating an item from its record (the undo and redo
-// of deletions and creations), through the creation by type code of component/item_creation.h.
-// Loading, saving, printing and exporting are added with their subsystems; until then those
-// operations raise the document's EAbstractError.
+// base-point builders. TPondariVCL adds what needs the platform: its resolution, its two events,
+// the print-time prompts and preview copies, the printer choice, the image operation and
+// re-creating an item from its record (the undo and redo of deletions and creations), through the
+// creation by type code of component/item_creation.h. Loading, saving, printing and exporting are
+// added with their subsystems; until then those operations raise the document's EAbstractError.
 //
 // Creation operations of kinds whose component classes are not there yet raise
 // ENotSupportedException naming the kind, and create nothing.
@@ -18,12 +18,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/base_label.h"
 
 namespace pnd {
+
+class IHostUI;
+class TQZValList;
+
+// The printers the platform offers, by name, in the order a printer index counts them.
+class IPrinterList {
+ public:
+  virtual ~IPrinterList() = default;
+  virtual std::vector<std::string> PrinterNames() const = 0;
+};
+
+// The printers CUPS offers through Qt.
+class TQtPrinterList : public IPrinterList {
+ public:
+  std::vector<std::string> PrinterNames() const override;
+};
 
 class TPNDSharedVCL : public TPNDBaseLabel {
  public:
@@ -87,7 +106,33 @@ class TPondariVCL : public TPNDSharedVCL {
   int32_t DPIX() const { return fDPIX; }
   int32_t DPIY() const { return fDPIY; }
 
-  // Picture items have no component class yet.
+  // The host's user interface, through which the prompts and the picture dialog ask; the host
+  // keeps it alive. Without one, a run that has something to ask raises EInvalidOpException.
+  void SetHostUI(IHostUI* aHost) { fHost = aHost; }
+  IHostUI* HostUI() const { return fHost; }
+  // Replaces the printer list (a test's); nullptr goes back to the platform's.
+  void SetPrinterList(std::shared_ptr<IPrinterList> aList);
+  // The printer the last SelectPrinter chose; empty while none was chosen. Safe to read from the
+  // print thread.
+  std::string SelectedPrinter() const;
+
+  // The document's plan, then the answers of the active value lists and questions, then one
+  // preview copy of every visible, printable, data-bound item per cell of the sheet. Prompts
+  // belong to the main thread: called on another thread with something to ask, it raises
+  // EInvalidOpException and asks nothing.
+  void CheckPrintData() override;
+  // Every active value list: its values (OnGetListValues may supply them), the last answer
+  // preselected, one choice; the chosen text becomes the answer, a closed window keeps it.
+  void AskListValues() override;
+  // Every active question: text questions in an input box, the others as typed answers; a
+  // cancelled prompt keeps the answer.
+  void AskQuestions() override;
+  // Makes the print information's printer index the chosen printer when the list has it; a
+  // failing printer list is ignored.
+  void SelectPrinter() override;
+  // aMap raises ENotSupportedException (no map dialog yet). Without a file name the picture
+  // dialog asks for one; cancelling it creates nothing (nullptr). With a name the image item is
+  // created, which raises ENotSupportedException until picture items exist.
   TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height, const std::string& aFileName,
                          bool aMap) override;
 
@@ -96,14 +141,27 @@ class TPondariVCL : public TPNDSharedVCL {
   // order. A record of a kind without a component class yet raises ENotSupportedException.
   void CreateElementFromStream(const std::vector<uint8_t>& aStream) override;
 
+  // The items a value list offers: steps 1 and 2 of the prompt (the host's handler, then the
+  // list's own values unless the handler filled them), and the index to preselect (the last
+  // answer, else 0; -1 for an empty list).
+  int ListChoices(const TQZValList& aList, std::vector<std::string>& aItems);
+
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
   // A map composition finished.
   TNotifyEvent OnComposeImage;
 
  private:
+  bool OnMainThread() const;
+  IHostUI& Host() const;
+
   int32_t fDPIX = 0;
   int32_t fDPIY = 0;
+  IHostUI* fHost = nullptr;
+  std::shared_ptr<IPrinterList> fPrinters;
+  mutable std::mutex fPrinterLock;
+  std::string fSelectedPrinter;
+  std::thread::id fMainThread = std::this_thread::get_id();
 };
 
 }  // namespace pnd

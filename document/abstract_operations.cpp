@@ -74,9 +74,6 @@ void TPNDBaseLabel::ExportDoc(TQZLExport, const std::string&, int32_t, float, in
 void TPNDBaseLabel::LoadFromFile(const std::string&) { Abstract(); }
 void TPNDBaseLabel::SaveToFile(const std::string&, TQZLExt) { Abstract(); }
 
-// The print-run planning has its own home; until it arrives there is nothing to plan.
-void TPNDBaseLabel::CheckPrintData() {}
-
 void TPNDBaseLabel::ComposeImage(const std::string&, const std::string&, int32_t, int32_t, int32_t) {
   throw ENotSupportedException("Map composition is not implemented by this Pondari class");
 }

@@ -329,6 +329,53 @@ class TPNDBaseLabel : public TObject {
   // temporary file renamed over aFilename.
   void SaveSVG(const std::string& aFilename, TQZLExportSVG ExportType, float Factor, bool attrID) const;
 
+  // ---- Counters (counted from 1; names found without regard to ASCII case) ----
+  TPNDCounter* GetCounter(int aIndex) const;
+  TPNDCounter* FindCounter(const std::string& coName) const;
+  // Whether a counter other than aCounter (nullptr: any) has the name.
+  bool CounterName(const std::string& coName, const TPNDCounter* aCounter) const;
+  // Value of the first counter of that name; empty when there is none.
+  std::string CounterValue(const std::string& aName) const;
+  // Unbinds the items bound to the counter's exact name, then frees it; false when it is not ours.
+  bool RemoveCounter(TPNDCounter* aCounter);
+
+  // ---- Data values by fill type and the name lists of bindable names ----
+  std::string DataValue(const std::string& aName, const std::string& aFormat, TQZLFillType aType) const;
+  int32_t DataIntValue(const std::string& aName, TQZLFillType aType) const;
+  float DataNumValue(const std::string& aName, TQZLFillType aType) const;
+  bool DataGraphic(const std::string& aName, std::vector<uint8_t>& aBytes) const;
+  // The value a bound item shows for the current label: false (aValue untouched) while the
+  // binding has nothing to show (TPNDData::IsValidData), else DataValue's text.
+  bool BoundDataValue(TQZLFillType aType, const std::string& aField, const std::string& aFormat,
+                      std::string& aValue) const;
+  // The document's data takes a copy of aValue; nullptr is ignored.
+  void SetData(const TPNDData* aValue);
+  // Each empties List and fills it; a non-empty aData puts the unbinding entry first. Entries
+  // carry their source's marker where the operation says so.
+  void GetDataFields(std::vector<std::string>& List, const std::string& aData, bool AddCounters, bool OnlyBlob,
+                     bool OnlyBool, bool RemoveBlob) const;
+  void GetImgFields(std::vector<std::string>& List, const std::string& aData, bool IncSymbol) const;
+  void GetIntFields(std::vector<std::string>& List, const std::string& aData, bool IncSymbol, bool AddCounters) const;
+  void GetNumFields(std::vector<std::string>& List, const std::string& aData, bool IncSymbol, bool AddCounters) const;
+  void GetTxtFields(std::vector<std::string>& List, const std::string& aData, bool IncSymbol) const;
+  void GetDetailFields(std::vector<std::string>& List, const std::string& aData, const std::string& dName) const;
+  void GetDetails(std::vector<std::string>& List, bool IncSymbol) const;
+  void GetDataDetails(std::vector<std::string>& List, const std::string& aData, bool IncSymbol) const;
+  void GetMasterDetailFields(std::vector<std::string>& List, const std::string& dSymName, bool IncSymbol,
+                             bool ExcludeImg) const;
+
+  // ---- Print-run planning ----
+  // One label further: the records, the active counters, or both by the run's fill type.
+  void NextData();
+  // Puts the run on the first label of page aPage; with aFillData the page's copies are filled.
+  void GoToPage(int32_t aPage, bool aFillData, bool aCheck);
+  // Gives the preview copies of page aPage their labels' values (once per page).
+  void FillPage(int32_t aPage);
+  // Frees the symbol definitions no symbol item shows; the first one always stays.
+  void PurgeSymbols();
+  // The preview copy aIndex (0-based).
+  TPNDBaseItem& PreviewAt(int aIndex) const { return *fPreview.at(static_cast<size_t>(aIndex)); }
+
   // ---- Abstract operations (supplied by a platform descendant) ----
   virtual TPNDBaseItem* NewText(int64_t x1, int64_t y1);
   virtual TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
@@ -379,7 +426,9 @@ class TPNDBaseLabel : public TObject {
   virtual void AskListValues();
   virtual void AskQuestions();
   virtual void SelectPrinter();
-  // Plans the print run; descendants extend it with the prompts and the preview copies.
+  // Plans the print run: counters, value lists and questions that visible printable bound items
+  // use become active, the data source is opened and the label and page counts are set.
+  // Descendants extend it with the prompts and the preview copies.
   virtual void CheckPrintData();
   // From the stream's start: an Int32 format version, then one item record.
   virtual void CreateElementFromStream(const std::vector<uint8_t>& aStream);
@@ -433,6 +482,8 @@ class TPNDBaseLabel : public TObject {
 
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
   void RemoveLayerAt(int aIndex);
+  // The text DataIntValue and DataNumValue read for field and counter bindings.
+  bool DataNumberText(const std::string& aName, TQZLFillType aType, std::string& aText) const;
   // EndUpdate's and EndRead's closing change and state reset.
   void CloseBracket();
   // Calls that wait for their subsystems.

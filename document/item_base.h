@@ -31,6 +31,7 @@ namespace pnd {
 class TBinaryReader;
 class TBinaryWriter;
 class TPNDBaseDraw;
+class TPNDBaseLibSymbol;
 class TPNDBaseLabel;
 class TPNDLayer;
 
@@ -179,7 +180,11 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   virtual void Normalize();
   virtual void RotateLeft();
   virtual void RotateRight();
+  // A data-bound item takes its current value from the data binding; with aRecalc it also
+  // recalculates.
   virtual void FillData(bool aRecalc) {}
+  // The library symbol definition a symbol item shows; nullptr for the other kinds.
+  virtual TPNDBaseLibSymbol* ShownLibSymbol() const { return nullptr; }
   // Fields 2 to 10 of the record; a concrete kind writes its type code first.
   virtual void WriteData(TBinaryWriter& bW) const;
   // From field 2 on.

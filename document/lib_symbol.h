@@ -14,6 +14,8 @@ class TPNDBaseLibSymbol {
   TPNDBaseLibSymbol& operator=(const TPNDBaseLibSymbol&) = delete;
 
   const std::string& Guid() const { return fGuid; }
+  // Set while the definitions still shown by symbol items are marked.
+  bool InUse = false;
 
  private:
   std::string fGuid;

@@ -87,8 +87,12 @@ class TPNDBasePrintInfo {
   // Stores the index, then lets the document make that printer the system printer.
   void SetPrinterIndex(int32_t aValue);
   int32_t PagesToPrint() const { return fPagesToPrint; }
+  void SetPagesToPrint(int32_t aValue) { fPagesToPrint = aValue; }
   int32_t LabelsToPrint() const { return fLabelsToPrint; }
+  void SetLabelsToPrint(int32_t aValue) { fLabelsToPrint = aValue; }
+  // The page whose preview copies were filled last; -1 for none.
   int32_t LastPageFill() const { return fLastPageFill; }
+  void SetLastPageFill(int32_t aValue) { fLastPageFill = aValue; }
   int32_t CurrentPage() const { return fCurrentPage; }
   void SetCurrentPage(int32_t aValue) { fCurrentPage = aValue; }
   int32_t CurrentLabel() const { return fCurrentLabel; }

@@ -40,6 +40,8 @@ struct TFormatSettings {
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",
                                                 "July",    "August",   "September", "October", "November", "December"};
+  // The date pattern of a date shown without a pattern of its own.
+  std::string ShortDateFormat = "dd/mm/yyyy";
   // Sunday first.
   std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   std::array<std::string, 7> LongDayNames = {"Sunday", "Monday", "Tuesday", "Wednesday",

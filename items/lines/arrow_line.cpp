@@ -238,6 +238,11 @@ void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, co
 
 bool TPNDBaseArrowLine::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
 
+void TPNDBaseArrowLine::FillData(bool aRecalc) {
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fDText)) return;
+  if (aRecalc) Recalc(1);
+}
+
 // ---- Geometry ----
 
 bool TPNDBaseArrowLine::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {

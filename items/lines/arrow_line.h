@@ -109,6 +109,8 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   nlohmann::ordered_json WriteJson() const override;
   // Bound, and the bound source has a value to show now.
   bool GetIsData() const override;
+  // The shown text takes the bound value; with aRecalc the item is measured again (reason 1).
+  void FillData(bool aRecalc) override;
   // Points 1 and 2, widened by the marker sizes where there are markers; no pen width.
   void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;

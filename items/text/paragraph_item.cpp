@@ -215,6 +215,11 @@ void TPNDBasePara::SetData(TQZLFillType aType, const std::string& aName, const s
 
 bool TPNDBasePara::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
 
+void TPNDBasePara::FillData(bool aRecalc) {
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  if (aRecalc) Recalc(2);
+}
+
 // ---- Geometry ----
 
 float TPNDBasePara::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }

@@ -143,6 +143,8 @@ class TPNDBasePara : public TPND2DItem,
   }
   nlohmann::ordered_json WriteJson() const override;
   bool GetIsData() const override;
+  // The text takes the bound value; with aRecalc it is laid out again (reason 2).
+  void FillData(bool aRecalc) override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                 float Factor, bool attrID) const override;

@@ -219,6 +219,11 @@ void TPNDBaseText::SetData(TQZLFillType aType, const std::string& aName, const s
 
 bool TPNDBaseText::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
 
+void TPNDBaseText::FillData(bool aRecalc) {
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, dText)) return;
+  if (aRecalc) Recalc(1);
+}
+
 void TPNDBaseText::AfterRead() {
   dText = fFillType != TQZLFillType::ftNone ? fField : fText;
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();

@@ -158,6 +158,8 @@ class TPNDBaseText : public TPNDBaseItem,
   nlohmann::ordered_json WriteJson() const override;
   // The data flag and a value to show.
   bool GetIsData() const override;
+  // The shown text takes the bound value; with aRecalc the item is measured again (reason 1).
+  void FillData(bool aRecalc) override;
   // Widens the extents (-1 = unset) by the bounds.
   void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;

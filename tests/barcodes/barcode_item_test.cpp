@@ -190,7 +190,7 @@ TEST_F(BarcodeItem, BoundItemIsDataOnlyWhileItsSourceHasAValue) {
   TPNDBarcode& b = NewBarcode("1");
   b.SetData(TQZLFillType::ftField, "?Batch", "");
   EXPECT_FALSE(b.GetIsData());
-  doc.Data().AddAskVal().Name = "Batch";
+  doc.Data().AddAskVal("Batch");
   EXPECT_TRUE(b.GetIsData());
   b.SetData(TQZLFillType::ftField, "@Serial", "");
   EXPECT_FALSE(b.GetIsData());

@@ -189,8 +189,8 @@ TEST_P(DocumentClear, LeavesExactlyWhatTheOptionSays) {
   TPNDCounter::Create(*doc);
   doc->PushUndo();
   doc->PushRedo();
-  doc->Data().AddListVal().Name = "Sizes";
-  doc->Data().AddAskVal().Name = "Batch";
+  doc->Data().AddListVal("Sizes");
+  doc->Data().AddAskVal("Batch");
   bool undoEvent = false;
   doc->OnUndoRedoEvent = [&](TObject*, bool u, bool r) { undoEvent = u && r; };
   TRecordingObserver editor(kObserverEditor);

@@ -28,19 +28,27 @@ class TRecordingHostUI : public IHostUI {
     std::string title, path;
     std::vector<THostFileFilter> filters;
   };
+  struct TListRequest {
+    std::string title, listName;
+    std::vector<std::string> values;
+    int selected;
+  };
   struct TColorRequest {
     std::string title;
     TAlphaColor initial;
   };
 
   // The operations in the order they were asked for: "ShellOpen", "MessageBox", "InputBox",
-  // "OpenFileDialog", "SaveFileDialog", "ColorDialog", "PrintDialog".
+  // "OpenFileDialog", "SaveFileDialog", "ColorDialog", "ChooseFromList", "AskTypedAnswer",
+  // "PrintDialog".
   std::vector<std::string> calls;
   std::vector<std::string> opened;
   std::vector<TMessage> messages;
   std::vector<TInput> inputs;
   std::vector<TFileRequest> fileRequests;
   std::vector<TColorRequest> colorRequests;
+  std::vector<TListRequest> listRequests;
+  std::vector<THostTypedQuestion> typedQuestions;
   int printDialogs = 0;
 
   bool openResult = true;
@@ -49,6 +57,8 @@ class TRecordingHostUI : public IHostUI {
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<TAlphaColor>> colorAnswers;
   std::deque<bool> printAnswers;
+  std::deque<std::optional<std::string>> listAnswers;
+  std::deque<std::optional<THostTypedAnswer>> typedAnswers;
 
   bool ShellOpen(const std::string& target) override {
     calls.push_back("ShellOpen");
@@ -94,6 +104,19 @@ class TRecordingHostUI : public IHostUI {
     calls.push_back("ColorDialog");
     colorRequests.push_back({title, initial});
     return colorAnswers.empty() ? std::nullopt : Pop(colorAnswers);
+  }
+
+  std::optional<std::string> ChooseFromList(const std::string& title, const std::string& listName,
+                                            const std::vector<std::string>& values, int selected) override {
+    calls.push_back("ChooseFromList");
+    listRequests.push_back({title, listName, values, selected});
+    return listAnswers.empty() ? std::nullopt : Pop(listAnswers);
+  }
+
+  std::optional<THostTypedAnswer> AskTypedAnswer(const THostTypedQuestion& question) override {
+    calls.push_back("AskTypedAnswer");
+    typedQuestions.push_back(question);
+    return typedAnswers.empty() ? std::nullopt : Pop(typedAnswers);
   }
 
   bool PrintDialog(QPrinter&) override {

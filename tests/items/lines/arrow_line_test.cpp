@@ -211,7 +211,7 @@ TEST(ArrowLineTest, DataBinding) {
   a.SetData(TQZLFillType::ftField, "?Batch", "");
   EXPECT_EQ(a.SymFillName(), "?Batch");
   EXPECT_FALSE(a.IsData());
-  doc.Data().AddAskVal().Name = "Batch";
+  doc.Data().AddAskVal("Batch");
   EXPECT_TRUE(a.IsData());
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/number_format.h"
 #include "render/line_components.h"
+#include "support/user_decimal.h"
 
 namespace pnd::test {
 
@@ -101,19 +102,5 @@ inline std::string Record(const TPNDBaseItem& aItem) {
   return writer.TakeBytes();
 }
 
-// Pins the user's number settings for a test and restores them afterwards.
-class TUserDecimal {
- public:
-  explicit TUserDecimal(const std::string& aSeparator) : fSaved(UserFormatSettings()) {
-    TFormatSettings s = fSaved;
-    s.DecimalSeparator = aSeparator;
-    s.ThousandSeparator = aSeparator == "," ? "." : ",";
-    SetUserFormatSettings(s);
-  }
-  ~TUserDecimal() { SetUserFormatSettings(fSaved); }
-
- private:
-  TFormatSettings fSaved;
-};
 
 }  // namespace pnd::test

@@ -1,0 +1,91 @@
+#include "document/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/exceptions.h"
+
+namespace pnd {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(CsvReader, ByteOrderMarkSelectsUtf8AndOtherBytesAreWindows1252) {
+  // The same letter é: C3 A9 after the mark, E9 without it; both arrive as UTF-8 C3 A9.
+  EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF" "caf\xC3\xA9;x"), Lines({"caf\xC3\xA9;x"}));
+  EXPECT_EQ(CsvTextLines("caf\xE9;x"), Lines({"caf\xC3\xA9;x"}));
+  // Without the mark, UTF-8 bytes are two Windows-1252 characters each.
+  EXPECT_EQ(CsvTextLines("\xC3\xA9"), Lines({"\xC3\x83\xC2\xA9"}));
+  // Malformed UTF-8 after the mark becomes U+FFFD, never a crash or a stray byte.
+  EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF" "a\xFF" "b\xC3"), Lines({"a\xEF\xBF\xBD" "b\xEF\xBF\xBD"}));
+  // The euro sign of Windows-1252.
+  EXPECT_EQ(CsvTextLines("\x80"), Lines({"\xE2\x82\xAC"}));
+}
+
+TEST(CsvReader, LinesEndAtCrLfLfOrCr) {
+  EXPECT_EQ(CsvTextLines("a\r\nb\nc\rd"), Lines({"a", "b", "c", "d"}));
+  EXPECT_EQ(CsvTextLines("a\r\n"), Lines({"a"}));
+  EXPECT_EQ(CsvTextLines("a\n\nb\n"), Lines({"a", "", "b"}));
+  EXPECT_EQ(CsvTextLines("a\r\rb"), Lines({"a", "", "b"}));
+  EXPECT_EQ(CsvTextLines(""), Lines());
+  EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF"), Lines());
+}
+
+TEST(CsvReader, SettingsGiveSeparatorAndQuote) {
+  EXPECT_EQ(CsvSeparatorChar(TQZLCsvSep::scvSemicolon), ';');
+  EXPECT_EQ(CsvSeparatorChar(TQZLCsvSep::scvComma), ',');
+  EXPECT_EQ(CsvSeparatorChar(TQZLCsvSep::scvTabulator), '\t');
+  EXPECT_EQ(CsvSeparatorChar(TQZLCsvSep::scvSpace), ' ');
+  EXPECT_EQ(CsvSeparatorChar(TQZLCsvSep::scvNone), ';');
+  EXPECT_EQ(CsvQuoteChar(TQZLCsvQuote::scqNone), 0);
+  EXPECT_EQ(CsvQuoteChar(TQZLCsvQuote::scqQuotes), '\'');
+  EXPECT_EQ(CsvQuoteChar(TQZLCsvQuote::scqDoubleQuotes), '"');
+}
+
+TEST(CsvReader, SplitsByTheSeparatorAndQuote) {
+  struct Case {
+    std::string line;
+    char sep, quote;
+    Lines columns;
+  };
+  const Case cases[] = {
+      {"a;b;c", ';', '"', {"a", "b", "c"}},
+      {"a,b,c", ',', '"', {"a", "b", "c"}},
+      {"a\tb c", '\t', '"', {"a", "b c"}},
+      {"a b  c", ' ', '"', {"a", "b", "", "c"}},
+      {" a ; b ", ';', '"', {" a ", " b "}},  // blanks are ordinary characters
+      {"\"x;y\";z", ';', '"', {"x;y", "z"}},
+      {"'x,y',z", ',', '\'', {"x,y", "z"}},
+      {"\"say \"\"hi\"\"\";2", ';', '"', {"say \"hi\"", "2"}},
+      {"'it''s';2", ';', '\'', {"it's", "2"}},
+      {"\"x;y\";z", ';', 0, {"\"x", "y\"", "z"}},  // without quoting
+      {"'x;y';z", ';', '"', {"'x", "y'", "z"}},  // another quote than the one set
+      {"a;", ';', '"', {"a", ""}},
+      {";", ';', '"', {"", ""}},
+      {";;a", ';', '"', {"", "", "a"}},
+      {"", ';', '"', {}},
+      {"\"open;end", ';', '"', {"open;end"}},  // an unclosed quote runs to the end
+      {"\"ab\"cd;e", ';', '"', {"abcd", "e"}},  // text after the closing quote stays with it
+      {"caf\xC3\xA9;\xE2\x82\xAC", ';', '"', {"caf\xC3\xA9", "\xE2\x82\xAC"}},
+  };
+  std::vector<std::string> columns;
+  for (const Case& c : cases) {
+    SplitCsvLine(c.line, c.sep, c.quote, columns);
+    EXPECT_EQ(columns, c.columns) << c.line;
+  }
+}
+
+TEST(CsvReader, MissingFileRaisesNoFile) {
+  try {
+    ReadCsvFile("/nonexistent/folder/data.csv");
+    FAIL() << "no error";
+  } catch (const EFileNotFoundException& e) {
+    EXPECT_STREQ(e.what(), "File does not exist");
+  }
+  EXPECT_THROW(ReadCsvFile(""), EFileNotFoundException);
+}
+
+}  // namespace
+}  // namespace pnd
