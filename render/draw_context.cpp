@@ -302,27 +302,29 @@ void GPDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2) {
   GPDrawPath(drw, path);
 }
 
-void GPDrawRect(TPNDDraw& drw, float x, float y, float w, float h) {
+namespace {
+// The box of a rectangle or ellipse outline: shrunk by half the pen under an inset pen, so that
+// the outline lies inside it (a box too small for that keeps its size).
+QRectF OutlineBox(const TPNDDraw& drw, float x, float y, float w, float h) {
   QRectF r(x, y, w, h);
   if (drw.aP.alignment == TGPPen::TAlignment::Inset) {
     const double d = drw.aP.width / 2.0;
     r = r.normalized();
     if (r.width() > 2 * d && r.height() > 2 * d) r.adjust(d, d, -d, -d);
   }
+  return r;
+}
+}  // namespace
+
+void GPDrawRect(TPNDDraw& drw, float x, float y, float w, float h) {
   QPainterPath path;
-  path.addRect(r);
+  path.addRect(OutlineBox(drw, x, y, w, h));
   GPDrawPath(drw, path);
 }
 
 void GPDrawEllipse(TPNDDraw& drw, float x, float y, float w, float h) {
-  QRectF r(x, y, w, h);
-  if (drw.aP.alignment == TGPPen::TAlignment::Inset) {
-    const double d = drw.aP.width / 2.0;
-    r = r.normalized();
-    if (r.width() > 2 * d && r.height() > 2 * d) r.adjust(d, d, -d, -d);
-  }
   QPainterPath path;
-  path.addEllipse(r);
+  path.addEllipse(OutlineBox(drw, x, y, w, h));
   GPDrawPath(drw, path);
 }
 
