@@ -194,10 +194,12 @@ TEST_P(PaintMatchesSvgTest, AnItemMovedByAQuarterMillimetreFails) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, PaintMatchesSvgTest, ::testing::Values(1, 10));
 
-TEST(PaintedPdfTest, KeepsTheTextsAsTextInTheMeasuredFaces) {
+class PaintedPdfTest : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(PaintedPdfTest, KeepsTheTextsAsTextInTheMeasuredFaces) {
   TLinesLabel* doc = nullptr;
-  PicturesAt(1, doc);
-  const std::string pdf = Stem(1) + ".pdf";
+  PicturesAt(GetParam(), doc);
+  const std::string pdf = Stem(GetParam()) + ".pdf";
   // Turned texts come out a word a line: compared without blanks.
   std::string text = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
   std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
@@ -205,6 +207,8 @@ TEST(PaintedPdfTest, KeepsTheTextsAsTextInTheMeasuredFaces) {
   const std::string fonts = test::RunCommand("pdffonts '" + pdf + "' 2>&1");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedPdfTest, ::testing::Values(1, 10));
 
 }  // namespace
 }  // namespace pnd

@@ -189,6 +189,41 @@ TEST_F(ProbeTest, NoEditingMarksInExportOrPrint) {
   EXPECT_EQ(test::RunsAlongRow(Paper("selected", &line), Row(20, kDpi), Px(6, kDpi), Px(54, kDpi)).size(), 1u);
 }
 
+TEST_F(ProbeTest, ArrowTextHasAOnePixelOutlineWhateverCameBefore) {
+  // A 0.5 mm line (6 pixels at 300 dpi) painted just before the text must not thicken its glyphs.
+  auto& wide = static_cast<TPNDLine&>(*doc.NewLine(doc.MM(5), doc.MM(35), doc.MM(55), doc.MM(35)));
+  wide.SetPenWidth(0.5f);
+  auto& arrow = static_cast<TPNDArrowLine&>(*doc.NewArrowLine(doc.MM(5), doc.MM(20), doc.MM(55), doc.MM(20)));
+  arrow.SetFontHeight(5);
+  arrow.SetText("Hello");
+  doc.BeginUpdate(true);
+  doc.EndUpdate();
+  const QImage alone = Screen(&arrow);
+  const QImage both = Screen();
+  const QRect text = test::InkBounds(alone).intersected(QRect(0, 0, alone.width(), Px(19, kDpi)));
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_EQ(alone.copy(text), both.copy(text));
+}
+
+TEST_F(ProbeTest, PaintingAndPrintingWriteNothingIntoTheItems) {
+  auto& arrow = static_cast<TPNDArrowLine&>(*doc.NewArrowLine(doc.MM(5), doc.MM(20), doc.MM(55), doc.MM(25)));
+  arrow.SetFromType(TQZLTermType::ttFillArrow);
+  arrow.SetTextPos(TQZLTextPos::tpMiddleRemove);
+  arrow.SetText("Width 12,5");
+  Rect(10, 5, 20, 10, 0.3f, true, 0xFF00FF00);
+  doc.BeginUpdate(true);
+  doc.EndUpdate();
+  doc.SetModified(false);
+  std::vector<std::string> before;
+  for (int i = 0; i < doc.ItemsCount(); ++i) before.push_back(test::Record(doc.ItemAt(i)));
+  const int32_t width = arrow.TxtWidth();
+  Screen(nullptr, TQZLDrawState::dsExport);
+  Paper("untouched");
+  for (int i = 0; i < doc.ItemsCount(); ++i) EXPECT_EQ(test::Record(doc.ItemAt(i)), before[i]) << i;
+  EXPECT_EQ(arrow.TxtWidth(), width);
+  EXPECT_FALSE(doc.Modified());
+}
+
 // ---- Shape functions alone ----
 
 class ShapeFunctionTest : public ::testing::Test {
