@@ -105,7 +105,7 @@ QPainterPath ClipForFill(const QPainterPath& aPath, const QRectF& aLimit) {
 QPen DashedPen(const QColor& aColor, double aWidth, Qt::PenCapStyle aCap, Qt::PenJoinStyle aJoin,
                const std::vector<double>& aPixels, double aPhase) {
   QPen pen(aColor);
-  pen.setWidthF(aWidth);
+  pen.setWidthF(std::isfinite(aWidth) && aWidth > 0 ? aWidth : 0);
   pen.setCapStyle(aCap);
   pen.setJoinStyle(aJoin);
   pen.setMiterLimit(4);
@@ -282,11 +282,13 @@ void SkDrawPath(TPNDDraw& drw, const QPainterPath& aPath) {
 }
 
 void SkDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2) {
+  if (drw.kC == nullptr) return;
   QPainterPath path(QPointF(x1, y1));
   path.lineTo(x2, y2);
-  // A line has no inside: a filling paint draws nothing, as a line drawn in fill style does.
-  if (drw.kP.style == TSkPaint::TStyle::Fill) return;
-  SkDrawPath(drw, path);
+  // A line has no inside: it is stroked whatever the paint's style.
+  QPainter& p = *drw.kC;
+  p.setRenderHint(QPainter::Antialiasing, drw.kP.antiAlias);
+  StrokeClipped(p, path, SkPen(drw, p));
 }
 
 void GPDrawPath(TPNDDraw& drw, const QPainterPath& aPath) {

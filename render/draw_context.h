@@ -124,6 +124,7 @@ void FillDrawContext(TPNDDraw& drw, QPainter& aPainter, TQZLDrawState aState, co
 
 // The path with the paint kP on kC: filled, stroked or both, as its style says.
 void SkDrawPath(TPNDDraw& drw, const QPainterPath& aPath);
+// A line is always stroked, whatever the paint's style.
 void SkDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2);
 // The path's outline with the pen aP on aG. A closed figure under an inset pen is drawn inside
 // its edge (rectangles and ellipses shrink, convex polygons move their edges inwards).

@@ -147,7 +147,9 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
     aPainter.setPen(QColor::fromRgba(aColor));
     aPainter.setBrush(Qt::NoBrush);
     aPainter.drawText(QPointF(start, 0), text);
-    if (aOutline > 0) {
+    // An outline of a pixel around glyphs drawn at a vanishing size would be infinitely wide in
+    // the glyphs' own units: such glyphs are filled only.
+    if (aOutline > 0 && std::isfinite(aOutline / scale)) {
       QPainterPath outline;
       outline.addText(QPointF(start, 0), font, text);
       QPen pen(QColor::fromRgba(aColor));

@@ -23,7 +23,7 @@ const TPaintFace& PaintFace(std::string_view aFamily, bool aBold, bool aItalic);
 bool FaceValid(const TPaintFace& aFace);
 // The face file (as the measurement reports it).
 const std::string& FaceFile(const TPaintFace& aFace);
-// usWinAscent over unitsPerEm: a GDI text placed by its top has its baseline this many character
+// usWinAscent over unitsPerEm: a printed text placed by its top has its baseline this many character
 // heights lower.
 double FaceAscent(const TPaintFace& aFace);
 

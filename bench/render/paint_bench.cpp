@@ -1,6 +1,7 @@
 // A page of 500 items (dashed lines, dashed rectangles, arrow lines with ends and texts) painted
-// through the items' painters into a 300-dpi image, beside the same primitives drawn straight with
-// QPainter: the cost of the drawing context, its state records and the item contract.
+// through the items' painters into a 300-dpi image and printed into a PDF, beside the same
+// primitives drawn straight with QPainter: the cost of the drawing context, its state records and
+// the item contract.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,7 +9,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QBuffer>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QPdfWriter>
 
 #include "document/base_label.h"
 #include "document/measure.h"
@@ -81,6 +85,51 @@ QImage Image() {
   return image;
 }
 
+void PaintItems(const TBenchLabel& doc, QPainter& painter, TQZLDrawState state) {
+  TPNDDraw drw;
+  FillDrawContext(drw, painter, state, doc);
+  for (int i = 0; i < doc.ItemsCount(); ++i) {
+    if (state == TQZLDrawState::dsPrint) doc.ItemAt(i).PrintElement(drw);
+    else doc.ItemAt(i).DrawElement(drw);
+  }
+}
+
+// The same lines, outlines, markers and texts, straight on QPainter.
+void PaintStraight(const TBenchLabel& doc, QPainter& p) {
+  const double px = p.device()->logicalDpiY() / 25.4 / 1000;
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont font("Liberation Sans");
+  font.setPixelSize(static_cast<int>(1.5 * px * 1000));
+  for (int i = 0; i < doc.ItemsCount(); ++i) {
+    const TPNDBaseItem& item = doc.ItemAt(i);
+    const QPointF a(item.GetPoint(1).bX * px, item.GetPoint(1).bY * px), b(item.GetPoint(2).bX * px, item.GetPoint(2).bY * px);
+    QPen pen(Qt::black, 0.1 * px * 1000);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern({2.0 / 0.1, 1.0 / 0.1});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (item.ItemType() == TQZLItemType::itRectangle) p.drawRect(QRectF(a, b));
+    else p.drawLine(a, b);
+    if (item.ItemType() == TQZLItemType::itArrowLine) {
+      const auto& arrow = static_cast<const TPNDArrowLine&>(item);
+      p.setPen(QPen(Qt::black, 0.1 * px * 1000));
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF({a, a + QPointF(20, -8), a + QPointF(20, 8)}));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(b, 12, 12);
+      // Text filled and outlined one pixel wide, as the painters show it on screen.
+      const QString text = QString::fromStdString(arrow.DText());
+      p.setFont(font);
+      p.drawText((a + b) / 2, text);
+      if (p.paintEngine()->type() == QPaintEngine::Raster) {
+        QPainterPath outline;
+        outline.addText((a + b) / 2, font, text);
+        p.strokePath(outline, QPen(Qt::black, 1));
+      }
+    }
+  }
+}
+
 void BM_PaintersIntoImage(benchmark::State& state) {
   App();
   auto doc = Page();
@@ -88,51 +137,48 @@ void BM_PaintersIntoImage(benchmark::State& state) {
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, *doc);
-    for (int i = 0; i < doc->ItemsCount(); ++i) doc->ItemAt(i).DrawElement(drw);
+    PaintItems(*doc, painter, TQZLDrawState::dsExport);
   }
 }
 BENCHMARK(BM_PaintersIntoImage)->Unit(benchmark::kMillisecond);
 
-// The same lines, outlines, markers and texts, straight on QPainter.
-void BM_StraightQPainter(benchmark::State& state) {
+void BM_StraightIntoImage(benchmark::State& state) {
   App();
   auto doc = Page();
   QImage image = Image();
-  const double px = 300 / 25.4 / 1000;
   for (auto _ : state) {
     image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < doc->ItemsCount(); ++i) {
-      const TPNDBaseItem& item = doc->ItemAt(i);
-      const QPointF a(item.GetPoint(1).bX * px, item.GetPoint(1).bY * px), b(item.GetPoint(2).bX * px, item.GetPoint(2).bY * px);
-      QPen pen(Qt::black, 1.18);
-      pen.setCapStyle(Qt::FlatCap);
-      pen.setDashPattern({23.6 / 1.18, 11.8 / 1.18});
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      if (item.ItemType() == TQZLItemType::itRectangle) {
-        p.drawRect(QRectF(a, b));
-      } else {
-        p.drawLine(a, b);
-      }
-      if (item.ItemType() == TQZLItemType::itArrowLine) {
-        const auto& arrow = static_cast<const TPNDArrowLine&>(item);
-        p.setPen(QPen(Qt::black, 1.18));
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({a, a + QPointF(20, -8), a + QPointF(20, 8)}));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(b, 12, 12);
-        QFont font("Liberation Sans");
-        font.setPixelSize(16);
-        p.setFont(font);
-        p.drawText((a + b) / 2, QString::fromStdString(arrow.DText()));
-      }
-    }
+    QPainter painter(&image);
+    PaintStraight(*doc, painter);
   }
 }
-BENCHMARK(BM_StraightQPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StraightIntoImage)->Unit(benchmark::kMillisecond);
+
+// A PDF page at 300 dpi, written into memory.
+template <class F>
+void IntoPdf(F&& aPaint) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(300);
+  writer.setPageSize(QPageSize(QSizeF(200, 280), QPageSize::Millimeter));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter(&writer);
+  aPaint(painter);
+}
+
+void BM_PaintersIntoPdf(benchmark::State& state) {
+  App();
+  auto doc = Page();
+  for (auto _ : state) IntoPdf([&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsPrint); });
+}
+BENCHMARK(BM_PaintersIntoPdf)->Unit(benchmark::kMillisecond);
+
+void BM_StraightIntoPdf(benchmark::State& state) {
+  App();
+  auto doc = Page();
+  for (auto _ : state) IntoPdf([&](QPainter& p) { PaintStraight(*doc, p); });
+}
+BENCHMARK(BM_StraightIntoPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   TFuzzLabel doc;
   doc.Measure().SetPaperSizeMM(40, 30);
+  // The reader keeps a view of its bytes: they must outlive it.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
-    TBinaryReader reader(std::string(reinterpret_cast<const char*>(data), size));
+    TBinaryReader reader(bytes);
     TPNDReadBracket bracket(doc, false);
     if (ReadItem(doc, reader) == nullptr) return 0;
     bracket.Commit(true);
