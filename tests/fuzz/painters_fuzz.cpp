@@ -46,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int argc = 1;
   static char name[] = "painters_fuzz";
   static char* argv[] = {name, nullptr};
+  // A replaying test program may already have its application.
   static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     StartupRender();
-    return new QGuiApplication(argc, argv);
+    return QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
   }();
   (void)app;
   TFuzzLabel doc;

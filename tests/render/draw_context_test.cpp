@@ -287,7 +287,9 @@ TEST_F(MarkerTest, EveryKindPaintsWithinItsSizeAndNoneNothing) {
     const bool filled = kind == TQZLTermType::ttFillCircle || kind == TQZLTermType::ttFillArrow ||
                         kind == TQZLTermType::ttFillSquare || kind == TQZLTermType::ttFillRhombus;
     const QPoint inside = kind == TQZLTermType::ttFillArrow ? QPoint(92, 100) : QPoint(100, 100);
-    if (filled) EXPECT_EQ(image.pixel(inside), 0xFF00FF00u) << k;
+    if (filled) {
+      EXPECT_EQ(image.pixel(inside), 0xFF00FF00u) << k;
+    }
   }
 }
 
