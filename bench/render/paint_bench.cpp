@@ -130,27 +130,28 @@ void PaintStraight(const TBenchLabel& doc, QPainter& p) {
   }
 }
 
-void BM_PaintersIntoImage(benchmark::State& state) {
-  App();
-  auto doc = Page();
+// The page painted into one 300-dpi image again and again.
+template <class F>
+void IntoImage(benchmark::State& state, F&& aPaint) {
   QImage image = Image();
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintItems(*doc, painter, TQZLDrawState::dsExport);
+    aPaint(painter);
   }
+}
+
+void BM_PaintersIntoImage(benchmark::State& state) {
+  App();
+  auto doc = Page();
+  IntoImage(state, [&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsExport); });
 }
 BENCHMARK(BM_PaintersIntoImage)->Unit(benchmark::kMillisecond);
 
 void BM_StraightIntoImage(benchmark::State& state) {
   App();
   auto doc = Page();
-  QImage image = Image();
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintStraight(*doc, painter);
-  }
+  IntoImage(state, [&](QPainter& p) { PaintStraight(*doc, p); });
 }
 BENCHMARK(BM_StraightIntoImage)->Unit(benchmark::kMillisecond);
 
