@@ -31,6 +31,9 @@ struct TPaintFace {
 
 namespace {
 
+// Above this a pixel size is drawn under a painter scale like a fractional one.
+constexpr double kLargestPixelSize = 4096;
+
 // The families a face file brings, registered with the font database once per process.
 QStringList RegisteredFamilies(const std::string& aFile) {
   static std::mutex mutex;
@@ -125,7 +128,16 @@ double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aE
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
                TAlphaColor aColor, double aOutline, bool aUnderline) {
   if (!aFace.valid || aText.empty() || !std::isfinite(aEmPixels) || aEmPixels <= 0) return;
-  const double scale = aEmPixels / aFace.unitsPerEm;
+  // A whole-pixel character height (printed text) is set as the font's pixel size; any other is
+  // drawn at the face's units-per-em size under a painter scale, since font sizes are rounded to
+  // whole pixels.
+  QFont font = aFace.font;
+  double scale = aEmPixels / aFace.unitsPerEm, unit = aFace.unitsPerEm;
+  if (aEmPixels == std::floor(aEmPixels) && aEmPixels <= kLargestPixelSize) {
+    font.setPixelSize(static_cast<int>(aEmPixels));
+    scale = 1;
+    unit = aEmPixels;
+  }
   if (!std::isfinite(scale) || scale <= 0) return;
   aPainter.save();
   aPainter.scale(scale, scale);
@@ -133,13 +145,11 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
   const QPaintDevice* dev = aPainter.device();
   const QRectF visible =
       aPainter.worldTransform().inverted().mapRect(QRectF(0, 0, dev ? dev->width() : 0, dev ? dev->height() : 0));
-  const double margin = 2.0 * aFace.unitsPerEm;
+  const double margin = 2.0 * unit;
   double start = 0;
-  const QString text = VisiblePart(aFace.font, QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size())),
+  const QString text = VisiblePart(font, QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size())),
                                    visible.left() - margin, visible.right() + margin, start);
-  if (!text.isEmpty() && visible.bottom() + margin >= -2.0 * aFace.unitsPerEm &&
-      visible.top() - margin <= 2.0 * aFace.unitsPerEm) {
-    QFont font = aFace.font;
+  if (!text.isEmpty() && visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
     font.setUnderline(aUnderline);
     aPainter.setRenderHint(QPainter::Antialiasing, true);
     aPainter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -1,8 +1,9 @@
 // Fonts of the text painters. A text is painted with the face file that the text measurement
 // picked for its family, weight and slant, kerning off and without shaping, so that its painted
-// width is its measured width. Glyphs are drawn at the face's units-per-em size under a painter
-// scale (whole-pixel font sizes would otherwise round every fractional size), and stay text in
-// PDF output. Safe on any thread: each thread keeps its own fonts.
+// width is its measured width. Glyphs of a fractional size are drawn at the face's units-per-em
+// size under a painter scale (font sizes are rounded to whole pixels), those of a whole-pixel size
+// (printed text) at that pixel size; they stay text in PDF output. Safe on any thread: each thread
+// keeps its own fonts.
 #pragma once
 
 #include <cstdint>
