@@ -1,6 +1,8 @@
 #include "barcodes/datamatrix.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "foundation/exceptions.h"
@@ -47,13 +49,11 @@ namespace {
 
 // Largest counts of the table, which size the fixed working arrays of one encode.
 constexpr int kMaxTotalCodewords = 1558 + 620;
-constexpr int kMaxMatrixModules = 132 * 132;
 constexpr int kMaxErrorPerBlock = 68;
 
 constexpr bool TableFitsTheWorkingArrays() {
   for (const auto& s : kECC200Sizes) {
     if (s.DataCodewords + s.ErrorCodewords > kMaxTotalCodewords) return false;
-    if (s.MatrixRows * s.MatrixCols > kMaxMatrixModules) return false;
     if (s.ErrorPerBlock > kMaxErrorPerBlock) return false;
     if (s.DataCodewords > kECC200WorkBuffer) return false;
   }
@@ -183,10 +183,10 @@ constexpr std::array<std::array<uint8_t, kModes>, 256> MakeByteCosts() {
 constexpr auto kByteCosts = MakeByteCosts();
 
 // Bytes with equal costs share a class, so that the additions come from one short row of
-// extended-precision constants (n / 12.0L is the same correctly rounded value as, say, 2 / 3.0L).
+// constants.
 struct TByteClasses {
   uint8_t classOf[256] = {};
-  long double add[16][kModes] = {};
+  double add[16][kModes] = {};
   int count = 0;
 };
 
@@ -198,7 +198,7 @@ constexpr TByteClasses MakeByteClasses() {
     while (k < t.count && seen[k] != kByteCosts[b]) ++k;
     if (k == t.count) {
       seen[k] = kByteCosts[b];
-      for (int m = 0; m < kModes; ++m) t.add[k][m] = static_cast<long double>(kByteCosts[b][m]) / 12.0L;
+      for (int m = 0; m < kModes; ++m) t.add[k][m] = kByteCosts[b][m] / 12.0;
       ++t.count;
     }
     t.classOf[b] = static_cast<uint8_t>(k);
@@ -208,7 +208,14 @@ constexpr TByteClasses MakeByteClasses() {
 constexpr TByteClasses kByteClasses = MakeByteClasses();
 static_assert(kByteClasses.count <= 16);
 
-constexpr bool IsX12Terminator(uint8_t b) { return b == 13 || b == '*' || b == '>'; }
+// Every cost is a whole number of quarters or of thirds; LookAheadChoosesBase256 relies on it.
+constexpr bool AddsAreQuartersOrThirds() {
+  for (const auto& costs : kByteCosts)
+    for (int m = 0; m < kModes; ++m)
+      if (costs[m] % 3 != 0 && costs[m] % 4 != 0) return false;
+  return true;
+}
+static_assert(AddsAreQuartersOrThirds());
 
 // True when counts[m] + plus < counts[o] (or <= when orEqual) for every other mode o in `others`.
 template <size_t N>
@@ -229,12 +236,35 @@ bool BeatsAll(const double* c, int m, double plus, bool orEqual) {
 // Indexes of the counts, in the order of TLookAheadMode.
 enum : int { kA, kC, kT, kX, kE, kB };
 
-// Weighs the six encodation modes over the bytes from `pos` on. The counts are kept as Single and
-// every addition is made in extended precision, each sum rounded back to Single: the thirds must
-// round exactly as they always have, or the choice between ASCII and Base256 shifts for some
-// inputs (exact fractions or Single sums both differ). The rules compare Single values plus 0 or 1,
-// which double holds exactly, so their comparisons give what extended precision gives.
-TLookAheadMode LookAheadMode(std::span<const uint8_t> data, size_t pos, TLookAheadMode current) {
+// How much a byte moves the ASCII count against the Base256 count, in halves of a codeword:
+// a digit takes half a codeword in ASCII, a high byte two, any other byte one, as in Base256.
+constexpr int HalfGain(uint8_t b) { return b >= '0' && b <= '9' ? -1 : b >= 128 ? 2 : 0; }
+
+// reach[p], for every p up to data.size(): the most the ASCII count can gain on the Base256 count
+// over the bytes from p on (over any number of them, none included), in halves of a codeword.
+// The values are at most 2 x data.size(), which the caller bounds.
+void ComputeReach(std::span<const uint8_t> data, int16_t* reach) {
+  reach[data.size()] = 0;
+  for (size_t p = data.size(); p-- > 0;)
+    reach[p] = static_cast<int16_t>(std::max(0, HalfGain(data[p]) + reach[p + 1]));
+}
+
+// Whether the look-ahead weighing the six encodation modes over the bytes from `pos` on chooses
+// Base256; reach is ComputeReach of data.
+//
+// The counts are kept as Single: each sum is the exact sum rounded to Single, as it always has
+// been (exact fractions, or sums made in Single, tip some choices between ASCII and Base256 the
+// other way). Double arithmetic gives exactly that rounding: quarters add exactly, and a third
+// added to a Single is never within double's error of the middle of two Singles, as its distance
+// from any such middle is a nonzero multiple of a third of the Singles' finest step. The rules
+// compare Single values plus 0 or 1, which double holds exactly.
+//
+// Base256 is only ever chosen while the ASCII count is more than the Base256 count less one: its
+// first rule (Base256 plus one at most ASCII) needs that, and its second (Base256 at most every
+// other count) would otherwise let the ASCII rule, tried before it, win. Once the bytes left
+// cannot bring the counts there, the answer is no without reading further.
+bool LookAheadChoosesBase256(std::span<const uint8_t> data, size_t pos, TLookAheadMode current,
+                             const int16_t* reach) {
   float count[kModes];
   if (current == TLookAheadMode::ASCII) {
     count[kA] = 0;
@@ -250,37 +280,35 @@ TLookAheadMode LookAheadMode(std::span<const uint8_t> data, size_t pos, TLookAhe
   double c[kModes];
   int counted = 0;
   for (size_t p = pos; p < data.size(); ++p) {
-    const uint8_t b = data[p];
-    const long double* add = kByteClasses.add[kByteClasses.classOf[b]];
+    // ASCII and Base256 counts are exact multiples of a quarter.
+    if (count[kA] - count[kB] + 0.5f * reach[p] <= -1) return false;
+    const double* add = kByteClasses.add[kByteClasses.classOf[data[p]]];
     for (int m = 0; m < kModes; ++m) {
-      count[m] = static_cast<float>(static_cast<long double>(count[m]) + add[m]);
+      count[m] = static_cast<float>(count[m] + add[m]);
       c[m] = count[m];
     }
     if (++counted < 5) continue;
 
-    if (BeatsAll(c, kA, 1, true)) return TLookAheadMode::ASCII;
-    if (c[kB] + 1 <= c[kA] || Beats(c, kB, 0, {kC, kT, kX, kE}, true)) return TLookAheadMode::Base256;
-    if (BeatsAll(c, kE, 1, false)) return TLookAheadMode::EDIFACT;
-    if (BeatsAll(c, kT, 1, false)) return TLookAheadMode::Text;
-    if (BeatsAll(c, kX, 1, false)) return TLookAheadMode::X12;
-    if (Beats(c, kC, 1, {kA, kB, kE, kT}, false)) {
-      if (c[kC] == c[kX] && p + 1 < data.size() && IsX12Terminator(b)) return TLookAheadMode::X12;
-      return TLookAheadMode::C40;
-    }
+    // The first rule that holds decides; only Base256 matters here, but every other rule ends
+    // the search as well.
+    if (BeatsAll(c, kA, 1, true)) return false;  // ASCII
+    if (c[kB] + 1 <= c[kA] || Beats(c, kB, 0, {kC, kT, kX, kE}, true)) return true;
+    if (BeatsAll(c, kE, 1, false) || BeatsAll(c, kT, 1, false) || BeatsAll(c, kX, 1, false) ||
+        Beats(c, kC, 1, {kA, kB, kE, kT}, false))
+      return false;  // EDIFACT, Text, X12, C40
   }
 
   for (int m = 0; m < kModes; ++m) c[m] = std::trunc(static_cast<long double>(count[m]) + 0.9999999L);
-  if (BeatsAll(c, kA, 0, true)) return TLookAheadMode::ASCII;
-  if (BeatsAll(c, kB, 0, false)) return TLookAheadMode::Base256;
-  if (BeatsAll(c, kE, 0, false)) return TLookAheadMode::EDIFACT;
-  if (BeatsAll(c, kT, 0, false)) return TLookAheadMode::Text;
-  if (BeatsAll(c, kX, 0, false)) return TLookAheadMode::X12;
-  return TLookAheadMode::C40;
+  return !BeatsAll(c, kA, 0, true) && BeatsAll(c, kB, 0, false);
 }
 
 // ---- data encodation -----------------------------------------------------------------------------
 
 constexpr int kBase256MaxRun = 1556;  // a run of this length cannot be counted in two codewords
+
+// Every byte takes at least half a codeword, so longer data would overrun the working buffer.
+constexpr size_t kMaxDataBytes = 2 * kECC200WorkBuffer;
+static_assert(2 * kMaxDataBytes <= INT16_MAX, "ComputeReach keeps its values in 16 bits");
 
 // The working buffer: writes beyond its end refuse the data instead of running past the array.
 class TCodewordWriter {
@@ -306,9 +334,9 @@ class TCodewordWriter {
 constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Writes one Base256 run starting at `pos` (after the latch) and returns the position after it.
-size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, TCodewordWriter& out) {
+size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, const int16_t* reach, TCodewordWriter& out) {
   const size_t start = pos++;
-  while (pos < data.size() && LookAheadMode(data, pos, TLookAheadMode::Base256) == TLookAheadMode::Base256) {
+  while (pos < data.size() && LookAheadChoosesBase256(data, pos, TLookAheadMode::Base256, reach)) {
     ++pos;
     if (pos - start >= static_cast<size_t>(kBase256MaxRun)) throw EPondari("Base256_Encode Error");
   }
@@ -323,7 +351,8 @@ size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, TCodewordWriter
   return pos;
 }
 
-void ASCII_Encode(std::span<const uint8_t> data, TCodewordWriter& out) {
+// reach is ComputeReach of data.
+void ASCII_Encode(std::span<const uint8_t> data, const int16_t* reach, TCodewordWriter& out) {
   size_t pos = 0;
   while (pos < data.size()) {
     const uint8_t b = data[pos];
@@ -332,9 +361,9 @@ void ASCII_Encode(std::span<const uint8_t> data, TCodewordWriter& out) {
       pos += 2;
       continue;
     }
-    if (LookAheadMode(data, pos, TLookAheadMode::ASCII) == TLookAheadMode::Base256) {
+    if (LookAheadChoosesBase256(data, pos, TLookAheadMode::ASCII, reach)) {
       out.Put(231);
-      pos = Base256_Encode(data, pos, out);
+      pos = Base256_Encode(data, pos, reach, out);
       continue;
     }
     if (b >= 128) {
@@ -379,12 +408,13 @@ const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int need
 // buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
 const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
                                         TECC200Shape shape, uint8_t* buffer) {
-  // Every byte takes at least half a codeword, so longer data would overrun the working buffer
-  // in any case. Refusing it up front also bounds the time: the look-ahead may scan to the end of
-  // the data from every position (a long run of spaces never settles it).
-  if (data.size() > 2 * static_cast<size_t>(kECC200WorkBuffer)) throw EPondari("MakeCodeword Error");
+  // Longer data would overrun the working buffer in any case. Refusing it up front also bounds
+  // the time: the look-ahead may scan to the end of the data from many positions.
+  if (data.size() > kMaxDataBytes) throw EPondari("MakeCodeword Error");
+  int16_t reach[kMaxDataBytes + 1];
+  ComputeReach(data, reach);
   TCodewordWriter out(buffer);
-  ASCII_Encode(data, out);
+  ASCII_Encode(data, reach, out);
   const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());
   if (!info) throw EPondari("MakeCodeword Error");
   Randomize253(buffer, out.Count(), info->DataCodewords);
@@ -412,16 +442,47 @@ void MakeECCInto(const uint8_t* data, const TECC200SizeInfo& info, uint8_t* all)
 
 // ---- module placement ----------------------------------------------------------------------------
 
-// Cells hold 0 while free, then kPlaced plus the module's colour bit.
-constexpr uint8_t kPlaced = 2;
+// The placement depends on the size alone, so it is worked out once per size as a map: each module
+// holds the number of the codeword bit it shows, 8 x codeword + bit (bit 0 the most significant).
+// Modules that show no codeword bit refer to two constant codewords placed after the last one, all
+// dark and all light, so that filling a symbol is one lookup per module.
+using TModuleSource = uint16_t;
 
+constexpr TModuleSource DarkSource(int total) { return static_cast<TModuleSource>(8 * total); }
+constexpr TModuleSource LightSource(int total) { return static_cast<TModuleSource>(8 * (total + 1)); }
+static_assert(LightSource(kMaxTotalCodewords) + 7 <= UINT16_MAX, "a module source fits 16 bits");
+
+// The codewords and the two constants after them.
+constexpr int kMaxSourceCodewords = kMaxTotalCodewords + 2;
+
+// The eight bits of every byte value, most significant first, one byte each.
+constexpr std::array<std::array<uint8_t, 8>, 256> MakeBitBytes() {
+  std::array<std::array<uint8_t, 8>, 256> t{};
+  for (int v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 8; ++bit) t[v][bit] = static_cast<uint8_t>((v >> (7 - bit)) & 1);
+  return t;
+}
+constexpr auto kBitBytes = MakeBitBytes();
+
+// out[i] receives the module that map[i] names, taken from the `total` codewords (1 dark).
+void FillModules(const uint8_t* codewords, int total, std::span<const TModuleSource> map, uint8_t* out) {
+  // Each codeword bit as a byte first, so that each module is one lookup.
+  uint8_t bits[8 * kMaxSourceCodewords];
+  for (int i = 0; i < total; ++i) std::copy_n(kBitBytes[codewords[i]].data(), 8, bits + 8 * i);
+  std::copy_n(kBitBytes[0xFF].data(), 8, bits + DarkSource(total));
+  std::copy_n(kBitBytes[0x00].data(), 8, bits + LightSource(total));
+  for (size_t i = 0; i < map.size(); ++i) out[i] = bits[map[i]];
+}
+
+// Lays the codewords of a rows x cols mapping matrix out along the diagonal walk, in Utah shapes
+// and the four corner shapes, into a map of module sources.
 class TPlacer {
  public:
-  TPlacer(const uint8_t* codewords, int rows, int cols, uint8_t* matrix)
-      : cw_(codewords), rows_(rows), cols_(cols), m_(matrix) {}
+  // total: the codewords of the size, whose constants follow them.
+  TPlacer(int rows, int cols, int total, TModuleSource* map) : rows_(rows), cols_(cols), total_(total), m_(map) {}
 
   void Run() {
-    for (int i = 0; i < rows_ * cols_; ++i) m_[i] = 0;
+    for (int i = 0; i < rows_ * cols_; ++i) m_[i] = kFree;
     int row = 4, col = 0;
     do {
       if (row == rows_ && col == 0) Corner1();
@@ -443,21 +504,25 @@ class TPlacer {
       row += 3;
       col += 1;
     } while (row < rows_ || col < cols_);
-    uint8_t& last = m_[rows_ * cols_ - 1];
-    if (last == 0) {
-      last = kPlaced | 1;
-      m_[(rows_ - 2) * cols_ + cols_ - 2] = kPlaced | 1;
+    // Sizes whose matrix has four modules to spare fill the lower-right corner's diagonal dark.
+    TModuleSource& last = m_[rows_ * cols_ - 1];
+    if (last == kFree) {
+      last = DarkSource(total_);
+      m_[(rows_ - 2) * cols_ + cols_ - 2] = DarkSource(total_);
     }
-    for (int i = 0; i < rows_ * cols_; ++i) m_[i] &= 1;
+    for (int i = 0; i < rows_ * cols_; ++i)
+      if (m_[i] == kFree) m_[i] = LightSource(total_);
   }
 
  private:
+  static constexpr TModuleSource kFree = UINT16_MAX;
+
   bool Free(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_ && m_[row * cols_ + col] == 0;
+    return row >= 0 && row < rows_ && col >= 0 && col < cols_ && m_[row * cols_ + col] == kFree;
   }
 
   // Bit 1 is the codeword's most significant bit.
-  void Module(int row, int col, uint8_t codeword, int bit) {
+  void Module(int row, int col, int codeword, int bit) {
     if (row < 0) {
       row += rows_;
       col += 4 - ((rows_ + 4) % 8);
@@ -466,13 +531,13 @@ class TPlacer {
       col += cols_;
       row += 4 - ((cols_ + 4) % 8);
     }
-    m_[row * cols_ + col] = static_cast<uint8_t>(kPlaced | ((codeword >> (8 - bit)) & 1));
+    m_[row * cols_ + col] = static_cast<TModuleSource>(8 * codeword + bit - 1);
   }
 
-  uint8_t Next() { return cw_[next_++]; }
+  int Next() { return next_++; }
 
   void Utah(int r, int c) {
-    const uint8_t v = Next();
+    const int v = Next();
     Module(r - 2, c - 2, v, 1);
     Module(r - 2, c - 1, v, 2);
     Module(r - 1, c - 2, v, 3);
@@ -484,7 +549,7 @@ class TPlacer {
   }
 
   void Corner1() {
-    const uint8_t v = Next();
+    const int v = Next();
     const int R = rows_, C = cols_;
     Module(R - 1, 0, v, 1);
     Module(R - 1, 1, v, 2);
@@ -496,7 +561,7 @@ class TPlacer {
     Module(3, C - 1, v, 8);
   }
   void Corner2() {
-    const uint8_t v = Next();
+    const int v = Next();
     const int R = rows_, C = cols_;
     Module(R - 3, 0, v, 1);
     Module(R - 2, 0, v, 2);
@@ -508,7 +573,7 @@ class TPlacer {
     Module(1, C - 1, v, 8);
   }
   void Corner3() {
-    const uint8_t v = Next();
+    const int v = Next();
     const int R = rows_, C = cols_;
     Module(R - 3, 0, v, 1);
     Module(R - 2, 0, v, 2);
@@ -520,7 +585,7 @@ class TPlacer {
     Module(3, C - 1, v, 8);
   }
   void Corner4() {
-    const uint8_t v = Next();
+    const int v = Next();
     const int R = rows_, C = cols_;
     Module(R - 1, 0, v, 1);
     Module(R - 1, C - 1, v, 2);
@@ -532,38 +597,61 @@ class TPlacer {
     Module(1, C - 1, v, 8);
   }
 
-  const uint8_t* cw_;
-  int rows_, cols_;
-  uint8_t* m_;
+  int rows_, cols_, total_;
+  TModuleSource* m_;
   int next_ = 0;
 };
 
+// The placement map of a size's mapping matrix.
+std::vector<TModuleSource> MatrixMap(const TECC200SizeInfo& info) {
+  std::vector<TModuleSource> map(static_cast<size_t>(info.MatrixRows) * info.MatrixCols);
+  TPlacer(info.MatrixRows, info.MatrixCols, info.DataCodewords + info.ErrorCodewords, map.data()).Run();
+  return map;
+}
+
 // ---- symbol assembly -----------------------------------------------------------------------------
 
-void BuildSymbolInto(const uint8_t* matrix, const TECC200SizeInfo& info, uint8_t* modules) {
+// Frames the regions of the mapping matrix with finder and clock edges. Works on module colours
+// and, with the constant sources for dark and light, on maps.
+template <typename TCell>
+void BuildSymbolInto(const TCell* matrix, const TECC200SizeInfo& info, TCell* modules, TCell dark, TCell light) {
   const int cols = info.SymbolCols;
   const int regionH = info.RegionRows + 2;
   const int regionW = info.RegionCols + 2;
   for (int y = 0; y < info.SymbolRows; ++y) {
-    uint8_t* out = modules + y * cols;
+    TCell* out = modules + y * cols;
     const int r = y % regionH;
     if (r == 0) {  // top edge of a region: dark on even columns
-      for (int x = 0; x < cols; ++x) out[x] = static_cast<uint8_t>((x & 1) == 0);
+      for (int x = 0; x < cols; ++x) out[x] = (x & 1) == 0 ? dark : light;
       continue;
     }
     if (r == regionH - 1) {  // bottom edge: solid
-      for (int x = 0; x < cols; ++x) out[x] = 1;
+      for (int x = 0; x < cols; ++x) out[x] = dark;
       continue;
     }
-    const uint8_t right = static_cast<uint8_t>(y & 1);  // right edge: dark on odd rows
-    const uint8_t* in = matrix + ((y / regionH) * info.RegionRows + r - 1) * info.MatrixCols;
+    const TCell right = (y & 1) ? dark : light;  // right edge: dark on odd rows
+    const TCell* in = matrix + ((y / regionH) * info.RegionRows + r - 1) * info.MatrixCols;
     for (int h = 0; h < info.RegionsH; ++h) {
-      uint8_t* region = out + h * regionW;
-      region[0] = 1;
+      TCell* region = out + h * regionW;
+      region[0] = dark;
       for (int x = 0; x < info.RegionCols; ++x) region[x + 1] = in[h * info.RegionCols + x];
       region[regionW - 1] = right;
     }
   }
+}
+
+// The map of a whole symbol of the size, made on first use and kept; safe on several threads.
+const std::vector<TModuleSource>& SymbolMap(const TECC200SizeInfo& info) {
+  static std::array<std::once_flag, kECC200SizeCount> made;
+  static std::array<std::vector<TModuleSource>, kECC200SizeCount> maps;
+  const int i = info.Size - 1;
+  std::call_once(made[i], [&] {
+    const int total = info.DataCodewords + info.ErrorCodewords;
+    std::vector<TModuleSource> symbol(static_cast<size_t>(info.SymbolRows) * info.SymbolCols);
+    BuildSymbolInto(MatrixMap(info).data(), info, symbol.data(), DarkSource(total), LightSource(total));
+    maps[i] = std::move(symbol);
+  });
+  return maps[i];
 }
 
 void RequireLength(std::span<const uint8_t> input, int64_t expected, const char* message) {
@@ -603,9 +691,11 @@ void MakeECC(std::span<const uint8_t> aCodewords, TECC200Size aSize, std::vector
 
 void PlaceModules(std::span<const uint8_t> aAll, TECC200Size aSize, std::vector<uint8_t>& aMatrix) {
   const TECC200SizeInfo& info = ECC200SizeInfo(aSize);
-  RequireLength(aAll, info.DataCodewords + info.ErrorCodewords, "PlaceModules Error");
-  std::vector<uint8_t> matrix(static_cast<size_t>(info.MatrixRows) * info.MatrixCols);
-  TPlacer(aAll.data(), info.MatrixRows, info.MatrixCols, matrix.data()).Run();
+  const int total = info.DataCodewords + info.ErrorCodewords;
+  RequireLength(aAll, total, "PlaceModules Error");
+  const std::vector<TModuleSource> map = MatrixMap(info);
+  std::vector<uint8_t> matrix(map.size());
+  FillModules(aAll.data(), total, map, matrix.data());
   aMatrix = std::move(matrix);
 }
 
@@ -613,23 +703,22 @@ void BuildSymbol(std::span<const uint8_t> aMatrix, TECC200Size aSize, std::vecto
   const TECC200SizeInfo& info = ECC200SizeInfo(aSize);
   RequireLength(aMatrix, int64_t{info.MatrixRows} * info.MatrixCols, "BuildSymbol Error");
   std::vector<uint8_t> modules(static_cast<size_t>(info.SymbolRows) * info.SymbolCols);
-  BuildSymbolInto(aMatrix.data(), info, modules.data());
+  BuildSymbolInto<uint8_t>(aMatrix.data(), info, modules.data(), 1, 0);
   aModules = std::move(modules);
 }
 
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
                    std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows) {
-  // Every intermediate stays in fixed arrays on the stack; the only allocation is the result's,
-  // and none when the caller's vector already has the capacity.
+  // Every intermediate stays in fixed arrays on the stack; the only allocations are the result's,
+  // none when the caller's vector already has the capacity, and a size's map on its first use.
   uint8_t work[kECC200WorkBuffer];
   uint8_t all[kMaxTotalCodewords];
-  uint8_t matrix[kMaxMatrixModules];
   const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work);
   MakeECCInto(work, info, all);
-  TPlacer(all, info.MatrixRows, info.MatrixCols, matrix).Run();
+  const std::vector<TModuleSource>& map = SymbolMap(info);
   // resize either succeeds or leaves the vector as it was; what follows cannot fail.
-  aModules.resize(static_cast<size_t>(info.SymbolRows) * info.SymbolCols);
-  BuildSymbolInto(matrix, info, aModules.data());
+  aModules.resize(map.size());
+  FillModules(all, info.DataCodewords + info.ErrorCodewords, map, aModules.data());
   aCols = static_cast<int16_t>(info.SymbolCols);
   aRows = static_cast<int16_t>(info.SymbolRows);
 }

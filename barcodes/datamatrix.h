@@ -1,6 +1,7 @@
 // ECC 200 Data Matrix encoder: bytes in, a grid of modules out (finder and clock edges included,
 // no quiet zone). The data is written in ASCII encodation with Base256 runs where a look-ahead
-// finds them shorter; the routines hold no state between calls and may run on several threads.
+// finds them shorter. The routines keep nothing between calls but each size's placement map, made
+// once on first use, and may run on several threads.
 #pragma once
 
 #include <array>

@@ -8,8 +8,18 @@ add_library(pondari_options INTERFACE)
 target_compile_options(pondari_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(pondari_options INTERFACE ${PONDARI_ROOT})
 
-if(PONDARI_SANITIZE AND PONDARI_TSAN)
-  message(FATAL_ERROR "PONDARI_SANITIZE and PONDARI_TSAN cannot be combined")
+if((PONDARI_SANITIZE AND PONDARI_TSAN) OR (PONDARI_FUZZ AND (PONDARI_SANITIZE OR PONDARI_TSAN OR PONDARI_TESTS)))
+  message(FATAL_ERROR "PONDARI_SANITIZE, PONDARI_TSAN and PONDARI_FUZZ (without PONDARI_TESTS) are separate builds")
+endif()
+if(PONDARI_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PONDARI_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Everything the fuzzers link is instrumented for coverage; only the fuzz programs themselves
+  # link libFuzzer's main (tests/fuzz).
+  set(_san -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(-fsanitize=address,undefined)
 endif()
 if(PONDARI_SANITIZE)
   # -fno-sanitize-recover makes every UBSan report abort, so a report fails its test.

@@ -1,113 +1,104 @@
-// Encode time of a Data Matrix symbol for 100 bytes of mixed text: ours, and where installed the
-// same work by zint and zxing-cpp in this binary. The report's "ratio" counters give our time over
-// theirs (below 1 is faster).
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdio>
+// Data Matrix: the 100 bytes of Text100() in the smallest square symbol that holds them, 36 x 36,
+// as the full module matrix; and, as "DataMatrixLatin1", 100 bytes of Latin-1 text with accented
+// letters (40 x 40), where the encoders weigh Base256 against ASCII at every step. Ours writes
+// into the caller's vector as the items do, zint reuses one symbol, zxing-cpp builds its matrix per
+// call (from the same text in UTF-8, which it encodes as Latin-1 bytes). Each symbol is checked to
+// decode before anything is timed.
 #include <string>
 #include <vector>
 
 #include "barcodes/datamatrix.h"
-
-#ifdef PONDARI_HAVE_ZINT
-#include <zint.h>
-#endif
-#ifdef PONDARI_HAVE_ZXING
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-#endif
+#include "bench/barcodes/barcode_bench.h"
+#include "bench/barcodes/library_bench.h"
 
 namespace {
 
-// ASCII only, so that every library encodes the same bytes (no character-set conversion).
-const std::string kText =
-    "Pondari label 2024: Box 40x30x20 cm, Lot A-1234/56, Best before 2025-12-31; Made in EU #0815!";
+using namespace pnd::bench;
 
-std::string Text100() {
-  std::string s = kText;
-  while (s.size() < 100) s += kText;
-  s.resize(100);
-  return s;
+constexpr int kSide = 36;        // Text100()
+constexpr int kLatin1Side = 40;  // Latin1Text100()
+
+// 100 bytes in Latin-1: 16 accented letters among words, numbers and punctuation.
+const std::string& Latin1Text100() {
+  static const std::string text = [] {
+    std::string s =
+        "Gr\xF6\xDF" "e 40x30 cm; Cr\xE8me br\xFBl\xE9" "e \xE0 la fran\xE7" "aise, Lot \xD8" "12/A; "
+        "Caf\xE9 M\xFC" "ller, Stra\xDF" "e 7; \xC5" "rhus \xC6r\xF8 Prix 12,50 EUR";
+    while (s.size() < 100) s += " z";
+    s.resize(100);
+    return s;
+  }();
+  return text;
 }
 
-void BM_DataMatrix_Pondari(benchmark::State& state) {
-  const std::string text = Text100();
-  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+[[maybe_unused]] std::string Latin1ToUtf8(const std::string& latin1) {
+  std::string out;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// ---- ours ----------------------------------------------------------------------------------------
+
+void EncodeOurs(const std::string& text, std::vector<uint8_t>& modules, int16_t& cols, int16_t& rows) {
+  pnd::ECC200_Encode(Bytes(text), pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
+                     cols, rows);
+}
+
+TSymbol OursSymbol(const std::string& text) {
+  std::vector<uint8_t> modules;
+  int16_t cols = 0, rows = 0;
+  EncodeOurs(text, modules, cols, rows);
+  return MakeSymbol("Pondari", rows, cols, [&](int x, int y) { return modules[y * cols + x] != 0; });
+}
+
+void BM_DataMatrix_Pondari(benchmark::State& state, const std::string& text) {
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
   for (auto _ : state) {
-    pnd::ECC200_Encode(data, pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
-                       cols, rows);
+    EncodeOurs(text, modules, cols, rows);
     benchmark::DoNotOptimize(modules.data());
   }
-  state.counters["modules"] = cols * rows;
 }
-BENCHMARK(BM_DataMatrix_Pondari);
+BENCHMARK_CAPTURE(BM_DataMatrix_Pondari, ascii, Text100())->Name("DataMatrix/Pondari");
+BENCHMARK_CAPTURE(BM_DataMatrix_Pondari, latin1, Latin1Text100())->Name("DataMatrixLatin1/Pondari");
 
-// Each yardstick also reports our time over its own, measured in the same run.
-double PondariSecondsPerEncode() {
-  const std::string text = Text100();
-  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  std::vector<uint8_t> modules;
-  int16_t cols = 0, rows = 0;
-  constexpr int kRounds = 20000;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    pnd::ECC200_Encode(data, pnd::TECC200Size::ecc200_Autosize, pnd::TECC200Shape::ecc200_Square, modules,
-                       cols, rows);
-    benchmark::DoNotOptimize(modules.data());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRounds;
-}
-
-void ReportRatio(benchmark::State& state, double theirSecondsPerEncode) {
-  state.counters["ours_over_theirs"] = PondariSecondsPerEncode() / theirSecondsPerEncode;
-}
+// ---- zint and zxing-cpp --------------------------------------------------------------------------
 
 #ifdef PONDARI_HAVE_ZINT
-void BM_DataMatrix_Zint(benchmark::State& state) {
-  const std::string text = Text100();
-  zint_symbol* symbol = ZBarcode_Create();
-  const auto t0 = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  for (auto _ : state) {
-    ZBarcode_Clear(symbol);
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->option_3 = DM_SQUARE;
-    const int err = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()),
-                                    static_cast<int>(text.size()));
-    if (err >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
-    benchmark::DoNotOptimize(symbol->encoded_data);
-    ++n;
-  }
-  const double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  state.counters["modules"] = symbol->rows * symbol->width;
-  ZBarcode_Delete(symbol);
-  ReportRatio(state, theirs);
-}
-BENCHMARK(BM_DataMatrix_Zint);
+const TZintOptions kZint{.symbology = BARCODE_DATAMATRIX, .option3 = DM_SQUARE};
+BENCHMARK_CAPTURE(BM_Zint, ascii, kZint, Text100())->Name("DataMatrix/zint");
+BENCHMARK_CAPTURE(BM_Zint, latin1, kZint, Latin1Text100())->Name("DataMatrixLatin1/zint");
 #endif
 
 #ifdef PONDARI_HAVE_ZXING
-void BM_DataMatrix_ZXing(benchmark::State& state) {
-  const std::string text = Text100();
-  // No encoding set: setting one would add an ECI to the symbol.
-  const ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::DataMatrix);
-  const auto t0 = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  int modules = 0;
-  for (auto _ : state) {
-    ZXing::BitMatrix m = writer.encode(text, 0, 0);
-    modules = m.width() * m.height();
-    benchmark::DoNotOptimize(m);
-    ++n;
-  }
-  const double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  state.counters["modules"] = modules;
-  ReportRatio(state, theirs);
-}
-BENCHMARK(BM_DataMatrix_ZXing);
+const ZXing::MultiFormatWriter kZXing = ZXingWriter(ZXing::BarcodeFormat::DataMatrix);
+BENCHMARK_CAPTURE(BM_ZXing, ascii, kZXing, Text100())->Name("DataMatrix/zxing-cpp");
+BENCHMARK_CAPTURE(BM_ZXing, latin1, kZXing, Latin1ToUtf8(Latin1Text100()))->Name("DataMatrixLatin1/zxing-cpp");
 #endif
 
+// The symbols of every library for one text (Latin-1 bytes).
+std::vector<TSymbol> Symbols(const std::string& text) {
+  std::vector<TSymbol> symbols = {OursSymbol(text)};
+#ifdef PONDARI_HAVE_ZINT
+  symbols.push_back(ZintSymbol(kZint, text));
+#endif
+#ifdef PONDARI_HAVE_ZXING
+  symbols.push_back(ZXingSymbol(kZXing, Latin1ToUtf8(text)));
+#endif
+  return symbols;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return CheckAndRun(argc, argv,
+                     {{"DataMatrix", kSide, kSide, Symbols(Text100()), Text100()},
+                      {"DataMatrix", kLatin1Side, kLatin1Side, Symbols(Latin1Text100()), Latin1Text100()}});
+}

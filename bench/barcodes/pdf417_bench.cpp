@@ -1,120 +1,77 @@
-// PDF417 encoding of 100 bytes of mixed text: our encoder (codewords, error correction and module
-// rows) against the leading libraries doing the same work, where they are installed. The last
-// lines printed give our time over theirs.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
+// PDF417: the 100 bytes of Text100() at error-correction level 2 in 6 data columns, where the data
+// takes 13 rows (the grid zxing-cpp chooses, which its writer cannot be told), as the full module
+// matrix: start, row indicators, codewords and stop of every row, one module row per codeword row.
+// Ours encodes codewords and error correction and lays out the rows; zint reuses one symbol;
+// zxing-cpp builds its matrix (4 pixel rows per codeword row, its least) per call. Each symbol is
+// checked to decode before anything is timed.
 #include <string>
 #include <vector>
 
 #include "barcodes/pdf417.h"
-
-#ifdef PONDARI_HAVE_ZINT
-#include <zint.h>
-#endif
-#ifdef PONDARI_HAVE_ZXING
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-#endif
+#include "bench/barcodes/barcode_bench.h"
+#include "bench/barcodes/library_bench.h"
 
 namespace {
 
-// 100 bytes: words in both cases, punctuation, a long digit run and short numbers.
-const std::string kMixed =
-    "Lot 2024-06-01/A17; Qty=42 pcs. Ref <X9-ab> Batch 12345678901234567 Pondari Ltd, Main St 7!";
+using namespace pnd::bench;
 
-std::string Input() {
-  std::string s = kMixed;
-  while (s.size() < 100) s += " z";
-  s.resize(100);
-  return s;
+constexpr int kLevel = 2;
+constexpr int kColumns = 6;
+constexpr int kRows = 13;
+// 17 modules per data column, 69 for start, the two row indicators and stop.
+constexpr int kWidth = 17 * kColumns + 69;
+
+// ---- ours ----------------------------------------------------------------------------------------
+
+std::vector<std::string> EncodeOurs(const std::string& text, pnd::TPDF417& encoder, pnd::TPdf417Symbol& symbol) {
+  encoder.EncodeSymbol(text, pnd::TQZLPdf417CorrectionLevel::Level2, kColumns, 0, symbol);
+  return pnd::PDF417ModuleRows(symbol.words, symbol.xCount, symbol.yCount, symbol.errorLevel, false);
 }
 
-void BM_Pdf417_Ours(benchmark::State& state) {
-  const std::string code = Input();
+TSymbol OursSymbol() {
+  pnd::TPDF417 encoder;
+  pnd::TPdf417Symbol symbol;
+  return {"Pondari", EncodeOurs(Text100(), encoder, symbol)};
+}
+
+void BM_Pdf417_Pondari(benchmark::State& state) {
+  const std::string& text = Text100();
   pnd::TPDF417 encoder;
   pnd::TPdf417Symbol symbol;
   for (auto _ : state) {
-    encoder.EncodeSymbol(code, pnd::TQZLPdf417CorrectionLevel::Auto, 0, 0, symbol);
-    auto rows = pnd::PDF417ModuleRows(symbol.words, symbol.xCount, symbol.yCount,
-                                      symbol.errorLevel, false);
+    auto rows = EncodeOurs(text, encoder, symbol);
     benchmark::DoNotOptimize(rows.data());
   }
 }
-BENCHMARK(BM_Pdf417_Ours);
+BENCHMARK(BM_Pdf417_Pondari)->Name("PDF417/Pondari");
 
-// The codewords alone, without the module rows.
-void BM_Pdf417_OursCodewords(benchmark::State& state) {
-  const std::string code = Input();
-  pnd::TPDF417 encoder;
-  pnd::TPdf417Symbol symbol;
-  for (auto _ : state) {
-    encoder.EncodeSymbol(code, pnd::TQZLPdf417CorrectionLevel::Auto, 0, 0, symbol);
-    benchmark::DoNotOptimize(symbol.words.data());
-  }
-}
-BENCHMARK(BM_Pdf417_OursCodewords);
+// ---- zint and zxing-cpp --------------------------------------------------------------------------
 
 #ifdef PONDARI_HAVE_ZINT
-void BM_Pdf417_Zint(benchmark::State& state) {
-  const std::string code = Input();
-  for (auto _ : state) {
-    zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = BARCODE_PDF417;
-    const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(code.data()),
-                                   static_cast<int>(code.size()));
-    if (rc >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
-    benchmark::DoNotOptimize(symbol->encoded_data);
-    ZBarcode_Delete(symbol);
-  }
-}
-BENCHMARK(BM_Pdf417_Zint);
+const TZintOptions kZint{.symbology = BARCODE_PDF417, .option1 = kLevel, .option2 = kColumns};
+BENCHMARK_CAPTURE(BM_Zint, pdf417, kZint, Text100())->Name("PDF417/zint");
 #endif
 
 #ifdef PONDARI_HAVE_ZXING
-void BM_Pdf417_ZXing(benchmark::State& state) {
-  const std::string code = Input();
-  const ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
-  for (auto _ : state) {
-    ZXing::BitMatrix matrix = writer.encode(code, 0, 0);
-    benchmark::DoNotOptimize(matrix.width());
-  }
-}
-BENCHMARK(BM_Pdf417_ZXing);
+constexpr int kZXingRowHeight = 4;
+const ZXing::MultiFormatWriter kZXing = ZXingWriter(ZXing::BarcodeFormat::PDF417, kLevel);
+BENCHMARK_CAPTURE(BM_ZXing, pdf417, kZXing, Text100())->Name("PDF417/zxing-cpp");
 #endif
 
-// Keeps the time per iteration of every run so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    auto ours = times_.find("BM_Pdf417_Ours");
-    if (ours == times_.end()) return;
-    for (const char* other : {"BM_Pdf417_Zint", "BM_Pdf417_ZXing"}) {
-      auto it = times_.find(other);
-      if (it != times_.end() && it->second > 0)
-        std::printf("PDF417 ours / %s: %.3f\n", other + 10, ours->second / it->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+// Every library's symbol.
+std::vector<TSymbol> Symbols() {
+  std::vector<TSymbol> symbols = {OursSymbol()};
+#ifdef PONDARI_HAVE_ZINT
+  symbols.push_back(ZintSymbol(kZint, Text100()));
+#endif
+#ifdef PONDARI_HAVE_ZXING
+  symbols.push_back(ZXingSymbol(kZXing, Text100(), kZXingRowHeight));
+#endif
+  return symbols;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return CheckAndRun(argc, argv, {{"PDF417", kRows, kWidth, Symbols(), Text100()}});
 }

@@ -1,170 +1,124 @@
-// Encode time of a QR Code symbol (level L) for 100 bytes of mixed text: ours, and where installed
-// the same work by libqrencode, zint and zxing-cpp in this binary. Each yardstick's
-// "ours_over_theirs" counter gives our time over its own, measured in the same run (below 1 is
-// faster); "fresh_over_theirs" does the same for an encoder and result created for every call.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+// QR Code: the 100 bytes of Text100() at level L in Byte mode, version 5 (37 x 37), as the full
+// module matrix. Ours reuses its encoder and result as the items do ("Fresh": both made for every
+// symbol); libqrencode allocates its result per symbol, zint reuses one symbol, zxing-cpp builds
+// its matrix per call. Each symbol is checked to decode before anything is timed.
 #include <string>
+#include <vector>
 
 #include "barcodes/qr_encoder.h"
+#include "bench/barcodes/barcode_bench.h"
+#include "bench/barcodes/library_bench.h"
 
 #ifdef PONDARI_HAVE_QRENCODE
 #include <qrencode.h>
 #endif
-#ifdef PONDARI_HAVE_ZINT
-#include <zint.h>
-#endif
-#ifdef PONDARI_HAVE_ZXING
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-#endif
 
 namespace {
 
-// Upper and lower case, digits and punctuation: Byte mode for every library, and ASCII only so
-// that every library encodes the same bytes.
-std::string Text100() {
-  const std::string base =
-      "Order 4711/B: 3 x Widget (blue), ship to Main St. 12, Springfield; ref #A-99 qty=250 ok? ";
-  std::string s;
-  while (s.size() < 100) s += base;
-  s.resize(100);
-  return s;
-}
+using namespace pnd::bench;
+
+constexpr int kSide = 37;  // version 5
 
 std::u16string Text100Utf16() {
-  const std::string s = Text100();
+  const std::string& s = Text100();
   return std::u16string(s.begin(), s.end());
 }
 
-// The items keep one encoder and one result and reuse them for every encoding.
-void EncodeReused(const std::u16string& text, pnd::TEncoder& encoder, pnd::TQRCode& code) {
+// ---- ours ----------------------------------------------------------------------------------------
+
+void EncodeOurs(const std::u16string& text, pnd::TEncoder& encoder, pnd::TQRCode& code) {
   encoder.Encode(text, pnd::Ord(pnd::TQRCodeEncoding::Automatic), pnd::TErrorCorrectionLevel::L(), code);
-  benchmark::DoNotOptimize(code.GetMatrix().GetArray().data());
 }
 
-void EncodeFresh(const std::u16string& text) {
+TSymbol OursSymbol() {
   pnd::TEncoder encoder;
   pnd::TQRCode code;
-  EncodeReused(text, encoder, code);
+  EncodeOurs(Text100Utf16(), encoder, code);
+  const pnd::TByteMatrix& m = code.GetMatrix();
+  return MakeSymbol("Pondari", m.Height(), m.Width(), [&](int x, int y) { return m.Get(x, y) == 1; });
 }
 
 void BM_QR_Pondari(benchmark::State& state) {
   const std::u16string text = Text100Utf16();
   pnd::TEncoder encoder;
   pnd::TQRCode code;
-  for (auto _ : state) EncodeReused(text, encoder, code);
-  state.counters["version"] = code.GetVersion();
+  for (auto _ : state) {
+    EncodeOurs(text, encoder, code);
+    benchmark::DoNotOptimize(code.GetMatrix().GetArray().data());
+  }
 }
-BENCHMARK(BM_QR_Pondari);
+BENCHMARK(BM_QR_Pondari)->Name("QR/Pondari");
 
 void BM_QR_PondariFresh(benchmark::State& state) {
   const std::u16string text = Text100Utf16();
-  for (auto _ : state) EncodeFresh(text);
-}
-BENCHMARK(BM_QR_PondariFresh);
-
-template <typename F>
-double SecondsPerCall(F&& f) {
-  constexpr int kRounds = 20000;
-  for (int i = 0; i < 200; ++i) f();  // warm up
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRounds;
-}
-
-[[maybe_unused]] void ReportRatio(benchmark::State& state, double theirSecondsPerEncode) {
-  const std::u16string text = Text100Utf16();
-  pnd::TEncoder encoder;
-  pnd::TQRCode code;
-  state.counters["ours_over_theirs"] = SecondsPerCall([&] { EncodeReused(text, encoder, code); }) / theirSecondsPerEncode;
-  state.counters["fresh_over_theirs"] = SecondsPerCall([&] { EncodeFresh(text); }) / theirSecondsPerEncode;
-}
-
-// Times the loop of a yardstick as it runs, so that the ratio uses the same measurement.
-class TLoopClock {
- public:
-  TLoopClock() : FStart(std::chrono::steady_clock::now()) {}
-  double SecondsPer(int64_t n) const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count() / static_cast<double>(n);
+  for (auto _ : state) {
+    pnd::TEncoder encoder;
+    pnd::TQRCode code;
+    EncodeOurs(text, encoder, code);
+    benchmark::DoNotOptimize(code.GetMatrix().GetArray().data());
   }
+}
+BENCHMARK(BM_QR_PondariFresh)->Name("QR/PondariFresh");
 
- private:
-  std::chrono::steady_clock::time_point FStart;
-};
+// ---- libqrencode ---------------------------------------------------------------------------------
 
 #ifdef PONDARI_HAVE_QRENCODE
+QRcode* EncodeQrencode(const std::string& text) {
+  // Version 0: the smallest that holds the data; 8-bit data is Byte mode.
+  return QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                           QR_ECLEVEL_L);
+}
+
+TSymbol QrencodeSymbol() {
+  QRcode* qr = EncodeQrencode(Text100());
+  if (!qr) return {"libqrencode", {}};
+  // Bit 0 of each module byte is its colour.
+  TSymbol s = MakeSymbol("libqrencode", qr->width, qr->width, [&](int x, int y) { return qr->data[y * qr->width + x] & 1; });
+  QRcode_free(qr);
+  return s;
+}
+
 void BM_QR_Libqrencode(benchmark::State& state) {
-  const std::string text = Text100();
-  int version = 0;
-  int64_t n = 0;
-  const TLoopClock clock;
+  const std::string& text = Text100();
   for (auto _ : state) {
-    QRcode* qr = QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
-                                   QR_ECLEVEL_L);
-    if (!qr) {
-      state.SkipWithError("QRcode_encodeData failed");
-      break;
-    }
-    version = qr->version;
+    QRcode* qr = EncodeQrencode(text);
     benchmark::DoNotOptimize(qr->data);
     QRcode_free(qr);
-    ++n;
   }
-  const double theirs = clock.SecondsPer(n);
-  state.counters["version"] = version;
-  ReportRatio(state, theirs);
 }
-BENCHMARK(BM_QR_Libqrencode);
+BENCHMARK(BM_QR_Libqrencode)->Name("QR/libqrencode");
 #endif
 
+// ---- zint and zxing-cpp --------------------------------------------------------------------------
+
 #ifdef PONDARI_HAVE_ZINT
-void BM_QR_Zint(benchmark::State& state) {
-  const std::string text = Text100();
-  zint_symbol* symbol = ZBarcode_Create();
-  int64_t n = 0;
-  const TLoopClock clock;
-  for (auto _ : state) {
-    ZBarcode_Clear(symbol);
-    symbol->symbology = BARCODE_QRCODE;
-    symbol->option_1 = 1;  // level L
-    const int err = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()),
-                                    static_cast<int>(text.size()));
-    if (err >= ZINT_ERROR) {
-      state.SkipWithError(symbol->errtxt);
-      break;
-    }
-    benchmark::DoNotOptimize(symbol->encoded_data);
-    ++n;
-  }
-  const double theirs = clock.SecondsPer(n);
-  state.counters["version"] = (symbol->width - 17) / 4;
-  ZBarcode_Delete(symbol);
-  ReportRatio(state, theirs);
-}
-BENCHMARK(BM_QR_Zint);
+const TZintOptions kZint{.symbology = BARCODE_QRCODE, .option1 = 1};  // level L
+BENCHMARK_CAPTURE(BM_Zint, qr, kZint, Text100())->Name("QR/zint");
 #endif
 
 #ifdef PONDARI_HAVE_ZXING
-void BM_QR_ZXing(benchmark::State& state) {
-  const std::string text = Text100();
-  // No encoding set: setting one would add an ECI to the symbol.
-  const ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-  int64_t n = 0;
-  int width = 0;
-  const TLoopClock clock;
-  for (auto _ : state) {
-    ZXing::BitMatrix m = writer.encode(text, 0, 0);
-    width = m.width();
-    benchmark::DoNotOptimize(m);
-    ++n;
-  }
-  const double theirs = clock.SecondsPer(n);
-  state.counters["modules_across"] = width;
-  ReportRatio(state, theirs);
-}
-BENCHMARK(BM_QR_ZXing);
+// Level 1 of 0 to 8 is L.
+const ZXing::MultiFormatWriter kZXing = ZXingWriter(ZXing::BarcodeFormat::QRCode, 1);
+BENCHMARK_CAPTURE(BM_ZXing, qr, kZXing, Text100())->Name("QR/zxing-cpp");
 #endif
 
+// Every library's symbol.
+std::vector<TSymbol> Symbols() {
+  std::vector<TSymbol> symbols = {OursSymbol()};
+#ifdef PONDARI_HAVE_QRENCODE
+  symbols.push_back(QrencodeSymbol());
+#endif
+#ifdef PONDARI_HAVE_ZINT
+  symbols.push_back(ZintSymbol(kZint, Text100()));
+#endif
+#ifdef PONDARI_HAVE_ZXING
+  symbols.push_back(ZXingSymbol(kZXing, Text100()));
+#endif
+  return symbols;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return CheckAndRun(argc, argv, {{"QRCode", kSide, kSide, Symbols(), Text100()}});
+}

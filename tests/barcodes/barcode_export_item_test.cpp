@@ -3,6 +3,7 @@
 // four quarter turns, with and without digits, at the default factor and the limits of its range.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ struct Symbology {
   std::string expected;  // what ZXingReader prints
 };
 
+void PrintTo(const Symbology& s, std::ostream* os) { *os << s.name; }
+
 // What the reader prints differs from the code where the symbology frames or expands it: Codabar
 // without the start and stop characters A and B that frame it, EAN-128 as the bare GS1 element
 // string (the identifier ]C1 marks it as GS1, checked apart), full-ASCII Code 39 in its
@@ -111,12 +114,17 @@ std::string OneItemSvg(const Symbology& s, float aFactor, TQZLAngle aAngle, bool
   return doc.SVG(TQZLExportSVG::svCurrentUnit, 1, false);
 }
 
-TEST(BarcodeExport, EverySymbologyDecodesAtEveryTurnWithAndWithoutDigits) {
+// One test per symbology, so that ctest spreads the renders over the cores and no single test runs
+// long.
+class BarcodeExportDecode : public ::testing::TestWithParam<Symbology> {};
+
+TEST_P(BarcodeExportDecode, DecodesAtEveryTurnWithAndWithoutDigits) {
   if (!HaveTools()) GTEST_SKIP() << "rsvg-convert, ZXingReader or xmllint not installed";
   const std::string dir = PONDARI_TEST_TMP;
   std::vector<std::string> svgs, pngs, expected;
   std::string render = "set -e\n";
-  for (const Symbology& s : kSymbologies) {
+  const Symbology& s = GetParam();
+  {
     float lo = 0, hi = 0;
     TPNDBaseBarcode::FactorRange(s.type, lo, hi);
     // The default factor as a new item of the symbology keeps it, and both ends of its range.
@@ -150,12 +158,13 @@ TEST(BarcodeExport, EverySymbologyDecodesAtEveryTurnWithAndWithoutDigits) {
   }
   int rc = -1;
   std::string lint = "xmllint --noout";
-  for (const std::string& s : svgs) lint += " " + Quoted(s);
+  for (const std::string& svg : svgs) lint += " " + Quoted(svg);
   const std::string lintOut = test::RunCommand(lint + " 2>&1", &rc);
   EXPECT_EQ(rc, 0) << lintOut;
 
-  test::WriteFileBytes(dir + "/render.sh", render);
-  const std::string renderOut = test::RunCommand("sh " + Quoted(dir + "/render.sh") + " 2>&1", &rc);
+  const std::string script = dir + "/render_" + s.name + ".sh";
+  test::WriteFileBytes(script, render);
+  const std::string renderOut = test::RunCommand("sh " + Quoted(script) + " 2>&1", &rc);
   ASSERT_EQ(rc, 0) << renderOut;
 
   const auto results = test::DecodeFiles(pngs, "-noscale");
@@ -165,6 +174,10 @@ TEST(BarcodeExport, EverySymbologyDecodesAtEveryTurnWithAndWithoutDigits) {
     EXPECT_EQ(results[i].text, expected[i]) << pngs[i] << " " << results[i].format;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySymbology, BarcodeExportDecode, ::testing::ValuesIn(kSymbologies),
+                         [](const ::testing::TestParamInfo<Symbology>& info) { return std::string(info.param.name); });
+
 
 // EAN-128 starts with FNC1, which the reader reports as the GS1 identifier; plain Code 128 does not.
 TEST(BarcodeExport, Ean128IsReadAsGs1) {

@@ -1,0 +1,169 @@
+#include "import/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <stdexcept>
+
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+
+// One match context for the whole process, holding the limits. pcre2_match only reads it, so
+// every thread may use it at once.
+pcre2_match_context* LimitContext() {
+  static pcre2_match_context* const context = [] {
+    pcre2_match_context* c = pcre2_match_context_create(nullptr);
+    if (c == nullptr) throw std::bad_alloc();
+    pcre2_set_match_limit(c, TRegex::kMatchLimit);
+    pcre2_set_depth_limit(c, TRegex::kDepthLimit);
+    return c;
+  }();
+  return context;
+}
+
+// Releases the match data of one call, whatever way the call ends.
+struct TMatchData {
+  explicit TMatchData(const pcre2_code* code)
+      : Data(pcre2_match_data_create_from_pattern(code, nullptr)) {
+    if (Data == nullptr) throw std::bad_alloc();
+  }
+  ~TMatchData() { pcre2_match_data_free(Data); }
+  TMatchData(const TMatchData&) = delete;
+  TMatchData& operator=(const TMatchData&) = delete;
+  pcre2_match_data* Data;
+};
+
+// Byte length of the UTF-8 character that starts with lead byte b (1 for anything unexpected).
+size_t CharLength(std::string_view s, size_t pos) {
+  if (pos >= s.size()) return 1;
+  const auto b = static_cast<unsigned char>(s[pos]);
+  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return pos + n <= s.size() ? n : 1;
+}
+
+}  // namespace
+
+std::string TRegexMatch::Group(size_t n) const { return std::string(GroupView(n)); }
+
+std::string_view TRegexMatch::GroupView(size_t n) const {
+  if (n >= fGroups.size() || !fGroups[n].Set) return {};
+  return fSubject.substr(fGroups[n].Start, fGroups[n].Length);
+}
+
+TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
+  uint32_t options = PCRE2_UTF;
+  if (aOptions & kCaseless) options |= PCRE2_CASELESS;
+  if (aOptions & kMultiLine) options |= PCRE2_MULTILINE;
+  if (aOptions & kDotAll) options |= PCRE2_DOTALL;
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aPattern.data()), aPattern.size(), options,
+                        &error, &offset, nullptr);
+  if (fCode == nullptr) {
+    PCRE2_UCHAR text[256];
+    pcre2_get_error_message(error, text, sizeof text);
+    throw std::logic_error("Pattern " + std::string(aPattern) + " does not compile at " +
+                           std::to_string(offset) + ": " + reinterpret_cast<const char*>(text));
+  }
+}
+
+TRegex::~TRegex() { pcre2_code_free(fCode); }
+
+TRegexMatch TRegex::MatchAt(std::string_view aSubject, size_t aStart, uint32_t aFlags) const {
+  TRegexMatch result;
+  if (aStart > aSubject.size()) return result;
+  TMatchData md(fCode);
+  // The subject is always checked for valid UTF-8 (no PCRE2_NO_UTF_CHECK): a malformed subject
+  // returns an error code, which reads as no match like a limit hit does.
+  const int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(),
+                             aStart, aFlags, md.Data, LimitContext());
+  if (rc <= 0) return result;
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.Data);
+  uint32_t groups = 0;
+  pcre2_pattern_info(fCode, PCRE2_INFO_CAPTURECOUNT, &groups);
+  result.fSubject = aSubject;
+  result.fGroups.resize(groups + 1);
+  for (uint32_t i = 0; i <= groups && static_cast<int>(i) < rc; ++i) {
+    if (ov[2 * i] == PCRE2_UNSET) continue;
+    result.fGroups[i] = {ov[2 * i], ov[2 * i + 1] - ov[2 * i], true};
+  }
+  return result;
+}
+
+TRegexMatch TRegex::Match(std::string_view aSubject, size_t aStart) const {
+  return MatchAt(aSubject, aStart, 0);
+}
+
+TRegexMatch TRegex::Match(TCheckedUtf8 aSubject) const {
+  return MatchAt(aSubject.Text, 0, PCRE2_NO_UTF_CHECK);
+}
+
+std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
+  std::vector<TRegexMatch> out;
+  size_t pos = 0;
+  bool lastEmpty = false;
+  while (pos <= aSubject.size()) {
+    TRegexMatch m;
+    if (lastEmpty) {
+      // After an empty match, look for a non-empty one at the same place before moving on.
+      m = MatchAt(aSubject, pos, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
+      if (!m.Success()) {
+        if (pos >= aSubject.size()) break;
+        pos += CharLength(aSubject, pos);
+        lastEmpty = false;
+        continue;
+      }
+    } else {
+      m = MatchAt(aSubject, pos, 0);
+      if (!m.Success()) break;
+    }
+    pos = m.End();
+    lastEmpty = m.Length() == 0;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+std::string TRegex::ReplaceAll(std::string_view aSubject, std::string_view aReplacement) const {
+  std::string out;
+  size_t last = 0;
+  for (const TRegexMatch& m : Matches(aSubject)) {
+    out.append(aSubject.substr(last, m.Position() - last));
+    out.append(aReplacement);
+    last = m.End();
+  }
+  out.append(aSubject.substr(last));
+  return out;
+}
+
+std::vector<std::string> TRegex::Split(std::string_view aSubject) const {
+  std::vector<std::string> out;
+  size_t last = 0;
+  for (const TRegexMatch& m : Matches(aSubject)) {
+    out.emplace_back(aSubject.substr(last, m.Position() - last));
+    last = m.End();
+  }
+  out.emplace_back(aSubject.substr(last));
+  return out;
+}
+
+std::string ValidUtf8(std::string_view aText) {
+  std::string out;
+  out.reserve(aText.size());
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    const size_t start = pos;
+    NextCodePoint(aText, pos, cp);
+    if (cp == kReplacementChar && !(pos - start == 3 && aText.substr(start, 3) == "\xEF\xBF\xBD"))
+      AppendUtf8(out, cp);
+    else
+      out.append(aText.substr(start, pos - start));
+  }
+  return out;
+}
+
+}  // namespace pnd
