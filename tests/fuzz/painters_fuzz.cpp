@@ -42,17 +42,18 @@ TPNDBaseItem* ReadItem(TPNDBaseLabel& doc, TBinaryReader& reader) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Painting needs the measuring services and a GUI application.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static int argc = 1;
   static char name[] = "painters_fuzz";
   static char* argv[] = {name, nullptr};
-  // A replaying test program may already have its application.
-  static QGuiApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    StartupRender();
-    return QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
-  }();
-  (void)app;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  StartupRender();
+  if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzLabel doc;
   doc.Measure().SetPaperSizeMM(40, 30);
   // The reader keeps a view of its bytes: they must outlive it.
