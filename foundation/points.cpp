@@ -44,8 +44,8 @@ TQZLPto TQZLPto::Define(float aX, float aY, TQZLUnits aUnit) {
 
 float TQZLPto::DrawX(const TPNDBaseDraw& drw) const { return drw.GetDrawX(bX); }
 float TQZLPto::DrawY(const TPNDBaseDraw& drw) const { return drw.GetDrawY(bY); }
-float TQZLPto::DrawGapX(int32_t aGap, const TPNDBaseDraw& drw) const { return drw.GetDrawX(bX + int64_t{aGap}); }
-float TQZLPto::DrawGapY(int32_t aGap, const TPNDBaseDraw& drw) const { return drw.GetDrawY(bY + int64_t{aGap}); }
+float TQZLPto::DrawGapX(int32_t aGap, const TPNDBaseDraw& drw) const { return drw.GetDrawX(SatAdd(bX, int64_t{aGap})); }
+float TQZLPto::DrawGapY(int32_t aGap, const TPNDBaseDraw& drw) const { return drw.GetDrawY(SatAdd(bY, int64_t{aGap})); }
 int32_t TQZLPto::PrintX(const TPNDBaseDraw& drw) const { return BaseToPrintX(drw, bX); }
 int32_t TQZLPto::PrintY(const TPNDBaseDraw& drw) const { return BaseToPrintY(drw, bY); }
 

@@ -31,6 +31,10 @@ class TPNDBaseDraw {
   bool ShowDispWidthHandle = false;
   int16_t aRow = 0;      // label cell being drawn (the preview matches preview items by it)
   int16_t aCol = 0;
+  // The painting context that extends this transform, when there is one: the render layer sets it
+  // to the object itself, so that a painter handed a bare transform can tell that it has nothing
+  // to paint on. Not owned.
+  const void* Platform = nullptr;
 
   // Millimetres to device pixels.
   float BasePtoX(float aValue) const;

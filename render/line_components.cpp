@@ -4,17 +4,94 @@
 #include "document/measure.h"
 #include "foundation/box_layout.h"
 #include "foundation/rounding.h"
+#include "render/line_painters.h"
 #include "render/text_measure.h"
 
 namespace pnd {
 
-// Painting comes with the painters; until then these kinds draw and print nothing.
-void TPNDLine::Draw(TPNDBaseDraw&) {}
-void TPNDLine::Print(TPNDBaseDraw&) {}
-void TPNDRectangle::Draw(TPNDBaseDraw&) {}
-void TPNDRectangle::Print(TPNDBaseDraw&) {}
-void TPNDArrowLine::Draw(TPNDBaseDraw&) {}
-void TPNDArrowLine::Print(TPNDBaseDraw&) {}
+namespace {
+
+TShapeStyle StyleOf(const TPNDBaseItem& aItem, TQZLineType aLineType) {
+  TShapeStyle s;
+  s.color = aItem.GetColor();
+  s.penWidth = aItem.GetPenWidth();
+  s.lineType = aLineType;
+  s.state = aItem.State();
+  return s;
+}
+
+}  // namespace
+
+void TPNDLine::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawLineItem(*d, GetPoint(1), GetPoint(2), StyleOf(*this, fLineType));
+}
+
+void TPNDLine::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintLineItem(*d, GetPoint(1), GetPoint(2), StyleOf(*this, fLineType));
+}
+
+void TPNDRectangle::Draw(TPNDBaseDraw& drw) {
+  TPNDDraw* d = TPNDDraw::Of(drw);
+  if (d == nullptr) return;
+  TShapeStyle s = StyleOf(*this, fLineType);
+  s.filled = GetFilled();
+  s.backColor = GetBackColor();
+  DrawRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, s);
+}
+
+void TPNDRectangle::Print(TPNDBaseDraw& drw) {
+  TPNDDraw* d = TPNDDraw::Of(drw);
+  if (d == nullptr) return;
+  TShapeStyle s = StyleOf(*this, fLineType);
+  s.filled = GetFilled();
+  s.backColor = GetBackColor();
+  PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, s);
+}
+
+TArrowLinePaint TPNDArrowLine::PaintRecord() const {
+  TArrowLinePaint a;
+  a.style = StyleOf(*this, fLineType);
+  a.ends = TLineEnds{fFromType, fToType, fFromColor, fToColor, GetSizeFrom(), GetSizeTo()};
+  for (int i = 0; i < 4; ++i) a.points[i] = GetPoint(i + 1);
+  a.text = fDText;
+  a.split = IsSplit();
+  a.fontName = fFontName;
+  a.fontHeight = GetFontHeight();
+  a.bold = fBold;
+  a.italic = fItalic;
+  a.underline = fUnderline;
+  a.fontColor = fFontColor;
+  a.ratio = fRatio;
+  a.angleText = fAngleText;
+  a.txtX = fTxtX;
+  a.txtY = fTxtY;
+  a.pTxtX = fPTxtX;
+  a.pTxtY = fPTxtY;
+  return a;
+}
+
+void TPNDArrowLine::Draw(TPNDBaseDraw& drw) {
+  TPNDDraw* d = TPNDDraw::Of(drw);
+  if (d == nullptr) return;
+  // A bound line without a value to show is left out of the preview altogether.
+  if (d->State == TQZLDrawState::dsPreview && FillType() != TQZLFillType::ftNone && fDText.empty()) return;
+  const int32_t width = DrawArrowLineItem(*d, PaintRecord());
+  // The width measured with the painted face; exports leave the design item as it is.
+  if (!fDText.empty() && d->State != TQZLDrawState::dsExport && d->State != TQZLDrawState::dsPrint) fTxtWidth = width;
+}
+
+void TPNDArrowLine::Print(TPNDBaseDraw& drw) {
+  TPNDDraw* d = TPNDDraw::Of(drw);
+  if (d == nullptr) return;
+  TArrowLinePaint a = PaintRecord();
+  if (FillType() != TQZLFillType::ftNone) {
+    // The printed value is laid out on a copy: the design item keeps its own text and points.
+    const std::string value = PrintDataValue(*this);
+    if (value.empty()) return;
+    LayOut(value, a);
+  }
+  PrintArrowLineItem(*d, a);
+}
 
 void TPNDArrowLine::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
   const int64_t h = BasePenWidth() / 2;
@@ -30,21 +107,44 @@ void TPNDArrowLine::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int
   }
 }
 
-void TPNDArrowLine::Recalc(uint16_t aReason) {
-  TPNDBaseArrowLine::Recalc(aReason);
-  // Without a text points 3 and 4 and the layout keep their last values.
-  if (fDText.empty()) return;
-  TPNDCalc::FontSettings(fDText, fFontName, fFontHeight, fBold, fItalic, fAscent, fDescent, fTxtWidth, fRatio);
-  fFace = TPNDCalc::CurrentSVGFace();
+void TPNDArrowLine::LayOut(const std::string& aText, TArrowLinePaint& aPaint) const {
+  int32_t width = 0;
+  TPNDCalc::FontSettings(aText, fFontName, fFontHeight, fBold, fItalic, aPaint.ascent, aPaint.descent, width,
+                         aPaint.ratio);
+  aPaint.text = aText;
+  aPaint.txtWidth = width;
+  aPaint.split = !aText.empty() && (fTextPos == TQZLTextPos::tpMiddleRemove || fTextPos == TQZLTextPos::tpHorz ||
+                                    fTextPos == TQZLTextPos::tpVert);
   // Measured on paper; laid out in the drawing's own micrometres.
   const int64_t scale = QZLab().Measure().DrawScale();
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
   int64_t p3x = 0, p3y = 0, p4x = 0, p4y = 0;
-  DimTextLayout(fTextPos, p3x, p3y, a.bX, a.bY, b.bX, b.bY, SatMul(fFontHeight, scale),
-                SatMul(fTxtWidth, scale), SatMul(fAscent, scale), SatMul(fDescent, scale), p4x,
-                p4y, fTxtX, fTxtY, fPTxtX, fPTxtY, fAngleText);
-  SetBase(3, p3x, p3y);
-  SetBase(4, p4x, p4y);
+  aPaint.angleText = fAngleText;
+  DimTextLayout(fTextPos, p3x, p3y, a.bX, a.bY, b.bX, b.bY, SatMul(fFontHeight, scale), SatMul(width, scale),
+                SatMul(aPaint.ascent, scale), SatMul(aPaint.descent, scale), p4x, p4y, aPaint.txtX, aPaint.txtY,
+                aPaint.pTxtX, aPaint.pTxtY, aPaint.angleText);
+  aPaint.points[2] = TQZLPto{p3x, p3y};
+  aPaint.points[3] = TQZLPto{p4x, p4y};
+}
+
+void TPNDArrowLine::Recalc(uint16_t aReason) {
+  TPNDBaseArrowLine::Recalc(aReason);
+  // Without a text points 3 and 4 and the layout keep their last values.
+  if (fDText.empty()) return;
+  TArrowLinePaint a;
+  LayOut(fDText, a);
+  fFace = TPNDCalc::CurrentSVGFace();
+  fAscent = a.ascent;
+  fDescent = a.descent;
+  fTxtWidth = a.txtWidth;
+  fRatio = a.ratio;
+  fTxtX = a.txtX;
+  fTxtY = a.txtY;
+  fPTxtX = a.pTxtX;
+  fPTxtY = a.pTxtY;
+  fAngleText = a.angleText;
+  SetBase(3, a.points[2].bX, a.points[2].bY);
+  SetBase(4, a.points[3].bX, a.points[3].bY);
 }
 
 }  // namespace pnd

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "items/lines/arrow_line.h"
 #include "items/lines/line.h"
 #include "items/lines/rectangle.h"
 #include "render/component_creators.h"
+#include "render/line_painters.h"
 
 namespace pnd {
 
@@ -37,6 +39,13 @@ class TPNDArrowLine : public TPNDBaseArrowLine, public TComponentCreators<TPNDAr
   // The model's shown text, then its measurement in the item's font and its placement along the
   // line: ascent, descent, width, ratio, text origins, angle, and points 3 and 4.
   void Recalc(uint16_t aReason) override;
+
+ private:
+  // What the painters need of the item, as it stands.
+  TArrowLinePaint PaintRecord() const;
+  // aText measured in the item's font and placed along the line, into aPaint: metrics, width,
+  // ratio, text origins and angle, points 3 and 4.
+  void LayOut(const std::string& aText, TArrowLinePaint& aPaint) const;
 };
 
 }  // namespace pnd

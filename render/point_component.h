@@ -1,5 +1,5 @@
 // The component's class of the point item: the class the factory and the loaders create. A point
-// carries no measured layout; drawing and printing come with the painters.
+// carries no measured layout: it draws a ring and never prints.
 #pragma once
 
 #include "document/point_item.h"

@@ -1,0 +1,352 @@
+#include "render/draw_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "document/base_label.h"
+#include "document/measure.h"
+#include "foundation/rounding.h"
+
+namespace pnd {
+
+namespace {
+
+using ld = long double;
+
+// Shortest dash or gap that is painted as such, in device pixels: a pattern of shorter pieces
+// (only absurd resolutions give one) would cut a line into more pieces than it has pixels.
+constexpr double kMinDashPixels = 0.25;
+
+QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+// The device area in the painter's current coordinates, widened by aMargin on every side.
+QRectF LimitRect(const QPainter& p, double aMargin) {
+  const QPaintDevice* dev = p.device();
+  QRectF r(0, 0, dev ? dev->width() : 0, dev ? dev->height() : 0);
+  if (!p.worldTransform().isIdentity()) r = p.worldTransform().inverted().mapRect(r);
+  return r.adjusted(-aMargin, -aMargin, aMargin, aMargin);
+}
+
+// The widest pen that still looks different from a wider one on this device.
+double WidthCap(const QPainter& p) {
+  const QRectF r = LimitRect(p, 0);
+  return 2.0 * std::max(r.width(), r.height()) + 2.0;
+}
+
+bool Finite(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom());
+}
+
+// Liang-Barsky: the part of segment a-b inside r, or false when none.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QPointF a0 = a;
+  a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+  b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+  return true;
+}
+
+// A path to be stroked, cut to the device area widened by the pen: far-off geometry (points at the
+// ends of the coordinate range) would otherwise be flattened, dashed and stroked over its whole
+// length. Inside the area the path is kept as it is, curves and all.
+QPainterPath ClipForStroke(const QPainterPath& aPath, const QRectF& aLimit) {
+  const QRectF bounds = aPath.controlPointRect();
+  if (!Finite(bounds)) return {};
+  if (aLimit.contains(bounds)) return aPath;
+  if (!aLimit.intersects(bounds.adjusted(-1, -1, 1, 1))) return {};
+  QPainterPath out;
+  for (const QPolygonF& poly : aPath.toSubpathPolygons()) {
+    bool open = false;
+    for (qsizetype i = 1; i < poly.size(); ++i) {
+      QPointF a = poly[i - 1], b = poly[i];
+      if (!ClipSegment(a, b, aLimit)) {
+        open = false;
+        continue;
+      }
+      if (!open || out.currentPosition() != a) out.moveTo(a);
+      out.lineTo(b);
+      open = b == poly[i];
+    }
+  }
+  return out;
+}
+
+QPainterPath ClipForFill(const QPainterPath& aPath, const QRectF& aLimit) {
+  const QRectF bounds = aPath.controlPointRect();
+  if (!Finite(bounds)) return {};
+  if (aLimit.contains(bounds)) return aPath;
+  QPainterPath box;
+  box.addRect(aLimit);
+  QPainterPath out = aPath.intersected(box);
+  out.setFillRule(aPath.fillRule());
+  return out;
+}
+
+// A pen of the given width whose dashes are aPixels long (device pixels), with the phase in pixels.
+QPen DashedPen(const QColor& aColor, double aWidth, Qt::PenCapStyle aCap, Qt::PenJoinStyle aJoin,
+               const std::vector<double>& aPixels, double aPhase) {
+  QPen pen(aColor);
+  pen.setWidthF(std::isfinite(aWidth) && aWidth > 0 ? aWidth : 0);
+  pen.setCapStyle(aCap);
+  pen.setJoinStyle(aJoin);
+  pen.setMiterLimit(4);
+  if (aPixels.size() >= 2 && aPixels.size() % 2 == 0) {
+    const double unit = std::max(aWidth, 1.0);
+    QList<qreal> pattern;
+    for (double v : aPixels) pattern.append(std::max(v, kMinDashPixels) / unit);
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(aPhase / unit);
+  }
+  return pen;
+}
+
+Qt::PenCapStyle SkCap(TSkPaint::TCap c) {
+  switch (c) {
+    case TSkPaint::TCap::Round: return Qt::RoundCap;
+    case TSkPaint::TCap::Square: return Qt::SquareCap;
+    default: return Qt::FlatCap;
+  }
+}
+
+// Strokes aPath with aPen on the painter, cut to the device first.
+void StrokeClipped(QPainter& p, const QPainterPath& aPath, const QPen& aPen) {
+  const QPainterPath clipped = ClipForStroke(aPath, LimitRect(p, aPen.widthF() + 4));
+  if (clipped.isEmpty()) return;
+  p.strokePath(clipped, aPen);
+}
+
+void FillClipped(QPainter& p, const QPainterPath& aPath, const QColor& aColor) {
+  const QPainterPath clipped = ClipForFill(aPath, LimitRect(p, 4));
+  if (clipped.isEmpty()) return;
+  p.fillPath(clipped, aColor);
+}
+
+QPen SkPen(const TPNDDraw& drw, const QPainter& p) {
+  const TSkPaint& k = drw.kP;
+  const double width = std::min<double>(std::isfinite(k.strokeWidth) ? k.strokeWidth : 0, WidthCap(p));
+  std::vector<double> pixels(k.dash.begin(), k.dash.end());
+  return DashedPen(ToQColor(k.color), width, SkCap(k.cap), Qt::MiterJoin, pixels, k.phase);
+}
+
+QPen GPPen(const TPNDDraw& drw, const QPainter& p) {
+  const TGPPen& g = drw.aP;
+  const double real = std::isfinite(g.width) ? std::max<double>(g.width, 1.0) : 1.0;
+  const double width = std::min(real, WidthCap(p));
+  std::vector<double> pixels;
+  // The pattern counts in pen widths; the pieces keep their length when a huge pen is capped.
+  if (g.dashStyle == TGPPen::TDashStyle::Custom)
+    for (float v : g.pattern) pixels.push_back(std::isfinite(v) ? v * real : kMinDashPixels);
+  return DashedPen(ToQColor(g.color), width, g.startCap == TGPPen::TCap::Round ? Qt::RoundCap : Qt::FlatCap,
+                   g.join == TGPPen::TJoin::Round ? Qt::RoundJoin : Qt::MiterJoin, pixels, 0);
+}
+
+// A convex polygon's edges moved inwards by d (its vertices where the moved edges meet); the
+// polygon itself when it has no area or an edge has no length.
+std::vector<QPointF> InsetPolygon(const std::vector<QPointF>& pts, double d) {
+  const size_t n = pts.size();
+  if (n < 3 || d <= 0) return pts;
+  double area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const QPointF& a = pts[i];
+    const QPointF& b = pts[(i + 1) % n];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  if (area == 0) return pts;
+  const double side = area > 0 ? 1.0 : -1.0;
+  struct Edge { QPointF p; QPointF dir; };
+  std::vector<Edge> edges;
+  for (size_t i = 0; i < n; ++i) {
+    const QPointF a = pts[i], b = pts[(i + 1) % n];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y(), len = std::hypot(dx, dy);
+    if (len == 0) return pts;
+    // Inward normal: left of the edge for a positive (y-down: clockwise on screen) area.
+    const QPointF normal(-dy / len * side, dx / len * side);
+    edges.push_back({a + normal * d, QPointF(dx, dy)});
+  }
+  std::vector<QPointF> out;
+  for (size_t i = 0; i < n; ++i) {
+    const Edge& e0 = edges[(i + n - 1) % n];
+    const Edge& e1 = edges[i];
+    const double den = e0.dir.x() * e1.dir.y() - e0.dir.y() * e1.dir.x();
+    if (den == 0) return pts;
+    const QPointF w = e1.p - e0.p;
+    const double t = (w.x() * e1.dir.y() - w.y() * e1.dir.x()) / den;
+    out.push_back(e0.p + e0.dir * t);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- The context ----
+
+TPNDDraw::TPNDDraw() {
+  Platform = this;
+  ResetMatrix(TQZLDrawState::dsLabel);
+}
+
+TPNDDraw* TPNDDraw::Of(TPNDBaseDraw& drw) {
+  return drw.Platform == &drw ? static_cast<TPNDDraw*>(&drw) : nullptr;
+}
+
+void TPNDDraw::ResetMatrix(TQZLDrawState aState) {
+  xM = TXForm{};
+  State = aState;
+}
+
+void TPNDDraw::ResetText() {
+  aPos = -1;
+  aTxt.clear();
+  State = TQZLDrawState::dsLabel;
+}
+
+namespace {
+int32_t BaseValue(float aPoints, int32_t dpi) {
+  if (dpi == 0 || !std::isfinite(aPoints)) return 0;
+  const int64_t v = Round(static_cast<ld>(aPoints) * 25400.0L / dpi);
+  return ClampToInt32(v == INT64_MIN ? INT64_MAX : std::llabs(v));
+}
+}  // namespace
+
+int32_t TPNDDraw::BaseValueX(float aPoints) const { return BaseValue(aPoints, Dpix); }
+int32_t TPNDDraw::BaseValueY(float aPoints) const { return BaseValue(aPoints, Dpiy); }
+float TPNDDraw::DrawValueX(int32_t aBaseValue) const {
+  return static_cast<float>(static_cast<ld>(int64_t{aBaseValue} * Dpix) / 25400.0L);
+}
+float TPNDDraw::DrawValueY(int32_t aBaseValue) const {
+  return static_cast<float>(static_cast<ld>(int64_t{aBaseValue} * Dpiy) / 25400.0L);
+}
+
+void FillDrawContext(TPNDDraw& drw, QPainter& aPainter, TQZLDrawState aState, const TPNDBaseLabel& aDoc,
+                     float aScale) {
+  const QPaintDevice* dev = aPainter.device();
+  drw.ResetMatrix(aState);
+  const bool printing = aState == TQZLDrawState::dsPrint;
+  drw.kC = printing ? nullptr : &aPainter;
+  drw.aG = printing ? &aPainter : nullptr;
+  drw.aC = printing ? &aPainter : nullptr;
+  drw.kP = TSkPaint{};
+  drw.aP = TGPPen{};
+  drw.aB = TGPBrush{};
+  drw.Dpix = dev ? dev->logicalDpiX() : 0;
+  drw.Dpiy = dev ? dev->logicalDpiY() : 0;
+  drw.PageX = dev ? dev->width() : 0;
+  drw.PageY = dev ? dev->height() : 0;
+  drw.BDpix = drw.Dpix / 25400.0;
+  drw.BDpiy = drw.Dpiy / 25400.0;
+  drw.MMyToPto = static_cast<float>(drw.Dpiy / 25.4L);
+  drw.SC = printing ? 1.0f : aScale;
+  drw.DrawScale = aDoc.Measure().DrawScale();
+  drw.FX = aDoc.GetDrawValue(1.0f, drw.Dpix);
+  drw.FY = aDoc.GetDrawValue(1.0f, drw.Dpiy);
+  drw.DX = drw.DY = 0;
+  drw.DSX = drw.DSY = 0;
+  drw.w05 = MMToDrawY(drw, 0.5f);
+  drw.w1 = MMToDrawY(drw, 1.0f);
+  drw.w2 = MMToDrawY(drw, 2.0f);
+  drw.w3 = MMToDrawY(drw, 3.0f);
+  drw.w4 = MMToDrawY(drw, 4.0f);
+  aPainter.resetTransform();
+}
+
+// ---- Primitives ----
+
+void SkDrawPath(TPNDDraw& drw, const QPainterPath& aPath) {
+  if (drw.kC == nullptr) return;
+  QPainter& p = *drw.kC;
+  p.setRenderHint(QPainter::Antialiasing, drw.kP.antiAlias);
+  const TSkPaint::TStyle style = drw.kP.style;
+  if (style == TSkPaint::TStyle::Fill || style == TSkPaint::TStyle::StrokeAndFill)
+    FillClipped(p, aPath, ToQColor(drw.kP.color));
+  if (style == TSkPaint::TStyle::Stroke || style == TSkPaint::TStyle::StrokeAndFill)
+    StrokeClipped(p, aPath, SkPen(drw, p));
+}
+
+void SkDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2) {
+  if (drw.kC == nullptr) return;
+  QPainterPath path(QPointF(x1, y1));
+  path.lineTo(x2, y2);
+  // A line has no inside: it is stroked whatever the paint's style.
+  QPainter& p = *drw.kC;
+  p.setRenderHint(QPainter::Antialiasing, drw.kP.antiAlias);
+  StrokeClipped(p, path, SkPen(drw, p));
+}
+
+void GPDrawPath(TPNDDraw& drw, const QPainterPath& aPath) {
+  if (drw.aG == nullptr) return;
+  QPainter& p = *drw.aG;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  StrokeClipped(p, aPath, GPPen(drw, p));
+}
+
+void GPDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2) {
+  QPainterPath path(QPointF(x1, y1));
+  path.lineTo(x2, y2);
+  GPDrawPath(drw, path);
+}
+
+namespace {
+// The box of a rectangle or ellipse outline: shrunk by half the pen under an inset pen, so that
+// the outline lies inside it (a box too small for that keeps its size).
+QRectF OutlineBox(const TPNDDraw& drw, float x, float y, float w, float h) {
+  QRectF r(x, y, w, h);
+  if (drw.aP.alignment == TGPPen::TAlignment::Inset) {
+    const double d = drw.aP.width / 2.0;
+    r = r.normalized();
+    if (r.width() > 2 * d && r.height() > 2 * d) r.adjust(d, d, -d, -d);
+  }
+  return r;
+}
+}  // namespace
+
+void GPDrawRect(TPNDDraw& drw, float x, float y, float w, float h) {
+  QPainterPath path;
+  path.addRect(OutlineBox(drw, x, y, w, h));
+  GPDrawPath(drw, path);
+}
+
+void GPDrawEllipse(TPNDDraw& drw, float x, float y, float w, float h) {
+  QPainterPath path;
+  path.addEllipse(OutlineBox(drw, x, y, w, h));
+  GPDrawPath(drw, path);
+}
+
+void GPDrawPolygon(TPNDDraw& drw, const std::vector<QPointF>& aPoints) {
+  if (aPoints.size() < 2) return;
+  const std::vector<QPointF> pts =
+      drw.aP.alignment == TGPPen::TAlignment::Inset ? InsetPolygon(aPoints, drw.aP.width / 2.0) : aPoints;
+  QPainterPath path;
+  path.addPolygon(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
+  path.closeSubpath();
+  GPDrawPath(drw, path);
+}
+
+void GPFillPath(TPNDDraw& drw, const QPainterPath& aPath) {
+  if (drw.aG == nullptr) return;
+  QPainter& p = *drw.aG;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPainterPath path = aPath;
+  path.setFillRule(Qt::OddEvenFill);
+  FillClipped(p, path, ToQColor(drw.aB.color));
+}
+
+}  // namespace pnd

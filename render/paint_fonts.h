@@ -1,0 +1,40 @@
+// Fonts of the text painters. A text is painted with the face file that the text measurement
+// picked for its family, weight and slant, kerning off and without shaping, so that its painted
+// width is its measured width. Glyphs of a fractional size are drawn at the face's units-per-em
+// size under a painter scale (font sizes are rounded to whole pixels), those of a whole-pixel size
+// (printed text) at that pixel size; they stay text in PDF output. Safe on any thread: each thread
+// keeps its own fonts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/colors.h"
+
+class QPainter;
+
+namespace pnd {
+
+struct TPaintFace;
+
+// The face for a family, bold and italic; a family without a face file gives a face that paints
+// nothing (Valid false).
+const TPaintFace& PaintFace(std::string_view aFamily, bool aBold, bool aItalic);
+bool FaceValid(const TPaintFace& aFace);
+// The face file (as the measurement reports it).
+const std::string& FaceFile(const TPaintFace& aFace);
+// usWinAscent over unitsPerEm: a printed text placed by its top has its baseline this many character
+// heights lower.
+double FaceAscent(const TPaintFace& aFace);
+
+// Width in device pixels of aText at a character height of aEmPixels.
+double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels);
+
+// Paints aText with its baseline start at (0, 0) of the painter's current coordinates: filled in
+// aColor, with an outline stroke aOutline pixels wide when above 0 (stroke and fill), underlined
+// when asked. Glyphs far outside the device are left out.
+void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
+               TAlphaColor aColor, double aOutline, bool aUnderline);
+
+}  // namespace pnd
