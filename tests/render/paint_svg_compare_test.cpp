@@ -141,28 +141,16 @@ TEST_P(PaintMatchesSvgTest, EveryItemWithinTolerance) {
   ASSERT_LE(std::abs(p.svg.width() - p.painted.width()), 1);
   ASSERT_LE(std::abs(p.svg.height() - p.painted.height()), 1);
   const std::string tmp = Stem(GetParam()) + "-cmp";
-  // An SVG that leaves the baseline of a text above, below or on its line to an
-  // alignment-baseline attribute is drawn by rsvg-convert on the line's own height (it ignores the
-  // attribute on <text>); the painters place the baseline themselves. Such texts are compared
-  // between screen and paper until the SVG puts the baseline into y, where the screen's 1-pixel
-  // glyph outline, which paper has not, is allowed for with a wider tolerance.
-  const bool svgLeavesBaseline =
-      test::ReadFileBytes(Stem(GetParam()) + ".svg")
-          .find("alignment-baseline") != std::string::npos;
   for (int i = 0; i < doc->ItemsCount(); ++i) {
     const TPNDBaseItem& item = doc->ItemAt(i);
     const QRect region = Region(*doc, item);
     ASSERT_FALSE(region.isEmpty()) << "item " << i;
+    // The screen strokes glyphs with a 1-pixel outline, which neither paper nor the SVG has: at
+    // 300 dpi it thickens a 4 mm text noticeably, most of all in the narrow box of a vertical
+    // line, so texts on screen get a wider tolerance. Paper has none and keeps the strict one.
     const auto* arrow = dynamic_cast<const TPNDArrowLine*>(&item);
-    const bool besideLine = arrow != nullptr && !arrow->DText().empty() &&
-                            (arrow->GetTextPos() == TQZLTextPos::tpAbove || arrow->GetTextPos() == TQZLTextPos::tpBelow ||
-                             arrow->GetTextPos() == TQZLTextPos::tpMiddle);
-    if (svgLeavesBaseline && besideLine) {
-      const double share = test::DifferentShare(p.painted, p.printed, region, tmp);
-      EXPECT_LE(share, 2.5 * kLimit) << "painted and printed item " << i << ": " << share;
-      continue;
-    }
-    EXPECT_LE(test::DifferentShare(p.painted, p.svg, region, tmp), kLimit) << "painted item " << i;
+    const double screenLimit = arrow != nullptr && !arrow->DText().empty() ? 2.5 * kLimit : kLimit;
+    EXPECT_LE(test::DifferentShare(p.painted, p.svg, region, tmp), screenLimit) << "painted item " << i;
     EXPECT_LE(test::DifferentShare(p.printed, p.svg, region, tmp), kLimit) << "printed item " << i;
   }
 }

@@ -20,8 +20,10 @@ using test::TTestLabel;
 // The eight bytes every PNG file starts with, and a little more.
 const std::vector<uint8_t> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
 
+// Each test makes its own file: ctest runs the tests of this program side by side.
 std::string MakeDatabase() {
-  const std::string path = std::string(PONDARI_TEST_TMP) + "/products.db";
+  const std::string path = std::string(PONDARI_TEST_TMP) + "/products_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
   std::remove(path.c_str());
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
