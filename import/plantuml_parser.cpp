@@ -468,6 +468,8 @@ void TPNDPlantUMLParser::ParseRelMacros(const TLines& aLines, TPNDDiagramModel& 
     if (!m.Success()) return;
     const std::string type = LowerCaseAscii(m.GroupView(1));
     const std::string from = Trimmed(m.GroupView(2)), to = Trimmed(m.GroupView(3));
+    // A blank end names no node; an edge record to it would dangle.
+    if (from.empty() || to.empty()) return;
     aModel.AddNode(from, from, F::ftProcess, true);
     aModel.AddNode(to, to, F::ftProcess, true);
     TQZLDiagEdge e{from, to, CleanDiagramLabel(m.GroupView(4)), false, kNoMarker, kArrow};

@@ -293,7 +293,8 @@ TEST(PlantUMLRelMacros, Types) {
       {
           {"types",
            "Rel_Composition(a, b, owns)\nRel_Serving(a, c, x)\nRel_Access_rw(b, c, rw)\n"
-           "Rel_association( c , d , \"plain\" )\nRel_Aggregation(d, a, has)\nSystem(x, \"X\")",
+           "Rel_association( c , d , \"plain\" )\nRel_Aggregation(d, a, has)\nSystem(x, \"X\")\n"
+           "Rel_Serving( , b, blank end)\nRel_Serving(a,  , blank end)",
            {N("a", "a"), N("b", "b"), N("c", "c"), N("d", "d")},
            {E("a", "b", "owns", false, A::eaArrow, A::eaFillRhombus), E("a", "c", "x"),
             E("b", "c", "rw", true), E("c", "d", "plain", false, kNone),
