@@ -301,13 +301,12 @@ void TGanttParser::ParseMermaid(std::string_view aInput) {
   }
 }
 
-TGanttElement* TGanttParser::FindElement(std::string_view aText) const {
+TGanttElement* TGanttParser::FindElement(std::string_view aText, const TNameIndex& aIndex) const {
   std::string_view t = TrimDiagramText(aText);
   while (!t.empty() && (t.front() == '[' || t.front() == ']')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == '[' || t.back() == ']')) t.remove_suffix(1);
-  for (const auto& e : fElements)
-    if (SameTextAscii(e->fAlias, t) || SameTextAscii(e->fName, t)) return e.get();
-  return nullptr;
+  const auto found = aIndex.find(LowerCaseAscii(t));
+  return found == aIndex.end() ? nullptr : fElements[found->second].get();
 }
 
 void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
@@ -327,6 +326,12 @@ void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
   static const TRegex offset(R"~(^D\+\d+$)~", TRegex::kCaseless);
 
   TDateTime projectStartDate = GanttToday();
+  TNameIndex index;
+  for (size_t i = 0; i < fElements.size(); ++i) {
+    index.emplace(LowerCaseAscii(fElements[i]->fAlias), i);
+    index.emplace(LowerCaseAscii(fElements[i]->fName), i);
+  }
+  auto findElement = [&](std::string_view aText) { return FindElement(aText, index); };
   auto parseDateOrOffset = [&](std::string_view aText, TDateTime& aDate) {
     std::string t(TrimDiagramText(aText));
     std::replace(t.begin(), t.end(), '/', '-');
@@ -367,14 +372,16 @@ void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
     if (const TRegexMatch m = taskLine.Match(t); m.Success()) {
       const std::string name = m.Group(1);
       const std::string alias = m.GroupView(2).empty() ? name : m.Group(2);
-      TGanttElement* task = FindElement(alias);
-      if (!task) task = FindElement(name);
+      TGanttElement* task = findElement(alias);
+      if (!task) task = findElement(name);
       if (!task) {
         auto created = std::make_unique<TGanttElement>();
         created->fName = name;
         created->fAlias = alias;
         created->fColor = 0xFF87CEEB;
         task = created.get();
+        index.emplace(LowerCaseAscii(alias), fElements.size());
+        index.emplace(LowerCaseAscii(name), fElements.size());
         fElements.push_back(std::move(created));
       }
       const std::string rest = m.Group(3);
@@ -383,7 +390,7 @@ void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
       if (const TRegexMatch s = starts.Match(rest); s.Success()) parseDateOrOffset(s.GroupView(1), task->fStartDate);
       if (const TRegexMatch e = ends.Match(rest); e.Success()) parseDateOrOffset(e.GroupView(1), task->fEndDate);
       if (const TRegexMatch s = startsAt.Match(rest); s.Success()) {
-        if (const TGanttElement* other = FindElement(s.GroupView(1))) {
+        if (const TGanttElement* other = findElement(s.GroupView(1))) {
           task->fStartDate = startOrEnd(*other, s.GroupView(2));
           task->fEndDate = DaysAfter(task->fStartDate, task->fDuration);
         }
@@ -392,7 +399,7 @@ void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
         task->fIsMilestone = true;
         task->fDuration = 0;
         if (const TRegexMatch r = reference.Match(h.GroupView(1)); r.Success()) {
-          if (const TGanttElement* other = FindElement(r.GroupView(1)))
+          if (const TGanttElement* other = findElement(r.GroupView(1)))
             task->fStartDate = startOrEnd(*other, r.GroupView(2));
         } else {
           parseDateOrOffset(h.GroupView(1), task->fStartDate);
@@ -415,8 +422,8 @@ void TGanttParser::ParsePlantUMLGantt(std::string_view aInput) {
       continue;
     }
     if (const TRegexMatch m = dependency.Match(t); m.Success()) {
-      TGanttElement* first = FindElement(m.GroupView(1));
-      TGanttElement* second = FindElement(m.GroupView(2));
+      TGanttElement* first = findElement(m.GroupView(1));
+      TGanttElement* second = findElement(m.GroupView(2));
       if (first && second) {
         second->fStartDate = first->fEndDate;
         second->fEndDate = DaysAfter(second->fStartDate, second->fDuration);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/colors.h"
@@ -97,7 +98,10 @@ class TGanttParser {
   void ParsePlantUMLGantt(std::string_view aInput);
   void AddPlainTask(std::string_view aLine, TGanttElement*& aAnchor);
   static void ParseTaskFields(std::string_view aLine, TGanttElement& aTask);
-  TGanttElement* FindElement(std::string_view aText) const;
+  // Lower-cased alias or name to the position of the first top-level task that has it; tasks are
+  // only appended, so the first entry of a key stays the first task.
+  using TNameIndex = std::unordered_map<std::string, size_t>;
+  TGanttElement* FindElement(std::string_view aText, const TNameIndex& aIndex) const;
 
   std::string fTitle;
   TElements fElements;
