@@ -442,20 +442,7 @@ void TPNDPlantUMLParser::ParseClassFamily(const TLines& aLines, TPNDDiagramModel
     if (left.empty() || rightName.empty()) return;
     aModel.AddNode(left, "", F::ftProcess, false);
     aModel.AddNode(rightName, "", F::ftProcess, false);
-    TQZLDiagEdge e{left, rightName, label, token.find('.') != std::string::npos, kNoMarker, kNoMarker};
-    if (StartsWith(token, "<|") || StartsWith(token, "<"))
-      e.FromArrow = kArrow;
-    else if (token.back() == '>')
-      e.Arrow = kArrow;
-    if (token.front() == '*')
-      e.FromArrow = TQZLDiagEdgeArrow::eaFillRhombus;
-    else if (token.back() == '*')
-      e.Arrow = TQZLDiagEdgeArrow::eaFillRhombus;
-    else if (token.front() == 'o')
-      e.FromArrow = TQZLDiagEdgeArrow::eaRhombus;
-    else if (token.back() == 'o')
-      e.Arrow = TQZLDiagEdgeArrow::eaRhombus;
-    aModel.Edges().push_back(std::move(e));
+    aModel.Edges().push_back(mermaid::RelationEdge(left, rightName, label, token));
   });
 }
 
