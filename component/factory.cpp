@@ -1,11 +1,16 @@
 #include "component/factory.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "document/base_label.h"
 #include "document/layer.h"
+#include "document/measure.h"
 #include "foundation/units.h"
+#include "import/gantt_parser.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
@@ -164,6 +169,62 @@ TPNDBarcode* TPNDFactory::AddBarcode(TPNDBaseLabel& aOwner, float x1, float y1, 
   item.SetFontName(layer.FontName());
   item.SetFontHeight(layer.FontHeight());
   return FinishBarcode(aOwner, item, aCode, aType);
+}
+
+bool TPNDFactory::LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt) {
+  constexpr int64_t kMargin = 4000, kTitleHeight = 8000, kDay = 10000, kMilestone = 4000, kRow = 5000,
+                    kMinPaperWidth = 120000;
+  TPNDLayer& layer = aOwner.ActiveLayer();
+  layer.SetColor(0xFF000000);
+  layer.SetPenWidth(0.1f);
+  layer.SetFontName("Verdana");
+  layer.SetFontColor(0xFF000000);
+
+  // Read before the document changes: a text that raises leaves items, units and history alone.
+  TGanttParser parser;
+  parser.Parse(aGantt);
+
+  struct TEndUpdate {
+    TPNDBaseLabel& Doc;
+    ~TEndUpdate() { Doc.EndUpdate(); }
+  };
+  aOwner.BeginUpdate(true);
+  TEndUpdate closing{aOwner};
+  aOwner.SetUnits(TQZLUnits::unMM);
+  aOwner.Clear(TQZLClearOpts{TQZLClear::cleAll}, true);
+  if (parser.Elements().empty()) return false;
+
+  TPNDText* title = AddBaseText(aOwner, kMargin, kMargin);
+  title->SetFontHeight(8);
+  title->SetText(parser.Title());
+  aOwner.ActiveLayer().SetFontHeight(4);
+
+  // Offsets in 64 bits from days saturated to 32 bits, so that no task, however far, wraps.
+  const TDateTime earliest = parser.GetMinStartDate();
+  auto wholeDays = [](TDateTime aFrom, TDateTime aTo) -> int64_t {
+    const double days = std::trunc(aTo - aFrom);
+    return static_cast<int64_t>(std::clamp(days, -2147483648.0, 2147483647.0));
+  };
+  int64_t y = kMargin + kTitleHeight;
+  int64_t rightmost = 0;
+  for (const auto& task : parser.Elements()) {
+    const int64_t left = kMargin + kDay * wholeDays(earliest, task->StartDate());
+    const int64_t width = task->IsMilestone() ? kMilestone : kDay * std::max<int64_t>(task->Duration(), 1);
+    rightmost = std::max(rightmost, left + width);
+    TPNDParagraph* bar = AddBaseParagraph(aOwner, left, y, width, kRow);
+    bar->SetHorzAlign(TQZLHorzAlign::haLeft);
+    bar->SetVertAlign(TQZLVertAlign::vaCenter);
+    if (task->Color() != 0) bar->SetBackColor(task->Color());
+    bar->SetText(task->Progress() > 0 ? task->Name() + " (" + std::to_string(task->Progress()) + "%)"
+                                      : task->Name());
+    y += kRow;
+  }
+  y += kRow;
+  // The measure holds 32-bit sizes: a wider chart gets the widest paper it accepts.
+  const int64_t paperWidth = std::min<int64_t>(std::max(kMinPaperWidth, rightmost + kMargin), INT32_MAX);
+  aOwner.Measure().SetPaperSizeMM(BaseToUnit(TQZLUnits::unMM, paperWidth),
+                                  BaseToUnit(TQZLUnits::unMM, std::min<int64_t>(y, INT32_MAX)));
+  return true;
 }
 
 }  // namespace pnd

@@ -70,6 +70,13 @@ class TPNDFactory {
                                      TQZLBarType aType);
   static TPNDBarcode* AddBarcode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode,
                                  TQZLBarType aType);
+
+  // Replaces the document's content with a Gantt chart of the text (any of the three Gantt
+  // syntaxes): a title and one bar per top-level task, 10 mm per day and 5 mm per row, on a paper
+  // that fits the chart, as one undo step. False when the text gives no task (the document is
+  // then empty). A text that does not read (a plain "#" token that is no colour) raises before
+  // anything but the active layer's chart defaults changed.
+  static bool LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt);
 };
 
 }  // namespace pnd

@@ -118,6 +118,11 @@ uint32_t JsonChannel(const nlohmann::ordered_json& aJson, const char* aKey, uint
 
 }  // namespace
 
+bool TryColourKeyword(std::string_view aName, TAlphaColor& aColor) {
+  const std::string lower = LowerCaseAscii(aName);
+  return lower != "null" && LookupName(lower, aColor);
+}
+
 bool TryParseColor(std::string_view aText, TAlphaColor& aColor) {
   aColor = 0;
   const std::string_view s = TrimBlanksAndControls(aText);

@@ -34,6 +34,8 @@ constexpr TColor AlphaToColor(TAlphaColor a) {
 //   bits are the ARGB value ("$80FF0000" is half-transparent red).
 // On failure (including bare hexadecimal such as "80FF0000") answers false with aColor = 0.
 bool TryParseColor(std::string_view aText, TAlphaColor& aColor);
+// An SVG 1.1 colour keyword alone (ASCII case-insensitive, no prefix), as an opaque colour.
+bool TryColourKeyword(std::string_view aName, TAlphaColor& aColor);
 
 // A colour from the integer members "A", "R", "G" and "B" of a JSON object, each contributing its
 // low byte. A missing (or null) "A" counts as 255, a missing channel as 0; a null aJson is an

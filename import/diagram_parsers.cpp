@@ -101,8 +101,6 @@ TQZLDiagramFormat DiagramFormatFromFileName(std::string_view aFileName) {
   return TQZLDiagramFormat::dgAuto;
 }
 
-void TPNDPlantUMLParser::Parse(std::string_view /*aText*/, TPNDDiagramModel& /*aModel*/) {}
-
 std::unique_ptr<TPNDDiagramModel> ParseDiagram(std::string_view aText, TQZLDiagramFormat aFormat) {
   return ParseDiagram(aText, aFormat, false);
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/enums.h"
 #include "import/diagram_model.h"
+#include "import/plantuml_parser.h"
 
 namespace pnd {
 
@@ -36,12 +37,5 @@ bool FindRelationArrow(std::string_view aText, std::string& aToken, int32_t& aPo
 
 // Removes leading and trailing characters whose code is 32 (space) or less.
 std::string_view TrimDiagramText(std::string_view aText);
-
-// PlantUML texts. The reader of that syntax is not built yet: it reads nothing, so a PlantUML text
-// gives an empty model (and so "DIAGRAM_EMPTY_RESULT").
-class TPNDPlantUMLParser {
- public:
-  static void Parse(std::string_view aText, TPNDDiagramModel& aModel);
-};
 
 }  // namespace pnd

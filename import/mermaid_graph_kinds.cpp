@@ -96,21 +96,7 @@ void TPNDMermaidParser::ParseClassDiagram(const TLines& aLines, TPNDDiagramModel
           if (left.empty() || right.empty()) return;
           aModel.AddNode(left, "", TQZLFlowType::ftProcess, false);
           aModel.AddNode(right, "", TQZLFlowType::ftProcess, false);
-          TQZLDiagEdge e{left, right, label, token.find('.') != std::string::npos, kNoMarker,
-                         kNoMarker};
-          if (token.front() == '<')
-            e.FromArrow = kArrow;
-          else if (token.back() == '>')
-            e.Arrow = kArrow;
-          if (token.front() == '*')
-            e.FromArrow = TQZLDiagEdgeArrow::eaFillRhombus;
-          else if (token.back() == '*')
-            e.Arrow = TQZLDiagEdgeArrow::eaFillRhombus;
-          else if (token.front() == 'o')
-            e.FromArrow = TQZLDiagEdgeArrow::eaRhombus;
-          else if (token.back() == 'o')
-            e.Arrow = TQZLDiagEdgeArrow::eaRhombus;
-          aModel.Edges().push_back(std::move(e));
+          aModel.Edges().push_back(RelationEdge(left, right, label, token));
         } else if (const TRegexMatch m = declaration.Match(t); m.Success()) {
           const std::string word = LowerCaseAscii(m.GroupView(1));
           const TQZLFlowType shape = word == "interface" ? TQZLFlowType::ftEllipse

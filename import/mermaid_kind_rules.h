@@ -60,6 +60,13 @@ bool TitleRuleB(std::string_view aLine, TPNDDiagramModel& aModel);
 bool TitleRuleC(std::string_view aLine, TPNDDiagramModel& aModel);
 bool TitleRuleD(std::string_view aLine, TPNDDiagramModel& aModel);
 
+// The edge record of a class relation written with a token of FindRelationArrow's table: dotted
+// when the token has a ".", an arrow at the end its "<" or ">" points to, then a filled rhombus at
+// a "*" end or an open one at an "o" end. Appended to Edges directly, since AddEdge fixes the
+// source marker.
+TQZLDiagEdge RelationEdge(const std::string& aFrom, const std::string& aTo, const std::string& aLabel,
+                          const std::string& aToken);
+
 // Indentation of an untrimmed line: 2 per leading tab, 1 per leading space; with aBoxDrawing
 // also 1 per leading box-drawing character (U+2500 to U+257F).
 int64_t Indentation(std::string_view aLine, bool aBoxDrawing = false);

@@ -48,6 +48,25 @@ bool TitleRuleD(std::string_view aLine, TPNDDiagramModel& aModel) {
   return true;
 }
 
+TQZLDiagEdge RelationEdge(const std::string& aFrom, const std::string& aTo, const std::string& aLabel,
+                          const std::string& aToken) {
+  TQZLDiagEdge e{aFrom, aTo, aLabel, aToken.find('.') != std::string::npos, kNoMarker, kNoMarker};
+  if (aToken.empty()) return e;
+  if (aToken.front() == '<')
+    e.FromArrow = kArrow;
+  else if (aToken.back() == '>')
+    e.Arrow = kArrow;
+  if (aToken.front() == '*')
+    e.FromArrow = TQZLDiagEdgeArrow::eaFillRhombus;
+  else if (aToken.back() == '*')
+    e.Arrow = TQZLDiagEdgeArrow::eaFillRhombus;
+  else if (aToken.front() == 'o')
+    e.FromArrow = TQZLDiagEdgeArrow::eaRhombus;
+  else if (aToken.back() == 'o')
+    e.Arrow = TQZLDiagEdgeArrow::eaRhombus;
+  return e;
+}
+
 int64_t Indentation(std::string_view aLine, bool aBoxDrawing) {
   int64_t n = 0;
   size_t i = 0;

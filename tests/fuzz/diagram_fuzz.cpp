@@ -6,17 +6,15 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
+#include "diagram_model_checks.h"
 #include "import/diagram_parsers.h"
 
 namespace {
 
 using namespace pnd;
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using pnd::fuzz::CheckParse;
+using pnd::fuzz::Require;
 
 const char* const kFirstLines[] = {
     "stateDiagram-v2", "classDiagram",   "mindmap",       "erDiagram",     "requirementDiagram",
@@ -28,25 +26,6 @@ const char* const kFirstLines[] = {
 };
 constexpr size_t kFirstLineCount = sizeof(kFirstLines) / sizeof(kFirstLines[0]);
 
-void CheckModel(const TPNDDiagramModel& m, size_t lineCount) {
-  std::unordered_set<std::string> ids;
-  for (size_t i = 0; i < m.Nodes().size(); ++i) {
-    const TQZLDiagNode& n = m.Nodes()[i];
-    Require(!n.ID.empty());
-    Require(ids.insert(n.ID).second);
-    Require(m.NodeIndexOf(n.ID) == static_cast<int32_t>(i));
-  }
-  std::unordered_set<std::string> participants;
-  for (const TQZLSeqParticipant& p : m.Participants()) {
-    Require(!p.ID.empty());
-    Require(participants.insert(p.ID).second);
-  }
-  for (const TQZLDiagEdge& e : m.Edges()) Require(!e.FromID.empty() && !e.ToID.empty());
-  for (const TQZLDiagramDiagnostic& d : m.Diagnostics())
-    Require(d.Line >= 0 && static_cast<size_t>(d.Line) <= lineCount);
-  Require(!m.Diagnostics().empty() || !m.Nodes().empty() || !m.Participants().empty());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,21 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   if (data[0] < kFirstLineCount) text = std::string(kFirstLines[data[0]]) + "\n";
   text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const size_t lineCount = SplitDiagramLines(text).size();
-
-  const auto model = ParseDiagram(text, TQZLDiagramFormat::dgAuto);
-  CheckModel(*model, lineCount);
-  bool shouldRaise = false;
-  for (const TQZLDiagramDiagnostic& d : model->Diagnostics())
-    shouldRaise = shouldRaise || d.Severity >= TQZLDiagramDiagnosticSeverity::dsWarning;
-  try {
-    const auto again = ParseDiagram(text, TQZLDiagramFormat::dgAuto, true);
-    Require(!shouldRaise);
-    Require(again->Nodes() == model->Nodes() && again->Edges() == model->Edges());
-  } catch (const EQZLDiagramParseError& e) {
-    Require(shouldRaise);
-    Require(std::string_view(e.what()).find(": ") != std::string_view::npos);
-  }
+  CheckParse(text, TQZLDiagramFormat::dgAuto);
 
   const std::string label = CleanDiagramLabel(text);
   Require(label.empty() || (static_cast<unsigned char>(label.front()) > 32 &&

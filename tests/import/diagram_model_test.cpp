@@ -195,13 +195,17 @@ TEST(ParseDiagram, RaisedMessagesAndEmptyResult) {
   EXPECT_EQ(ParseDiagram("graph LR\nA-->B", TQZLDiagramFormat::dgAuto, true)->Diagnostics().size(), 0u);
 }
 
-TEST(ParseDiagram, PlantUMLTextsReadNothingYet) {
-  const auto m = ParseDiagram("@startuml\nA -> B\n@enduml\n", TQZLDiagramFormat::dgAuto);
-  EXPECT_TRUE(m->Nodes().empty());
-  EXPECT_EQ(m->Diagnostics(), (std::vector<TQZLDiagramDiagnostic>{EmptyResult()}));
-  // An explicit format wins over detection.
+TEST(ParseDiagram, PlantUMLTextsGoToTheirReader) {
+  // A detected text is read as PlantUML: the message gives a sequence diagram.
+  const auto m = ParseDiagram("@startuml\nA -> B : hi\n@enduml\n", TQZLDiagramFormat::dgAuto);
+  EXPECT_EQ(m->Kind(), TQZLDiagramKind::dkSequence);
+  EXPECT_EQ(m->Participants(), (std::vector<TQZLSeqParticipant>{{"A", "A"}, {"B", "B"}}));
+  EXPECT_EQ(m->Diagnostics(), std::vector<TQZLDiagramDiagnostic>{});
+  // An explicit format wins over detection both ways.
   EXPECT_EQ(ParseDiagram("@startuml\nA-->B\n", TQZLDiagramFormat::dgMermaid)->Edges().size(), 1u);
-  EXPECT_TRUE(ParseDiagram("graph LR\nA-->B", TQZLDiagramFormat::dgPlantUML)->Nodes().empty());
+  const auto forced = ParseDiagram("graph LR\nA-->B", TQZLDiagramFormat::dgPlantUML);
+  EXPECT_EQ(forced->Edges(), (std::vector<TQZLDiagEdge>{E("A", "B", "", false, A::eaArrow, A::eaNone)}));
+  EXPECT_EQ(forced->Direction(), TQZLFlowDirection::fdLeftRight);
 }
 
 TEST(ParseDiagram, BadBytesNeverRaiseWithoutTheFlag) {

@@ -115,6 +115,11 @@ inline std::unique_ptr<TPNDDiagramModel> Mermaid(const std::string& text) {
   return ParseDiagram(text, TQZLDiagramFormat::dgMermaid);
 }
 
+// PlantUML text to model, through the public entry.
+inline std::unique_ptr<TPNDDiagramModel> PlantUML(const std::string& text) {
+  return ParseDiagram(text, TQZLDiagramFormat::dgPlantUML);
+}
+
 // One routine's case: a text and the nodes and edges it must give.
 struct TGraphCase {
   const char* name;
@@ -125,10 +130,11 @@ struct TGraphCase {
 
 // Checks nodes and edges of every case; kind routines record no diagnostics.
 inline void CheckGraphCases(const std::vector<TGraphCase>& cases, TQZLDiagramKind kind,
-                            TQZLFlowDirection direction) {
+                            TQZLFlowDirection direction,
+                            TQZLDiagramFormat format = TQZLDiagramFormat::dgMermaid) {
   for (const TGraphCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto m = Mermaid(c.text);
+    const auto m = ParseDiagram(c.text, format);
     EXPECT_EQ(m->Kind(), kind);
     EXPECT_EQ(m->Direction(), direction);
     EXPECT_EQ(m->Nodes(), c.nodes);
