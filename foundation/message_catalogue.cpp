@@ -573,7 +573,7 @@ struct IniSection {
 std::vector<IniSection> ParseIni(std::string_view bytes) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
-  const std::string text = Utf32ToUtf8(Utf8ToUtf32(bytes));
+  const std::string text = ValidUtf8(bytes);
 
   std::vector<IniSection> sections;
   std::string_view rest = text;

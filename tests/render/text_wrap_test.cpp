@@ -4,6 +4,7 @@
 // below can name every position.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -291,6 +292,43 @@ TEST_F(TextWrap, BitmapWrap) {
                                          c.v),
               c.result);
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// What a damaged document carries: boxes hundreds of metres tall with line steps of a few
+// micrometres, and spacings that are no number. The wrap's work follows the text, not the box, and
+// a spacing that is not finite counts as single spacing.
+TEST_F(TextWrap, HostileBoxesAndSpacings) {
+  int32_t asc, des, und, lh;
+  double ratio;
+  TPNDCalc::FontSettings("Courier New", 44891, false, false, asc, des, und, lh, ratio);
+  TxtLines lines;
+  // One character is centred on a lone line; below, the first line lands on the first band of
+  // 2 micrometres that is wide enough, close to the middle of the 795 m tall shape.
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("_", lines, 53854, 795153327, 0, 0, FT::ftTerminator,
+                                        4.58e-5f),
+            795153327);
+  EXPECT_EQ(lines, TxtLines({{1, 1, 15036, 397576662}}));
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("_\n_", lines, 53854, 795153327, 0, 0, FT::ftTerminator,
+                                        4.58e-5f),
+            795153327);
+  // Usable W - H + Trunc(2 * sqrt(h * h - d * d)) first reaches the 23782 of "_" at d = 3457757.
+  EXPECT_EQ(lines, TxtLines({{1, 2, 15036, 394118906}, {3, 1, 15036, 394118908}}));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float inter : {nan, inf, -inf}) {
+    SCOPED_TRACE(inter);
+    TxtLines flow, single;
+    EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("aaaa bbbb cccc", flow, 10 * C, 4 * 44891, 0, 0,
+                                          FT::ftEllipse, inter),
+              TPNDCalc::CalcFlowTxtPoints("aaaa bbbb cccc", single, 10 * C, 4 * 44891, 0, 0,
+                                          FT::ftEllipse, 1));
+    EXPECT_EQ(flow, single);
+    EXPECT_EQ(TPNDCalc::CalcTxtPts("aa\nbb cc", flow, 3 * C, 0, 0, 0, HA::haLeft, VA::vaTop,
+                                   inter),
+              TPNDCalc::CalcTxtPts("aa\nbb cc", single, 3 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1));
+    EXPECT_EQ(flow, single);
   }
 }
 
