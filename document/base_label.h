@@ -89,6 +89,10 @@ class TPNDBaseLabel : public TObject {
   // only raised to it, as the end of the read advances it by one; outside a read (an item
   // re-created by undo) it moves past it at once, so that no later item takes the same id.
   void ReserveInID(int32_t aInID);
+  // The internal id for aItem that a record or JSON object stores: the stored one when no other
+  // item holds it, else a new one above every id present, as a paste numbers its items. Either
+  // is reserved, so that no two items share an id and the counter stays above every id.
+  int32_t TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem);
 
   // ---- Owned parts ----
   TPNDMeasure& Measure() const { return *fMeasure; }

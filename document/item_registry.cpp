@@ -72,6 +72,26 @@ TPNDBaseItem* TPNDBaseLabel::FindItemByInID(int32_t aInID) const {
   return nullptr;
 }
 
+int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) {
+  auto held = [&](int32_t id) {
+    return std::any_of(fItems.begin(), fItems.end(), [&](const std::unique_ptr<TPNDBaseItem>& item) {
+      return item.get() != aItem && item->InID() == id;
+    });
+  };
+  int32_t id = aInID;
+  if (held(id)) {
+    int64_t above = fMaxID;
+    for (const auto& item : fItems)
+      if (item.get() != aItem) above = std::max<int64_t>(above, int64_t{item->InID()} + 1);
+    id = static_cast<int32_t>(std::min<int64_t>(above, INT32_MAX));
+    // Every id up to the largest is taken only in a document of two thousand million items; a
+    // damaged one may still hold the largest, so look for the first free one from 1.
+    for (int32_t free = 1; held(id) && free < INT32_MAX; ++free) id = free;
+  }
+  ReserveInID(id);
+  return id;
+}
+
 void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   if (aItem == nullptr) return;
   if (RemoveSelection) {
