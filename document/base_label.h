@@ -313,6 +313,11 @@ class TPNDBaseLabel : public TObject {
   // Removes aItem from the document and frees it, recording a delete command first; see
   // item_registry.cpp for what happens to the selection and the recalculation queue.
   void DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection);
+  // Takes out an item whose reading failed as if it had never been created: from the item (or
+  // preview) list, the selection, the links and the recalculation queue, with no delete command;
+  // the commands recorded for it since the undo stack held aUndoMark commands go with it.
+  void DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark);
+  size_t UndoMark() const { return fUndo.size(); }
   // Undoes (redoes) the top group of commands.
   void Undo();
   void Redo();

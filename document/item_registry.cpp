@@ -115,6 +115,21 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   fModified = true;
 }
 
+void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
+  if (aItem == nullptr) return;
+  const int32_t id = aItem->InID();
+  if (!aItem->FromPreview() && aUndoMark < fUndo.size())
+    fUndo.erase(std::remove_if(fUndo.begin() + static_cast<std::ptrdiff_t>(aUndoMark), fUndo.end(),
+                               [id](const std::unique_ptr<TPNDCmd>& cmd) { return cmd->ItemID() == id; }),
+                fUndo.end());
+  if (std::erase(fSelection, aItem) > 0) Notify(ChangeCode(TQZChangeKind::ckSelection));
+  std::erase(fLinks, aItem);
+  std::erase(fCalcs, aItem);
+  std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
+  for (auto* list : {&fItems, &fPreview})
+    std::erase_if(*list, [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
+}
+
 void TPNDBaseLabel::Undo() { ReplayGroup(*this, fUndo, fUnReRef, true); }
 
 void TPNDBaseLabel::Redo() { ReplayGroup(*this, fRedo, fUnReRef, false); }

@@ -1,6 +1,7 @@
 // The line item: its SVG element, its line type with undo, hit and rubber-band tests, its centre,
 // and its binary and JSON records (including a paste).
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,37 @@ TEST(LineTest, StoredInternalIdsThatRepeatAreRenumbered) {
     doc.Undo();
     EXPECT_EQ(first->GetColor(), colour);
     EXPECT_EQ(second->GetColor(), colour);
+  }
+}
+
+// A record that fails to read is taken out whole: the item list, the selection and the undo stack
+// are as before, and the error reaches the caller.
+TEST(LineTest, RefusedRecordsLeaveNoTrace) {
+  TLinesLabel doc;
+  const std::string bytes = Record(AddLine(doc, 0, 0, 1000, 1000));
+  std::string badType = bytes;
+  badType[badType.size() - 4] = 12;  // no line type 12
+  std::string typed(4, '\0');         // CreateElementFromStream: version, then the record
+  const int32_t version = 3200;
+  std::memcpy(typed.data(), &version, 4);
+  struct Case { const char* name; std::function<void()> read; };
+  const Case cases[] = {
+      {"paste of a truncated record", [&] { doc.ReadRecord(bytes.substr(0, 9), 3200, TQZLReadType::rdPaste); }},
+      {"paste of a line type out of range", [&] { doc.ReadRecord(badType, 3200, TQZLReadType::rdPaste); }},
+      {"re-creation of a truncated record", [&] {
+         const std::string cut = typed + bytes.substr(0, bytes.size() - 2);
+         doc.CreateElementFromStream(std::vector<uint8_t>(cut.begin(), cut.end()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int items = doc.ItemsCount();
+    const size_t undo = doc.UndoCommands().size();
+    const std::string first = Record(*doc.FindItemByInID(1));
+    EXPECT_THROW(c.read(), EPondari);
+    EXPECT_EQ(doc.ItemsCount(), items);
+    EXPECT_EQ(doc.UndoCommands().size(), undo);
+    EXPECT_EQ(Record(*doc.FindItemByInID(1)), first);
   }
 }
 
