@@ -79,6 +79,8 @@ float TPNDBaseBarcode::GetFontHeight() const { return BaseToMM(fFontHeight); }
 void TPNDBaseBarcode::SetBarWidth(float aValue) {
   const int32_t v = ClampedBase(aValue, kMinBarWidth);
   if (v == fBarWidth) return;
+  // A width the code cannot be laid out with is refused before anything changes.
+  TBarcode::BarCodeWidth(fDrCode, v, fFactor, fIsValid);
   TPNDFloatCmd::AddCommand(*this, 0);
   fBarWidth = v;
   CalcBarCodeWidth(fDrCode, false);
@@ -234,6 +236,14 @@ void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZ
   aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
 }
 
+void TPNDBaseBarcode::CheckCodeWidth() const {
+  const bool valid = CodeIsValid();
+  std::string cCode, drCode;
+  TQZL128AutoType subsets = f128Auto;
+  if (valid) PrepareCode(cCode, drCode, subsets);
+  TBarcode::BarCodeWidth(drCode, fBarWidth, fFactor, valid);
+}
+
 int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRecalc) {
   int32_t bars = 0;
   if (aRecalc && fIsValid) {
@@ -380,6 +390,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   CheckFactor();
+  CheckCodeWidth();
   NotifyRecalc();
 }
 
@@ -434,6 +445,7 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   CheckFactor();
+  CheckCodeWidth();
   // The stored corners place the box until the first recalculation sizes it.
   CalcBounds();
   if (aReadType == TQZLReadType::rdPaste) {

@@ -417,6 +417,29 @@ TEST_F(BarcodeRecord, EnumerationsOutOfRangeAreRefused) {
   EXPECT_THROW(b.ReadJson(3200, j), ERangeError);
 }
 
+// A module width no code can be laid out with is refused by the reader, as by the setter, instead
+// of leaving an item whose every recalculation, turn and undo fails; the document keeps its items.
+TEST_F(BarcodeRecord, ModuleWidthsTooWideForTheCodeAreRefused) {
+  TPNDBarcode& a = NewBarcode("AB");
+  std::string bytes = test::Record(a);
+  Patch<uint32_t>(bytes, RecordLayout(a).horzAlign + 2, 0x7FFFFFFFu);
+  for (TQZLReadType type : {TQZLReadType::rdPaste, TQZLReadType::rdNormal}) {
+    test::TBarcodeLabel other;
+    other.AddBarcode(10, 10, "12", BT::btCODE128AUTO);
+    EXPECT_THROW(other.Load(bytes, type), ERangeError);
+    EXPECT_EQ(other.ItemsCount(), 1);
+    EXPECT_EQ(other.SelectionCount(), 0);
+  }
+  json j = a.WriteJson();
+  j["BarWidth"] = 2147483.647;
+  test::TBarcodeLabel other;
+  EXPECT_THROW(TPNDBarcode::CreateFromJson(other, 3200, j), ERangeError);
+  EXPECT_EQ(other.ItemsCount(), 0);
+  const float width = a.GetBarWidth();
+  EXPECT_THROW(a.SetBarWidth(2147483.647f), ERangeError);
+  EXPECT_EQ(a.GetBarWidth(), width);
+}
+
 TEST_F(BarcodeRecord, StoredFactorsOfTwoWidthSymbologiesAreClampedWhenRead) {
   struct Case {
     BT type;
