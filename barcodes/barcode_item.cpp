@@ -1,5 +1,7 @@
 #include "barcodes/barcode_item.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "barcodes/barcode_svg.h"
@@ -428,13 +430,15 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fCheckType = EnumFromOrdinal<TQZLCheckType>(bR.ReadInt32());
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(bR.ReadInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fBarWidth = bR.ReadInt32();
-  fBarHeight = bR.ReadInt32();
+  // The sizes take the setters' lower ends, as the JSON reader (which goes through the setters)
+  // does, so that a record and its JSON object give the same item.
+  fBarWidth = std::max(bR.ReadInt32(), kMinBarWidth);
+  fBarHeight = std::max(bR.ReadInt32(), kMinBarHeight);
   fDistance = bR.ReadInt32();
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
   fFontName = bR.ReadString();
-  fFontHeight = bR.ReadInt32();
+  fFontHeight = std::max(bR.ReadInt32(), kMinFontHeight);
   fFactor = bR.ReadSingle();
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();

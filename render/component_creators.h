@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "document/base_label.h"
 #include "document/item_base.h"
 
 namespace pnd {

@@ -440,6 +440,31 @@ TEST_F(BarcodeRecord, ModuleWidthsTooWideForTheCodeAreRefused) {
   EXPECT_EQ(a.GetBarWidth(), width);
 }
 
+// A record and its JSON object give the same barcode: the binary reader keeps the setters' lower
+// ends for the sizes, as the JSON reader does through the setters.
+TEST_F(BarcodeRecord, StoredSizesBelowTheSettersRangeAreRaised) {
+  TPNDBarcode& a = NewBarcode("AB");
+  std::string bytes = test::Record(a);
+  const size_t at = RecordLayout(a).horzAlign + 2;  // bar width, height, distance, paddings
+  for (size_t field = 0; field < 5; ++field) Patch<uint32_t>(bytes, at + 4 * field, 0xFFFFFFFBu);  // -5
+  const size_t font = at + 20 + 1 + static_cast<unsigned char>(bytes[at + 20]);
+  Patch<uint32_t>(bytes, font, 0u);
+  test::TBarcodeLabel other;
+  other.BeginRead(false);
+  TPNDBarcode& b = other.Load(bytes);
+  other.EndRead(false);
+  EXPECT_FLOAT_EQ(b.GetBarWidth(), 0.12f);
+  EXPECT_FLOAT_EQ(b.GetBarHeight(), 2.0f);
+  EXPECT_FLOAT_EQ(b.GetPaddingX(), 0.0f);
+  EXPECT_FLOAT_EQ(b.GetFontHeight(), 1.0f);
+  // Its JSON reads back as the same barcode.
+  test::TBarcodeLabel third;
+  third.BeginRead(false);
+  TPNDBarcode& c = TPNDBarcode::CreateFromJson(third, 3200, b.WriteJson());
+  third.EndRead(false);
+  EXPECT_EQ(c.WriteJson().dump(), b.WriteJson().dump());
+}
+
 TEST_F(BarcodeRecord, StoredFactorsOfTwoWidthSymbologiesAreClampedWhenRead) {
   struct Case {
     BT type;

@@ -65,8 +65,9 @@ TBlock BlockOf(TFuzzLabel& doc, int which) {
 std::string Dump(const json& j) {
   try {
     return j.dump(1, '\t');
-  } catch (const json::exception&) {
-    std::abort();  // not UTF-8
+  } catch (const json::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    PND_FUZZ_REQUIRE(!"the written JSON is UTF-8");  // not UTF-8
   }
 }
 
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       block.read(reader);
     }
   } catch (const EPondari&) {
-    Require(SaveOf(block) == before);
+    PND_FUZZ_REQUIRE(SaveOf(block) == before);
     return 0;
   }
 
@@ -118,16 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TBinaryReader reader(record);
     again.read(reader);
-    Require(reader.AtEnd());
+    PND_FUZZ_REQUIRE(reader.AtEnd());
     TBinaryWriter w2;
     again.write(w2);
-    Require(w2.Bytes() == record);
+    PND_FUZZ_REQUIRE(w2.Bytes() == record);
     if (again.readJson) {
       again.readJson(json::parse(object));
-      Require(Dump(again.writeJson()) == object);
+      const std::string back = Dump(again.writeJson());
+      if (back != object) std::fprintf(stderr, "written:\n%s\nread back:\n%s\n", object.c_str(), back.c_str());
+      PND_FUZZ_REQUIRE(back == object);
     }
-  } catch (const EPondari&) {
-    std::abort();  // what the writers wrote must read back
+  } catch (const EPondari& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    PND_FUZZ_REQUIRE(!"what the writers wrote reads back");
   }
   return 0;
 }

@@ -14,32 +14,29 @@
 #include "barcodes/qr_encoder.h"
 #include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "tests/fuzz/fuzz_input.h"
 
 using namespace pnd;
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
-
 void Pdf417(int32_t k, int32_t c, int16_t cols, int16_t rows, uint8_t level, const std::string& code) {
   uint16_t x = 0, y = 0;
   try {
     if (TPDF417::AdjustSize(x, y, k, c, cols, rows) == TPdf417Error::peNone) {
-      Require(x >= 1 && x <= kPdf417MaxColumns && y >= kPdf417MinRows && y <= kPdf417MaxRows);
-      Require(int64_t{x} * y >= int64_t{k} + c && int64_t{x} * y <= kPdf417MaxSymbolCodeWords);
+      PND_FUZZ_REQUIRE(x >= 1 && x <= kPdf417MaxColumns && y >= kPdf417MinRows && y <= kPdf417MaxRows);
+      PND_FUZZ_REQUIRE(int64_t{x} * y >= int64_t{k} + c && int64_t{x} * y <= kPdf417MaxSymbolCodeWords);
     }
   } catch (const EArgumentOutOfRangeException&) {
-    Require(k < 0 || c < 0);
+    PND_FUZZ_REQUIRE(k < 0 || c < 0);
   }
   TPDF417 encoder;
   TPdf417Symbol symbol;
   if (encoder.EncodeSymbol(code, static_cast<TQZLPdf417CorrectionLevel>(level % 10), cols, rows, symbol) ==
       TPdf417Error::peNone) {
     const auto module = PDF417ModuleRows(symbol.words, symbol.xCount, symbol.yCount, symbol.errorLevel, level & 16);
-    Require(module.size() == symbol.yCount);
+    PND_FUZZ_REQUIRE(module.size() == symbol.yCount);
   }
 }
 
@@ -53,7 +50,7 @@ void Linear(uint8_t type, uint8_t flags, int32_t barWidth, float factor, const s
   const std::string pattern = TBarcode::FillBarPattern(prepared, bt, subsets, flags & 4, check);
   try {
     const int32_t width = TBarcode::BarCodeWidth(pattern, barWidth, factor, true);
-    if (barWidth > 0 && factor >= 1 && !pattern.empty()) Require(width > 0);
+    if (barWidth > 0 && factor >= 1 && !pattern.empty()) PND_FUZZ_REQUIRE(width > 0);
   } catch (const ERangeError&) {
     // A width beyond 32 bits is refused.
   }
@@ -65,7 +62,7 @@ void DataMatrix(uint8_t size, const std::string& code) {
   try {
     ECC200_Encode(std::span(reinterpret_cast<const uint8_t*>(code.data()), code.size()),
                   static_cast<TECC200Size>(size % 31), static_cast<TECC200Shape>((size >> 5) % 2), modules, cols, rows);
-    Require(cols > 0 && rows > 0 && modules.size() == static_cast<size_t>(cols) * static_cast<size_t>(rows));
+    PND_FUZZ_REQUIRE(cols > 0 && rows > 0 && modules.size() == static_cast<size_t>(cols) * static_cast<size_t>(rows));
   } catch (const EPondari&) {
   }
 }
@@ -77,7 +74,7 @@ void QR(uint8_t options, const std::string& code) {
                                           TErrorCorrectionLevel::Q(), TErrorCorrectionLevel::H()};
   try {
     encoder.Encode(Utf8ToUtf16(code), options % 6, levels[(options >> 3) % 4], qr);
-    Require(qr.HasMatrix() && qr.GetMatrix().Width() == 17 + 4 * qr.GetVersion() &&
+    PND_FUZZ_REQUIRE(qr.HasMatrix() && qr.GetMatrix().Width() == 17 + 4 * qr.GetVersion() &&
             qr.GetMatrix().Height() == qr.GetMatrix().Width());
   } catch (const EPondari&) {
   }

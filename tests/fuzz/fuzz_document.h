@@ -24,6 +24,7 @@
 #include "foundation/enums.h"
 #include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
@@ -33,10 +34,6 @@
 namespace pnd::fuzz {
 
 using json = nlohmann::ordered_json;
-
-inline void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 // The kinds that have component classes, in the order an input's selector byte picks them.
 inline constexpr TQZLItemType kKinds[] = {
@@ -103,8 +100,9 @@ inline std::string Record(const TPNDBaseItem& aItem) {
 inline std::string JsonText(const TPNDBaseItem& aItem) {
   try {
     return aItem.WriteJson().dump(1, '\t');
-  } catch (const json::exception&) {
-    std::abort();
+  } catch (const json::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    PND_FUZZ_REQUIRE(!"the written JSON is UTF-8");
   }
 }
 
@@ -122,7 +120,7 @@ inline void RequireUniqueIds(const TFuzzLabel& aDoc) {
   std::vector<int32_t> ids;
   for (int i = 1; i <= aDoc.ItemsCount(); ++i) ids.push_back(aDoc.GetItem(i)->InID());
   std::sort(ids.begin(), ids.end());
-  Require(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+  PND_FUZZ_REQUIRE(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
 }
 
 inline void RequireWellFormedSvg(const TPNDBaseItem& aItem) {
@@ -133,9 +131,9 @@ inline void RequireWellFormedSvg(const TPNDBaseItem& aItem) {
   text += "</defs>";
   for (const std::string& s : svg) text += s;
   text += "</svg>";
-  Require(ValidUtf8(text) == text);
+  PND_FUZZ_REQUIRE(ValidUtf8(text) == text);
   pugi::xml_document xml;
-  Require(static_cast<bool>(xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)));
+  PND_FUZZ_REQUIRE(static_cast<bool>(xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)));
 }
 
 // Reads one record (type code first) into a fresh document as a load does.
@@ -146,7 +144,7 @@ inline std::string RecordReadBack(const std::string& aRecord) {
   const int32_t kind = reader.ReadInt32();
   TPNDBaseItem& item = doc.FromStream(kind, 3200, reader, TQZLReadType::rdNormal);
   bracket.Commit(true);
-  Require(reader.AtEnd());
+  PND_FUZZ_REQUIRE(reader.AtEnd());
   return Record(item);
 }
 
@@ -164,10 +162,13 @@ inline void RequireRoundTrips(const TPNDBaseItem& aItem) {
   const std::string text = JsonText(aItem);
   RequireWellFormedSvg(aItem);
   try {
-    Require(RecordReadBack(record) == record);
-    Require(JsonReadBack(text) == text);
-  } catch (const EPondari&) {
-    std::abort();  // what the writers wrote must read back
+    PND_FUZZ_REQUIRE(RecordReadBack(record) == record);
+    const std::string back = JsonReadBack(text);
+    if (back != text) std::fprintf(stderr, "written:\n%s\nread back:\n%s\n", text.c_str(), back.c_str());
+    PND_FUZZ_REQUIRE(back == text);
+  } catch (const EPondari& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    PND_FUZZ_REQUIRE(!"what the writers wrote reads back");
   }
 }
 

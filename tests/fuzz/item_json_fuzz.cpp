@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.FromJson(3200, object);
     bracket.Commit(true);
   } catch (const EPondari&) {
-    Require(Save(doc) == before);
+    PND_FUZZ_REQUIRE(Save(doc) == before);
     return 0;
   }
-  Require(doc.ItemsCount() == count + 1);
+  PND_FUZZ_REQUIRE(doc.ItemsCount() == count + 1);
   RequireUniqueIds(doc);
   for (int i = 1; i <= doc.ItemsCount(); ++i) RequireRoundTrips(*doc.GetItem(i));
   return 0;

@@ -13,14 +13,11 @@
 #include "foundation/message_catalogue.h"
 #include "foundation/startup.h"
 #include "foundation/text_encoding.h"
+#include "tests/fuzz/fuzz_require.h"
 
 using namespace pnd;
 
 namespace {
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPNDMsg::LoadResources(input);
   TPNDMsg::SaveToIniFile(first);
   const std::string saved = Bytes(first);
-  Require(ValidUtf8(saved) == saved);
+  PND_FUZZ_REQUIRE(ValidUtf8(saved) == saved);
   TPNDMsg::LoadResources(first);
   TPNDMsg::SaveToIniFile(second);
-  Require(Bytes(second) == saved);
+  PND_FUZZ_REQUIRE(Bytes(second) == saved);
 
   for (const std::string& path : {input, first, second}) std::filesystem::remove(path);
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/text_encoding.h"
+#include "tests/fuzz/fuzz_require.h"
 #include "render/render_startup.h"
 #include "render/text_measure.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -16,16 +17,12 @@ using namespace pnd;
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
-
 void RequireInside(const TxtLines& lines, const std::string& text) {
   const int64_t units = static_cast<int64_t>(Utf16Length(text));
   int64_t next = 1;
   for (const TQZLTxtInf& line : lines) {
-    Require(line.txF >= next && line.txT >= 0);
-    Require(static_cast<int64_t>(line.txF) - 1 + line.txT <= units);
+    PND_FUZZ_REQUIRE(line.txF >= next && line.txT >= 0);
+    PND_FUZZ_REQUIRE(static_cast<int64_t>(line.txF) - 1 + line.txT <= units);
     next = static_cast<int64_t>(line.txF) + line.txT;
   }
 }
@@ -52,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t asc = 0, des = 0, und = 0, lh = 0, wid = 0;
   double ratio = 0;
   TPNDCalc::FontSettings(text, kFonts[font % 5], height, font & 8, font & 16, asc, des, wid, ratio);
-  if (height > 0) Require(wid >= 0 && TPNDCalc::CalcTxtSize(text) == wid);
+  if (height > 0) PND_FUZZ_REQUIRE(wid >= 0 && TPNDCalc::CalcTxtSize(text) == wid);
 
   TxtLines lines;
   if (kind & 1) {
