@@ -91,7 +91,8 @@ class TPNDBaseLabel : public TObject {
   void ReserveInID(int32_t aInID);
   // The internal id for aItem that a record or JSON object stores: the stored one when no other
   // item holds it, else a new one above every id present, as a paste numbers its items. Either
-  // is reserved, so that no two items share an id and the counter stays above every id.
+  // is reserved, so that no two items share an id and the counter stays above every id. A preview
+  // copy keeps the stored id: it stands for the item that holds it.
   int32_t TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem);
 
   // ---- Owned parts ----

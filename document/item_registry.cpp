@@ -79,7 +79,8 @@ int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) 
     });
   };
   int32_t id = aInID;
-  if (held(id)) {
+  // A preview copy carries the id of the item it stands for.
+  if (held(id) && !(aItem != nullptr && aItem->FromPreview())) {
     int64_t above = fMaxID;
     for (const auto& item : fItems)
       if (item.get() != aItem) above = std::max<int64_t>(above, int64_t{item->InID()} + 1);

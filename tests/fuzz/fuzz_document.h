@@ -133,7 +133,9 @@ inline void RequireWellFormedSvg(const TPNDBaseItem& aItem) {
   text += "</svg>";
   PND_FUZZ_REQUIRE(ValidUtf8(text) == text);
   pugi::xml_document xml;
-  PND_FUZZ_REQUIRE(static_cast<bool>(xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)));
+  const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) std::fprintf(stderr, "%s at %td in:\n%s\n", parsed.description(), parsed.offset, text.c_str());
+  PND_FUZZ_REQUIRE(static_cast<bool>(parsed));
 }
 
 // Reads one record (type code first) into a fresh document as a load does.
