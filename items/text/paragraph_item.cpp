@@ -1,5 +1,7 @@
 #include "items/text/paragraph_item.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
@@ -336,10 +338,11 @@ void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
 
 void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPND2DItem::ReadData(aVersion, bR, aReadType);
-  fFontHeight = bR.ReadInt32();
+  // The setters' lower ends, as the JSON reader (through the setters) applies them.
+  fFontHeight = std::max(bR.ReadInt32(), 1000);
   fRadio = bR.ReadInt32();
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
   fInterline = bR.ReadSingle();
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();

@@ -174,6 +174,13 @@ inline void RequireRoundTrips(const TPNDBaseItem& aItem) {
   }
 }
 
+// After an accepted read: exactly one item more, ids unique, every item round-trips.
+inline void RequireAccepted(TFuzzLabel& aDoc, int aCountBefore) {
+  PND_FUZZ_REQUIRE(aDoc.ItemsCount() == aCountBefore + 1);
+  RequireUniqueIds(aDoc);
+  for (int i = 1; i <= aDoc.ItemsCount(); ++i) RequireRoundTrips(*aDoc.GetItem(i));
+}
+
 // A document with a line and a text, as a paste finds it.
 inline void Populate(TFuzzLabel& aDoc) {
   TPNDBaseItem& line = TPNDBaseItem::Create<TPNDLine>(aDoc, false);

@@ -45,8 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PND_FUZZ_REQUIRE(Save(doc) == before);
     return 0;
   }
-  PND_FUZZ_REQUIRE(doc.ItemsCount() == count + 1);
-  RequireUniqueIds(doc);
-  for (int i = 1; i <= doc.ItemsCount(); ++i) RequireRoundTrips(*doc.GetItem(i));
+  RequireAccepted(doc, count);
   return 0;
 }
