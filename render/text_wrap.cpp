@@ -136,7 +136,9 @@ long double Finite(long double v) { return std::isfinite(v) ? v : 0.0L; }
 
 int64_t WidthOfChar(const TMeter& meter, char32_t c) { return meter.Width(meter.Units(c)); }
 
-// The outline of a flow-chart shape as the wrap sees it: where the first line starts, how much
+// The outline of a flow-chart shape as the wrap sees it (lines far below a tiny shape, as a damaged
+// document has them, give indents that saturate at the Int64 bounds, and sums with them saturate
+// too): where the first line starts, how much
 // height holds text, how wide each line band is and where a line of a given width starts.
 class TFlowShape {
  public:
@@ -188,21 +190,21 @@ class TFlowShape {
       case TQZLFlowType::ftDocument: return W_;
       case TQZLFlowType::ftMultiDocument: return W_ - W_ / 15;
       case TQZLFlowType::ftDecision:
-        return Trunc(2 * Finite(Depth(Y) * (W / 2) / h_)) - c_;
+        return SatSub(Trunc(2 * Finite(Depth(Y) * (W / 2) / h_)), c_);
       case TQZLFlowType::ftData: return W_ - W_ / 8 - c_;
       case TQZLFlowType::ftDatabase: return W_;
       case TQZLFlowType::ftPredefined: return W_ - 2 * (W_ / 15);
       case TQZLFlowType::ftManualInput: return W_;
       case TQZLFlowType::ftManualOperation: return W_ - W_ / 4;
       case TQZLFlowType::ftPreparation:
-        return Trunc(2 * Finite(Depth(Y) * (W / 4) / h_)) + W_ / 2 - c_;
+        return SatSub(SatAdd(Trunc(2 * Finite(Depth(Y) * (W / 4) / h_)), W_ / 2), c_);
       case TQZLFlowType::ftEllipse: {
         const long double d = Y <= h_ ? Y : Y + step_;
         const long double x = Finite((W / 2) * std::cos(std::asin((h_ - d) / h_)));
-        return Trunc(2 * x) - c_;
+        return SatSub(Trunc(2 * x), c_);
       }
       case TQZLFlowType::ftStart:
-        return Trunc(2 * Finite(Depth(Y) * (W / 8) / h_)) + W_ - W_ / 4 - c_;
+        return SatSub(SatAdd(Trunc(2 * Finite(Depth(Y) * (W / 8) / h_)), W_ - W_ / 4), c_);
       case TQZLFlowType::ftStep:
       case TQZLFlowType::ftEnd:
         return W_ - W_ / 8 - 2 * c_;
@@ -214,9 +216,9 @@ class TFlowShape {
   int64_t LineLeft(int64_t w, int64_t Y, int64_t usable) const {
     switch (type_) {
       case TQZLFlowType::ftMultiDocument: return (W_ - w) / 2 - W_ / 30;
-      case TQZLFlowType::ftData: return DataIndent(Y) + (usable - w) / 2;
+      case TQZLFlowType::ftData: return SatAdd(DataIndent(Y), (usable - w) / 2);
       case TQZLFlowType::ftStep:
-      case TQZLFlowType::ftEnd: return (usable - w) / 2 + StepIndent(Y);
+      case TQZLFlowType::ftEnd: return SatAdd((usable - w) / 2, StepIndent(Y));
       default: return (W_ - w) / 2;
     }
   }
@@ -228,11 +230,11 @@ class TFlowShape {
            type_ == TQZLFlowType::ftEnd;
   }
   int64_t SingleLineLeft(int64_t textWidth, int64_t bY, int64_t usable) const {
-    if (type_ == TQZLFlowType::ftData) return DataIndent(bY) + (usable - textWidth) / 2;
+    if (type_ == TQZLFlowType::ftData) return SatAdd(DataIndent(bY), (usable - textWidth) / 2);
     const long double W = static_cast<long double>(W_);
     const long double x = bY > h_ ? std::fabs(static_cast<long double>(H_ - bY)) * (W / 8) / h_
                                   : static_cast<long double>(bY + step_) * (W / 8) / h_;
-    return (usable - textWidth) / 2 + Round(Finite(x));
+    return SatAdd((usable - textWidth) / 2, Round(Finite(x)));
   }
 
   // Several lines are centred vertically, except in the shapes whose width they follow from the

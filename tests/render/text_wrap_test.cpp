@@ -315,6 +315,16 @@ TEST_F(TextWrap, HostileBoxesAndSpacings) {
   // Usable W - H + Trunc(2 * sqrt(h * h - d * d)) first reaches the 23782 of "_" at d = 3457757.
   EXPECT_EQ(lines, TxtLines({{1, 2, 15036, 394118906}, {3, 1, 15036, 394118908}}));
 
+  // A negative font height gives a huge negative line step in a shape one micrometre low: the
+  // notched shape's indent saturates, and the line's left edge with it, instead of overflowing.
+  TPNDCalc::FontSettings("Courier New", -14358783, false, false, asc, des, und, lh, ratio);
+  const std::string text("\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x00\x00\x12\xc3\x0d\x0f\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x82\x6f\x0a\x82\x67\x63\x0a\x23\x0a\x77\x0a\x0a\x30\x20\x00\x00\x00\x00\x20\x62\x31\x0b\x21\x0a\xb1\x0a\x77\x00\x30\x0a\xff\x30\x00\x3b\x2e\x82\x0a\x23\x0a\x77\x0a\x0a\x02\x00\x20\x62\x31\x0b\x23\x0a\xb1\x0a\x77\x00\x30\x0a\xff\x30\x00\x0a\x31\x0b\x23\x0a\xb1\x0a\x77\x00\x30\x0a\x00\x02\x30\x00\x3b\x84", 98);
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints(text, lines, 1627390463, -1, -134217729, 151191552, FT::ftEnd,
+                                        1.41253689737216e14f),
+            -1);
+  for (const TQZLTxtInf& line : lines) EXPECT_GT(line.bX, 0);
+  TPNDCalc::FontSettings("Courier New", 44891, false, false, asc, des, und, lh, ratio);
+
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   for (float inter : {nan, inf, -inf}) {
