@@ -1,6 +1,7 @@
 #include "items/text/paragraph_item.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -343,7 +344,8 @@ void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fRadio = bR.ReadInt32();
   fPaddingX = std::max(bR.ReadInt32(), 0);
   fPaddingY = std::max(bR.ReadInt32(), 0);
-  fInterline = bR.ReadSingle();
+  const float interline = bR.ReadSingle();
+  if (!std::isnan(interline)) fInterline = std::clamp(interline, 0.2f, 4.0f);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();
