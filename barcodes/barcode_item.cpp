@@ -1,5 +1,7 @@
 #include "barcodes/barcode_item.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "barcodes/barcode_svg.h"
@@ -79,6 +81,8 @@ float TPNDBaseBarcode::GetFontHeight() const { return BaseToMM(fFontHeight); }
 void TPNDBaseBarcode::SetBarWidth(float aValue) {
   const int32_t v = ClampedBase(aValue, kMinBarWidth);
   if (v == fBarWidth) return;
+  // A width the code cannot be laid out with is refused before anything changes.
+  TBarcode::BarCodeWidth(fDrCode, v, fFactor, fIsValid);
   TPNDFloatCmd::AddCommand(*this, 0);
   fBarWidth = v;
   CalcBarCodeWidth(fDrCode, false);
@@ -241,6 +245,14 @@ void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZ
   aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
 }
 
+void TPNDBaseBarcode::CheckCodeWidth() const {
+  const bool valid = CodeIsValid();
+  std::string cCode, drCode;
+  TQZL128AutoType subsets = f128Auto;
+  if (valid) PrepareCode(cCode, drCode, subsets);
+  TBarcode::BarCodeWidth(drCode, fBarWidth, fFactor, valid);
+}
+
 int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRecalc) {
   int32_t bars = 0;
   if (aRecalc && fIsValid) {
@@ -387,6 +399,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   CheckFactor();
+  CheckCodeWidth();
   NotifyRecalc();
 }
 
@@ -424,13 +437,15 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fCheckType = EnumFromOrdinal<TQZLCheckType>(bR.ReadInt32());
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(bR.ReadInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fBarWidth = bR.ReadInt32();
-  fBarHeight = bR.ReadInt32();
+  // The sizes take the setters' lower ends, as the JSON reader (which goes through the setters)
+  // does, so that a record and its JSON object give the same item.
+  fBarWidth = std::max(bR.ReadInt32(), kMinBarWidth);
+  fBarHeight = std::max(bR.ReadInt32(), kMinBarHeight);
   fDistance = bR.ReadInt32();
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
   fFontName = bR.ReadString();
-  fFontHeight = bR.ReadInt32();
+  fFontHeight = std::max(bR.ReadInt32(), kMinFontHeight);
   fFactor = bR.ReadSingle();
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();
@@ -441,6 +456,7 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   CheckFactor();
+  CheckCodeWidth();
   // The stored corners place the box until the first recalculation sizes it.
   CalcBounds();
   if (aReadType == TQZLReadType::rdPaste) {

@@ -146,6 +146,10 @@ class TPNDBaseBarcode : public TPND2DItem,
   // which must be valid. A full-ASCII Code 39 pattern is told whether a check character ends the
   // prepared code.
   void PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const;
+  // Raises ERangeError when the code, as its recalculation will lay it out, is wider than 32
+  // bits allow: a reader refuses such a record instead of keeping an item whose every later
+  // recalculation would fail.
+  void CheckCodeWidth() const;
 
   std::string fCode;
   int32_t fBarWidth = 300;

@@ -451,7 +451,9 @@ TPdf417Error TPDF417::AdjustSize(uint16_t& fXCount, uint16_t& fYCount, int fNumE
     BadArgument("PDF417: negative codeword count");
   const int k = fNumErrorCWords;
   const int c = fUsedCWords;
-  const int need = c + k;
+  // Counts passed in directly may be anywhere in the Integer range: their sum is formed in 64 bits,
+  // and once it is within the symbol's limit every product and difference below fits an int.
+  const int64_t need = static_cast<int64_t>(c) + k;
   const int cols = std::clamp<int>(fCols, 0, kPdf417MaxColumns);
   int rows = std::clamp<int>(fRows, 0, kPdf417MaxRows);
   if (rows > 0 && rows < kPdf417MinRows) rows = kPdf417MinRows;
@@ -485,7 +487,7 @@ TPdf417Error TPDF417::AdjustSize(uint16_t& fXCount, uint16_t& fYCount, int fNumE
       for (int step = 0; step < 2 * kPdf417MaxColumns; ++step) {
         const int cx = step <= x - 1 ? x - step : step + 1;
         if (cx < 1 || cx > kPdf417MaxColumns) continue;
-        const int ry = std::max(kPdf417MinRows, (need + cx - 1) / cx);
+        const int ry = std::max(kPdf417MinRows, static_cast<int>((need + cx - 1) / cx));
         if (ry <= kPdf417MaxRows && cx * ry <= kPdf417MaxSymbolCodeWords) {
           x = cx;
           y = ry;

@@ -218,8 +218,9 @@ void TPNDSettings::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
   TPartRestore<TPNDSettings> restore(*this);
   fTermColor = aReader.ReadUInt32();
   fFillTermColor = aReader.ReadUInt32();
-  fTermSize = aReader.ReadInt32();
-  fLinkGap = aReader.ReadInt32();
+  // The setters' lower ends, as the JSON reader (through the setters) applies them.
+  fTermSize = std::max(aReader.ReadInt32(), 500);
+  fLinkGap = std::max(aReader.ReadInt32(), 0);
   restore.Keep();
 }
 
@@ -236,8 +237,13 @@ void TPNDSettings::ReadJson(int32_t /*aVersion*/, const json& aJson) {
   TPartRestore<TPNDSettings> restore(*this);
   SetTermColor(JsonColor(JsonMember(aJson, "TermColor")));
   SetFillTermColor(JsonColor(JsonMember(aJson, "FillTermColor")));
-  SetTermSize(static_cast<float>(JsonDouble(aJson, "TermSize")));
-  SetLinkGap(static_cast<float>(JsonDouble(aJson, "LinkGap")));
+  // Millimetres with three decimals name every micrometre exactly; a float would not for large
+  // sizes, so the lengths are converted from the double, within the setters' ranges.
+  auto base = [&](const char* key, int32_t low) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Round(JsonDouble(aJson, key) * 1000.0L), low, INT32_MAX));
+  };
+  fTermSize = base("TermSize", 500);
+  fLinkGap = base("LinkGap", 0);
   restore.Keep();
 }
 

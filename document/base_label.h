@@ -89,6 +89,11 @@ class TPNDBaseLabel : public TObject {
   // only raised to it, as the end of the read advances it by one; outside a read (an item
   // re-created by undo) it moves past it at once, so that no later item takes the same id.
   void ReserveInID(int32_t aInID);
+  // The internal id for aItem that a record or JSON object stores: the stored one when no other
+  // item holds it, else a new one above every id present, as a paste numbers its items. Either
+  // is reserved, so that no two items share an id and the counter stays above every id. A preview
+  // copy keeps the stored id: it stands for the item that holds it.
+  int32_t TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem);
 
   // ---- Owned parts ----
   TPNDMeasure& Measure() const { return *fMeasure; }
@@ -309,6 +314,11 @@ class TPNDBaseLabel : public TObject {
   // Removes aItem from the document and frees it, recording a delete command first; see
   // item_registry.cpp for what happens to the selection and the recalculation queue.
   void DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection);
+  // Takes out an item whose reading failed as if it had never been created: from the item (or
+  // preview) list, the selection, the links and the recalculation queue, with no delete command;
+  // the commands recorded for it since the undo stack held aUndoMark commands go with it.
+  void DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark);
+  size_t UndoMark() const { return fUndo.size(); }
   // Undoes (redoes) the top group of commands.
   void Undo();
   void Redo();

@@ -12,6 +12,7 @@
 #include "document/measure.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
+#include "foundation/svg_writers.h"
 #include "foundation/units.h"
 #include "foundation/view_transform.h"
 
@@ -210,7 +211,7 @@ std::string TPNDBaseItem::GetAttrID(bool attrID) const {
   std::string id;
   for (char c : fID)
     if (c != ' ') id += c;
-  return " id=\"" + id + "\" ";
+  return " id=\"" + XMLEscape(id) + "\" ";
 }
 
 // ---- Change reports ----

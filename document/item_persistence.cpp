@@ -65,9 +65,8 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
     AssignInID(fOwner->NextInID());
     fID = DefaultID(fItemType, fInID);
   } else {
-    AssignInID(inID);
+    AssignInID(fOwner->TakeStoredInID(inID, this));
     fID = std::move(id);
-    fOwner->ReserveInID(inID);
   }
   fLayer = fOwner->GetLayer(bR.ReadInt16() + 1);
   fColor = bR.ReadUInt32();
@@ -119,10 +118,8 @@ json TPNDBaseItem::WriteJson() const {
 }
 
 void TPNDBaseItem::ReadJson(int32_t, const json& aJson) {
-  const int32_t inID = JsonInt32(aJson, "InID");
-  AssignInID(inID);
+  AssignInID(fOwner->TakeStoredInID(JsonInt32(aJson, "InID"), this));
   fID = JsonString(aJson, "ID");
-  fOwner->ReserveInID(inID);
 
   // A missing key reads as 0, the first layer; so does any index outside the list.
   const int64_t layer = JsonInt64(aJson, "Layer");

@@ -76,6 +76,27 @@ TPNDBaseItem* TPNDBaseLabel::FindItemByInID(int32_t aInID) const {
   return nullptr;
 }
 
+int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) {
+  auto held = [&](int32_t id) {
+    return std::any_of(fItems.begin(), fItems.end(), [&](const std::unique_ptr<TPNDBaseItem>& item) {
+      return item.get() != aItem && item->InID() == id;
+    });
+  };
+  int32_t id = aInID;
+  // A preview copy carries the id of the item it stands for.
+  if (held(id) && !(aItem != nullptr && aItem->FromPreview())) {
+    int64_t above = fMaxID;
+    for (const auto& item : fItems)
+      if (item.get() != aItem) above = std::max<int64_t>(above, int64_t{item->InID()} + 1);
+    id = static_cast<int32_t>(std::min<int64_t>(above, INT32_MAX));
+    // Every id up to the largest is taken only in a document of two thousand million items; a
+    // damaged one may still hold the largest, so look for the first free one from 1.
+    for (int32_t free = 1; held(id) && free < INT32_MAX; ++free) id = free;
+  }
+  ReserveInID(id);
+  return id;
+}
+
 void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   if (aItem == nullptr) return;
   if (RemoveSelection) {
@@ -97,6 +118,21 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
   fItems.erase(it);
   fModified = true;
+}
+
+void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
+  if (aItem == nullptr) return;
+  const int32_t id = aItem->InID();
+  if (!aItem->FromPreview() && aUndoMark < fUndo.size())
+    fUndo.erase(std::remove_if(fUndo.begin() + static_cast<std::ptrdiff_t>(aUndoMark), fUndo.end(),
+                               [id](const std::unique_ptr<TPNDCmd>& cmd) { return cmd->ItemID() == id; }),
+                fUndo.end());
+  if (std::erase(fSelection, aItem) > 0) Notify(ChangeCode(TQZChangeKind::ckSelection));
+  std::erase(fLinks, aItem);
+  std::erase(fCalcs, aItem);
+  std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
+  for (auto* list : {&fItems, &fPreview})
+    std::erase_if(*list, [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
 }
 
 void TPNDBaseLabel::Undo() { ReplayGroup(*this, fUndo, fUnReRef, true); }

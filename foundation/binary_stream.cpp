@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_encoding.h"
 
 namespace pnd {
 
@@ -148,7 +149,7 @@ std::string TBinaryReader::ReadString() {
     throw EReadError("Stream read error: string length " + std::to_string(length) + " at position " +
                      std::to_string(start) + " exceeds the " + std::to_string(remaining) + " byte(s) that remain");
   }
-  return ReadBytes(length);
+  return ValidUtf8(ReadBytes(length));
 }
 
 std::string TBinaryReader::ReadBytes(size_t count) {

@@ -66,6 +66,8 @@ class TBinaryReader {
   double ReadDouble();
   bool ReadBoolean();  // any byte other than 0 is true
   // Refuses (EReadError) a length of more than five 7-bit groups or one larger than what remains.
+  // The text read is valid UTF-8: a malformed byte of a damaged stream becomes U+FFFD, so that
+  // what a record brings in can always be written again as JSON and SVG.
   std::string ReadString();
   uint32_t Read7BitLength();
   std::string ReadBytes(size_t count);

@@ -546,19 +546,49 @@ std::string_view Trim(std::string_view s) {
 }
 
 // A value is written in double quotes when reading it back unquoted would change it: blanks at
-// either end would be trimmed, and a text that is itself enclosed in quotes would lose them.
+// either end would be trimmed, a text that is itself enclosed in quotes would lose them, and a
+// line break would end the line. Inside quotes a backslash, CR and LF are written as "\\", "\r"
+// and "\n"; a quoted value reads those three back and keeps every other backslash as it
+// stands, so that hand-written values (paths, unquoted texts) read as they always did.
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) return false;
   if (IsBlank(text.front()) || IsBlank(text.back())) return true;
+  if (text.find_first_of("\r\n") != std::string_view::npos) return true;
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-std::string ValueFromIni(std::string_view raw) {
-  std::string_view value = Trim(raw);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-    value = value.substr(1, value.size() - 2);
+std::string ValueToIni(const std::string& text) {
+  if (!NeedsQuotes(text)) return text;
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
-  return std::string(value);
+  return out + '"';
+}
+
+std::string ValueFromIni(std::string_view raw) {
+  const std::string_view value = Trim(raw);
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+  const std::string_view quoted = value.substr(1, value.size() - 2);
+  std::string out;
+  out.reserve(quoted.size());
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    const char next = i + 1 < quoted.size() ? quoted[i + 1] : '\0';
+    if (quoted[i] == '\\' && (next == '\\' || next == 'r' || next == 'n')) {
+      out += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out += quoted[i];
+    }
+  }
+  return out;
 }
 
 struct IniSection {
@@ -573,7 +603,7 @@ struct IniSection {
 std::vector<IniSection> ParseIni(std::string_view bytes) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
-  const std::string text = Utf32ToUtf8(Utf8ToUtf32(bytes));
+  const std::string text = ValidUtf8(bytes);
 
   std::vector<IniSection> sections;
   std::string_view rest = text;
@@ -638,7 +668,7 @@ std::string BuildIniText(const TextTable& table) {
   std::vector<std::string> lines;
   lines.reserve(table.size());
   for (const auto& [key, text] : table) {
-    lines.push_back(key + "=" + (NeedsQuotes(text) ? "\"" + text + "\"" : text));
+    lines.push_back(key + "=" + ValueToIni(text));
   }
   // Sorted without regard to ASCII case; lines equal but for case keep a fixed byte order so
   // that the output does not depend on the table's iteration order.

@@ -71,12 +71,18 @@ inline int64_t Midway(int64_t a, int64_t b) {
 inline int32_t RoundToInt32(long double v) { return ClampToInt32(Round(v)); }
 
 // Rounds to 10^digits (digits = -3 gives three decimals), halves to even, as the JSON writers use
-// for lengths in document units.
+// for lengths in document units. A value that rounds to zero is +0, so that "-0.0" (which reads
+// back as 0 and writes "0.0") never reaches a file.
 inline double RoundTo(double v, int digits) {
-  long double factor = std::pow(10.0L, static_cast<long double>(-digits));
-  if (digits < 0) return static_cast<double>(std::nearbyint(static_cast<long double>(v) * factor) / factor);
-  long double div = std::pow(10.0L, static_cast<long double>(digits));
-  return static_cast<double>(std::nearbyint(static_cast<long double>(v) / div) * div);
+  long double r;
+  if (digits < 0) {
+    const long double factor = std::pow(10.0L, static_cast<long double>(-digits));
+    r = std::nearbyint(static_cast<long double>(v) * factor) / factor;
+  } else {
+    const long double div = std::pow(10.0L, static_cast<long double>(digits));
+    r = std::nearbyint(static_cast<long double>(v) / div) * div;
+  }
+  return r == 0 ? 0.0 : static_cast<double>(r);
 }
 
 }  // namespace pnd

@@ -109,6 +109,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string ValidUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (NextCodePoint(utf8, pos, cp)) AppendUtf8(out, cp);
+  return out;
+}
+
 std::u32string Utf8ToUtf32(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());

@@ -23,6 +23,10 @@ bool NextCodePoint(std::string_view utf8, size_t& pos, char32_t& cp);
 void AppendUtf8(std::string& out, char32_t cp);
 
 std::u32string Utf8ToUtf32(std::string_view utf8);
+
+// The text as valid UTF-8: each malformed byte becomes U+FFFD (as NextCodePoint reads it), every
+// well-formed sequence stays as it is. Texts that enter from streams and files pass through it.
+std::string ValidUtf8(std::string_view utf8);
 std::string Utf32ToUtf8(std::u32string_view utf32);
 
 // ---- UTF-16 ------------------------------------------------------------------------------------

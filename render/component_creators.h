@@ -5,10 +5,12 @@
 // code, component/item_creation.cpp) calls them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "document/base_label.h"
 #include "document/item_base.h"
 
 namespace pnd {
@@ -19,13 +21,25 @@ template <class T>
 struct TComponentCreators {
   static T& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
                              TBinaryReader& aReader) {
+    const size_t mark = aOwner.UndoMark();
     T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
-    item.ReadData(aVersion, aReader, aReadType);
+    try {
+      item.ReadData(aVersion, aReader, aReadType);
+    } catch (...) {
+      aOwner.DiscardItem(&item, mark);  // a refused record leaves no half-read item behind
+      throw;
+    }
     return item;
   }
   static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
+    const size_t mark = aOwner.UndoMark();
     T& item = TPNDBaseItem::Create<T>(aOwner, false);
-    item.ReadJson(aVersion, aJson);
+    try {
+      item.ReadJson(aVersion, aJson);
+    } catch (...) {
+      aOwner.DiscardItem(&item, mark);
+      throw;
+    }
     return item;
   }
 };

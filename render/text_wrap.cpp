@@ -1,6 +1,7 @@
 // The word wraps of TPNDCalc: in a rectangular box, inside flow-chart shapes, and the pixel
 // variant. They share the reading of the text (hard breaks, runs of blanks and words), the current
 // line and how a line is recorded; each keeps its own rules for fitting and placing lines.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -118,8 +119,15 @@ class TWrapText {
   bool paraStart_ = true;
 };
 
+// A spacing that is no number (a damaged document's NaN or infinity) counts as single spacing.
 int64_t LineStep(int32_t height, float inter) {
+  if (!std::isfinite(inter)) inter = 1.0f;
   return ToInt32(Round(static_cast<long double>(height) * static_cast<long double>(inter)));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // A formula that leaves the real numbers (a square root or arc sine out of range, a division by
@@ -128,7 +136,9 @@ long double Finite(long double v) { return std::isfinite(v) ? v : 0.0L; }
 
 int64_t WidthOfChar(const TMeter& meter, char32_t c) { return meter.Width(meter.Units(c)); }
 
-// The outline of a flow-chart shape as the wrap sees it: where the first line starts, how much
+// The outline of a flow-chart shape as the wrap sees it (lines far below a tiny shape, as a damaged
+// document has them, give indents that saturate at the Int64 bounds, and sums with them saturate
+// too): where the first line starts, how much
 // height holds text, how wide each line band is and where a line of a given width starts.
 class TFlowShape {
  public:
@@ -180,21 +190,21 @@ class TFlowShape {
       case TQZLFlowType::ftDocument: return W_;
       case TQZLFlowType::ftMultiDocument: return W_ - W_ / 15;
       case TQZLFlowType::ftDecision:
-        return Trunc(2 * Finite(Depth(Y) * (W / 2) / h_)) - c_;
+        return SatSub(Trunc(2 * Finite(Depth(Y) * (W / 2) / h_)), c_);
       case TQZLFlowType::ftData: return W_ - W_ / 8 - c_;
       case TQZLFlowType::ftDatabase: return W_;
       case TQZLFlowType::ftPredefined: return W_ - 2 * (W_ / 15);
       case TQZLFlowType::ftManualInput: return W_;
       case TQZLFlowType::ftManualOperation: return W_ - W_ / 4;
       case TQZLFlowType::ftPreparation:
-        return Trunc(2 * Finite(Depth(Y) * (W / 4) / h_)) + W_ / 2 - c_;
+        return SatSub(SatAdd(Trunc(2 * Finite(Depth(Y) * (W / 4) / h_)), W_ / 2), c_);
       case TQZLFlowType::ftEllipse: {
         const long double d = Y <= h_ ? Y : Y + step_;
         const long double x = Finite((W / 2) * std::cos(std::asin((h_ - d) / h_)));
-        return Trunc(2 * x) - c_;
+        return SatSub(Trunc(2 * x), c_);
       }
       case TQZLFlowType::ftStart:
-        return Trunc(2 * Finite(Depth(Y) * (W / 8) / h_)) + W_ - W_ / 4 - c_;
+        return SatSub(SatAdd(Trunc(2 * Finite(Depth(Y) * (W / 8) / h_)), W_ - W_ / 4), c_);
       case TQZLFlowType::ftStep:
       case TQZLFlowType::ftEnd:
         return W_ - W_ / 8 - 2 * c_;
@@ -206,9 +216,9 @@ class TFlowShape {
   int64_t LineLeft(int64_t w, int64_t Y, int64_t usable) const {
     switch (type_) {
       case TQZLFlowType::ftMultiDocument: return (W_ - w) / 2 - W_ / 30;
-      case TQZLFlowType::ftData: return DataIndent(Y) + (usable - w) / 2;
+      case TQZLFlowType::ftData: return SatAdd(DataIndent(Y), (usable - w) / 2);
       case TQZLFlowType::ftStep:
-      case TQZLFlowType::ftEnd: return (usable - w) / 2 + StepIndent(Y);
+      case TQZLFlowType::ftEnd: return SatAdd((usable - w) / 2, StepIndent(Y));
       default: return (W_ - w) / 2;
     }
   }
@@ -220,11 +230,11 @@ class TFlowShape {
            type_ == TQZLFlowType::ftEnd;
   }
   int64_t SingleLineLeft(int64_t textWidth, int64_t bY, int64_t usable) const {
-    if (type_ == TQZLFlowType::ftData) return DataIndent(bY) + (usable - textWidth) / 2;
+    if (type_ == TQZLFlowType::ftData) return SatAdd(DataIndent(bY), (usable - textWidth) / 2);
     const long double W = static_cast<long double>(W_);
     const long double x = bY > h_ ? std::fabs(static_cast<long double>(H_ - bY)) * (W / 8) / h_
                                   : static_cast<long double>(bY + step_) * (W / 8) / h_;
-    return (usable - textWidth) / 2 + Round(Finite(x));
+    return SatAdd((usable - textWidth) / 2, Round(Finite(x)));
   }
 
   // Several lines are centred vertically, except in the shapes whose width they follow from the
@@ -257,6 +267,52 @@ class TFlowShape {
   int64_t step_;
   int64_t c_;
 };
+
+// How many band steps a wrap walks one at a time before it searches by halving.
+constexpr int64_t kStepByStepBands = 1024;
+
+// The walk down from the band at Y to the first band at least `width` wide, as stepping one band
+// at a time finds it: the smallest k >= 1 with Y + k * step <= last and a usable width of at least
+// `width` at Y + k * step; 0 when there is none. The usable width of every outline is monotone
+// between its turning points (the middle, and the bottom less one or two steps), so after
+// `budget` single steps each stretch between turning points is searched by halving: the work
+// stays bounded by the number of words, not by the height of the box.
+int64_t FirstWideBand(const TFlowShape& shape, int64_t Y, int64_t step, int64_t H, int64_t last,
+                      int64_t width, int64_t& budget) {
+  if (step <= 0 || last < Y + step) return 0;
+  const int64_t count = (last - Y) / step;  // bands k = 1 .. count lie within the shape
+  auto fits = [&](int64_t k) { return shape.UsableWidth(Y + k * step) >= width; };
+
+  int64_t k = 1;
+  for (; k <= count && budget > 0; ++k, --budget)
+    if (fits(k)) return k;
+  if (k > count) return 0;
+
+  // The last k of each stretch: the band tops at or above each turning point.
+  std::vector<int64_t> ends;
+  for (int64_t turn : {FloorDiv(H, 2) - step, FloorDiv(H, 2), H - 2 * step, H - step, H}) {
+    const int64_t end = FloorDiv(turn - Y, step);
+    if (end >= k && end < count) ends.push_back(end);
+  }
+  ends.push_back(count);
+  std::sort(ends.begin(), ends.end());
+  for (int64_t end : ends) {
+    if (end < k) continue;
+    // Monotone on [k, end]: the first band fits, or the last does not and none does, or the
+    // width grows and the first fitting band lies where halving finds it.
+    if (fits(k)) return k;
+    if (fits(end)) {
+      int64_t lo = k, hi = end;  // lo does not fit, hi does
+      while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (fits(mid) ? hi : lo) = mid;
+      }
+      return hi;
+    }
+    k = end + 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -368,6 +424,8 @@ int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_
   int64_t Y = shape.FirstTop();
   int64_t usable = shape.UsableWidth(Y);
 
+  int64_t singleSteps = kStepByStepBands;
+
   auto addLine = [&](size_t end) {
     text.AddLine(end, shape.LineLeft(text.LineWidth(), Y, usable), Y);
   };
@@ -390,18 +448,23 @@ int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_
     const TRun piece = text.NextPiece(j);
     if (piece.Empty()) continue;
     if (text.LineEmpty()) {
-      if (text.Width(piece) > usable) {
+      const int64_t pieceWidth = text.Width(piece);
+      if (pieceWidth > usable) {
         if (!shape.VariesByLine()) return 0;
         // Move down to the first band wide enough. Without a positive step the band never
-        // changes, so the piece cannot fit anywhere.
-        bool fits = false;
-        while (step > 0 && nextLine()) {
-          if (text.Width(piece) <= usable) {
-            fits = true;
-            break;
+        // changes, so the piece cannot fit anywhere; when no band within the shape holds it,
+        // the piece is dropped and the walk ends on the band past the last.
+        const int64_t last = H - step - padV;
+        const int64_t k = FirstWideBand(shape, Y, step, H, last, pieceWidth, singleSteps);
+        if (k == 0) {
+          if (step > 0) {
+            Y += (last < Y + step ? 1 : (last - Y) / step + 1) * step;
+            usable = shape.UsableWidth(Y);
           }
+          break;
         }
-        if (!fits) break;  // the piece is dropped and the walk ends
+        Y += k * step;
+        usable = shape.UsableWidth(Y);
         text.StartLine(piece);
         continue;
       }

@@ -396,14 +396,16 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
   fLineType = lines::StoredEnum<TQZLineType>(bR.ReadInt32());
   fFromColor = bR.ReadUInt32();
   fToColor = bR.ReadUInt32();
-  fSizeFrom = bR.ReadInt32();
-  fSizeTo = bR.ReadInt32();
+  // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
+  // and its JSON object give the same arrow line.
+  fSizeFrom = ClampTermSize(bR.ReadInt32());
+  fSizeTo = ClampTermSize(bR.ReadInt32());
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();
   fStrikeout = bR.ReadBoolean();
   fFontName = bR.ReadString();
-  fFontHeight = bR.ReadInt32();
+  fFontHeight = std::max(bR.ReadInt32(), kMinFontHeight);
   fFontColor = bR.ReadUInt32();
   fText = bR.ReadString();
   fTextPos = lines::StoredEnum<TQZLTextPos>(bR.ReadInt16());

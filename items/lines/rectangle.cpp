@@ -124,7 +124,9 @@ nlohmann::ordered_json TPNDBaseRectangle::WriteJson() const {
 void TPNDBaseRectangle::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
   TPND2DItem::ReadJson(aVersion, aJson);
   fLineType = lines::StoredEnum<TQZLineType>(JsonInt64(aJson, "LineType"));
-  SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
+  // A stored radius is kept as it is, also beyond half the height, as the binary reader keeps it;
+  // only an edit is limited by the height.
+  fRadio = QZLab().SetVal(static_cast<float>(JsonDouble(aJson, "Radio")), false);
   CalcBounds();
 }
 

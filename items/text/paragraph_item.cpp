@@ -1,5 +1,8 @@
 #include "items/text/paragraph_item.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
@@ -341,11 +344,13 @@ void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
 
 void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPND2DItem::ReadData(aVersion, bR, aReadType);
-  fFontHeight = bR.ReadInt32();
+  // The setters' lower ends, as the JSON reader (through the setters) applies them.
+  fFontHeight = std::max(bR.ReadInt32(), 1000);
   fRadio = bR.ReadInt32();
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
-  fInterline = bR.ReadSingle();
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
+  const float interline = bR.ReadSingle();
+  if (!std::isnan(interline)) fInterline = std::clamp(interline, 0.2f, 4.0f);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();

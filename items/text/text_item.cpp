@@ -455,12 +455,15 @@ void TPNDBaseText::WriteData(TBinaryWriter& bW) const {
 
 void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
-  fFontHeight = bR.ReadInt32();
+  // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
+  // and its JSON object give the same text.
+  fFontHeight = std::max(bR.ReadInt32(), 1000);
   fRadio = bR.ReadInt32();
   fDispWidth = bR.ReadInt32();
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
-  fScaleX = bR.ReadSingle();
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
+  const float scaleX = bR.ReadSingle();
+  if (!std::isnan(scaleX)) fScaleX = std::clamp(scaleX, 0.4f, 2.0f);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();

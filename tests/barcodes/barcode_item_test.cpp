@@ -417,6 +417,54 @@ TEST_F(BarcodeRecord, EnumerationsOutOfRangeAreRefused) {
   EXPECT_THROW(b.ReadJson(3200, j), ERangeError);
 }
 
+// A module width no code can be laid out with is refused by the reader, as by the setter, instead
+// of leaving an item whose every recalculation, turn and undo fails; the document keeps its items.
+TEST_F(BarcodeRecord, ModuleWidthsTooWideForTheCodeAreRefused) {
+  TPNDBarcode& a = NewBarcode("AB");
+  std::string bytes = test::Record(a);
+  Patch<uint32_t>(bytes, RecordLayout(a).horzAlign + 2, 0x7FFFFFFFu);
+  for (TQZLReadType type : {TQZLReadType::rdPaste, TQZLReadType::rdNormal}) {
+    test::TBarcodeLabel other;
+    other.AddBarcode(10, 10, "12", BT::btCODE128AUTO);
+    EXPECT_THROW(other.Load(bytes, type), ERangeError);
+    EXPECT_EQ(other.ItemsCount(), 1);
+    EXPECT_EQ(other.SelectionCount(), 0);
+  }
+  json j = a.WriteJson();
+  j["BarWidth"] = 2147483.647;
+  test::TBarcodeLabel other;
+  EXPECT_THROW(TPNDBarcode::CreateFromJson(other, 3200, j), ERangeError);
+  EXPECT_EQ(other.ItemsCount(), 0);
+  const float width = a.GetBarWidth();
+  EXPECT_THROW(a.SetBarWidth(2147483.647f), ERangeError);
+  EXPECT_EQ(a.GetBarWidth(), width);
+}
+
+// A record and its JSON object give the same barcode: the binary reader keeps the setters' lower
+// ends for the sizes, as the JSON reader does through the setters.
+TEST_F(BarcodeRecord, StoredSizesBelowTheSettersRangeAreRaised) {
+  TPNDBarcode& a = NewBarcode("AB");
+  std::string bytes = test::Record(a);
+  const size_t at = RecordLayout(a).horzAlign + 2;  // bar width, height, distance, paddings
+  for (size_t field = 0; field < 5; ++field) Patch<uint32_t>(bytes, at + 4 * field, 0xFFFFFFFBu);  // -5
+  const size_t font = at + 20 + 1 + static_cast<unsigned char>(bytes[at + 20]);
+  Patch<uint32_t>(bytes, font, 0u);
+  test::TBarcodeLabel other;
+  other.BeginRead(false);
+  TPNDBarcode& b = other.Load(bytes);
+  other.EndRead(false);
+  EXPECT_FLOAT_EQ(b.GetBarWidth(), 0.12f);
+  EXPECT_FLOAT_EQ(b.GetBarHeight(), 2.0f);
+  EXPECT_FLOAT_EQ(b.GetPaddingX(), 0.0f);
+  EXPECT_FLOAT_EQ(b.GetFontHeight(), 1.0f);
+  // Its JSON reads back as the same barcode.
+  test::TBarcodeLabel third;
+  third.BeginRead(false);
+  TPNDBarcode& c = TPNDBarcode::CreateFromJson(third, 3200, b.WriteJson());
+  third.EndRead(false);
+  EXPECT_EQ(c.WriteJson().dump(), b.WriteJson().dump());
+}
+
 TEST_F(BarcodeRecord, StoredFactorsOfTwoWidthSymbologiesAreClampedWhenRead) {
   struct Case {
     BT type;

@@ -252,6 +252,10 @@ TEST(Pdf417Grid, AdjustSizeCases) {
       {2, 927, 0, 0, 1, 3, E::peTooManyCodeWords},
       {2, 1, 0, 0, 1, 3, E::peNone},
       {0, 0, 0, 0, 1, 3, E::peNone},
+      // Counts passed in directly whose sum leaves the Integer range are refused, not wrapped.
+      {2147483647, 1, 0, 0, 1, 3, E::peTooManyCodeWords},
+      {1, 2147483647, 5, 0, 5, 3, E::peTooManyCodeWords},
+      {2147483647, 2147483647, 0, 0, 1, 3, E::peTooManyCodeWords},
   };
   for (const Case& c : cases) {
     uint16_t x = 0, y = 0;

@@ -152,6 +152,34 @@ TEST(Settings, SizesHaveMinimaAndReadThroughTheDrawingScale) {
   EXPECT_EQ(s.BaseTermSize(), 500);
 }
 
+// A record and its JSON object give the same settings: the binary reader keeps the setters' lower
+// ends, and the JSON reader takes every micrometre a large size names.
+TEST(Settings, ReadersAgreeWithTheSetters) {
+  struct Case { int32_t termSize, linkGap; double jsonTermSize; int32_t stored, storedGap, fromJson; };
+  const Case cases[] = {
+      {-1549556829, -1549556829, 0.1, 500, 0, 500},
+      {1633971823, 4548978, 1633971.823, 1633971823, 4548978, 1633971823},
+  };
+  for (const Case& c : cases) {
+    TBinaryWriter w;
+    w.WriteUInt32(0xFF000000);
+    w.WriteUInt32(0xFF000000);
+    w.WriteInt32(c.termSize);
+    w.WriteInt32(c.linkGap);
+    auto doc = TPNDBaseLabel::Create<TTestLabel>();
+    TBinaryReader r(w.Bytes());
+    doc->Settings().ReadData(3200, r);
+    EXPECT_EQ(doc->Settings().BaseTermSize(), c.stored);
+    EXPECT_EQ(doc->Settings().BaseLinkGap(), c.storedGap);
+    json j = json::object();
+    doc->Settings().WriteJson(j);
+    j["Settings"]["TermSize"] = c.jsonTermSize;
+    doc->Settings().ReadJson(3200, j["Settings"]);
+    EXPECT_EQ(doc->Settings().BaseTermSize(), c.fromJson);
+    EXPECT_EQ(doc->Settings().BaseLinkGap(), c.storedGap);
+  }
+}
+
 TEST(Settings, BlocksRoundTripAndJsonGoesThroughTheSetters) {
   auto doc = TPNDBaseLabel::Create<TTestLabel>();
   TPNDSettings& s = doc->Settings();

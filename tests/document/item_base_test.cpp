@@ -161,6 +161,9 @@ TEST(ItemSetters, IdsAreTrimmedAndUnique) {
   b.SetID("My Box 2");
   EXPECT_EQ(b.GetAttrID(true), " id=\"MyBox2\" ");
   EXPECT_EQ(b.GetAttrID(false), "");
+  // An id read from a damaged file is escaped like every other text of the SVG.
+  b.SetID(std::string("a\"<&>\0b", 7));
+  EXPECT_EQ(b.GetAttrID(true), " id=\"a&quot;&lt;&amp;&gt;b\" ");
 }
 
 TEST(Item2D, ExtentInUnitsMillimetresAndPixels) {

@@ -81,6 +81,26 @@ TEST(BinaryStream, StringLengthsUseSevenBitGroups) {
   EXPECT_EQ(HexDump(w.Bytes()), HexDump(HexParse("FF FF FF FF 0F")));
 }
 
+// A damaged record's text must not carry bytes that no JSON or SVG writer can write again.
+TEST(BinaryStream, MalformedUtf8InStringsBecomesReplacementCharacters) {
+  struct Case { const char* hex; const char* text; };
+  const Case cases[] = {
+      {"01 A3", "\xEF\xBF\xBD"},                                     // a stray continuation byte
+      {"03 61 FF 62", "a\xEF\xBF\xBD" "b"},                           // a byte UTF-8 never uses
+      {"02 E2 82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                        // a cut sequence
+      {"02 C0 80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                        // an overlong NUL
+      {"03 ED A0 80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // an encoded surrogate
+      {"04 F0 9F 98 80", "\xF0\x9F\x98\x80"},                          // well-formed: unchanged
+      {"03 EF BF BD", "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    const std::string data = HexParse(c.hex);
+    TBinaryReader r(data);
+    EXPECT_EQ(r.ReadString(), c.text) << c.hex;
+    EXPECT_TRUE(r.AtEnd()) << c.hex;
+  }
+}
+
 TEST(BinaryStream, TruncatedOrMalformedInputRaisesReadErrors) {
   TBinaryWriter full;
   full.WriteInt32(7);

@@ -351,6 +351,38 @@ TEST_F(CatalogueTest, RoundTripThroughALanguageFileGivesIdenticalLookups) {
   EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
 }
 
+// Whatever a text holds, saving and loading gives it back; what a line cannot hold is escaped
+// inside quotes, and hand-written values without those escapes read as they always did.
+TEST_F(CatalogueTest, EveryTextSurvivesSavingAndLoading) {
+  struct Case { const char* line; const char* text; };
+  const Case cases[] = {
+      {"lisQuotes=\r\r", "\r"},  // a lone CR: it used to be saved bare and come back empty
+      {"lisQuotes=\"a\\r\\nb\\n\"", "a\r\nb\n"},
+      {"lisQuotes=\"  both ends \t\"", "  both ends \t"},
+      {"lisQuotes=\"\"quoted\"\"", "\"quoted\""},
+      {"lisQuotes=\"", "\""},
+      {"lisQuotes==a=b", "=a=b"},
+      {"lisQuotes=;not a comment", ";not a comment"},
+      {"lisQuotes=# nor this", "# nor this"},
+      {"lisQuotes=[List]", "[List]"},
+      {"lisQuotes=a\x01\x1F\x7F" "b", "a\x01\x1F\x7F" "b"},
+      {"lisQuotes=a\rb", "a\rb"},
+      {"lisQuotes=C:\\new\\r", "C:\\new\\r"},           // unquoted: backslashes as written
+      {"lisQuotes=\"C:\\x\\\\y\"", "C:\\x\\y"},          // quoted: only \\, \r and \n are escapes
+      {"lisQuotes=\"\\\"", "\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TPNDMsg::LoadResources(WriteLanguageFile("hand.ini", std::string("[List]\n") + c.line + "\n"));
+    EXPECT_EQ(TPNDMsg::GetListValue("Quotes"), c.text);
+    const std::string saved = Path("saved.ini");
+    TPNDMsg::SaveToIniFile(saved);
+    TPNDMsg::LoadResources("");
+    TPNDMsg::LoadResources(saved);
+    EXPECT_EQ(TPNDMsg::GetListValue("Quotes"), c.text);
+  }
+}
+
 TEST_F(CatalogueTest, MalformedUtf8IsStoredAsReplacementCharacters) {
   TPNDMsg::LoadResources(WriteLanguageFile("bad.ini", "[Info]\ninfNewLayer=a\xFF" "b\xC3\n"));
   EXPECT_EQ(TPNDMsg::GetInfoValue("NewLayer"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");

@@ -4,6 +4,7 @@
 // below can name every position.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -291,6 +292,53 @@ TEST_F(TextWrap, BitmapWrap) {
                                          c.v),
               c.result);
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// What a damaged document carries: boxes hundreds of metres tall with line steps of a few
+// micrometres, and spacings that are no number. The wrap's work follows the text, not the box, and
+// a spacing that is not finite counts as single spacing.
+TEST_F(TextWrap, HostileBoxesAndSpacings) {
+  int32_t asc, des, und, lh;
+  double ratio;
+  TPNDCalc::FontSettings("Courier New", 44891, false, false, asc, des, und, lh, ratio);
+  TxtLines lines;
+  // One character is centred on a lone line; below, the first line lands on the first band of
+  // 2 micrometres that is wide enough, close to the middle of the 795 m tall shape.
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("_", lines, 53854, 795153327, 0, 0, FT::ftTerminator,
+                                        4.58e-5f),
+            795153327);
+  EXPECT_EQ(lines, TxtLines({{1, 1, 15036, 397576662}}));
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("_\n_", lines, 53854, 795153327, 0, 0, FT::ftTerminator,
+                                        4.58e-5f),
+            795153327);
+  // Usable W - H + Trunc(2 * sqrt(h * h - d * d)) first reaches the 23782 of "_" at d = 3457757.
+  EXPECT_EQ(lines, TxtLines({{1, 2, 15036, 394118906}, {3, 1, 15036, 394118908}}));
+
+  // A negative font height gives a huge negative line step in a shape one micrometre low: the
+  // notched shape's indent saturates, and the line's left edge with it, instead of overflowing.
+  TPNDCalc::FontSettings("Courier New", -14358783, false, false, asc, des, und, lh, ratio);
+  const std::string text("\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x00\x00\x12\xc3\x0d\x0f\x0d\x0d\x0d\x0d\x0d\x0d\x0d\x82\x6f\x0a\x82\x67\x63\x0a\x23\x0a\x77\x0a\x0a\x30\x20\x00\x00\x00\x00\x20\x62\x31\x0b\x21\x0a\xb1\x0a\x77\x00\x30\x0a\xff\x30\x00\x3b\x2e\x82\x0a\x23\x0a\x77\x0a\x0a\x02\x00\x20\x62\x31\x0b\x23\x0a\xb1\x0a\x77\x00\x30\x0a\xff\x30\x00\x0a\x31\x0b\x23\x0a\xb1\x0a\x77\x00\x30\x0a\x00\x02\x30\x00\x3b\x84", 98);
+  EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints(text, lines, 1627390463, -1, -134217729, 151191552, FT::ftEnd,
+                                        1.41253689737216e14f),
+            -1);
+  for (const TQZLTxtInf& line : lines) EXPECT_GT(line.bX, 0);
+  TPNDCalc::FontSettings("Courier New", 44891, false, false, asc, des, und, lh, ratio);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float inter : {nan, inf, -inf}) {
+    SCOPED_TRACE(inter);
+    TxtLines flow, single;
+    EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints("aaaa bbbb cccc", flow, 10 * C, 4 * 44891, 0, 0,
+                                          FT::ftEllipse, inter),
+              TPNDCalc::CalcFlowTxtPoints("aaaa bbbb cccc", single, 10 * C, 4 * 44891, 0, 0,
+                                          FT::ftEllipse, 1));
+    EXPECT_EQ(flow, single);
+    EXPECT_EQ(TPNDCalc::CalcTxtPts("aa\nbb cc", flow, 3 * C, 0, 0, 0, HA::haLeft, VA::vaTop,
+                                   inter),
+              TPNDCalc::CalcTxtPts("aa\nbb cc", single, 3 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1));
+    EXPECT_EQ(flow, single);
   }
 }
 

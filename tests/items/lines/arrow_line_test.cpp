@@ -2,6 +2,7 @@
 // measured layout of its text and the split line, hit tests, snapping, extents, its SVG elements
 // and its records.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,9 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
   doc.EndUpdate();
   ASSERT_NE(a.GetPoint(3), TQZLPto{});
   const std::string bytes = Record(a);
+  TBinaryWriter head;  // the kind and the common item record, before the arrow line's own fields
+  head.WriteInt32(Ord(TQZLItemType::itArrowLine));
+  a.TPNDBaseItem::WriteData(head);
   const nlohmann::ordered_json json = a.WriteJson();
   EXPECT_EQ(json["Font"]["Name"], "Times New Roman");
   EXPECT_EQ(json["TextAngle"], -1.571);
@@ -395,6 +399,22 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
   EXPECT_EQ(read.DText(), "A & B");
   const std::string again = doc.ReadJsonObject(json).WriteJson().dump();
   EXPECT_EQ(again, json.dump());
+
+  // Marker sizes and a font height outside the setters' ranges are brought into them, as the JSON
+  // reader does, so that the record and its JSON object give the same arrow line.
+  struct Case { int32_t size, fontHeight, storedSize, storedFont; };
+  for (const Case& c : {Case{640255, 0, 50000, 1000}, Case{-3, -9, 500, 1000}}) {
+    std::string patched = bytes;
+    const size_t sizes = head.Size() + 2 + 2 + 4 + 4 + 4;  // after the marker kinds, line type, colours
+    std::memcpy(patched.data() + sizes, &c.size, 4);
+    std::memcpy(patched.data() + sizes + 4, &c.size, 4);
+    const size_t font = sizes + 8 + 4 + 1 + static_cast<unsigned char>(patched[sizes + 12]);
+    std::memcpy(patched.data() + font, &c.fontHeight, 4);
+    auto& clamped = static_cast<TPNDArrowLine&>(doc.ReadRecord(patched));
+    EXPECT_EQ(clamped.BaseSizeFrom(), c.storedSize);
+    EXPECT_EQ(clamped.BaseSizeTo(), c.storedSize);
+    EXPECT_FLOAT_EQ(clamped.GetFontHeight(), c.storedFont / 1000.0f);
+  }
 
   // A record of version 3000 ends before the binding.
   const std::string old = bytes.substr(0, bytes.size() - (1 + 4 + 1 + 3 + 2));

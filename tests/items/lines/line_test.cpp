@@ -1,5 +1,7 @@
 // The line item: its SVG element, its line type with undo, hit and rubber-band tests, its centre,
 // and its binary and JSON records (including a paste).
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,73 @@ TEST(LineTest, DamagedRecordsAreRefused) {
   nlohmann::ordered_json json = AddLine(doc, 0, 0, 1000, 1000).WriteJson();
   json.erase("LineType");
   EXPECT_EQ(static_cast<TPNDLine&>(doc.ReadJsonObject(json)).GetLineType(), TQZLineType::iiSolid);
+}
+
+// Undo commands and links find their item by internal id: a file that stores one id twice must
+// not make them find the wrong one.
+TEST(LineTest, StoredInternalIdsThatRepeatAreRenumbered) {
+  struct Case { const char* name; bool json; };
+  for (const Case& c : {Case{"binary", false}, Case{"json", true}}) {
+    SCOPED_TRACE(c.name);
+    TLinesLabel doc;
+    TPNDLine& source = AddLine(doc, 0, 0, 1000, 1000);
+    std::string bytes = Record(source);
+    const int32_t seven = 7;
+    std::memcpy(bytes.data() + 4, &seven, 4);  // the internal id follows the type code
+    nlohmann::ordered_json json = source.WriteJson();
+    json["InID"] = 7;
+    const auto colour = source.GetColor();  // the load below empties the document
+
+    TPNDBaseItem* first = nullptr;
+    TPNDBaseItem* second = nullptr;
+    {
+      TPNDReadBracket bracket(doc, false);
+      for (TPNDBaseItem** item : {&first, &second}) {
+        TBinaryReader reader(bytes);
+        *item = c.json ? &doc.FromJson(3200, json) : &doc.FromStream(3200, reader, TQZLReadType::rdNormal);
+      }
+      bracket.Commit(true);
+    }
+    EXPECT_EQ(first->InID(), 7);
+    EXPECT_EQ(second->InID(), 8);
+    EXPECT_EQ(doc.NextInID(), 9);  // the counter stays above every id
+
+    second->SetColor(0xFF00FF00);
+    doc.Undo();
+    EXPECT_EQ(first->GetColor(), colour);
+    EXPECT_EQ(second->GetColor(), colour);
+  }
+}
+
+// A record that fails to read is taken out whole: the item list, the selection and the undo stack
+// are as before, and the error reaches the caller.
+TEST(LineTest, RefusedRecordsLeaveNoTrace) {
+  TLinesLabel doc;
+  const std::string bytes = Record(AddLine(doc, 0, 0, 1000, 1000));
+  std::string badType = bytes;
+  badType[badType.size() - 4] = 12;  // no line type 12
+  std::string typed(4, '\0');         // CreateElementFromStream: version, then the record
+  const int32_t version = 3200;
+  std::memcpy(typed.data(), &version, 4);
+  struct Case { const char* name; std::function<void()> read; };
+  const Case cases[] = {
+      {"paste of a truncated record", [&] { doc.ReadRecord(bytes.substr(0, 9), 3200, TQZLReadType::rdPaste); }},
+      {"paste of a line type out of range", [&] { doc.ReadRecord(badType, 3200, TQZLReadType::rdPaste); }},
+      {"re-creation of a truncated record", [&] {
+         const std::string cut = typed + bytes.substr(0, bytes.size() - 2);
+         doc.CreateElementFromStream(std::vector<uint8_t>(cut.begin(), cut.end()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int items = doc.ItemsCount();
+    const size_t undo = doc.UndoCommands().size();
+    const std::string first = Record(*doc.FindItemByInID(1));
+    EXPECT_THROW(c.read(), EPondari);
+    EXPECT_EQ(doc.ItemsCount(), items);
+    EXPECT_EQ(doc.UndoCommands().size(), undo);
+    EXPECT_EQ(Record(*doc.FindItemByInID(1)), first);
+  }
 }
 
 }  // namespace

@@ -181,7 +181,9 @@ TEST(RectangleTest, RecordsRoundTripAndPaste) {
   // Stored radii are taken as they are, even beyond half the height.
   TPNDRectangle& big = AddRect(doc, 0, 0, 10000, 4000);
   big.SetBaseRadio(9000);
+  const nlohmann::ordered_json bigJson = big.WriteJson();  // the reads below empty the document
   EXPECT_EQ(static_cast<TPNDRectangle&>(doc.ReadRecord(Record(big))).GetBaseRadio(), 9000);
+  EXPECT_EQ(static_cast<TPNDRectangle&>(doc.ReadJsonObject(bigJson)).GetBaseRadio(), 9000);
 
   TPNDBaseItem& pasted = doc.ReadRecord(bytes, 3200, TQZLReadType::rdPaste);
   EXPECT_EQ(pasted.GetPoint(1), (TQZLPto{9000, 5000}));

@@ -1,5 +1,6 @@
 // The paragraph: defaults, setters with their undo commands and reports, the stored line layout of
 // the recalculation, JSON, binary record and SVG output.
+#include <cstring>
 #include <functional>
 
 #include <ft2build.h>
@@ -359,6 +360,34 @@ TEST(ParagraphItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
 }
 
 // ---- SVG ----
+
+// A record and its JSON object give the same paragraph: the record reader keeps the setters'
+// ranges for the font height, the paddings and the line spacing.
+TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
+  TTextLabel doc;
+  TPNDParagraph& p = Configured(doc);
+  TBinaryWriter head;
+  head.WriteInt32(Ord(TQZLItemType::itPara));
+  p.TPND2DItem::WriteData(head);
+  const size_t at = head.Size();  // font height, radius, paddings, line spacing
+  struct Case { int32_t fontHeight, padding; float interline; float heightMM, paddingMM, spacing; };
+  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.2f}, {-7, -1, 9.5f, 1.0f, 0.0f, 4.0f}};
+  for (const Case& c : cases) {
+    std::string bytes = Record(p);
+    auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
+    put(at, &c.fontHeight);
+    put(at + 8, &c.padding);
+    put(at + 12, &c.padding);
+    put(at + 16, &c.interline);
+    TTextLabel other;
+    TBinaryReader r(std::string_view(bytes).substr(4));
+    TPNDParagraph& back = TPNDParagraph::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r);
+    EXPECT_FLOAT_EQ(back.GetFontHeight(), c.heightMM);
+    EXPECT_FLOAT_EQ(back.GetPaddingX(), c.paddingMM);
+    EXPECT_FLOAT_EQ(back.GetPaddingY(), c.paddingMM);
+    EXPECT_FLOAT_EQ(back.GetInterline(), c.spacing);
+  }
+}
 
 TEST(ParagraphItem, StoredLinesAtEveryQuarterTurn) {
   ExpectFace("Arial", false, "LiberationSans-Regular.ttf");

@@ -1,5 +1,6 @@
 // The single-line text: defaults, setters with their undo commands and reports, display width,
 // data binding, JSON, binary record and SVG output.
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -436,6 +437,34 @@ TEST(TextItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
   bad[bad.size() - 6] = 42;
   TBinaryReader rb(std::string_view(bad).substr(4));
   EXPECT_THROW(TPNDText::CreateFromStream(other, 3200, TQZLReadType::rdNormal, rb), ERangeError);
+}
+
+// A record and its JSON object give the same text: the record reader keeps the setters' ranges for
+// the font height, the paddings and the horizontal scale.
+TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
+  TTextLabel doc;
+  TPNDText& t = Configured(doc);
+  TBinaryWriter head;
+  head.WriteInt32(Ord(TQZLItemType::itText));
+  t.TPNDBaseItem::WriteData(head);
+  const size_t at = head.Size();  // font height, radius, display width, paddings, scale
+  struct Case { int32_t fontHeight, padding; float scale; float heightMM, paddingMM, scaleX; };
+  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.4f}, {-7, -1, 9.5f, 1.0f, 0.0f, 2.0f}};
+  for (const Case& c : cases) {
+    std::string bytes = Record(t);
+    auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
+    put(at, &c.fontHeight);
+    put(at + 12, &c.padding);
+    put(at + 16, &c.padding);
+    put(at + 20, &c.scale);
+    TTextLabel other;
+    TBinaryReader r(std::string_view(bytes).substr(4));
+    TPNDText& back = TPNDText::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r);
+    EXPECT_FLOAT_EQ(back.GetFontHeight(), c.heightMM);
+    EXPECT_FLOAT_EQ(back.GetPaddingX(), c.paddingMM);
+    EXPECT_FLOAT_EQ(back.GetPaddingY(), c.paddingMM);
+    EXPECT_FLOAT_EQ(back.ScaleX(), c.scaleX);
+  }
 }
 
 // ---- SVG ----
