@@ -150,20 +150,4 @@ std::vector<std::string> TRegex::Split(std::string_view aSubject) const {
   return out;
 }
 
-std::string ValidUtf8(std::string_view aText) {
-  std::string out;
-  out.reserve(aText.size());
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < aText.size()) {
-    const size_t start = pos;
-    NextCodePoint(aText, pos, cp);
-    if (cp == kReplacementChar && !(pos - start == 3 && aText.substr(start, 3) == "\xEF\xBF\xBD"))
-      AppendUtf8(out, cp);
-    else
-      out.append(aText.substr(start, pos - start));
-  }
-  return out;
-}
-
 }  // namespace pnd

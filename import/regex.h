@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/text_encoding.h"  // ValidUtf8
+
 struct pcre2_real_code_8;
 
 namespace pnd {
@@ -91,9 +93,5 @@ class TRegex {
   TRegexMatch MatchAt(std::string_view aSubject, size_t aStart, uint32_t aFlags) const;
   pcre2_real_code_8* fCode = nullptr;
 };
-
-// The text with every malformed UTF-8 sequence replaced by U+FFFD (as NextCodePoint decodes it);
-// valid text comes back unchanged. NUL bytes are kept.
-std::string ValidUtf8(std::string_view aText);
 
 }  // namespace pnd
