@@ -144,6 +144,13 @@ class TPNDBaseLabel : public TObject {
   int ActiveLayerIndex() const { return fActiveLayer; }
   int DimStylesCount() const { return static_cast<int>(fDimStyles.size()); }
   TPNDDimStyle& DimStyleAt(int aIndex) const { return *fDimStyles.at(aIndex); }
+  // The style at 1-based position aIndex; nullptr for 0 and past the end. A negative index
+  // raises EArgumentOutOfRangeException.
+  TPNDDimStyle* GetDimStyle(int aIndex) const;
+  // The first style with ID aID, nullptr when there is none.
+  TPNDDimStyle* DimStyleByID(int16_t aID) const;
+  // aList becomes the styles' names in list order.
+  void GetDimStylesNames(std::vector<std::string>& aList) const;
   int ActiveDimStyleIndex() const { return fActiveDimStyle; }
   int SymbolCount() const { return static_cast<int>(fSymbols.size()); }
   TPNDBaseLibSymbol* CurrentLibSym() const { return fCurrentLibSym; }
