@@ -1,5 +1,6 @@
 #include "component/pondari_vcl.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "component/factory.h"
@@ -8,6 +9,7 @@
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_replace.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
@@ -119,6 +121,30 @@ void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {
   TPNDUpdateGuard bracket(*this, true);
   CreateItemFromStream(*this, version, TQZLReadType::rdNormal, reader);
   bracket.Commit();
+}
+
+std::string TPondariVCL::SaveToStream() {
+  if (SymbolCount() > 0) throw ENotSupportedException("Symbol definitions cannot be saved yet");
+  TBinaryWriter writer;
+  WriteHeader(writer);
+  WriteLists(writer);
+  writer.WriteInt32(0);
+  writer.WriteInt32(ItemsCount());
+  for (int i = 0; i < ItemsCount(); ++i) ItemAt(i).Write(writer);
+  return writer.TakeBytes();
+}
+
+void TPondariVCL::SaveToFile(const std::string& aFileName) {
+  const std::string ext = std::filesystem::path(aFileName).extension().string();
+  if (ext == ".json") {
+    if (SymbolCount() > 0) throw ENotSupportedException("Symbol definitions cannot be saved yet");
+    WriteFileReplacing(aFileName, GetJsonString(false));
+  } else if (ext == ".eti") {
+    WriteFileReplacing(aFileName, SaveToStream());
+  } else {
+    return;
+  }
+  SetModified(false);
 }
 
 }  // namespace pnd

@@ -141,6 +141,15 @@ class TPondariVCL : public TPNDSharedVCL {
   // order. A record of a kind without a component class yet raises ENotSupportedException.
   void CreateElementFromStream(const std::vector<uint8_t>& aStream) override;
 
+  // The binary file: header, lists, the symbol definitions (none yet: a document holding any is
+  // refused with ENotSupportedException rather than saved without them) and the items in
+  // stacking order.
+  std::string SaveToStream();
+  // ".json" (exactly so) writes the JSON text, ".eti" the binary form, any other
+  // extension nothing. The file is written beside its target and renamed over it, so a failing
+  // save keeps the old file; Modified is cleared only after success.
+  void SaveToFile(const std::string& aFileName);
+
   // The items a value list offers: steps 1 and 2 of the prompt (the host's handler, then the
   // list's own values unless the handler filled them), and the index to preselect (the last
   // answer, else 0; -1 for an empty list).

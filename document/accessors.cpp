@@ -381,4 +381,25 @@ float TPNDBaseLabel::GetRefY(const TQZLRect& aRect, TQZLAngle aAngle, TQZLHorzAl
   return GetVal(ClampToInt32(y), false);
 }
 
+TPNDDimStyle* TPNDBaseLabel::GetDimStyle(int aIndex) const {
+  if (aIndex < 0) OutOfRange(aIndex);
+  if (aIndex == 0 || aIndex > DimStylesCount()) return nullptr;
+  return fDimStyles[aIndex - 1].get();
+}
+
+TPNDDimStyle* TPNDBaseLabel::DimStyleByID(int16_t aID) const {
+  for (const auto& style : fDimStyles)
+    if (style->ID() == aID) return style.get();
+  return nullptr;
+}
+
+void TPNDBaseLabel::GetDimStylesNames(std::vector<std::string>& aList) const {
+  aList.clear();
+  for (const auto& style : fDimStyles) aList.push_back(style->Name());
+}
+
+void TPNDBaseLabel::ResetDimStyles() {
+  for (const auto& style : fDimStyles) style->ClearChanged();
+}
+
 }  // namespace pnd

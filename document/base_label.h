@@ -149,6 +149,13 @@ class TPNDBaseLabel : public TObject {
   int ActiveLayerIndex() const { return fActiveLayer; }
   int DimStylesCount() const { return static_cast<int>(fDimStyles.size()); }
   TPNDDimStyle& DimStyleAt(int aIndex) const { return *fDimStyles.at(aIndex); }
+  // The style at 1-based position aIndex; nullptr for 0 and past the end. A negative index
+  // raises EArgumentOutOfRangeException.
+  TPNDDimStyle* GetDimStyle(int aIndex) const;
+  // The first style with ID aID, nullptr when there is none.
+  TPNDDimStyle* DimStyleByID(int16_t aID) const;
+  // aList becomes the styles' names in list order.
+  void GetDimStylesNames(std::vector<std::string>& aList) const;
   int ActiveDimStyleIndex() const { return fActiveDimStyle; }
   int SymbolCount() const { return static_cast<int>(fSymbols.size()); }
   TPNDBaseLibSymbol* CurrentLibSym() const { return fCurrentLibSym; }
@@ -180,6 +187,28 @@ class TPNDBaseLabel : public TObject {
   // The bracket around a load (aPaste False: the document is cleared first) or a paste. Prefer
   // TPNDReadBracket, which closes the bracket also when the read fails.
   void BeginRead(bool aPaste);
+  // ---- The document's part of its two file forms ----
+  // The format version every writer writes.
+  static constexpr int32_t kFileVersion = 3200;
+  // Version, editor mode, units, angle, then the measure, background, settings, print
+  // information and data blocks.
+  void WriteHeader(TBinaryWriter& bW) const;
+  // Layers, dimension styles (drawing and interactive modes only; otherwise the count 0) and
+  // counters, each a count and the records; then the unused symbol definitions are purged.
+  void WriteLists(TBinaryWriter& bW);
+  // Empties the document's content and reads what WriteHeader writes. Ordinals outside their
+  // enumeration raise ERangeError.
+  void ReadHeader(TBinaryReader& bR);
+  // Reads what WriteLists writes; a count larger than the bytes left raises EReadError. A file
+  // without layers leaves the default first layer, a drawing without styles the default style.
+  void ReadLists(TBinaryReader& bR);
+  // The whole document, items included, as one JSON object.
+  nlohmann::ordered_json GetJson() const;
+  std::string GetJsonString(bool aCompact) const;
+  // Reads every member but "PrintInfo" and "Items"; a document that is no object, or a member
+  // of the wrong kind, raises EConvertError. Symbol definitions are refused
+  // (ENotSupportedException): the document cannot hold them yet, and dropping them would lose them.
+  void ReadJson(const nlohmann::ordered_json& aJson);
   void EndRead(bool aNotify);
   // Closes a read bracket after a failed read: the reading flags, the undo option and the
   // advancing of the undo group come back; nothing is resolved or recalculated and the queue
@@ -483,6 +512,8 @@ class TPNDBaseLabel : public TObject {
 
   TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
+  // After a read: the default first layer and style when the file held none.
+  void EnsureBaseParts();
   TPNDCounter& AdoptCounter(std::unique_ptr<TPNDCounter> aCounter);
   void AdoptItem(std::unique_ptr<TPNDBaseItem> aItem);
   void SetActiveDimStyleIndex(int aIndex) { fActiveDimStyle = aIndex; }

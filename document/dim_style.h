@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 
 namespace pnd {
 
 class TPNDBaseLabel;
+class TBinaryReader;
+class TBinaryWriter;
 
 class TPNDDimStyle {
  public:
@@ -29,7 +33,70 @@ class TPNDDimStyle {
   // flag and the ID stay. The unit follows the owning document.
   void SetDefaults();
   // One more than the largest ID of the owner's other styles, at least 1; stored as the ID.
+  // Past the largest ID a style can hold, the smallest positive ID no other style uses.
   void NewID();
+  // Copies the owner and every setting; the ID and the changed mark stay this style's own.
+  void Assign(const TPNDDimStyle& aSource);
+
+  // The binary record; reading stores the fields as they stand (enumerations from their low
+  // byte, ERangeError outside the enumeration) and clears the changed mark.
+  void WriteData(TBinaryWriter& aWriter) const;
+  void ReadData(int32_t aVersion, TBinaryReader& aReader);
+  // Appends this style's object to the array aArray. Reading clamps the lengths and the arrow
+  // divisor through the setters; a missing member reads as 0, false or the empty text.
+  void WriteJson(nlohmann::ordered_json& aArray) const;
+  void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson);
+
+  // Every setter but SetName marks the style changed when the value differs; none records undo
+  // or tells the document. Lengths are millimetres, clamped to the style's limits.
+  void SetName(const std::string& aValue);
+  void SetFormat(const std::string& aValue);
+  void SetPrefix(const std::string& aValue);
+  void SetSuffix(const std::string& aValue);
+  void SetDimColor(TAlphaColor aValue);
+  void SetFillColor(TAlphaColor aValue);
+  void SetExtColor(TAlphaColor aValue);
+  void SetHeadColor(TAlphaColor aValue);
+  void SetFontName(const std::string& aValue);
+  void SetFontColor(TAlphaColor aValue);
+  void SetBold(bool aValue);
+  void SetItalic(bool aValue);
+  void SetUnderline(bool aValue);
+  void SetStrikeout(bool aValue);
+  void SetDimLineType(TQZLineType aValue);
+  void SetExtLineType(TQZLineType aValue);
+  void SetTextPos(TQZLTextPos aValue);
+  void SetRadialStyle(TQZLRadialStyle aValue);
+  void SetHeadType(TQZLTermType aValue);
+  void SetUnits(TQZLUnits aValue);
+  void SetArrowOpen(int16_t aValue);
+  void SetFontHeight(float aMM);
+  void SetDimPenWidth(float aMM);
+  void SetExtPenWidth(float aMM);
+  void SetDimBreak(float aMM);
+  void SetDimSpace(float aMM);
+  void SetExtGap(float aMM);
+  void SetExtSize(float aMM);
+  void SetHeadSize(float aMM);
+
+  float FontHeight() const;
+  float DimPenWidth() const;
+  float ExtPenWidth() const;
+  float DimBreak() const;
+  float DimSpace() const;
+  float ExtGap() const;
+  float ExtSize() const;
+  float HeadSize() const;
+  bool Bold() const { return fBold; }
+  bool Italic() const { return fItalic; }
+  bool Underline() const { return fUnderline; }
+  bool Strikeout() const { return fStrikeout; }
+  const std::string& Format() const { return fFormat; }
+  const std::string& Prefix() const { return fPrefix; }
+  const std::string& Suffix() const { return fSuffix; }
+  bool Changed() const { return fChanged; }
+  // The document clears the mark after it has recalculated the dimensions.
+  void ClearChanged() { fChanged = false; }
 
   TPNDBaseLabel& Owner() const { return *fOwner; }
   int16_t ID() const { return fID; }
@@ -87,6 +154,14 @@ class TPNDDimStyle {
   std::string fFormat, fPrefix, fSuffix;
   TQZLUnits fUnit = TQZLUnits::unMM;
   int32_t fAscent = 0, fDescent = 0;
+  bool fChanged = false;
+
+  // Stores aValue in aField and marks the style changed, when they differ.
+  template <class T>
+  void Store(T& aField, const T& aValue);
+  // A length setter: compares the micrometres before clamping, so a value that clamps back to
+  // the stored one still marks the style changed.
+  void StoreLength(int32_t& aField, float aMM, int32_t aMin, int32_t aMax);
 };
 
 }  // namespace pnd

@@ -1,0 +1,183 @@
+// The document's own part of the binary and JSON files: the header with the document-wide settings
+// and the lists of layers, dimension styles and counters. Symbol definitions and items follow in
+// the same stream or object; the component writes and reads those.
+#include <nlohmann/json.hpp>
+
+#include "document/back_surface.h"
+#include "document/base_label.h"
+#include "document/counter.h"
+#include "document/data.h"
+#include "document/dim_style.h"
+#include "document/layer.h"
+#include "document/measure.h"
+#include "document/print_info.h"
+#include "foundation/binary_stream.h"
+#include "foundation/enum_set.h"
+#include "foundation/json_values.h"
+#include "foundation/message_catalogue.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Files written before this version carry no angle.
+constexpr int32_t kAngleVersion = 3100;
+
+bool KeepsDimStyles(TQZLEditorMode aMode) {
+  return aMode == TQZLEditorMode::emDrawing || aMode == TQZLEditorMode::emInteractive;
+}
+
+// A list count read from a stream: every record takes at least one byte, so a count beyond what
+// remains is damage, refused before anything is allocated for it.
+int32_t ListCount(TBinaryReader& bR, const char* aWhat) {
+  const size_t at = bR.Position();
+  const int32_t count = bR.ReadInt32();
+  if (count < 0 || static_cast<size_t>(count) > bR.Remaining())
+    throw EReadError(std::string("Invalid ") + aWhat + " count " + std::to_string(count) + " at offset " +
+                     std::to_string(at));
+  return count;
+}
+
+// A JSON list member: absent or null reads as empty, anything but an array is refused.
+const json& JsonArray(const json& aJson, const char* aKey) {
+  static const json empty = json::array();
+  const json& member = JsonMember(aJson, aKey);
+  if (member.is_null()) return empty;
+  if (!member.is_array()) throw EConvertError(std::string("\"") + aKey + "\" is no JSON array");
+  return member;
+}
+
+// A block member: absent or null reads as an empty object, anything but an object is refused.
+const json& JsonObject(const json& aJson, const char* aKey) {
+  static const json empty = json::object();
+  const json& member = JsonMember(aJson, aKey);
+  if (member.is_null()) return empty;
+  if (!member.is_object()) throw EConvertError(std::string("\"") + aKey + "\" is no JSON object");
+  return member;
+}
+
+}  // namespace
+
+void TPNDBaseLabel::WriteHeader(TBinaryWriter& bW) const {
+  bW.WriteInt32(kFileVersion);
+  bW.WriteInt16(Ord(fEditorMode));
+  bW.WriteInt16(Ord(fUnits));
+  bW.WriteInt32(Ord(fAngle));
+  fMeasure->WriteData(bW);
+  fBackSurf->WriteData(bW);
+  fSettings->WriteData(bW);
+  fPrintInfo->WriteData(bW);
+  fData->WriteData(bW);
+}
+
+void TPNDBaseLabel::WriteLists(TBinaryWriter& bW) {
+  bW.WriteInt32(LayersCount());
+  for (const auto& layer : fLayers) layer->WriteData(bW);
+  if (KeepsDimStyles(fEditorMode)) {
+    bW.WriteInt32(DimStylesCount());
+    for (const auto& style : fDimStyles) style->WriteData(bW);
+  } else {
+    bW.WriteInt32(0);
+  }
+  bW.WriteInt32(CounterCount());
+  for (const auto& counter : fCounters) counter->WriteData(bW);
+  PurgeSymbols();
+}
+
+void TPNDBaseLabel::ReadHeader(TBinaryReader& bR) {
+  Clear({TQZLClear::cleItems, TQZLClear::cleLayers, TQZLClear::cleBaseLayer, TQZLClear::cleCounters,
+         TQZLClear::cleSymbols, TQZLClear::cleUndoRedo, TQZLClear::cleDimStyles},
+        true);
+  fReadedVer = bR.ReadInt32();
+  fEditorMode = EnumFromOrdinal<TQZLEditorMode>(bR.ReadInt16());
+  // Those modes' files carry every style, the first included.
+  if (KeepsDimStyles(fEditorMode)) fDimStyles.clear();
+  fActiveDimStyle = 0;
+  fUnits = EnumFromOrdinal<TQZLUnits>(bR.ReadInt16());
+  fAngle = fReadedVer >= kAngleVersion ? EnumFromOrdinal<TQZLAngle>(bR.ReadInt32()) : TQZLAngle::ag0;
+  fMeasure->ReadData(fReadedVer, bR);
+  fBackSurf->ReadData(fReadedVer, bR);
+  fSettings->ReadData(fReadedVer, bR);
+  fPrintInfo->ReadData(fReadedVer, bR);
+  fData->ReadData(fReadedVer, bR);
+}
+
+void TPNDBaseLabel::ReadLists(TBinaryReader& bR) {
+  for (int32_t n = ListCount(bR, "layer"); n > 0; --n) TPNDLayer::Create(*this).ReadData(fReadedVer, bR);
+  for (int32_t n = ListCount(bR, "dimension style"); n > 0; --n)
+    TPNDDimStyle::Create(*this, false).ReadData(fReadedVer, bR);
+  for (int32_t n = ListCount(bR, "counter"); n > 0; --n) TPNDCounter::Create(*this).ReadData(bR);
+  EnsureBaseParts();
+}
+
+void TPNDBaseLabel::EnsureBaseParts() {
+  // A document always has a first layer and a first dimension style.
+  if (fLayers.empty()) TPNDLayer::Create(*this, TPNDMsg::GetPropValue("Default"), 0xFF000000, 0xFFFFFFFF);
+  if (fActiveLayer < 0 || fActiveLayer >= LayersCount()) fActiveLayer = 0;
+  if (fDimStyles.empty())
+    TPNDDimStyle::Create(*this, TPNDMsg::GetPropValue("Default"), 0xFF808080, 0xFF808080, true, false);
+  if (fActiveDimStyle < 0 || fActiveDimStyle >= DimStylesCount()) fActiveDimStyle = 0;
+}
+
+json TPNDBaseLabel::GetJson() const {
+  json j = json::object();
+  j["Version"] = kFileVersion;
+  j["EditorMode"] = Ord(fEditorMode);
+  j["Units"] = Ord(fUnits);
+  j["Angle"] = Ord(fAngle);
+  fMeasure->WriteJson(j);
+  fBackSurf->WriteJson(j);
+  fSettings->WriteJson(j);
+  fPrintInfo->WriteJson(j);
+  fData->WriteJson(j);
+  if (!fSymbols.empty())
+    throw ENotSupportedException("Symbol definitions cannot be written yet");
+  j["Symbols"] = json::array();
+  json layers = json::array();
+  for (const auto& layer : fLayers) layer->WriteJson(layers);
+  j["Layers"] = std::move(layers);
+  if (KeepsDimStyles(fEditorMode)) {
+    json styles = json::array();
+    for (const auto& style : fDimStyles) style->WriteJson(styles);
+    j["DimStyles"] = std::move(styles);
+  }
+  json counters = json::array();
+  for (const auto& counter : fCounters) counters.push_back(counter->WriteJson());
+  j["Counters"] = std::move(counters);
+  json items = json::array();
+  for (const auto& item : fItems) items.push_back(item->WriteJson());
+  j["Items"] = std::move(items);
+  return j;
+}
+
+std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
+  return aCompact ? GetJson().dump() : GetJson().dump(2);
+}
+
+void TPNDBaseLabel::ReadJson(const json& aJson) {
+  if (!aJson.is_object()) throw EConvertError("The document is no JSON object");
+  Clear({TQZLClear::cleItems, TQZLClear::cleLayers, TQZLClear::cleBaseLayer, TQZLClear::cleCounters,
+         TQZLClear::cleSymbols, TQZLClear::cleUndoRedo, TQZLClear::cleDimStyles},
+        true);
+  fReadedVer = JsonInt32(aJson, "Version");
+  fEditorMode = EnumFromOrdinal<TQZLEditorMode>(JsonInt64(aJson, "EditorMode"));
+  if (KeepsDimStyles(fEditorMode)) fDimStyles.clear();
+  fActiveDimStyle = 0;
+  fUnits = EnumFromOrdinal<TQZLUnits>(JsonInt64(aJson, "Units"));
+  fAngle = fReadedVer >= kAngleVersion ? EnumFromOrdinal<TQZLAngle>(JsonInt64(aJson, "Angle")) : TQZLAngle::ag0;
+  fMeasure->ReadJson(fReadedVer, JsonObject(aJson, "Measures"));
+  fBackSurf->ReadJson(fReadedVer, JsonObject(aJson, "BackSurface"));
+  fSettings->ReadJson(fReadedVer, JsonObject(aJson, "Settings"));
+  fData->ReadJson(fReadedVer, JsonObject(aJson, "Data"));
+  if (!JsonArray(aJson, "Symbols").empty())
+    throw ENotSupportedException("Symbol definitions cannot be read yet");
+  for (const json& layer : JsonArray(aJson, "Layers")) TPNDLayer::Create(*this).ReadJson(fReadedVer, layer);
+  if (KeepsDimStyles(fEditorMode))
+    for (const json& style : JsonArray(aJson, "DimStyles")) TPNDDimStyle::Create(*this, false).ReadJson(fReadedVer, style);
+  for (const json& counter : JsonArray(aJson, "Counters")) TPNDCounter::Create(*this).ReadJson(counter);
+  EnsureBaseParts();
+}
+
+}  // namespace pnd

@@ -1,0 +1,81 @@
+// Saving the whole document: the binary stream is the document's header and lists, the symbol
+// count and the items' records; a file is replaced only by a complete new one.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "component/pondari_vcl.h"
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::unique_ptr<TPondariVCL> NewDoc() {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->NewLine(1000, 2000, 30000, -4000);
+  doc->NewRectangle(1000, 2000, 30000, 9000);
+  return doc;
+}
+
+TEST(DocumentSave, StreamIsHeaderListsSymbolsAndItems) {
+  auto doc = NewDoc();
+  const std::string bytes = doc->SaveToStream();
+  TBinaryWriter expected;
+  doc->WriteHeader(expected);
+  doc->WriteLists(expected);
+  expected.WriteInt32(0);
+  expected.WriteInt32(2);
+  for (int i = 0; i < doc->ItemsCount(); ++i) doc->ItemAt(i).Write(expected);
+  EXPECT_EQ(bytes, expected.TakeBytes());
+}
+
+TEST(DocumentSave, FileByExtensionReplacedWholeOrKept) {
+  const fs::path dir = fs::temp_directory_path() / ("i22-save-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto doc = NewDoc();
+
+  doc->SetModified(true);
+  doc->SaveToFile((dir / "a.eti").string());
+  EXPECT_EQ(Slurp(dir / "a.eti"), doc->SaveToStream());
+  EXPECT_FALSE(doc->Modified());
+
+  doc->SetModified(true);
+  doc->SaveToFile((dir / "a.json").string());
+  EXPECT_EQ(nlohmann::ordered_json::parse(Slurp(dir / "a.json")), doc->GetJson());
+  EXPECT_FALSE(doc->Modified());
+
+  // Any other extension writes nothing and leaves the document modified.
+  doc->SetModified(true);
+  for (const char* name : {"a.ETI", "a.txt", "a"}) doc->SaveToFile((dir / name).string());
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_FALSE(fs::exists(dir / "a.ETI"));
+  EXPECT_FALSE(fs::exists(dir / "a.txt"));
+
+  // A save that cannot write keeps the old file, leaves no temporary file and stays modified.
+  fs::create_directory(dir / "b.eti");
+  EXPECT_THROW(doc->SaveToFile((dir / "b.eti").string()), EPondari);
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_TRUE(fs::is_directory(dir / "b.eti"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 3) << "a.eti, a.json and b.eti only";
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pnd
