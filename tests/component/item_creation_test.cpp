@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -81,8 +82,16 @@ class ItemCreationTest : public ::testing::Test {
   std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
 };
 
+// The item's JSON without its internal id: a record read again into a document that holds its id
+// already is renumbered, as a paste is.
+nlohmann::ordered_json WithoutInID(nlohmann::ordered_json aJson) {
+  aJson.erase("InID");
+  return aJson;
+}
+
 TEST_F(ItemCreationTest, EveryKindComesBackFromItsRecordAndItsJsonAsItsComponentClass) {
   auto other = TPNDBaseLabel::Create<TPondariVCL>();
+  std::set<int32_t> ids;
   for (const Kind& k : Kinds()) {
     SCOPED_TRACE(k.name);
     TPNDBaseItem& item = Build(*doc, k);
@@ -104,7 +113,8 @@ TEST_F(ItemCreationTest, EveryKindComesBackFromItsRecordAndItsJsonAsItsComponent
       EXPECT_EQ(back->ItemType(), k.type);
       EXPECT_TRUE(reader.AtEnd()) << "the whole record is read";
       EXPECT_EQ(&other->ItemAt(other->ItemsCount() - 1), back) << "appended to the item list";
-      EXPECT_EQ(back->WriteJson(), item.WriteJson());
+      EXPECT_EQ(WithoutInID(back->WriteJson()), WithoutInID(item.WriteJson()));
+      EXPECT_TRUE(ids.insert(back->InID()).second) << "internal ids stay unique";
     }
 
     // A preview copy: not in the item list.
@@ -125,7 +135,8 @@ TEST_F(ItemCreationTest, EveryKindComesBackFromItsRecordAndItsJsonAsItsComponent
     }
     ASSERT_NE(fromJson, nullptr);
     EXPECT_EQ(typeid(*fromJson), typeid(item));
-    EXPECT_EQ(fromJson->WriteJson().dump(), json.dump());
+    EXPECT_EQ(WithoutInID(fromJson->WriteJson()).dump(), WithoutInID(json).dump());
+    EXPECT_TRUE(ids.insert(fromJson->InID()).second) << "internal ids stay unique";
     json["Type"] = json["Type"].get<int>() + 128;
     ASSERT_NE(CreateItemFromJson(*other, 3200, json), nullptr);
     EXPECT_EQ(other->ItemAt(other->ItemsCount() - 1).ItemType(), k.type);
