@@ -225,4 +225,72 @@ void TPNDParagraph::Recalc(uint16_t aReason) {
                        ClampToInt32(py), fHorzAlign, fVertAlign, fInterline);
 }
 
+void TPNDParagraph::Draw(TPNDBaseDraw& base) {
+  TPNDDraw* d = TPNDDraw::Of(base);
+  if (d == nullptr || d->kC == nullptr) return;
+  TPNDDraw& drw = *d;
+  QPainter& p = *drw.kC;
+  const QPointF c1 = SkPoint(drw, GetPoint(1)), c2 = SkPoint(drw, GetPoint(2));
+  const QRectF box = QRectF(c1, c2).normalized();
+  const double X1 = box.left(), Y1 = box.top(), X2 = box.right(), Y2 = box.bottom();
+  const double rx = fRadio != 0 ? drw.GetDrawX(fRadio) : 0, ry = fRadio != 0 ? drw.GetDrawY(fRadio) : 0;
+  drw.kP.dash.clear();
+  drw.kP.antiAlias = true;
+  const bool filled = GetFilled() && BackAlpha() != 0;
+  if (filled) {
+    drw.kP.style = TSkPaint::TStyle::Fill;
+    drw.kP.color = GetBackColor();
+    SkDrawPath(drw, BoxPath(box, rx, ry));
+  }
+  if (GetPenWidth() > 0) {
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.color = GetColor();
+    drw.kP.strokeWidth = MMToDrawY(drw, GetPenWidth());
+    // A frame over a filled box lies on its edge, a frame alone inside it.
+    const double h = filled ? 0 : drw.kP.strokeWidth / 2.0;
+    SkDrawPath(drw, BoxPath(box.adjusted(h, h, -h, -h), rx, ry));
+  }
+  if (aIsData && drw.State == TQZLDrawState::dsLabel)
+    SkDrawDataMark(drw, static_cast<float>(X1), static_cast<float>(Y1));
+  if (fText.empty()) return;
+  const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
+  const double em = static_cast<double>(fFontHeight) / 1000.0 * drw.MMyToPto * fRatio;
+  if (!std::isfinite(em) || !std::isfinite(X1) || !std::isfinite(Y2)) return;
+  const double padX = drw.BasePtoX(GetPaddingX()), padY = drw.BasePtoY(GetPaddingY());
+  const double padXv = drw.BasePtoY(GetPaddingX()), padYh = drw.BasePtoX(GetPaddingY());
+  drw.kP.color = fFontColor;
+  p.save();
+  switch (fAngle) {
+    case TQZLAngle::ag0: p.translate(X1 + padX, Y1 + padY); break;
+    case TQZLAngle::ag90: p.translate(X1 + padYh, Y2 - padXv); p.rotate(-90); break;
+    case TQZLAngle::ag180: p.translate(X2 - padX, Y2 - padY); p.rotate(-180); break;
+    case TQZLAngle::ag270: p.translate(X2 - padYh, Y1 + padXv); p.rotate(-270); break;
+  }
+  const double a = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
+  const double u = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
+  const QString text = QString::fromStdString(fText);
+  for (const TQZLTxtInf& line : aTxtPoints) {
+    if (line.txF < 1 || line.txT <= 0 || line.txF > text.size()) continue;
+    QString part = text.mid(line.txF - 1, line.txT);
+    part.remove(QLatin1Char('\r'));
+    part.remove(QLatin1Char('\n'));
+    const std::string utf8 = part.toStdString();
+    const double x = static_cast<double>(line.bX) * drw.Dpix / 25400.0;
+    const double y = static_cast<double>(line.bY) * drw.Dpiy / 25400.0;
+    if (fUnderline) {
+      drw.kP.style = TSkPaint::TStyle::Stroke;
+      drw.kP.cap = TSkPaint::TCap::Butt;
+      drw.kP.strokeWidth = 1;
+      const double w = PaintTextWidth(face, utf8, em);
+      SkDrawLine(drw, static_cast<float>(x), static_cast<float>(y + u + a), static_cast<float>(x + w),
+                 static_cast<float>(y + u + a));
+    }
+    p.save();
+    p.translate(x, y + a);
+    PaintText(p, face, utf8, em, fFontColor, 1.0, false);
+    p.restore();
+  }
+  p.restore();
+}
+
 }  // namespace pnd

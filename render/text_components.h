@@ -38,7 +38,10 @@ class TPNDParagraph : public TPNDBasePara, public TComponentCreators<TPNDParagra
 
   // The font metrics, then the text wrapped into the box on paper into the stored lines.
   void Recalc(uint16_t aReason) override;
-  void Draw(TPNDBaseDraw& drw) override {}
+  // The stored lines on the canvas of a screen, preview or export pass, inside the box and its
+  // frame; paddings are millimetres in every unit. Writes nothing into the item.
+  void Draw(TPNDBaseDraw& drw) override;
+  // Printing a paragraph is not built yet: nothing is printed.
   void Print(TPNDBaseDraw& drw) override {}
 };
 

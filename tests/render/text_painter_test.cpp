@@ -35,6 +35,13 @@ class TPaintTextLabel : public test::TTestLabel {
     t.SetBase(1, x1, y1);
     return &t;
   }
+  TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t w, int64_t h) override {
+    TPNDParagraph& p = TPNDBaseItem::Create<TPNDParagraph>(*this, false);
+    p.SetBase(1, x1, y1);
+    p.SetBase(2, x1 + w, y1 + h);
+    p.CalcBounds();
+    return &p;
+  }
   TPNDText& Text(double xMM, double yMM, const std::string& aText) {
     auto& t = static_cast<TPNDText&>(*NewText(std::llround(xMM * 1000), std::llround(yMM * 1000)));
     t.SetFontName("Liberation Sans");
@@ -167,6 +174,45 @@ TEST_P(TextMatchesSvgTest, EveryTextWithinTolerance) {
     const QRect region = ink.adjusted(-mm, -mm, mm, mm);
     EXPECT_LE(test::DifferentShare(painted, svg, region, stem), kLimit) << "painted item " << i;
     EXPECT_LE(test::DifferentShare(printed, svg, region, stem), kLimit) << "printed item " << i;
+  }
+}
+
+// Paragraphs at every turn, boxed and framed or bare, painted in the export state against the
+// SVG export: the stored lines land where the SVG puts them.
+TEST(ParagraphPainterTest, DrawnLinesMatchSvg) {
+  constexpr int kDpi = 300;
+  constexpr double kLimit = 0.07;
+  TPaintTextLabel doc;
+  doc.BeginUpdate(true);
+  std::vector<TPNDBaseItem*> items;
+  const TQZLAngle turns[] = {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270};
+  for (int i = 0; i < 4; ++i) {
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(5000 + 29000 * i, 10000, 26000, 40000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(3.5f);
+    para.SetText("Minimum fill 500 ml. Keep in a cool dry place, out of sunlight.");
+    para.SetAngle(turns[i]);
+    para.SetPaddingX(1.5f);
+    para.SetPaddingY(1.0f);
+    if (i % 2 == 0) {
+      para.SetFilled(true);
+      para.SetBackColor(0xFFE0F0FF);
+    }
+    para.SetPenWidth(0.1f);
+    items.push_back(&para);
+  }
+  doc.EndUpdate();
+  const std::string stem = Tmp("para");
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+  painted.save(QString::fromStdString(stem + "-painted.png"));
+  ASSERT_FALSE(svg.isNull());
+  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    ASSERT_FALSE(ink.isEmpty()) << "item " << i;
+    EXPECT_LE(test::DifferentShare(painted, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
   }
 }
 
