@@ -1,6 +1,18 @@
 #include "render/text_components.h"
 
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include "document/base_label.h"
+#include "foundation/box_layout.h"
 #include "foundation/rounding.h"
+#include "render/draw_context.h"
+#include "render/paint_fonts.h"
+#include "render/pen_styles.h"
+#include "render/shape_painters.h"
 #include "render/text_measure.h"
 
 namespace pnd {
@@ -37,6 +49,157 @@ void TPNDText::Recalc(uint16_t aReason) {
   CalcBounds();
 }
 
+// ---- Painting ----
+
+namespace {
+
+// Quarter turns of the angle: 0 .. 3.
+int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
+
+// A justified single line is laid out, bounded and exported as a left-aligned one.
+TQZLHorzAlign OriginAlign(TQZLHorzAlign h) { return h == TQZLHorzAlign::haJustify ? TQZLHorzAlign::haLeft : h; }
+
+QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
+  QPainterPath path;
+  if (aRx > 0 && aRy > 0)
+    path.addRoundedRect(aBox, aRx, aRy);
+  else
+    path.addRect(aBox);
+  return path;
+}
+
+}  // namespace
+
+void TPNDText::Draw(TPNDBaseDraw& base) {
+  TPNDDraw* d = TPNDDraw::Of(base);
+  if (d == nullptr || d->kC == nullptr) return;
+  TPNDDraw& drw = *d;
+  QPainter& p = *drw.kC;
+  const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
+  const double em = static_cast<double>(fFontHeight) / 1000.0 * drw.MMyToPto * fRatio;
+  // Ascent and descent as the measurement keeps them, in device pixels.
+  const double A = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
+  const double D = std::abs(static_cast<double>(fDescent)) * drw.BDpiy;
+  const double UP = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
+  const double E = PaintTextWidth(face, dText, em) * fScaleX;
+  const double H = A + D;
+  if (!std::isfinite(em) || !std::isfinite(E) || !std::isfinite(H)) return;
+
+  // Background and frame over the bounds. Paddings and radius are millimetres on paper whatever
+  // the document's unit.
+  const QPointF b1 = SkPoint(drw, TQZLPto{fBoundsRect.Left, fBoundsRect.Top});
+  const QPointF b2 = SkPoint(drw, TQZLPto{fBoundsRect.Right, fBoundsRect.Bottom});
+  const QRectF box = QRectF(b1, b2).normalized();
+  const double rx = drw.BasePtoX(GetRadioMM()), ry = drw.BasePtoY(GetRadioMM());
+  drw.kP.dash.clear();
+  drw.kP.antiAlias = true;
+  if (fFill) {
+    drw.kP.style = TSkPaint::TStyle::Fill;
+    drw.kP.color = fBackColor;
+    SkDrawPath(drw, BoxPath(box, rx, ry));
+  }
+  if (GetPenWidth() > 0) {
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.color = GetColor();
+    drw.kP.strokeWidth = MMToDrawY(drw, GetPenWidth());
+    const double h = drw.kP.strokeWidth / 2.0;
+    SkDrawPath(drw, BoxPath(box.adjusted(h, h, -h, -h), rx, ry));
+  }
+
+  const QPointF anchor = SkPoint(drw, GetPoint(1));
+  if (aIsData && drw.State == TQZLDrawState::dsLabel)
+    SkDrawDataMark(drw, static_cast<float>(anchor.x()), static_cast<float>(anchor.y()));
+  float ox = 0, oy = 0;
+  TextBoxOrigin(ox, oy, OriginAlign(fHorzAlign), static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
+                drw.BasePtoX(GetPaddingX()), drw.BasePtoY(GetPaddingY()), static_cast<float>(E),
+                static_cast<float>(H), fVertAlign, fAngle);
+  if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+
+  drw.kP.color = fFontColor;
+  p.save();
+  p.translate(ox, oy);
+  p.rotate(-90.0 * QuarterTurns(fAngle));
+  if (fUnderline) {
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.cap = TSkPaint::TCap::Butt;
+    drw.kP.strokeWidth = 1;
+    drw.kP.antiAlias = false;
+    const double y = H - UP;
+    SkDrawLine(drw, 0, static_cast<float>(y), static_cast<float>(E), static_cast<float>(y));
+  }
+  drw.kP.style = TSkPaint::TStyle::StrokeAndFill;
+  drw.kP.strokeWidth = 1;
+  drw.kP.antiAlias = true;
+  const bool clipped = drw.State == TQZLDrawState::dsLabel && fDispWidth >= 1 && fDispWidth < fWidth;
+  if (clipped) {
+    const double DW = static_cast<double>(fDispWidth) * drw.Dpix / 25400.0;
+    double x0 = 0;
+    if (fHorzAlign == TQZLHorzAlign::haRight)
+      x0 = E - DW;
+    else if (fHorzAlign == TQZLHorzAlign::haCenter || fHorzAlign == TQZLHorzAlign::haJustify)
+      x0 = (E - DW) / 2;
+    p.setClipRect(QRectF(x0, -2 * A, DW, 4 * A + D), Qt::IntersectClip);
+  }
+  p.translate(0, A);
+  p.scale(fScaleX, 1);
+  PaintText(p, face, dText, em, fFontColor, 1.0 / (fScaleX > 0 ? fScaleX : 1.0f), false);
+  p.restore();
+}
+
+void TPNDText::Print(TPNDBaseDraw& base) {
+  TPNDDraw* d = TPNDDraw::Of(base);
+  if (d == nullptr || d->aG == nullptr) return;
+  TPNDDraw& drw = *d;
+  std::string text = fText;
+  if (FillType() != TQZLFillType::ftNone && !QZLab().BoundDataValue(FillType(), fField, fFormat, text)) text.clear();
+  const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
+  const long double emL = std::trunc(static_cast<long double>(fFontHeight) / 1000.0L * drw.MMyToPto * fRatio);
+  if (!std::isfinite(static_cast<double>(emL))) return;
+  const double em = static_cast<double>(emL);
+  drw.ResetMatrix(drw.State);
+
+  const int32_t width = RoundToInt32(static_cast<long double>(PaintTextWidth(face, text, em)) * fScaleX);
+  const int32_t height = RoundToInt32(static_cast<long double>(std::abs(static_cast<int64_t>(fAscent)) +
+                                                               std::abs(static_cast<int64_t>(fDescent))) *
+                                      drw.BDpiy);
+  const TQZLPto p1 = GetPoint(1);
+  const int32_t left = p1.PrintX(drw), top = p1.PrintY(drw);
+  const int32_t padX = drw.PrintBasePtoX(GetPaddingX()), padY = drw.PrintBasePtoY(GetPaddingY());
+  if (GetPenWidth() > 0 || fFill) {
+    TQZLRect r = TQZLRect::Create(left, top, int64_t{left} + 2 * int64_t{padX} + width,
+                                  int64_t{top} + 2 * int64_t{padY} + height);
+    AlignRect(r, fHorzAlign, fVertAlign, fAngle);
+    const QRectF box(static_cast<double>(r.Left + drw.DX), static_cast<double>(r.Top + drw.DY),
+                     static_cast<double>(r.Right - r.Left), static_cast<double>(r.Bottom - r.Top));
+    const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
+    const QPainterPath path = BoxPath(box, radius, radius);
+    if (fFill) {
+      drw.aB.color = AlphaColorToGPColor(fBackColor);
+      GPFillPath(drw, path);
+    }
+    if (GetPenWidth() > 0) {
+      // A frame is solid whatever the previous painter's dash.
+      drw.aP = TGPPen{};
+      drw.aP.color = AlphaColorToGPColor(GetColor());
+      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
+      GPDrawPath(drw, path);
+    }
+  }
+  if (text.empty() || em <= 0 || drw.aC == nullptr) return;
+  int32_t x = 0, y = 0;
+  TextBoxOriginInt(x, y, left, top, padX, padY, width, height, OriginAlign(fHorzAlign), fVertAlign, fAngle);
+  QPainter& p = *drw.aC;
+  p.save();
+  p.translate(static_cast<double>(int64_t{x} + drw.DX), static_cast<double>(int64_t{y} + drw.DY));
+  p.rotate(-90.0 * QuarterTurns(fAngle));
+  p.scale(fScaleX, 1);
+  // Placed by its top: the baseline lies one ascent lower.
+  p.translate(0, em * FaceAscent(face));
+  PaintText(p, face, text, em, fFontColor, 0, fUnderline);
+  p.restore();
+  drw.ResetMatrix(drw.State);
+}
+
 // ---- Paragraph ----
 
 TPNDParagraph::TPNDParagraph(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBasePara(aOwner, aPreview) {}
@@ -60,6 +223,74 @@ void TPNDParagraph::Recalc(uint16_t aReason) {
   const int64_t across = turned ? SatSub(W, 2 * px) : SatSub(H, 2 * py);
   TPNDCalc::CalcTxtPts(fText, aTxtPoints, ClampToInt32(along), ClampToInt32(across), ClampToInt32(px),
                        ClampToInt32(py), fHorzAlign, fVertAlign, fInterline);
+}
+
+void TPNDParagraph::Draw(TPNDBaseDraw& base) {
+  TPNDDraw* d = TPNDDraw::Of(base);
+  if (d == nullptr || d->kC == nullptr) return;
+  TPNDDraw& drw = *d;
+  QPainter& p = *drw.kC;
+  const QPointF c1 = SkPoint(drw, GetPoint(1)), c2 = SkPoint(drw, GetPoint(2));
+  const QRectF box = QRectF(c1, c2).normalized();
+  const double X1 = box.left(), Y1 = box.top(), X2 = box.right(), Y2 = box.bottom();
+  const double rx = fRadio != 0 ? drw.GetDrawX(fRadio) : 0, ry = fRadio != 0 ? drw.GetDrawY(fRadio) : 0;
+  drw.kP.dash.clear();
+  drw.kP.antiAlias = true;
+  const bool filled = GetFilled() && BackAlpha() != 0;
+  if (filled) {
+    drw.kP.style = TSkPaint::TStyle::Fill;
+    drw.kP.color = GetBackColor();
+    SkDrawPath(drw, BoxPath(box, rx, ry));
+  }
+  if (GetPenWidth() > 0) {
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.color = GetColor();
+    drw.kP.strokeWidth = MMToDrawY(drw, GetPenWidth());
+    // A frame over a filled box lies on its edge, a frame alone inside it.
+    const double h = filled ? 0 : drw.kP.strokeWidth / 2.0;
+    SkDrawPath(drw, BoxPath(box.adjusted(h, h, -h, -h), rx, ry));
+  }
+  if (aIsData && drw.State == TQZLDrawState::dsLabel)
+    SkDrawDataMark(drw, static_cast<float>(X1), static_cast<float>(Y1));
+  if (fText.empty()) return;
+  const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
+  const double em = static_cast<double>(fFontHeight) / 1000.0 * drw.MMyToPto * fRatio;
+  if (!std::isfinite(em) || !std::isfinite(X1) || !std::isfinite(Y2)) return;
+  const double padX = drw.BasePtoX(GetPaddingX()), padY = drw.BasePtoY(GetPaddingY());
+  const double padXv = drw.BasePtoY(GetPaddingX()), padYh = drw.BasePtoX(GetPaddingY());
+  drw.kP.color = fFontColor;
+  p.save();
+  switch (fAngle) {
+    case TQZLAngle::ag0: p.translate(X1 + padX, Y1 + padY); break;
+    case TQZLAngle::ag90: p.translate(X1 + padYh, Y2 - padXv); p.rotate(-90); break;
+    case TQZLAngle::ag180: p.translate(X2 - padX, Y2 - padY); p.rotate(-180); break;
+    case TQZLAngle::ag270: p.translate(X2 - padYh, Y1 + padXv); p.rotate(-270); break;
+  }
+  const double a = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
+  const double u = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
+  const QString text = QString::fromStdString(fText);
+  for (const TQZLTxtInf& line : aTxtPoints) {
+    if (line.txF < 1 || line.txT <= 0 || line.txF > text.size()) continue;
+    QString part = text.mid(line.txF - 1, line.txT);
+    part.remove(QLatin1Char('\r'));
+    part.remove(QLatin1Char('\n'));
+    const std::string utf8 = part.toStdString();
+    const double x = static_cast<double>(line.bX) * drw.Dpix / 25400.0;
+    const double y = static_cast<double>(line.bY) * drw.Dpiy / 25400.0;
+    if (fUnderline) {
+      drw.kP.style = TSkPaint::TStyle::Stroke;
+      drw.kP.cap = TSkPaint::TCap::Butt;
+      drw.kP.strokeWidth = 1;
+      const double w = PaintTextWidth(face, utf8, em);
+      SkDrawLine(drw, static_cast<float>(x), static_cast<float>(y + u + a), static_cast<float>(x + w),
+                 static_cast<float>(y + u + a));
+    }
+    p.save();
+    p.translate(x, y + a);
+    PaintText(p, face, utf8, em, fFontColor, 1.0, false);
+    p.restore();
+  }
+  p.restore();
 }
 
 }  // namespace pnd

@@ -21,8 +21,13 @@ class TPNDText : public TPNDBaseText, public TComponentCreators<TPNDText> {
   // bounds.
   void Recalc(uint16_t aReason) override;
   float GetScaleX() const override { return fScaleX; }
-  void Draw(TPNDBaseDraw& drw) override {}
-  void Print(TPNDBaseDraw& drw) override {}
+  // The display text on the canvas of a screen, preview or export pass: background, frame, data
+  // marker (label view only), the glyphs through the painters' font service, clipped to the
+  // display width in the label view only. Writes nothing into the item.
+  void Draw(TPNDBaseDraw& drw) override;
+  // The text (the current data value of a bound text) on paper at a whole-pixel character
+  // height, its box rebuilt from the printed width.
+  void Print(TPNDBaseDraw& drw) override;
 };
 
 class TPNDParagraph : public TPNDBasePara, public TComponentCreators<TPNDParagraph> {
@@ -33,7 +38,10 @@ class TPNDParagraph : public TPNDBasePara, public TComponentCreators<TPNDParagra
 
   // The font metrics, then the text wrapped into the box on paper into the stored lines.
   void Recalc(uint16_t aReason) override;
-  void Draw(TPNDBaseDraw& drw) override {}
+  // The stored lines on the canvas of a screen, preview or export pass, inside the box and its
+  // frame; paddings are millimetres in every unit. Writes nothing into the item.
+  void Draw(TPNDBaseDraw& drw) override;
+  // Printing a paragraph is not built yet: nothing is printed.
   void Print(TPNDBaseDraw& drw) override {}
 };
 

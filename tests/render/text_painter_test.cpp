@@ -1,0 +1,223 @@
+// The single-line text painted on screen, in exports and on paper: painted advances equal the
+// measured widths, the display-width clip belongs to the label view only, and texts with boxes,
+// frames, paddings, radii, alignments and turns look as in the document's SVG export.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "document/base_label.h"
+#include "document/measure.h"
+#include "render/paint_fonts.h"
+#include "render/text_components.h"
+#include "render/text_measure.h"
+#include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/test_support.h"
+
+namespace pnd {
+namespace {
+
+const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
+
+class TPaintTextLabel : public test::TTestLabel {
+ public:
+  TPaintTextLabel() {
+    Measure().SetPaperSizeMM(120, 90);
+    Measure().SetLabelSizeMM(120, 90);
+  }
+  TPNDBaseItem* NewText(int64_t x1, int64_t y1) override {
+    TPNDText& t = TPNDBaseItem::Create<TPNDText>(*this, false);
+    t.SetBase(1, x1, y1);
+    return &t;
+  }
+  TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t w, int64_t h) override {
+    TPNDParagraph& p = TPNDBaseItem::Create<TPNDParagraph>(*this, false);
+    p.SetBase(1, x1, y1);
+    p.SetBase(2, x1 + w, y1 + h);
+    p.CalcBounds();
+    return &p;
+  }
+  TPNDText& Text(double xMM, double yMM, const std::string& aText) {
+    auto& t = static_cast<TPNDText&>(*NewText(std::llround(xMM * 1000), std::llround(yMM * 1000)));
+    t.SetFontName("Liberation Sans");
+    t.SetText(aText);
+    return t;
+  }
+  // Runs the queued recalculations, as closing an update bracket does.
+  void Flush() {
+    BeginUpdate(false);
+    EndUpdate();
+  }
+};
+
+std::string Tmp(const std::string& aName) {
+  return "/tmp/i20-text-" + std::to_string(getpid()) + "-" + aName;
+}
+
+// The painted advance of a text with kerning pairs equals its measured width at every size and
+// resolution, for every face style.
+TEST(TextPainterTest, PaintedAdvanceEqualsMeasuredWidth) {
+  struct Face {
+    const char* family;
+    bool bold, italic;
+  };
+  const Face faces[] = {{"Liberation Sans", false, false},
+                        {"Liberation Sans", true, false},
+                        {"Liberation Sans", false, true},
+                        {"DejaVu Sans", true, false}};
+  const std::string text = "AVATAR To Wave, 10 AV To";
+  for (const Face& f : faces) {
+    for (double mm : {1.5, 4.0, 20.0}) {
+      int32_t a = 0, d = 0, u = 0, lh = 0;
+      double ratio = 0;
+      TPNDCalc::FontSettings(f.family, static_cast<int32_t>(mm * 1000), f.bold, f.italic, a, d, u, lh, ratio);
+      const int32_t measured = TPNDCalc::CalcTxtSize(text);
+      const TPaintFace& face = PaintFace(f.family, f.bold, f.italic);
+      ASSERT_TRUE(FaceValid(face)) << f.family;
+      for (int dpi : {96, 300, 600}) {
+        const double em = mm * dpi / 25.4 * ratio;
+        const double painted = PaintTextWidth(face, text, em);
+        const double expected = measured * dpi / 25400.0;
+        EXPECT_NEAR(painted, expected, expected * 0.001)
+            << f.family << (f.bold ? " bold" : "") << (f.italic ? " italic" : "") << " " << mm << " mm " << dpi
+            << " dpi";
+      }
+    }
+  }
+}
+
+// A 50 mm text with a display width of 30 mm shows 30 mm of it only in the label view: the left,
+// middle or right part by its alignment.
+TEST(TextPainterTest, DisplayWidthClipsOnlyTheLabelView) {
+  constexpr int kDpi = 300;
+  const double pxPerMM = kDpi / 25.4;
+  for (TQZLHorzAlign h : {TQZLHorzAlign::haLeft, TQZLHorzAlign::haCenter, TQZLHorzAlign::haRight}) {
+    TPaintTextLabel doc;
+    TPNDText& t = doc.Text(60, 20, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    t.SetFontHeight(5);
+    t.SetHorzAlign(h);
+    doc.Flush();
+    // Scale the text to about 50 mm with the font height.
+    const double full = (t.BoundsRect().Right - t.BoundsRect().Left) / 1000.0;
+    ASSERT_GT(full, 10);
+    t.SetFontHeight(static_cast<float>(5 * 50 / full));
+    doc.Flush();
+    const double width = (t.BoundsRect().Right - t.BoundsRect().Left) / 1000.0;
+    t.SetDispWidth(30000);
+    const QRect label = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsLabel, kDpi, &t));
+    const QRect exported = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &t));
+    EXPECT_NEAR(label.width() / pxPerMM, 30, 1.0) << Ord(h);
+    EXPECT_NEAR(exported.width() / pxPerMM, width, 1.0) << Ord(h);
+    const double mid = (label.left() + label.right()) / 2.0 / pxPerMM;
+    const double expectedMid = h == TQZLHorzAlign::haLeft ? 60 + 15 : h == TQZLHorzAlign::haRight ? 60 - 15 : 60;
+    EXPECT_NEAR(mid, expectedMid, 1.0) << Ord(h);
+  }
+}
+
+// Texts with and without boxes, frames, paddings and radii, at every alignment and turn, painted
+// in the export state and printed, against rsvg-convert's rendering of the SVG export: each
+// item's region plus 1 mm may differ in at most 7 % of its pixels (texts without kerning pairs,
+// which SVG viewers kern and the painters do not; frames of 0.1 mm, since the screen draws a
+// frame inside the box and the SVG centres it on the edge). Paddings and radii are
+// millimetres in every unit of a labelling document.
+class TextMatchesSvgTest : public ::testing::TestWithParam<TQZLUnits> {};
+
+TEST_P(TextMatchesSvgTest, EveryTextWithinTolerance) {
+  constexpr int kDpi = 300;
+  // Glyphs are outlined one pixel wide on screen, which the SVG does not do; printed texts sit on
+  // whole pixels at a whole-pixel character height.
+  constexpr double kLimit = 0.07;
+  TPaintTextLabel doc;
+  doc.SetUnits(GetParam());
+  doc.BeginUpdate(true);
+  std::vector<TPNDText*> items;
+  const TQZLAngle turns[] = {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270};
+  const TQZLHorzAlign hs[] = {TQZLHorzAlign::haLeft, TQZLHorzAlign::haCenter, TQZLHorzAlign::haRight};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      TPNDText& t = doc.Text(15 + 30 * i, 15 + 28 * j, j == 1 ? "Hill 42" : "Minn 17");
+      t.SetFontHeight(4.0f);
+      t.SetAngle(turns[i]);
+      t.SetHorzAlign(hs[j]);
+      t.SetVertAlign(static_cast<TQZLVertAlign>(j));
+      t.SetBold(j == 2);
+      if ((i + j) % 2 == 0) {
+        t.SetFilled(true);
+        t.SetBackColor(0xFFFFE0A0);
+        t.SetPenWidth(0.1f);
+        t.SetColor(0xFF0000C0);
+        t.SetPaddingX(1.5f);
+        t.SetPaddingY(1.0f);
+        if (j == 1) t.SetRadio(1.0f);
+      }
+      items.push_back(&t);
+    }
+  }
+  doc.EndUpdate();
+  const std::string stem = Tmp("svg" + std::to_string(Ord(GetParam())));
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+  painted.save(QString::fromStdString(stem + "-painted.png"));
+  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", kDpi), kDpi);
+  ASSERT_FALSE(svg.isNull());
+  ASSERT_FALSE(printed.isNull());
+  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    ASSERT_FALSE(ink.isEmpty()) << "item " << i;
+    const QRect region = ink.adjusted(-mm, -mm, mm, mm);
+    EXPECT_LE(test::DifferentShare(painted, svg, region, stem), kLimit) << "painted item " << i;
+    EXPECT_LE(test::DifferentShare(printed, svg, region, stem), kLimit) << "printed item " << i;
+  }
+}
+
+// Paragraphs at every turn, boxed and framed or bare, painted in the export state against the
+// SVG export: the stored lines land where the SVG puts them.
+TEST(ParagraphPainterTest, DrawnLinesMatchSvg) {
+  constexpr int kDpi = 300;
+  constexpr double kLimit = 0.07;
+  TPaintTextLabel doc;
+  doc.BeginUpdate(true);
+  std::vector<TPNDBaseItem*> items;
+  const TQZLAngle turns[] = {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270};
+  for (int i = 0; i < 4; ++i) {
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(5000 + 29000 * i, 10000, 26000, 40000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(3.5f);
+    para.SetText("Minimum fill 500 ml. Keep in a cool dry place, out of sunlight.");
+    para.SetAngle(turns[i]);
+    para.SetPaddingX(1.5f);
+    para.SetPaddingY(1.0f);
+    if (i % 2 == 0) {
+      para.SetFilled(true);
+      para.SetBackColor(0xFFE0F0FF);
+    }
+    para.SetPenWidth(0.1f);
+    items.push_back(&para);
+  }
+  doc.EndUpdate();
+  const std::string stem = Tmp("para");
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+  painted.save(QString::fromStdString(stem + "-painted.png"));
+  ASSERT_FALSE(svg.isNull());
+  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    ASSERT_FALSE(ink.isEmpty()) << "item " << i;
+    EXPECT_LE(test::DifferentShare(painted, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TextMatchesSvgTest,
+                         ::testing::Values(TQZLUnits::unMM, TQZLUnits::unINCH, TQZLUnits::unCM));
+
+}  // namespace
+}  // namespace pnd
