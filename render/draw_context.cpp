@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -127,17 +128,41 @@ Qt::PenCapStyle SkCap(TSkPaint::TCap c) {
   }
 }
 
+// A PDF page takes every pen and brush change as a new graphics state in its stream, and
+// QPainter::strokePath and fillPath set theirs and put the old ones back around each path. On a
+// PDF the path is drawn with the painter's own pen and brush instead, changed only where they
+// differ, so that a run of primitives in one pen writes it once.
+bool StatefulDevice(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  return engine != nullptr && engine->type() == QPaintEngine::Pdf;
+}
+
+void UsePenAndBrush(QPainter& p, const QPen& aPen, const QBrush& aBrush) {
+  if (p.pen() != aPen) p.setPen(aPen);
+  if (p.brush() != aBrush) p.setBrush(aBrush);
+}
+
 // Strokes aPath with aPen on the painter, cut to the device first.
 void StrokeClipped(QPainter& p, const QPainterPath& aPath, const QPen& aPen) {
   const QPainterPath clipped = ClipForStroke(aPath, LimitRect(p, aPen.widthF() + 4));
   if (clipped.isEmpty()) return;
-  p.strokePath(clipped, aPen);
+  if (!StatefulDevice(p)) {
+    p.strokePath(clipped, aPen);
+    return;
+  }
+  UsePenAndBrush(p, aPen, QBrush(Qt::NoBrush));
+  p.drawPath(clipped);
 }
 
 void FillClipped(QPainter& p, const QPainterPath& aPath, const QColor& aColor) {
   const QPainterPath clipped = ClipForFill(aPath, LimitRect(p, 4));
   if (clipped.isEmpty()) return;
-  p.fillPath(clipped, aColor);
+  if (!StatefulDevice(p)) {
+    p.fillPath(clipped, aColor);
+    return;
+  }
+  UsePenAndBrush(p, QPen(Qt::NoPen), QBrush(aColor));
+  p.drawPath(clipped);
 }
 
 QPen SkPen(const TPNDDraw& drw, const QPainter& p) {

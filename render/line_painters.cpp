@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
+#include <QTransform>
 
 #include "document/base_label.h"
 #include "foundation/rounding.h"
@@ -95,7 +96,9 @@ void PrintArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
   const long double y = Round(TextPixels(drw, a.pTxtY)) + static_cast<long double>(drw.DY);
   if (!std::isfinite(static_cast<double>(em)) || em <= 0) return;
   QPainter& p = *drw.aC;
-  p.save();
+  // Only the placement changes here (the text puts its own pen and font back): keeping the
+  // transform alone spares a printer a whole graphics state saved and restored per text.
+  const QTransform placement = p.worldTransform();
   p.translate(static_cast<double>(x), static_cast<double>(y));
   if (a.angleText != 0) {
     const int64_t escapement = Round(static_cast<long double>(a.angleText) * kDegrees * -10);
@@ -104,7 +107,7 @@ void PrintArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
   // Placed by its top: the baseline lies one ascent lower.
   p.translate(0, static_cast<double>(em) * FaceAscent(face));
   PaintText(p, face, a.text, static_cast<double>(em), a.fontColor, 0, a.underline);
-  p.restore();
+  p.setWorldTransform(placement);
   drw.ResetMatrix(drw.State);
 }
 

@@ -140,7 +140,7 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
   }
   if (!std::isfinite(scale) || scale <= 0) return;
   aPainter.save();
-  aPainter.scale(scale, scale);
+  if (scale != 1) aPainter.scale(scale, scale);
   // The device in the text's own coordinates, so that glyphs beyond it are skipped.
   const QPaintDevice* dev = aPainter.device();
   const QRectF visible =

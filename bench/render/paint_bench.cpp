@@ -155,30 +155,37 @@ void BM_StraightIntoImage(benchmark::State& state) {
 }
 BENCHMARK(BM_StraightIntoImage)->Unit(benchmark::kMillisecond);
 
-// A PDF page at 300 dpi, written into memory.
+// A PDF page at 300 dpi, written into memory; gives the size of the file.
 template <class F>
-void IntoPdf(F&& aPaint) {
+qint64 IntoPdf(F&& aPaint) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setResolution(300);
   writer.setPageSize(QPageSize(QSizeF(200, 280), QPageSize::Millimeter));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter(&writer);
-  aPaint(painter);
+  {
+    QPainter painter(&writer);
+    aPaint(painter);
+  }
+  return buffer.size();
 }
 
 void BM_PaintersIntoPdf(benchmark::State& state) {
   App();
   auto doc = Page();
-  for (auto _ : state) IntoPdf([&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsPrint); });
+  qint64 bytes = 0;
+  for (auto _ : state) bytes = IntoPdf([&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsPrint); });
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PaintersIntoPdf)->Unit(benchmark::kMillisecond);
 
 void BM_StraightIntoPdf(benchmark::State& state) {
   App();
   auto doc = Page();
-  for (auto _ : state) IntoPdf([&](QPainter& p) { PaintStraight(*doc, p); });
+  qint64 bytes = 0;
+  for (auto _ : state) bytes = IntoPdf([&](QPainter& p) { PaintStraight(*doc, p); });
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_StraightIntoPdf)->Unit(benchmark::kMillisecond);
 
