@@ -136,19 +136,19 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
     // Ids start again at 1: a kept history must no longer reach items by their old ids.
     TPNDCmd::DetachAll(*this);
     fMaxID = 1;
-    fCalcs.clear();
+    fCalcs.Clear();
     hadItems = !fItems.empty();
     // Connectors still attached to the selection may be among them: no list may keep a pointer.
     fLinks.clear();
     fItems.clear();
   }
   if (HasAny(aValue, {C::cleAll, C::clePreview})) {
-    std::erase_if(fCalcs, [](const TPNDBaseItem* item) { return item->FromPreview(); });
+    fCalcs.RemoveIf([](const TPNDBaseItem* item) { return item->FromPreview(); });
     fPreview.clear();
   }
   if (aValue.Contains(C::cleAll)) {
     fData->ForgetSource();
-    fCalcs.clear();
+    fCalcs.Clear();
   }
   if (HasAny(aValue, {C::cleAll, C::cleLayers}))
     while (LayersCount() > 1) RemoveLayerAt(LayersCount() - 1);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "document/calc_queue.h"
 #include "document/item_base.h"
 #include "editing/intersections.h"
 #include "editing/selection_value.h"
@@ -169,7 +170,7 @@ class TPNDBaseLabel : public TObject {
   bool IsRedoEmpty() const { return fRedo.empty(); }
   int32_t UndoGroupID() const { return fUnReID; }
   bool UndoGroupAdvancing() const { return fIncUnReID; }
-  int CalcQueueCount() const { return static_cast<int>(fCalcs.size()); }
+  int CalcQueueCount() const { return static_cast<int>(fCalcs.Size()); }
 
   // ---- Update bracket, recalculation queue, read bracket ----
   // Collects changes until EndUpdate; brackets do not nest. Without aPaintOnEnd the closing
@@ -561,7 +562,7 @@ class TPNDBaseLabel : public TObject {
   TPondariOptions fOptions{TPondariOption::loUniqueID, TPondariOption::loUndoRedo};
   std::vector<TPNDBaseItem*> fSelection;
   std::vector<TPNDBaseItem*> fLinks;
-  std::vector<TPNDBaseItem*> fCalcs;
+  TQZCalcQueue fCalcs;
   std::vector<std::unique_ptr<TPNDCounter>> fCounters;
   std::vector<TQZSelectionValue> fSelPoint;
   std::string fLngFileName;

@@ -114,7 +114,7 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   // itself afterwards.
   std::erase(fSelection, aItem);
   std::erase(fLinks, aItem);
-  std::erase(fCalcs, aItem);
+  fCalcs.Remove(aItem);
   std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
   fItems.erase(it);
   fModified = true;
@@ -129,7 +129,7 @@ void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
                 fUndo.end());
   if (std::erase(fSelection, aItem) > 0) Notify(ChangeCode(TQZChangeKind::ckSelection));
   std::erase(fLinks, aItem);
-  std::erase(fCalcs, aItem);
+  fCalcs.Remove(aItem);
   std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
   for (auto* list : {&fItems, &fPreview})
     std::erase_if(*list, [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });

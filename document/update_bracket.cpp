@@ -90,8 +90,7 @@ void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
       if (fUpdate) {
         aItem->Recalc(2);
         Notify(ChangeCode(TQZChangeKind::ckRepaint));
-      } else if (std::find(fCalcs.begin(), fCalcs.end(), aItem) == fCalcs.end()) {
-        fCalcs.push_back(aItem);
+      } else if (fCalcs.Add(aItem)) {
         fStates.Include(S::lsCalc);
       }
       break;
@@ -107,8 +106,8 @@ void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
 void TPNDBaseLabel::RecalcQueued() {
   // By index: a recalculation may queue further items, which are then recalculated in this same
   // pass; an item already in the list is not queued again, so each runs once.
-  for (size_t i = 0; i < fCalcs.size(); ++i) fCalcs[i]->Recalc(2);
-  fCalcs.clear();
+  for (size_t i = 0; i < fCalcs.Size(); ++i) fCalcs[i]->Recalc(2);
+  fCalcs.Clear();
 }
 
 void TPNDBaseLabel::BeginRead(bool aPaste) {
@@ -152,7 +151,7 @@ void TPNDBaseLabel::ReserveInID(int32_t aInID) {
 void TPNDBaseLabel::AbortRead() {
   if (!fStates.Contains(S::lsReading) && !fUndoOpt) return;
   fIncUnReID = true;
-  fCalcs.clear();
+  fCalcs.Clear();
   fUpdate = false;
   fStates -= TPondariStateOptions{S::lsPaste,  S::lsUpdating, S::lsReading, S::lsUpdateMeasure,
                                   S::lsNoPaint, S::lsUpdate,  S::lsCalc};

@@ -23,7 +23,8 @@ int32_t TPNDDiagramModel::AddNode(const std::string& aID, const std::string& aTe
   if (aID.empty()) return -1;
   const auto found = fNodeIndex.find(aID);
   if (found == fNodeIndex.end()) {
-    TQZLDiagNode node;
+    const auto pos = static_cast<int32_t>(fNodes.size());
+    TQZLDiagNode& node = fNodes.emplace_back();
     node.ID = aID;
     node.Text = !aText.empty() ? aText : aHasShape ? std::string() : aID;
     node.Shape = aShape;
@@ -31,8 +32,6 @@ int32_t TPNDDiagramModel::AddNode(const std::string& aID, const std::string& aTe
     node.Side = aSide;
     node.BackColor = aBackColor;
     node.HasBackColor = aHasBackColor;
-    const auto pos = static_cast<int32_t>(fNodes.size());
-    fNodes.push_back(std::move(node));
     fNodeIndex.emplace(aID, pos);
     return pos;
   }
@@ -67,7 +66,13 @@ int32_t TPNDDiagramModel::GetNodeInId(const std::string& aID) const {
 void TPNDDiagramModel::AddEdge(const std::string& aFrom, const std::string& aTo,
                                const std::string& aText, bool aDotted, TQZLDiagEdgeArrow aArrow) {
   if (aFrom.empty() || aTo.empty()) return;
-  fEdges.push_back({aFrom, aTo, aText, aDotted, TQZLDiagEdgeArrow::eaNone, aArrow});
+  fEdges.emplace_back(aFrom, aTo, aText, aDotted, TQZLDiagEdgeArrow::eaNone, aArrow);
+}
+
+void TPNDDiagramModel::Reserve(size_t aNodes, size_t aEdges, size_t aSeqEvents) {
+  fNodes.reserve(fNodes.size() + aNodes);
+  fEdges.reserve(fEdges.size() + aEdges);
+  fSeqEvents.reserve(fSeqEvents.size() + aSeqEvents);
 }
 
 void TPNDDiagramModel::AddParticipant(const std::string& aID, const std::string& aDisplay) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/colors.h"
@@ -112,7 +113,10 @@ class TPNDDiagramModel {
   void AddEdge(const std::string& aFrom, const std::string& aTo, const std::string& aText,
                bool aDotted, TQZLDiagEdgeArrow aArrow);
   void AddParticipant(const std::string& aID, const std::string& aDisplay);
-  void AddSeqEvent(const TQZLSeqEvent& aEvent) { fSeqEvents.push_back(aEvent); }
+  void AddSeqEvent(TQZLSeqEvent aEvent) { fSeqEvents.push_back(std::move(aEvent)); }
+  // Room for the records a parse is about to add: spares the moves of every string in them each
+  // time a long list would grow.
+  void Reserve(size_t aNodes, size_t aEdges, size_t aSeqEvents);
   void AddDiagnostic(TQZLDiagramDiagnosticSeverity aSeverity, int32_t aLine,
                      const std::string& aCode, const std::string& aMessage,
                      const std::string& aSource);

@@ -1,5 +1,6 @@
 #include "import/diagram_parsers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "foundation/text_encoding.h"
@@ -44,6 +45,9 @@ std::string_view TrimDiagramText(std::string_view aText) {
 
 std::vector<std::string> SplitDiagramLines(std::string_view aText) {
   std::vector<std::string> lines;
+  // Room for a line per line feed and one after the last: growing the list would move every line
+  // read so far (texts broken by carriage returns alone still grow it).
+  lines.reserve(static_cast<size_t>(std::count(aText.begin(), aText.end(), '\n')) + 1);
   size_t start = 0;
   for (size_t i = 0; i < aText.size(); ++i) {
     if (aText[i] != '\r' && aText[i] != '\n') continue;

@@ -376,7 +376,7 @@ void TPNDMermaidParser::ParseSequenceStatement(std::string_view aLine, TPNDDiagr
                              : TQZLSeqArrow::saOpen;
     aModel.AddParticipant(e.FromActor, "");
     aModel.AddParticipant(e.ToActor, "");
-    aModel.AddSeqEvent(e);
+    aModel.AddSeqEvent(std::move(e));
     return;
   }
   if (const TRegexMatch m = note.Match(aLine); m.Success()) {
@@ -389,7 +389,7 @@ void TPNDMermaidParser::ParseSequenceStatement(std::string_view aLine, TPNDDiagr
     e.Dotted = false;
     e.Arrow = TQZLSeqArrow::saFilled;
     aModel.AddParticipant(e.FromActor, "");
-    aModel.AddSeqEvent(e);
+    aModel.AddSeqEvent(std::move(e));
   }
 }
 

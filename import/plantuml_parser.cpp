@@ -109,8 +109,10 @@ void TPNDPlantUMLParser::Parse(std::string_view aText, TPNDDiagramModel& aModel)
   }();
 
   const std::string text = ValidUtf8(aText);
+  TLines lines = SplitDiagramLines(text);
   TLines kept;
-  for (std::string& line : SplitDiagramLines(text)) {
+  kept.reserve(lines.size());
+  for (std::string& line : lines) {
     const std::string_view t = TrimDiagramText(line);
     if (t.empty() || t.front() == '\'' || t.front() == '!' || tag.IsMatch(t) || setting.IsMatch(t))
       continue;
@@ -213,6 +215,7 @@ void TPNDPlantUMLParser::ParseSequence(const TLines& aLines, TPNDDiagramModel& a
       {"note right of ", "right of"}, {"note left of ", "left of"}, {"note over ", "over"}}};
 
   StartKind(aModel, TQZLDiagramKind::dkSequence, aModel.Direction());
+  aModel.Reserve(0, 0, aLines.size());
   bool inNote = false;
   TQZLSeqEvent block;
   bool firstLine = true;
@@ -221,7 +224,7 @@ void TPNDPlantUMLParser::ParseSequence(const TLines& aLines, TPNDDiagramModel& a
       if (SameTextAscii(t, "end note")) {
         block.Text = Trimmed(block.Text);
         aModel.AddParticipant(block.FromActor, "");
-        aModel.AddSeqEvent(block);
+        aModel.AddSeqEvent(std::move(block));
         inNote = false;
       } else {
         if (!firstLine) block.Text += kCrLf;
@@ -265,7 +268,7 @@ void TPNDPlantUMLParser::ParseSequence(const TLines& aLines, TPNDDiagramModel& a
                                          : TQZLSeqArrow::saFilled;
       aModel.AddParticipant(e.FromActor, "");
       aModel.AddParticipant(e.ToActor, "");
-      aModel.AddSeqEvent(e);
+      aModel.AddSeqEvent(std::move(e));
     } else if (const TRegexMatch m = note.Match(t); m.Success()) {
       TQZLSeqEvent e;
       e.EventType = TQZLSeqEventType::seNote;
@@ -274,7 +277,7 @@ void TPNDPlantUMLParser::ParseSequence(const TLines& aLines, TPNDDiagramModel& a
       e.ToActor = CleanDiagramLabel(m.GroupView(3));
       e.Text = CleanDiagramLabel(m.GroupView(4));
       aModel.AddParticipant(e.FromActor, "");
-      aModel.AddSeqEvent(e);
+      aModel.AddSeqEvent(std::move(e));
     }
   });
 }
@@ -304,6 +307,7 @@ void TPNDPlantUMLParser::ParseActivity(const TLines& aLines, TPNDDiagramModel& a
   };
 
   StartKind(aModel, TQZLDiagramKind::dkFlowChart, TQZLFlowDirection::fdTopDown);
+  aModel.Reserve(aLines.size(), aLines.size(), 0);
   TPending pending;
   std::vector<TCtx> stack;
   int counter = 0;
@@ -404,6 +408,7 @@ void TPNDPlantUMLParser::ParseClassFamily(const TLines& aLines, TPNDDiagramModel
       {"card", F::ftProcess},           {"agent", F::ftProcess},      {"actor", F::ftEllipse},
   }};
   StartKind(aModel, TQZLDiagramKind::dkFlowChart, TQZLFlowDirection::fdLeftRight);
+  aModel.Reserve(aLines.size(), aLines.size(), 0);
   VisitTrimmed(aLines, [&](std::string_view t) {
     if (t == "{" || t == "}") return;
     if (leftRight.IsMatch(t)) {
@@ -483,6 +488,7 @@ void TPNDPlantUMLParser::ParseMindMapWbs(const TLines& aLines, TPNDDiagramModel&
   static const TRegex stereotype(R"~(<<[^>]+>>\s*$)~");
 
   StartKind(aModel, TQZLDiagramKind::dkMindMap, TQZLFlowDirection::fdLeftRight);
+  aModel.Reserve(aLines.size(), aLines.size(), 0);
   // Pass 1: the style block.
   std::unordered_map<int64_t, TAlphaColor> depthColors;
   TAlphaColor defaultColor = 0;
@@ -671,6 +677,7 @@ void TPNDPlantUMLParser::ParseChronology(const TLines& aLines, TPNDDiagramModel&
 void TPNDPlantUMLParser::ParseJsonYaml(const TLines& aLines, TPNDDiagramModel& aModel) {
   static const TRegex pair(R"~(^"?([^":=]+)"?\s*[:=]\s*(.*)$)~");
   StartKind(aModel, TQZLDiagramKind::dkMindMap, TQZLFlowDirection::fdLeftRight);
+  aModel.Reserve(aLines.size() + 1, aLines.size(), 0);
   aModel.AddNode("data_root", "Data", F::ftDatabase, true);
   mermaid::TAncestors stack;
   stack.Push(-1, "data_root");  // never dropped: every indentation is 0 or more

@@ -233,6 +233,69 @@ TEST(DocumentRecalcQueue, FiveLayoutChangesInABracketRecalculateOnceWithReason2)
   EXPECT_TRUE(w.doc->States().Contains(S::lsModified));
 }
 
+// An item that logs its recalculations in one list shared by all, and may report a layout change
+// of another item while it recalculates, as a connector does for what it joins.
+class TChainItem : public TTestItem {
+ public:
+  TChainItem(TPNDBaseLabel& aOwner, bool aPreview, std::vector<const TChainItem*>& aLog)
+      : TTestItem(aOwner, aPreview), log(aLog) {}
+  void Recalc(uint16_t aReason) override {
+    TTestItem::Recalc(aReason);
+    log.push_back(this);
+    for (TTestItem* item : next) item->NotifyRecalc();
+  }
+  std::vector<const TChainItem*>& log;
+  std::vector<TTestItem*> next;
+};
+
+TEST(DocumentRecalcQueue, RunsInQueueOrderEachItemOnceAlsoWhenQueuedDuringThePass) {
+  Watched w;
+  std::vector<const TChainItem*> log;
+  TChainItem& a = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& b = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& c = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& d = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  // c, already recalculated, and a, still waiting, are not queued again; d joins the same pass.
+  b.next = {&c, &a, &d};
+  d.next = {&b, &d};
+  w.doc->BeginUpdate(true);
+  for (TChainItem* item : {&c, &b, &a, &c, &b}) item->NotifyRecalc();
+  EXPECT_EQ(w.doc->CalcQueueCount(), 3);
+  w.doc->EndUpdate();
+  EXPECT_EQ(log, (std::vector<const TChainItem*>{&c, &b, &a, &d}));
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+  // The next bracket starts with an empty queue: every item may be queued again.
+  log.clear();
+  b.next.clear();
+  w.doc->BeginUpdate(true);
+  for (TChainItem* item : {&d, &a, &d}) item->NotifyRecalc();
+  w.doc->EndUpdate();
+  EXPECT_EQ(log, (std::vector<const TChainItem*>{&d, &a, &b}));
+}
+
+TEST(DocumentRecalcQueue, RemovedItemsLeaveTheQueueAndNewItemsAreQueued) {
+  Watched w;
+  std::vector<const TChainItem*> log;
+  TChainItem& a = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& deleted = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& discarded = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& preview = TPNDBaseItem::Create<TChainItem>(*w.doc, true, log);
+  TChainItem& b = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  w.doc->BeginUpdate(true);
+  for (TChainItem* item : {&a, &deleted, &discarded, &preview, &b}) item->NotifyRecalc();
+  ASSERT_EQ(w.doc->CalcQueueCount(), 5);
+  w.doc->DeleteItem(&deleted, true);
+  w.doc->DiscardItem(&discarded, 0);
+  w.doc->Clear({TQZLClear::clePreview}, false);
+  EXPECT_EQ(w.doc->CalcQueueCount(), 2);
+  // Items made after the removals (perhaps where a removed one was) join the queue, once.
+  TChainItem& c = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  TChainItem& d = TPNDBaseItem::Create<TChainItem>(*w.doc, false, log);
+  for (TChainItem* item : {&c, &a, &d, &c}) item->NotifyRecalc();
+  w.doc->EndUpdate();
+  EXPECT_EQ(log, (std::vector<const TChainItem*>{&a, &b, &c, &d}));
+}
+
 TEST(DocumentRecalcQueue, ReportsOutsideABracketWaitForTheNextClose) {
   Watched w;
   TTestItem& item = AddItem(*w.doc);
