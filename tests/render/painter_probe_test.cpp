@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "document/measure.h"
+#include "support/test_support.h"
+#include "document/print_info.h"
+#include "document/counter.h"
 #include "render/line_painters.h"
 #include "render/pen_styles.h"
 #include "render/point_component.h"
@@ -222,6 +225,34 @@ TEST_F(ProbeTest, PaintingAndPrintingWriteNothingIntoTheItems) {
   for (int i = 0; i < doc.ItemsCount(); ++i) EXPECT_EQ(test::Record(doc.ItemAt(i)), before[i]) << i;
   EXPECT_EQ(arrow.TxtWidth(), width);
   EXPECT_FALSE(doc.Modified());
+}
+
+// A bound arrow line prints the value its source gives for the current label, laid out on a copy
+// of its text fields: the design item keeps its own text and points, and a binding with nothing to
+// show leaves the line off the paper.
+TEST_F(ProbeTest, BoundArrowLinePrintsItsSourcesValueOnACopy) {
+  TPNDCounter& serial = TPNDCounter::Create(doc);
+  serial.Name = "Serial";
+  serial.SetNumFrom(4711);
+  serial.SetCounter(4711);
+  auto& arrow = static_cast<TPNDArrowLine&>(*doc.NewArrowLine(doc.MM(5), doc.MM(20), doc.MM(55), doc.MM(20)));
+  arrow.SetTextPos(TQZLTextPos::tpMiddleRemove);
+  arrow.SetText("design");
+  arrow.SetData(TQZLFillType::ftField, "@Serial", "");
+  doc.BeginUpdate(true);
+  doc.EndUpdate();
+  const std::string before = test::Record(arrow);
+  const std::string pdf = std::string(PONDARI_TEST_TMP) + "/bound_arrow.pdf";
+
+  doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);  // a counter run: the counter has a value
+  test::PrintDocumentPdf(doc, pdf, kDpi);
+  const std::string printed = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
+  EXPECT_NE(printed.find("4711"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("design"), std::string::npos) << printed;
+  EXPECT_EQ(test::Record(arrow), before);
+
+  doc.PrintInfo().SetFillType(TQZLFillType::ftNone);  // no run: the binding has nothing to show
+  EXPECT_TRUE(test::InkBounds(Paper("bound_arrow_empty", &arrow)).isNull());
 }
 
 // ---- Shape functions alone ----
