@@ -155,17 +155,20 @@ void TPNDBaseItem::SetPointX(int aIndex, float aValue) { SetPointCoordinate(aInd
 
 void TPNDBaseItem::SetPointY(int aIndex, float aValue) { SetPointCoordinate(aIndex, aValue, TQZLPosType::ptY); }
 
-void TPNDBaseItem::SetPointCoordinate(int aIndex, float aValue, TQZLPosType aAxis) {
+void TPNDBaseItem::SetPointCoordinate(int aIndex, double aValue, TQZLPosType aAxis) {
   if (aIndex < 1 || aIndex > NumPoints()) return;
+  const TQZLUnits unit = fOwner->Units();
+  if (!IsKnownUnit(unit)) return;  // no factor to convert with: the point stays
   const bool x = aAxis == TQZLPosType::ptX;
-  if ((x ? GetPointX(aIndex) : GetPointY(aIndex)) == aValue) return;
+  TQZLPto& p = fPoints[aIndex - 1];
+  const int64_t v = Round(static_cast<long double>(aValue) * static_cast<long double>(UnitFactor(unit)));
+  if ((x ? p.bX : p.bY) == v) return;
   fOwner->IncludeState(TPondariState::lsUpdate);
   TPNDPosCmd::AddCommand(*this, static_cast<uint16_t>(aIndex), aAxis);
-  TQZLPto& p = fPoints[aIndex - 1];
   if (x)
-    p.SetX(aValue, fOwner->Units());
+    p.SetBaseX(v);
   else
-    p.SetY(aValue, fOwner->Units());
+    p.SetBaseY(v);
   if (fOwner->States().Contains(TPondariState::lsReading)) return;
   if (item_kinds::SizedByContent(fItemType))
     CalcSize();

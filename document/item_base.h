@@ -271,7 +271,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
  private:
   friend class TPNDBaseLabel;
   static void Register(TPNDBaseLabel& aOwner, std::unique_ptr<TPNDBaseItem> aItem);
-  void SetPointCoordinate(int aIndex, float aValue, TQZLPosType aAxis);
+  // aValue in the document's units, taken in double so that every micrometre of a far coordinate
+  // survives (the JSON reader passes its numbers as they are).
+  void SetPointCoordinate(int aIndex, double aValue, TQZLPosType aAxis);
   // Label extent in base points including the drawing scale.
   int64_t LabelWidth() const;
   int64_t LabelHeight() const;

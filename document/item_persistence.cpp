@@ -12,6 +12,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
+#include "foundation/units.h"
 
 namespace pnd {
 
@@ -32,6 +33,13 @@ constexpr TJsonOption kJsonOptions[] = {{"Visible", TQZLayerOp::lopVisible},
 uint8_t JsonByte(const json& aObject, const char* aKey) { return static_cast<uint8_t>(JsonInt64(aObject, aKey)); }
 
 double ThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
+
+// A coordinate in the document's units to three decimals, divided in long double: a Single has
+// too few digits for a point metres away, which must still come back to the micrometre.
+double JsonCoordinate(int64_t aBase, TQZLUnits aUnit) {
+  const int64_t factor = IsKnownUnit(aUnit) ? UnitFactor(aUnit) : kBasePerMM;
+  return RoundTo(static_cast<double>(static_cast<long double>(aBase) / static_cast<long double>(factor)), -3);
+}
 
 }  // namespace
 
@@ -109,8 +117,8 @@ json TPNDBaseItem::WriteJson() const {
   json points = json::array();
   for (int i = 1; i <= NumPoints(); ++i) {
     json p = json::object();
-    p["X"] = ThreeDecimals(GetPointX(i));
-    p["Y"] = ThreeDecimals(GetPointY(i));
+    p["X"] = JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bX, fOwner->Units());
+    p["Y"] = JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bY, fOwner->Units());
     points.push_back(std::move(p));
   }
   j["Points"] = std::move(points);
@@ -147,8 +155,8 @@ void TPNDBaseItem::ReadJson(int32_t, const json& aJson) {
   // Entries beyond a fixed-count kind's points are ignored by the setters.
   for (size_t i = 0; i < points.size() && i < fPoints.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
-    SetPointX(index, static_cast<float>(JsonDouble(points[i], "X")));
-    SetPointY(index, static_cast<float>(JsonDouble(points[i], "Y")));
+    SetPointCoordinate(index, JsonDouble(points[i], "X"), TQZLPosType::ptX);
+    SetPointCoordinate(index, JsonDouble(points[i], "Y"), TQZLPosType::ptY);
   }
 }
 

@@ -159,11 +159,25 @@ int32_t TPNDMeasure::SheetBase(float aValue) const {
   return Labelling() ? fOwner->SetVal(aValue, true) : MMBase(aValue);
 }
 
-void TPNDMeasure::ClampGrid() {
-  // A sheet holds at least one row of one label, as the setters keep it; a damaged file or a
-  // missing key must not leave a grid without cells for the print planning to divide by.
+void TPNDMeasure::FitReadValues() {
+  // Both readers store what the block holds and then keep it to what the setters allow, so that a
+  // block read in either form writes the same again in both. A sheet holds at least one row of one
+  // label; a damaged file or a missing key must not leave a grid without cells for the print
+  // planning to divide by.
   fNuHor = std::max(fNuHor, 1);
   fNuVer = std::max(fNuVer, 1);
+  for (int32_t* length : {&fWidth, &fHeight, &fPaperWidth, &fPaperHeight}) *length = std::max(*length, kMinSheetLength);
+  fMarLeft = std::max(fMarLeft, kMinMargin);
+  fMarTop = std::max(fMarTop, kMinMargin);
+  fDiHor = std::max(fDiHor, 0);
+  fDiVer = std::max(fDiVer, 0);
+  fInnerCircle = std::clamp(fInnerCircle, 0, fWidth);
+  const TQZLEditorMode mode = fOwner->EditorMode();
+  if (mode == TQZLEditorMode::emLabelling || mode == TQZLEditorMode::emFlowChart) fDrawScale = 1;
+  // Every length is divided by the scale somewhere: a scale below 1:1 is no drawing.
+  if (fDrawScale < 1) throw EReadError("Invalid drawing scale " + std::to_string(fDrawScale));
+  if (ChecksScale(mode) && fDrawScale > MaxDrawScale())
+    throw EReadError("Drawing scale 1:" + std::to_string(fDrawScale) + " does not fit the paper size");
 }
 
 void TPNDMeasure::Changed() {
@@ -412,12 +426,9 @@ void TPNDMeasure::ReadData(int32_t aVersion, TBinaryReader& aReader) {
   for (int32_t* field : {&fWidth, &fHeight, &fMarLeft, &fMarTop, &fNuHor, &fNuVer, &fDiHor, &fDiVer, &fPaperWidth,
                          &fPaperHeight})
     *field = aReader.ReadInt32();
-  ClampGrid();
   fPaperSize = aReader.ReadInt16();
   fPaperName = aReader.ReadString();
   fDrawScale = aVersion < kWideDrawScaleVersion ? aReader.ReadInt32() : aReader.ReadInt64();
-  // Every length is divided by the scale somewhere: a scale below 1:1 is no drawing.
-  if (fDrawScale < 1) throw EReadError("Invalid drawing scale " + std::to_string(fDrawScale));
   fContinousPaper = aReader.ReadBoolean();
   fLabelType = EnumFromOrdinal<TPondariType>(aReader.ReadUInt8());
   fInnerCircle = aReader.ReadInt32();
@@ -427,6 +438,7 @@ void TPNDMeasure::ReadData(int32_t aVersion, TBinaryReader& aReader) {
     for (std::string* text : {&Promoter, &Project, &Title, &Date}) *text = aReader.ReadString();
     fPlanNumber = aReader.ReadInt32();
   }
+  FitReadValues();
   restore.Keep();
 }
 
@@ -472,30 +484,23 @@ void TPNDMeasure::ReadJson(int32_t /*aVersion*/, const json& aJson) {
   Note = JsonString(aJson, "Note");
   fContinousPaper = JsonBool(aJson, "ContinousPaper");
   fLabelType = EnumFromOrdinal<TPondariType>(JsonInt64(aJson, "LabelType"));
-  // The writer used document units in every mode, so the sheet lengths are converted from them
-  // here, never taken as millimetres, and then go through the setters' minimum and scale check.
+  // The writer used document units in every mode, so the lengths are converted from them here,
+  // never taken as millimetres.
   auto base = [&](std::string_view aKey) { return fOwner->SetVal(JsonFloat(aJson, aKey), true); };
-  SetBasePaperWidth(base("PaperWidth"));
-  SetBasePaperHeight(base("PaperHeight"));
-  SetBaseWidth(base("LabelWidth"));
-  SetBaseHeight(base("LabelHeight"));
-  SetMarginLeft(JsonFloat(aJson, "MarginLeft"));
-  SetMarginTop(JsonFloat(aJson, "MarginTop"));
+  fPaperWidth = base("PaperWidth");
+  fPaperHeight = base("PaperHeight");
+  fWidth = base("LabelWidth");
+  fHeight = base("LabelHeight");
+  fMarLeft = base("MarginLeft");
+  fMarTop = base("MarginTop");
   fNuHor = JsonInt32(aJson, "Rows");
   fNuVer = JsonInt32(aJson, "Columns");
-  ClampGrid();
-  SetGapRows(JsonFloat(aJson, "RowGap"));
-  SetGapColumns(JsonFloat(aJson, "ColumnGap"));
+  fDiHor = base("RowGap");
+  fDiVer = base("ColumnGap");
   fPaperSize = JsonInt16(aJson, "PaperSize");
   fPaperName = JsonString(aJson, "PaperName");
-  const TQZLEditorMode mode = fOwner->EditorMode();
-  if (mode == TQZLEditorMode::emLabelling || mode == TQZLEditorMode::emFlowChart || !JsonHas(aJson, "DrawScale")) {
-    fDrawScale = 1;
-  } else {
-    fDrawScale = JsonInt64(aJson, "DrawScale");
-    if (fDrawScale < 1) throw EReadError("Invalid drawing scale " + std::to_string(fDrawScale));
-  }
-  SetInnerCircle(JsonFloat(aJson, "InnerCircle"));
+  fDrawScale = JsonHas(aJson, "DrawScale") ? JsonInt64(aJson, "DrawScale") : 1;
+  fInnerCircle = base("InnerCircle");
   fFormat = JsonString(aJson, "Format");
   fIncludeUnit = JsonBool(aJson, "IncludeUnit");
   if (!Labelling()) {
@@ -505,6 +510,7 @@ void TPNDMeasure::ReadJson(int32_t /*aVersion*/, const json& aJson) {
     Date = JsonString(aJson, "Date");
     fPlanNumber = JsonInt32(aJson, "PlanNumber");
   }
+  FitReadValues();
   restore.Keep();
 }
 

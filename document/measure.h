@@ -120,14 +120,15 @@ class TPNDMeasure {
   // Back to 1:1 without a report of its own (a change of editor mode reports the change).
   void ResetDrawScale() { fDrawScale = 1; }
 
-  // The block in the document header. The reader stores the fields as they come, without checks
-  // or reports; a truncated or malformed block raises and leaves the measure as it was.
+  // The block in the document header. The reader stores the fields, keeps them to the setters'
+  // ranges, and reports nothing; a truncated or malformed block raises and leaves the measure as
+  // it was.
   void WriteData(TBinaryWriter& aWriter) const;
   void ReadData(int32_t aVersion, TBinaryReader& aReader);
   // Adds the object "Measures" to the document object.
   void WriteJson(nlohmann::ordered_json& aParent) const;
-  // Reads the "Measures" object, lengths in the document's units whatever the editor mode; a
-  // failure leaves the measure as it was.
+  // Reads the "Measures" object, lengths in the document's units whatever the editor mode, kept
+  // to the same ranges as the binary block; a failure leaves the measure as it was.
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson);
 
   std::string Promoter, Author, Project, Title, Date, Note;
@@ -152,8 +153,9 @@ class TPNDMeasure {
   void SetBaseSpacing(int32_t& aField, float& aSetAside, float aValue, int32_t aMin);
   void SetBaseInnerCircle(int32_t v);
   void Changed();
-  // A read grid of fewer than one row or column is raised to one, as the setters do.
-  void ClampGrid();
+  // Keeps what a reader stored to the setters' ranges (raised to the minimum, or refused with
+  // EReadError where the setter refuses).
+  void FitReadValues();
 
   TPNDBaseLabel* fOwner;
   int32_t fHeight = 35000;

@@ -127,6 +127,32 @@ TEST(ItemJson, InchesKeepThreeDecimals) {
   EXPECT_DOUBLE_EQ(j["Points"][1]["Y"].get<double>(), 0.866);
 }
 
+// Coordinates far from the origin keep through JSON all that three decimals of the unit hold: a
+// point at 1,851,824.126 mm once came back 0.125 mm off, as a Single has too few digits for it.
+TEST(ItemJson, FarCoordinatesSurviveToTheMicrometre) {
+  struct Case {
+    TQZLUnits units;
+    int64_t x, y;
+  };
+  const Case cases[] = {{TQZLUnits::unMM, 1851824126, -1851824126},
+                        {TQZLUnits::unMM, 9007199254741, 1},  // 2^53 µm
+                        {TQZLUnits::unM, 123456789000, -4000001000}};  // whole millimetres in metres
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    auto doc = TwoLayerDoc();
+    doc->SetUnits(c.units);
+    TTest2DItem& r = ExampleRectangle(*doc);
+    r.SetBase(1, c.x, c.y);
+    const json j = r.WriteJson();
+    auto target = TwoLayerDoc();
+    target->SetUnits(c.units);
+    auto& copy = TPNDBaseItem::Create<TTest2DItem>(*target, false);
+    copy.ReadJson(0, json::parse(j.dump()));
+    EXPECT_EQ(copy.GetPoint(1), (TQZLPto{c.x, c.y}));
+    EXPECT_EQ(copy.WriteJson().dump(), j.dump());
+  }
+}
+
 TEST(ItemJson, MissingAndMalformedKeys) {
   auto doc = TwoLayerDoc();
   auto& r = TPNDBaseItem::Create<TTest2DItem>(*doc, false);

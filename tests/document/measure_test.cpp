@@ -434,3 +434,128 @@ TEST(Measure, MalformedJsonLeavesTheMeasureAsItWas) {
 
 }  // namespace
 }  // namespace pnd
+
+namespace pnd {
+namespace {
+
+// The fields of a measure block as a damaged file may carry them, lengths in micrometres.
+struct TRawMeasure {
+  int32_t width = 60000, height = 35000, marLeft = 5000, marTop = 10000, rows = 7, columns = 3, gapRows = 4000,
+          gapColumns = 4000, paperWidth = 210000, paperHeight = 297000;
+  int64_t scale = 1;
+  uint8_t shape = 0;
+  int32_t inner = 0;
+
+  std::string Record() const {
+    TBinaryWriter w;
+    for (int i = 0; i < 3; ++i) w.WriteString("");
+    for (int32_t v : {width, height, marLeft, marTop, rows, columns, gapRows, gapColumns, paperWidth, paperHeight})
+      w.WriteInt32(v);
+    w.WriteInt16(9);
+    w.WriteString("A4");
+    w.WriteInt64(scale);
+    w.WriteBoolean(false);
+    w.WriteUInt8(shape);
+    w.WriteInt32(inner);
+    w.WriteString("");
+    w.WriteBoolean(true);
+    for (int i = 0; i < 4; ++i) w.WriteString("");  // the title block outside labelling
+    w.WriteInt32(1);
+    return w.TakeBytes();
+  }
+  // The same fields as the JSON object, in millimetres.
+  json Object() const {
+    auto mm = [](int32_t v) { return v / 1000.0; };
+    return json{{"LabelWidth", mm(width)},     {"LabelHeight", mm(height)},     {"MarginLeft", mm(marLeft)},
+                {"MarginTop", mm(marTop)},     {"Rows", rows},                  {"Columns", columns},
+                {"RowGap", mm(gapRows)},       {"ColumnGap", mm(gapColumns)},   {"PaperWidth", mm(paperWidth)},
+                {"PaperHeight", mm(paperHeight)}, {"PaperSize", 9},             {"PaperName", "A4"},
+                {"DrawScale", scale},          {"LabelType", shape},            {"InnerCircle", mm(inner)},
+                {"IncludeUnit", true},         {"PlanNumber", 1}};
+  }
+};
+
+// Both readers keep a block to the setters' ranges, so that what one accepts reads back the same
+// through the other: a binary block with a negative label width once loaded as is and came back
+// from its JSON as 5 mm.
+TEST(Measure, BothReadersKeepTheSettersRanges) {
+  struct Case {
+    const char* name;
+    TQZLEditorMode mode;
+    void (*change)(TRawMeasure&);
+    int32_t (TPNDMeasure::*field)() const;
+    int64_t expected;
+  };
+  using M = TPNDMeasure;
+  using E = TQZLEditorMode;
+  const Case cases[] = {
+      {"negative label width", E::emLabelling, [](TRawMeasure& r) { r.width = -1; }, &M::BaseWidth, 5000},
+      {"label height 0", E::emLabelling, [](TRawMeasure& r) { r.height = 0; }, &M::BaseHeight, 5000},
+      {"tiny paper width", E::emLabelling, [](TRawMeasure& r) { r.paperWidth = 1; }, &M::BasePaperWidth, 5000},
+      {"paper height 0", E::emLabelling, [](TRawMeasure& r) { r.paperHeight = 0; }, &M::BasePaperHeight, 5000},
+      {"margin beyond -5 mm", E::emLabelling, [](TRawMeasure& r) { r.marLeft = -9000; }, &M::BaseMarginLeft,
+       -5000},
+      {"top margin beyond -5 mm", E::emLabelling, [](TRawMeasure& r) { r.marTop = INT32_MIN; }, &M::BaseMarginTop,
+       -5000},
+      {"negative gap", E::emLabelling, [](TRawMeasure& r) { r.gapRows = -1; }, &M::BaseGapRows, 0},
+      {"negative row gap", E::emLabelling, [](TRawMeasure& r) { r.gapColumns = -1; }, &M::BaseGapColumns, 0},
+      {"no rows", E::emLabelling, [](TRawMeasure& r) { r.rows = 0; }, &M::Rows, 1},
+      {"negative columns", E::emLabelling, [](TRawMeasure& r) { r.columns = -2; }, &M::Columns, 1},
+      {"inner circle wider than the label", E::emLabelling,
+       [](TRawMeasure& r) { r.shape = 1; r.width = r.height = 20000; r.inner = 40000; }, &M::BaseInnerCircle, 20000},
+      {"negative inner circle", E::emLabelling, [](TRawMeasure& r) { r.shape = 1; r.height = r.width; r.inner = -1; },
+       &M::BaseInnerCircle, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRawMeasure raw;
+    c.change(raw);
+    auto fromRecord = NewDoc(c.mode);
+    const std::string record = raw.Record();
+    TBinaryReader r(record);
+    fromRecord->Measure().ReadData(3200, r);
+    EXPECT_EQ((fromRecord->Measure().*c.field)(), c.expected);
+
+    auto fromObject = NewDoc(c.mode);
+    fromObject->Measure().ReadJson(3200, raw.Object());
+    EXPECT_EQ(Block(fromObject->Measure()), Block(fromRecord->Measure()));
+
+    json written = json::object();
+    fromRecord->Measure().WriteJson(written);
+    auto again = NewDoc(c.mode);
+    again->Measure().ReadJson(3200, written["Measures"]);
+    EXPECT_EQ(Block(again->Measure()), Block(fromRecord->Measure()));
+  }
+}
+
+// The drawing scale: labelling and flow charts draw at 1:1 whatever a block says; in a drawing a
+// scale below 1:1, or one the paper size cannot hold, is refused by both readers and the measure
+// stays as it was.
+TEST(Measure, BothReadersTreatTheDrawingScaleAlike) {
+  for (TQZLEditorMode mode : {TQZLEditorMode::emLabelling, TQZLEditorMode::emFlowChart}) {
+    TRawMeasure raw;
+    raw.scale = 7;
+    auto doc = NewDoc(mode);
+    const std::string record = raw.Record();
+    TBinaryReader r(record);
+    doc->Measure().ReadData(3200, r);
+    EXPECT_EQ(doc->Measure().DrawScale(), 1);
+    doc->Measure().ReadJson(3200, raw.Object());
+    EXPECT_EQ(doc->Measure().DrawScale(), 1);
+  }
+  for (int64_t scale : {int64_t{0}, TPNDMeasure::MaxScaleFor(210000, 297000) + 1}) {
+    SCOPED_TRACE(scale);
+    TRawMeasure raw;
+    raw.scale = scale;
+    auto doc = NewDoc(TQZLEditorMode::emDrawing);
+    const std::string before = Block(doc->Measure());
+    const std::string record = raw.Record();
+    TBinaryReader r(record);
+    EXPECT_THROW(doc->Measure().ReadData(3200, r), EReadError);
+    EXPECT_THROW(doc->Measure().ReadJson(3200, raw.Object()), EReadError);
+    EXPECT_EQ(Block(doc->Measure()), before);
+  }
+}
+
+}  // namespace
+}  // namespace pnd
