@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "document/print_info.h"
 #include "document/counter.h"
+#include "document/data.h"
 #include "render/line_painters.h"
 #include "render/pen_styles.h"
 #include "render/point_component.h"
@@ -231,10 +232,11 @@ TEST_F(ProbeTest, PaintingAndPrintingWriteNothingIntoTheItems) {
 // of its text fields: the design item keeps its own text and points, and a binding with nothing to
 // show leaves the line off the paper.
 TEST_F(ProbeTest, BoundArrowLinePrintsItsSourcesValueOnACopy) {
+  doc.Data().SetLinkData(true);
   TPNDCounter& serial = TPNDCounter::Create(doc);
   serial.Name = "Serial";
   serial.SetNumFrom(4711);
-  serial.SetCounter(4711);
+  serial.Reset();  // the first label shows NumFrom
   auto& arrow = static_cast<TPNDArrowLine&>(*doc.NewArrowLine(doc.MM(5), doc.MM(20), doc.MM(55), doc.MM(20)));
   arrow.SetTextPos(TQZLTextPos::tpMiddleRemove);
   arrow.SetText("design");
