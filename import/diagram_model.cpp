@@ -66,7 +66,7 @@ int32_t TPNDDiagramModel::GetNodeInId(const std::string& aID) const {
 void TPNDDiagramModel::AddEdge(const std::string& aFrom, const std::string& aTo,
                                const std::string& aText, bool aDotted, TQZLDiagEdgeArrow aArrow) {
   if (aFrom.empty() || aTo.empty()) return;
-  fEdges.emplace_back(aFrom, aTo, aText, aDotted, TQZLDiagEdgeArrow::eaNone, aArrow);
+  fEdges.push_back(TQZLDiagEdge{aFrom, aTo, aText, aDotted, TQZLDiagEdgeArrow::eaNone, aArrow});
 }
 
 void TPNDDiagramModel::Reserve(size_t aNodes, size_t aEdges, size_t aSeqEvents) {
