@@ -51,7 +51,8 @@ class PrintData : public ::testing::Test {
   std::string Csv(int rows) {
     std::string text = "Name;Code\r\n";
     for (int i = 1; i <= rows; ++i) text += "Row " + std::to_string(i) + ";C" + std::to_string(1000 + i) + "\r\n";
-    const std::string path = std::string(PONDARI_TEST_TMP) + "/rows.csv";
+    const std::string path = std::string(PONDARI_TEST_TMP) + "/rows_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }

@@ -52,7 +52,8 @@ class Planning : public ::testing::Test {
     return copies;
   }
   void Csv(const std::string& aText) {
-    const std::string path = std::string(PONDARI_TEST_TMP) + "/plan.csv";
+    const std::string path = std::string(PONDARI_TEST_TMP) + "/plan_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     std::ofstream(path, std::ios::binary) << aText;
     data.SetCsvData(path, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
     data.SetDataSel("CsvFile");
