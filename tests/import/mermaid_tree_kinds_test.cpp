@@ -89,8 +89,8 @@ TEST(MermaidKanban, Cases) {
   CheckGraphCases(
       {
           {"columns and cards",
-           "kanban\n  Open\n    task1[Write spec]\n    [Review]@{ assigned: bob, priority: High }\n  Done",
-           {N("Open", "Open", F::ftPredefined), N("task1", "Write spec"),
+           "kanban\n  Open\n    task1[Write notes]\n    [Review]@{ assigned: bob, priority: High }\n  Done",
+           {N("Open", "Open", F::ftPredefined), N("task1", "Write notes"),
             N("kanban_3", "Review\r\nassigned: bob\r\n priority: High"), N("Done", "Done", F::ftPredefined)},
            {E("Open", "task1", "", false, kNone), E("Open", "kanban_3", "", false, kNone)}},
           {"first item is a column; same indentation is a new column",
