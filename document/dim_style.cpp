@@ -194,7 +194,6 @@ E LowByteEnum(int64_t aStored) {
   return EnumFromOrdinal<E>(static_cast<uint8_t>(aStored));
 }
 
-double Mm3(int32_t aBase) { return RoundTo(static_cast<double>(BaseToMM(aBase)), -3); }
 
 float JsonMM(const json& aJson, std::string_view aKey) { return static_cast<float>(JsonDouble(aJson, aKey)); }
 
@@ -262,27 +261,20 @@ void TPNDDimStyle::WriteJson(json& aArray) const {
   j["ExtColor"] = AlphaColorToJson(fExtColor);
   j["HeadColor"] = AlphaColorToJson(fHeadColor);
   j["DimLineType"] = Ord(fDimLineType);
-  j["DimPenWidth"] = Mm3(fDimPenWidth);
+  j["DimPenWidth"] = JsonMillimetres(fDimPenWidth);
   j["ExtLineType"] = Ord(fExtLineType);
-  j["ExtPenWidth"] = Mm3(fExtPenWidth);
+  j["ExtPenWidth"] = JsonMillimetres(fExtPenWidth);
   j["HeadType"] = Ord(fHeadType);
-  j["HeadSize"] = Mm3(fHeadSize);
+  j["HeadSize"] = JsonMillimetres(fHeadSize);
   j["ArrowOpen"] = fArrowOpen;
-  json font = json::object();
-  font["Name"] = fFontName;
-  font["Bold"] = fBold;
-  font["Italic"] = fItalic;
-  font["Underline"] = fUnderline;
-  font["Strikeout"] = fStrikeout;
-  font["FontHeight"] = Mm3(fFontHeight);
-  font["FontColor"] = AlphaColorToJson(fFontColor);
-  j["Font"] = std::move(font);
+  j["Font"] = WriteFontJson(
+      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor});
   j["TextPos"] = Ord(fTextPos);
   j["RadialStyle"] = Ord(fRadialStyle);
-  j["DimBreak"] = Mm3(fDimBreak);
-  j["DimSpace"] = Mm3(fDimSpace);
-  j["ExtSize"] = Mm3(fExtSize);
-  j["ExtGap"] = Mm3(fExtGap);
+  j["DimBreak"] = JsonMillimetres(fDimBreak);
+  j["DimSpace"] = JsonMillimetres(fDimSpace);
+  j["ExtSize"] = JsonMillimetres(fExtSize);
+  j["ExtGap"] = JsonMillimetres(fExtGap);
   j["Format"] = fFormat;
   j["Prefix"] = fPrefix;
   j["Suffix"] = fSuffix;

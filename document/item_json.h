@@ -1,6 +1,8 @@
 // JSON pieces shared by the item kinds' readers and writers.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,5 +14,21 @@ namespace pnd {
 // The colour object aKey of an item ({"R", "G", "B", "A"}); a missing object or component counts
 // as 0, so a missing colour reads as transparent black.
 TAlphaColor ItemJsonColor(const nlohmann::ordered_json& aObject, std::string_view aKey);
+
+// Numbers of the JSON objects: rounded half to even at three decimals.
+double JsonThreeDecimals(float aValue);
+// A length in base points as JSON millimetres at three decimals.
+double JsonMillimetres(int32_t aBase);
+
+// The font object items, layers and dimension styles write under "Font"; FontHeight in millimetres.
+struct TTextFontJson {
+  std::string name;
+  bool bold = false, italic = false, underline = false, strikeout = false;
+  float heightMM = 0;
+  TAlphaColor color = 0;
+};
+nlohmann::ordered_json WriteFontJson(const TTextFontJson& aFont);
+// Absent keys read as empty, False, 0 and colour 0.
+TTextFontJson ReadFontJson(const nlohmann::ordered_json& aItem);
 
 }  // namespace pnd

@@ -32,7 +32,6 @@ constexpr TJsonOption kJsonOptions[] = {{"Visible", TQZLayerOp::lopVisible},
 
 uint8_t JsonByte(const json& aObject, const char* aKey) { return static_cast<uint8_t>(JsonInt64(aObject, aKey)); }
 
-double ThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
 
 // A coordinate in the document's units to three decimals, divided in long double: a Single has
 // too few digits for a point metres away, which must still come back to the micrometre.
@@ -109,7 +108,7 @@ json TPNDBaseItem::WriteJson() const {
   if (!symbol) {
     j["Angle"] = Ord(fAngle);
     j["Color"] = AlphaColorToJson(fColor);
-    j["PenWidth"] = ThreeDecimals(GetPenWidth());
+    j["PenWidth"] = JsonThreeDecimals(GetPenWidth());
   }
   json options = json::object();
   for (const TJsonOption& o : kJsonOptions) options[o.key] = fOptions.Contains(o.flag);

@@ -9,6 +9,7 @@
 
 #include "document/base_label.h"
 #include "document/item_base.h"
+#include "document/item_json.h"
 #include "document/layer_style.h"
 #include "document/measure.h"
 #include "document/part_restore.h"
@@ -52,7 +53,6 @@ std::string BytesText(const std::vector<uint8_t>& aBytes) { return std::string(a
 
 std::vector<uint8_t> TextBytes(const std::string& aText) { return std::vector<uint8_t>(aText.begin(), aText.end()); }
 
-double Millimetres(int32_t aBase) { return RoundTo(static_cast<double>(BaseToMM(aBase)), -3); }
 
 uint16_t JsonUInt16(const json& aObject, std::string_view aKey) {
   const int64_t v = JsonInt64(aObject, aKey);
@@ -400,17 +400,10 @@ void TPNDLayer::WriteJson(json& aArray) const {
     WriteJsonImageTail(map);
     j["Mapping"] = std::move(map);
   }
-  json font = json::object();
-  font["Name"] = fFontName;
-  font["Bold"] = fBold;
-  font["Italic"] = fItalic;
-  font["Underline"] = fUnderline;
-  font["Strikeout"] = fStrikeout;
-  font["FontHeight"] = Millimetres(fFontHeight);
-  font["FontColor"] = AlphaColorToJson(fFontColor);
-  j["Font"] = std::move(font);
+  j["Font"] = WriteFontJson(
+      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor});
   j["LineType"] = Ord(fLineType);
-  j["PenWidth"] = Millimetres(fPenWidth);
+  j["PenWidth"] = JsonMillimetres(fPenWidth);
   aArray.push_back(std::move(j));
 }
 

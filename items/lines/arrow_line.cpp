@@ -427,27 +427,18 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
 // ---- JSON ----
 
 nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
-  using lines::ThreeDecimals;
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
   j["LineType"] = Ord(fLineType);
   j["FromType"] = Ord(fFromType);
-  j["SizeFrom"] = ThreeDecimals(GetSizeFrom());
+  j["SizeFrom"] = JsonThreeDecimals(GetSizeFrom());
   j["FromColor"] = AlphaColorToJson(fFromColor);
   j["ToType"] = Ord(fToType);
-  j["SizeTo"] = ThreeDecimals(GetSizeTo());
+  j["SizeTo"] = JsonThreeDecimals(GetSizeTo());
   j["ToColor"] = AlphaColorToJson(fToColor);
-  nlohmann::ordered_json font = nlohmann::ordered_json::object();
-  font["Name"] = fFontName;
-  font["Bold"] = fBold;
-  font["Italic"] = fItalic;
-  font["Underline"] = fUnderline;
-  font["Strikeout"] = fStrikeout;
-  font["FontHeight"] = ThreeDecimals(GetFontHeight());
-  font["FontColor"] = AlphaColorToJson(fFontColor);
-  j["Font"] = std::move(font);
+  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
   j["Text"] = fText;
   j["TextPos"] = Ord(fTextPos);
-  j["TextAngle"] = ThreeDecimals(fAngleText);
+  j["TextAngle"] = JsonThreeDecimals(fAngleText);
   j["TextMeasure"] = fTextMeasure;
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   data["Field"] = fField;

@@ -22,6 +22,5 @@ void PlacePasted(TPNDBaseItem& aItem) {
   aItem.QZLab().AddToSelection(&aItem, false);
 }
 
-double ThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
 
 }  // namespace pnd::lines

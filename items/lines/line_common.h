@@ -27,7 +27,4 @@ E StoredEnum(int64_t aStored) {
   return EnumFromOrdinal<E>(static_cast<int>(static_cast<uint8_t>(aStored)));
 }
 
-// Millimetres for JSON: rounded to three decimals.
-double ThreeDecimals(float aValue);
-
 }  // namespace pnd::lines

@@ -4,6 +4,7 @@
 
 #include "document/base_label.h"
 #include "document/commands.h"
+#include "document/item_json.h"
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
@@ -117,7 +118,7 @@ bool TPNDBaseRectangle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSna
 nlohmann::ordered_json TPNDBaseRectangle::WriteJson() const {
   nlohmann::ordered_json j = TPND2DItem::WriteJson();
   j["LineType"] = Ord(fLineType);
-  j["Radio"] = lines::ThreeDecimals(GetRadio());
+  j["Radio"] = JsonThreeDecimals(GetRadio());
   return j;
 }
 

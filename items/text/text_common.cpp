@@ -34,33 +34,6 @@ void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy
 int32_t MMToBase32(float aMM) { return ClampToInt32(MMToBase(aMM)); }
 
 double JsonTwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -2); }
-double JsonThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
-
-json WriteFontJson(const TTextFontJson& aFont) {
-  json f = json::object();
-  f["Name"] = aFont.name;
-  f["Bold"] = aFont.bold;
-  f["Italic"] = aFont.italic;
-  f["Underline"] = aFont.underline;
-  f["Strikeout"] = aFont.strikeout;
-  f["FontHeight"] = JsonThreeDecimals(aFont.heightMM);
-  f["FontColor"] = AlphaColorToJson(aFont.color);
-  return f;
-}
-
-TTextFontJson ReadFontJson(const json& aItem) {
-  const json& f = JsonMember(aItem, "Font");
-  TTextFontJson font;
-  font.name = JsonString(f, "Name");
-  font.bold = JsonBool(f, "Bold");
-  font.italic = JsonBool(f, "Italic");
-  font.underline = JsonBool(f, "Underline");
-  font.strikeout = JsonBool(f, "Strikeout");
-  font.heightMM = static_cast<float>(JsonDouble(f, "FontHeight"));
-  font.color = ItemJsonColor(f, "FontColor");
-  return font;
-}
-
 json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType) {
   json d = json::object();
   d["Field"] = aField;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "document/item_json.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 
@@ -16,20 +17,9 @@ namespace pnd {
 // Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
 int32_t MMToBase32(float aMM);
 
-// Numbers of the JSON objects: rounded half to even at two or three decimals.
+// Numbers of the JSON objects: rounded half to even at two decimals (three: document/item_json.h).
 double JsonTwoDecimals(float aValue);
-double JsonThreeDecimals(float aValue);
 
-// The font object both kinds write under "Font"; FontHeight in millimetres.
-struct TTextFontJson {
-  std::string name;
-  bool bold = false, italic = false, underline = false, strikeout = false;
-  float heightMM = 0;
-  TAlphaColor color = 0;
-};
-nlohmann::ordered_json WriteFontJson(const TTextFontJson& aFont);
-// Absent keys read as empty, False, 0 and colour 0.
-TTextFontJson ReadFontJson(const nlohmann::ordered_json& aItem);
 
 // The binding object both kinds write under "Data". The fill type is range-checked.
 nlohmann::ordered_json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType);

@@ -1,0 +1,42 @@
+#include "document/item_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/json_values.h"
+#include "foundation/rounding.h"
+#include "foundation/units.h"
+
+namespace pnd {
+
+using json = nlohmann::ordered_json;
+
+double JsonThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
+
+json WriteFontJson(const TTextFontJson& aFont) {
+  json f = json::object();
+  f["Name"] = aFont.name;
+  f["Bold"] = aFont.bold;
+  f["Italic"] = aFont.italic;
+  f["Underline"] = aFont.underline;
+  f["Strikeout"] = aFont.strikeout;
+  f["FontHeight"] = JsonThreeDecimals(aFont.heightMM);
+  f["FontColor"] = AlphaColorToJson(aFont.color);
+  return f;
+}
+
+TTextFontJson ReadFontJson(const json& aItem) {
+  const json& f = JsonMember(aItem, "Font");
+  TTextFontJson font;
+  font.name = JsonString(f, "Name");
+  font.bold = JsonBool(f, "Bold");
+  font.italic = JsonBool(f, "Italic");
+  font.underline = JsonBool(f, "Underline");
+  font.strikeout = JsonBool(f, "Strikeout");
+  font.heightMM = static_cast<float>(JsonDouble(f, "FontHeight"));
+  font.color = ItemJsonColor(f, "FontColor");
+  return font;
+}
+
+double JsonMillimetres(int32_t aBase) { return JsonThreeDecimals(BaseToMM(aBase)); }
+
+}  // namespace pnd
