@@ -1,5 +1,6 @@
 #include "document/layer.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -359,6 +360,9 @@ void TPNDLayer::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
     fMapProvider = EnumFromOrdinal<TQZLMapProvider>(aReader.ReadInt32());
     fLatitude = aReader.ReadDouble();
     fLongitude = aReader.ReadDouble();
+    // JSON has no text for a value that is no finite number, so such a centre could not be saved.
+    if (!std::isfinite(fLatitude) || !std::isfinite(fLongitude))
+      throw EReadError("Layer \"" + fName + "\": the map centre is not a finite number");
     fShowMapCenter = aReader.ReadBoolean();
     ReadImageBytes(aReader);
   }

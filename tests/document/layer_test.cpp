@@ -1,5 +1,6 @@
 #include "document/layer.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -310,6 +311,15 @@ TEST(Layer, MalformedRecordsLeaveTheLayerAsItWas) {
   provider[countAt - 1 - 8 - 8 - 4] = 14;
   TBinaryReader r3(provider);
   EXPECT_THROW(target.ReadData(3200, r3), ERangeError);
+  // A map centre that is no finite number (JSON could not write it back).
+  for (double centre : {std::nan(""), HUGE_VAL}) {
+    for (size_t at : {countAt - 1 - 8 - 8, countAt - 1 - 8}) {
+      std::string bad = good;
+      std::memcpy(bad.data() + at, &centre, 8);
+      TBinaryReader r4(bad);
+      EXPECT_THROW(target.ReadData(3200, r4), EReadError) << at;
+    }
+  }
   EXPECT_EQ(Record(target), before);
 }
 
