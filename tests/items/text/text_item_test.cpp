@@ -465,6 +465,27 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
     EXPECT_FLOAT_EQ(back.GetPaddingY(), c.paddingMM);
     EXPECT_FLOAT_EQ(back.ScaleX(), c.scaleX);
   }
+  // Beyond what a Single holds to the micrometre (16 m), the record's font height and paddings take
+  // the value the setter would give, so the text's size, and with it its second point, is the
+  // same whether it comes from the record or from the JSON object (1,397,245,508 µm had read as
+  // 1,397,245,500 from JSON).
+  std::string bytes = Record(t);
+  const int32_t far[4] = {2000000001, 0, 0, 1397245508};  // font height, radius, width, padding X
+  std::memcpy(bytes.data() + at, far, sizeof far);
+  std::memcpy(bytes.data() + at + 16, &far[3], 4);
+  TTextLabel fromRecord;
+  TBinaryReader r(std::string_view(bytes).substr(4));
+  TPNDText& back = TPNDText::CreateFromStream(fromRecord, 3200, TQZLReadType::rdNormal, r);
+  fromRecord.Flush();
+  EXPECT_EQ(back.BasePaddingX(), 1397245500);
+  EXPECT_EQ(back.BasePaddingY(), 1397245500);
+  TTextLabel fromJson;
+  TPNDText& again = TPNDText::CreateFromJson(fromJson, 3200, back.WriteJson());
+  fromJson.Flush();
+  EXPECT_EQ(again.BaseFontHeight(), back.BaseFontHeight());
+  EXPECT_EQ(again.BasePaddingX(), back.BasePaddingX());
+  EXPECT_EQ(again.GetPoint(2), back.GetPoint(2));
+  EXPECT_EQ(Record(again), Record(back));
 }
 
 // A stored radius beyond half the measured height is kept by both readers: only an edit is limited
