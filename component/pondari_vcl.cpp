@@ -1,21 +1,66 @@
 #include "component/pondari_vcl.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "component/factory.h"
 #include "component/host_ui.h"
 #include "component/item_creation.h"
+#include "document/read_bracket.h"
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_replace.h"
+#include "foundation/json_values.h"
+#include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
+
+namespace {
+
+// A count of item records; each takes at least its four-byte code, so a count beyond what
+// remains is damage, refused before anything is created.
+int32_t ItemRecordCount(TBinaryReader& aReader) {
+  const size_t at = aReader.Position();
+  const int32_t count = aReader.ReadInt32();
+  if (count < 0 || static_cast<size_t>(count) > aReader.Remaining() / 4)
+    throw EReadError("Invalid item count " + std::to_string(count) + " at offset " + std::to_string(at));
+  return count;
+}
+
+// The item records of a binary document or of the copy buffer, each created by its type code.
+void ReadItemRecords(TPNDBaseLabel& aDoc, TBinaryReader& aReader, int32_t aVersion, TQZLReadType aReadType) {
+  for (int32_t n = ItemRecordCount(aReader); n > 0; --n) {
+    const size_t at = aReader.Position();
+    if (CreateItemFromStream(aDoc, aVersion, aReadType, aReader) != nullptr) continue;
+    // Records carry no length: after a code outside the table nothing can be read reliably.
+    aReader.Seek(at);
+    const int32_t code = aReader.ReadInt32();
+    throw EReadError("Invalid item type code " + std::to_string(code) + " at offset " + std::to_string(at));
+  }
+}
+
+// The whole file, opened for reading only.
+std::string ReadWholeFile(const std::string& aFileName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFileName, ec))
+    throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". No such file or directory");
+  std::ifstream in(aFileName, std::ios::binary);
+  if (!in) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\"");
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
+  return bytes;
+}
+
+}  // namespace
 
 // The kinds whose component classes are still to come refuse plainly (RefuseItemKind) instead of
 // creating an item that could not be painted or loaded back.
@@ -132,6 +177,89 @@ std::string TPondariVCL::SaveToStream() {
   writer.WriteInt32(ItemsCount());
   for (int i = 0; i < ItemsCount(); ++i) ItemAt(i).Write(writer);
   return writer.TakeBytes();
+}
+
+std::unique_ptr<TPondariVCL> TPondariVCL::NewLoadTarget() const {
+  auto fresh = TPNDBaseLabel::Create<TPondariVCL>();
+  PrepareLoadTarget(*fresh);
+  return fresh;
+}
+
+void TPondariVCL::LoadFromStream(std::string_view aStream) {
+  auto fresh = NewLoadTarget();
+  {
+    TBinaryReader reader(aStream);
+    TPNDReadBracket bracket(*fresh, false);
+    fresh->ReadHeader(reader);
+    fresh->ReadLists(reader);
+    const size_t at = reader.Position();
+    const int32_t symbols = reader.ReadInt32();
+    if (symbols < 0)
+      throw EReadError("Invalid symbol definition count " + std::to_string(symbols) + " at offset " +
+                       std::to_string(at));
+    if (symbols > 0) throw ENotSupportedException("Symbol definitions cannot be read yet");
+    ReadItemRecords(*fresh, reader, fresh->ReadedVersion(), TQZLReadType::rdNormal);
+    bracket.Commit(true);
+  }
+  TakeOverLoaded(*fresh);
+}
+
+void TPondariVCL::LoadFromJson(std::string_view aText) {
+  nlohmann::ordered_json document;
+  try {
+    document = nlohmann::ordered_json::parse(TextFileAsUtf8(aText));
+  } catch (const nlohmann::ordered_json::exception& e) {
+    throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
+  }
+  auto fresh = NewLoadTarget();
+  {
+    TPNDReadBracket bracket(*fresh, false);
+    fresh->ReadJson(document);
+    const nlohmann::ordered_json& items = JsonMember(document, "Items");
+    if (!items.is_null() && !items.is_array()) throw EConvertError("\"Items\" is no JSON array");
+    if (items.is_array())
+      for (const nlohmann::ordered_json& element : items) CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
+    bracket.Commit(true);
+  }
+  TakeOverLoaded(*fresh);
+}
+
+void TPondariVCL::LoadFromFile(const std::string& aFileName) {
+  const std::string ext = std::filesystem::path(aFileName).extension().string();
+  if (ext == ".eti")
+    LoadFromStream(ReadWholeFile(aFileName));
+  else if (ext == ".json")
+    LoadFromJson(ReadWholeFile(aFileName));
+}
+
+void TPondariVCL::PasteSelection() {
+  if (CopyBuffer().empty()) return;
+  // The buffer is read from a copy: an item's reading may run code that copies anew.
+  const std::vector<uint8_t> buffer = CopyBuffer();
+  std::vector<TPNDBaseItem*> selected;
+  for (int i = 1; i <= SelectionCount(); ++i) selected.push_back(&GetSelection(i));
+  const bool modified = Modified();  // before the emptying of the selection clears it
+  Clear({TQZLClear::cleSelection}, false);
+  const int before = ItemsCount();
+  const size_t undoMark = UndoMark();
+  try {
+    TBinaryReader reader(std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+    TPNDReadBracket bracket(*this, true);
+    ReadItemRecords(*this, reader, kFileVersion, TQZLReadType::rdPaste);
+    bracket.Commit(false);
+  } catch (...) {
+    // A damaged buffer adds nothing: the items read before the damage go, the selection returns.
+    while (ItemsCount() > before) DiscardItem(&ItemAt(ItemsCount() - 1), undoMark);
+    ClearSelection(false);
+    for (TPNDBaseItem* item : selected) AddToSelection(item, false);
+    FillSelPoints();
+    SetModified(modified);
+    throw;
+  }
+  EndUpdateSelection();
+  // Closing the selection clears Modified, but a paste never makes unsaved changes look saved:
+  // they stay marked, and pasted items are a change of their own.
+  SetModified(modified || ItemsCount() > before);
 }
 
 void TPondariVCL::SaveToFile(const std::string& aFileName) {

@@ -4,8 +4,9 @@
 // base-point builders. TPondariVCL adds what needs the platform: its resolution, its two events,
 // the print-time prompts and preview copies, the printer choice, the image operation and
 // re-creating an item from its record (the undo and redo of deletions and creations), through the
-// creation by type code of component/item_creation.h. Loading, saving, printing and exporting are
-// added with their subsystems; until then those operations raise the document's EAbstractError.
+// creation by type code of component/item_creation.h, which also serves loading and pasting.
+// Printing and exporting are added with their subsystems; until then those operations raise the
+// document's EAbstractError.
 //
 // Creation operations of kinds whose component classes are not there yet raise
 // ENotSupportedException naming the kind, and create nothing.
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -149,6 +151,23 @@ class TPondariVCL : public TPNDSharedVCL {
   // extension nothing. The file is written beside its target and renamed over it, so a failing
   // save keeps the old file; Modified is cleared only after success.
   void SaveToFile(const std::string& aFileName);
+  // The binary document (what SaveToStream writes). Everything is read into a fresh document,
+  // which this one takes over only after the whole read: a malformed, truncated or refused
+  // stream raises (EReadError, ERangeError, ENotSupportedException, ...) and leaves this
+  // document, its history, selection, Modified flag and observers untouched. An item type code
+  // outside the table raises EReadError naming the code and its offset, since records carry no
+  // length and nothing after it can be read reliably.
+  void LoadFromStream(std::string_view aStream);
+  // The text of a ".json" file: a UTF-8 byte-order mark is skipped, UTF-16 with its mark is
+  // converted. Text that is no JSON raises EConvertError; items whose "Type" is outside the table
+  // are skipped. Fails and succeeds like LoadFromStream.
+  void LoadFromJson(std::string_view aText);
+  // ".eti" (exactly so) loads the binary form, ".json" the JSON text; any other extension does
+  // nothing. The file is only read, so read-only files load.
+  void LoadFromFile(const std::string& aFileName) override;
+  // Inserts the items of the copy buffer (CopySelection) as new, selected items moved by the
+  // paste offset; an empty buffer does nothing. A malformed buffer raises and adds nothing.
+  void PasteSelection() override;
 
   // The items a value list offers: steps 1 and 2 of the prompt (the host's handler, then the
   // list's own values unless the handler filled them), and the index to preselect (the last
@@ -161,6 +180,8 @@ class TPondariVCL : public TPNDSharedVCL {
   TNotifyEvent OnComposeImage;
 
  private:
+  // A fresh document of this class holding what a load keeps of this one.
+  std::unique_ptr<TPondariVCL> NewLoadTarget() const;
   bool OnMainThread() const;
   IHostUI& Host() const;
 

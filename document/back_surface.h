@@ -74,6 +74,7 @@ class TPNDBackSurf {
 
  private:
   friend class TPartRestore<TPNDBackSurf>;
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDBackSurf(const TPNDBackSurf&) = default;
   TPNDBackSurf& operator=(const TPNDBackSurf&) = default;
 
@@ -124,6 +125,7 @@ class TPNDSettings {
 
  private:
   friend class TPartRestore<TPNDSettings>;
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDSettings(const TPNDSettings&) = default;
   TPNDSettings& operator=(const TPNDSettings&) = default;
 

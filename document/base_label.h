@@ -211,6 +211,17 @@ class TPNDBaseLabel : public TObject {
   // (ENotSupportedException): the document cannot hold them yet, and dropping them would lose them.
   void ReadJson(const nlohmann::ordered_json& aJson);
   void EndRead(bool aNotify);
+  // ---- Loading through a fresh document ----
+  // A load reads into a fresh document and only then replaces this one's content, so that a
+  // failed load leaves this document, its history, selection and Modified flag as they were.
+  // PrepareLoadTarget gives the fresh document what a load keeps: the options, folders, layer
+  // order and map planner, the print information, the first dimension style and the data
+  // binding's sources.
+  void PrepareLoadTarget(TPNDBaseLabel& aTarget) const;
+  // Takes over everything aLoaded read (its settings, parts, lists and items, with their owner
+  // references pointed here); the old content goes to aLoaded, to be freed with it. The history,
+  // selection and reference lines are emptied; then the observers hear what a load tells them.
+  void TakeOverLoaded(TPNDBaseLabel& aLoaded);
   // Closes a read bracket after a failed read: the reading flags, the undo option and the
   // advancing of the undo group come back; nothing is resolved or recalculated and the queue
   // is dropped. Does nothing outside a read.
@@ -227,6 +238,17 @@ class TPNDBaseLabel : public TObject {
   bool DoDblClick();
   int ObserverCount() const { return static_cast<int>(fObservers.size()); }
   bool ConnectedEditors() const { return fConEditors; }
+
+  // ---- Title block ----
+  // Flow charts and drawings only: builds the title block and page frame on the box layer (the
+  // first layer with lopBox, created as "BoxLayer" without lopSelectable when there is none, which
+  // also forces aReset). With aReset the box layer's items are freed and the block is created
+  // anew through the creation operations and the items' setters, as one undo group; without it
+  // only the scale, title and author texts are refreshed from the measure.
+  void FillBoxLayer(bool aReset);
+  // Whether the background layer's picture has a margin on any side; false without a
+  // background layer.
+  bool HasBackMargins() const;
 
   // ---- Editing operations used by the document ----
   // Re-sorts the items by the position of their layers (stable: items of one layer keep their
@@ -411,6 +433,11 @@ class TPNDBaseLabel : public TObject {
   void GoToPage(int32_t aPage, bool aFillData, bool aCheck);
   // Gives the preview copies of page aPage their labels' values (once per page).
   void FillPage(int32_t aPage);
+  // The copy buffer: an Int32 count, then the selected items' records in selection order.
+  void CopySelection();
+  const std::vector<uint8_t>& CopyBuffer() const { return fMemCopy; }
+  // Replaces the copy buffer (a host restoring one, or a test).
+  void SetCopyBuffer(std::vector<uint8_t> aBytes) { fMemCopy = std::move(aBytes); }
   // Frees the symbol definitions no symbol item shows; the first one always stays.
   void PurgeSymbols();
   // The preview copy aIndex (0-based).
@@ -515,6 +542,8 @@ class TPNDBaseLabel : public TObject {
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
   // After a read: the default first layer and style when the file held none.
   void EnsureBaseParts();
+  // Points every owned part, layer, style, counter and item at this document.
+  void PointPartsHere();
   TPNDCounter& AdoptCounter(std::unique_ptr<TPNDCounter> aCounter);
   void AdoptItem(std::unique_ptr<TPNDBaseItem> aItem);
   void SetActiveDimStyleIndex(int aIndex) { fActiveDimStyle = aIndex; }

@@ -68,6 +68,7 @@ class TPNDCounter {
   explicit TPNDCounter(TPNDBaseLabel& aOwner) : fOwner(&aOwner) { CalcNumLabs(); }
 
  private:
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   void CalcNumLabs();
   void UpdateValue();
   // Counter + Step when it exists in Int64 and does not pass NumTo.

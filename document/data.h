@@ -181,6 +181,7 @@ class TPNDData {
   void ReparseJson();
 
  private:
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   friend class TQZValList;
   friend class TQZAskField;
 

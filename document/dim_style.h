@@ -127,6 +127,7 @@ class TPNDDimStyle {
   TPNDDimStyle(TPNDBaseLabel& aOwner, std::string aName);
 
  private:
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDBaseLabel* fOwner;
   int16_t fID = 0;
   std::string fName;

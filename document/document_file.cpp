@@ -153,7 +153,7 @@ json TPNDBaseLabel::GetJson() const {
 }
 
 std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
-  return aCompact ? GetJson().dump() : GetJson().dump(2);
+  return aCompact ? GetJson().dump() : GetJson().dump(1, '\t');
 }
 
 void TPNDBaseLabel::ReadJson(const json& aJson) {

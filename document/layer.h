@@ -143,6 +143,7 @@ class TPNDLayer {
 
  private:
   friend class TPartRestore<TPNDLayer>;
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDLayer(const TPNDLayer&) = default;
   TPNDLayer& operator=(const TPNDLayer&) = default;
 

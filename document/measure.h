@@ -136,6 +136,7 @@ class TPNDMeasure {
  private:
   // Copies only for putting a part back after a failed read.
   friend class TPartRestore<TPNDMeasure>;
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDMeasure(const TPNDMeasure&) = default;
   TPNDMeasure& operator=(const TPNDMeasure&) = default;
 

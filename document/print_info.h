@@ -107,6 +107,7 @@ class TPNDBasePrintInfo {
 
  private:
   friend class TPartRestore<TPNDBasePrintInfo>;
+  friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDBasePrintInfo(const TPNDBasePrintInfo&) = default;
   TPNDBasePrintInfo& operator=(const TPNDBasePrintInfo&) = default;
 

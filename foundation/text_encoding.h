@@ -35,6 +35,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// The text of a file as UTF-8: a UTF-8 byte-order mark is skipped, a UTF-16 one (either byte
+// order) has the rest converted; without a mark the bytes are taken as UTF-8. A UTF-16 text of
+// an odd number of bytes raises EConvertError.
+std::string TextFileAsUtf8(std::string_view bytes);
+
 // Number of UTF-16 code units of the text (malformed bytes count as one U+FFFD each, as
 // Utf8ToUtf16 produces them).
 size_t Utf16Length(std::string_view utf8);

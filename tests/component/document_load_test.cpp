@@ -1,0 +1,465 @@
+// Loading whole documents through the component: both forms come back byte for byte for every
+// item kind the creation table knows, a load that fails for any reason leaves the open document
+// exactly as it was, and what a load keeps of the open document (print information outside the
+// file, value lists) is kept once, not doubled.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "component/item_creation.h"
+#include "component/pondari_vcl.h"
+#include "document/counter.h"
+#include "document/data.h"
+#include "document/dim_style.h"
+#include "document/layer.h"
+#include "document/print_info.h"
+#include "document/update_guard.h"
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
+#include "foundation/text_encoding.h"
+#include "render/text_components.h"
+#include "support/document_fixture.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using test::TRecordingObserver;
+
+constexpr TQZLEditorMode kModes[] = {TQZLEditorMode::emLabelling, TQZLEditorMode::emFlowChart,
+                                     TQZLEditorMode::emDrawing, TQZLEditorMode::emInteractive};
+
+// A folder of its own per test: the cases of this program run side by side.
+fs::path TestDir() {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("i22-load-" + std::to_string(::getpid()) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Empty when both byte strings are equal, else where they part and what follows there, so that a
+// failure names the field instead of printing two whole documents.
+std::string Diff(const std::string& aGot, const std::string& aWant) {
+  if (aGot == aWant) return "";
+  size_t at = 0;
+  while (at < aGot.size() && at < aWant.size() && aGot[at] == aWant[at]) ++at;
+  auto window = [at](const std::string& s) {
+    std::string out;
+    for (size_t i = at; i < s.size() && i < at + 24; ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(s[i]));
+      out += hex;
+    }
+    return out;
+  };
+  return "sizes " + std::to_string(aGot.size()) + "/" + std::to_string(aWant.size()) + ", first difference at " +
+         std::to_string(at) + ": got " + window(aGot) + "| want " + window(aWant) + "| before: " +
+         aWant.substr(at > 60 ? at - 60 : 0, at > 60 ? 60 : at);
+}
+
+// One item of every kind the creation table can create, each from its table row; the codes of
+// kinds still to come are returned.
+std::vector<int> AddEveryKind(TPondariVCL& aDoc) {
+  std::vector<int> pending;
+  for (int code = 1; code <= 29; ++code) {
+    try {
+      TPNDBaseItem* item = CreateItemFromJson(aDoc, TPNDBaseLabel::kFileVersion, json{{"Type", code}});
+      EXPECT_NE(item, nullptr) << "code " << code;
+    } catch (const ENotSupportedException&) {
+      pending.push_back(code);
+    }
+  }
+  // Fields away from the defaults, non-ASCII text among them.
+  auto* text = dynamic_cast<TPNDText*>(aDoc.NewText(4000, 5000));
+  text->SetText("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5");
+  aDoc.NewBarcode(1000, 2000, "CA7893P", TQZLBarType::btCODE39);
+  aDoc.NewLine(1000, 2000, 30000, -4000)->SetPenWidth(0.7f);
+  return pending;
+}
+
+// A document in aMode with every kind, two layers, a counter, and in the modes that keep them a
+// second dimension style; in labelling a value list and a question.
+std::unique_ptr<TPondariVCL> FullDocument(TQZLEditorMode aMode) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->SetEditorMode(aMode);
+  doc->AddLayer().SetName("Marks");
+  TPNDCounter::Create(*doc).SetNumTo(500);
+  TPNDDimStyle::Create(*doc, "Fine", 0xFF102030, 0xFF405060, true, false).SetExtGap(2.5f);
+  if (aMode == TQZLEditorMode::emLabelling) {
+    doc->Data().AddListVal("Size");
+    doc->Data().GetListVal(1)->AddValue("XL");
+    doc->Data().AddAskVal("Batch");
+  }
+  doc->PrintInfo().SetRepetition(3);
+  doc->PrintInfo().SetCopies(2);
+  AddEveryKind(*doc);
+  // What the setters queued is measured now, so that the saved bounds are the final ones.
+  doc->RecalcQueued();
+  return doc;
+}
+
+// What a failed load must not change.
+struct Snapshot {
+  std::string bytes;
+  std::string text;
+  bool undoEmpty, redoEmpty, modified;
+  int32_t undoGroup;
+  int selected;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(TPondariVCL& aDoc) {
+  return {aDoc.SaveToStream(), aDoc.GetJsonString(true), aDoc.IsUndoEmpty(), aDoc.IsRedoEmpty(),
+          aDoc.Modified(),     aDoc.UndoGroupID(),       aDoc.SelectionCount()};
+}
+
+TEST(DocumentLoad, EveryKindRoundTripsInEveryMode) {
+  {
+    auto probe = TPNDBaseLabel::Create<TPondariVCL>();
+    const std::vector<int> pending = AddEveryKind(*probe);
+    std::string names;
+    for (int code : pending) names += std::string(" ") + ItemKindName(static_cast<TQZLItemType>(code));
+    RecordProperty("pending_kinds", names);
+  }
+  for (TQZLEditorMode mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    auto doc = FullDocument(mode);
+    const std::string bytes = doc->SaveToStream();
+    const std::string text = doc->GetJsonString(false);
+
+    auto fromBinary = TPNDBaseLabel::Create<TPondariVCL>();
+    fromBinary->LoadFromStream(bytes);
+    EXPECT_EQ(Diff(fromBinary->SaveToStream(), bytes), "");
+    EXPECT_EQ(fromBinary->ItemsCount(), doc->ItemsCount());
+    EXPECT_EQ(fromBinary->PrintInfo().Repetition(), 3);
+
+    // "PrintInfo" is written into JSON but never read: a document loading the text keeps its own
+    // print information, so only that member may differ.
+    auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+    fromJson->LoadFromJson(text);
+    json expected = json::parse(text);
+    json got = fromJson->GetJson();
+    EXPECT_EQ(got["PrintInfo"]["Repetition"], 1);
+    expected.erase("PrintInfo");
+    got.erase("PrintInfo");
+    EXPECT_EQ(Diff(got.dump(1), expected.dump(1)), "");
+
+    // Loading into the document itself: both forms identical, and the value lists not doubled.
+    const int lists = doc->Data().NumListVal();
+    const int questions = doc->Data().NumQuestions();
+    doc->LoadFromStream(bytes);
+    doc->LoadFromStream(bytes);
+    EXPECT_EQ(Diff(doc->SaveToStream(), bytes), "");
+    doc->LoadFromJson(text);
+    doc->LoadFromJson(text);
+    EXPECT_EQ(Diff(doc->GetJsonString(false), text), "");
+    EXPECT_EQ(doc->Data().NumListVal(), lists);
+    EXPECT_EQ(doc->Data().NumQuestions(), questions);
+    EXPECT_EQ(Diff(doc->SaveToStream(), bytes), "") << "binary after the JSON load";
+  }
+}
+
+TEST(DocumentLoad, LoadedPartsBelongToTheDocument) {
+  // The parts read into the fresh document answer to the document that took them over.
+  auto source = FullDocument(TQZLEditorMode::emDrawing);
+  const std::string bytes = source->SaveToStream();
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  {
+    auto scratch = TPNDBaseLabel::Create<TPondariVCL>();
+    scratch->LoadFromStream(bytes);
+    doc->LoadFromStream(bytes);
+  }
+  for (int i = 0; i < doc->ItemsCount(); ++i) EXPECT_EQ(&doc->ItemAt(i).QZLab(), doc.get());
+  for (int i = 0; i < doc->LayersCount(); ++i) EXPECT_EQ(&doc->LayerAt(i).Owner(), doc.get());
+  for (int i = 0; i < doc->DimStylesCount(); ++i) EXPECT_EQ(&doc->DimStyleAt(i).Owner(), doc.get());
+  EXPECT_EQ(&doc->GetCounter(1)->Owner(), doc.get());
+  EXPECT_EQ(&doc->Data().Owner(), doc.get());
+  EXPECT_EQ(&doc->PrintInfo().Owner(), doc.get());
+  // Editing after the load works on the loaded items, with undo.
+  doc->ItemAt(0).SetPenWidth(1.5f);
+  EXPECT_FALSE(doc->IsUndoEmpty());
+  doc->Undo();
+  EXPECT_EQ(Diff(doc->SaveToStream(), bytes), "");
+}
+
+TEST(DocumentLoad, KeepsWhatLivesOutsideTheFile) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->ImageFolder = "pictures";
+  doc->SetLayerZOrder(true);
+  doc->PrintInfo().SetNumLabs(40);
+  doc->DimStyleAt(0).SetName("Own");
+  auto labelling = TPNDBaseLabel::Create<TPondariVCL>();
+  labelling->NewRectangle(0, 0, 10000, 10000);
+  doc->LoadFromStream(labelling->SaveToStream());
+  EXPECT_EQ(doc->ImageFolder, "pictures");
+  EXPECT_TRUE(doc->LayerZOrder());
+  EXPECT_EQ(doc->PrintInfo().NumLabs(), 40);
+  EXPECT_EQ(doc->DimStyleAt(0).Name(), "Own") << "labelling files carry no styles";
+  EXPECT_EQ(doc->ItemsCount(), 1);
+}
+
+TEST(DocumentLoad, FailedLoadLeavesTheDocumentAsItWas) {
+  auto source = FullDocument(TQZLEditorMode::emLabelling);
+  const std::string bytes = source->SaveToStream();
+  const std::string text = source->GetJsonString(false);
+
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->NewRectangle(1000, 1000, 5000, 5000);
+  doc->NewText(2000, 2000);
+  doc->ItemAt(0).SetPenWidth(0.9f);  // a step of history
+  doc->SetSelection(&doc->ItemAt(1), TQZLItemState::isSelected);
+  doc->SetModified(true);
+  TRecordingObserver editor(kObserverEditor), view(kObserverView);
+  doc->Attach(&editor);
+  doc->Attach(&view);
+  int undoEvents = 0;
+  doc->OnUndoRedoEvent = [&](TObject*, bool, bool) { ++undoEvents; };
+  editor.got.clear();
+  view.got.clear();
+  const Snapshot before = Take(*doc);
+  ASSERT_FALSE(before.undoEmpty);
+
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    EXPECT_THROW(doc->LoadFromStream(std::string_view(bytes).substr(0, n)), EPondari) << "binary cut at " << n;
+  }
+  for (size_t n = 0; n < text.size(); ++n) {
+    EXPECT_THROW(doc->LoadFromJson(std::string_view(text).substr(0, n)), EPondari) << "JSON cut at " << n;
+  }
+  EXPECT_TRUE(Take(*doc) == before);
+  EXPECT_TRUE(editor.got.empty());
+  EXPECT_TRUE(view.got.empty());
+  EXPECT_EQ(undoEvents, 0);
+
+  // The whole file then loads, and only now do the observers hear of it.
+  doc->LoadFromStream(bytes);
+  EXPECT_EQ(doc->SaveToStream(), bytes);
+  EXPECT_FALSE(doc->Modified());
+  EXPECT_TRUE(doc->IsUndoEmpty());
+  EXPECT_EQ(doc->SelectionCount(), 0);
+  EXPECT_EQ(undoEvents, 1);
+  EXPECT_EQ(editor.Count(ChangeCode(TQZChangeKind::ckUnits)), 1);
+  EXPECT_EQ(editor.Count(ChangeCode(TQZChangeKind::ckMeasure)), 1);
+  doc->Detach(&editor);
+  doc->Detach(&view);
+}
+
+// A stream of the default document with the given item records appended.
+std::string StreamWithItems(const std::vector<std::string>& aRecords) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  std::string bytes = doc->SaveToStream();
+  TBinaryWriter items;
+  items.WriteInt32(static_cast<int32_t>(aRecords.size()));
+  for (const std::string& r : aRecords) items.WriteBytes(r);
+  bytes.resize(bytes.size() - 4);  // the empty item count
+  return bytes + items.TakeBytes();
+}
+
+std::string PointRecord(int32_t aCode) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  TBinaryWriter w;
+  doc->NewPoint(3000, 4000)->Write(w);
+  std::string record = w.TakeBytes();
+  TBinaryWriter code;
+  code.WriteInt32(aCode);
+  return code.TakeBytes() + record.substr(4);
+}
+
+TEST(DocumentLoad, ItemCodes) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  // 129 masks to 1, a point.
+  doc->LoadFromStream(StreamWithItems({PointRecord(129)}));
+  ASSERT_EQ(doc->ItemsCount(), 1);
+  EXPECT_EQ(doc->ItemAt(0).ItemType(), TQZLItemType::itPoint);
+
+  // Codes outside the table stop the load: nothing after them can be read reliably.
+  const std::string valid = StreamWithItems({PointRecord(1)});
+  for (int32_t code : {0, 30, 127, 128, -128}) {
+    const std::string bytes = StreamWithItems({PointRecord(1), PointRecord(code)});
+    const size_t offset = valid.size();
+    try {
+      doc->LoadFromStream(bytes);
+      ADD_FAILURE() << "code " << code << " loaded";
+    } catch (const EReadError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("code " + std::to_string(code)), std::string::npos) << message;
+      EXPECT_NE(message.find("offset " + std::to_string(offset)), std::string::npos) << message;
+    }
+    EXPECT_EQ(doc->ItemsCount(), 1) << "the document as it was";
+  }
+
+  // A count larger than the bytes could hold is refused before anything is created.
+  std::string huge = StreamWithItems({});
+  huge.replace(huge.size() - 4, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  EXPECT_THROW(doc->LoadFromStream(huge), EReadError);
+}
+
+TEST(DocumentLoad, JsonTextForms) {
+  auto source = TPNDBaseLabel::Create<TPondariVCL>();
+  dynamic_cast<TPNDText*>(source->NewText(1000, 1000))->SetText("\xC3\x9C" "ber \xF0\x9F\x93\xA6");
+  source->RecalcQueued();
+  const std::string text = source->GetJsonString(false);
+  const std::u16string units = Utf8ToUtf16(text);
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t u : units) {
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+    be += static_cast<char>(u >> 8);
+    be += static_cast<char>(u & 0xFF);
+  }
+  for (const std::string& form : {text, "\xEF\xBB\xBF" + text, le, be}) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromJson(form);
+    EXPECT_EQ(Diff(doc->GetJsonString(false), text), "");
+  }
+
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  const std::string before = doc->GetJsonString(true);
+  struct Bad {
+    const char* name;
+    std::string text;
+  };
+  const Bad bad[] = {
+      {"no object", "[1, 2]"},
+      {"odd UTF-16", le.substr(0, le.size() - 1)},
+      {"items no array", R"({"Items": {"Type": 1}})"},
+      {"layers no array", R"({"Layers": 5})"},
+      {"huge version", R"({"Version": 1e400})"},
+      {"huge units", R"({"Units": 123456789012345678901234567890})"},
+      {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+      {"deep member", R"({"Measures": )" + std::string(50000, '[') + std::string(50000, ']') + "}"},
+      {"invalid UTF-8", "{\"Version\": \"\xC3\x28\"}"},
+      {"empty", ""},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_THROW(doc->LoadFromJson(b.text), EPondari) << b.name;
+    EXPECT_EQ(doc->GetJsonString(true), before) << b.name;
+  }
+}
+
+TEST(DocumentLoad, JsonSkipsUnknownTypesAndReadsAbsentKeysAsDefaults) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->LoadFromJson(R"({"Version": 3200, "EditorMode": 0,
+    "Items": [{"Type": 0}, {"Type": 2, "X1": 1.5}, {"Type": 40}, 7, {"Type": 1}]})");
+  ASSERT_EQ(doc->ItemsCount(), 2);
+  EXPECT_EQ(doc->ItemAt(0).ItemType(), TQZLItemType::itLine);
+  EXPECT_EQ(doc->ItemAt(1).ItemType(), TQZLItemType::itPoint);
+  // No layers, no styles: the default first layer and style.
+  EXPECT_EQ(doc->LayersCount(), 1);
+  EXPECT_EQ(doc->DimStylesCount(), 1);
+
+  // A kind still to come is refused by name, never dropped.
+  auto probe = TPNDBaseLabel::Create<TPondariVCL>();
+  const std::vector<int> pending = AddEveryKind(*probe);
+  if (pending.empty()) return;
+  const json refused = {{"Items", json::array({json{{"Type", 1}}, json{{"Type", pending.front()}}})}};
+  try {
+    doc->LoadFromJson(refused.dump());
+    ADD_FAILURE() << "a kind still to come was loaded";
+  } catch (const ENotSupportedException& e) {
+    EXPECT_NE(std::string(e.what()).find(ItemKindName(static_cast<TQZLItemType>(pending.front()))), std::string::npos);
+    EXPECT_EQ(doc->ItemsCount(), 2);
+  }
+}
+
+TEST(DocumentLoad, FilesByExactExtension) {
+  const fs::path dir = TestDir();
+  auto source = FullDocument(TQZLEditorMode::emDrawing);
+  source->SaveToFile((dir / "a.eti").string());
+  source->SaveToFile((dir / "a.json").string());
+  fs::permissions(dir / "a.eti", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->LoadFromFile((dir / "a.eti").string());
+  EXPECT_EQ(Diff(doc->SaveToStream(), source->SaveToStream()), "") << "a read-only file loads";
+  auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+  fromJson->LoadFromFile((dir / "a.json").string());
+  EXPECT_EQ(fromJson->ItemsCount(), source->ItemsCount());
+
+  // Other extensions, letter case included, do nothing and raise nothing.
+  fs::copy_file(dir / "a.eti", dir / "b.ETI");
+  fs::copy_file(dir / "a.json", dir / "b.Json");
+  auto untouched = TPNDBaseLabel::Create<TPondariVCL>();
+  untouched->NewPoint(0, 0);
+  for (const char* name : {"b.ETI", "b.Json", "a"}) untouched->LoadFromFile((dir / name).string());
+  EXPECT_EQ(untouched->ItemsCount(), 1);
+
+  EXPECT_THROW(untouched->LoadFromFile((dir / "missing.eti").string()), EFileNotFoundException);
+  EXPECT_THROW(untouched->LoadFromFile((dir / "missing.json").string()), EFileNotFoundException);
+  EXPECT_EQ(untouched->ItemsCount(), 1);
+  fs::permissions(dir / "a.eti", fs::perms::owner_all);
+  fs::remove_all(dir);
+}
+
+TEST(DocumentPaste, CopyAndPasteSelection) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  TPNDBaseItem* line = doc->NewLine(1000, 2000, 30000, -4000);
+  TPNDBaseItem* text = doc->NewText(5000, 5000);
+  doc->NewRectangle(0, 0, 1000, 1000);
+
+  // An empty buffer does nothing, the selection stays.
+  doc->SetSelection(line, TQZLItemState::isSelected);
+  doc->PasteSelection();
+  EXPECT_EQ(doc->ItemsCount(), 3);
+  EXPECT_EQ(doc->SelectionCount(), 1);
+
+  // The buffer holds the selection in selection order.
+  doc->ClearSelection(false);
+  doc->SetSelection(text, TQZLItemState::isSelected);
+  doc->AddToSelection(line, false);
+  doc->CopySelection();
+  TBinaryWriter order;
+  order.WriteInt32(2);
+  text->Write(order);
+  line->Write(order);
+  const std::string bytes = order.TakeBytes();
+  EXPECT_EQ(std::string(doc->CopyBuffer().begin(), doc->CopyBuffer().end()), bytes);
+
+  doc->SetModified(false);
+  doc->PasteSelection();
+  ASSERT_EQ(doc->ItemsCount(), 5);
+  EXPECT_EQ(doc->SelectionCount(), 2) << "the pasted items are the selection";
+  EXPECT_TRUE(doc->IsSelected(&doc->ItemAt(3)));
+  EXPECT_TRUE(doc->IsSelected(&doc->ItemAt(4)));
+  EXPECT_NE(doc->ItemAt(3).InID(), text->InID());
+  EXPECT_TRUE(doc->Modified()) << "pasted items are a change to save";
+
+  // A damaged buffer adds nothing and gives the selection back.
+  const std::string saved = doc->SaveToStream();
+  doc->ClearSelection(false);
+  doc->SetSelection(line, TQZLItemState::isSelected);
+  for (size_t n = 1; n < bytes.size(); ++n) {
+    doc->SetCopyBuffer(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+    EXPECT_THROW(doc->PasteSelection(), EPondari) << "cut at " << n;
+    EXPECT_EQ(doc->ItemsCount(), 5);
+    ASSERT_EQ(doc->SelectionCount(), 1);
+    EXPECT_EQ(&doc->GetSelection(1), line);
+  }
+  // A buffer of no items is no change: unsaved changes stay marked.
+  doc->SetCopyBuffer({0, 0, 0, 0});
+  doc->SetModified(true);
+  doc->PasteSelection();
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_EQ(doc->ItemsCount(), 5);
+
+  std::string badCode = bytes;
+  badCode[4] = 31;
+  doc->SetCopyBuffer(std::vector<uint8_t>(badCode.begin(), badCode.end()));
+  EXPECT_THROW(doc->PasteSelection(), EReadError);
+  EXPECT_EQ(doc->SaveToStream(), saved);
+}
+
+}  // namespace
+}  // namespace pnd
