@@ -28,7 +28,11 @@
 
 #include "document/base_label.h"
 
+class QImage;
+
 namespace pnd {
+
+class TPNDDraw;
 
 class IHostUI;
 class TQZValList;
@@ -174,6 +178,15 @@ class TPondariVCL : public TPNDSharedVCL {
   // answer, else 0; -1 for an empty list).
   int ListChoices(const TQZValList& aList, std::vector<std::string>& aItems);
 
+  // The background layer's picture under the items of the label cell the context is on: inside the
+  // label's paper size less the layer's picture margins at the pass's resolution (no drawing
+  // scale), turned with the document, stretched without smoothing. The screen keeps the decoded
+  // picture until the background layer is found again; an embedded layer read from its file keeps
+  // the picture as PNG bytes, except on an export pass. True when a picture is held.
+  bool DrawBackImage(TPNDDraw& aDrw);
+  // The same on paper, decoded afresh for every cell; nothing is kept or stored.
+  void PrintBackImage(TPNDDraw& aDrw);
+
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
   // A map composition finished.
@@ -192,6 +205,7 @@ class TPondariVCL : public TPNDSharedVCL {
   mutable std::mutex fPrinterLock;
   std::string fSelectedPrinter;
   std::thread::id fMainThread = std::this_thread::get_id();
+  std::shared_ptr<QImage> LImage;
 };
 
 }  // namespace pnd

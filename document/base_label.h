@@ -292,6 +292,8 @@ class TPNDBaseLabel : public TObject {
   // (IdxLayerBack, 1-based; -1 for none) and its image is marked for reading.
   void FindBackLayer();
   bool NeedReadImage() const { return fNeedReadImg; }
+  // The painter that read the background picture again clears the mark.
+  void ClearNeedReadImage() { fNeedReadImg = false; }
   // Raises EArgumentOutOfRangeException when the active index names no style.
   TPNDDimStyle& ActiveDimStyle() const;
   // 0-based position, -1 when absent.

@@ -125,6 +125,17 @@ double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aE
          aFace.unitsPerEm;
 }
 
+double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels) {
+  if (!aFace.valid || !std::isfinite(aEmPixels) || aEmPixels <= 0) return 0;
+  const QString text = QString::fromUcs4(&aChar, 1);
+  if (aEmPixels == std::floor(aEmPixels) && aEmPixels <= kLargestPixelSize) {
+    QFont font = aFace.font;
+    font.setPixelSize(static_cast<int>(aEmPixels));
+    return QFontMetricsF(font).horizontalAdvance(text);
+  }
+  return QFontMetricsF(aFace.font).horizontalAdvance(text) * aEmPixels / aFace.unitsPerEm;
+}
+
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
                TAlphaColor aColor, double aOutline, bool aUnderline) {
   if (!aFace.valid || aText.empty() || !std::isfinite(aEmPixels) || aEmPixels <= 0) return;

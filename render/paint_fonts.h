@@ -31,6 +31,10 @@ double FaceAscent(const TPaintFace& aFace);
 // Width in device pixels of aText at a character height of aEmPixels.
 double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels);
 
+// Advance in device pixels of one character in the font PaintText sets for aEmPixels (at a
+// whole-pixel height, the printer's font of that pixel size).
+double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels);
+
 // Paints aText with its baseline start at (0, 0) of the painter's current coordinates: filled in
 // aColor, with an outline stroke aOutline pixels wide when above 0 (stroke and fill), underlined
 // when asked. Glyphs far outside the device are left out.

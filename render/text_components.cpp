@@ -7,8 +7,10 @@
 #include <QRectF>
 
 #include "document/base_label.h"
+#include "document/measure.h"
 #include "foundation/box_layout.h"
 #include "foundation/rounding.h"
+#include "render/canvas_wrap.h"
 #include "render/draw_context.h"
 #include "render/paint_fonts.h"
 #include "render/pen_styles.h"
@@ -291,6 +293,109 @@ void TPNDParagraph::Draw(TPNDBaseDraw& base) {
     p.restore();
   }
   p.restore();
+}
+
+void TPNDParagraph::Print(TPNDBaseDraw& base) {
+  TPNDDraw* d = TPNDDraw::Of(base);
+  if (d == nullptr || d->aG == nullptr) return;
+  TPNDDraw& drw = *d;
+  const bool bound = FillType() != TQZLFillType::ftNone;
+  std::string text = fText;
+  if (bound && !QZLab().BoundDataValue(FillType(), fField, fFormat, text)) text.clear();
+  const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
+  const long double emL = std::trunc(static_cast<long double>(fFontHeight) / 1000.0L * drw.MMyToPto * fRatio);
+  if (!std::isfinite(static_cast<double>(emL))) return;
+  const double em = static_cast<double>(emL);
+  drw.ResetMatrix(drw.State);
+
+  const int64_t x1 = GetPoint(1).PrintX(drw), y1 = GetPoint(1).PrintY(drw);
+  const int64_t x2 = GetPoint(2).PrintX(drw), y2 = GetPoint(2).PrintY(drw);
+  const int64_t padX = drw.PrintBasePtoX(GetPaddingX()), padY = drw.PrintBasePtoY(GetPaddingY());
+  // The label's own size on paper: a growing paragraph may use the space down to its edge.
+  const int64_t labelW = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseWidth()) * drw.BDpix);
+  const int64_t labelH = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseHeight()) * drw.BDpiy);
+  int64_t width = 0, height = 0;
+  switch (fAngle) {
+    case TQZLAngle::ag0:
+      width = x2 - x1 - 2 * padX;
+      height = fIncHeight ? labelH - y1 - 2 * padY : y2 - y1 - 2 * padY;
+      break;
+    case TQZLAngle::ag90:
+      height = fIncHeight ? labelW - x1 - 2 * padX : x2 - x1 - 2 * padX;
+      width = y2 - y1 - 2 * padY;
+      break;
+    case TQZLAngle::ag180:
+      height = fIncHeight ? y2 - 2 * padY : y2 - y1 - 2 * padY;
+      width = x2 - x1 - 2 * padX;
+      break;
+    case TQZLAngle::ag270:
+      height = fIncHeight ? x2 - 2 * padX : x2 - x1 - 2 * padX;
+      width = y2 - y1 - 2 * padY;
+      break;
+  }
+  // The line step is a paper length, as on screen, whatever the drawing scale.
+  const float step = static_cast<float>(static_cast<double>(fInterline) * fLineSize * drw.BDpiy);
+  TxtLines lines;
+  int64_t h = CalcCanvasTxtPts(text, face, em, lines, ClampToInt32(height), ClampToInt32(width), step, fHorzAlign,
+                               fVertAlign, fIncHeight, fDecHeight);
+  const bool turned = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+  h += 2 * (turned ? padX : padY);
+
+  if (GetPenWidth() > 0 || GetFilled()) {
+    int64_t left = x1, top = y1, right = x2, bottom = y2;
+    if (bound) {
+      // The box follows the printed lines: grown to them, or shrunk to them.
+      const int64_t extent = turned ? right - left : bottom - top;
+      if ((fIncHeight && extent < h) || (!fIncHeight && fDecHeight && extent > h)) {
+        switch (fAngle) {
+          case TQZLAngle::ag0: bottom = top + h; break;
+          case TQZLAngle::ag90: right = left + h; break;
+          case TQZLAngle::ag180: top = bottom - h; break;
+          case TQZLAngle::ag270: left = right - h; break;
+        }
+      }
+    }
+    const QRectF box(static_cast<double>(left + drw.DX), static_cast<double>(top + drw.DY),
+                     static_cast<double>(right - left), static_cast<double>(bottom - top));
+    const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
+    const QPainterPath path = BoxPath(box, radius, radius);
+    if (GetFilled()) {
+      drw.aB.color = AlphaColorToGPColor(GetBackColor());
+      GPFillPath(drw, path);
+    }
+    if (GetPenWidth() > 0) {
+      // A frame is solid whatever the previous painter's dash.
+      drw.aP = TGPPen{};
+      drw.aP.color = AlphaColorToGPColor(GetColor());
+      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
+      GPDrawPath(drw, path);
+    }
+  }
+  if (lines.empty() || em <= 0 || drw.aC == nullptr) return;
+  QPainter& p = *drw.aC;
+  const QString all = QString::fromStdString(text);
+  const double ascent = em * FaceAscent(face);
+  for (const TQZLTxtInf& line : lines) {
+    if (line.txF < 1 || line.txT <= 0 || line.txF > all.size()) continue;
+    QString part = all.mid(line.txF - 1, line.txT);
+    part.remove(QLatin1Char('\r'));
+    part.remove(QLatin1Char('\n'));
+    int64_t x = 0, y = 0;
+    switch (fAngle) {
+      case TQZLAngle::ag0: x = x1 + padX + line.bX, y = y1 + padY + line.bY; break;
+      case TQZLAngle::ag90: x = x1 + padX + line.bY, y = y2 - padY - line.bX; break;
+      case TQZLAngle::ag180: x = x2 - padX - line.bX, y = y2 - padY - line.bY; break;
+      case TQZLAngle::ag270: x = x2 - padX - line.bY, y = y1 + padY + line.bX; break;
+    }
+    p.save();
+    p.translate(static_cast<double>(x + drw.DX), static_cast<double>(y + drw.DY));
+    p.rotate(-90.0 * QuarterTurns(fAngle));
+    // Placed by its top: the baseline lies one ascent lower.
+    p.translate(0, ascent);
+    PaintText(p, face, part.toStdString(), em, fFontColor, 0, fUnderline);
+    p.restore();
+  }
+  drw.ResetMatrix(drw.State);
 }
 
 }  // namespace pnd

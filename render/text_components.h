@@ -41,8 +41,10 @@ class TPNDParagraph : public TPNDBasePara, public TComponentCreators<TPNDParagra
   // The stored lines on the canvas of a screen, preview or export pass, inside the box and its
   // frame; paddings are millimetres in every unit. Writes nothing into the item.
   void Draw(TPNDBaseDraw& drw) override;
-  // Printing a paragraph is not built yet: nothing is printed.
-  void Print(TPNDBaseDraw& drw) override {}
+  // The text (the current data value of a bound paragraph) wrapped afresh in the printer's font
+  // inside the paddings; a bound paragraph's box grows or shrinks to the printed lines by its
+  // flags. Lengths on paper, whatever the drawing scale. Writes nothing into the item.
+  void Print(TPNDBaseDraw& drw) override;
 };
 
 }  // namespace pnd

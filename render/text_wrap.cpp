@@ -9,115 +9,13 @@
 #include "foundation/text_encoding.h"
 #include "render/text_measure.h"
 #include "render/text_measure_detail.h"
+#include "render/wrap_walk.h"
 
 namespace pnd {
 
 using namespace measure_detail;
 
 namespace {
-
-constexpr char32_t kCR = 13;
-constexpr char32_t kLF = 10;
-constexpr char32_t kBlank = 32;
-
-bool IsBreak(char32_t c) { return c == kCR || c == kLF; }
-
-// A run of characters [begin, end) of the text.
-struct TRun {
-  size_t begin = 0;
-  size_t end = 0;
-  bool Empty() const { return begin == end; }
-};
-
-// The text being wrapped, read as characters, with the line under construction and the lines
-// recorded so far.
-class TWrapText {
- public:
-  TWrapText(std::string_view txt, const TMeter& meter, TxtLines& out) : meter_(meter), out_(out) {
-    size_t pos = 0;
-    char32_t cp = 0;
-    size_t units = 0;
-    utf16_.push_back(0);
-    while (NextCodePoint(txt, pos, cp)) {
-      chars_.push_back(cp);
-      // Characters beyond the Basic Multilingual Plane take a surrogate pair.
-      units += cp > 0xFFFF ? 2 : 1;
-      utf16_.push_back(units);
-    }
-  }
-
-  size_t Size() const { return chars_.size(); }
-  char32_t At(size_t j) const { return chars_[j]; }
-
-  // Index after the hard break at j. A CR LF or LF CR pair is one break; two equal break
-  // characters are one break too unless equalPairIsTwo.
-  size_t BreakEnd(size_t j, bool equalPairIsTwo) const {
-    const char32_t first = chars_[j++];
-    if (j < Size() && IsBreak(chars_[j]) && (!equalPairIsTwo || chars_[j] != first)) ++j;
-    return j;
-  }
-
-  // Reads the blanks and the word that follow j and advances j past them. Returns what is to be
-  // placed: leading blanks stay only at the start of a paragraph.
-  TRun NextPiece(size_t& j) const {
-    const size_t blanks = j;
-    while (j < Size() && chars_[j] == kBlank) ++j;
-    const size_t word = j;
-    while (j < Size() && chars_[j] != kBlank && !IsBreak(chars_[j])) ++j;
-    const bool keepBlanks = paraStart_ && word > blanks;
-    if (j > word) return TRun{keepBlanks ? blanks : word, j};
-    return keepBlanks ? TRun{blanks, word} : TRun{j, j};
-  }
-
-  // Widths in base units; every call rounds once.
-  int64_t Width(TRun r) const { return meter_.Width(Units(r)); }
-  int64_t Width(size_t begin, size_t end) const { return Width(TRun{begin, end}); }
-  int64_t BlankThenWidth(TRun r) const { return meter_.Width(meter_.Units(kBlank) + Units(r)); }
-  int64_t LineWidth() const { return Width(line_); }
-  int64_t LineThenBlankWidth() const { return meter_.Width(Units(line_) + meter_.Units(kBlank)); }
-
-  // The current line text. It is always one run of the text: a piece placed on a non-empty line
-  // follows it with the blanks between them.
-  bool LineEmpty() const { return line_.Empty(); }
-  void ClearLine() { line_ = TRun{}; }
-  void StartLine(TRun piece) {
-    line_ = piece;
-    paraStart_ = false;
-  }
-  void Append(TRun piece) {
-    if (line_.Empty())
-      line_ = piece;
-    else
-      line_.end = piece.end;
-    paraStart_ = false;
-  }
-
-  void SetParaStart() { paraStart_ = true; }
-
-  // Records the line from the line start to the character before end; positions count UTF-16
-  // code units from 1.
-  void AddLine(size_t end, int64_t bX, int64_t bY) {
-    TQZLTxtInf line;
-    line.txF = ToInt32(static_cast<int64_t>(utf16_[lineStart_]) + 1);
-    line.txT = ToInt32(static_cast<int64_t>(utf16_[end] - utf16_[lineStart_]));
-    line.bX = bX;
-    line.bY = bY;
-    out_.push_back(line);
-    lineStart_ = end;
-    paraStart_ = false;
-  }
-
- private:
-  int64_t Units(TRun r) const { return meter_.UnitsOf(chars_.data() + r.begin, chars_.data() + r.end); }
-
-  const TMeter& meter_;
-  TxtLines& out_;
-  std::vector<char32_t> chars_;
-  std::vector<size_t> utf16_;  // UTF-16 index of each character, and of the end
-  TRun line_;
-  size_t lineStart_ = 0;
-  bool paraStart_ = true;
-};
 
 // A spacing that is no number (a damaged document's NaN or infinity) counts as single spacing.
 int64_t LineStep(int32_t height, float inter) {
@@ -329,7 +227,6 @@ int32_t TPNDCalc::CalcTxtPts(std::string_view txt, TxtLines& fTxt, int32_t mWidt
   int64_t usable = W - 2 * padH;
   if (usable < 0) usable = W;
   int64_t Y = padV;
-  bool stopped = false;
 
   auto addLine = [&](size_t end) {
     const int64_t w = text.LineWidth();
@@ -338,59 +235,12 @@ int32_t TPNDCalc::CalcTxtPts(std::string_view txt, TxtLines& fTxt, int32_t mWidt
     if (hAlign == TQZLHorzAlign::haRight) bX = W - w - padH;
     text.AddLine(end, bX, Y);
   };
-  auto nextLine = [&] {
-    Y += step;
-    return H == 0 || H - step - padV >= Y;
-  };
-  auto roomForLine = [&] { return H == 0 || H - step >= Y; };
-
-  size_t j = 0;
-  while (j < text.Size()) {
-    if (H > 0 && H - step - padV < Y) {
-      stopped = true;
-      break;
-    }
-    if (IsBreak(text.At(j))) {
-      j = text.BreakEnd(j, /*equalPairIsTwo=*/true);
-      if (!roomForLine()) {
-        stopped = true;
-        break;
-      }
-      addLine(j);
-      text.ClearLine();
-      if (!nextLine()) {
-        stopped = true;
-        break;
-      }
-      text.SetParaStart();
-      continue;
-    }
-    const TRun piece = text.NextPiece(j);
-    if (piece.Empty()) continue;
-    if (text.LineEmpty()) {
-      if (text.Width(piece) > usable) return 0;
-      text.Append(piece);
-    } else if (text.LineWidth() + text.BlankThenWidth(piece) > usable) {
-      if (!roomForLine()) {
-        stopped = true;
-        break;
-      }
-      addLine(piece.begin);
-      text.StartLine(piece);
-      if (!nextLine()) {
-        stopped = true;
-        break;
-      }
-    } else {
-      text.Append(piece);
-    }
-  }
-  if (!text.LineEmpty()) {
-    if (H == 0 || H - step - padV >= Y)
-      addLine(j);
-    else
-      stopped = true;
-  }
+  const TBoxWalk walk = WalkBox(
+      text, usable, Y, step, [&](int64_t y) { return H <= 0 || H - step - padV >= y; },
+      [&](int64_t y) { return H == 0 || H - step - padV >= y; }, [&](int64_t y) { return H == 0 || H - step >= y; },
+      addLine);
+  if (walk.tooWide) return 0;
+  const bool stopped = walk.stopped;
 
   if (H > 0 && !fTxt.empty() && !stopped && vAlign != TQZLVertAlign::vaTop) {
     int64_t block = static_cast<int64_t>(s.ascent) + s.descent;

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "document/base_label.h"
+#include "document/counter.h"
+#include "document/data.h"
+#include "document/print_info.h"
 #include "document/measure.h"
+#include "render/canvas_wrap.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
 #include "render/text_measure.h"
@@ -214,6 +218,175 @@ TEST(ParagraphPainterTest, DrawnLinesMatchSvg) {
     ASSERT_FALSE(ink.isEmpty()) << "item " << i;
     EXPECT_LE(test::DifferentShare(painted, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
   }
+}
+
+// Paragraphs printed at every turn, wrapped afresh in the printer's font: without paddings (the
+// stored layout pads twice, the printed one once) the printed lines land where the SVG puts the
+// stored ones, and pdftotext reads the printed words.
+TEST(ParagraphPainterTest, PrintedLinesMatchSvg) {
+  constexpr int kDpi = 300;
+  constexpr double kLimit = 0.07;
+  TPaintTextLabel doc;
+  doc.BeginUpdate(true);
+  std::vector<TPNDBaseItem*> items;
+  const TQZLAngle turns[] = {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270};
+  const TQZLHorzAlign hs[] = {TQZLHorzAlign::haLeft, TQZLHorzAlign::haCenter, TQZLHorzAlign::haRight,
+                              TQZLHorzAlign::haLeft};
+  for (int i = 0; i < 4; ++i) {
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(5000 + 29000 * i, 10000, 26000, 40000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(3.5f);
+    para.SetText("Minimum fill 500 ml.\r\nKeep cool and dry, out of sunlight.");
+    para.SetAngle(turns[i]);
+    para.SetHorzAlign(hs[i]);
+    para.SetVertAlign(i == 3 ? TQZLVertAlign::vaBottom : TQZLVertAlign::vaTop);
+    para.SetPaddingX(0);
+    para.SetPaddingY(0);
+    para.SetFilled(i % 2 == 0);
+    para.SetBackColor(0xFFE0F0FF);
+    para.SetPenWidth(0.1f);
+    items.push_back(&para);
+  }
+  doc.EndUpdate();
+  const std::string stem = Tmp("para-print");
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", kDpi), kDpi);
+  ASSERT_FALSE(svg.isNull());
+  ASSERT_FALSE(printed.isNull());
+  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    ASSERT_FALSE(ink.isEmpty()) << "item " << i;
+    EXPECT_LE(test::DifferentShare(printed, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
+  }
+  std::string text = test::RunCommand("pdftotext -raw '" + stem + ".pdf' - 2>&1");
+  for (const char* word : {"Minimum", "sunlight."}) EXPECT_NE(text.find(word), std::string::npos) << text;
+}
+
+// A bound paragraph prints its source's value; its printed box follows the printed lines: grown to
+// them with the grow flag, shrunk to them with only the shrink flag, kept otherwise. At a drawing
+// scale of 10 the printed lines keep their paper size, as on screen.
+TEST(ParagraphPainterTest, BoundParagraphGrowsAndShrinksItsPrintedBox) {
+  constexpr int kDpi = 300;
+  const double k = kDpi / 25.4;
+  struct Case {
+    double heightMM;
+    bool grow, shrink;
+    double expectedMM;  // printed box height; < 0: one line and both paddings
+    bool printsText;    // a box kept smaller than its paddings and a line holds no line
+  };
+  const Case cases[] = {
+      {2, true, false, -1, true}, {30, false, true, -1, true}, {30, false, false, 30, true}, {2, false, false, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.heightMM << " mm, grow " << c.grow << ", shrink " << c.shrink);
+    TPaintTextLabel doc;
+    doc.Data().SetLinkData(true);
+    TPNDCounter& serial = TPNDCounter::Create(doc);
+    serial.Name = "Serial";
+    serial.SetNumFrom(4711);
+    serial.Reset();
+    auto& para = static_cast<TPNDParagraph&>(
+        *doc.NewParagraph(10000, 10000, 40000, static_cast<int64_t>(std::llround(c.heightMM * 1000))));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(4);
+    para.SetText("design");
+    para.SetPaddingX(1);
+    para.SetPaddingY(1);
+    para.SetFilled(true);
+    para.SetBackColor(0xFF80C0FF);
+    para.SetIncHeight(c.grow);
+    para.SetDecHeight(c.shrink);
+    para.SetData(TQZLFillType::ftField, "@Serial", "");
+    doc.Flush();
+    doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);
+    const std::string pdf = Tmp("bound-para-" + std::to_string(&c - cases) + ".pdf");
+    const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, pdf, kDpi), kDpi);
+    const std::string text = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
+    EXPECT_EQ(text.find("4711") != std::string::npos, c.printsText) << text;
+    EXPECT_EQ(text.find("design"), std::string::npos) << text;
+    QRect back;
+    for (int y = 0; y < printed.height(); ++y)
+      for (int x = 0; x < printed.width(); ++x)
+        if (qAbs(qRed(printed.pixel(x, y)) - 0x80) < 24 && qAbs(qBlue(printed.pixel(x, y)) - 0xFF) < 24)
+          back |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(back.isEmpty());
+    // One line of 4 mm at single spacing, and a millimetre above and below it.
+    const double expected = c.expectedMM < 0 ? 4 + 2 : c.expectedMM;
+    EXPECT_NEAR(back.height() / k, expected, 0.3);
+  }
+}
+
+TEST(ParagraphPainterTest, PrintedLinesKeepTheirPaperSizeAtADrawingScale) {
+  constexpr int kDpi = 300;
+  const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+  QRect ink[2];
+  for (int64_t scale : {1, 10}) {
+    TPaintTextLabel doc;
+    doc.SetEditorMode(TQZLEditorMode::emDrawing);
+    doc.Measure().SetDrawScale(scale);
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(10000 * scale, 10000 * scale, 40000 * scale,
+                                                               50000 * scale));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(4);
+    para.SetInterline(1.5f);
+    para.SetText(text);
+    doc.Flush();
+    const std::string pdf = Tmp("scale-para-" + std::to_string(scale) + ".pdf");
+    ink[scale == 1 ? 0 : 1] = test::InkBounds(test::RasterPdf(test::PrintDocumentPdf(doc, pdf, kDpi), kDpi));
+    const QRect drawn = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &para));
+    EXPECT_NEAR(ink[scale == 1 ? 0 : 1].height(), drawn.height(), 0.5 * kDpi / 25.4) << scale;
+  }
+  EXPECT_NEAR(ink[1].height(), ink[0].height(), 3);
+  EXPECT_NEAR(ink[1].width(), ink[0].width(), 3);
+}
+
+// The printed wrap in pixels of the printer's font: lines break where the printed widths need it,
+// no padding, bottoms rounded; the vertical alignment applies unless the shrink flag is set or the
+// text overflowed; a word wider than the box ends the layout with the lines before it.
+TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
+  const TPaintFace& face = PaintFace("Liberation Sans", false, false);
+  ASSERT_TRUE(FaceValid(face));
+  const double em = 20;
+  const int32_t wordWidth = static_cast<int32_t>(std::ceil(PaintTextWidth(face, "abc", em)));
+  const int32_t width = 2 * wordWidth + static_cast<int32_t>(PaintTextWidth(face, " ", em)) + 2;
+  TxtLines lines;
+  // Two words fit a line, the third goes to the next.
+  int32_t h = CalcCanvasTxtPts("abc abc abc", face, em, lines, 200, width, 22.5f, TQZLHorzAlign::haLeft,
+                               TQZLVertAlign::vaTop, false, false);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].txF, 1);
+  EXPECT_EQ(lines[0].txT, 8);
+  EXPECT_EQ(lines[1].bY, 22);  // 22.5 rounds half to even
+  EXPECT_EQ(h, 45);
+  struct Case {
+    TQZLHorzAlign h;
+    TQZLVertAlign v;
+    bool shrink;
+    int64_t bX1, bY0, bY1;  // second line's left, both tops
+  };
+  const int64_t w1 = static_cast<int64_t>(std::nearbyint(PaintTextWidth(face, "abc", em)));
+  const Case cases[] = {
+      {TQZLHorzAlign::haRight, TQZLVertAlign::vaBottom, false, width - w1, 155, 177},
+      {TQZLHorzAlign::haCenter, TQZLVertAlign::vaCenter, false, (width - w1) / 2, 77, 100},
+      {TQZLHorzAlign::haJustify, TQZLVertAlign::vaBottom, true, 0, 0, 22},
+  };
+  for (const Case& c : cases) {
+    CalcCanvasTxtPts("abc abc abc", face, em, lines, 200, width, 22.5f, c.h, c.v, false, c.shrink);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].bX, c.bX1) << Ord(c.h);
+    EXPECT_EQ(lines[0].bY, c.bY0) << Ord(c.v);
+    EXPECT_EQ(lines[1].bY, c.bY1) << Ord(c.v);
+  }
+  // Overflow: only what fits, top-aligned; a wide word stops the layout after the lines before it.
+  h = CalcCanvasTxtPts("abc abc abc abc abc", face, em, lines, 40, width, 22.5f, TQZLHorzAlign::haLeft,
+                       TQZLVertAlign::vaBottom, false, false);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].bY, 0);
+  h = CalcCanvasTxtPts("abc\r\nabcabcabcabcabc", face, em, lines, 200, width, 22.5f, TQZLHorzAlign::haLeft,
+                       TQZLVertAlign::vaTop, false, false);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(h, 22);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TextMatchesSvgTest,

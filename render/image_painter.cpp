@@ -1,0 +1,262 @@
+#include "render/image_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "render/draw_context.h"
+#include "render/pen_styles.h"
+#include "render/shape_painters.h"
+
+namespace pnd {
+
+namespace {
+
+// Reads one picture through a reader that has been told its source; refuses a picture whose
+// pixels would exceed the reader's allocation limit before any of them is allocated.
+QImage ReadLimited(QImageReader& aReader) {
+  const QSize size = aReader.size();
+  const int limitMB = QImageReader::allocationLimit();
+  if (size.isValid() && limitMB > 0) {
+    const long double bytes = static_cast<long double>(size.width()) * size.height() * 4;
+    if (bytes > static_cast<long double>(limitMB) * 1024 * 1024) return {};
+  }
+  QImage image;
+  if (!aReader.read(&image)) return {};
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Clamped per-pixel pass of a filter table: grey by the weights given, or black and white.
+QImage Filter(const QImage& aSource, TQZLImgFilter aFilter, bool aPaper) {
+  QImage out = aSource.convertToFormat(QImage::Format_ARGB32);
+  const double wr = aPaper ? 0.3 : 0.299, wg = aPaper ? 0.59 : 0.587, wb = aPaper ? 0.11 : 0.114;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb px = line[x];
+      const double r = qRed(px), g = qGreen(px), b = qBlue(px);
+      const double v = aFilter == TQZLImgFilter::ifGrayScale ? wr * r + wg * g + wb * b : 1.5 * (r + g + b);
+      const int c = static_cast<int>(std::nearbyint(std::clamp(v, 0.0, 255.0)));
+      line[x] = qRgba(c, c, c, qAlpha(px));
+    }
+  }
+  return out;
+}
+
+int Turns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
+
+QPainterPath FramePath(const QRectF& r, bool aOval, double rx, double ry) {
+  QPainterPath path;
+  if (aOval)
+    path.addEllipse(r);
+  else if (rx > 0 && ry > 0)
+    path.addRoundedRect(r, rx, ry);
+  else
+    path.addRect(r);
+  return path;
+}
+
+bool Finite(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// The picture turned and scaled into aDest, clipped to the oval of aClip when given.
+void PaintPictureInto(QPainter& p, const QImage& aImage, const QRectF& aDest, TQZLAngle aAngle, const QRectF* aClip) {
+  if (aImage.isNull() || !Finite(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return;
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // PDF output keeps the picture's own pixels (no lossy compression of their colours).
+  p.setRenderHint(QPainter::LosslessImageRendering, true);
+  if (aClip != nullptr) {
+    QPainterPath clip;
+    clip.addEllipse(*aClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setClipPath(clip, Qt::IntersectClip);
+  }
+  QRectF target = aDest;
+  const int q = Turns(aAngle);
+  if (q != 0) {
+    p.translate(aDest.center());
+    p.rotate(-90.0 * q);
+    const double w = q % 2 ? aDest.height() : aDest.width(), h = q % 2 ? aDest.width() : aDest.height();
+    target = QRectF(-w / 2, -h / 2, w, h);
+  }
+  p.drawImage(target, aImage);
+  p.restore();
+}
+
+}  // namespace
+
+TPaintPicture::TPaintPicture(QImage aImage) : fImage(std::move(aImage)) {}
+
+const QImage& TPaintPicture::Filtered(TQZLImgFilter aFilter, bool aPaper) const {
+  if (aFilter == TQZLImgFilter::ifNone || fImage.isNull()) return fImage;
+  const int key = static_cast<int>(Ord(aFilter)) * 2 + (aPaper ? 1 : 0);
+  auto it = fFiltered.find(key);
+  if (it == fFiltered.end()) it = fFiltered.emplace(key, Filter(fImage, aFilter, aPaper)).first;
+  return it->second;
+}
+
+QImage DecodePicture(const std::vector<uint8_t>& aBytes) {
+  if (aBytes.empty()) return {};
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(aBytes.data()),
+                                            static_cast<qsizetype>(aBytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer);
+  return ReadLimited(reader);
+}
+
+QImage DecodePictureFile(const std::string& aPath) {
+  if (aPath.empty() || !QFile::exists(QString::fromStdString(aPath))) return {};
+  QImageReader reader(QString::fromStdString(aPath));
+  return ReadLimited(reader);
+}
+
+std::vector<uint8_t> EncodePng(const QImage& aImage) {
+  if (aImage.isNull()) return {};
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!aImage.save(&buffer, "PNG", 80)) return {};
+  return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+TImageRects ImageRects(const QRectF& aItem, const TImageSettings& s, QSizeF aPicture, double aPenHalf, double aPadX,
+                       double aPadY) {
+  TImageRects r;
+  const double W = aItem.width(), H = aItem.height();
+  const bool circle = s.frame == TQZLFrame::pfCircle || s.frame == TQZLFrame::pfCropCircle;
+  if (circle) {
+    double x1 = aItem.left(), y1 = aItem.top();
+    if (H >= W) {
+      r.radius = W / 2;
+      y1 += H / 2 - r.radius;
+    } else {
+      r.radius = H / 2;
+      x1 += W / 2 - r.radius;
+    }
+    r.frame = QRectF(x1, y1, 2 * r.radius, 2 * r.radius);
+  } else {
+    r.frame = aItem;
+  }
+  QRectF d = r.frame;
+  if (s.frame == TQZLFrame::pfCircle) {
+    const double half = r.radius * std::sqrt(2.0) / 2;
+    const QPointF c = r.frame.center();
+    d = QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half);
+  }
+  if (s.frame != TQZLFrame::pfNone)
+    d.adjust(aPenHalf + aPadX, aPenHalf + aPadY, -(aPenHalf + aPadX), -(aPenHalf + aPadY));
+  if (s.aspectRatio && aPicture.width() > 0 && aPicture.height() > 0) {
+    const double Wr = circle ? d.width() : W, Hr = circle ? d.height() : H;
+    const double e = aPicture.width() / aPicture.height();
+    if (Hr != 0 && e >= Wr / Hr) {
+      const double mid = Hr - aPicture.height() * Wr / aPicture.width();
+      if (s.align == TQZLImgAlign::iaLeftTop)
+        d.setBottom(d.bottom() - mid);
+      else if (s.align == TQZLImgAlign::iaRightBottom)
+        d.setTop(d.top() + mid);
+      else
+        d.adjust(0, mid / 2, 0, -mid / 2);
+    } else if (Hr != 0) {
+      const double mid = Wr - aPicture.width() * Hr / aPicture.height();
+      if (s.align == TQZLImgAlign::iaLeftTop)
+        d.setRight(d.right() - mid);
+      else if (s.align == TQZLImgAlign::iaRightBottom)
+        d.setLeft(d.left() + mid);
+      else
+        d.adjust(mid / 2, 0, -mid / 2, 0);
+    }
+  }
+  r.picture = d;
+  return r;
+}
+
+void DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
+               const TQZLPto& aP2) {
+  if (drw.kC == nullptr) return;
+  QPainter& p = *drw.kC;
+  if (!aPicture.Empty()) {
+    const QRectF item = QRectF(SkPoint(drw, aP1), SkPoint(drw, aP2)).normalized();
+    const bool turned = Turns(s.angle) % 2 != 0;
+    const QSizeF size = turned ? QSizeF(aPicture.Height(), aPicture.Width()) : QSizeF(aPicture.Width(), aPicture.Height());
+    const TImageRects r = ImageRects(item, s, size, MMToDrawY(drw, s.penWidth / 2), BaseToDrawX(drw, s.padding),
+                                     BaseToDrawY(drw, s.padding));
+    const double rx = s.radio != 0 ? drw.GetDrawX(s.radio) : 0, ry = s.radio != 0 ? drw.GetDrawY(s.radio) : 0;
+    const bool oval = s.frame == TQZLFrame::pfCircle || s.frame == TQZLFrame::pfCropCircle;
+    drw.kP.dash.clear();
+    drw.kP.antiAlias = true;
+    if (s.frame != TQZLFrame::pfNone) {
+      if (s.filled && (s.backColor >> 24) != 0) {
+        drw.kP.style = TSkPaint::TStyle::Fill;
+        drw.kP.color = s.backColor;
+        SkDrawPath(drw, FramePath(r.frame, oval, rx, ry));
+      }
+      if (s.penWidth > 0) {
+        drw.kP.style = TSkPaint::TStyle::Stroke;
+        drw.kP.color = s.color;
+        drw.kP.strokeWidth = MMToDrawY(drw, s.penWidth);
+        // A rectangle's outline lies inside the picture's rectangle, a circle's on it.
+        const double h = oval ? 0 : drw.kP.strokeWidth / 2.0;
+        SkDrawPath(drw, FramePath(r.frame.adjusted(h, h, -h, -h), oval, rx, ry));
+      }
+    } else if (drw.State == TQZLDrawState::dsLabel && s.state == TQZLItemState::isNormal) {
+      drw.kP.style = TSkPaint::TStyle::Stroke;
+      drw.kP.color = 0xFFC0C0C0;
+      drw.kP.strokeWidth = MMToDrawY(drw, 0.1f);
+      const double h = drw.kP.strokeWidth / 2.0;
+      SkDrawPath(drw, FramePath(r.frame.adjusted(h, h, -h, -h), false, rx, ry));
+    }
+    drw.kP.strokeWidth = 0;
+    const QImage& image = aPicture.Filtered(s.filter, false);
+    PaintPictureInto(p, image, r.picture, s.angle, s.frame == TQZLFrame::pfCropCircle ? &r.picture : nullptr);
+  }
+  if (s.isData && drw.State == TQZLDrawState::dsLabel) {
+    const QPointF a = SkPoint(drw, s.anchor);
+    SkDrawDataMark(drw, static_cast<float>(a.x()), static_cast<float>(a.y()));
+  }
+}
+
+void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
+                const TQZLPto& aP2) {
+  if (drw.aG == nullptr || aPicture.Empty()) return;
+  QPainter& p = *drw.aG;
+  const QRectF item = QRectF(GPPointI(drw, aP1) + QPointF(drw.DX, drw.DY), GPPointI(drw, aP2) + QPointF(drw.DX, drw.DY))
+                          .normalized();
+  const bool turned = Turns(s.angle) % 2 != 0;
+  const QSizeF size = turned ? QSizeF(aPicture.Height(), aPicture.Width()) : QSizeF(aPicture.Width(), aPicture.Height());
+  const bool oval = s.frame == TQZLFrame::pfCircle || s.frame == TQZLFrame::pfCropCircle;
+  const double radius = s.radio > 0 ? drw.GetDrawX(s.radio) : 0;
+  // Without the fitting first: the paper's crop is the circle inside the frame.
+  TImageSettings unfitted = s;
+  unfitted.aspectRatio = false;
+  const double penHalf = MMToDrawY(drw, s.penWidth / 2);
+  const double padX = BaseToDrawX(drw, s.padding), padY = BaseToDrawY(drw, s.padding);
+  const TImageRects inset = ImageRects(item, unfitted, size, penHalf, padX, padY);
+  const TImageRects r = ImageRects(item, s, size, penHalf, padX, padY);
+  if (s.frame != TQZLFrame::pfNone) {
+    const QPainterPath path = FramePath(r.frame, oval, radius, radius);
+    if (s.filled) {
+      drw.aB.color = AlphaColorToGPColor(s.backColor);
+      GPFillPath(drw, path);
+    }
+    if (s.penWidth > 0) {
+      // A frame is solid whatever the previous painter's dash.
+      drw.aP = TGPPen{};
+      drw.aP.color = AlphaColorToGPColor(s.color);
+      drw.aP.width = drw.DrawBasePtoX(s.penWidth);
+      GPDrawPath(drw, path);
+    }
+  }
+  const QImage& image = aPicture.Filtered(s.filter, true);
+  PaintPictureInto(p, image, r.picture, s.angle, s.frame == TQZLFrame::pfCropCircle ? &inset.picture : nullptr);
+}
+
+}  // namespace pnd

@@ -1,0 +1,89 @@
+// Pictures on labels: decoding within the reader's allocation limit, the grey-scale and
+// black-and-white filters (the screen's and the printer's tables) cached with the picture, and the
+// painter of a picture item as functions over a decoded picture, the item's settings and its
+// rectangle, so that the picture item and any kind that shows a picture paint it the same way.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRectF>
+
+#include "foundation/colors.h"
+#include "foundation/enums.h"
+#include "foundation/points.h"
+
+namespace pnd {
+
+class TPNDDraw;
+
+// A decoded picture and its filtered forms, made once per filter table and kept with it.
+class TPaintPicture {
+ public:
+  TPaintPicture() = default;
+  explicit TPaintPicture(QImage aImage);
+  bool Empty() const { return fImage.isNull(); }
+  int Width() const { return fImage.width(); }
+  int Height() const { return fImage.height(); }
+  const QImage& Image() const { return fImage; }
+  // The picture through a filter: the screen's table (0.299, 0.587, 0.114 for grey) or, with
+  // aPaper, the printer's (0.3, 0.59, 0.11); black and white is 1.5 x (R + G + B) in both.
+  // Components are clamped to 0 .. 255; alpha is kept.
+  const QImage& Filtered(TQZLImgFilter aFilter, bool aPaper) const;
+
+ private:
+  QImage fImage;
+  mutable std::map<int, QImage> fFiltered;
+};
+
+// Decodes encoded bytes (PNG, JPEG, GIF, BMP, ...); a picture whose size would exceed the reader's
+// allocation limit, truncated or garbled bytes give an empty picture, never a partial one.
+QImage DecodePicture(const std::vector<uint8_t>& aBytes);
+// The same for a file; a missing file gives an empty picture.
+QImage DecodePictureFile(const std::string& aPath);
+// The picture encoded as PNG; empty for an empty picture.
+std::vector<uint8_t> EncodePng(const QImage& aImage);
+
+// What the image painter reads of an image item.
+struct TImageSettings {
+  TQZLImgFilter filter = TQZLImgFilter::ifNone;
+  bool aspectRatio = true;
+  TQZLImgAlign align = TQZLImgAlign::iaCenter;
+  TQZLFrame frame = TQZLFrame::pfNone;
+  int64_t radio = 0;       // corner radius in base points (the document-unit value converted)
+  int64_t padding = 0;     // base points
+  TQZLAngle angle = TQZLAngle::ag0;
+  TAlphaColor color = 0xFF000000;
+  float penWidth = 0;      // millimetres
+  bool filled = false;
+  TAlphaColor backColor = 0xFFFFFFFF;
+  TQZLItemState state = TQZLItemState::isNormal;
+  bool isData = false;
+  TQZLPto anchor;          // where the data marker goes (point 1)
+};
+
+// The rectangles of one pass in device pixels: the frame's (the item's rectangle, or the largest
+// centred square for the circle frames) and the picture's after the frame's inset and the
+// aspect-ratio fitting. aPenHalf and the paddings are device pixels; aPicture is the picture's
+// size after the turn.
+struct TImageRects {
+  QRectF frame;
+  QRectF picture;
+  double radius = 0;  // of the circle frames
+};
+TImageRects ImageRects(const QRectF& aItem, const TImageSettings& aSettings, QSizeF aPicture, double aPenHalf,
+                       double aPadX, double aPadY);
+
+// On the canvas of a screen, preview or export pass: frame, picture (filtered, turned, fitted) and
+// the data marker in the label view. An empty picture paints only the data marker. The grey
+// outline of a frameless picture shows in the label view only.
+void DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
+               const TQZLPto& aP2);
+// On paper: whole-pixel offsets, the printer's filter table, the circle crop always a circle.
+void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
+                const TQZLPto& aP2);
+
+}  // namespace pnd
