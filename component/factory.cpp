@@ -9,6 +9,8 @@
 #include "document/base_label.h"
 #include "document/layer.h"
 #include "document/measure.h"
+#include "foundation/exceptions.h"
+#include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "import/gantt_parser.h"
 #include "render/barcode_component.h"
@@ -139,6 +141,112 @@ TPNDParagraph* TPNDFactory::AddBaseParagraph(TPNDBaseLabel& aOwner, int64_t x1, 
 TPNDParagraph* TPNDFactory::AddParagraph(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseParagraph(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1);
+}
+
+namespace {
+
+// The number of points of a flat array of (x, y) values, checked before anything is created.
+template <class V>
+int PairCount(const std::vector<V>& aValues) {
+  if (aValues.size() % 2 != 0) throw EPondari(TPNDMsg::GetErrorValue("EvenNumber"));
+  // A record counts its points in 16 bits: more would not come back from a file.
+  if (aValues.size() / 2 > static_cast<size_t>(INT16_MAX))
+    throw EPondari("Too many points: " + std::to_string(aValues.size() / 2) + ", at most 32767");
+  return static_cast<int>(aValues.size() / 2);
+}
+
+// A kind with a free number of points, created with one point per pair: base points set without
+// commands, document units through the position setters. Then Update.
+template <class T>
+T& CreateChain(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aValues) {
+  T& item = TPNDBaseItem::Create<T>(aOwner, false, PairCount(aValues));
+  for (size_t i = 0; i + 1 < aValues.size(); i += 2)
+    item.SetBase(static_cast<int>(i / 2) + 1, aValues[i], aValues[i + 1]);
+  item.Update();
+  return item;
+}
+
+template <class T>
+T& CreateChain(TPNDBaseLabel& aOwner, const std::vector<float>& aValues) {
+  T& item = TPNDBaseItem::Create<T>(aOwner, false, PairCount(aValues));
+  for (size_t i = 0; i + 1 < aValues.size(); i += 2) {
+    item.SetPointX(static_cast<int>(i / 2) + 1, aValues[i]);
+    item.SetPointY(static_cast<int>(i / 2) + 1, aValues[i + 1]);
+  }
+  item.Update();
+  return item;
+}
+
+template <class T, class V>
+T* AddOpenChain(TPNDBaseLabel& aOwner, const std::vector<V>& aValues) {
+  T& item = CreateChain<T>(aOwner, aValues);
+  ApplyPen(item, aOwner.ActiveLayer());
+  return Finish(aOwner, item);
+}
+
+template <class V>
+TPNDPolygon* AddClosedChain(TPNDBaseLabel& aOwner, const std::vector<V>& aValues) {
+  TPNDPolygon& item = CreateChain<TPNDPolygon>(aOwner, aValues);
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  item.SetColor(layer.Color());
+  item.SetBackColor(layer.BackColor());
+  item.SetPenWidth(layer.PenWidth());
+  return Finish(aOwner, item);
+}
+
+TPNDArc* FinishArc(TPNDBaseLabel& aOwner, TPNDArc& aItem) {
+  ApplyPen(aItem, aOwner.ActiveLayer());
+  return Finish(aOwner, aItem);
+}
+
+}  // namespace
+
+TPNDPolyLine* TPNDFactory::AddBasePolyLine(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints) {
+  return AddOpenChain<TPNDPolyLine>(aOwner, aPoints);
+}
+
+TPNDPolyLine* TPNDFactory::AddPolyLine(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints) {
+  return AddOpenChain<TPNDPolyLine>(aOwner, aPoints);
+}
+
+TPNDBezier* TPNDFactory::AddBaseBezier(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints) {
+  return AddOpenChain<TPNDBezier>(aOwner, aPoints);
+}
+
+TPNDBezier* TPNDFactory::AddBezier(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints) {
+  return AddOpenChain<TPNDBezier>(aOwner, aPoints);
+}
+
+TPNDPolygon* TPNDFactory::AddBasePolygon(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints) {
+  if (aPoints.size() < 6) throw EPondari(TPNDMsg::GetErrorValue("Polygon"));
+  return AddClosedChain(aOwner, aPoints);
+}
+
+TPNDPolygon* TPNDFactory::AddPolygon(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints) {
+  return AddClosedChain(aOwner, aPoints);
+}
+
+TPNDArc* TPNDFactory::AddBaseArc(TPNDBaseLabel& aOwner, int64_t cx, int64_t cy, int64_t Radio, float aStart,
+                                 float aEnd) {
+  TPNDArc& item = TPNDBaseItem::Create<TPNDArc>(aOwner, false, cx, cy, Radio, aStart, aEnd);
+  ApplyPen(item, aOwner.ActiveLayer());
+  item.SetStartAngle(aStart);
+  item.SetEndAngle(aEnd);
+  return Finish(aOwner, item);
+}
+
+TPNDArc* TPNDFactory::AddBaseArc(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
+                                 int64_t y3) {
+  return FinishArc(aOwner, TPNDBaseItem::Create<TPNDArc>(aOwner, false, x1, y1, x2, y2, x3, y3));
+}
+
+TPNDArc* TPNDFactory::AddArc(TPNDBaseLabel& aOwner, float cx, float cy, float Radio, float aStart, float aEnd) {
+  return AddBaseArc(aOwner, ToBase(aOwner, cx), ToBase(aOwner, cy), ToBase(aOwner, Radio), aStart, aEnd);
+}
+
+TPNDArc* TPNDFactory::AddArc(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3) {
+  return AddBaseArc(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                    ToBase(aOwner, x3), ToBase(aOwner, y3));
 }
 
 namespace {

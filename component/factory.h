@@ -14,17 +14,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/enums.h"
 
 namespace pnd {
 
+class TPNDArc;
 class TPNDArrowLine;
 class TPNDBarcode;
 class TPNDBaseLabel;
+class TPNDBezier;
 class TPNDLine;
 class TPNDParagraph;
 class TPNDPoint;
+class TPNDPolygon;
+class TPNDPolyLine;
 class TPNDRectangle;
 class TPNDText;
 
@@ -47,6 +52,28 @@ class TPNDFactory {
   static TPNDLine* AddLine(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2);
   static TPNDArrowLine* AddBaseArrowLine(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   static TPNDArrowLine* AddArrowLine(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2);
+
+  // One point per (x, y) pair of aPoints, set by index, then Update; the layer's colour and pen
+  // width. An odd number of values raises EPondari "Need even number of values", more points than
+  // a record can count (32767) EPondari too, before anything is created. The Base forms set
+  // the points without commands, the others through the document-unit setters.
+  static TPNDPolyLine* AddBasePolyLine(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints);
+  static TPNDPolyLine* AddPolyLine(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints);
+  static TPNDBezier* AddBaseBezier(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints);
+  static TPNDBezier* AddBezier(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints);
+  // The same with the layer's colour, back colour and pen width. AddBasePolygon first refuses
+  // fewer than three points with EPondari "Polygon needs at leat three points"; AddPolygon does
+  // not.
+  static TPNDPolygon* AddBasePolygon(TPNDBaseLabel& aOwner, const std::vector<int64_t>& aPoints);
+  static TPNDPolygon* AddPolygon(TPNDBaseLabel& aOwner, const std::vector<float>& aPoints);
+
+  // The arc around (cx, cy) of radius Radio from aStart to aEnd (radians, clockwise on the page),
+  // or through three points; the layer's colour and pen width.
+  static TPNDArc* AddBaseArc(TPNDBaseLabel& aOwner, int64_t cx, int64_t cy, int64_t Radio, float aStart, float aEnd);
+  static TPNDArc* AddBaseArc(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
+                             int64_t y3);
+  static TPNDArc* AddArc(TPNDBaseLabel& aOwner, float cx, float cy, float Radio, float aStart, float aEnd);
+  static TPNDArc* AddArc(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3);
 
   // Corners (x1, y1) and (x1 + Width, y1 + Height); the layer's colour, pen width and back colour.
   static TPNDRectangle* AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,

@@ -83,11 +83,17 @@ TPNDBaseItem* TPNDSharedVCL::NewArrowLine(int64_t x1, int64_t y1, int64_t x2, in
   return TPNDFactory::AddBaseArrowLine(*this, x1, y1, x2, y2);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPolyLine(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itPolyLine); }
-TPNDBaseItem* TPNDSharedVCL::NewBezier(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itBezier); }
-TPNDBaseItem* TPNDSharedVCL::NewArc(int64_t, int64_t, int64_t, float, float) { RefuseItemKind(TQZLItemType::itArc); }
-TPNDBaseItem* TPNDSharedVCL::NewArc3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  RefuseItemKind(TQZLItemType::itArc);
+TPNDBaseItem* TPNDSharedVCL::NewPolyLine(const std::vector<int64_t>& aPoints) {
+  return TPNDFactory::AddBasePolyLine(*this, aPoints);
+}
+TPNDBaseItem* TPNDSharedVCL::NewBezier(const std::vector<int64_t>& aPoints) {
+  return TPNDFactory::AddBaseBezier(*this, aPoints);
+}
+TPNDBaseItem* TPNDSharedVCL::NewArc(int64_t cx, int64_t cy, int64_t Radio, float aStart, float aEnd) {
+  return TPNDFactory::AddBaseArc(*this, cx, cy, Radio, aStart, aEnd);
+}
+TPNDBaseItem* TPNDSharedVCL::NewArc3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3) {
+  return TPNDFactory::AddBaseArc(*this, x1, y1, x2, y2, x3, y3);
 }
 
 TPNDBaseItem* TPNDSharedVCL::NewRectangle(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
@@ -95,7 +101,9 @@ TPNDBaseItem* TPNDSharedVCL::NewRectangle(int64_t x1, int64_t y1, int64_t Width,
 }
 
 TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPackage); }
-TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>&) { RefuseItemKind(TQZLItemType::itPolygon); }
+TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>& aPoints) {
+  return TPNDFactory::AddBasePolygon(*this, aPoints);
+}
 TPNDBaseItem* TPNDSharedVCL::NewCircle(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
 TPNDBaseItem* TPNDSharedVCL::NewCircle2P(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
 TPNDBaseItem* TPNDSharedVCL::NewCircle3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {

@@ -6,6 +6,7 @@
 #include "document/commands.h"
 #include "document/item_base.h"
 #include "document/item_kinds.h"
+#include "document/move_clamp.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
 
@@ -15,23 +16,6 @@ namespace {
 
 using K = TQZLItemType;
 using M = TQZLMoveOpt;
-
-// Shrinks a move d of a coordinate v so that v stays within [0, extent]: a positive move is cut
-// at the far edge (to nothing when v lies on it), a negative one at 0. Integer coordinates are
-// compared in 128 bits, so that a coordinate near the end of the Int64 range (a damaged file)
-// cannot overflow the sum.
-template <class T>
-void ClampMove(T v, T extent, T& d) {
-  using W = std::conditional_t<std::is_integral_v<T>, __int128, T>;
-  if (d > 0) {
-    if (v == extent)
-      d = 0;
-    else if (W{v} + W{d} > W{extent})
-      d = static_cast<T>(W{extent} - W{v});
-  } else if (d < 0 && W{v} + W{d} < 0) {
-    d = static_cast<T>(-W{v});
-  }
-}
 
 // The grid line next to v in the direction of the move: above it toward larger values, below it
 // (one line lower when v lies on one) toward smaller values; never below 0, and no line beyond the

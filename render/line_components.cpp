@@ -20,6 +20,33 @@ TShapeStyle StyleOf(const TPNDBaseItem& aItem, TQZLineType aLineType) {
   return s;
 }
 
+TShapeStyle FilledStyleOf(const TPND2DItem& aItem, TQZLineType aLineType) {
+  TShapeStyle s = StyleOf(aItem, aLineType);
+  s.filled = aItem.GetFilled();
+  s.backColor = aItem.GetBackColor();
+  return s;
+}
+
+TLineEnds EndsOf(const TPNDLineEnds& aItem) {
+  return TLineEnds{aItem.GetFromType(), aItem.GetToType(), aItem.GetFromColor(),
+                   aItem.GetToColor(),  aItem.GetSizeFrom(), aItem.GetSizeTo()};
+}
+
+TArcGeometry ArcGeometryOf(const TPNDBaseArc& aArc) {
+  TArcGeometry g;
+  g.cx = aArc.CenterX();
+  g.cy = aArc.CenterY();
+  g.radius = aArc.Radius();
+  g.startAngle = aArc.GetStartAngle();
+  g.sweepAngle = aArc.SweepAngle();
+  g.clockWise = aArc.ClockWise();
+  g.start = aArc.ArcPoint(1);
+  g.end = aArc.ArcPoint(3);
+  g.corner1 = aArc.GetPoint(1);
+  g.corner2 = aArc.GetPoint(2);
+  return g;
+}
+
 }  // namespace
 
 void TPNDLine::Draw(TPNDBaseDraw& drw) {
@@ -31,27 +58,51 @@ void TPNDLine::Print(TPNDBaseDraw& drw) {
 }
 
 void TPNDRectangle::Draw(TPNDBaseDraw& drw) {
-  TPNDDraw* d = TPNDDraw::Of(drw);
-  if (d == nullptr) return;
-  TShapeStyle s = StyleOf(*this, fLineType);
-  s.filled = GetFilled();
-  s.backColor = GetBackColor();
-  DrawRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, s);
+  if (TPNDDraw* d = TPNDDraw::Of(drw))
+    DrawRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledStyleOf(*this, fLineType));
 }
 
 void TPNDRectangle::Print(TPNDBaseDraw& drw) {
-  TPNDDraw* d = TPNDDraw::Of(drw);
-  if (d == nullptr) return;
-  TShapeStyle s = StyleOf(*this, fLineType);
-  s.filled = GetFilled();
-  s.backColor = GetBackColor();
-  PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, s);
+  if (TPNDDraw* d = TPNDDraw::Of(drw))
+    PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledStyleOf(*this, fLineType));
+}
+
+void TPNDPolyLine::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolyLine(*d, Points(), StyleOf(*this, fLineType), EndsOf(*this));
+}
+
+void TPNDPolyLine::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolyLine(*d, Points(), StyleOf(*this, fLineType), EndsOf(*this));
+}
+
+void TPNDArc::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawArc(*d, ArcGeometryOf(*this), StyleOf(*this, fLineType), EndsOf(*this));
+}
+
+void TPNDArc::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintArc(*d, ArcGeometryOf(*this), StyleOf(*this, fLineType), EndsOf(*this));
+}
+
+void TPNDPolygon::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolygon(*d, Points(), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDPolygon::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolygon(*d, Points(), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDBezier::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawBezier(*d, Points(), FilledStyleOf(*this, fLineType), EndsOf(*this));
+}
+
+void TPNDBezier::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintBezier(*d, Points(), FilledStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 TArrowLinePaint TPNDArrowLine::PaintRecord() const {
   TArrowLinePaint a;
   a.style = StyleOf(*this, fLineType);
-  a.ends = TLineEnds{fFromType, fToType, fFromColor, fToColor, GetSizeFrom(), GetSizeTo()};
+  a.ends = EndsOf(*this);
   for (int i = 0; i < 4; ++i) a.points[i] = GetPoint(i + 1);
   a.text = fDText;
   a.split = IsSplit();

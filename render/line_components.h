@@ -1,13 +1,17 @@
-// The component's classes of lines, rectangles and arrow lines: the classes the factory and the
-// loaders create. They add no data; they paint (drawing and printing come with the painters) and
-// the arrow line measures its text and lays it out.
+// The component's classes of lines, polylines, arcs, rectangles, polygons, Bezier curves and arrow
+// lines: the classes the factory and the loaders create. They add no data; they paint (drawing and
+// printing come with the painters) and the arrow line measures its text and lays it out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "items/lines/arc.h"
 #include "items/lines/arrow_line.h"
+#include "items/lines/bezier.h"
 #include "items/lines/line.h"
+#include "items/lines/polygon.h"
+#include "items/lines/polyline.h"
 #include "items/lines/rectangle.h"
 #include "render/component_creators.h"
 #include "render/line_painters.h"
@@ -24,6 +28,35 @@ class TPNDLine : public TPNDBaseLine, public TComponentCreators<TPNDLine> {
 class TPNDRectangle : public TPNDBaseRectangle, public TComponentCreators<TPNDRectangle> {
  public:
   using TPNDBaseRectangle::TPNDBaseRectangle;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDPolyLine : public TPNDBasePolyLine, public TComponentCreators<TPNDPolyLine> {
+ public:
+  using TPNDBasePolyLine::TPNDBasePolyLine;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+// Painted from the start angle over the sweep, in the arc's direction.
+class TPNDArc : public TPNDBaseArc, public TComponentCreators<TPNDArc> {
+ public:
+  using TPNDBaseArc::TPNDBaseArc;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDPolygon : public TPNDBasePolygon, public TComponentCreators<TPNDPolygon> {
+ public:
+  using TPNDBasePolygon::TPNDBasePolygon;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDBezier : public TPNDBaseBezier, public TComponentCreators<TPNDBezier> {
+ public:
+  using TPNDBaseBezier::TPNDBaseBezier;
   void Draw(TPNDBaseDraw& drw) override;
   void Print(TPNDBaseDraw& drw) override;
 };

@@ -27,13 +27,7 @@ namespace pnd {
 
 namespace {
 
-constexpr int32_t kMinTermSize = 500;     // 0.5 mm
-constexpr int32_t kMaxTermSize = 50000;   // 50 mm
 constexpr int32_t kMinFontHeight = 1000;  // 1 mm
-
-int32_t ClampTermSize(int64_t aValue) {
-  return static_cast<int32_t>(std::clamp<int64_t>(aValue, kMinTermSize, kMaxTermSize));
-}
 
 bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap) {
   return SatSub(cx, gap) <= bx && bx <= SatAdd(cx, gap) && SatSub(cy, gap) <= by && by <= SatAdd(cy, gap);
@@ -57,85 +51,14 @@ TSVGBaseline Baseline(TQZLTextPos aPos) {
 }  // namespace
 
 TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine) {
-  InitDefaults();
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine), TPNDLineEnds(static_cast<TPNDBaseItem&>(*this)) {
+  InitLineEnds();
 }
 
 TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine, aLayer) {
-  InitDefaults();
-}
-
-void TPNDBaseArrowLine::InitDefaults() {
-  const TPNDSettings& settings = QZLab().Settings();
-  fFromColor = fToColor = settings.FillTermColor();
-  // Through the setters: they clamp, and they record their commands like any later change.
-  SetSizeFrom(settings.TermSize());
-  SetSizeTo(settings.TermSize());
-}
-
-// ---- Style and markers ----
-
-void TPNDBaseArrowLine::SetLineType(TQZLineType aValue) {
-  if (aValue == fLineType) return;
-  TPNDEnumValueCmd::AddCommand(*this, 0);
-  fLineType = aValue;
-  NotifyChanged();
-}
-
-void TPNDBaseArrowLine::SetFromType(TQZLTermType aValue) {
-  if (aValue == fFromType) return;
-  TPNDEnumValueCmd::AddCommand(*this, 1);
-  fFromType = aValue;
-  NotifyChanged();
-}
-
-void TPNDBaseArrowLine::SetToType(TQZLTermType aValue) {
-  if (aValue == fToType) return;
-  TPNDEnumValueCmd::AddCommand(*this, 2);
-  fToType = aValue;
-  NotifyChanged();
-}
-
-void TPNDBaseArrowLine::SetFromColor(TAlphaColor aValue) {
-  if (aValue == fFromColor) return;
-  TPNDColorCmd::AddCommand(*this, 6);
-  fFromColor = aValue;
-  NotifyChanged();
-}
-
-void TPNDBaseArrowLine::SetToColor(TAlphaColor aValue) {
-  if (aValue == fToColor) return;
-  TPNDColorCmd::AddCommand(*this, 7);
-  fToColor = aValue;
-  NotifyChanged();
-}
-
-float TPNDBaseArrowLine::GetSizeFrom() const { return BaseToMM(fSizeFrom); }
-float TPNDBaseArrowLine::GetSizeTo() const { return BaseToMM(fSizeTo); }
-
-void TPNDBaseArrowLine::SetSizeFrom(float aValue) {
-  const int64_t base = MMToBase(aValue);
-  if (base == fSizeFrom) return;
-  TPNDBaseValueCmd::AddCommand(*this, 3);
-  fSizeFrom = ClampTermSize(base);
-}
-
-void TPNDBaseArrowLine::SetSizeTo(float aValue) {
-  const int64_t base = MMToBase(aValue);
-  if (base == fSizeTo) return;
-  TPNDBaseValueCmd::AddCommand(*this, 4);
-  fSizeTo = ClampTermSize(base);
-}
-
-void TPNDBaseArrowLine::SetBaseSizeFrom(int32_t aValue) {
-  TPNDBaseValueCmd::AddCommand(*this, 3);
-  fSizeFrom = ClampTermSize(aValue);
-}
-
-void TPNDBaseArrowLine::SetBaseSizeTo(int32_t aValue) {
-  TPNDBaseValueCmd::AddCommand(*this, 4);
-  fSizeTo = ClampTermSize(aValue);
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itArrowLine, aLayer),
+      TPNDLineEnds(static_cast<TPNDBaseItem&>(*this)) {
+  InitLineEnds();
 }
 
 // ---- Font ----
@@ -336,13 +259,7 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
     svg.push_back(lines::SVGLineElement(*this, 1, 2, fLineType, ExportType, Factor, attrID));
   }
   const float x1 = GetPointMMX(1), y1 = GetPointMMY(1), x2 = GetPointMMX(2), y2 = GetPointMMY(2);
-  constexpr int16_t kArrowDivisor = 8;
-  if (fFromType != TQZLTermType::ttNone)
-    svg.push_back(SVGTerminator(fFromType, ExportType, GetColor(), x1, y1, x2, y2, GetPenWidth(), Factor,
-                                GetSizeFrom(), fFromColor, kArrowDivisor, false));
-  if (fToType != TQZLTermType::ttNone)
-    svg.push_back(SVGTerminator(fToType, ExportType, GetColor(), x2, y2, x1, y1, GetPenWidth(), Factor,
-                                GetSizeTo(), fToColor, kArrowDivisor, false));
+  AppendSVGMarkers(svg, ExportType, Factor, x1, y1, x2, y2, x2, y2, x1, y1, false);
   if (fDText.empty()) return;
 
   auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
@@ -364,13 +281,9 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
 void TPNDBaseArrowLine::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt32(Ord(ItemType()));
   TPNDBaseItem::WriteData(bW);
-  bW.WriteInt16(Ord(fFromType));
-  bW.WriteInt16(Ord(fToType));
+  WriteEndTypes(bW);
   bW.WriteInt32(Ord(fLineType));
-  bW.WriteUInt32(fFromColor);
-  bW.WriteUInt32(fToColor);
-  bW.WriteInt32(fSizeFrom);
-  bW.WriteInt32(fSizeTo);
+  WriteEndLooks(bW);
   bW.WriteBoolean(fBold);
   bW.WriteBoolean(fItalic);
   bW.WriteBoolean(fUnderline);
@@ -391,15 +304,13 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
   // Stored values go straight into the fields (no setters, no clamps, no commands); only the
   // enumerations are checked, so that a damaged record cannot hold a value outside them.
-  fFromType = lines::StoredEnum<TQZLTermType>(bR.ReadInt16());
-  fToType = lines::StoredEnum<TQZLTermType>(bR.ReadInt16());
+  ReadEndTypes(bR);
   fLineType = lines::StoredEnum<TQZLineType>(bR.ReadInt32());
-  fFromColor = bR.ReadUInt32();
-  fToColor = bR.ReadUInt32();
+  ReadEndLooks(bR);
   // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
   // and its JSON object give the same arrow line.
-  fSizeFrom = ClampTermSize(bR.ReadInt32());
-  fSizeTo = ClampTermSize(bR.ReadInt32());
+  fSizeFrom = ClampTermSize(fSizeFrom);
+  fSizeTo = ClampTermSize(fSizeTo);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();
@@ -428,13 +339,7 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
 
 nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
-  j["FromType"] = Ord(fFromType);
-  j["SizeFrom"] = JsonThreeDecimals(GetSizeFrom());
-  j["FromColor"] = AlphaColorToJson(fFromColor);
-  j["ToType"] = Ord(fToType);
-  j["SizeTo"] = JsonThreeDecimals(GetSizeTo());
-  j["ToColor"] = AlphaColorToJson(fToColor);
+  WriteStyleAndEndsJson(j);
   j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
   j["Text"] = fText;
   j["TextPos"] = Ord(fTextPos);
@@ -450,13 +355,7 @@ nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
 
 void TPNDBaseArrowLine::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
   TPNDBaseItem::ReadJson(aVersion, aJson);
-  fLineType = lines::StoredEnum<TQZLineType>(JsonInt64(aJson, "LineType"));
-  fFromType = lines::StoredEnum<TQZLTermType>(JsonInt64(aJson, "FromType"));
-  SetSizeFrom(static_cast<float>(JsonDouble(aJson, "SizeFrom")));
-  fFromColor = ItemJsonColor(aJson, "FromColor");
-  fToType = lines::StoredEnum<TQZLTermType>(JsonInt64(aJson, "ToType"));
-  SetSizeTo(static_cast<float>(JsonDouble(aJson, "SizeTo")));
-  fToColor = ItemJsonColor(aJson, "ToColor");
+  ReadStyleAndEndsJson(aJson);
   const nlohmann::ordered_json& font = JsonMember(aJson, "Font");
   fFontName = JsonString(font, "Name");
   fBold = JsonBool(font, "Bold");

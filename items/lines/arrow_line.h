@@ -12,13 +12,13 @@
 
 #include "document/item_base.h"
 #include "foundation/svg_text.h"
+#include "items/lines/line_ends.h"
 
 namespace pnd {
 
 class TPNDBaseArrowLine : public TPNDBaseItem,
+                          public TPNDLineEnds,
                           public IQZLData,
-                          public IQZLStyle,
-                          public IQZLSTerm,
                           public IQZLSText,
                           public IQZLFont {
  public:
@@ -26,28 +26,6 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   // the size setters, so a new arrow line records two size commands while undo is on.
   TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-
-  // ---- Style and markers (IQZLStyle, IQZLSTerm); sizes in millimetres unless Base ----
-  TQZLineType GetLineType() const override { return fLineType; }
-  void SetLineType(TQZLineType aValue) override;
-  TQZLTermType GetFromType() const override { return fFromType; }
-  TQZLTermType GetToType() const override { return fToType; }
-  void SetFromType(TQZLTermType aValue) override;
-  void SetToType(TQZLTermType aValue) override;
-  TAlphaColor GetFromColor() const override { return fFromColor; }
-  TAlphaColor GetToColor() const override { return fToColor; }
-  void SetFromColor(TAlphaColor aValue) override;
-  void SetToColor(TAlphaColor aValue) override;
-  float GetSizeFrom() const override;
-  float GetSizeTo() const override;
-  int32_t BaseSizeFrom() const override { return fSizeFrom; }
-  int32_t BaseSizeTo() const override { return fSizeTo; }
-  // Clamped to 0.5 .. 50 mm; a different value (compared before the clamp) records a command.
-  void SetSizeFrom(float aValue) override;
-  void SetSizeTo(float aValue) override;
-  // Clamped to 500 .. 50000 base points; records a command on every call.
-  void SetBaseSizeFrom(int32_t aValue) override;
-  void SetBaseSizeTo(int32_t aValue) override;
 
   // ---- Font (IQZLFont) ----
   float GetInterline() const override { return 1.0f; }
@@ -130,13 +108,9 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   static constexpr int32_t kDataVersion = 3100;
 
  protected:
-  TQZLTermType fFromType = TQZLTermType::ttNone;
-  TQZLTermType fToType = TQZLTermType::ttNone;
-  TQZLineType fLineType = TQZLineType::iiSolid;
-  TAlphaColor fFromColor = 0;
-  TAlphaColor fToColor = 0;
-  int32_t fSizeFrom = 0;
-  int32_t fSizeTo = 0;
+  // The style and marker setters of TPNDLineEnds repaint an arrow line.
+  void LineEndsChanged() override { NotifyChanged(); }
+
   bool fBold = false, fItalic = false, fUnderline = false, fStrikeout = false;
   std::string fFontName = "Arial";
   TAlphaColor fFontColor = 0xFF000000;
@@ -155,8 +129,6 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   float fAngleText = 0;
   int64_t fTxtX = 0, fTxtY = 0, fPTxtX = 0, fPTxtY = 0;
 
- private:
-  void InitDefaults();
 };
 
 }  // namespace pnd

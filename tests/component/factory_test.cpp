@@ -205,6 +205,16 @@ TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
        is(static_cast<TPNDRectangle*>(nullptr))},
       {"NewBarcode", [](TPNDBaseLabel& d) { return d.NewBarcode(1000, 2000, "12", TQZLBarType::btCODE39); },
        is(static_cast<TPNDBarcode*>(nullptr))},
+      {"NewPolyLine", [](TPNDBaseLabel& d) { return d.NewPolyLine({1000, 2000, 3000, 4000}); },
+       is(static_cast<TPNDPolyLine*>(nullptr))},
+      {"NewBezier", [](TPNDBaseLabel& d) { return d.NewBezier({1000, 2000, 3000, 4000, 5000, 2000, 7000, 4000}); },
+       is(static_cast<TPNDBezier*>(nullptr))},
+      {"NewPolygon", [](TPNDBaseLabel& d) { return d.NewPolygon({1000, 2000, 3000, 4000, 5000, 2000}); },
+       is(static_cast<TPNDPolygon*>(nullptr))},
+      // An arc's first point is the top-left corner of the square around its circle.
+      {"NewArc", [](TPNDBaseLabel& d) { return d.NewArc(3000, 4000, 2000, 0, 1); }, is(static_cast<TPNDArc*>(nullptr))},
+      {"NewArc3P", [](TPNDBaseLabel& d) { return d.NewArc3P(1000, 4000, 3000, 2000, 5000, 4000); },
+       is(static_cast<TPNDArc*>(nullptr))},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -220,16 +230,73 @@ TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
   EXPECT_NE(code->GetFontName(), "Courier New");
 }
 
+// Point arrays: one point per pair, the kind's part of the layer style, and arrays that cannot
+// give the kind refused before anything is created.
+TEST_F(FactoryTest, PointArrayBuilders) {
+  StyleActiveLayer();
+  TPNDPolyLine* poly = TPNDFactory::AddPolyLine(*doc, {1, 2, 3.5f, 4, 5, -6});
+  EXPECT_EQ(poly->Points(), (TQZLPtoA{{1000, 2000}, {3500, 4000}, {5000, -6000}}));
+  EXPECT_EQ(poly->BoundsRect(), TQZLRect::Create(1000, -6000, 5000, 4000));
+  EXPECT_EQ(poly->GetColor(), 0xFF112233u);
+  EXPECT_EQ(poly->BasePenWidth(), 700);
+  TPNDBezier* curve = TPNDFactory::AddBaseBezier(*doc, {0, 0, 10, 20, 30, 20, 40, 0});
+  EXPECT_EQ(curve->NumPoints(), 4);
+  EXPECT_EQ(curve->BasePenWidth(), 700);
+  EXPECT_NE(curve->GetBackColor(), 0xFF445566u) << "a curve keeps its own fill";
+  TPNDPolygon* polygon = TPNDFactory::AddBasePolygon(*doc, {0, 0, 10, 0, 0, 10});
+  EXPECT_EQ(polygon->GetBackColor(), 0xFF445566u);
+  EXPECT_EQ(polygon->BasePenWidth(), 700);
+  EXPECT_EQ(TPNDFactory::AddPolygon(*doc, {0, 0, 10, 0})->NumPoints(), 2) << "no minimum in document units";
+  doc->SetUnits(TQZLUnits::unCM);
+  TPNDArc* arc = TPNDFactory::AddArc(*doc, 2, 3, 1, 0, 1.5f);
+  EXPECT_EQ(arc->CenterX(), 20000);
+  EXPECT_EQ(arc->Radius(), 10000);
+  EXPECT_FLOAT_EQ(static_cast<float>(arc->GetEndAngle()), 1.5f);
+  EXPECT_EQ(arc->BasePenWidth(), 700);
+  EXPECT_EQ(TPNDFactory::AddArc(*doc, 0, 1, 1, 2, 2, 1)->GetPoint(2), (TQZLPto{20000, 20000}));
+
+  struct Bad {
+    const char* name;
+    std::function<void()> build;
+    const char* message;
+  };
+  const Bad bads[] = {
+      {"AddBasePolyLine, five values", [&] { TPNDFactory::AddBasePolyLine(*doc, {0, 0, 1, 1, 2}); },
+       "Need even number of values"},
+      {"AddPolyLine, one value", [&] { TPNDFactory::AddPolyLine(*doc, {0}); }, "Need even number of values"},
+      {"AddBezier, seven values", [&] { TPNDFactory::AddBezier(*doc, {0, 0, 1, 1, 2, 2, 3}); },
+       "Need even number of values"},
+      {"AddBasePolygon, four values", [&] { TPNDFactory::AddBasePolygon(*doc, {0, 0, 1, 1}); },
+       "Polygon needs at leat three points"},
+      {"AddBasePolygon, five values", [&] { TPNDFactory::AddBasePolygon(*doc, {0, 0, 1, 1, 2}); },
+       "Polygon needs at leat three points"},
+      {"AddBasePolygon, seven values", [&] { TPNDFactory::AddBasePolygon(*doc, {0, 0, 1, 1, 2, 2, 3}); },
+       "Need even number of values"},
+      {"AddBasePolyLine, more points than a record counts",
+       [&] { TPNDFactory::AddBasePolyLine(*doc, std::vector<int64_t>(2 * 32768, 0)); }, "Too many points"},
+  };
+  for (const Bad& b : bads) {
+    SCOPED_TRACE(b.name);
+    const int before = doc->ItemsCount();
+    try {
+      b.build();
+      ADD_FAILURE() << "built an item";
+    } catch (const EPondari& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(b.message, 0), 0u) << e.what();
+    }
+    EXPECT_EQ(doc->ItemsCount(), before);
+  }
+}
+
 TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
   struct Case {
     const char* kind;
     std::function<void(TPondariVCL&)> create;
   };
-  const std::vector<int64_t> six{0, 0, 1, 1, 2, 0};
   const Case cases[] = {
       {"rich text", [](TPondariVCL& d) { d.NewRichText(0, 0, 1, 1); }},
-      {"polyline", [&](TPondariVCL& d) { d.NewPolyLine(six); }},
-      {"arc", [](TPondariVCL& d) { d.NewArc3P(0, 0, 1, 1, 2, 0); }},
+      {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 1, 1); }},
+      {"sector", [](TPondariVCL& d) { d.NewSector(0, 0, 5, 0, 1); }},
       {"circle", [](TPondariVCL& d) { d.NewCircle(0, 0, 5); }},
       {"PDF417", [](TPondariVCL& d) { d.NewPDF417(0, 0, "x"); }},
       {"QR code", [](TPondariVCL& d) { d.NewQRCode(0, 0, "x"); }},

@@ -62,6 +62,15 @@ const std::vector<Kind>& Kinds() {
       {"barcode", TQZLItemType::itBarcode,
        [](TPondariVCL& d) { return d.NewBarcode(1000, 2000, "CA7893P", TQZLBarType::btCODE39); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDBarcode&>(i).SetBarHeight(9.5f); }},
+      {"polyline", TQZLItemType::itPolyLine, [](TPondariVCL& d) { return d.NewPolyLine({1000, 2000, 9000, 2000, 9000, 7000}); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDPolyLine&>(i).SetToType(TQZLTermType::ttFillArrow); }},
+      {"arc", TQZLItemType::itArc, [](TPondariVCL& d) { return d.NewArc3P(10000, 20000, 20000, 30000, 30000, 20000); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDArc&>(i).SetLineType(TQZLineType::ii31); }},
+      {"polygon", TQZLItemType::itPolygon, [](TPondariVCL& d) { return d.NewPolygon({1000, 2000, 9000, 2000, 5000, 9000}); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDPolygon&>(i).SetBackColor(0xFF445566); }},
+      {"Bezier curve", TQZLItemType::itBezier,
+       [](TPondariVCL& d) { return d.NewBezier({1000, 2000, 3000, 9000, 7000, 9000, 9000, 2000}); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDBezier&>(i).SetFromType(TQZLTermType::ttCircle); }},
   };
   return kinds;
 }
@@ -162,6 +171,33 @@ TEST_F(ItemCreationTest, CodesOutsideTheTableCreateNothing) {
   EXPECT_THROW(CreateItemFromJson(*doc, 3200, nlohmann::ordered_json{{"Type", "Line"}}), EConvertError);
 }
 
+// Written, read into an empty document and written again, every kind gives the same bytes and the
+// same JSON text.
+TEST_F(ItemCreationTest, RecordsAndJsonReadIntoAnEmptyDocumentAreWrittenAgainUnchanged) {
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    TPNDBaseItem& item = Build(*doc, k);
+    const std::string record = Record(item);
+    const nlohmann::ordered_json json = item.WriteJson();
+    auto fromRecord = TPNDBaseLabel::Create<TPondariVCL>();
+    auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+    TBinaryReader reader(record);
+    TPNDBaseItem* back = nullptr;
+    TPNDBaseItem* backJson = nullptr;
+    {
+      TPNDUpdateGuard a(*fromRecord, true), b(*fromJson, true);
+      back = CreateItemFromStream(*fromRecord, 3200, TQZLReadType::rdNormal, reader);
+      backJson = CreateItemFromJson(*fromJson, 3200, json);
+      a.Commit();
+      b.Commit();
+    }
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(backJson, nullptr);
+    EXPECT_EQ(Record(*back), record);
+    EXPECT_EQ(backJson->WriteJson().dump(), json.dump());
+  }
+}
+
 // A kind of the table without a component class yet is refused by name, from a record, from a
 // JSON object and when the document re-creates it; nothing is created.
 TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
@@ -169,7 +205,7 @@ TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
     int32_t code;
     const char* kind;
   };
-  const Case cases[] = {{4, "polyline"}, {13 + 128, "PDF417"}, {16, "image"}, {25, "Bezier curve"}, {29, "rich text"}};
+  const Case cases[] = {{8, "circle"}, {13 + 128, "PDF417"}, {16, "image"}, {27, "sector"}, {29, "rich text"}};
   const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
     try {
       aCreate();

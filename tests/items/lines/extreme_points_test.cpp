@@ -1,4 +1,4 @@
-// Lines, rectangles and arrow lines read from records with points at the ends of the Int64 range:
+// Lines, rectangles, arrow lines, polylines, arcs, polygons and Bezier curves read from records with points at the ends of the Int64 range:
 // the points stay as stored, and bounds, hit tests, snapping, extents, the measured text layout and
 // every writer run without an overflow (results saturate).
 #include <functional>
@@ -33,6 +33,34 @@ std::vector<TKindSetup> Setups() {
        }},
       {"filled rectangle", [](TLinesLabel& d) -> TPNDBaseItem& { return *d.NewRectangle(0, 0, 1000, 1000); }},
       {"bare arrow line", [](TLinesLabel& d) -> TPNDBaseItem& { return *d.NewArrowLine(0, 0, 1000, 1000); }},
+      {"polyline with markers",
+       [](TLinesLabel& d) -> TPNDBaseItem& {
+         auto& p = d.Chain<TPNDPolyLine>({{0, 0}, {1, 1}, {2, 0}});
+         p.SetFromType(TQZLTermType::ttFillArrow);
+         p.SetToType(TQZLTermType::ttCircle);
+         return p;
+       }},
+      {"arc with markers",
+       [](TLinesLabel& d) -> TPNDBaseItem& {
+         auto& a = d.Arc3(0, 0, 10, 10, 20, 0);
+         a.SetFromType(TQZLTermType::ttArrow);
+         a.SetToType(TQZLTermType::ttSquare);
+         return a;
+       }},
+      {"filled polygon", [](TLinesLabel& d) -> TPNDBaseItem& { return d.Chain<TPNDPolygon>({{0, 0}, {1, 0}, {0, 1}}); }},
+      {"filled Bezier curve",
+       [](TLinesLabel& d) -> TPNDBaseItem& {
+         auto& b = d.Chain<TPNDBezier>({{0, 0}, {1, 2}, {2, 2}, {3, 0}, {4, 1}});
+         b.SetToType(TQZLTermType::ttArrow);
+         return b;
+       }},
+      {"open Bezier curve",
+       [](TLinesLabel& d) -> TPNDBaseItem& {
+         auto& b = d.Chain<TPNDBezier>({{0, 0}, {1, 2}, {2, 2}, {3, 0}});
+         b.SetFilled(false);
+         b.SetFromType(TQZLTermType::ttArrow);
+         return b;
+       }},
   };
   // Arrow lines with both ends drawn and a measured text at every position (the middle one with
   // the line split around the text).

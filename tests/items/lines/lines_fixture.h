@@ -1,9 +1,11 @@
-// A document that creates the component classes of lines, rectangles and arrow lines, as the
-// component does, with helpers that place items in paper millimetres and pass records and JSON
+// A document that creates the component classes of lines, rectangles, arrow lines, polylines,
+// arcs, polygons and Bezier curves, as the component does, with helpers that place items in paper millimetres and pass records and JSON
 // objects through their readers.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ class TLinesLabel : public TPNDBaseLabel {
       case TQZLItemType::itLine: return TPNDLine::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itArrowLine: return TPNDArrowLine::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itRectangle: return TPNDRectangle::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPolyLine: return TPNDPolyLine::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itArc: return TPNDArc::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itBezier: return TPNDBezier::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("not a kind of this fixture");
     }
   }
@@ -49,6 +55,10 @@ class TLinesLabel : public TPNDBaseLabel {
       case TQZLItemType::itLine: return TPNDLine::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itArrowLine: return TPNDArrowLine::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itRectangle: return TPNDRectangle::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPolyLine: return TPNDPolyLine::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itArc: return TPNDArc::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itBezier: return TPNDBezier::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("not a kind of this fixture");
     }
   }
@@ -77,6 +87,20 @@ class TLinesLabel : public TPNDBaseLabel {
     TPNDBaseItem& item = FromJson(aVersion, aJson);
     bracket.Commit(true);
     return item;
+  }
+
+  // A kind with a free number of points through the given points, in paper millimetres.
+  template <class T>
+  T& Chain(std::initializer_list<std::pair<double, double>> aMM) {
+    T& item = TPNDBaseItem::Create<T>(*this, false, static_cast<int>(aMM.size()));
+    int i = 1;
+    for (const auto& [x, y] : aMM) item.SetBase(i++, MM(x), MM(y));
+    item.Update();
+    return item;
+  }
+  // An arc through three points in paper millimetres.
+  TPNDArc& Arc3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    return TPNDBaseItem::Create<TPNDArc>(*this, false, MM(x1), MM(y1), MM(x2), MM(y2), MM(x3), MM(y3));
   }
 
   const std::vector<std::unique_ptr<TPNDCmd>>& UndoCommands() { return UndoStack(); }
