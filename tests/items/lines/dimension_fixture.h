@@ -1,0 +1,84 @@
+// A document that creates dimensions as the component's class, as the factory places them, with
+// helpers in paper millimetres and the readers of records and JSON objects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "document/base_label.h"
+#include "document/dim_item.h"
+#include "document/dim_style.h"
+#include "document/measure.h"
+#include "document/read_bracket.h"
+#include "foundation/binary_stream.h"
+#include "render/dimension_component.h"
+
+namespace pnd::test {
+
+class TDimLabel : public TPNDBaseLabel {
+ public:
+  TDimLabel() = default;
+
+  // Millimetres on paper to base points of the drawing.
+  int64_t MM(double aMM) const {
+    return static_cast<int64_t>(aMM * 1000.0 * static_cast<double>(Measure().DrawScale()) + (aMM < 0 ? -0.5 : 0.5));
+  }
+
+  TPNDDim& Dim(TQZDimType aType, const std::vector<TQZLPto>& aPoints) {
+    TPNDDim& d = TPNDBaseItem::Create<TPNDDim>(*this, false, aType);
+    d.AssignPoints(aPoints);
+    return d;
+  }
+  // A linear dimension measured from (x1, y1) to (x2, y2) on the side of (px, py), in millimetres.
+  TPNDDim& Linear(double x1, double y1, double x2, double y2, double px, double py) {
+    TQZDimType type = TQZDimType::dmtHorz;
+    std::vector<TQZLPto> p(8);
+    p[0] = {MM(x1), MM(y1)};
+    p[1] = {MM(x2), MM(y2)};
+    CalcDimPoints(p[0].bX, p[0].bY, p[1].bX, p[1].bY, MM(px), MM(py), type, p[2].bX, p[2].bY, p[3].bX, p[3].bY,
+                  p[4].bX, p[4].bY, p[5].bX, p[5].bY, p[6].bX, p[6].bY, p[7].bX, p[7].bY);
+    return Dim(type, p);
+  }
+  // Points 1 and 2 of a radial or diameter dimension (the centre and a point on the circle, or the
+  // two ends of the diameter); the placement computes the rest.
+  TPNDDim& Circle(TQZDimType aType, double x1, double y1, double x2, double y2) {
+    const TQZLPto a{MM(x1), MM(y1)}, b{MM(x2), MM(y2)};
+    return Dim(aType, {a, b, a, b, a, b, a, b});
+  }
+  // The legs (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) with the position point (px, py); the arc
+  // points as the factory places them (left at point 8 for parallel legs).
+  TPNDDim& Angle(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double px,
+                 double py) {
+    const TQZLPto p8{MM(px), MM(py)};
+    std::vector<TQZLPto> p{{MM(x1), MM(y1)}, {MM(x2), MM(y2)}, {MM(x3), MM(y3)}, {MM(x4), MM(y4)}, p8, p8, p8, p8};
+    DimAngleArc(p[0], p[1], p[2], p[3], p8, p[4], p[5], p[6]);
+    return Dim(TQZDimType::dmtAngle, p);
+  }
+
+  // A record (type code first) or a JSON object read inside a read bracket.
+  TPNDDim& ReadRecord(const std::string& aBytes, TQZLReadType aReadType = TQZLReadType::rdNormal) {
+    TPNDReadBracket bracket(*this, true);
+    TBinaryReader reader(aBytes);
+    reader.ReadInt32();
+    TPNDDim& item = TPNDDim::CreateFromStream(*this, kFileVersion, aReadType, reader);
+    bracket.Commit(true);
+    return item;
+  }
+  TPNDDim& ReadJsonObject(const nlohmann::ordered_json& aJson) {
+    TPNDReadBracket bracket(*this, true);
+    TPNDDim& item = TPNDDim::CreateFromJson(*this, kFileVersion, aJson);
+    bracket.Commit(true);
+    return item;
+  }
+};
+
+inline std::string DimRecord(const TPNDBaseItem& aItem) {
+  TBinaryWriter writer;
+  aItem.WriteData(writer);
+  return writer.TakeBytes();
+}
+
+}  // namespace pnd::test
