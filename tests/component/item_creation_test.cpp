@@ -19,6 +19,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -62,6 +63,15 @@ const std::vector<Kind>& Kinds() {
       {"barcode", TQZLItemType::itBarcode,
        [](TPondariVCL& d) { return d.NewBarcode(1000, 2000, "CA7893P", TQZLBarType::btCODE39); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDBarcode&>(i).SetBarHeight(9.5f); }},
+      {"dimension", TQZLItemType::itDim, [](TPondariVCL& d) { return d.NewDim(1000, 2000, 30000, 2000, 9000, 9000); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDDim&>(i).SetDimExt(true); }},
+      {"angle dimension", TQZLItemType::itDim,
+       [](TPondariVCL& d) { return d.NewDimAngle(0, 0, 10000, 0, 0, 0, 0, 10000, 5000, 5000); },
+       [](TPNDBaseItem& i) {
+         auto& dim = dynamic_cast<TPNDDim&>(i);
+         dim.SetTextMeasure(false);
+         dim.SetText("A < B & C");
+       }},
   };
   return kinds;
 }

@@ -75,6 +75,57 @@ class TDimLabel : public TPNDBaseLabel {
   }
 };
 
+// A drawing of every kind of dimension, the same on paper at any drawing scale (coordinates are
+// paper millimetres): linear dimensions with each of the six text positions, with and without a
+// text; a vertical and an aligned one; heads of kind ttNone; a prefix and a font name that XML must
+// escape; the radial and diameter kinds; a right angle and an angle whose arc points are collinear
+// (its text stands alone).
+inline void BuildDimensionDrawing(TDimLabel& doc) {
+  doc.Measure().SetPaperSizeMM(200, 180);
+  doc.Measure().SetLabelSizeMM(200, 180);
+  doc.BeginUpdate(true);
+  // Whole-millimetre heads: the SVG writes arrow heads in whole millimetres.
+  doc.ActiveDimStyle().SetHeadSize(2);
+  const TQZLTextPos positions[] = {TQZLTextPos::tpAbove,        TQZLTextPos::tpBelow, TQZLTextPos::tpMiddle,
+                                   TQZLTextPos::tpMiddleRemove, TQZLTextPos::tpHorz,  TQZLTextPos::tpVert};
+  for (int i = 0; i < 6; ++i) {
+    TPNDDimStyle& s = TPNDDimStyle::Create(doc, "Position " + std::to_string(i), 0xFF0000A0, 0xFF0000A0, true, false);
+    s.SetTextPos(positions[i]);
+    s.SetHeadSize(2);
+    s.SetHeadType(i % 2 ? TQZLTermType::ttArrow : TQZLTermType::ttFillArrow);
+    const double y = 10 + 14 * i;
+    doc.Linear(10, y, 60, y, 35, y + 10).SetDimStyle(&s);
+    TPNDDim& empty = doc.Linear(80, y, 120, y, 100, y + 10);
+    empty.SetDimStyle(&s);
+    empty.SetTextMeasure(false);
+  }
+  doc.Linear(150, 10, 150, 50, 160, 30);
+  doc.Linear(140, 60, 170, 90, 170, 60);
+  TPNDDimStyle& plain = TPNDDimStyle::Create(doc, "No heads", 0xFF006000, 0xFF006000, true, false);
+  plain.SetHeadType(TQZLTermType::ttNone);
+  doc.Linear(10, 95, 60, 95, 35, 105).SetDimStyle(&plain);
+  TPNDDimStyle& odd = TPNDDimStyle::Create(doc, "Escaped", 0xFF800000, 0xFF800000, true, false);
+  odd.SetPrefix("<&");
+  odd.SetFontName("Sans & Serif");
+  odd.SetHeadSize(2);
+  doc.Linear(80, 95, 120, 95, 100, 105).SetDimStyle(&odd);
+  doc.Circle(TQZDimType::dmtRadial1, 30, 130, 40, 137.5);
+  doc.Circle(TQZDimType::dmtRadial2, 80, 130, 71.161, 121.161);
+  doc.Circle(TQZDimType::dmtDiameter1, 20, 160, 45, 160);
+  doc.Circle(TQZDimType::dmtDiameter2, 80, 160, 92.5, 160);
+  doc.Angle(130, 110, 170, 110, 130, 110, 130, 150, 145, 125);
+  // Parallel legs keep the given arc points: here on one line, so there is no arc.
+  doc.Dim(TQZDimType::dmtAngle, {{doc.MM(130), doc.MM(165)},
+                                 {doc.MM(180), doc.MM(165)},
+                                 {doc.MM(130), doc.MM(170)},
+                                 {doc.MM(180), doc.MM(170)},
+                                 {doc.MM(140), doc.MM(160)},
+                                 {doc.MM(180), doc.MM(160)},
+                                 {doc.MM(160), doc.MM(160)},
+                                 {doc.MM(160), doc.MM(150)}});
+  doc.EndUpdate();
+}
+
 inline std::string DimRecord(const TPNDBaseItem& aItem) {
   TBinaryWriter writer;
   aItem.WriteData(writer);
