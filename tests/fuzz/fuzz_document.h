@@ -26,6 +26,7 @@
 #include "foundation/text_encoding.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
@@ -38,7 +39,7 @@ using json = nlohmann::ordered_json;
 // The kinds that have component classes, in the order an input's selector byte picks them.
 inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itLine, TQZLItemType::itArrowLine, TQZLItemType::itRectangle, TQZLItemType::itPoint,
-    TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,
+    TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,   TQZLItemType::itDim,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -52,6 +53,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itDim: return TPNDDim::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -66,6 +68,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itDim: return TPNDDim::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
