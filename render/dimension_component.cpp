@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include <QPointF>
 
@@ -122,6 +123,79 @@ TArrowLinePaint TPNDDim::TextPaint() const {
   return a;
 }
 
+namespace {
+
+// How one painting pass (screen or paper) draws a dimension's strokes: its pens (extension or
+// dimension lines), a segment between two item points, the device position of an item point, the
+// heads' pen and one head (tip, reference point), and the arc of an angle.
+struct TDimPass {
+  TPNDDraw& drw;
+  std::function<void(bool aExtension)> pen;
+  std::function<void(int, int)> segment;
+  std::function<QPointF(int)> point;
+  std::function<void()> headPen;
+  std::function<void(const QPointF&, const QPointF&)> head;
+  std::function<void(const TArcGeometry&)> arc;
+};
+
+// The lines, arc and heads of the dimension's kind, in the order both passes draw them.
+void Strokes(const TPNDDim& aDim, const TDimPass& k) {
+  const TPNDDimStyle& s = aDim.DimStyle();
+  const TQZDimType type = aDim.DimType();
+  auto headAt = [&](int tip, int by) { k.head(k.point(tip), k.point(by)); };
+  if (IsLinear(type)) {
+    k.pen(true);
+    k.segment(3, 7);
+    k.segment(4, 8);
+  }
+  k.pen(false);
+  switch (type) {
+    case TQZDimType::dmtRadial1:
+    case TQZDimType::dmtDiameter1:
+      k.segment(1, 2);
+      k.segment(3, 4);
+      k.headPen();
+      if (type == TQZDimType::dmtDiameter1) headAt(1, 2);
+      headAt(2, 1);
+      break;
+    case TQZDimType::dmtRadial2:
+    case TQZDimType::dmtDiameter2:
+      k.segment(3, 2);
+      k.segment(3, 4);
+      k.headPen();
+      headAt(2, 3);
+      break;
+    case TQZDimType::dmtAngle: {
+      // Collinear arc points: no arc and no heads, only the text.
+      TArcGeometry arc;
+      if (!AngleArc(aDim, arc)) break;
+      k.arc(arc);
+      k.headPen();
+      // Each head's reference point lies one head length along the arc towards its middle.
+      const double length = s.HeadSize() * k.drw.MMyToPto;
+      for (int i : {5, 6}) {
+        const QPointF tip = k.point(i);
+        const double dir = aDim.HeadDirection(aDim.GetPoint(i), arc.cx, arc.cy, arc.clockWise);
+        k.head(tip, tip + QPointF(std::cos(dir) * length, std::sin(dir) * length));
+      }
+      break;
+    }
+    default:
+      if (aDim.IsSplit()) {
+        k.segment(5, 9);
+        k.segment(10, 6);
+      } else {
+        k.segment(5, 6);
+      }
+      k.headPen();
+      headAt(5, 6);
+      headAt(6, 5);
+      break;
+  }
+}
+
+}  // namespace
+
 void TPNDDim::Draw(TPNDBaseDraw& drw) {
   TPNDDraw* d = TPNDDraw::Of(drw);
   if (d == nullptr) return;
@@ -130,145 +204,66 @@ void TPNDDim::Draw(TPNDBaseDraw& drw) {
   const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
   // Axis-parallel measurements stay crisp on screen; the preview smooths everything.
   const bool smooth = d->State == TQZLDrawState::dsPreview || (p1.bX != p2.bX && p1.bY != p2.bY);
-  auto pen = [&](TQZLineType aType, TAlphaColor aColor, float aWidth) {
-    SkSetLineType(*d, aType, State());
+  const float half = s.HeadSize() * d->MMyToPto / 2;
+  TDimPass k{*d};
+  k.pen = [&](bool aExt) {
+    SkSetLineType(*d, aExt ? s.ExtLineType() : s.DimLineType(), State());
     d->kP.cap = TSkPaint::TCap::Butt;
     d->kP.antiAlias = smooth;
-    d->kP.color = aColor;
-    d->kP.strokeWidth = MMToDrawY(*d, aWidth);
+    d->kP.color = aExt ? s.ExtColor() : s.DimColor();
+    d->kP.strokeWidth = MMToDrawY(*d, aExt ? s.ExtPenWidth() : s.DimPenWidth());
   };
-  auto segment = [&](int a, int b) {
-    const QPointF s1 = SkPoint(*d, GetPoint(a)), s2 = SkPoint(*d, GetPoint(b));
+  k.point = [&](int i) { return SkPoint(*d, GetPoint(i)); };
+  k.segment = [&](int a, int b) {
+    const QPointF s1 = k.point(a), s2 = k.point(b);
     SkDrawLine(*d, static_cast<float>(s1.x()), static_cast<float>(s1.y()), static_cast<float>(s2.x()),
                static_cast<float>(s2.y()));
   };
-  const float half = s.HeadSize() * d->MMyToPto / 2;
-  auto head = [&](const QPointF& tip, const QPointF& ref) {
+  k.headPen = [] {};  // each head sets its own colours
+  k.head = [&](const QPointF& tip, const QPointF& ref) {
     SkDrawTerm(*d, s.HeadType(), s.HeadColor(), s.FillColor(), half, static_cast<float>(tip.x()),
                static_cast<float>(tip.y()), static_cast<float>(ref.x()), static_cast<float>(ref.y()), s.ArrowOpen(),
                false);
   };
-  auto headAt = [&](int tip, int by) { head(SkPoint(*d, GetPoint(tip)), SkPoint(*d, GetPoint(by))); };
-  if (IsLinear(fDimType)) {
-    pen(s.ExtLineType(), s.ExtColor(), s.ExtPenWidth());
-    segment(3, 7);
-    segment(4, 8);
-  }
-  pen(s.DimLineType(), s.DimColor(), s.DimPenWidth());
-  switch (fDimType) {
-    case TQZDimType::dmtRadial1:
-    case TQZDimType::dmtDiameter1:
-      segment(1, 2);
-      segment(3, 4);
-      if (fDimType == TQZDimType::dmtDiameter1) headAt(1, 2);
-      headAt(2, 1);
-      break;
-    case TQZDimType::dmtRadial2:
-    case TQZDimType::dmtDiameter2:
-      segment(3, 2);
-      segment(3, 4);
-      headAt(2, 3);
-      break;
-    case TQZDimType::dmtAngle: {
-      TArcGeometry arc;
-      if (!AngleArc(*this, arc)) break;
-      DrawArc(*d, arc, TShapeStyle{s.DimColor(), s.DimPenWidth(), s.DimLineType(), State()}, TLineEnds{});
-      const double length = s.HeadSize() * d->MMyToPto;
-      for (int i : {5, 6}) {
-        const QPointF tip = SkPoint(*d, GetPoint(i));
-        const double dir = HeadDirection(GetPoint(i), arc.cx, arc.cy, arc.clockWise);
-        head(tip, tip + QPointF(std::cos(dir) * length, std::sin(dir) * length));
-      }
-      break;
-    }
-    default:
-      if (IsSplit()) {
-        segment(5, 9);
-        segment(10, 6);
-      } else {
-        segment(5, 6);
-      }
-      headAt(5, 6);
-      headAt(6, 5);
-      break;
-  }
+  k.arc = [&](const TArcGeometry& aArc) {
+    DrawArc(*d, aArc, TShapeStyle{s.DimColor(), s.DimPenWidth(), s.DimLineType(), State()}, TLineEnds{});
+  };
+  Strokes(*this, k);
 }
 
 void TPNDDim::Print(TPNDBaseDraw& drw) {
   TPNDDraw* d = TPNDDraw::Of(drw);
   if (d == nullptr) return;
   const TPNDDimStyle& s = DimStyle();
-  auto pen = [&](TQZLineType aType, TAlphaColor aColor, float aWidth) {
+  const int32_t half = static_cast<int32_t>(std::clamp<int64_t>(Round(s.HeadSize() * d->MMyToPto / 2), 0, INT32_MAX));
+  TDimPass k{*d};
+  k.pen = [&](bool aExt) {
     // Paper always shows the style's dash, selected or not.
-    GPPenSetup(*d, TShapeStyle{aColor, aWidth, aType, TQZLItemState::isNormal});
+    GPPenSetup(*d, aExt ? TShapeStyle{s.ExtColor(), s.ExtPenWidth(), s.ExtLineType(), TQZLItemState::isNormal}
+                        : TShapeStyle{s.DimColor(), s.DimPenWidth(), s.DimLineType(), TQZLItemState::isNormal});
     d->aP.startCap = d->aP.endCap = TGPPen::TCap::Flat;
   };
-  auto segment = [&](int a, int b) {
-    const QPointF s1 = GPPointI(*d, GetPoint(a)), s2 = GPPointI(*d, GetPoint(b));
+  k.point = [&](int i) { return GPPointI(*d, GetPoint(i)); };
+  k.segment = [&](int a, int b) {
+    const QPointF s1 = k.point(a), s2 = k.point(b);
     GPDrawLine(*d, static_cast<float>(s1.x()), static_cast<float>(s1.y()), static_cast<float>(s2.x()),
                static_cast<float>(s2.y()));
   };
-  const int32_t half = static_cast<int32_t>(std::clamp<int64_t>(Round(s.HeadSize() * d->MMyToPto / 2), 0, INT32_MAX));
-  auto head = [&](const QPointF& tip, const QPointF& ref) {
-    if (s.HeadType() == TQZLTermType::ttNone) return;
-    GPDrawTerm(*d, s.HeadType(), TPointF{static_cast<float>(tip.x()), static_cast<float>(tip.y())},
-               TPointF{static_cast<float>(ref.x()), static_cast<float>(ref.y())}, half, s.ArrowOpen(), false);
-  };
-  auto headPen = [&] {
+  k.headPen = [&] {
     d->aP.dashStyle = TGPPen::TDashStyle::Solid;
     d->aP.color = AlphaColorToGPColor(s.HeadColor());
     d->aB.color = AlphaColorToGPColor(s.FillColor());
   };
-  auto headAt = [&](int tip, int by) { head(GPPointI(*d, GetPoint(tip)), GPPointI(*d, GetPoint(by))); };
-  if (IsLinear(fDimType)) {
-    pen(s.ExtLineType(), s.ExtColor(), s.ExtPenWidth());
-    segment(3, 7);
-    segment(4, 8);
-  }
-  pen(s.DimLineType(), s.DimColor(), s.DimPenWidth());
-  switch (fDimType) {
-    case TQZDimType::dmtRadial1:
-    case TQZDimType::dmtDiameter1:
-      segment(1, 2);
-      segment(3, 4);
-      headPen();
-      if (fDimType == TQZDimType::dmtDiameter1) headAt(1, 2);
-      headAt(2, 1);
-      break;
-    case TQZDimType::dmtRadial2:
-    case TQZDimType::dmtDiameter2:
-      segment(3, 2);
-      segment(3, 4);
-      headPen();
-      headAt(2, 3);
-      break;
-    case TQZDimType::dmtAngle: {
-      TArcGeometry arc;
-      if (!AngleArc(*this, arc)) break;
-      PrintArc(*d, arc, TShapeStyle{s.DimColor(), s.DimPenWidth(), s.DimLineType(), TQZLItemState::isNormal},
-               TLineEnds{});
-      d->aP.color = AlphaColorToGPColor(s.HeadColor());
-      d->aB.color = AlphaColorToGPColor(s.FillColor());
-      const double length = s.HeadSize() * d->MMyToPto;
-      for (int i : {5, 6}) {
-        const QPointF tip = GPPointI(*d, GetPoint(i));
-        const double dir = HeadDirection(GetPoint(i), arc.cx, arc.cy, arc.clockWise);
-        head(tip, tip + QPointF(std::cos(dir) * length, std::sin(dir) * length));
-      }
-      break;
-    }
-    default:
-      if (IsSplit()) {
-        segment(5, 9);
-        segment(10, 6);
-      } else {
-        segment(5, 6);
-      }
-      headPen();
-      headAt(5, 6);
-      headAt(6, 5);
-      break;
-  }
+  k.head = [&](const QPointF& tip, const QPointF& ref) {
+    if (s.HeadType() == TQZLTermType::ttNone) return;
+    GPDrawTerm(*d, s.HeadType(), TPointF{static_cast<float>(tip.x()), static_cast<float>(tip.y())},
+               TPointF{static_cast<float>(ref.x()), static_cast<float>(ref.y())}, half, s.ArrowOpen(), false);
+  };
+  k.arc = [&](const TArcGeometry& aArc) {
+    PrintArc(*d, aArc, TShapeStyle{s.DimColor(), s.DimPenWidth(), s.DimLineType(), TQZLItemState::isNormal},
+             TLineEnds{});
+  };
+  Strokes(*this, k);
   d->aP.dashStyle = TGPPen::TDashStyle::Solid;
   if (!fDText.empty()) PrintMeasureText(*d, TextPaint());
 }
