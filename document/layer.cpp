@@ -240,14 +240,19 @@ void TPNDLayer::SetImgMarBottom(float aValue) {
   SetImgMargin(fImgMarBottom, aValue, fOwner->Measure().BaseHeight());
 }
 
+namespace {
+// A picture margin is never negative, and one beyond the paper falls back to half of it.
+int32_t ImgMarginInRange(int32_t aValue, int32_t aLimit) {
+  if (aValue < 0) return 0;
+  if (aValue > aLimit) return aLimit / 2;
+  return aValue;
+}
+}  // namespace
+
 void TPNDLayer::SetImgMargin(int32_t& aField, float aValue, int32_t aLimit) {
-  int32_t v = fOwner->SetVal(aValue, true);
+  const int32_t v = fOwner->SetVal(aValue, true);
   if (v == aField) return;
-  if (v < 0)
-    v = 0;
-  else if (v > aLimit)
-    v = aLimit / 2;
-  aField = v;
+  aField = ImgMarginInRange(v, aLimit);
   fOwner->SetModified(true);
 }
 
@@ -271,7 +276,12 @@ void TPNDLayer::ReadImageHead(TBinaryReader& aReader) {
   fPrintImg = aReader.ReadBoolean();
   fImageType = EnumFromOrdinal<TQZLImgType>(aReader.ReadInt16());
   fEmbeded = aReader.ReadBoolean();
-  for (int32_t* field : {&fImgMarLeft, &fImgMarTop, &fImgMarBottom, &fImgMarRight}) *field = aReader.ReadInt32();
+  // The setters' range, so that the record and the JSON object of a layer read the same.
+  const int32_t width = fOwner->Measure().BaseWidth(), height = fOwner->Measure().BaseHeight();
+  fImgMarLeft = ImgMarginInRange(aReader.ReadInt32(), width);
+  fImgMarTop = ImgMarginInRange(aReader.ReadInt32(), height);
+  fImgMarBottom = ImgMarginInRange(aReader.ReadInt32(), height);
+  fImgMarRight = ImgMarginInRange(aReader.ReadInt32(), width);
 }
 
 void TPNDLayer::WriteImageBytes(TBinaryWriter& aWriter) const {

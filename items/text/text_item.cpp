@@ -416,7 +416,9 @@ void TPNDBaseText::ReadJson(int32_t aVersion, const json& aJson) {
   fStrikeout = font.strikeout;
   SetFontHeight(font.heightMM);
   fFontColor = font.color;
-  SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
+  // A stored radius is kept as it is, as the binary reader keeps it: the limit to half the height
+  // belongs to an edit, and the height is only known after the next measurement.
+  fRadio = MMToBase32(static_cast<float>(JsonDouble(aJson, "Radio")));
   SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
   SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
   fFill = JsonBool(aJson, "Filled");

@@ -1,5 +1,6 @@
 #include "document/layer.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -258,6 +259,30 @@ TEST(Layer, StreamRecordRoundTripsWithItsConditionalBlocks) {
   TBinaryReader r(linkedBytes);
   reader.ReadData(3200, r);
   EXPECT_EQ(reader.ImageBytes(), (std::vector<uint8_t>{5}));
+}
+
+// The record reader keeps the margins' setter range, so that a record and its JSON object read the
+// same (negative margins had stayed negative from a record and read as 0 from JSON).
+TEST(Layer, RecordPictureMarginsKeepTheSettersRange) {
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();  // 60 x 35 mm
+  TPNDLayer& source = RichLayer(*doc, {Op::lopVisible, Op::lopImage});
+  source.SetEmbeded(false);
+  std::string bytes = Record(source);
+  // Not embedded, the record ends with the four margins and a zero picture count.
+  const int32_t stored[4] = {-1610547250, 90000, 20000, 61000};  // left, top, bottom, right
+  std::memcpy(bytes.data() + bytes.size() - 20, stored, sizeof stored);
+  TPNDLayer& back = TPNDLayer::Create(*doc);
+  TBinaryReader r(bytes);
+  back.ReadData(3200, r);
+  EXPECT_EQ(back.BaseImgMarLeft(), 0);
+  EXPECT_EQ(back.BaseImgMarTop(), 17500);
+  EXPECT_EQ(back.BaseImgMarBottom(), 20000);
+  EXPECT_EQ(back.BaseImgMarRight(), 30000);
+  json layers = json::array();
+  back.WriteJson(layers);
+  TPNDLayer& fromJson = TPNDLayer::Create(*doc);
+  fromJson.ReadJson(3200, layers[0]);
+  EXPECT_EQ(Record(fromJson), Record(back));
 }
 
 TEST(Layer, MalformedRecordsLeaveTheLayerAsItWas) {

@@ -467,6 +467,24 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   }
 }
 
+// A stored radius beyond half the measured height is kept by both readers: only an edit is limited
+// by the height (the JSON reader had cut it to half the height the record reader kept).
+TEST(TextItem, AStoredRadiusBeyondHalfTheHeightReadsTheSameFromBothForms) {
+  TTextLabel doc;
+  TPNDText& t = Configured(doc);
+  doc.Flush();
+  t.SetBaseRadio(t.MeasuredHeight() * 3);
+  const auto j = t.WriteJson();
+  TTextLabel other;
+  TPNDText& fromJson = TPNDText::CreateFromJson(other, 3200, j);
+  other.Flush();
+  EXPECT_EQ(fromJson.GetBaseRadio(), t.GetBaseRadio());
+  EXPECT_EQ(fromJson.WriteJson(), j);
+  const std::string bytes = Record(t);
+  TBinaryReader r(std::string_view(bytes).substr(4));
+  EXPECT_EQ(TPNDText::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r).GetBaseRadio(), t.GetBaseRadio());
+}
+
 // ---- SVG ----
 
 TEST(TextItem, SvgAtEveryQuarterTurnAndAlignment) {
