@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "document/base_label.h"
+#include "document/dim_item.h"
+#include "document/dim_style.h"
 #include "document/layer.h"
 #include "document/measure.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
+#include "foundation/rounding.h"
 #include "foundation/units.h"
 #include "import/gantt_parser.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -333,6 +337,112 @@ bool TPNDFactory::LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt) {
   aOwner.Measure().SetPaperSizeMM(BaseToUnit(TQZLUnits::unMM, paperWidth),
                                   BaseToUnit(TQZLUnits::unMM, std::min<int64_t>(y, INT32_MAX)));
   return true;
+}
+
+// ---- Dimensions ----
+
+namespace {
+
+TPNDDim* FinishDim(TPNDBaseLabel& aOwner, TQZDimType aType, const std::vector<TQZLPto>& aPoints) {
+  auto& item = TPNDBaseItem::Create<TPNDDim>(aOwner, false, aType);
+  item.AssignPoints(aPoints);
+  ApplyPen(item, aOwner.ActiveLayer());
+  return Finish(aOwner, item);
+}
+
+// A circle's point in direction aAngle, and the first values of points 3 to 8 that the placement
+// replaces at the first recalculation.
+TPNDDim* AddCircleDim(TPNDBaseLabel& aOwner, TQZDimType aType, int64_t cx, int64_t cy, int64_t r, float aAngle) {
+  using L = long double;
+  const L c = std::cos(static_cast<L>(aAngle)), sn = std::sin(static_cast<L>(aAngle));
+  const L rr = static_cast<L>(r);
+  const TQZLPto centre{cx, cy};
+  const TQZLPto p{SatAdd(cx, Round(c * rr)), SatAdd(cy, Round(sn * rr))};
+  const int64_t sign = c >= 0 ? 1 : -1;
+  const TPNDDimStyle& s = aOwner.ActiveDimStyle();
+  if (aType == TQZDimType::dmtRadial1 || aType == TQZDimType::dmtDiameter1) {
+    const int64_t e = SatMul(s.BaseExtSize(), 2);
+    if (aType == TQZDimType::dmtRadial1) {
+      const TQZLPto l{SatAdd(p.bX, sign * e), p.bY};
+      return FinishDim(aOwner, aType, {centre, p, p, l, centre, p, p, l});
+    }
+    const TQZLPto q{SatSub(cx, Round(c * rr)), SatSub(cy, Round(sn * rr))};
+    const TQZLPto l{SatAdd(p.bX, sign * e), p.bY};
+    return FinishDim(aOwner, aType, {p, q, p, l, p, q, q, l});
+  }
+  const int64_t e = SatMul(s.BaseExtSize(), aOwner.Measure().DrawScale());
+  const TQZLPto q{SatAdd(p.bX, Round(c * static_cast<L>(e))), SatAdd(p.bY, Round(sn * static_cast<L>(e)))};
+  const TQZLPto l{SatAdd(q.bX, SatMul(sign, SatMul(e, 2))), q.bY};
+  return FinishDim(aOwner, aType, {centre, p, q, l, centre, p, p, l});
+}
+
+}  // namespace
+
+TPNDDim* TPNDFactory::AddBaseDim(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX,
+                                 int64_t pY) {
+  TQZDimType type = TQZDimType::dmtHorz;
+  std::vector<TQZLPto> points(8);
+  points[0] = {x1, y1};
+  points[1] = {x2, y2};
+  aOwner.CalcDimPoints(x1, y1, x2, y2, pX, pY, type, points[2].bX, points[2].bY, points[3].bX, points[3].bY,
+                       points[4].bX, points[4].bY, points[5].bX, points[5].bY, points[6].bX, points[6].bY,
+                       points[7].bX, points[7].bY);
+  return FinishDim(aOwner, type, points);
+}
+
+TPNDDim* TPNDFactory::AddDim(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float pX, float pY) {
+  return AddBaseDim(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                    ToBase(aOwner, pX), ToBase(aOwner, pY));
+}
+
+TPNDDim* TPNDFactory::AddBaseDimAngle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                      int64_t x3, int64_t y3, int64_t x4, int64_t y4, int64_t pX, int64_t pY) {
+  std::vector<TQZLPto> points{{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}, {}, {}, {}, {pX, pY}};
+  if (!DimAngleArc(points[0], points[1], points[2], points[3], points[7], points[4], points[5], points[6]))
+    return nullptr;
+  return FinishDim(aOwner, TQZDimType::dmtAngle, points);
+}
+
+TPNDDim* TPNDFactory::AddDimAngle(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3,
+                                  float x4, float y4, float pX, float pY) {
+  return AddBaseDimAngle(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                         ToBase(aOwner, x3), ToBase(aOwner, y3), ToBase(aOwner, x4), ToBase(aOwner, y4),
+                         ToBase(aOwner, pX), ToBase(aOwner, pY));
+}
+
+TPNDDim* TPNDFactory::AddBaseDimRadial1(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                        float aAngle) {
+  return AddCircleDim(aOwner, TQZDimType::dmtRadial1, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDDim* TPNDFactory::AddBaseDimRadial2(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                        float aAngle) {
+  return AddCircleDim(aOwner, TQZDimType::dmtRadial2, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDDim* TPNDFactory::AddBaseDimDiameter1(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                          float aAngle) {
+  return AddCircleDim(aOwner, TQZDimType::dmtDiameter1, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDDim* TPNDFactory::AddBaseDimDiameter2(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                          float aAngle) {
+  return AddCircleDim(aOwner, TQZDimType::dmtDiameter2, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDDim* TPNDFactory::AddDimRadial1(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius,
+                                    float aAngle) {
+  return AddBaseDimRadial1(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius), aAngle);
+}
+TPNDDim* TPNDFactory::AddDimRadial2(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius,
+                                    float aAngle) {
+  return AddBaseDimRadial2(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius), aAngle);
+}
+TPNDDim* TPNDFactory::AddDimDiameter1(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius,
+                                      float aAngle) {
+  return AddBaseDimDiameter1(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius),
+                             aAngle);
+}
+TPNDDim* TPNDFactory::AddDimDiameter2(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius,
+                                      float aAngle) {
+  return AddBaseDimDiameter2(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius),
+                             aAngle);
 }
 
 }  // namespace pnd

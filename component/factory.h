@@ -25,6 +25,7 @@ class TPNDArrowLine;
 class TPNDBarcode;
 class TPNDBaseLabel;
 class TPNDBezier;
+class TPNDDim;
 class TPNDLine;
 class TPNDParagraph;
 class TPNDPoint;
@@ -74,6 +75,30 @@ class TPNDFactory {
                              int64_t y3);
   static TPNDArc* AddArc(TPNDBaseLabel& aOwner, float cx, float cy, float Radio, float aStart, float aEnd);
   static TPNDArc* AddArc(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3);
+  // Dimensions; each takes the layer's colour and pen width. A linear dimension measures from
+  // (x1, y1) to (x2, y2) on the side of (pX, pY), its kind and points 3 to 8 from the document's
+  // placement. An angle dimension spans the lines (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) with its
+  // arc through (pX, pY); nullptr for parallel lines. The radial and diameter dimensions measure
+  // the circle of the centre and radius at the point in direction aAngle (radians).
+  static TPNDDim* AddBaseDim(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX,
+                             int64_t pY);
+  static TPNDDim* AddDim(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float pX, float pY);
+  static TPNDDim* AddBaseDimAngle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
+                                  int64_t y3, int64_t x4, int64_t y4, int64_t pX, int64_t pY);
+  static TPNDDim* AddDimAngle(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3,
+                              float x4, float y4, float pX, float pY);
+  static TPNDDim* AddBaseDimRadial1(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                    float aAngle);
+  static TPNDDim* AddBaseDimRadial2(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                    float aAngle);
+  static TPNDDim* AddBaseDimDiameter1(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                      float aAngle);
+  static TPNDDim* AddBaseDimDiameter2(TPNDBaseLabel& aOwner, int64_t aCenterX, int64_t aCenterY, int64_t aRadius,
+                                      float aAngle);
+  static TPNDDim* AddDimRadial1(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius, float aAngle);
+  static TPNDDim* AddDimRadial2(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius, float aAngle);
+  static TPNDDim* AddDimDiameter1(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius, float aAngle);
+  static TPNDDim* AddDimDiameter2(TPNDBaseLabel& aOwner, float aCenterX, float aCenterY, float aRadius, float aAngle);
 
   // Corners (x1, y1) and (x1 + Width, y1 + Height); the layer's colour, pen width and back colour.
   static TPNDRectangle* AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,

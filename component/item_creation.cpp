@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -72,7 +73,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Pending(K::itLevel, "level gauge"),
     Pending(K::itSymbol, "symbol"),
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
-    Pending(K::itDim, "dimension"),
+    Row<TPNDDim>(K::itDim, "dimension"),
     Pending(K::itSector, "sector"),
     Pending(K::itPackage, "packaging"),
     Pending(K::itRichText, "rich text"),

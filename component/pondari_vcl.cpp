@@ -18,6 +18,7 @@
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -139,17 +140,25 @@ TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZL
 TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
 TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
 TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itSymbol); }
-TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  RefuseItemKind(TQZLItemType::itDim);
+TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) {
+  return TPNDFactory::AddBaseDim(*this, x1, y1, x2, y2, pX, pY);
 }
-TPNDBaseItem* TPNDSharedVCL::NewDimAngle(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                                         int64_t, int64_t) {
-  RefuseItemKind(TQZLItemType::itDim);
+TPNDBaseItem* TPNDSharedVCL::NewDimAngle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
+                                         int64_t x4, int64_t y4, int64_t pX, int64_t pY) {
+  return TPNDFactory::AddBaseDimAngle(*this, x1, y1, x2, y2, x3, y3, x4, y4, pX, pY);
 }
-TPNDBaseItem* TPNDSharedVCL::NewDimRadial1(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
-TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
-TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
-TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t, int64_t, int64_t, float) { RefuseItemKind(TQZLItemType::itDim); }
+TPNDBaseItem* TPNDSharedVCL::NewDimRadial1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) {
+  return TPNDFactory::AddBaseDimRadial1(*this, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDBaseItem* TPNDSharedVCL::NewDimRadial2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) {
+  return TPNDFactory::AddBaseDimRadial2(*this, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDBaseItem* TPNDSharedVCL::NewDimDiameter1(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) {
+  return TPNDFactory::AddBaseDimDiameter1(*this, aCenterX, aCenterY, aRadius, aAngle);
+}
+TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t aCenterX, int64_t aCenterY, int64_t aRadius, float aAngle) {
+  return TPNDFactory::AddBaseDimDiameter2(*this, aCenterX, aCenterY, aRadius, aAngle);
+}
 
 TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string& aFileName, bool aMap) {
   if (aMap) throw ENotSupportedException("Map images can not be composed yet");

@@ -393,6 +393,25 @@ class TPNDBaseLabel : public TObject {
   // temporary file renamed over aFilename.
   void SaveSVG(const std::string& aFilename, TQZLExportSVG ExportType, float Factor, bool attrID) const;
 
+  // ---- Dimension placement (dim_placement.cpp) ----
+  // Type and points 3 to 8 of a new linear dimension from its measured points (aX1, aY1),
+  // (aX2, aY2) and a side point, with the active style.
+  void CalcDimPoints(int64_t aX1, int64_t aY1, int64_t aX2, int64_t aY2, int64_t aPX, int64_t aPY,
+                     TQZDimType& aDimType, int64_t& aX3, int64_t& aY3, int64_t& aX4, int64_t& aY4, int64_t& aX5,
+                     int64_t& aY5, int64_t& aX6, int64_t& aY6, int64_t& aX7, int64_t& aY7, int64_t& aX8,
+                     int64_t& aY8) const;
+  // Points 3 to 8 of a dimension from its given points and its style (no undo, no report, no
+  // bounds). Any other item raises EInvalidCast and changes nothing; aText is not read.
+  void AsignDimPosition(TPNDBaseItem* aDim, bool aText) const;
+  // The segment of a line, arrow line, polyline or polygon nearest to the pick position; aIndex
+  // is its first point (-1 and false for other kinds, nullptr and fewer than two points).
+  bool GetItemLineSegmentIndex(const TPNDBaseItem* aItem, int64_t aPickX, int64_t aPickY, int& aIndex,
+                               int64_t& aX1, int64_t& aY1, int64_t& aX2, int64_t& aY2) const;
+  bool GetItemLineSegment(const TPNDBaseItem* aItem, int64_t aPickX, int64_t aPickY, int64_t& aX1, int64_t& aY1,
+                          int64_t& aX2, int64_t& aY2) const;
+  // Recalculates (reason 0) every dimension whose style changed, then clears the styles' marks.
+  void CalcDimValues();
+
   // ---- Counters (counted from 1; names found without regard to ASCII case) ----
   TPNDCounter* GetCounter(int aIndex) const;
   TPNDCounter* FindCounter(const std::string& coName) const;
@@ -561,6 +580,8 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
+  // The dimension part of ResolveReferences (dim_placement.cpp).
+  void BindDimStyles();
   TQZLSInfo ActReset();
   TQZLEdAction ActCurrentAction() const;
   TQZLEdState ActState() const;

@@ -45,7 +45,10 @@ void TPNDBaseItem::CheckMove(float& ax, float& ay) const {
   const TQZLUnits units = fOwner->Units();
   const float w = BaseToUnit(units, LabelWidth());
   const float h = BaseToUnit(units, LabelHeight());
-  const int n = fItemType == K::itArrowLine ? std::min<int>(2, NumPoints()) : NumPoints();
+  // An arrow line's text points and a dimension's text points follow the layout, not the move.
+  const int n = fItemType == K::itArrowLine ? std::min<int>(2, NumPoints())
+                : fItemType == K::itDim     ? std::min<int>(8, NumPoints())
+                                            : NumPoints();
   for (int i = 1; i <= n; ++i) {
     ClampMove(GetPointX(i), w, ax);
     ClampMove(GetPointY(i), h, ay);
@@ -54,7 +57,9 @@ void TPNDBaseItem::CheckMove(float& ax, float& ay) const {
 
 void TPNDBaseItem::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const {
   const int64_t w = LabelWidth(), h = LabelHeight();
-  const size_t n = fItemType == K::itArrowLine ? std::min<size_t>(2, fPoints.size()) : fPoints.size();
+  const size_t n = fItemType == K::itArrowLine ? std::min<size_t>(2, fPoints.size())
+                   : fItemType == K::itDim     ? std::min<size_t>(8, fPoints.size())
+                                               : fPoints.size();
   for (size_t i = 0; i < n; ++i) {
     ClampMove(fPoints[i].bX, w, dx);
     ClampMove(fPoints[i].bY, h, dy);

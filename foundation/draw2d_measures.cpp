@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "foundation/draw2d.h"
 #include "foundation/draw2d_detail.h"
@@ -104,7 +105,15 @@ TPointF TDraw2D::VectorPerpendicular(float X1, float Y1, float X2, float Y2) {
 }
 
 int64_t TDraw2D::PointSide(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t PX, int64_t PY) {
-  return SaturateWide((W(PX) - X1) * (W(Y1) - Y2) + (W(PY) - Y1) * (W(X2) - X1));
+  const Wide a = W(PX) - X1, b = W(Y1) - Y2, c = W(PY) - Y1, d = W(X2) - X1;
+  // Differences of far points reach 2^64, their products 2^128, past even the wide type: such a
+  // side value lies far beyond Int64 anyway, and its sign comes from the extended product.
+  constexpr long double kSafe = 0x1p125L;
+  const long double ab = static_cast<long double>(a) * static_cast<long double>(b);
+  const long double cd = static_cast<long double>(c) * static_cast<long double>(d);
+  if (std::fabs(ab) < kSafe && std::fabs(cd) < kSafe) return SaturateWide(a * b + c * d);
+  const long double v = ab + cd;
+  return v > 0 ? std::numeric_limits<int64_t>::max() : v < 0 ? std::numeric_limits<int64_t>::min() : 0;
 }
 
 int64_t TDraw2D::DistancePointToLine(int64_t pX, int64_t pY, int64_t ax1, int64_t ay1, int64_t ax2,

@@ -2,7 +2,8 @@
 // record (the type code already read; a preview copy exactly for rdPreview) and from a JSON object
 // (never a preview copy). A component class T derives from TComponentCreators<T> to get them as
 // T::CreateFromStream and T::CreateFromJson; the component's creation table (one row per type
-// code, component/item_creation.cpp) calls them.
+// code, component/item_creation.cpp) calls them. Constructors that take more than the owner and
+// the preview flag get kArgs after them (a dimension's kind until its record sets it).
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,12 @@ namespace pnd {
 
 class TBinaryReader;
 
-template <class T>
+template <class T, auto... kArgs>
 struct TComponentCreators {
   static T& CreateFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
                              TBinaryReader& aReader) {
     const size_t mark = aOwner.UndoMark();
-    T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview);
+    T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview, kArgs...);
     try {
       item.ReadData(aVersion, aReader, aReadType);
     } catch (...) {
@@ -33,7 +34,7 @@ struct TComponentCreators {
   }
   static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
     const size_t mark = aOwner.UndoMark();
-    T& item = TPNDBaseItem::Create<T>(aOwner, false);
+    T& item = TPNDBaseItem::Create<T>(aOwner, false, kArgs...);
     try {
       item.ReadJson(aVersion, aJson);
     } catch (...) {

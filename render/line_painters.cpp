@@ -60,10 +60,7 @@ void PrintLineItem(TPNDDraw& drw, const TQZLPto& p1, const TQZLPto& p2, const TS
   drw.aP.dashStyle = TGPPen::TDashStyle::Solid;
 }
 
-namespace {
-
-// The text with its baseline start at the layout's screen origin, turned by its angle.
-int32_t DrawArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
+int32_t DrawMeasureText(TPNDDraw& drw, const TArrowLinePaint& a) {
   const TPaintFace& face = PaintFace(a.fontName, a.bold, a.italic);
   const double em = static_cast<double>(a.fontHeight) * drw.MMyToPto * a.ratio;
   const int32_t width = drw.BaseValueY(static_cast<float>(PaintTextWidth(face, a.text, em)));
@@ -86,9 +83,7 @@ int32_t DrawArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
   return width;
 }
 
-// The text placed by its top-left corner at a whole-pixel position, at a whole-pixel character
-// height; turned text turns about that corner by the angle rounded to tenths of a degree.
-void PrintArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
+void PrintMeasureText(TPNDDraw& drw, const TArrowLinePaint& a) {
   if (drw.aC == nullptr) return;
   const TPaintFace& face = PaintFace(a.fontName, a.bold, a.italic);
   const long double em = std::trunc(static_cast<long double>(a.fontHeight) * drw.MMyToPto * a.ratio);
@@ -111,11 +106,9 @@ void PrintArrowText(TPNDDraw& drw, const TArrowLinePaint& a) {
   drw.ResetMatrix(drw.State);
 }
 
-}  // namespace
-
 int32_t DrawArrowLineItem(TPNDDraw& drw, const TArrowLinePaint& a) {
   int32_t width = 0;
-  if (!a.text.empty()) width = DrawArrowText(drw, a);
+  if (!a.text.empty()) width = DrawMeasureText(drw, a);
   drw.kP.color = a.style.color;
   drw.kP.cap = TSkPaint::TCap::Butt;
   drw.kP.strokeWidth = MMToDrawY(drw, a.style.penWidth);
@@ -152,7 +145,7 @@ void PrintArrowLineItem(TPNDDraw& drw, const TArrowLinePaint& a) {
   }
   drw.aP.dashStyle = TGPPen::TDashStyle::Solid;
   GPDrawEnds(drw, a.ends, p1, p2, p2, p1);
-  if (!a.text.empty()) PrintArrowText(drw, a);
+  if (!a.text.empty()) PrintMeasureText(drw, a);
 }
 
 std::string PrintDataValue(const TPNDBaseArrowLine& aItem) {

@@ -47,6 +47,13 @@ int32_t DrawArrowLineItem(TPNDDraw& drw, const TArrowLinePaint& a);
 // The line, the markers, then the text placed by its top-left corner.
 void PrintArrowLineItem(TPNDDraw& drw, const TArrowLinePaint& a);
 
+// The measurement text of an arrow line or dimension (text, font and layout of a): on screen with
+// its baseline start at the screen origin, turned by its angle, returning its painted width in
+// micrometres; on paper placed by its top-left corner at a whole-pixel position, at a whole-pixel
+// character height, turned about that corner by the angle rounded to tenths of a degree.
+int32_t DrawMeasureText(TPNDDraw& drw, const TArrowLinePaint& a);
+void PrintMeasureText(TPNDDraw& drw, const TArrowLinePaint& a);
+
 // The value a bound arrow line prints for the current data row; empty when there is none.
 std::string PrintDataValue(const TPNDBaseArrowLine& aItem);
 

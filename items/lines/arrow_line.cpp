@@ -29,25 +29,6 @@ namespace {
 
 constexpr int32_t kMinFontHeight = 1000;  // 1 mm
 
-bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap) {
-  return SatSub(cx, gap) <= bx && bx <= SatAdd(cx, gap) && SatSub(cy, gap) <= by && by <= SatAdd(cy, gap);
-}
-
-bool Found(int64_t x, int64_t y, TQZLRef& aRef) {
-  aRef.bX = x;
-  aRef.bY = y;
-  aRef.FindRef(TQZRefType::rtyRect);
-  return true;
-}
-
-TSVGBaseline Baseline(TQZLTextPos aPos) {
-  switch (aPos) {
-    case TQZLTextPos::tpAbove: return TSVGBaseline::sbTextAfterEdge;
-    case TQZLTextPos::tpBelow: return TSVGBaseline::sbTextBeforeEdge;
-    default: return TSVGBaseline::sbCentral;
-  }
-}
-
 }  // namespace
 
 TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview)
@@ -187,11 +168,11 @@ bool TPNDBaseArrowLine::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSna
   switch (aSnap) {
     case TQZLSnap::snMiddle: {
       const int64_t mx = Midway(a.bX, b.bX), my = Midway(a.bY, b.bY);
-      return WithinSquare(mx, my, bx, by, gap) && Found(mx, my, aRef);
+      return lines::WithinSquare(mx, my, bx, by, gap) && lines::FoundRef(mx, my, aRef);
     }
     case TQZLSnap::snEnd:
-      if (WithinSquare(a.bX, a.bY, bx, by, gap)) return Found(a.bX, a.bY, aRef);
-      return WithinSquare(b.bX, b.bY, bx, by, gap) && Found(b.bX, b.bY, aRef);
+      if (lines::WithinSquare(a.bX, a.bY, bx, by, gap)) return lines::FoundRef(a.bX, a.bY, aRef);
+      return lines::WithinSquare(b.bX, b.bY, bx, by, gap) && lines::FoundRef(b.bX, b.bY, aRef);
     default:
       return false;
   }
@@ -267,7 +248,7 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
   const std::string cx = n((x1 + x2) / 2), cy = n(my);
   const float fontSize = static_cast<float>(GetFontHeight() * fRatio);
   // The rotation turns about the middle of the line; the baseline moves along the turned text.
-  const std::string baseline = n(SVGBaselineY(my, Baseline(fTextPos), fontSize, fFace));
+  const std::string baseline = n(SVGBaselineY(my, lines::TextPosBaseline(fTextPos), fontSize, fFace));
   // Font name and text are escaped: a user's "&" or "<" must not break the file.
   svg.push_back("<text x=\"" + cx + "\" y=\"" + baseline + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
                 SVGFontStyle(fBold, fItalic, false) + "\" font-size=\"" + n(fontSize) + "\" " +

@@ -8,12 +8,36 @@ namespace pnd::lines {
 
 std::string SVGLineElement(const TPNDBaseItem& aItem, int aFrom, int aTo, TQZLineType aLineType,
                            TQZLExportSVG ExportType, float Factor, bool attrID) {
+  return SVGLineElement(aItem, aFrom, aTo, aItem.GetColor(), aItem.GetPenWidth(), aLineType, ExportType, Factor,
+                        aItem.GetAttrID(attrID));
+}
+
+std::string SVGLineElement(const TPNDBaseItem& aItem, int aFrom, int aTo, TAlphaColor aColor, float aPenWidth,
+                           TQZLineType aLineType, TQZLExportSVG ExportType, float Factor, const std::string& aIdAttr) {
   auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
-  return "<line" + aItem.GetAttrID(attrID) + " x1=\"" + n(aItem.GetPointMMX(aFrom)) + "\" y1=\"" +
-         n(aItem.GetPointMMY(aFrom)) + "\" x2=\"" + n(aItem.GetPointMMX(aTo)) + "\" y2=\"" +
-         n(aItem.GetPointMMY(aTo)) + "\" " + SVGStroke(aItem.GetColor()) + " stroke-width=\"" +
-         SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, aItem.GetPenWidth(), Factor) + "\"" +
+  return "<line" + aIdAttr + " x1=\"" + n(aItem.GetPointMMX(aFrom)) + "\" y1=\"" + n(aItem.GetPointMMY(aFrom)) +
+         "\" x2=\"" + n(aItem.GetPointMMX(aTo)) + "\" y2=\"" + n(aItem.GetPointMMY(aTo)) + "\" " + SVGStroke(aColor) +
+         " stroke-width=\"" + SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, aPenWidth, Factor) + "\"" +
          SVGDashArray(aLineType) + "/>";
+}
+
+TSVGBaseline TextPosBaseline(TQZLTextPos aPos) {
+  switch (aPos) {
+    case TQZLTextPos::tpAbove: return TSVGBaseline::sbTextAfterEdge;
+    case TQZLTextPos::tpBelow: return TSVGBaseline::sbTextBeforeEdge;
+    default: return TSVGBaseline::sbCentral;
+  }
+}
+
+bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap) {
+  return SatSub(cx, gap) <= bx && bx <= SatAdd(cx, gap) && SatSub(cy, gap) <= by && by <= SatAdd(cy, gap);
+}
+
+bool FoundRef(int64_t x, int64_t y, TQZLRef& aRef) {
+  aRef.bX = x;
+  aRef.bY = y;
+  aRef.FindRef(TQZRefType::rtyRect);
+  return true;
 }
 
 void PlacePasted(TPNDBaseItem& aItem) {

@@ -8,6 +8,7 @@
 #include "document/item_base.h"
 #include "foundation/enum_set.h"
 #include "foundation/enums.h"
+#include "foundation/svg_text.h"
 
 namespace pnd::lines {
 
@@ -15,6 +16,20 @@ namespace pnd::lines {
 // item's colour and pen width (millimetres, neither scaled nor multiplied by the factor).
 std::string SVGLineElement(const TPNDBaseItem& aItem, int aFrom, int aTo, TQZLineType aLineType,
                            TQZLExportSVG ExportType, float Factor, bool attrID);
+
+// The same in a given colour and pen width (millimetres), with the id attribute aIdAttr (empty
+// for none).
+std::string SVGLineElement(const TPNDBaseItem& aItem, int aFrom, int aTo, TAlphaColor aColor, float aPenWidth,
+                           TQZLineType aLineType, TQZLExportSVG ExportType, float Factor, const std::string& aIdAttr);
+
+// The edge a measurement text's y names for its text position: the bottom of the text above the
+// line, its top below the line, its middle on the line.
+TSVGBaseline TextPosBaseline(TQZLTextPos aPos);
+
+// Snapping: (bx, by) lies within gap of (cx, cy) on both axes; a found point goes into aRef with
+// the square marker, and the answer is true.
+bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap);
+bool FoundRef(int64_t x, int64_t y, TQZLRef& aRef);
 
 // A pasted item lands one keyboard step right of and below its copy and joins the selection
 // without a change report.

@@ -19,6 +19,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -71,6 +72,15 @@ const std::vector<Kind>& Kinds() {
       {"Bezier curve", TQZLItemType::itBezier,
        [](TPondariVCL& d) { return d.NewBezier({1000, 2000, 3000, 9000, 7000, 9000, 9000, 2000}); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDBezier&>(i).SetFromType(TQZLTermType::ttCircle); }},
+      {"dimension", TQZLItemType::itDim, [](TPondariVCL& d) { return d.NewDim(1000, 2000, 30000, 2000, 9000, 9000); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDDim&>(i).SetDimExt(true); }},
+      {"angle dimension", TQZLItemType::itDim,
+       [](TPondariVCL& d) { return d.NewDimAngle(0, 0, 10000, 0, 0, 0, 0, 10000, 5000, 5000); },
+       [](TPNDBaseItem& i) {
+         auto& dim = dynamic_cast<TPNDDim&>(i);
+         dim.SetTextMeasure(false);
+         dim.SetText("A < B & C");
+       }},
   };
   return kinds;
 }

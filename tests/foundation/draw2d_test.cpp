@@ -69,6 +69,15 @@ TEST(Draw2DMeasures, IntegerVectorsAndSides) {
   EXPECT_EQ(TDraw2D::PointSide(0, 0, 10, 0, 20, 0), 0);
 }
 
+// Points at the ends of Int64: the products pass even 128 bits, and the side still has its sign.
+TEST(Draw2DMeasures, PointSideOfFarPointsSaturates) {
+  constexpr int64_t lo = INT64_MIN, hi = INT64_MAX;
+  EXPECT_EQ(TDraw2D::PointSide(lo, lo, hi, hi, hi, lo), INT64_MIN);  // above the diagonal on screen
+  EXPECT_EQ(TDraw2D::PointSide(lo, lo, hi, hi, lo, hi), INT64_MAX);
+  EXPECT_EQ(TDraw2D::PointSide(lo, 0, hi, 0, 0, hi), INT64_MAX);
+  EXPECT_EQ(TDraw2D::PointSide(lo, 0, hi, 0, 0, 0), 0);
+}
+
 TEST(Draw2DMeasures, DistancePointToLineTruncatesTwice) {
   // |1*0 - 3*5| = 15 divided by Trunc(Sqrt(10)) = 3: 5, where the true distance is 4.74.
   EXPECT_EQ(TDraw2D::DistancePointToLine(0, 5, 0, 0, 3, 1), 5);

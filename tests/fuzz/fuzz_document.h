@@ -26,6 +26,7 @@
 #include "foundation/text_encoding.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
+#include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
@@ -40,6 +41,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itLine, TQZLItemType::itArrowLine, TQZLItemType::itRectangle, TQZLItemType::itPoint,
     TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,
     TQZLItemType::itPolyLine, TQZLItemType::itArc, TQZLItemType::itPolygon, TQZLItemType::itBezier,
+    TQZLItemType::itDim,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -57,6 +59,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itArc: return TPNDArc::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itDim: return TPNDDim::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -75,6 +78,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itArc: return TPNDArc::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itDim: return TPNDDim::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
