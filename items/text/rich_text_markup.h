@@ -38,6 +38,7 @@ class TSharedName {
   operator const std::string&() const { return *fText; }
   bool operator==(const TSharedName& o) const { return fText == o.fText || *fText == *o.fText; }
   bool operator==(std::string_view o) const { return *fText == o; }
+  bool operator==(const char* o) const { return *fText == o; }
   // Whether both share one stored text (equal texts interned by the parse always do).
   bool SameObject(const TSharedName& o) const { return fText == o.fText; }
 
