@@ -29,6 +29,7 @@
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd::fuzz {
@@ -39,6 +40,7 @@ using json = nlohmann::ordered_json;
 inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itLine, TQZLItemType::itArrowLine, TQZLItemType::itRectangle, TQZLItemType::itPoint,
     TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,
+    TQZLItemType::itRichText,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -52,6 +54,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itRichText: return TPNDRichText::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -66,6 +69,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itRichText: return TPNDRichText::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

@@ -2,13 +2,24 @@
 // model, both layouts with a fixed fake measure and every position mapping from -1 to one past the
 // end. Every segment names a format of its table, the layouts place only segments they were given
 // and the mappings stay inside the mark-up; hostile mark-up must stay linear (the fuzzer's
-// time-out catches one that is not).
+// time-out catches one that is not). Then a rich text holding the mark-up is laid out, its SVG
+// export parses as XML, and it is painted into a small image with a caret and a selection.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "document/base_label.h"
+#include "document/measure.h"
 #include "foundation/text_encoding.h"
 #include "items/text/rich_text_markup.h"
+#include "render/draw_context.h"
+#include "render/render_startup.h"
+#include "render/rich_text_component.h"
+#include "tests/fuzz/fuzz_document.h"
 #include "tests/fuzz/fuzz_require.h"
 
 using namespace pnd;
@@ -29,7 +40,53 @@ void CheckDraw(const TRichTextFormats& aFormats, const TRichTextDraw& aDraw) {
     PND_FUZZ_REQUIRE(d.FormatIdx >= 0 && static_cast<size_t>(d.FormatIdx) < aFormats.size() && d.Width >= 0);
 }
 
+class TEditedRichText : public TPNDRichText {
+ public:
+  using TPNDRichText::TPNDRichText;
+
+ protected:
+  bool EditedInPlace() const override { return true; }
+};
+
+void CheckItem(const std::string& aMarkup) {
+  fuzz::TFuzzLabel doc;
+  doc.Measure().SetPaperSizeMM(40, 30);
+  doc.BeginUpdate(true);
+  TEditedRichText& r = TPNDBaseItem::Create<TEditedRichText>(doc, false);
+  r.SetBase(1, 2000, 3000);
+  r.SetBase(2, 38000, 27000);
+  r.CalcBounds();
+  r.SetAngle(static_cast<TQZLAngle>(aMarkup.size() % 4));
+  r.SetRichTextValue(aMarkup);
+  doc.EndUpdate();
+  fuzz::RequireWellFormedSvg(r);
+
+  QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TPNDDraw drw;
+  FillDrawContext(drw, painter, TQZLDrawState::dsLabel, doc, 1.0f);
+  const int32_t length = static_cast<int32_t>(Utf16Length(r.GetPlainText()));
+  drw.aFocused = true;
+  drw.aPos = static_cast<int32_t>(aMarkup.size() % 7) - 1 + length / 2;
+  drw.aSelStart = -1;
+  drw.aSelEnd = length + 1;
+  r.Draw(drw);
+  for (const int32_t pos : {-1, 0, length / 2, length, length + 1}) r.DrawCaret(drw, pos);
+}
+
 }  // namespace
+
+// Painting needs the measuring services and a GUI application.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static int argc = 1;
+  static char name[] = "rich_text_fuzz";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  StartupRender();
+  if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string markup(reinterpret_cast<const char*>(data), size);
@@ -65,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t plain = MarkupRichToPlain(markup, pos);
     PND_FUZZ_REQUIRE(plain >= 0 && plain <= length);
   }
+  CheckItem(markup);
   return 0;
 }
