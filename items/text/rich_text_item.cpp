@@ -7,6 +7,7 @@
 #include "document/measure.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 
 namespace pnd {
 
@@ -128,13 +129,20 @@ void TPNDBaseRichText::SetUnderline(bool aValue) { SetFontFlag(*this, fUnderline
 void TPNDBaseRichText::SetStrikeout(bool aValue) { SetFontFlag(*this, fStrikeout, aValue, 5, [this] { Reparse(); }); }
 
 void TPNDBaseRichText::SetText(const std::string& aValue) {
-  std::string normal = NormalizeMarkup(aValue);
+  // Mark-up typed or pasted by a host may carry malformed UTF-8; the item keeps valid text only.
+  std::string normal = NormalizeMarkup(ValidUtf8(aValue));
   if (normal == fText) return;
   fText = std::move(normal);
   Reparse();
 }
 
 // ---- Reading and data ----
+
+void TPNDBaseRichText::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  const std::string before = fText;
+  TPNDBasePara::SetData(aType, aName, aFormat);
+  if (fText != before) Reparse();
+}
 
 void TPNDBaseRichText::FillData(bool aRecalc) {
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;

@@ -73,8 +73,13 @@ class TPNDBaseRichText : public TPNDBasePara {
   void SetUnderline(bool aValue) override;
   // Records an undo command, unlike the paragraph's.
   void SetStrikeout(bool aValue) override;
-  // Stores the normal form; nothing happens when it equals the stored mark-up. No undo command.
+  // Stores the normal form of the text (malformed UTF-8 bytes as U+FFFD); nothing happens when it
+  // equals the stored mark-up. No undo command.
   void SetText(const std::string& aValue) override;
+
+  // The paragraph's binding; a text that it replaces (by the data name) is parsed again, so that
+  // the export never shows the mark-up it replaced.
+  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
 
   // ---- Item contract ----
   // The bound value becomes the mark-up as it stands (not normalised).

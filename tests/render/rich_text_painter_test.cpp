@@ -75,6 +75,28 @@ TEST(RichTextPainter, SamplesMatchTheSvgExport) {
   }
 }
 
+// Lengths of the layout are millimetres on paper: a document that counts in inches or centimetres
+// paints the same picture.
+TEST(RichTextPainter, DocumentUnitsChangeNothingOnScreen) {
+  QImage first;
+  for (const TQZLUnits unit : {TQZLUnits::unMM, TQZLUnits::unINCH, TQZLUnits::unCM}) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    TRichLabel doc;
+    doc.SetUnits(unit);
+    doc.BeginUpdate(true);
+    TPNDRichText& r = test::AddRichText(doc, 10000, 10000, 60000, 30000);
+    r.SetFontName("Liberation Sans");
+    r.SetPaddingX(2.0f);
+    r.SetText("<C>centred <BC:FFE000>words</BC><BR><R><U>right</U>");
+    doc.EndUpdate();
+    const QImage image = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+    if (first.isNull())
+      first = image;
+    else
+      EXPECT_TRUE(image == first);
+  }
+}
+
 // The longest run of dark pixels along any row of the region.
 int LongestDarkRun(const QImage& aImage, const QRect& aRegion) {
   int best = 0;

@@ -118,6 +118,9 @@ TEST(RichTextItem, BoundTextTakesTheValueAsItStands) {
   serial.Reset();
   TPNDRichText& r = Laid(doc, 60000, 30000, "design");
   r.SetData(TQZLFillType::ftField, "@Serial", "");
+  // The binding shows its data name, parsed again: no segment of the replaced mark-up is left.
+  EXPECT_NE(r.GetRichText(), "design");
+  EXPECT_EQ(r.GetPlainText(), r.GetRichText());
   doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);
   ASSERT_TRUE(r.GetIsData());
   r.FillData(true);
