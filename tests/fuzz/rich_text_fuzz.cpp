@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -17,10 +16,10 @@
 #include "foundation/text_encoding.h"
 #include "items/text/rich_text_markup.h"
 #include "render/draw_context.h"
-#include "render/render_startup.h"
 #include "render/rich_text_component.h"
 #include "tests/fuzz/fuzz_document.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/fuzz/fuzz_gui.h"
 
 using namespace pnd;
 
@@ -79,12 +78,7 @@ void CheckItem(const std::string& aMarkup) {
 
 // Painting needs the measuring services and a GUI application.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "rich_text_fuzz";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  StartupRender();
-  if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+  pnd::fuzz::StartPainting();
   return 0;
 }
 
