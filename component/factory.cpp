@@ -20,6 +20,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -132,9 +133,12 @@ TPNDText* TPNDFactory::AddText(TPNDBaseLabel& aOwner, float x1, float y1) {
   return AddBaseText(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1));
 }
 
-TPNDParagraph* TPNDFactory::AddBaseParagraph(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
-                                             int64_t Height) {
-  auto& item = CreatePlaced<TPNDParagraph>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+namespace {
+
+// The paragraph and the kinds built on it: a box with the layer's pen, back colour and font.
+template <class T>
+T* AddParaKind(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  auto& item = CreatePlaced<T>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
@@ -142,9 +146,26 @@ TPNDParagraph* TPNDFactory::AddBaseParagraph(TPNDBaseLabel& aOwner, int64_t x1, 
   return Finish(aOwner, item);
 }
 
+}  // namespace
+
+TPNDParagraph* TPNDFactory::AddBaseParagraph(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                             int64_t Height) {
+  return AddParaKind<TPNDParagraph>(aOwner, x1, y1, Width, Height);
+}
+
 TPNDParagraph* TPNDFactory::AddParagraph(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseParagraph(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1);
+}
+
+TPNDRichText* TPNDFactory::AddBaseRichText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                           int64_t Height) {
+  return AddParaKind<TPNDRichText>(aOwner, x1, y1, Width, Height);
+}
+
+TPNDRichText* TPNDFactory::AddRichText(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseRichText(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1);
 }
 
 namespace {

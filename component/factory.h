@@ -32,6 +32,7 @@ class TPNDPoint;
 class TPNDPolygon;
 class TPNDPolyLine;
 class TPNDRectangle;
+class TPNDRichText;
 class TPNDText;
 
 class TPNDFactory {
@@ -114,6 +115,11 @@ class TPNDFactory {
   static TPNDParagraph* AddBaseParagraph(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height);
   static TPNDParagraph* AddParagraph(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+
+  // Corners as for the rectangle; the paragraph's layer properties.
+  static TPNDRichText* AddBaseRichText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                       int64_t Height);
+  static TPNDRichText* AddRichText(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
 
   // Point 1 only (the item derives its size from the code); aCode holds Windows-1252 bytes. The
   // layer's colour, and with AddBarcode also its font name and height (AddBaseBarcode keeps the

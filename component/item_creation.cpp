@@ -12,6 +12,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -76,7 +77,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDDim>(K::itDim, "dimension"),
     Pending(K::itSector, "sector"),
     Pending(K::itPackage, "packaging"),
-    Pending(K::itRichText, "rich text"),
+    Row<TPNDRichText>(K::itRichText, "rich text"),
 }};
 
 constexpr bool RowsInCodeOrder() {

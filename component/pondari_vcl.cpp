@@ -21,6 +21,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -72,7 +73,9 @@ TPNDBaseItem* TPNDSharedVCL::NewParagraph(int64_t x1, int64_t y1, int64_t Width,
   return TPNDFactory::AddBaseParagraph(*this, x1, y1, Width, Height);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewRichText(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRichText); }
+TPNDBaseItem* TPNDSharedVCL::NewRichText(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseRichText(*this, x1, y1, Width, Height);
+}
 
 TPNDBaseItem* TPNDSharedVCL::NewPoint(int64_t x1, int64_t y1) { return TPNDFactory::AddBasePoint(*this, x1, y1); }
 

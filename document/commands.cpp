@@ -218,6 +218,8 @@ void TPNDBoolCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 2: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetBold(); break;
     case 3: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetItalic(); break;
     case 4: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetUnderline(); break;
+    // The font facet has no strike-out getter; the text facet reports it.
+    case 5: if (auto* i = Facet<IQZLText>(aReceiver)) v = i->IsStrikeOut(); break;
     default: break;
   }
   Push(std::move(cmd));
@@ -231,6 +233,7 @@ void TPNDBoolCmd::Apply() {
     case 2: if (auto* i = Facet<IQZLFont>(*r)) i->SetBold(fValue); break;
     case 3: if (auto* i = Facet<IQZLFont>(*r)) i->SetItalic(fValue); break;
     case 4: if (auto* i = Facet<IQZLFont>(*r)) i->SetUnderline(fValue); break;
+    case 5: if (auto* i = Facet<IQZLFont>(*r)) i->SetStrikeout(fValue); break;
     default: break;
   }
 }

@@ -137,7 +137,7 @@ double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixel
 }
 
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
-               TAlphaColor aColor, double aOutline, bool aUnderline) {
+               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout) {
   if (!aFace.valid || aText.empty() || !std::isfinite(aEmPixels) || aEmPixels <= 0) return;
   // A whole-pixel character height (printed text) is set as the font's pixel size; any other is
   // drawn at the face's units-per-em size under a painter scale, since font sizes are rounded to
@@ -162,6 +162,7 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
                                    visible.left() - margin, visible.right() + margin, start);
   if (!text.isEmpty() && visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
     font.setUnderline(aUnderline);
+    font.setStrikeOut(aStrikeout);
     aPainter.setRenderHint(QPainter::Antialiasing, true);
     aPainter.setRenderHint(QPainter::TextAntialiasing, true);
     aPainter.setFont(font);

@@ -37,8 +37,8 @@ double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixel
 
 // Paints aText with its baseline start at (0, 0) of the painter's current coordinates: filled in
 // aColor, with an outline stroke aOutline pixels wide when above 0 (stroke and fill), underlined
-// when asked. Glyphs far outside the device are left out.
+// and struck out when asked. Glyphs far outside the device are left out.
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
-               TAlphaColor aColor, double aOutline, bool aUnderline);
+               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout = false);
 
 }  // namespace pnd

@@ -72,6 +72,61 @@ QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
 
 }  // namespace
 
+void PrintTextBox(TPNDDraw& drw, const TPNDBaseItem& aItem, const IQZLBack& aBack, const QRectF& aBox,
+                  float aRadiusMM) {
+  const double radius = aRadiusMM > 0 ? static_cast<double>(aRadiusMM) * drw.MMyToPto : 0;
+  const QPainterPath path = BoxPath(aBox, radius, radius);
+  if (aBack.GetFilled()) {
+    drw.aB.color = AlphaColorToGPColor(aBack.GetBackColor());
+    GPFillPath(drw, path);
+  }
+  if (aItem.GetPenWidth() > 0) {
+    // A frame is solid whatever the previous painter's dash.
+    drw.aP = TGPPen{};
+    drw.aP.color = AlphaColorToGPColor(aItem.GetColor());
+    drw.aP.width = drw.DrawBasePtoX(aItem.GetPenWidth());
+    GPDrawPath(drw, path);
+  }
+}
+
+void DrawParaBox(TPNDDraw& drw, const TPNDBasePara& aItem, bool aIsData, QRectF& aBox) {
+  const QPointF c1 = SkPoint(drw, aItem.GetPoint(1)), c2 = SkPoint(drw, aItem.GetPoint(2));
+  aBox = QRectF(c1, c2).normalized();
+  const int32_t radio = aItem.GetBaseRadio();
+  const double rx = radio != 0 ? drw.GetDrawX(radio) : 0, ry = radio != 0 ? drw.GetDrawY(radio) : 0;
+  drw.kP.dash.clear();
+  drw.kP.antiAlias = true;
+  const bool filled = aItem.GetFilled() && aItem.BackAlpha() != 0;
+  if (filled) {
+    drw.kP.style = TSkPaint::TStyle::Fill;
+    drw.kP.color = aItem.GetBackColor();
+    SkDrawPath(drw, BoxPath(aBox, rx, ry));
+  }
+  if (aItem.GetPenWidth() > 0) {
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.color = aItem.GetColor();
+    drw.kP.strokeWidth = MMToDrawY(drw, aItem.GetPenWidth());
+    // A frame over a filled box lies on its edge, a frame alone inside it.
+    const double h = filled ? 0 : drw.kP.strokeWidth / 2.0;
+    SkDrawPath(drw, BoxPath(aBox.adjusted(h, h, -h, -h), rx, ry));
+  }
+  if (aIsData && drw.State == TQZLDrawState::dsLabel)
+    SkDrawDataMark(drw, static_cast<float>(aBox.left()), static_cast<float>(aBox.top()));
+}
+
+void ParaTextArea(TPNDDraw& drw, const TPNDBasePara& aItem, const QRectF& aBox) {
+  QPainter& p = *drw.kC;
+  const double X1 = aBox.left(), Y1 = aBox.top(), X2 = aBox.right(), Y2 = aBox.bottom();
+  const double padX = drw.BasePtoX(aItem.GetPaddingX()), padY = drw.BasePtoY(aItem.GetPaddingY());
+  const double padXv = drw.BasePtoY(aItem.GetPaddingX()), padYh = drw.BasePtoX(aItem.GetPaddingY());
+  switch (aItem.GetAngle()) {
+    case TQZLAngle::ag0: p.translate(X1 + padX, Y1 + padY); break;
+    case TQZLAngle::ag90: p.translate(X1 + padYh, Y2 - padXv); p.rotate(-90); break;
+    case TQZLAngle::ag180: p.translate(X2 - padX, Y2 - padY); p.rotate(-180); break;
+    case TQZLAngle::ag270: p.translate(X2 - padYh, Y1 + padXv); p.rotate(-270); break;
+  }
+}
+
 void TPNDText::Draw(TPNDBaseDraw& base) {
   TPNDDraw* d = TPNDDraw::Of(base);
   if (d == nullptr || d->kC == nullptr) return;
@@ -173,19 +228,7 @@ void TPNDText::Print(TPNDBaseDraw& base) {
     AlignRect(r, fHorzAlign, fVertAlign, fAngle);
     const QRectF box(static_cast<double>(r.Left + drw.DX), static_cast<double>(r.Top + drw.DY),
                      static_cast<double>(r.Right - r.Left), static_cast<double>(r.Bottom - r.Top));
-    const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
-    const QPainterPath path = BoxPath(box, radius, radius);
-    if (fFill) {
-      drw.aB.color = AlphaColorToGPColor(fBackColor);
-      GPFillPath(drw, path);
-    }
-    if (GetPenWidth() > 0) {
-      // A frame is solid whatever the previous painter's dash.
-      drw.aP = TGPPen{};
-      drw.aP.color = AlphaColorToGPColor(GetColor());
-      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
-      GPDrawPath(drw, path);
-    }
+    PrintTextBox(drw, *this, *this, box, GetRadioMM());
   }
   if (text.empty() || em <= 0 || drw.aC == nullptr) return;
   int32_t x = 0, y = 0;
@@ -232,42 +275,15 @@ void TPNDParagraph::Draw(TPNDBaseDraw& base) {
   if (d == nullptr || d->kC == nullptr) return;
   TPNDDraw& drw = *d;
   QPainter& p = *drw.kC;
-  const QPointF c1 = SkPoint(drw, GetPoint(1)), c2 = SkPoint(drw, GetPoint(2));
-  const QRectF box = QRectF(c1, c2).normalized();
-  const double X1 = box.left(), Y1 = box.top(), X2 = box.right(), Y2 = box.bottom();
-  const double rx = fRadio != 0 ? drw.GetDrawX(fRadio) : 0, ry = fRadio != 0 ? drw.GetDrawY(fRadio) : 0;
-  drw.kP.dash.clear();
-  drw.kP.antiAlias = true;
-  const bool filled = GetFilled() && BackAlpha() != 0;
-  if (filled) {
-    drw.kP.style = TSkPaint::TStyle::Fill;
-    drw.kP.color = GetBackColor();
-    SkDrawPath(drw, BoxPath(box, rx, ry));
-  }
-  if (GetPenWidth() > 0) {
-    drw.kP.style = TSkPaint::TStyle::Stroke;
-    drw.kP.color = GetColor();
-    drw.kP.strokeWidth = MMToDrawY(drw, GetPenWidth());
-    // A frame over a filled box lies on its edge, a frame alone inside it.
-    const double h = filled ? 0 : drw.kP.strokeWidth / 2.0;
-    SkDrawPath(drw, BoxPath(box.adjusted(h, h, -h, -h), rx, ry));
-  }
-  if (aIsData && drw.State == TQZLDrawState::dsLabel)
-    SkDrawDataMark(drw, static_cast<float>(X1), static_cast<float>(Y1));
+  QRectF box;
+  DrawParaBox(drw, *this, aIsData, box);
   if (fText.empty()) return;
   const TPaintFace& face = PaintFace(fFontName, fBold, fItalic);
   const double em = static_cast<double>(fFontHeight) / 1000.0 * drw.MMyToPto * fRatio;
-  if (!std::isfinite(em) || !std::isfinite(X1) || !std::isfinite(Y2)) return;
-  const double padX = drw.BasePtoX(GetPaddingX()), padY = drw.BasePtoY(GetPaddingY());
-  const double padXv = drw.BasePtoY(GetPaddingX()), padYh = drw.BasePtoX(GetPaddingY());
+  if (!std::isfinite(em) || !std::isfinite(box.left()) || !std::isfinite(box.bottom())) return;
   drw.kP.color = fFontColor;
   p.save();
-  switch (fAngle) {
-    case TQZLAngle::ag0: p.translate(X1 + padX, Y1 + padY); break;
-    case TQZLAngle::ag90: p.translate(X1 + padYh, Y2 - padXv); p.rotate(-90); break;
-    case TQZLAngle::ag180: p.translate(X2 - padX, Y2 - padY); p.rotate(-180); break;
-    case TQZLAngle::ag270: p.translate(X2 - padYh, Y1 + padXv); p.rotate(-270); break;
-  }
+  ParaTextArea(drw, *this, box);
   const double a = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
   const double u = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
   const QString text = QString::fromStdString(fText);

@@ -9,7 +9,23 @@
 #include "items/text/text_item.h"
 #include "render/component_creators.h"
 
+class QRectF;
+
 namespace pnd {
+
+class TPNDDraw;
+
+// Pieces of the paragraph painter that the kinds built on the paragraph share.
+// The background, frame and (label view, bound item) data marker of a screen pass; aBox gets the
+// box in device pixels.
+void DrawParaBox(TPNDDraw& drw, const TPNDBasePara& aItem, bool aIsData, QRectF& aBox);
+// Moves and turns the screen painter to the corner of the text area of aBox; paddings are
+// millimetres in every unit.
+void ParaTextArea(TPNDDraw& drw, const TPNDBasePara& aItem, const QRectF& aBox);
+// A printed background and frame over aBox (device pixels): filled with the back colour when
+// filled, outlined with a solid pen when the pen width is above 0, rounded by the corner radius.
+void PrintTextBox(TPNDDraw& drw, const TPNDBaseItem& aItem, const IQZLBack& aBack, const QRectF& aBox,
+                  float aRadiusMM);
 
 class TPNDText : public TPNDBaseText, public TComponentCreators<TPNDText> {
  public:

@@ -29,12 +29,18 @@ constexpr size_t kLineRecordSize = 24;
 }  // namespace
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPND2DItem(aOwner, aPreview, TQZLItemType::itPara) {
+    : TPNDBasePara(aOwner, aPreview, TQZLItemType::itPara) {}
+
+TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBasePara(aOwner, aPreview, aLayer, TQZLItemType::itPara) {}
+
+TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType)
+    : TPND2DItem(aOwner, aPreview, aType) {
   fPenWidth = 0;
 }
 
-TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPND2DItem(aOwner, aPreview, TQZLItemType::itPara, aLayer) {
+TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer, TQZLItemType aType)
+    : TPND2DItem(aOwner, aPreview, aType, aLayer) {
   fPenWidth = 0;
 }
 
@@ -312,7 +318,8 @@ void TPNDBasePara::ReadJson(int32_t aVersion, const json& aJson) {
 // ---- Binary record ----
 
 void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
-  bW.WriteInt32(Ord(TQZLItemType::itPara));
+  // The item's own kind: a kind built on the paragraph is re-created as itself.
+  bW.WriteInt32(Ord(ItemType()));
   TPND2DItem::WriteData(bW);
   bW.WriteInt32(fFontHeight);
   bW.WriteInt32(fRadio);
@@ -389,23 +396,26 @@ void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
 
 // ---- SVG ----
 
-void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
-                            float Factor, bool attrID) const {
+void TPNDBasePara::WriteSVGBox(std::vector<std::string>& svg, TQZLExportSVG ExportType, float Factor) const {
   const auto N = [&](float v) { return SVGNumber(ExportType, v, Factor); };
   const auto M = [&](float v) { return SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, v, Factor); };
   const long double paper = 1000.0L * static_cast<long double>(QZLab().Measure().DrawScale());
-  const float x1 = GetPointMMX(1), y1 = GetPointMMY(1), x2 = GetPointMMX(2), y2 = GetPointMMY(2);
-
   const float pen = GetPenWidth();
-  if (pen > 0 || fFill) {
-    std::string attrs = fRadio != 0 ? " rx=\"" + M(GetRadioMM()) + "\" " : " ";
-    attrs += fFill ? SVGFill(fBackColor, true) : " fill=\"none\" ";
-    svg.push_back("<rect x=\"" + N(x1) + "\" y=\"" + N(y1) + "\" width=\"" +
-                  N(static_cast<float>(fBoundsRect.GetWidth() / paper)) + "\" height=\"" +
-                  N(static_cast<float>(fBoundsRect.GetHeight() / paper)) + "\" " + attrs + SVGStroke(GetColor()) +
-                  " stroke-width=\"" + M(pen) + "\"/>");
-  }
+  if (pen <= 0 && !fFill) return;
+  std::string attrs = fRadio != 0 ? " rx=\"" + M(GetRadioMM()) + "\" " : " ";
+  attrs += fFill ? SVGFill(fBackColor, true) : " fill=\"none\" ";
+  svg.push_back("<rect x=\"" + N(GetPointMMX(1)) + "\" y=\"" + N(GetPointMMY(1)) + "\" width=\"" +
+                N(static_cast<float>(fBoundsRect.GetWidth() / paper)) + "\" height=\"" +
+                N(static_cast<float>(fBoundsRect.GetHeight() / paper)) + "\" " + attrs + SVGStroke(GetColor()) +
+                " stroke-width=\"" + M(pen) + "\"/>");
+}
+
+void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                            float Factor, bool attrID) const {
+  WriteSVGBox(svg, ExportType, Factor);
   if (fText.empty()) return;
+  const auto N = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  const float x1 = GetPointMMX(1), y1 = GetPointMMY(1), x2 = GetPointMMX(2), y2 = GetPointMMY(2);
 
   // The stored offsets, the ascent and the paddings are paper lengths: micrometres of the paper,
   // whatever the drawing scale, so they are divided by 1000 only.

@@ -151,13 +151,19 @@ class TPNDBasePara : public TPND2DItem,
   // The normalised box of points 1 and 2; outside a read, a new width or height lays the lines
   // out again.
   void CalcBounds() override;
-  // The type code (11), the 2D record and the paragraph's fields with its stored lines.
+  // The item's type code (11 for a paragraph), the 2D record and the paragraph's fields with its stored lines.
   void WriteData(TBinaryWriter& bW) const override;
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   TQZLBase CenterPoint() const override;
 
  protected:
+  // Kinds built on the paragraph: the same item under their own type code.
+  TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType);
+  TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer, TQZLItemType aType);
+  // The box line of the SVG export (under a pen or a fill), shared with the kinds built on it.
+  void WriteSVGBox(std::vector<std::string>& svg, TQZLExportSVG ExportType, float Factor) const;
+
   int32_t fRadio = 0;
   TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
   TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;

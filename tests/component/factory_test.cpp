@@ -18,6 +18,7 @@
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -60,6 +61,8 @@ TEST_F(FactoryTest, BuildersPlaceTheirPointsInBasePoints) {
       // The far corner converts the sum: 0.0004 + 0.0003 mm is 0.7 micrometres, rounded to 1.
       {"AddParagraph", [](TPNDBaseLabel& d) { return TPNDFactory::AddParagraph(d, 0.0004f, 10, 0.0003f, 2.5f); },
        {{0, 10000}, {1, 12500}}},
+      {"AddRichText", [](TPNDBaseLabel& d) { return TPNDFactory::AddRichText(d, 2, 3, 40, 20); },
+       {{2000, 3000}, {42000, 23000}}},
       {"AddLine", [](TPNDBaseLabel& d) { return TPNDFactory::AddLine(d, 80, 60, 94.5f, -52); },
        {{80000, 60000}, {94500, -52000}}},
       {"AddArrowLine", [](TPNDBaseLabel& d) { return TPNDFactory::AddArrowLine(d, 99, 52, 99, 62); },
@@ -126,6 +129,17 @@ TEST_F(FactoryTest, EachKindTakesItsPartOfTheLayerStyle) {
   EXPECT_EQ(para->GetFontColor(), 0xFF778899u);
   EXPECT_TRUE(para->GetBold());
   EXPECT_TRUE(para->GetItalic());
+
+  // The rich text takes the paragraph's properties; its base format follows them.
+  TPNDRichText* rich = TPNDFactory::AddRichText(*doc, 0, 0, 10, 10);
+  EXPECT_EQ(rich->GetColor(), 0xFF112233u);
+  EXPECT_EQ(rich->BasePenWidth(), 700);
+  EXPECT_EQ(rich->GetBackColor(), 0xFF445566u);
+  EXPECT_EQ(rich->GetFontName(), "Courier New");
+  EXPECT_FLOAT_EQ(rich->GetFontHeight(), 4.5f);
+  EXPECT_EQ(rich->GetFontColor(), 0xFF778899u);
+  EXPECT_TRUE(rich->GetBold());
+  EXPECT_TRUE(rich->GetItalic());
 
   TPNDBarcode* code = TPNDFactory::AddBarcode(*doc, 0, 0, "AB12", TQZLBarType::btCODE39);
   EXPECT_EQ(code->GetColor(), 0xFF112233u);
@@ -196,6 +210,8 @@ TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
       {"NewText", [](TPNDBaseLabel& d) { return d.NewText(1000, 2000); }, is(static_cast<TPNDText*>(nullptr))},
       {"NewParagraph", [](TPNDBaseLabel& d) { return d.NewParagraph(1000, 2000, 3000, 4000); },
        is(static_cast<TPNDParagraph*>(nullptr))},
+      {"NewRichText", [](TPNDBaseLabel& d) { return d.NewRichText(1000, 2000, 3000, 4000); },
+       is(static_cast<TPNDRichText*>(nullptr))},
       {"NewPoint", [](TPNDBaseLabel& d) { return d.NewPoint(1000, 2000); }, is(static_cast<TPNDPoint*>(nullptr))},
       {"NewLine", [](TPNDBaseLabel& d) { return d.NewLine(1000, 2000, 3000, 4000); },
        is(static_cast<TPNDLine*>(nullptr))},
@@ -294,7 +310,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
     std::function<void(TPondariVCL&)> create;
   };
   const Case cases[] = {
-      {"rich text", [](TPondariVCL& d) { d.NewRichText(0, 0, 1, 1); }},
       {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 1, 1); }},
       {"sector", [](TPondariVCL& d) { d.NewSector(0, 0, 5, 0, 1); }},
       {"circle", [](TPondariVCL& d) { d.NewCircle(0, 0, 5); }},

@@ -22,6 +22,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -60,6 +61,8 @@ const std::vector<Kind>& Kinds() {
        }},
       {"paragraph", TQZLItemType::itPara, [](TPondariVCL& d) { return d.NewParagraph(1000, 2000, 40000, 20000); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDParagraph&>(i).SetText("Two lines of words that wrap"); }},
+      {"rich text", TQZLItemType::itRichText, [](TPondariVCL& d) { return d.NewRichText(1000, 2000, 40000, 20000); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDRichText&>(i).SetText("<B>Two</B> lines<BR><FC:FF0000>red"); }},
       {"barcode", TQZLItemType::itBarcode,
        [](TPondariVCL& d) { return d.NewBarcode(1000, 2000, "CA7893P", TQZLBarType::btCODE39); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDBarcode&>(i).SetBarHeight(9.5f); }},
@@ -215,7 +218,7 @@ TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
     int32_t code;
     const char* kind;
   };
-  const Case cases[] = {{8, "circle"}, {13 + 128, "PDF417"}, {16, "image"}, {27, "sector"}, {29, "rich text"}};
+  const Case cases[] = {{8, "circle"}, {13 + 128, "PDF417"}, {16, "image"}, {27, "sector"}, {28, "packaging"}};
   const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
     try {
       aCreate();

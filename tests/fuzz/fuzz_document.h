@@ -30,6 +30,7 @@
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
+#include "render/rich_text_component.h"
 #include "render/text_components.h"
 
 namespace pnd::fuzz {
@@ -42,6 +43,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,
     TQZLItemType::itPolyLine, TQZLItemType::itArc, TQZLItemType::itPolygon, TQZLItemType::itBezier,
     TQZLItemType::itDim,
+    TQZLItemType::itRichText,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -60,6 +62,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itDim: return TPNDDim::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itRichText: return TPNDRichText::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -79,6 +82,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPolygon: return TPNDPolygon::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itDim: return TPNDDim::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itRichText: return TPNDRichText::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,7 +17,7 @@
 #include "render/draw_context.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
-#include "render/render_startup.h"
+#include "tests/fuzz/fuzz_gui.h"
 
 namespace {
 
@@ -44,12 +43,7 @@ TPNDBaseItem* ReadItem(TPNDBaseLabel& doc, TBinaryReader& reader) {
 
 // Painting needs the measuring services and a GUI application.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "painters_fuzz";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  StartupRender();
-  if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+  pnd::fuzz::StartPainting();
   return 0;
 }
 

@@ -1,0 +1,266 @@
+#include "items/text/rich_text_item.h"
+
+#include <algorithm>
+
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/measure.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+using A = TQZLAngle;
+using H = TQZLHorzAlign;
+}  // namespace
+
+TPNDBaseRichText::TPNDBaseRichText(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBasePara(aOwner, aPreview, TQZLItemType::itRichText) {}
+
+TPNDBaseRichText::TPNDBaseRichText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBasePara(aOwner, aPreview, aLayer, TQZLItemType::itRichText) {}
+
+// ---- Mark-up ----
+
+TRichTextFormat TPNDBaseRichText::BaseFormat() const {
+  TRichTextFormat f;
+  f.FontName = fFontName;
+  f.FontSize = fFontHeight;
+  f.FontColor = fFontColor;
+  f.BackColor = 0;
+  f.Bold = fBold;
+  f.Italic = fItalic;
+  f.Underline = fUnderline;
+  f.Strikeout = fStrikeout;
+  return f;
+}
+
+void TPNDBaseRichText::ParseRichText(const std::string& aText, TRichTextFormats& aFormats, TRichTextParsed& aParsed,
+                                     bool aIgnoreLineBreaks) const {
+  ParseMarkup(aText, BaseFormat(), fHorzAlign, aFormats, aParsed, aIgnoreLineBreaks);
+}
+
+void TPNDBaseRichText::BuildLines() {
+  // The draw segments index the format table that is replaced here: they go with it.
+  fDrawSegments.clear();
+  fFormatFaces.clear();
+  ParseRichText(fText, fFormats, fParsedSegments, false);
+  BuildMarkupLines(fFormats, fParsedSegments, fLines);
+}
+
+void TPNDBaseRichText::Reparse() {
+  BuildLines();
+  NotifyRecalc();
+}
+
+void TPNDBaseRichText::UsableSize(int64_t& aUW, int64_t& aUH, bool aFallback) const {
+  const int64_t W = BaseScaleWidth(), Hh = BaseScaleHeight();
+  const int64_t px2 = SatAdd(int64_t{fPaddingX}, int64_t{fPaddingX});
+  const int64_t py2 = SatAdd(int64_t{fPaddingY}, int64_t{fPaddingY});
+  if (fAngle == A::ag90 || fAngle == A::ag270) {
+    aUW = SatSub(Hh, py2);
+    aUH = SatSub(W, px2);
+  } else {
+    aUW = SatSub(W, px2);
+    aUH = SatSub(Hh, py2);
+  }
+  if (aFallback) {
+    if (aUW <= 0) aUW = W;
+    if (aUH <= 0) aUH = Hh;
+  }
+}
+
+double TPNDBaseRichText::FormatRatio(int32_t aFormatIdx) const {
+  if (aFormatIdx >= 0 && static_cast<size_t>(aFormatIdx) < fFormatFaces.size()) {
+    const double r = fFormatFaces[static_cast<size_t>(aFormatIdx)].ratio;
+    if (r > 0) return r;
+  }
+  return fRatio > 0 ? fRatio : 1.0;
+}
+
+long double TPNDBaseRichText::FormatAscent(int32_t aFormatIdx) const {
+  if (aFormatIdx < 0 || static_cast<size_t>(aFormatIdx) >= fFormats.size()) return 0;
+  const long double size = fFormats[static_cast<size_t>(aFormatIdx)].FontSize;
+  if (static_cast<size_t>(aFormatIdx) < fFormatFaces.size()) {
+    const double ascent = fFormatFaces[static_cast<size_t>(aFormatIdx)].face.ascent;
+    if (ascent > 0) return size * FormatRatio(aFormatIdx) * ascent;
+  }
+  return size * 0.8L;
+}
+
+// ---- Setters ----
+
+void TPNDBaseRichText::SetFontHeight(float aValue) {
+  const int32_t before = fFontHeight;
+  TPNDBasePara::SetFontHeight(aValue);
+  if (fFontHeight != before) Reparse();
+}
+
+void TPNDBaseRichText::SetFontName(const std::string& aValue) {
+  if (aValue == fFontName) return;
+  TPNDTxtCmd::AddCommand(*this, 1);
+  fFontName = aValue;
+  Reparse();
+}
+
+void TPNDBaseRichText::SetFontColor(TAlphaColor aValue) {
+  if (aValue == fFontColor) return;
+  TPNDColorCmd::AddCommand(*this, 3);
+  fFontColor = aValue;
+  Reparse();
+}
+
+namespace {
+// A flag of the base font: undo command, store, re-parse.
+template <class F>
+void SetFontFlag(TPNDBaseItem& aItem, bool& aField, bool aValue, uint16_t aIndex, F&& aReparse) {
+  if (aValue == aField) return;
+  TPNDBoolCmd::AddCommand(aItem, aIndex);
+  aField = aValue;
+  aReparse();
+}
+}  // namespace
+
+void TPNDBaseRichText::SetBold(bool aValue) { SetFontFlag(*this, fBold, aValue, 2, [this] { Reparse(); }); }
+void TPNDBaseRichText::SetItalic(bool aValue) { SetFontFlag(*this, fItalic, aValue, 3, [this] { Reparse(); }); }
+void TPNDBaseRichText::SetUnderline(bool aValue) { SetFontFlag(*this, fUnderline, aValue, 4, [this] { Reparse(); }); }
+void TPNDBaseRichText::SetStrikeout(bool aValue) { SetFontFlag(*this, fStrikeout, aValue, 5, [this] { Reparse(); }); }
+
+void TPNDBaseRichText::SetText(const std::string& aValue) {
+  // Mark-up typed or pasted by a host may carry malformed UTF-8; the item keeps valid text only.
+  std::string normal = NormalizeMarkup(ValidUtf8(aValue));
+  if (normal == fText) return;
+  fText = std::move(normal);
+  Reparse();
+}
+
+// ---- Reading and data ----
+
+void TPNDBaseRichText::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  const std::string before = fText;
+  TPNDBasePara::SetData(aType, aName, aFormat);
+  if (fText != before) Reparse();
+}
+
+void TPNDBaseRichText::FillData(bool aRecalc) {
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  BuildLines();
+  if (aRecalc) Recalc(2);
+}
+
+void TPNDBaseRichText::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
+  TPNDBasePara::ReadJson(aVersion, aJson);
+  BuildLines();
+}
+
+void TPNDBaseRichText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPNDBasePara::ReadData(aVersion, bR, aReadType);
+  BuildLines();
+}
+
+// ---- SVG ----
+
+void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                                float Factor, bool attrID) const {
+  WriteSVGBox(svg, ExportType, Factor);
+  if (fText.empty() || fDrawSegments.empty()) return;
+  const auto N = [&](long double v) { return SVGNumber(ExportType, static_cast<float>(v), Factor); };
+  const auto mm = [](int64_t v) { return static_cast<long double>(v) / 1000.0L; };
+  float fx = 0, fy = 0;
+  TextOrigin(fAngle, GetPointMMX(1), GetPointMMY(1), GetPointMMX(2), GetPointMMY(2),
+             static_cast<float>(mm(fPaddingX)), static_cast<float>(mm(fPaddingY)), fx, fy);
+  const long double x = fx, y = fy;
+  // The width the lines were laid out in: along the height at a quarter turn.
+  int64_t UW = 0, UH = 0;
+  UsableSize(UW, UH, true);
+  const long double W = mm(UW);
+
+  std::string itemStyle = SVGFontStyle(fBold, fItalic, fUnderline);
+  if (fStrikeout) itemStyle += fUnderline ? " line-through" : "\" text-decoration=\"line-through";
+  const std::string itemSize = N(GetFontHeight() * (fRatio > 0 ? fRatio : 1.0));
+  static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
+                                            " transform=\"rotate(-270 "};
+  const auto faceOf = [&](int32_t aIdx) {
+    return static_cast<size_t>(aIdx) < fFormatFaces.size() ? fFormatFaces[static_cast<size_t>(aIdx)].face
+                                                           : TSVGFace{};
+  };
+
+  std::string line;
+  int64_t key = 0;
+  long double o = 0;
+  for (size_t k = 0; k < fDrawSegments.size(); ++k) {
+    const TRichTextDrawSegment& s = fDrawSegments[k];
+    if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= fFormats.size()) continue;
+    const TRichTextFormat& F = fFormats[static_cast<size_t>(s.FormatIdx)];
+    if (!line.empty() && s.bY != key) {
+      svg.push_back(line + "</text>");
+      line.clear();
+    }
+    if (line.empty()) {
+      long double sum = 0, ascent = 0;
+      for (size_t j = k; j < fDrawSegments.size() && fDrawSegments[j].bY == s.bY; ++j) {
+        sum += fDrawSegments[j].Width;
+        ascent = std::max(ascent, FormatAscent(fDrawSegments[j].FormatIdx));
+      }
+      long double d = 0;
+      if (s.HorzAlign == H::haCenter)
+        d = (W - sum / 1000.0L) / 2;
+      else if (s.HorzAlign == H::haRight)
+        d = W - sum / 1000.0L;
+      o = d < 0 ? 0 : d;
+      // The baseline lies the line's largest ascent below its top, as the painter places it.
+      const long double b = mm(s.bY) + ascent / 1000.0L;
+      long double tx = x, ty = y;
+      switch (fAngle) {
+        case A::ag0: tx = x + o; ty = y + b; break;
+        case A::ag90: tx = x + b; ty = y - o; break;
+        case A::ag180: tx = x - o; ty = y - b; break;
+        case A::ag270: tx = x - b; ty = y + o; break;
+      }
+      const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
+      line = "<text" + GetAttrID(attrID) + " x=\"" + N(tx) + "\" y=\"" + N(ty) + "\"" + T + " font-family=\"" +
+             SVGFontFamily(fFontName, fFace) + itemStyle + "\"" + " font-size=\"" + itemSize + "\"" + " " +
+             SVGFill(fFontColor, true) + " xml:space=\"preserve\">";
+      key = s.bY;
+    }
+
+    std::string a;
+    if (F.FontName.str() != fFontName) a += " font-family=\"" + SVGFontFamily(F.FontName.str(), faceOf(s.FormatIdx)) + "\"";
+    const std::string size = N(F.FontMMSize() * FormatRatio(s.FormatIdx));
+    if (size != itemSize) a += " font-size=\"" + size + "\"";
+    if (F.Bold && !fBold) a += " font-weight=\"bold\"";
+    if (F.Italic && !fItalic) a += " font-style=\"italic\"";
+    if (F.Underline && !fUnderline) a += " text-decoration=\"underline\"";
+    if (F.Strikeout && !fStrikeout) {
+      // The segment's own underline and its strike-out share one decoration; an underline of the
+      // whole item comes from the text element.
+      const std::string underline = " text-decoration=\"underline\"";
+      const size_t at = a.find(underline);
+      if (at != std::string::npos)
+        a.replace(at, underline.size(), " text-decoration=\"underline line-through\"");
+      else
+        a += " text-decoration=\"line-through\"";
+    }
+    if (F.FontColor != fFontColor) a += " " + SVGFill(F.FontColor, true);
+
+    if (F.BackColor != 0 && (F.BackColor >> 24) != 0) {
+      const long double w = mm(s.Width), h = mm(s.Height), by = mm(s.bY);
+      long double rx = 0, ry = 0, rw = w, rh = h;
+      switch (fAngle) {
+        case A::ag0: rx = x + o; ry = y + by; break;
+        case A::ag90: rx = x + by; ry = y - o - w; rw = h; rh = w; break;
+        case A::ag180: rx = x - o - w; ry = y - by - h; break;
+        case A::ag270: rx = x - by - h; ry = y + o; rw = h; rh = w; break;
+      }
+      svg.push_back("<rect x=\"" + N(rx) + "\" y=\"" + N(ry) + "\" width=\"" + N(rw) + "\" height=\"" + N(rh) +
+                    "\" " + SVGFill(F.BackColor, true) + " stroke=\"none\"/>");
+    }
+    line += "<tspan" + a + ">" + XMLEscape(s.Text) + "</tspan>";
+    o += mm(s.Width);
+  }
+  if (!line.empty()) svg.push_back(line + "</text>");
+}
+
+}  // namespace pnd

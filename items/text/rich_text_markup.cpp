@@ -1,0 +1,602 @@
+#include "items/text/rich_text_markup.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <unordered_map>
+
+#include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+const std::shared_ptr<const std::string>& TSharedName::Empty() {
+  static const std::shared_ptr<const std::string> empty = std::make_shared<const std::string>();
+  return empty;
+}
+
+namespace {
+
+using H = TQZLHorzAlign;
+
+// One tag as written: the position is on "<" when reading starts.
+struct TTag {
+  bool closing = false;
+  std::string name;   // upper-cased, without "/"
+  std::string value;  // as written
+  bool hasValue = false;
+  size_t end = 0;     // the position after the tag
+};
+
+TTag ReadTag(std::string_view s, size_t pos) {
+  TTag t;
+  size_t i = pos + 1;
+  if (i < s.size() && s[i] == '/') {
+    t.closing = true;
+    ++i;
+  }
+  const size_t nameStart = i;
+  while (i < s.size() && s[i] != ':' && s[i] != '=' && s[i] != '>') ++i;
+  t.name = UpperCaseAscii(s.substr(nameStart, i - nameStart));
+  if (i < s.size() && (s[i] == ':' || s[i] == '=')) {
+    ++i;
+    t.hasValue = true;
+    const size_t valueStart = i;
+    while (i < s.size() && s[i] != '>') ++i;
+    t.value = std::string(s.substr(valueStart, i - valueStart));
+  }
+  if (i < s.size() && s[i] == '>') ++i;
+  t.end = i;
+  return t;
+}
+
+// The eight names that push and pop a format; index into a table of counts.
+int FormatTagIndex(std::string_view aName) {
+  static constexpr std::array<std::string_view, 8> kNames = {"B", "I", "U", "S", "FN", "FS", "FC", "BC"};
+  for (size_t k = 0; k < kNames.size(); ++k)
+    if (kNames[k] == aName) return static_cast<int>(k);
+  return -1;
+}
+
+bool HasValueKey(int aIndex) { return aIndex >= 4; }
+
+// A decimal Int32 with an optional sign, nothing else; false when it does not fit.
+bool DecimalInt32(std::string_view v, int32_t& aOut) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+  if (i == v.size()) return false;
+  int64_t n = 0;
+  for (; i < v.size(); ++i) {
+    if (v[i] < '0' || v[i] > '9') return false;
+    n = n * 10 + (v[i] - '0');
+    if (n > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
+  }
+  if (negative) n = -n;
+  if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return false;
+  aOut = static_cast<int32_t>(n);
+  return true;
+}
+
+// A colour value: six hexadecimal digits are an opaque RRGGBB, other lengths an AARRGGBB value.
+// False for an empty value, a non-hexadecimal one or one beyond 32 bits.
+bool HexColor(std::string_view v, TAlphaColor& aOut) {
+  if (v.empty()) return false;
+  uint64_t n = v.size() == 6 ? 0xFF : 0;
+  for (const char c : v) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    n = n * 16 + static_cast<uint64_t>(d);
+    if (n > 0xFFFFFFFFull) return false;
+  }
+  aOut = static_cast<TAlphaColor>(n);
+  return true;
+}
+
+// The lookup key of a format whose font name is interned: equal names share one object.
+struct TFormatKey {
+  const std::string* name;
+  int32_t size;
+  TAlphaColor fc, bc;
+  uint8_t flags;
+  bool operator==(const TFormatKey&) const = default;
+};
+
+struct TFormatKeyHash {
+  size_t operator()(const TFormatKey& k) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.name);
+    const auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<uint32_t>(k.size));
+    mix(k.fc);
+    mix(k.bc);
+    mix(k.flags);
+    return static_cast<size_t>(h);
+  }
+};
+
+class TMarkupParser {
+ public:
+  TMarkupParser(TRichTextFormats& aFormats, TRichTextParsed& aParsed) : fFormats(aFormats), fParsed(aParsed) {}
+
+  void Run(std::string_view s, const TRichTextFormat& aBase, H aAlign, bool aIgnoreLineBreaks) {
+    fCurrent = aBase;
+    fCurrent.FontName = Intern(aBase.FontName.str());
+    fBaseAlign = aAlign;
+    fAlign = aAlign;
+    size_t i = 0;
+    while (i < s.size()) {
+      const char c = s[i];
+      if (c == '\r' || c == '\n') {
+        if (!aIgnoreLineBreaks) Add(true);
+        const char other = c == '\r' ? '\n' : '\r';
+        i += (i + 1 < s.size() && s[i + 1] == other) ? 2 : 1;
+      } else if (c == '<') {
+        if (!fPending.empty()) Add(false);
+        const TTag t = ReadTag(s, i);
+        Apply(t);
+        i = t.end;
+      } else {
+        // Runs of plain bytes at once; every delimiter is ASCII, so UTF-8 sequences never split.
+        size_t j = i + 1;
+        while (j < s.size() && s[j] != '<' && s[j] != '\r' && s[j] != '\n') ++j;
+        fPending.append(s.substr(i, j - i));
+        i = j;
+      }
+    }
+    if (!fPending.empty()) Add(false);
+  }
+
+ private:
+  const TSharedName& Intern(const std::string& aName) {
+    auto it = fNames.find(aName);
+    if (it == fNames.end()) it = fNames.emplace(aName, TSharedName(aName)).first;
+    return it->second;
+  }
+
+  int32_t FormatIndex() {
+    const uint8_t flags = static_cast<uint8_t>(fCurrent.Bold | fCurrent.Italic << 1 | fCurrent.Underline << 2 |
+                                               fCurrent.Strikeout << 3);
+    const TFormatKey key{&fCurrent.FontName.str(), fCurrent.FontSize, fCurrent.FontColor, fCurrent.BackColor, flags};
+    const auto [it, added] = fIndex.emplace(key, static_cast<int32_t>(fFormats.size()));
+    if (added) fFormats.push_back(fCurrent);
+    return it->second;
+  }
+
+  void Add(bool aBreak) {
+    TRichTextParsedSegment seg;
+    seg.Text = std::move(fPending);
+    seg.FormatIdx = FormatIndex();
+    seg.IsLineBreak = aBreak;
+    seg.HorzAlign = fAlign;
+    fParsed.push_back(std::move(seg));
+    fPending.clear();
+  }
+
+  void Apply(const TTag& t) {
+    if (t.closing) {
+      if (t.name == "L" || t.name == "C" || t.name == "R") {
+        fAlign = fBaseAlign;
+      } else if (FormatTagIndex(t.name) >= 0 && !fStack.empty()) {
+        fCurrent = std::move(fStack.back());
+        fStack.pop_back();
+      }
+      return;
+    }
+    if (t.name == "BR") {
+      Add(true);
+      return;
+    }
+    if (t.name == "L") { fAlign = H::haLeft; return; }
+    if (t.name == "C") { fAlign = H::haCenter; return; }
+    if (t.name == "R") { fAlign = H::haRight; return; }
+    const int k = FormatTagIndex(t.name);
+    if (k < 0) return;
+    fStack.push_back(fCurrent);
+    switch (k) {
+      case 0: fCurrent.Bold = true; break;
+      case 1: fCurrent.Italic = true; break;
+      case 2: fCurrent.Underline = true; break;
+      case 3: fCurrent.Strikeout = true; break;
+      case 4: fCurrent.FontName = Intern(t.value); break;
+      case 5: {
+        // Small numbers are millimetres, others base units. A size of 0 or below cannot be drawn
+        // or laid out, so it counts as not convertible, like a number that does not fit.
+        int32_t n = 0;
+        if (DecimalInt32(t.value, n) && n > 0) fCurrent.FontSize = n <= 100 ? n * 1000 : n;
+        break;
+      }
+      case 6: HexColor(t.value, fCurrent.FontColor); break;
+      case 7: HexColor(t.value, fCurrent.BackColor); break;
+      default: break;
+    }
+  }
+
+  TRichTextFormats& fFormats;
+  TRichTextParsed& fParsed;
+  TRichTextFormat fCurrent;
+  std::vector<TRichTextFormat> fStack;
+  std::unordered_map<std::string, TSharedName> fNames;
+  std::unordered_map<TFormatKey, int32_t, TFormatKeyHash> fIndex;
+  std::string fPending;
+  H fAlign = H::haLeft, fBaseAlign = H::haLeft;
+};
+
+bool IsMarkupBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The words of a text split at every blank; empty words stay.
+std::vector<std::string> SplitWords(const std::string& aText) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  for (;;) {
+    const size_t blank = aText.find(' ', start);
+    if (blank == std::string::npos) {
+      words.push_back(aText.substr(start));
+      return words;
+    }
+    words.push_back(aText.substr(start, blank - start));
+    start = blank + 1;
+  }
+}
+
+int64_t LineOffset(H aAlign, int64_t aRoom, int64_t aUsed) {
+  const int64_t free = SatSub(aRoom, aUsed);
+  if (aAlign == H::haCenter) return free / 2;
+  if (aAlign == H::haRight) return free;
+  return 0;
+}
+
+int32_t Utf16Len(const std::string& s) { return static_cast<int32_t>(std::min<size_t>(Utf16Length(s), INT32_MAX)); }
+
+}  // namespace
+
+// ---- Normal form ----
+
+std::string NormalizeMarkup(std::string_view s) {
+  if (s.find('<') == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::vector<TRichTextOpenTag> stack;
+  std::array<size_t, 8> open{};  // entries of each format name on the stack
+  std::string lastTag;            // upper-case text of the last tag written; empty: none
+  const auto push = [&](std::string aName, std::string aKey, int k) {
+    stack.push_back({std::move(aName), std::move(aKey)});
+    ++open[static_cast<size_t>(k)];
+  };
+  const auto pop = [&] {
+    --open[static_cast<size_t>(FormatTagIndex(stack.back().Name))];
+    stack.pop_back();
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '<' || i + 1 == s.size()) {
+      out.push_back(s[i++]);
+      lastTag.clear();
+      continue;
+    }
+    const TTag t = ReadTag(s, i);
+    const std::string_view raw = s.substr(i, t.end - i);
+    std::string upper = UpperCaseAscii(raw);
+    i = t.end;
+    // A repeated tag changes nothing, except a break, which is content: two breaks make an empty
+    // line.
+    if (!lastTag.empty() && upper == lastTag && t.name != "BR") continue;
+    const int k = FormatTagIndex(t.name);
+    if (k < 0) {
+      out.append(raw);
+      lastTag = std::move(upper);
+      continue;
+    }
+    std::string key = HasValueKey(k) ? UpperCaseAscii(t.value) : std::string();
+    if (!t.closing) {
+      if (!stack.empty() && stack.back().Name == t.name && stack.back().ValueKey == key) continue;
+      out.append(raw);
+      lastTag = std::move(upper);
+      push(t.name, std::move(key), k);
+      continue;
+    }
+    if (!stack.empty() && stack.back().Name == t.name) {
+      // A closing tag, blanks and the same opening tag again: the runs merge into the blanks.
+      size_t j = i;
+      while (j < s.size() && IsMarkupBlank(s[j])) ++j;
+      if (j + 1 < s.size() && s[j] == '<') {
+        const TTag next = ReadTag(s, j);
+        if (!next.closing && next.name == t.name &&
+            (HasValueKey(k) ? UpperCaseAscii(next.value) : std::string()) == stack.back().ValueKey) {
+          out.append(s.substr(i, j - i));
+          lastTag.clear();
+          i = next.end;
+          continue;
+        }
+      }
+      out.append(raw);
+      lastTag = std::move(upper);
+      pop();
+      continue;
+    }
+    if (open[static_cast<size_t>(k)] == 0) continue;  // nothing of that name is open
+    while (stack.back().Name != t.name) {
+      out += "</" + stack.back().Name + ">";
+      pop();
+    }
+    out.append(raw);
+    lastTag = std::move(upper);
+    pop();
+  }
+  return out;
+}
+
+// ---- Parse and lines ----
+
+void ParseMarkup(std::string_view aText, const TRichTextFormat& aBase, TQZLHorzAlign aAlign,
+                 TRichTextFormats& aFormats, TRichTextParsed& aParsed, bool aIgnoreLineBreaks) {
+  aFormats.clear();
+  aParsed.clear();
+  if (aText.empty()) return;
+  TMarkupParser(aFormats, aParsed).Run(aText, aBase, aAlign, aIgnoreLineBreaks);
+}
+
+void BuildMarkupLines(const TRichTextFormats& aFormats, const TRichTextParsed& aParsed,
+                      std::vector<TRichTextLine>& aLines) {
+  aLines.clear();
+  if (aParsed.empty()) return;
+  aLines.emplace_back();
+  aLines.back().HorzAlign = aParsed.front().HorzAlign;
+  for (const TRichTextParsedSegment& p : aParsed) {
+    if (p.Text.empty() && !p.IsLineBreak) continue;
+    const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
+    aLines.back().Segments.push_back(TRichTextSegment{p.Text, f, 0, f.FontSize});
+    if (p.IsLineBreak) {
+      aLines.emplace_back();
+      aLines.back().HorzAlign = p.HorzAlign;
+    }
+  }
+}
+
+// ---- Layouts ----
+
+void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
+                    int64_t aMaxWidth, int64_t aMaxHeight, int32_t aFontHeight, float aInterline,
+                    TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure) {
+  aDraw.clear();
+  if (aParsed.empty()) return;
+  int64_t x = 0, y = 0;
+  int32_t lineHeight = 0;
+  H align = aAlign;
+  TRichTextDraw line;
+  bool endedWithBlank = false;
+  const auto add = [&](const std::string& aText, int32_t aFormat, int32_t aWidth, int32_t aHeight) {
+    line.push_back(TRichTextDrawSegment{aText, aFormat, x, y, aWidth, aHeight, align, false});
+    x = SatAdd(x, aWidth);
+  };
+  const auto endLine = [&] {
+    int64_t w = 0;
+    for (const TRichTextDrawSegment& d : line) w = SatAdd(w, d.Width);
+    const int64_t offset = LineOffset(align, aMaxWidth, w);
+    for (TRichTextDrawSegment& d : line) {
+      d.bX = SatAdd(d.bX, offset);
+      aDraw.push_back(std::move(d));
+    }
+    line.clear();
+  };
+  const auto step = [&](int32_t aHeight) {
+    return Round(static_cast<long double>(aHeight) * static_cast<long double>(aInterline));
+  };
+  for (const TRichTextParsedSegment& p : aParsed) {
+    const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
+    align = p.HorzAlign;
+    lineHeight = std::max(lineHeight, f.FontSize);
+    bool blankAdded = false;
+    if (endedWithBlank && x > 0) {
+      add(" ", p.FormatIdx, aMeasure(" ", f), f.FontSize);
+      blankAdded = true;
+    }
+    const std::vector<std::string> words = SplitWords(p.Text);
+    bool leadingAdded = false;
+    if (!p.Text.empty() && p.Text.front() == ' ' && x > 0 && !blankAdded) {
+      add(" ", p.FormatIdx, aMeasure(" ", f), f.FontSize);
+      leadingAdded = true;
+    }
+    bool stopped = false;
+    for (size_t w = 0; w < words.size() && !stopped; ++w) {
+      if (words[w].empty()) continue;
+      if (w > 0 && x > 0 && !(w == 1 && leadingAdded && words[0].empty())) {
+        const int32_t bw = aMeasure(" ", f), ww = aMeasure(words[w], f);
+        if (SatAdd(SatAdd(x, bw), ww) > aMaxWidth) {
+          endLine();
+          y = SatAdd(y, step(lineHeight));
+          x = 0;
+          lineHeight = f.FontSize;
+          if (SatAdd(y, lineHeight) > aMaxHeight) return;
+        } else {
+          add(" ", p.FormatIdx, bw, f.FontSize);
+        }
+      }
+      add(words[w], p.FormatIdx, aMeasure(words[w], f), f.FontSize);
+    }
+    endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
+    if (p.IsLineBreak) {
+      endLine();
+      y = SatAdd(y, step(lineHeight));
+      x = 0;
+      lineHeight = 0;
+      endedWithBlank = false;
+      if (SatAdd(y, aFontHeight) > aMaxHeight) return;
+    }
+  }
+  if (!line.empty()) endLine();
+}
+
+void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
+                        int64_t aUW, int64_t aUH, int32_t aExtra, const TRichTextMeasure& aMeasure) {
+  aDraw.clear();
+  int64_t x = 0, Y = 0;
+  int32_t lineHeight = 0;
+  size_t lineStart = 0;
+  bool endedWithBlank = false;
+  H align = H::haLeft;
+  const auto alignLine = [&] {
+    int64_t sum = 0;
+    for (size_t k = lineStart; k < aDraw.size(); ++k) sum = SatAdd(sum, aDraw[k].Width);
+    const int64_t offset = LineOffset(align, aUW, sum);
+    if (offset > 0)
+      for (size_t k = lineStart; k < aDraw.size(); ++k) aDraw[k].bX = SatAdd(aDraw[k].bX, offset);
+  };
+  // Breaks the line; true when the next line, h high, would pass the usable height.
+  const auto breakLine = [&](int32_t h) {
+    alignLine();
+    lineStart = aDraw.size();
+    Y = SatAdd(SatAdd(Y, lineHeight), aExtra);
+    lineHeight = 0;
+    x = 0;
+    return aUH > 0 && aUH < SatAdd(Y, h);
+  };
+  for (const TRichTextParsedSegment& p : aParsed) {
+    const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
+    const int32_t h = f.FontSize;
+    align = p.HorzAlign;
+    const auto add = [&](std::string aText, int32_t aWidth) {
+      aDraw.push_back(TRichTextDrawSegment{std::move(aText), p.FormatIdx, x, Y, aWidth, h, p.HorzAlign, false});
+      x = SatAdd(x, aWidth);
+      lineHeight = std::max(lineHeight, h);
+    };
+    const std::vector<std::string> words = SplitWords(p.Text);
+    const auto firstWord = std::find_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); });
+    if (endedWithBlank && x > 0 && firstWord != words.end()) {
+      if (SatAdd(x, aMeasure(" " + *firstWord, f)) > aUW) {
+        if (breakLine(h)) return;
+      } else {
+        add(" ", aMeasure(" ", f));
+      }
+    }
+    for (size_t w = 0; w < words.size(); ++w) {
+      if (words[w].empty()) continue;
+      if (x > 0 && w > 0) {
+        if (SatAdd(x, aMeasure(" " + words[w], f)) <= aUW) {
+          add(" ", aMeasure(" ", f));
+        } else if (breakLine(h)) {
+          return;
+        }
+      }
+      add(words[w], aMeasure(words[w], f));
+    }
+    endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
+    if (p.IsLineBreak) {
+      // An empty line still takes its height and holds the break.
+      if (aDraw.size() == lineStart)
+        add(std::string(), 0);
+      aDraw.back().IsLineBreak = true;
+      endedWithBlank = false;
+      if (breakLine(h)) return;
+    }
+  }
+  alignLine();
+}
+
+// ---- Positions ----
+
+std::string MarkupPlainText(const TRichTextParsed& aParsed) {
+  std::string s;
+  for (const TRichTextParsedSegment& p : aParsed) {
+    s += p.Text;
+    if (p.IsLineBreak) s.push_back('\n');
+  }
+  return s;
+}
+
+namespace {
+bool IsBreakTag(std::u16string_view m, size_t k) {
+  return k + 4 <= m.size() && m[k] == u'<' && (m[k + 1] == u'B' || m[k + 1] == u'b') &&
+         (m[k + 2] == u'R' || m[k + 2] == u'r') && m[k + 3] == u'>';
+}
+}  // namespace
+
+int32_t MarkupPlainToRich(std::string_view aMarkup, int32_t aPlainPos) {
+  if (aPlainPos < 0 || aMarkup.empty()) return 0;
+  const std::u16string m = Utf8ToUtf16(aMarkup);
+  const int32_t len = static_cast<int32_t>(std::min<size_t>(m.size(), INT32_MAX));
+  int32_t i = 0, after = 0;
+  bool inTag = false;
+  for (int32_t k = 0; k < len; ++k) {
+    const char16_t c = m[static_cast<size_t>(k)];
+    if (c == u'<' && IsBreakTag(m, static_cast<size_t>(k))) {
+      if (aPlainPos == i) return k;
+      if (aPlainPos == i + 1) return k + 4;
+      k += 3;
+      ++i;
+    } else if (c == u'<') {
+      inTag = true;
+    } else if (c == u'>') {
+      inTag = false;
+    } else if (!inTag) {
+      if (aPlainPos == i) return k;
+      ++i;
+      after = k + 1;
+    }
+  }
+  return aPlainPos == i ? after : len;
+}
+
+int32_t MarkupRichToPlain(std::string_view aMarkup, int32_t aRichPos) {
+  if (aRichPos <= 0) return 0;
+  const std::u16string m = Utf8ToUtf16(aMarkup);
+  const size_t n = std::min(static_cast<size_t>(aRichPos), m.size());
+  int32_t count = 0;
+  bool inTag = false;
+  for (size_t k = 0; k < n; ++k) {
+    if (m[k] == u'<' && IsBreakTag(m, k)) {
+      if (static_cast<size_t>(aRichPos) >= k + 4) ++count;
+      k += 3;
+    } else if (m[k] == u'<') {
+      inTag = true;
+    } else if (m[k] == u'>') {
+      inTag = false;
+    } else if (!inTag) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool DrawSegmentAtPlainPos(const TRichTextDraw& aDraw, int32_t aPlainPos, int32_t& aSegIdx, int32_t& aPosInSeg) {
+  aSegIdx = -1;
+  aPosInSeg = 0;
+  if (aDraw.empty()) return false;
+  if (aPlainPos <= 0) {
+    aSegIdx = 0;
+    return true;
+  }
+  int64_t a = 0;
+  for (size_t k = 0; k < aDraw.size(); ++k) {
+    const int32_t L = Utf16Len(aDraw[k].Text);
+    if (aPlainPos < a + L) {
+      aSegIdx = static_cast<int32_t>(k);
+      aPosInSeg = static_cast<int32_t>(aPlainPos - a);
+      return true;
+    }
+    if (aPlainPos == a + L) {
+      aSegIdx = static_cast<int32_t>(k);
+      aPosInSeg = L;
+      return true;
+    }
+    a += L;
+    if (aDraw[k].IsLineBreak) {
+      ++a;
+      if (aPlainPos == a && k + 1 < aDraw.size()) {
+        aSegIdx = static_cast<int32_t>(k + 1);
+        return true;
+      }
+    }
+  }
+  aSegIdx = static_cast<int32_t>(aDraw.size() - 1);
+  aPosInSeg = Utf16Len(aDraw.back().Text);
+  return true;
+}
+
+}  // namespace pnd

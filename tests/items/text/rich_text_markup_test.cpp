@@ -1,0 +1,299 @@
+// Rich-text mark-up: the parse into formats and segments, the normal form, the line model, the two
+// layouts and the position mappings, with a fixed fake measure (1000 base units per UTF-16 unit).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/text_encoding.h"
+#include "items/text/rich_text_markup.h"
+
+namespace pnd::test {
+namespace {
+
+using H = TQZLHorzAlign;
+
+TRichTextFormat Base() {
+  TRichTextFormat f;
+  f.FontName = "Arial";
+  f.FontSize = 6000;
+  return f;
+}
+
+struct TParsed {
+  TRichTextFormats formats;
+  TRichTextParsed parsed;
+};
+
+TParsed Parse(const std::string& aText, bool aIgnoreBreaks = false, H aAlign = H::haLeft) {
+  TParsed p;
+  ParseMarkup(aText, Base(), aAlign, p.formats, p.parsed, aIgnoreBreaks);
+  return p;
+}
+
+// The segments as "text|format|break flag|alignment" joined by ";".
+std::string Segments(const TParsed& p) {
+  std::string s;
+  for (const TRichTextParsedSegment& seg : p.parsed) {
+    if (!s.empty()) s += ";";
+    s += seg.Text + "|" + std::to_string(seg.FormatIdx) + "|" + (seg.IsLineBreak ? "1" : "0") + "|" +
+         std::to_string(static_cast<int>(seg.HorzAlign));
+  }
+  return s;
+}
+
+int32_t FakeMeasure(const std::string& aText, const TRichTextFormat&) {
+  return static_cast<int32_t>(Utf16Length(aText)) * 1000;
+}
+
+TEST(RichTextMarkup, ParseSplitsSegmentsAndFormats) {
+  struct Case {
+    const char* markup;
+    size_t formats;
+    const char* segments;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"plain", 1, "plain|0|0|0"},
+      {"a<B>b</B>c", 2, "a|0|0|0;b|1|0|0;c|0|0|0"},
+      // A closing tag pops whatever was pushed last: "/I" undoes the bold.
+      {"<B>x</I>y", 2, "x|0|0|0;y|1|0|0"},
+      // Closing tags on an empty stack, unknown names and a slashed break are ignored.
+      {"</B>a<X>b</Q>c<BR/>d", 1, "a|0|0|0;b|0|0|0;c|0|0|0;d|0|0|0"},
+      {"a<br>b", 1, "a|0|0|0;|0|1|0;b|0|0|0"},
+      {"a\r\nb\n\rc\r\rd", 1, "a|0|1|0;b|0|1|0;c|0|1|0;|0|1|0;d|0|0|0"},
+      // An unterminated tag at the end is still read; a lone "<" swallows text to the next ">".
+      {"a<B", 1, "a|0|0|0"},
+      {"a<b then c>d", 1, "a|0|0|0;d|0|0|0"},
+      {"ab<", 1, "ab|0|0|0"},
+      {"<C>mid<BR><R>right</R><BR>back", 1, "mid|0|0|1;|0|1|1;right|0|0|2;|0|1|0;back|0|0|0"},
+      // Tags still open at the end change nothing after them.
+      {"<B><I>x", 1, "x|0|0|0"},
+      {"<B>a</B><B>b", 1, "a|0|0|0;b|0|0|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const TParsed p = Parse(c.markup);
+    EXPECT_EQ(p.formats.size(), c.formats);
+    EXPECT_EQ(Segments(p), c.segments);
+  }
+  // The printing parse drops line characters; "BR" still breaks.
+  EXPECT_EQ(Segments(Parse("a\r\nb<BR>c", true)), "ab|0|0|0;|0|1|0;c|0|0|0");
+  EXPECT_EQ(Segments(Parse("</R>x", false, H::haCenter)), "x|0|0|1");
+}
+
+TEST(RichTextMarkup, TagValuesConvertOrKeepThePreviousValue) {
+  struct Case {
+    const char* markup;
+    int32_t size;
+    TAlphaColor font, back;
+  };
+  const Case cases[] = {
+      {"<FS:12>x", 12000, 0xFF000000, 0},
+      {"<FS=4500>x", 4500, 0xFF000000, 0},
+      {"<FS:big>x", 6000, 0xFF000000, 0},
+      {"<FS:0>x", 6000, 0xFF000000, 0},
+      {"<FS:-3>x", 6000, 0xFF000000, 0},
+      {"<FS:2147483648>x", 6000, 0xFF000000, 0},
+      {"<FS:2147483647>x", 2147483647, 0xFF000000, 0},
+      {"<FC:ff0000>x", 6000, 0xFFFF0000, 0},
+      {"<FC:80FF0000>x", 6000, 0x80FF0000, 0},
+      {"<FC:F00>x", 6000, 0x00000F00, 0},
+      {"<FC:GG0000>x", 6000, 0xFF000000, 0},
+      {"<FC:>x", 6000, 0xFF000000, 0},
+      {"<FC:1FFFFFFFF>x", 6000, 0xFF000000, 0},
+      {"<BC:00FF00>x", 6000, 0xFF000000, 0xFF00FF00},
+      {"<BC:zz>x", 6000, 0xFF000000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const TParsed p = Parse(c.markup);
+    ASSERT_EQ(p.parsed.size(), 1u);
+    const TRichTextFormat& f = p.formats[static_cast<size_t>(p.parsed[0].FormatIdx)];
+    EXPECT_EQ(f.FontSize, c.size);
+    EXPECT_EQ(f.FontColor, c.font);
+    EXPECT_EQ(f.BackColor, c.back);
+  }
+  const TParsed p = Parse("<fn:Times New Roman><b><i><u><s>x");
+  const TRichTextFormat& f = p.formats.at(static_cast<size_t>(p.parsed.at(0).FormatIdx));
+  EXPECT_EQ(f.FontName.str(), "Times New Roman");
+  EXPECT_TRUE(f.Bold && f.Italic && f.Underline && f.Strikeout);
+}
+
+TEST(RichTextMarkup, NormalFormDropsRepeatsMergesRunsAndClosesInnerTags) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"no tags", "no tags"},
+      {"<B><B>x</B>", "<B>x</B>"},
+      {"<b><B>x", "<b>x"},
+      {"<FS:12>x<FS:12>y", "<FS:12>xy"},
+      {"<B>a</B> \r\n<B>b</B>", "<B>a \r\nb</B>"},
+      {"<FC:ff0000>a</FC> <FC:FF0000>b", "<FC:ff0000>a b"},
+      {"<FC:ff0000>a</FC> <FC:00FF00>b", "<FC:ff0000>a</FC> <FC:00FF00>b"},
+      {"<B><I>x</B>y", "<B><I>x</I></B>y"},
+      {"x</U>y", "xy"},
+      {"<X><X>a", "<X>a"},
+      // A break is content: two make an empty line and both stay.
+      {"a<BR><BR>b", "a<BR><BR>b"},
+      {"ab<", "ab<"},
+      {"<B>open", "<B>open"},
+      {"a<B", "a<B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NormalizeMarkup(c.in), c.out);
+    // The normal form is its own normal form.
+    EXPECT_EQ(NormalizeMarkup(NormalizeMarkup(c.in)), NormalizeMarkup(c.in));
+  }
+}
+
+TEST(RichTextMarkup, LineModelStartsALineAfterEachBreak) {
+  const TParsed p = Parse("<C>a<B>b</B>\r\n<R>c");
+  std::vector<TRichTextLine> lines;
+  BuildMarkupLines(p.formats, p.parsed, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].HorzAlign, H::haCenter);
+  // The break after the closing tag is a segment of its own, with no text.
+  ASSERT_EQ(lines[0].Segments.size(), 3u);
+  EXPECT_TRUE(lines[0].Segments[1].Format.Bold);
+  EXPECT_EQ(lines[0].Segments[2].Text, "");
+  EXPECT_EQ(lines[0].Segments[1].Height, 6000);
+  EXPECT_EQ(lines[1].HorzAlign, H::haCenter);
+  ASSERT_EQ(lines[1].Segments.size(), 1u);
+  EXPECT_EQ(lines[1].Segments[0].Text, "c");
+  BuildMarkupLines(p.formats, TRichTextParsed{}, lines);
+  EXPECT_TRUE(lines.empty());
+}
+
+// "text@x,y,w" for each draw segment, "/" after a line break.
+std::string Placed(const TRichTextDraw& aDraw) {
+  std::string s;
+  for (const TRichTextDrawSegment& d : aDraw) {
+    if (!s.empty()) s += " ";
+    s += d.Text + "@" + std::to_string(d.bX) + "," + std::to_string(d.bY) + "," + std::to_string(d.Width) +
+         (d.IsLineBreak ? "/" : "");
+  }
+  return s;
+}
+
+TEST(RichTextMarkup, PrintLayoutWrapsAlignsAndStops) {
+  struct Case {
+    const char* markup;
+    int64_t width, height;
+    const char* placed;
+  };
+  const Case cases[] = {
+      {"ab cd", 10000, 100000, "ab@0,0,2000  @2000,0,1000 cd@3000,0,2000"},
+      {"ab cd", 4000, 100000, "ab@0,0,2000 cd@0,6000,2000"},
+      // Centred: shifted by half the free width; wider than the box: a negative offset.
+      {"<C>ab", 10000, 100000, "ab@4000,0,2000"},
+      {"<C>abcdefghijkl", 10000, 100000, "abcdefghijkl@-1000,0,12000"},
+      {"<R>ab<BR>c", 10000, 100000, "ab@8000,0,2000 c@9000,6000,1000"},
+      // A blank at the end of one segment joins it to the next.
+      {"ab <B>cd", 10000, 100000, "ab@0,0,2000  @2000,0,1000 cd@3000,0,2000"},
+      // The box height is used up: the rest is left out.
+      {"ab cd ef", 3000, 13000, "ab@0,0,2000 cd@0,6000,2000"},
+      {"a<BR>b<BR>c", 3000, 13000, "a@0,0,1000 b@0,6000,1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const TParsed p = Parse(c.markup);
+    TRichTextDraw draw;
+    LayoutSegments(p.parsed, p.formats, draw, c.width, c.height, 6000, 1.0f, H::haLeft, FakeMeasure);
+    EXPECT_EQ(Placed(draw), c.placed);
+  }
+}
+
+TEST(RichTextMarkup, ScreenLayoutGivesEmptyLinesTheirHeight) {
+  struct Case {
+    const char* markup;
+    int64_t uw, uh;
+    int32_t extra;
+    const char* placed;
+  };
+  const Case cases[] = {
+      {"<BR>a", 10000, 0, 0, "@0,0,0/ a@0,6000,1000"},
+      // Every empty line keeps an empty break segment, not only a first one.
+      {"a<BR><BR>b", 10000, 0, 0, "a@0,0,1000/ @0,6000,0/ b@0,12000,1000"},
+      {"a<BR>", 10000, 0, 0, "a@0,0,1000/"},
+      {"ab <B>cd", 10000, 0, 0, "ab@0,0,2000  @2000,0,1000 cd@3000,0,2000"},
+      {"ab <B>cd", 4000, 0, 0, "ab@0,0,2000 cd@0,6000,2000"},
+      // Centred lines shift by half the free width; a line wider than the box is not shifted.
+      {"<C>ab", 10000, 0, 0, "ab@4000,0,2000"},
+      {"<C>abcdefghijkl", 10000, 0, 0, "abcdefghijkl@0,0,12000"},
+      {"<R>a b", 10000, 0, 0, "a@7000,0,1000  @8000,0,1000 b@9000,0,1000"},
+      {"a b c", 1000, 13000, 0, "a@0,0,1000 b@0,6000,1000"},
+      {"a<FS:3>b c", 2000, 0, 0, "a@0,0,1000 b@1000,0,1000 c@0,6000,1000"},
+      {"a b", 1000, 0, 1000, "a@0,0,1000 b@0,7000,1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    const TParsed p = Parse(c.markup);
+    TRichTextDraw draw;
+    LayoutDrawSegments(p.parsed, p.formats, draw, c.uw, c.uh, c.extra, FakeMeasure);
+    EXPECT_EQ(Placed(draw), c.placed);
+  }
+}
+
+TEST(RichTextMarkup, PositionsCountUtf16UnitsAndClamp) {
+  // "a" U+1D11E (two units) "<B>b</B><BR>c": plain "a𝄞b" + break + "c".
+  const std::string m = "a\xF0\x9D\x84\x9E<B>b</B><BR>c";
+  struct Case {
+    int32_t plain, rich;
+  };
+  const Case toRich[] = {{-1, 0}, {0, 0}, {1, 1}, {3, 6}, {4, 11}, {5, 15}, {6, 16}, {7, 16}};
+  for (const Case& c : toRich) EXPECT_EQ(MarkupPlainToRich(m, c.plain), c.rich) << c.plain;
+  const Case toPlain[] = {{-1, 0}, {0, 0}, {1, 1}, {3, 3}, {6, 3}, {7, 4}, {14, 4}, {15, 5}, {16, 6}, {99, 6}};
+  for (const Case& c : toPlain) EXPECT_EQ(MarkupRichToPlain(m, c.plain), c.rich) << c.plain;
+  EXPECT_EQ(MarkupPlainToRich("", 3), 0);
+
+  const TParsed p = Parse(m);
+  EXPECT_EQ(MarkupPlainText(p.parsed), "a\xF0\x9D\x84\x9E" "b\nc");
+  TRichTextDraw draw;
+  LayoutDrawSegments(p.parsed, p.formats, draw, 100000, 0, 0, FakeMeasure);
+  ASSERT_EQ(Placed(draw), "a\xF0\x9D\x84\x9E@0,0,3000 b@3000,0,1000/ c@0,6000,1000");
+  struct Seg {
+    int32_t pos, seg, in;
+  };
+  const Seg segs[] = {{-1, 0, 0}, {0, 0, 0}, {2, 0, 2}, {3, 0, 3}, {4, 1, 1}, {5, 2, 0}, {6, 2, 1}, {50, 2, 1}};
+  for (const Seg& s : segs) {
+    int32_t seg = 9, in = 9;
+    EXPECT_TRUE(DrawSegmentAtPlainPos(draw, s.pos, seg, in));
+    EXPECT_EQ(seg, s.seg) << s.pos;
+    EXPECT_EQ(in, s.in) << s.pos;
+  }
+  int32_t seg = 9, in = 9;
+  EXPECT_FALSE(DrawSegmentAtPlainPos(TRichTextDraw{}, 1, seg, in));
+  EXPECT_EQ(seg, -1);
+  EXPECT_EQ(in, 0);
+}
+
+TEST(RichTextMarkup, HostileMarkupStaysLinear) {
+  // 1 MB of nested opening tags under a long font name: every stacked format shares the name.
+  std::string m = "<FN:" + std::string(100000, 'F') + ">";
+  while (m.size() < 1000000) m += "<B><I>";
+  m += "x";
+  TParsed p = Parse(m);
+  ASSERT_EQ(p.parsed.size(), 1u);
+  EXPECT_EQ(p.formats.size(), 1u);
+  EXPECT_EQ(NormalizeMarkup(m), m);
+  // Closing tags of a name that is not open, after a deep stack.
+  std::string closes = "<B><I>";
+  for (int k = 0; k < 100000; ++k) closes += "<B><I>";
+  for (int k = 0; k < 100000; ++k) closes += "</FN>";
+  EXPECT_EQ(NormalizeMarkup(closes).find("</FN>"), std::string::npos);
+
+  // 100 000 distinct formats, each once.
+  std::string many;
+  for (int k = 1; k <= 100000; ++k) many += "<FS:" + std::to_string(100 + k) + ">x</FS>";
+  p = Parse(many);
+  EXPECT_EQ(p.formats.size(), 100000u);
+  EXPECT_EQ(p.parsed.size(), 100000u);
+  EXPECT_TRUE(p.formats[5].FontName.SameObject(p.formats[99999].FontName));
+}
+
+}  // namespace
+}  // namespace pnd::test

@@ -1,0 +1,245 @@
+// The rich-text painter: the samples painted in the export state and printed look as the SVG export
+// does; printed words come in order, printed strike-out shows, a bound text prints its value; the
+// in-place editor's caret and selection land where the text is, with positions clamped.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/base_label.h"
+#include "document/counter.h"
+#include "document/data.h"
+#include "document/measure.h"
+#include "document/print_info.h"
+#include "render/draw_context.h"
+#include "render/rich_text_component.h"
+#include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/rich_text_samples.h"
+#include "support/test_support.h"
+
+namespace pnd {
+namespace {
+
+const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
+
+constexpr int kDpi = 300;
+
+class TRichLabel : public test::TTestLabel {
+ public:
+  TRichLabel() {
+    Measure().SetPaperSizeMM(120, 90);
+    Measure().SetLabelSizeMM(120, 90);
+  }
+};
+
+std::string Tmp(const std::string& aName) {
+  return std::string(PONDARI_TEST_TMP) + "/rich_text_" + aName;
+}
+
+int Px(double mm) { return static_cast<int>(std::lround(mm * kDpi / 25.4)); }
+
+// The samples painted for export and printed, against rsvg-convert's rendering of the SVG export:
+// each item's region plus 1 mm may differ in at most 7 % of its pixels.
+TEST(RichTextPainter, SamplesMatchTheSvgExport) {
+  TRichLabel doc;
+  doc.BeginUpdate(true);
+  const std::vector<TPNDRichText*> items = test::AddRichTextSamples(doc);
+  doc.EndUpdate();
+  const std::string stem = Tmp("samples");
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", kDpi), kDpi);
+  ASSERT_FALSE(svg.isNull());
+  ASSERT_FALSE(printed.isNull());
+  const int mm = Px(1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    ASSERT_FALSE(ink.isEmpty()) << "item " << i;
+    const QRect region = ink.adjusted(-mm, -mm, mm, mm);
+    EXPECT_LE(test::DifferentShare(painted, svg, region, stem), 0.07) << "painted item " << i;
+    EXPECT_LE(test::DifferentShare(printed, svg, region, stem), 0.07) << "printed item " << i;
+  }
+  // The words of the first sample come off the PDF in order.
+  const std::string text = test::RunCommand("pdftotext -raw '" + stem + ".pdf' - 2>&1");
+  const std::vector<std::string> words = {"fresh", "apples", "and", "milk", "price", "3.99", "2.49", "Bread", "&",
+                                          "Jam", "old", "blue"};
+  size_t at = 0;
+  for (const std::string& w : words) {
+    const size_t next = text.find(w, at);
+    ASSERT_NE(next, std::string::npos) << w << " in\n" << text;
+    at = next + w.size();
+  }
+}
+
+// Lengths of the layout are millimetres on paper: a document that counts in inches or centimetres
+// paints the same picture.
+TEST(RichTextPainter, DocumentUnitsChangeNothingOnScreen) {
+  QImage first;
+  for (const TQZLUnits unit : {TQZLUnits::unMM, TQZLUnits::unINCH, TQZLUnits::unCM}) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    TRichLabel doc;
+    doc.SetUnits(unit);
+    doc.BeginUpdate(true);
+    TPNDRichText& r = test::AddRichText(doc, 10000, 10000, 60000, 30000);
+    r.SetFontName("Liberation Sans");
+    r.SetPaddingX(2.0f);
+    r.SetText("<C>centred <BC:FFE000>words</BC><BR><R><U>right</U>");
+    doc.EndUpdate();
+    const QImage image = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
+    if (first.isNull())
+      first = image;
+    else
+      EXPECT_TRUE(image == first);
+  }
+}
+
+// The longest run of dark pixels along any row of the region.
+int LongestDarkRun(const QImage& aImage, const QRect& aRegion) {
+  int best = 0;
+  for (int y = aRegion.top(); y <= aRegion.bottom(); ++y) {
+    int run = 0;
+    for (int x = aRegion.left(); x <= aRegion.right(); ++x) {
+      run = test::Dark(aImage.pixel(x, y)) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+  }
+  return best;
+}
+
+// Strike-out is printed: a struck word has a dark row as wide as the word, the same word unstruck
+// has none.
+TEST(RichTextPainter, PrintedStrikeoutShows) {
+  TRichLabel doc;
+  doc.BeginUpdate(true);
+  TPNDRichText& struck = test::AddRichText(doc, 10000, 10000, 80000, 20000);
+  TPNDRichText& plain = test::AddRichText(doc, 10000, 50000, 80000, 20000);
+  for (TPNDRichText* r : {&struck, &plain}) {
+    r->SetFontName("Liberation Sans");
+    r->SetFontHeight(8.0f);
+  }
+  struck.SetText("<S>nmnm</S>");
+  plain.SetText("nmnm");
+  doc.EndUpdate();
+  const QImage paper = test::RasterPdf(test::PrintDocumentPdf(doc, Tmp("strike.pdf"), kDpi), kDpi);
+  ASSERT_FALSE(paper.isNull());
+  const QRect top(Px(10), Px(10), Px(80), Px(20)), bottom(Px(10), Px(50), Px(80), Px(20));
+  const QRect wordTop = test::InkBounds(paper.copy(top)), wordBottom = test::InkBounds(paper.copy(bottom));
+  ASSERT_FALSE(wordTop.isEmpty());
+  ASSERT_FALSE(wordBottom.isEmpty());
+  EXPECT_GE(LongestDarkRun(paper, top), wordTop.width() * 9 / 10);
+  EXPECT_LT(LongestDarkRun(paper, bottom), wordBottom.width() / 2);
+}
+
+// A bound text prints the value its source gives for the label, laid out afresh; the design item
+// keeps its own mark-up.
+TEST(RichTextPainter, BoundTextPrintsItsDataValue) {
+  TRichLabel doc;
+  doc.Data().SetLinkData(true);
+  TPNDCounter& serial = TPNDCounter::Create(doc);
+  serial.Name = "Serial";
+  serial.SetNumFrom(4711);
+  serial.Reset();
+  doc.BeginUpdate(true);
+  TPNDRichText& r = test::AddRichText(doc, 10000, 10000, 80000, 20000);
+  r.SetFontName("Liberation Sans");
+  r.SetText("design");
+  r.SetData(TQZLFillType::ftField, "@Serial", "");
+  doc.EndUpdate();
+  const std::string before = r.GetRichText();
+  doc.PrintInfo().SetFillType(TQZLFillType::ftCounter);
+  const std::string pdf = Tmp("bound.pdf");
+  test::PrintDocumentPdf(doc, pdf, kDpi);
+  const std::string printed = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
+  EXPECT_NE(printed.find("4711"), std::string::npos) << printed;
+  EXPECT_EQ(r.GetRichText(), before);
+}
+
+// A rich text that the in-place editor works on.
+class TEditedRichText : public TPNDRichText {
+ public:
+  using TPNDRichText::TPNDRichText;
+
+ protected:
+  bool EditedInPlace() const override { return true; }
+};
+
+bool Red(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110; }
+bool SelectionBlue(QRgb p) { return qBlue(p) > qRed(p) + 25 && qBlue(p) > 200; }
+
+QRect Where(const QImage& aImage, bool (*aTest)(QRgb)) {
+  QRect r;
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x)
+      if (aTest(aImage.pixel(x, y))) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+class RichTextEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.BeginUpdate(true);
+    item = &TPNDBaseItem::Create<TEditedRichText>(doc, false);
+    item->SetBase(1, 10000, 10000);
+    item->SetBase(2, 90000, 40000);
+    item->CalcBounds();
+    item->SetFontName("Liberation Sans");
+    item->SetFontHeight(6.0f);
+    // "ab" + U+1D11E + "c", then a final break: the plain text has six units.
+    item->SetText("ab\xF0\x9D\x84\x9E" "c<BR>");
+    doc.EndUpdate();
+  }
+  QImage Paint(int32_t aPos, bool aFocused, int32_t aSelStart = 0, int32_t aSelEnd = 0) {
+    QImage image = test::BlankPage(120, 90, kDpi);
+    test::PaintInto(image, TQZLDrawState::dsLabel, doc, [&](TPNDDraw& d) {
+      d.aPos = aPos;
+      d.aFocused = aFocused;
+      d.aSelStart = aSelStart;
+      d.aSelEnd = aSelEnd;
+      item->Draw(d);
+    });
+    return image;
+  }
+  TRichLabel doc;
+  TEditedRichText* item = nullptr;
+};
+
+TEST_F(RichTextEditorTest, CaretStandsBeforeThePlainPositionAndIsClamped) {
+  const QRect text = test::InkBounds(Paint(0, false));
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_TRUE(Where(Paint(0, false), Red).isEmpty()) << "no caret without focus";
+  const QRect first = Where(Paint(0, true), Red);
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_LE(std::abs(first.left() - Px(10)), 2);
+  EXPECT_LE(first.top(), text.top() + 2);
+  // After "ab": between the first letters and the note.
+  const QRect second = Where(Paint(2, true), Red);
+  EXPECT_GT(second.left(), first.left() + Px(3));
+  // Inside the surrogate pair it stays before the pair.
+  EXPECT_EQ(Where(Paint(3, true), Red), second);
+  // After the last letter, then at the end after the final break: the start of the empty line
+  // below.
+  EXPECT_GT(Where(Paint(5, true), Red).left(), second.left());
+  const QRect end = Where(Paint(6, true), Red);
+  EXPECT_LE(std::abs(end.left() - Px(10)), 2);
+  EXPECT_GE(end.top(), first.top() + Px(5));
+  EXPECT_EQ(Where(Paint(999, true), Red), end);
+  EXPECT_EQ(Where(Paint(-7, true), Red), first);
+}
+
+TEST_F(RichTextEditorTest, SelectionCoversTheSelectedCharacters) {
+  EXPECT_TRUE(Where(Paint(0, false, 2, 2), SelectionBlue).isEmpty()) << "an empty selection paints nothing";
+  const QRect all = Where(Paint(0, false, 0, 99), SelectionBlue);
+  const QRect part = Where(Paint(0, false, 2, 0), SelectionBlue);
+  ASSERT_FALSE(all.isEmpty());
+  ASSERT_FALSE(part.isEmpty());
+  EXPECT_LE(std::abs(all.left() - Px(10)), 2);
+  EXPECT_LT(part.width(), all.width());
+  EXPECT_EQ(part.left(), all.left());
+}
+
+}  // namespace
+}  // namespace pnd
