@@ -416,6 +416,32 @@ TEST(MatrixCodePainter, SheetCellsKeepTheirSymbolsOnTheirBackgrounds) {
   }
 }
 
+// A new asked grid encodes the code again: the length descriptor and the error codewords fit the
+// new grid, so that the symbol on screen and in SVG still reads.
+TEST(MatrixCodePainter, Pdf417ReadsAfterItsGridChanges) {
+  for (const char* tool : {"rsvg-convert", "ZXingReader"})
+    if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " not installed";
+  TCodeDoc doc;
+  doc.Measure().SetPaperSizeMM(80, 60);
+  doc.Measure().SetLabelSizeMM(80, 60);
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+  pdf.SetCode("Grid change");
+  pdf.SetBarHeight(0.9f);
+  pdf.Recalc(2);
+  pdf.AssignPoints({TQZLPto{5000, 5000}});
+  pdf.SetRowCount(24);
+  pdf.SetColCount(2);
+  ASSERT_EQ(pdf.YCount(), 24);
+  const std::string stem = std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-grid";
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  test::RenderSvg(stem + ".svg", 600).save(QString::fromStdString(stem + "-svg.png"));
+  test::PaintDocument(doc, TQZLDrawState::dsExport, 300).save(QString::fromStdString(stem + "-painted.png"));
+  for (const test::DecodeResult& r : test::DecodeFiles({stem + "-svg.png", stem + "-painted.png"})) {
+    EXPECT_TRUE(r.found) << r.file;
+    EXPECT_EQ(r.bytes, "Grid change") << r.file;
+  }
+}
+
 // Printing raises nothing: a PDF417 value the encoder refuses prints nothing at all, a Data Matrix
 // value it refuses prints the background only.
 TEST(MatrixCodePainter, RefusedValuesPrintQuietly) {
