@@ -27,6 +27,7 @@
 #include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
 #include "render/text_components.h"
@@ -39,6 +40,7 @@ using json = nlohmann::ordered_json;
 inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itLine, TQZLItemType::itArrowLine, TQZLItemType::itRectangle, TQZLItemType::itPoint,
     TQZLItemType::itText, TQZLItemType::itPara,      TQZLItemType::itBarcode,
+    TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -52,6 +54,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -66,6 +71,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itText: return TPNDText::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPara: return TPNDParagraph::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itBarcode: return TPNDBarcode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
