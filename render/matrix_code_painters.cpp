@@ -62,15 +62,30 @@ QRectF DeviceLimit(const QPainter* p) {
   return QRectF(-4, -4, dev->width() + 8.0, dev->height() + 8.0);
 }
 
+// Neighbouring modules of a row join into one rectangle first: the path then has one rectangle
+// per run of dark modules, which fills several times faster than one per module and looks the
+// same. The rectangles never overlap, so the even-odd rule fills each of them.
 QPainterPath BarsPath(const TGridFrame& f, const TCodeBars& aBars, const QRectF& aLimit) {
   QPainterPath path;
-  path.setFillRule(Qt::WindingFill);
-  for (const TCodeBar& b : aBars.bars) {
+  path.setFillRule(Qt::OddEvenFill);
+  auto add = [&](const TCodeBar& b) {
     const double x = f.ox + b.x * f.mw, y = f.oy + b.y * f.mh;
     const QRectF r = QRectF(Turn(f, x, y), Turn(f, x + b.w * f.mw, y + b.h * f.mh)).normalized();
     const QRectF cut = r.intersected(aLimit);
     if (!cut.isEmpty()) path.addRect(cut);
+  };
+  TCodeBar run{};
+  bool open = false;
+  for (const TCodeBar& b : aBars.bars) {
+    if (open && b.y == run.y && b.h == run.h && b.x == run.x + run.w) {
+      run.w += b.w;
+      continue;
+    }
+    if (open) add(run);
+    run = b;
+    open = true;
   }
+  if (open) add(run);
   return path;
 }
 
