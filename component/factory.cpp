@@ -19,6 +19,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -302,6 +303,45 @@ TPNDBarcode* TPNDFactory::AddBarcode(TPNDBaseLabel& aOwner, float x1, float y1, 
   item.SetFontName(layer.FontName());
   item.SetFontHeight(layer.FontHeight());
   return FinishBarcode(aOwner, item, aCode, aType);
+}
+
+namespace {
+
+// The two-dimensional codes: point 1, the layer's colour, then the code (which encodes it).
+template <class T>
+T* AddCode2D(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode) {
+  T& item = CreatePlaced<T>(aOwner, {{x1, y1}});
+  item.SetColor(aOwner.ActiveLayer().Color());
+  item.CalcSize();
+  item.SetCode(aCode);
+  return Finish(aOwner, item);
+}
+
+}  // namespace
+
+TPNDPDF417* TPNDFactory::AddBasePDF417(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode) {
+  return AddCode2D<TPNDPDF417>(aOwner, x1, y1, aCode);
+}
+
+TPNDPDF417* TPNDFactory::AddPDF417(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode) {
+  return AddBasePDF417(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), aCode);
+}
+
+TPNDDataMatrix* TPNDFactory::AddBaseDataMatrix(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1,
+                                               const std::string& aCode) {
+  return AddCode2D<TPNDDataMatrix>(aOwner, x1, y1, aCode);
+}
+
+TPNDDataMatrix* TPNDFactory::AddDataMatrix(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode) {
+  return AddBaseDataMatrix(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), aCode);
+}
+
+TPNDQRCode* TPNDFactory::AddBaseQRCode(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode) {
+  return AddCode2D<TPNDQRCode>(aOwner, x1, y1, aCode);
+}
+
+TPNDQRCode* TPNDFactory::AddQRCode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode) {
+  return AddBaseQRCode(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), aCode);
 }
 
 bool TPNDFactory::LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt) {

@@ -26,11 +26,14 @@ class TPNDBarcode;
 class TPNDBaseLabel;
 class TPNDBezier;
 class TPNDDim;
+class TPNDDataMatrix;
 class TPNDLine;
+class TPNDPDF417;
 class TPNDParagraph;
 class TPNDPoint;
 class TPNDPolygon;
 class TPNDPolyLine;
+class TPNDQRCode;
 class TPNDRectangle;
 class TPNDRichText;
 class TPNDText;
@@ -128,6 +131,16 @@ class TPNDFactory {
                                      TQZLBarType aType);
   static TPNDBarcode* AddBarcode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode,
                                  TQZLBarType aType);
+
+  // Point 1 only (the size follows from the code); the layer's colour, then the code. PDF417 and
+  // Data Matrix codes are Windows-1252 bytes, QR codes UTF-8 (their accents removed). A Data
+  // Matrix or QR code the encoder refuses raises after the item was created.
+  static TPNDPDF417* AddBasePDF417(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode);
+  static TPNDPDF417* AddPDF417(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode);
+  static TPNDDataMatrix* AddBaseDataMatrix(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode);
+  static TPNDDataMatrix* AddDataMatrix(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode);
+  static TPNDQRCode* AddBaseQRCode(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode);
+  static TPNDQRCode* AddQRCode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode);
 
   // Replaces the document's content with a Gantt chart of the text (any of the three Gantt
   // syntaxes): a title and one bar per top-level task, 10 mm per day and 5 mm per row, on a paper

@@ -11,6 +11,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -61,9 +62,9 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDText>(K::itText, "text"),
     Row<TPNDParagraph>(K::itPara, "paragraph"),
     Row<TPNDBarcode>(K::itBarcode, "barcode"),
-    Pending(K::itPDF417, "PDF417"),
-    Pending(K::itDataMatrix, "Data Matrix"),
-    Pending(K::itQRCode, "QR code"),
+    Row<TPNDPDF417>(K::itPDF417, "PDF417"),
+    Row<TPNDDataMatrix>(K::itDataMatrix, "Data Matrix"),
+    Row<TPNDQRCode>(K::itQRCode, "QR code"),
     Pending(K::itImage, "image"),
     Pending(K::itFlow, "flow-chart box"),
     Pending(K::itLink, "connector"),

@@ -20,6 +20,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -127,9 +128,15 @@ TPNDBaseItem* TPNDSharedVCL::NewBarcode(int64_t x1, int64_t y1, const std::strin
   return TPNDFactory::AddBaseBarcode(*this, x1, y1, aCode, aType);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPDF417(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itPDF417); }
-TPNDBaseItem* TPNDSharedVCL::NewDataMatrix(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itDataMatrix); }
-TPNDBaseItem* TPNDSharedVCL::NewQRCode(int64_t, int64_t, const std::string&) { RefuseItemKind(TQZLItemType::itQRCode); }
+TPNDBaseItem* TPNDSharedVCL::NewPDF417(int64_t x1, int64_t y1, const std::string& aCode) {
+  return TPNDFactory::AddBasePDF417(*this, x1, y1, aCode);
+}
+TPNDBaseItem* TPNDSharedVCL::NewDataMatrix(int64_t x1, int64_t y1, const std::string& aCode) {
+  return TPNDFactory::AddBaseDataMatrix(*this, x1, y1, aCode);
+}
+TPNDBaseItem* TPNDSharedVCL::NewQRCode(int64_t x1, int64_t y1, const std::string& aCode) {
+  return TPNDFactory::AddBaseQRCode(*this, x1, y1, aCode);
+}
 TPNDBaseItem* TPNDSharedVCL::NewFlow(int64_t, int64_t, int64_t, int64_t, TQZLFlowType) {
   RefuseItemKind(TQZLItemType::itFlow);
 }

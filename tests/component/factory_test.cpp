@@ -17,6 +17,7 @@
 #include "foundation/exceptions.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -72,6 +73,10 @@ TEST_F(FactoryTest, BuildersPlaceTheirPointsInBasePoints) {
       {"AddBarcode",
        [](TPNDBaseLabel& d) { return TPNDFactory::AddBarcode(d, 10, 50, "CA7893P", TQZLBarType::btCODE39); },
        {{10000, 50000}}},
+      {"AddPDF417", [](TPNDBaseLabel& d) { return TPNDFactory::AddPDF417(d, 10, 50, "PdfCode"); }, {{10000, 50000}}},
+      {"AddBaseDataMatrix", [](TPNDBaseLabel& d) { return TPNDFactory::AddBaseDataMatrix(d, 10, 50, "DM"); },
+       {{10, 50}}},
+      {"AddQRCode", [](TPNDBaseLabel& d) { return TPNDFactory::AddQRCode(d, 10, 50, "QR"); }, {{10000, 50000}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -231,6 +236,12 @@ TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
       {"NewArc", [](TPNDBaseLabel& d) { return d.NewArc(3000, 4000, 2000, 0, 1); }, is(static_cast<TPNDArc*>(nullptr))},
       {"NewArc3P", [](TPNDBaseLabel& d) { return d.NewArc3P(1000, 4000, 3000, 2000, 5000, 4000); },
        is(static_cast<TPNDArc*>(nullptr))},
+      {"NewPDF417", [](TPNDBaseLabel& d) { return d.NewPDF417(1000, 2000, "12"); },
+       is(static_cast<TPNDPDF417*>(nullptr))},
+      {"NewDataMatrix", [](TPNDBaseLabel& d) { return d.NewDataMatrix(1000, 2000, "12"); },
+       is(static_cast<TPNDDataMatrix*>(nullptr))},
+      {"NewQRCode", [](TPNDBaseLabel& d) { return d.NewQRCode(1000, 2000, "12"); },
+       is(static_cast<TPNDQRCode*>(nullptr))},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -310,11 +321,10 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
     std::function<void(TPondariVCL&)> create;
   };
   const Case cases[] = {
-      {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 1, 1); }},
       {"sector", [](TPondariVCL& d) { d.NewSector(0, 0, 5, 0, 1); }},
       {"circle", [](TPondariVCL& d) { d.NewCircle(0, 0, 5); }},
-      {"PDF417", [](TPondariVCL& d) { d.NewPDF417(0, 0, "x"); }},
-      {"QR code", [](TPondariVCL& d) { d.NewQRCode(0, 0, "x"); }},
+      {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 4, 2); }},
+      {"table", [](TPondariVCL& d) { d.NewTable(0, 0, 4, 2); }},
       {"image", [](TPondariVCL& d) { d.NewImage(0, 0, 1, 1, "a.png", false); }},
       {"connector", [](TPondariVCL& d) { d.NewLink(1, 2, 0, 0, TQZLinkType::ltDirLine); }},
       {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
@@ -329,6 +339,35 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
     }
     EXPECT_EQ(doc->ItemsCount(), 0);
   }
+}
+
+// The codes take the layer's colour and their code, and are sized from it at once, also when the
+// code is the item's default one; QR codes lose the accents of their vowels.
+TEST_F(FactoryTest, TwoDimensionalCodesAreEncodedAndSized) {
+  StyleActiveLayer();
+  // Built as the editor builds: in an update bracket, whose close recalculates what changed.
+  auto built = [&](auto aBuild) {
+    TPNDUpdateGuard bracket(*doc, true);
+    auto* item = aBuild();
+    bracket.Commit();
+    return item;
+  };
+  TPNDQRCode* qr = built([&] { return TPNDFactory::AddQRCode(*doc, 20, 30, "QR"); });
+  ASSERT_NE(qr, nullptr);
+  EXPECT_EQ(qr->GetColor(), 0xFF112233u);
+  EXPECT_EQ(qr->GetPoint(2), (TQZLPto{20000 + 10300, 30000 + 10300}));
+  TPNDQRCode* accented = built([&] { return TPNDFactory::AddBaseQRCode(*doc, 0, 0, "\xC3\x81rbol"); });
+  EXPECT_EQ(accented->GetCode(), "Arbol");
+  TPNDDataMatrix* dm = built([&] { return TPNDFactory::AddDataMatrix(*doc, 1, 2, "D\xE4"); });
+  EXPECT_EQ(dm->GetCode(), "D\xE4");
+  EXPECT_EQ(dm->Rows(), 10);
+  TPNDPDF417* pdf = built([&] { return TPNDFactory::AddBasePDF417(*doc, 0, 0, ""); });
+  EXPECT_EQ(pdf->Pdf417Error(), TPdf417Error::peNothingToEncode);
+  EXPECT_EQ(pdf->BarCodeWidth(), 300 * (17 + 69) + 6000);
+  // A Data Matrix code no symbol holds is refused after the item was created.
+  const int before = doc->ItemsCount();
+  EXPECT_THROW(built([&] { return TPNDFactory::AddBaseDataMatrix(*doc, 0, 0, std::string(4000, 'x')); }), EPondari);
+  EXPECT_EQ(doc->ItemsCount(), before + 1);
 }
 
 // A failure inside a guarded update bracket still closes it: the document leaves its update, the

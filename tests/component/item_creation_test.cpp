@@ -21,6 +21,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -84,6 +85,18 @@ const std::vector<Kind>& Kinds() {
          dim.SetTextMeasure(false);
          dim.SetText("A < B & C");
        }},
+      {"PDF417", TQZLItemType::itPDF417, [](TPondariVCL& d) { return d.NewPDF417(1000, 2000, "PDF 417 \xE9"); },
+       [](TPNDBaseItem& i) {
+         auto& p = dynamic_cast<TPNDPDF417&>(i);
+         p.SetTruncated(true);
+         p.SetColCount(4);
+         p.SetAngle(TQZLAngle::ag270);
+       }},
+      {"Data Matrix", TQZLItemType::itDataMatrix,
+       [](TPondariVCL& d) { return d.NewDataMatrix(1000, 2000, "Data \xE4"); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDDataMatrix&>(i).SetVertAlign(TQZLVertAlign::vaCenter); }},
+      {"QR code", TQZLItemType::itQRCode, [](TPondariVCL& d) { return d.NewQRCode(1000, 2000, "https://example.org"); },
+       [](TPNDBaseItem& i) { dynamic_cast<TPNDQRCode&>(i).SetEncoding(TQRCodeEncoding::UTF8BOM); }},
   };
   return kinds;
 }
@@ -218,7 +231,7 @@ TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
     int32_t code;
     const char* kind;
   };
-  const Case cases[] = {{8, "circle"}, {13 + 128, "PDF417"}, {16, "image"}, {27, "sector"}, {28, "packaging"}};
+  const Case cases[] = {{8, "circle"}, {16, "image"}, {27 + 128, "sector"}, {28, "packaging"}};
   const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
     try {
       aCreate();

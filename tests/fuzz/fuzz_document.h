@@ -28,6 +28,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
 #include "render/rich_text_component.h"
@@ -44,6 +45,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itPolyLine, TQZLItemType::itArc, TQZLItemType::itPolygon, TQZLItemType::itBezier,
     TQZLItemType::itDim,
     TQZLItemType::itRichText,
+    TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -63,6 +65,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itDim: return TPNDDim::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itRichText: return TPNDRichText::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -83,6 +88,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itBezier: return TPNDBezier::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itDim: return TPNDDim::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itRichText: return TPNDRichText::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

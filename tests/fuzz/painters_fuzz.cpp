@@ -16,6 +16,7 @@
 #include "foundation/enum_set.h"
 #include "render/draw_context.h"
 #include "render/line_components.h"
+#include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "tests/fuzz/fuzz_gui.h"
 
@@ -35,6 +36,10 @@ TPNDBaseItem* ReadItem(TPNDBaseLabel& doc, TBinaryReader& reader) {
       return &TPNDRectangle::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
     case TQZLItemType::itArrowLine:
       return &TPNDArrowLine::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
+    case TQZLItemType::itPDF417: return &TPNDPDF417::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
+    case TQZLItemType::itDataMatrix:
+      return &TPNDDataMatrix::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
+    case TQZLItemType::itQRCode: return &TPNDQRCode::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
     default: return nullptr;
   }
 }

@@ -67,6 +67,10 @@ std::vector<DecodeResult> DecodeFiles(const std::vector<std::string>& files,
       r.bytes = HexParse(ValueOf(line));
     } else if (line.rfind("Format:", 0) == 0) {
       r.format = ValueOf(line);
+    } else if (line.rfind("Rotation:", 0) == 0) {
+      r.rotation = ValueOf(line);
+    } else if (line.rfind("IsMirrored:", 0) == 0) {
+      r.mirrored = ValueOf(line);
     }
   }
   // A second decode of the same file can hold several symbols; keep one record per file name.

@@ -20,6 +20,8 @@ struct DecodeResult {
   std::string text;    // the quoted "Text:" value, quotes removed
   std::string bytes;   // the "Bytes:" line decoded from hexadecimal
   std::string format;  // "QRCode", "DataMatrix", "PDF417", "Code39", ...
+  std::string rotation;  // "0 deg", "90 deg", ...: how far the symbol is turned clockwise
+  std::string mirrored;  // "false" or "true" (QR code and Data Matrix)
 };
 
 // Reads every file in one ZXingReader run (one process for a whole batch keeps tests short).

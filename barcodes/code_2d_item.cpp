@@ -1,0 +1,337 @@
+#include "barcodes/code_2d_item.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/item_json.h"
+#include "document/measure.h"
+#include "foundation/binary_stream.h"
+#include "foundation/box_layout.h"
+#include "foundation/choice_lists.h"
+#include "foundation/draw2d.h"
+#include "foundation/enum_set.h"
+#include "foundation/exceptions.h"
+#include "foundation/json_values.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "foundation/units.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+double TwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -2); }
+
+}  // namespace
+
+float SaneRatio(float aValue) { return std::isfinite(aValue) && aValue > 0 ? aValue : 0.0f; }
+
+TPNDBase2DCode::TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer,
+                               TCodeModuleLimits aLimits)
+    : TPND2DItem(aOwner, aPreview, aType, aLayer != nullptr ? aLayer : aOwner.GetLayer(1)), fLimits(aLimits) {
+  // The size follows from the code, never from handles.
+  fResize = false;
+}
+
+int32_t TPNDBase2DCode::ClampedBase(float aMM, int32_t aMin) const {
+  const int32_t v = ClampToInt32(MMToBase(aMM));
+  return v < aMin ? aMin : v;
+}
+
+// ---- Sizes ----
+
+int64_t TPNDBase2DCode::SymbolWidth(int64_t aModules) const {
+  return SatAdd(SatMul(aModules, fBarWidth), SatMul(2, fPaddingX));
+}
+
+int64_t TPNDBase2DCode::SymbolHeight(int64_t aRows) const {
+  return SatAdd(SatMul(aRows, fBarHeight), SatMul(2, fPaddingY));
+}
+
+void TPNDBase2DCode::SizeFromSymbol(int64_t aModulesX, int64_t aRows) {
+  fModulesX = aModulesX;
+  fModuleRows = aRows;
+  SizeAgain();
+}
+
+void TPNDBase2DCode::SizeAgain() {
+  fBarCodeWidth = SymbolWidth(fModulesX);
+  fBarCodeHeight = SymbolHeight(fModuleRows);
+  CalcSize();
+}
+
+void TPNDBase2DCode::EncodeStored() {
+  try {
+    Encode();
+  } catch (const EPondari&) {
+    // The code stays as stored; the user sees paddings and background until it is changed.
+    ClearSymbol();
+  }
+}
+
+// ---- Setters ----
+
+void TPNDBase2DCode::SetAngle(TQZLAngle aValue) {
+  if (aValue == fAngle) return;
+  fAngle = aValue;
+  CalcSize();
+}
+
+void TPNDBase2DCode::SetHorzAlign(TQZLHorzAlign aValue) {
+  if (aValue == fHorzAlign) return;
+  fHorzAlign = aValue;
+  CalcSize();
+}
+
+void TPNDBase2DCode::SetVertAlign(TQZLVertAlign aValue) {
+  if (aValue == fVertAlign) return;
+  fVertAlign = aValue;
+  CalcSize();
+}
+
+float TPNDBase2DCode::GetBarWidth() const { return BaseToMM(fBarWidth); }
+float TPNDBase2DCode::GetBarHeight() const { return BaseToMM(fBarHeight); }
+float TPNDBase2DCode::GetPaddingX() const { return BaseToMM(fPaddingX); }
+float TPNDBase2DCode::GetPaddingY() const { return BaseToMM(fPaddingY); }
+
+// The minimum is applied before the comparison, so that a value below it, given twice, records
+// one command and not one per call.
+void TPNDBase2DCode::SetBarWidth(float aValue) {
+  const int32_t v = ClampedBase(aValue, fLimits.minWidth);
+  if (v == fBarWidth) return;
+  TPNDFloatCmd::AddCommand(*this, 0);
+  fBarWidth = v;
+  if (fFactor > 0) fBarHeight = RoundToInt32(static_cast<long double>(fFactor) * fBarWidth);
+  if (fBarHeight < fLimits.minHeight) fBarHeight = fLimits.minHeight;
+  SizeAgain();
+}
+
+void TPNDBase2DCode::SetBarHeight(float aValue) {
+  const int32_t v = ClampedBase(aValue, fLimits.minHeight);
+  if (v == fBarHeight) return;
+  TPNDFloatCmd::AddCommand(*this, 1);
+  fBarHeight = v;
+  if (fFactor > 0) fBarWidth = RoundToInt32(static_cast<long double>(fBarHeight) / fFactor);
+  if (fBarWidth < fLimits.minWidth) fBarWidth = fLimits.minWidth;
+  SizeAgain();
+}
+
+void TPNDBase2DCode::SetBarWidthFactor(float aValue) {
+  if (aValue == fFactor) return;
+  fFactor = SaneRatio(aValue);
+  if (fFactor > 0) {
+    fBarHeight = RoundToInt32(static_cast<long double>(fFactor) * fBarWidth);
+    if (fLimits.ratioRaisesHeight && fBarHeight < fLimits.minHeight) fBarHeight = fLimits.minHeight;
+  }
+  SizeAgain();
+}
+
+void TPNDBase2DCode::SetPaddingX(float aValue) {
+  const int32_t v = ClampedBase(aValue, 0);
+  if (v == fPaddingX) return;
+  fPaddingX = v;
+  SizeAgain();
+}
+
+void TPNDBase2DCode::SetPaddingY(float aValue) {
+  const int32_t v = ClampedBase(aValue, 0);
+  if (v == fPaddingY) return;
+  fPaddingY = v;
+  SizeAgain();
+}
+
+// ---- Data binding ----
+
+TQZLFillType TPNDBase2DCode::FillType() const {
+  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+std::string TPNDBase2DCode::SymFillName() const { return MakeSymFillName(fField, fFillType); }
+
+void TPNDBase2DCode::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  TDataBinding binding = ParseDataName(aType, aName);
+  fFillType = binding.fillType;
+  fField = std::move(binding.field);
+  fFormat = aFormat;
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+}
+
+bool TPNDBase2DCode::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+
+void TPNDBase2DCode::FillData(bool aRecalc) {
+  std::string value;
+  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
+  fCode = CodeOfValue(value);
+  if (aRecalc) Recalc(1);
+}
+
+// ---- Geometry ----
+
+void TPNDBase2DCode::CalcBounds() {
+  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
+  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
+  AlignRect(r, fHorzAlign, fVertAlign, fAngle);
+  fBoundsRect = r;
+}
+
+void TPNDBase2DCode::CalcSize() {
+  const int64_t scale = QZLab().Measure().DrawScale();
+  const TQZLPto p1 = GetPoint(1);
+  SetBase(2, SatAdd(p1.bX, SatMul(fBarCodeWidth, scale)), SatAdd(p1.bY, SatMul(fBarCodeHeight, scale)));
+  CalcBounds();
+}
+
+void TPNDBase2DCode::RotateLeft() {
+  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
+  const TQZLPto p = GetPoint(1);
+  SetBase(1, p.bY, SatSub(QZLab().LabelExtentHeight(), p.bX));
+  CalcSize();
+}
+
+void TPNDBase2DCode::RotateRight() {
+  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
+  const TQZLPto p = GetPoint(1);
+  SetBase(1, SatSub(QZLab().LabelExtentWidth(), p.bY), p.bX);
+  CalcSize();
+}
+
+float TPNDBase2DCode::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
+
+float TPNDBase2DCode::RefY() const { return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
+
+void TPNDBase2DCode::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const { CheckMoveBounds(dx, dy); }
+
+TQZLBase TPNDBase2DCode::CenterPoint() const {
+  const TQZLRect& b = fBoundsRect;
+  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
+}
+
+// ---- SVG ----
+
+void TPNDBase2DCode::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                              float Factor, bool) const {
+  auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  auto rect = [&](const TRectF& r) {
+    return "<rect x=\"" + n(r.Left) + "\" y=\"" + n(r.Top) + "\" width=\"" + n(r.Width()) + "\" height=\"" +
+           n(r.Height()) + "\" ";
+  };
+  const TQZLRect& b = fBoundsRect;
+  if (fFill) {
+    const TRectF back = TRectF::Create(GetValMM(b.Left), GetValMM(b.Top), GetValMM(b.Right), GetValMM(b.Bottom));
+    svg.push_back(rect(back) + SVGFill(fBackColor, true) + " stroke-width=\"0\"/>");
+  }
+  const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+  const float w = GetValMM(across ? b.GetHeight() : b.GetWidth());
+  const float h = GetValMM(across ? b.GetWidth() : b.GetHeight());
+  const float ax = GetPointMMX(1), ay = GetPointMMY(1);
+  // A justified symbol keeps its left edge at the anchor and has no horizontal padding.
+  const float padX = fHorzAlign == TQZLHorzAlign::haJustify ? 0.0f : GetPaddingX();
+  float x0 = ax, y0 = ay;
+  BoxOrigin(x0, y0, fHorzAlign, ax, ay, padX, GetPaddingY(), w, h, fVertAlign, TQZLAngle::ag0);
+  const float mw = GetBarWidth(), mh = GetBarHeight();
+  const std::string fill = SVGFill(fColor, true) + "/>";
+  const TCodeBars bars = StoredBars();
+  for (const TCodeBar& bar : bars.bars) {
+    const float left = x0 + static_cast<float>(bar.x) * mw, top = y0 + static_cast<float>(bar.y) * mh;
+    TRectF r = TRectF::Create(left, top, left + static_cast<float>(bar.w) * mw, top + static_cast<float>(bar.h) * mh);
+    if (fAngle != TQZLAngle::ag0) TDraw2D::Rotate(r, TPointF{ax, ay}, fAngle);
+    svg.push_back(rect(r) + fill);
+  }
+}
+
+// ---- JSON ----
+
+json TPNDBase2DCode::WriteJson() const {
+  json j = TPND2DItem::WriteJson();
+  WriteJsonHead(j);
+  j["BarWidth"] = TwoDecimals(GetBarWidth());
+  j["BarHeight"] = TwoDecimals(GetBarHeight());
+  j["HorzAlign"] = Ord(fHorzAlign);
+  j["VertAlign"] = Ord(fVertAlign);
+  j["PaddingX"] = JsonMillimetres(fPaddingX);
+  j["PaddingY"] = JsonMillimetres(fPaddingY);
+  j["Factor"] = TwoDecimals(fFactor);
+  WriteJsonTail(j);
+  j["Code"] = CodeText();
+  json data = json::object();
+  data["Field"] = fField;
+  data["Format"] = fFormat;
+  data["FillType"] = Ord(fFillType);
+  j["Data"] = std::move(data);
+  return j;
+}
+
+void TPNDBase2DCode::ReadJson(int32_t aVersion, const json& aJson) {
+  TPND2DItem::ReadJson(aVersion, aJson);
+  ReadJsonHead(aJson);
+  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
+  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
+  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  // Read after the module sizes, so that the two are read without changing each other.
+  fFactor = SaneRatio(static_cast<float>(JsonDouble(aJson, "Factor")));
+  ReadJsonTail(aJson);
+  StoreCodeText(JsonString(aJson, "Code"));
+  const json& data = JsonMember(aJson, "Data");
+  fField = JsonString(data, "Field");
+  fFormat = JsonString(data, "Format");
+  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  EncodeStored();
+}
+
+// ---- Binary record ----
+
+void TPNDBase2DCode::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(ItemType()));
+  TPND2DItem::WriteData(bW);
+  WriteDataHead(bW);
+  bW.WriteInt32(fBarHeight);
+  bW.WriteInt32(fBarWidth);
+  bW.WriteInt32(fPaddingX);
+  bW.WriteInt32(fPaddingY);
+  bW.WriteSingle(fFactor);
+  WriteDataTail(bW);
+  bW.WriteString(CodeText());
+  bW.WriteString(fField);
+  bW.WriteString(fFormat);
+  bW.WriteInt16(Ord(fFillType));
+  bW.WriteInt16(Ord(fHorzAlign));
+  bW.WriteInt16(Ord(fVertAlign));
+}
+
+void TPNDBase2DCode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPND2DItem::ReadData(aVersion, bR, aReadType);
+  ReadDataHead(bR);
+  // The sizes take the setters' lower ends, as the JSON reader (which goes through the setters)
+  // does, so that a record and its JSON object give the same item.
+  fBarHeight = std::max(bR.ReadInt32(), fLimits.minHeight);
+  fBarWidth = std::max(bR.ReadInt32(), fLimits.minWidth);
+  fPaddingX = std::max(bR.ReadInt32(), 0);
+  fPaddingY = std::max(bR.ReadInt32(), 0);
+  fFactor = SaneRatio(bR.ReadSingle());
+  ReadDataTail(bR);
+  StoreCodeText(bR.ReadString());
+  fField = bR.ReadString();
+  fFormat = bR.ReadString();
+  fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  EncodeStored();
+  if (aReadType == TQZLReadType::rdPaste) {
+    const int64_t step = QZLab().BaseMoveInc();
+    MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
+    QZLab().AddToSelection(this, false);
+  }
+}
+
+}  // namespace pnd

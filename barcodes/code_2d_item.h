@@ -1,0 +1,197 @@
+// What the two-dimensional code items (PDF417, Data Matrix, QR code) have in common: module width
+// and height with an optional ratio that ties them, paddings, horizontal and vertical alignment
+// of the symbol against point 1, the item's quarter turn, a data binding, and the symbol's size,
+// bounds, SVG output and records. A kind adds its encoder and the fields the encoder needs, and
+// tells the shared part where its dark modules or bars lie (TCodeBars).
+//
+// Point 1 is the anchor; point 2 is derived from the symbol's size and never set directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/item_2d.h"
+
+namespace pnd {
+
+// One dark rectangle of a symbol, in modules across and rows down from the symbol's top-left
+// corner (paddings excluded).
+struct TCodeBar {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// A symbol as painted: its extent in modules and rows and its dark rectangles in painting order.
+// An empty symbol (a code that gave none) has no bars and an extent of 0 x 0 for the matrix
+// codes, or the empty 1 x 3 grid for PDF417.
+struct TCodeBars {
+  int64_t modulesX = 0;
+  int64_t rows = 0;
+  std::vector<TCodeBar> bars;
+};
+
+// The smallest module sizes of a kind and whether a new ratio raises the height to its minimum.
+struct TCodeModuleLimits {
+  int32_t minWidth;
+  int32_t minHeight;
+  bool ratioRaisesHeight;
+};
+
+class TPNDBase2DCode : public TPND2DItem,
+                       public IQZLBar1D2D,
+                       public IQZLAngle,
+                       public IQZLAlign,
+                       public IQZLData,
+                       public IQZLPadding {
+ public:
+  // ---- Properties (lengths in millimetres; stored in micrometres) ----
+  // IQZLAngle: stored and placed; no undo command.
+  TQZLAngle GetAngle() const override { return fAngle; }
+  void SetAngle(TQZLAngle aValue) override;
+  // IQZLAlign: stored (haJustify too) and placed; no undo command.
+  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
+  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
+  void SetHorzAlign(TQZLHorzAlign aValue) override;
+  void SetVertAlign(TQZLVertAlign aValue) override;
+
+  // IQZLBar1D2D. Width and height each record one undo command and keep the kind's minimum; with
+  // a ratio above 0 the other length follows. The ratio records none; negative or not finite is 0.
+  float GetBarWidth() const override;
+  float GetBarHeight() const override;
+  float GetBarWidthFactor() const override { return fFactor; }
+  void SetBarWidthFactor(float aValue) override;
+  void SetBarHeight(float aValue) override;
+  void SetBarWidth(float aValue) override;
+  float GetRatio() const { return fFactor; }
+  void SetRatio(float aValue) { SetBarWidthFactor(aValue); }
+
+  // IQZLPadding: at least 0; no undo command.
+  float GetPaddingX() const override;
+  float GetPaddingY() const override;
+  void SetPaddingX(float aValue) override;
+  void SetPaddingY(float aValue) override;
+
+  // ---- IQZLData ----
+  // ftNone while the document's data is not linked.
+  TQZLFillType FillType() const override;
+  std::string FillName() const override { return fField; }
+  std::string SymFillName() const override;
+  std::string GetFormat() const override { return fFormat; }
+  // The shared prefix parser: "Unassign" unbinds, "@", "{", "~", "=" and "?" name the source.
+  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
+
+  // Whether a binding was set (the label view marks such items), whatever the data holds.
+  bool IsDataBound() const { return aIsData; }
+  // The code as the kind stores it (Windows-1252 bytes for PDF417 and Data Matrix, UTF-8 for QR).
+  const std::string& GetCode() const { return fCode; }
+  // The stored code as UTF-8, as records and JSON hold it.
+  virtual std::string CodeText() const = 0;
+  // The code a bound or printed value (UTF-8) becomes.
+  virtual std::string CodeOfValue(const std::string& aValue) const = 0;
+
+  // ---- Derived state ----
+  // The symbol's size in micrometres on paper, paddings included (64 bits: huge module sizes and
+  // paddings saturate instead of wrapping).
+  int64_t BarCodeWidth() const { return fBarCodeWidth; }
+  int64_t BarCodeHeight() const { return fBarCodeHeight; }
+  // modules x module width + both X paddings; rows x module height + both Y paddings.
+  int64_t SymbolWidth(int64_t aModules) const;
+  int64_t SymbolHeight(int64_t aRows) const;
+  // The stored symbol, as the SVG output and Draw paint it.
+  virtual TCodeBars StoredBars() const = 0;
+  // The symbol of aCode (the kind's stored form), encoded afresh with the item's settings, as
+  // Print paints it. False when nothing at all is to be printed (PDF417 refusing a value); a
+  // matrix code the encoder refuses gives true and an empty symbol (background only).
+  virtual bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const = 0;
+
+  // ---- Item contract ----
+  float RefX() const override;
+  float RefY() const override;
+  bool GetIsData() const override;
+  // The code takes the bound value; with aRecalc the item re-encodes (reason 1). Without a value
+  // to show the code stays.
+  void FillData(bool aRecalc) override;
+  nlohmann::ordered_json WriteJson() const override;
+  // Keeps the stored code even when its encoder refuses it: the item then shows an empty symbol.
+  void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
+  // The background when filled, then one rectangle per dark module or bar, turned about point 1.
+  void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
+                float Factor, bool attrID) const override;
+  // The box of points 1 and 2 placed by both alignments and the angle.
+  void CalcBounds() override;
+  // Point 2 from the symbol's size times the drawing scale, then the bounds.
+  void CalcSize() override;
+  void RotateLeft() override;
+  void RotateRight() override;
+  void WriteData(TBinaryWriter& bW) const override;
+  // Enumerations outside their range raise ERangeError; a stored code the encoder refuses is kept
+  // (empty symbol) and the load goes on.
+  void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
+  TQZLBase CenterPoint() const override;
+
+ protected:
+  TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer,
+                 TCodeModuleLimits aLimits);
+
+  // Recomputes the symbol from fCode and sizes the item; an encoder's refusal passes out and the
+  // item keeps its previous symbol (PDF417 refuses nothing here: see its class).
+  virtual void Encode() = 0;
+  // The symbol becomes the empty one (a stored code its encoder refuses).
+  virtual void ClearSymbol() = 0;
+  // The readers' encoding: a refusal leaves an empty symbol instead of failing the load.
+  void EncodeStored();
+  // Width and height of the stored symbol from its extent; then CalcSize.
+  void SizeFromSymbol(int64_t aModulesX, int64_t aRows);
+
+  // The kind's own JSON keys before the shared ones and after "Factor"; the same for records.
+  virtual void WriteJsonHead(nlohmann::ordered_json& j) const = 0;
+  virtual void WriteJsonTail(nlohmann::ordered_json&) const {}
+  virtual void ReadJsonHead(const nlohmann::ordered_json& j) = 0;
+  virtual void ReadJsonTail(const nlohmann::ordered_json&) {}
+  virtual void WriteDataHead(TBinaryWriter& bW) const = 0;
+  virtual void WriteDataTail(TBinaryWriter&) const {}
+  virtual void ReadDataHead(TBinaryReader& bR) = 0;
+  virtual void ReadDataTail(TBinaryReader&) {}
+  // The stored code from UTF-8 as records and JSON hold it (no accent removal).
+  virtual void StoreCodeText(const std::string& aText) = 0;
+
+  std::string fCode;
+  int32_t fBarWidth = 300;
+  int32_t fBarHeight = 300;
+  int32_t fPaddingX = 2000;
+  int32_t fPaddingY = 2000;
+  float fFactor = 0;
+  std::string fField;
+  std::string fFormat;
+  TQZLFillType fFillType = TQZLFillType::ftNone;
+  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
+  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
+  int64_t fBarCodeWidth = 0;
+  int64_t fBarCodeHeight = 0;
+  // The extent of the stored symbol, for the size setters.
+  int64_t fModulesX = 0;
+  int64_t fModuleRows = 0;
+
+ private:
+  int32_t ClampedBase(float aMM, int32_t aMin) const;
+  void SizeAgain();
+  TCodeModuleLimits fLimits;
+};
+
+// The dark modules of a rows x columns grid, one bar each, row by row; aDark(c, r) tells.
+template <class F>
+TCodeBars MatrixBars(int32_t aCols, int32_t aRows, F&& aDark) {
+  TCodeBars out;
+  out.modulesX = aCols;
+  out.rows = aRows;
+  for (int32_t r = 0; r < aRows; ++r)
+    for (int32_t c = 0; c < aCols; ++c)
+      if (aDark(c, r)) out.bars.push_back(TCodeBar{c, r, 1, 1});
+  return out;
+}
+
+// A ratio as the items keep it: negative and not-finite values are 0 (untied).
+float SaneRatio(float aValue);
+
+}  // namespace pnd

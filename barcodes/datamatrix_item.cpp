@@ -1,0 +1,100 @@
+#include "barcodes/datamatrix_item.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/binary_stream.h"
+#include "foundation/enum_set.h"
+#include "foundation/exceptions.h"
+#include "foundation/json_values.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr TCodeModuleLimits kLimits{190, 190, false};
+
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+}  // namespace
+
+TPNDBaseDataMatrix::TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itDataMatrix, nullptr, kLimits) {
+  Init();
+}
+
+TPNDBaseDataMatrix::TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itDataMatrix, aLayer, kLimits) {
+  Init();
+}
+
+void TPNDBaseDataMatrix::Init() {
+  fCode = "DMatrix";
+  EncodeMatrix();
+}
+
+void TPNDBaseDataMatrix::SetCode(const std::string& aValue) {
+  if (aValue == fCode) return;
+  fCode = aValue;
+  NotifyRecalc();
+}
+
+// The size and shape the user stored are not asked of the encoder.
+void TPNDBaseDataMatrix::EncodeMatrix() {
+  ECC200_Encode(Bytes(fCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows);
+  SizeFromSymbol(fCols, fRows);
+}
+
+void TPNDBaseDataMatrix::ClearSymbol() {
+  fDataM.clear();
+  fRows = fCols = 0;
+  SizeFromSymbol(0, 0);
+}
+
+TCodeBars TPNDBaseDataMatrix::StoredBars() const {
+  const int32_t cols = fCols, rows = fRows;
+  if (cols < 0 || rows < 0 || fDataM.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows)) return {};
+  return MatrixBars(cols, rows, [&](int32_t c, int32_t r) { return fDataM[c + static_cast<size_t>(cols) * r] == 1; });
+}
+
+bool TPNDBaseDataMatrix::EncodeBars(const std::string& aCode, TCodeBars& aBars) const {
+  std::vector<uint8_t> modules;
+  int16_t cols = 0, rows = 0;
+  try {
+    ECC200_Encode(Bytes(aCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
+  } catch (const EPondari&) {
+    // Printing raises nothing: a value the encoder refuses prints the background only.
+    aBars = TCodeBars{};
+    return true;
+  }
+  aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) { return modules[c + static_cast<size_t>(cols) * r] == 1; });
+  return true;
+}
+
+std::string TPNDBaseDataMatrix::CodeText() const { return Win1252ToUtf8(fCode); }
+std::string TPNDBaseDataMatrix::CodeOfValue(const std::string& aValue) const { return Utf8ToWin1252(aValue); }
+void TPNDBaseDataMatrix::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin1252(aText); }
+
+void TPNDBaseDataMatrix::WriteJsonHead(json& j) const {
+  j["DMSize"] = Ord(fDMSize);
+  j["DMShape"] = Ord(fDMShape);
+}
+
+void TPNDBaseDataMatrix::ReadJsonHead(const json& j) {
+  fDMSize = EnumFromOrdinal<TECC200Size>(JsonInt64(j, "DMSize"));
+  fDMShape = EnumFromOrdinal<TECC200Shape>(JsonInt64(j, "DMShape"));
+}
+
+void TPNDBaseDataMatrix::WriteDataHead(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(fDMSize));
+  bW.WriteUInt8(Ord(fDMShape));
+}
+
+void TPNDBaseDataMatrix::ReadDataHead(TBinaryReader& bR) {
+  fDMSize = EnumFromOrdinal<TECC200Size>(bR.ReadInt32());
+  fDMShape = EnumFromOrdinal<TECC200Shape>(bR.ReadUInt8());
+}
+
+}  // namespace pnd

@@ -1,0 +1,106 @@
+#include "barcodes/qr_code_item.h"
+
+#include <nlohmann/json.hpp>
+
+#include "barcodes/linear_barcode.h"
+#include "foundation/binary_stream.h"
+#include "foundation/enum_set.h"
+#include "foundation/exceptions.h"
+#include "foundation/json_values.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr TCodeModuleLimits kLimits{190, 190, true};
+
+}  // namespace
+
+TPNDBaseQRCode::TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itQRCode, nullptr, kLimits) {
+  Init();
+}
+
+TPNDBaseQRCode::TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itQRCode, aLayer, kLimits) {
+  Init();
+}
+
+void TPNDBaseQRCode::Init() {
+  fCode = "QR";
+  EncodeMatrix();
+}
+
+void TPNDBaseQRCode::SetCode(const std::string& aValue) {
+  if (aValue == fCode) return;
+  fCode = TBarcode::RemoveAccented(aValue);
+  NotifyRecalc();
+}
+
+void TPNDBaseQRCode::SetEncoding(TQRCodeEncoding aValue) {
+  if (aValue == fEncoding) return;
+  fEncoding = aValue;
+  EncodeMatrix();
+}
+
+std::string TPNDBaseQRCode::CodeOfValue(const std::string& aValue) const { return TBarcode::RemoveAccented(aValue); }
+
+bool TPNDBaseQRCode::Dark(int32_t aCol, int32_t aRow) const {
+  if (aCol < 0 || aRow < 0 || aCol >= fCols || aRow >= fRows) return false;
+  return fDataQR[static_cast<size_t>(aCol) * fRows + aRow] != 0;
+}
+
+void TPNDBaseQRCode::EncodeMatrix() {
+  fEncoder.Encode(Utf8ToUtf16(fCode), Ord(fEncoding), fLevel, fQRCode);
+  if (fQRCode.HasMatrix()) {
+    const TByteMatrix& m = fQRCode.GetMatrix();
+    const int side = m.Width();
+    fDataQR.assign(static_cast<size_t>(side) * side, 0);
+    for (int x = 0; x < side; ++x)
+      for (int y = 0; y < side; ++y) fDataQR[static_cast<size_t>(x) * side + y] = m.Get(x, y) == 1 ? 1 : 0;
+    fRows = fCols = static_cast<int16_t>(side);
+  }
+  SizeFromSymbol(fCols, fRows);
+}
+
+void TPNDBaseQRCode::ClearSymbol() {
+  fDataQR.clear();
+  fRows = fCols = 0;
+  SizeFromSymbol(0, 0);
+}
+
+TCodeBars TPNDBaseQRCode::StoredBars() const {
+  return MatrixBars(fCols, fRows, [&](int32_t c, int32_t r) { return Dark(c, r); });
+}
+
+bool TPNDBaseQRCode::EncodeBars(const std::string& aCode, TCodeBars& aBars) const {
+  aBars = TCodeBars{};
+  // The printer's own encoder and result: a print thread never writes into the design item.
+  TEncoder encoder;
+  TQRCode result;
+  try {
+    encoder.Encode(Utf8ToUtf16(aCode), Ord(fEncoding), fLevel, result);
+  } catch (const EPondari&) {
+    // Printing raises nothing: a value no version holds prints the background only.
+    return true;
+  }
+  if (!result.HasMatrix()) return true;
+  const TByteMatrix& m = result.GetMatrix();
+  aBars = MatrixBars(m.Width(), m.Height(), [&](int32_t c, int32_t r) { return m.Get(c, r) == 1; });
+  return true;
+}
+
+void TPNDBaseQRCode::WriteJsonHead(json& j) const { j["Encoding"] = Ord(fEncoding); }
+
+void TPNDBaseQRCode::ReadJsonHead(const json& j) {
+  fEncoding = EnumFromOrdinal<TQRCodeEncoding>(JsonInt64(j, "Encoding"));
+}
+
+void TPNDBaseQRCode::WriteDataHead(TBinaryWriter& bW) const { bW.WriteInt16(Ord(fEncoding)); }
+
+void TPNDBaseQRCode::ReadDataHead(TBinaryReader& bR) { fEncoding = EnumFromOrdinal<TQRCodeEncoding>(bR.ReadInt16()); }
+
+}  // namespace pnd

@@ -1,0 +1,157 @@
+#include "render/matrix_code_painters.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include "barcodes/code_2d_item.h"
+#include "document/base_label.h"
+#include "document/measure.h"
+#include "foundation/box_layout.h"
+#include "foundation/rounding.h"
+#include "render/pen_styles.h"
+#include "render/shape_painters.h"
+
+namespace pnd {
+
+namespace {
+
+// Where the grid's module (0, 0) begins and how a module offset turns on the page: a module
+// column c, row r covers origin + (c, r) x (mw, mh) in the symbol's own frame, which is then
+// turned about the anchor.
+struct TGridFrame {
+  double ax = 0, ay = 0;  // the anchor
+  double ox = 0, oy = 0;  // the unturned grid origin
+  double mw = 0, mh = 0;  // module width and height in pixels
+  TQZLAngle angle = TQZLAngle::ag0;
+};
+
+// A page offset (dx, dy) from the anchor turned counter-clockwise by the angle.
+QPointF Turn(const TGridFrame& f, double x, double y) {
+  const double dx = x - f.ax, dy = y - f.ay;
+  switch (f.angle) {
+    case TQZLAngle::ag90: return {f.ax + dy, f.ay - dx};
+    case TQZLAngle::ag180: return {f.ax - dx, f.ay - dy};
+    case TQZLAngle::ag270: return {f.ax - dy, f.ay + dx};
+    default: return {x, y};
+  }
+}
+
+TGridFrame Frame(const TPNDDraw& drw, const TPNDBase2DCode& aItem, QPointF aAnchor, double aBoxW, double aBoxH) {
+  TGridFrame f;
+  f.ax = aAnchor.x();
+  f.ay = aAnchor.y();
+  f.angle = aItem.GetAngle();
+  f.mw = static_cast<double>(aItem.GetBarWidth()) * drw.MMyToPto;
+  f.mh = static_cast<double>(aItem.GetBarHeight()) * drw.MMyToPto;
+  const float padX = aItem.GetHorzAlign() == TQZLHorzAlign::haJustify ? 0.0f : aItem.GetPaddingX();
+  float ox = 0, oy = 0;
+  BoxOrigin(ox, oy, aItem.GetHorzAlign(), static_cast<float>(f.ax), static_cast<float>(f.ay),
+            static_cast<float>(padX * drw.MMyToPto), static_cast<float>(aItem.GetPaddingY() * drw.MMyToPto),
+            static_cast<float>(aBoxW), static_cast<float>(aBoxH), aItem.GetVertAlign(), TQZLAngle::ag0);
+  f.ox = ox;
+  f.oy = oy;
+  return f;
+}
+
+// The painter's device in pixels, with a margin; rectangles are cut to it before they join the
+// path, so that the fill never has to clip a path of thousands of modules.
+QRectF DeviceLimit(const QPainter* p) {
+  const QPaintDevice* dev = p != nullptr ? p->device() : nullptr;
+  if (dev == nullptr) return {};
+  return QRectF(-4, -4, dev->width() + 8.0, dev->height() + 8.0);
+}
+
+// Neighbouring modules of a row join into one rectangle first: the path then has one rectangle
+// per run of dark modules, which fills several times faster than one per module and looks the
+// same. The rectangles never overlap, so the even-odd rule fills each of them.
+QPainterPath BarsPath(const TGridFrame& f, const TCodeBars& aBars, const QRectF& aLimit) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  auto add = [&](const TCodeBar& b) {
+    const double x = f.ox + b.x * f.mw, y = f.oy + b.y * f.mh;
+    const QRectF r = QRectF(Turn(f, x, y), Turn(f, x + b.w * f.mw, y + b.h * f.mh)).normalized();
+    const QRectF cut = r.intersected(aLimit);
+    if (!cut.isEmpty()) path.addRect(cut);
+  };
+  TCodeBar run{};
+  bool open = false;
+  for (const TCodeBar& b : aBars.bars) {
+    if (open && b.y == run.y && b.h == run.h && b.x == run.x + run.w) {
+      run.w += b.w;
+      continue;
+    }
+    if (open) add(run);
+    run = b;
+    open = true;
+  }
+  if (open) add(run);
+  return path;
+}
+
+QRectF BoundsPixels(const TPNDDraw& drw, const TQZLRect& b) {
+  return QRectF(QPointF(drw.GetDrawX(b.Left) + drw.DSX, drw.GetDrawY(b.Top) + drw.DSY),
+                QPointF(drw.GetDrawX(b.Right) + drw.DSX, drw.GetDrawY(b.Bottom) + drw.DSY))
+      .normalized();
+}
+
+QPainterPath RectPath(const QRectF& r, const QRectF& aLimit) {
+  QPainterPath path;
+  const QRectF cut = r.intersected(aLimit);
+  if (!cut.isEmpty()) path.addRect(cut);
+  return path;
+}
+
+}  // namespace
+
+void DrawCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
+  if (drw.kC == nullptr) return;
+  const QRectF limit = DeviceLimit(drw.kC);
+  drw.kP.dash.clear();
+  drw.kP.style = TSkPaint::TStyle::Fill;
+  const QRectF bounds = BoundsPixels(drw, aItem.BoundsRect());
+  if (aItem.GetFilled()) {
+    drw.kP.antiAlias = true;
+    drw.kP.color = aItem.GetBackColor();
+    SkDrawPath(drw, RectPath(bounds, limit));
+  }
+  const QPointF anchor = SkPoint(drw, aItem.GetPoint(1));
+  if (aItem.IsDataBound() && drw.State == TQZLDrawState::dsLabel) {
+    SkDrawDataMark(drw, static_cast<float>(anchor.x()), static_cast<float>(anchor.y()));
+    drw.kP.style = TSkPaint::TStyle::Fill;
+  }
+  drw.kP.antiAlias = false;
+  drw.kP.color = aItem.GetColor();
+  // The bounds are the turned box: its unturned width and height are exchanged at a quarter turn.
+  const bool across = aItem.GetAngle() == TQZLAngle::ag90 || aItem.GetAngle() == TQZLAngle::ag270;
+  const double w = across ? bounds.height() : bounds.width(), h = across ? bounds.width() : bounds.height();
+  const TGridFrame f = Frame(drw, aItem, anchor, w, h);
+  SkDrawPath(drw, BarsPath(f, aItem.StoredBars(), limit));
+}
+
+void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
+  if (drw.aG == nullptr) return;
+  std::string value = aItem.GetCode();
+  if (aItem.FillType() != TQZLFillType::ftNone)
+    value = aItem.CodeOfValue(aItem.QZLab().DataValue(aItem.FillName(), aItem.GetFormat(), aItem.FillType()));
+  TCodeBars bars;
+  if (!aItem.EncodeBars(value, bars)) return;
+  // The box has the symbol's size on paper whatever the drawing scale, as on screen and in SVG.
+  const int64_t scale = aItem.QZLab().Measure().DrawScale();
+  const double boxW = BaseToPrintX(drw, SatMul(aItem.SymbolWidth(bars.modulesX), scale));
+  const double boxH = BaseToPrintY(drw, SatMul(aItem.SymbolHeight(bars.rows), scale));
+  const QRectF limit = DeviceLimit(drw.aG);
+  const QPointF anchor = GPPointF(drw, aItem.GetPoint(1));
+  if (aItem.GetFilled()) {
+    TRectF back = TRectF::Create(static_cast<float>(anchor.x()), static_cast<float>(anchor.y()),
+                                 static_cast<float>(anchor.x() + boxW), static_cast<float>(anchor.y() + boxH));
+    AlignRectF(back, aItem.GetHorzAlign(), aItem.GetVertAlign(), aItem.GetAngle());
+    drw.aB.color = AlphaColorToGPColor(aItem.GetBackColor());
+    GPFillPath(drw, RectPath(QRectF(QPointF(back.Left, back.Top), QPointF(back.Right, back.Bottom)), limit));
+  }
+  drw.aB.color = AlphaColorToGPColor(aItem.GetColor());
+  const TGridFrame f = Frame(drw, aItem, anchor, boxW, boxH);
+  GPFillPath(drw, BarsPath(f, bars, limit));
+}
+
+}  // namespace pnd

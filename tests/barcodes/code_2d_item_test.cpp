@@ -1,0 +1,419 @@
+// The two-dimensional code items (PDF417, Data Matrix, QR code): defaults and sizes, the setters'
+// limits and ties, records and JSON (fixtures and round trips), readers that keep a code the
+// encoder refuses, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "barcodes/datamatrix_item.h"
+#include "barcodes/pdf417_item.h"
+#include "barcodes/qr_code_item.h"
+#include "document/measure.h"
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
+#include "render/matrix_code_components.h"
+#include "support/document_fixture.h"
+#include "support/test_support.h"
+
+namespace pnd {
+namespace {
+
+using json = nlohmann::ordered_json;
+using test::HexDump;
+using test::HexParse;
+
+class TCodeLabel : public test::TTestLabel {
+ public:
+  template <class T>
+  T& Add(const std::string& aCode) {
+    T& item = TPNDBaseItem::Create<T>(*this, false);
+    item.SetCode(aCode);
+    return item;
+  }
+  // A record as WriteData writes it: the kind, then the item's fields.
+  template <class T>
+  T& Load(const std::string& aRecord, TQZLReadType aReadType = TQZLReadType::rdNormal) {
+    TBinaryReader reader(aRecord);
+    reader.ReadInt32();
+    return T::CreateFromStream(*this, 3200, aReadType, reader);
+  }
+  template <class T>
+  T& LoadJson(const json& aJson) {
+    return T::CreateFromJson(*this, 3200, aJson);
+  }
+};
+
+std::string Record(const TPNDBaseItem& aItem) {
+  TBinaryWriter w;
+  aItem.WriteData(w);
+  return w.Bytes();
+}
+
+// The record after the kind and the internal id (a new item always gets a new one).
+std::string Fields(const std::string& aRecord) { return HexDump(aRecord.substr(8)); }
+
+std::string Tail(const std::string& aRecord, size_t aBytes) { return aRecord.substr(aRecord.size() - aBytes); }
+
+// The object as written, without the internal id (a new item always gets a new one).
+std::string Dump(json j) {
+  j.erase("InID");
+  return j.dump();
+}
+
+std::vector<std::string> Keys(const json& j) {
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+std::vector<std::string> LastKeys(const json& j, size_t n) {
+  const std::vector<std::string> all = Keys(j);
+  return {all.end() - static_cast<std::ptrdiff_t>(n), all.end()};
+}
+
+// ---- Defaults and worked examples ----
+
+TEST(Code2DItem, NewItemsEncodeTheirDefaultCodes) {
+  TCodeLabel doc;
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  EXPECT_EQ(qr.GetCode(), "QR");
+  EXPECT_EQ(qr.Rows(), 21);
+  EXPECT_EQ(qr.QRCode().GetMode(), TMode::qmAlphanumeric);
+  EXPECT_EQ(qr.BarCodeWidth(), 10300);
+  EXPECT_EQ(qr.BarCodeHeight(), 10300);
+
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  EXPECT_EQ(dm.GetCode(), "DMatrix");
+  EXPECT_EQ(dm.Rows(), 14);
+  EXPECT_EQ(dm.Cols(), 14);
+  EXPECT_EQ(dm.BarCodeWidth(), 8200);
+  EXPECT_EQ(dm.BarCodeHeight(), 8200);
+
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+  EXPECT_EQ(pdf.GetCode(), "PdfCode");
+  EXPECT_EQ(pdf.CorrectionLevel(), TQZLPdf417CorrectionLevel::Auto);
+  EXPECT_EQ(pdf.Pdf417Error(), TPdf417Error::peNone);
+  EXPECT_EQ(pdf.BarCodeWidth(), 300 * (17 * pdf.XCount() + 69) + 6000);
+  EXPECT_EQ(pdf.BarCodeHeight(), pdf.YCount() * 600);
+
+  // Point 2 follows from the size at the drawing scale; the bounds from the alignment.
+  for (TPNDBase2DCode* item : std::initializer_list<TPNDBase2DCode*>{&qr, &dm, &pdf}) {
+    EXPECT_FALSE(item->Resize());
+    EXPECT_EQ(item->GetPoint(2).bX - item->GetPoint(1).bX, item->BarCodeWidth());
+    EXPECT_EQ(item->BoundsRect().GetWidth(), item->BarCodeWidth());
+  }
+}
+
+TEST(Code2DItem, ModuleSetterLimitsAndRatios) {
+  TCodeLabel doc;
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+
+  dm.SetBarWidth(0.1f);
+  EXPECT_FLOAT_EQ(dm.GetBarWidth(), 0.19f);
+  EXPECT_EQ(dm.BarCodeWidth(), 14 * 190 + 4000);
+  dm.SetBarWidth(0.3f);
+  dm.SetRatio(2);
+  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 0.6f);
+  // The Data Matrix ratio leaves a height below the minimum; the QR code's raises it.
+  dm.SetRatio(0.5f);
+  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 0.15f);
+  qr.SetBarWidth(0.3f);
+  qr.SetRatio(0.5f);
+  EXPECT_FLOAT_EQ(qr.GetBarHeight(), 0.19f);
+  // Tied: the height follows the width and the width the height.
+  dm.SetRatio(2);
+  dm.SetBarWidth(0.5f);
+  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 1.0f);
+  dm.SetBarHeight(0.8f);
+  EXPECT_FLOAT_EQ(dm.GetBarWidth(), 0.4f);
+  dm.SetRatio(-3);
+  EXPECT_EQ(dm.GetRatio(), 0);
+  dm.SetRatio(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(dm.GetRatio(), 0);
+  dm.SetPaddingX(-1);
+  EXPECT_EQ(dm.GetPaddingX(), 0);
+
+  pdf.SetBarHeight(0.1f);
+  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.26f);
+  pdf.SetBarWidth(0.3f);
+  pdf.SetRatio(3);
+  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.9f);
+  pdf.SetRatio(0);
+  pdf.SetBarWidth(0.4f);
+  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.9f);
+  pdf.SetRowCount(120);
+  EXPECT_EQ(pdf.RowCount(), 90);
+  pdf.SetColCount(-1);
+  EXPECT_EQ(pdf.ColCount(), 0);
+}
+
+TEST(Code2DItem, Pdf417TruncationAndAskedGrid) {
+  TCodeLabel doc;
+  auto& pdf = doc.Add<TPNDPDF417>("PDF417 truncated and asked grids");
+  pdf.Recalc(2);
+  const int64_t wide = pdf.BarCodeWidth();
+  pdf.SetTruncated(true);
+  EXPECT_EQ(pdf.BarCodeWidth(), wide - 34 * 300);
+  EXPECT_EQ(pdf.StoredBars().modulesX, 17 * pdf.XCount() + 35);
+
+  // A new grid is a new encoding: the length descriptor counts the new grid's cells.
+  pdf.SetColCount(4);
+  EXPECT_EQ(pdf.XCount(), 4);
+  EXPECT_EQ(pdf.Symbol().words[0], pdf.XCount() * pdf.YCount() - pdf.Symbol().numErrorCodeWords);
+  pdf.SetRowCount(30);
+  EXPECT_EQ(pdf.YCount(), 30);
+  EXPECT_EQ(pdf.Symbol().words[0], 4 * 30 - pdf.Symbol().numErrorCodeWords);
+  EXPECT_EQ(pdf.BarCodeHeight(), 30 * 600);
+
+  // A grid too small is a refusal: kept on the item, shown as the empty 1 x 3 grid.
+  pdf.SetRowCount(3);
+  pdf.SetColCount(1);
+  EXPECT_EQ(pdf.Pdf417Error(), TPdf417Error::peGridTooSmall);
+  EXPECT_EQ(pdf.XCount(), 1);
+  EXPECT_EQ(pdf.YCount(), 3);
+  EXPECT_EQ(pdf.BarCodeWidth(), 300 * (17 + 35) + 6000);
+}
+
+TEST(Code2DItem, QrCodesLoseAccentsOnlyThroughTheSetter) {
+  TCodeLabel doc;
+  auto& qr = doc.Add<TPNDQRCode>("Canci\xC3\xB3n 2024 a\xC3\xB1o");
+  EXPECT_EQ(qr.GetCode(), "Cancion 2024 a\xC3\xB1o");
+  qr.Recalc(2);
+  EXPECT_EQ(qr.QRCode().GetMode(), TMode::qmByte);
+
+  json j = qr.WriteJson();
+  j["Code"] = "Canci\xC3\xB3n";
+  auto& read = doc.LoadJson<TPNDQRCode>(j);
+  EXPECT_EQ(read.GetCode(), "Canci\xC3\xB3n");
+}
+
+// ---- Records and JSON ----
+
+TEST(Code2DItem, RecordTailsHoldTheFieldsInOrder) {
+  TCodeLabel doc;
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  // DMSize, DMShape, height, width, paddings, factor, code, field, format, fill type, alignments.
+  EXPECT_EQ(HexDump(Tail(Record(dm), 41)),
+            HexDump(HexParse("00 00 00 00 00 2C 01 00 00 2C 01 00 00 D0 07 00 00 D0 07 00 00 00 00 00 00"
+                             "07 44 4D 61 74 72 69 78 00 00 00 00 00 00 00 00")));
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  qr.SetEncoding(TQRCodeEncoding::UTF8BOM);
+  qr.SetHorzAlign(TQZLHorzAlign::haRight);
+  qr.SetVertAlign(TQZLVertAlign::vaBottom);
+  EXPECT_EQ(HexDump(Tail(Record(qr), 33)),
+            HexDump(HexParse("05 00 2C 01 00 00 2C 01 00 00 D0 07 00 00 D0 07 00 00 00 00 00 00"
+                             "02 51 52 00 00 00 00 02 00 02 00")));
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+  pdf.SetTruncated(true);
+  pdf.SetRowCount(6);
+  pdf.SetData(TQZLFillType::ftNone, "~Name", "");
+  // Level (Auto = 9), height 600, width 300, paddings 3000 and 0, factor, truncated, rows, cols,
+  // the code, the field, the format, fill type (ftField = 1) and the alignments.
+  const std::string tail = Tail(Record(pdf), 49);
+  EXPECT_EQ(HexDump(tail), HexDump(HexParse("09 00 00 00 58 02 00 00 2C 01 00 00 B8 0B 00 00 00 00 00 00 00 00 00 00"
+                                            "01 06 00 00 00 07 50 64 66 43 6F 64 65 04 4E 61 6D 65 00"
+                                            "01 00 00 00 00 00")))
+      << HexDump(tail);
+}
+
+TEST(Code2DItem, JsonKeysInOrder) {
+  TCodeLabel doc;
+  const std::vector<std::string> shared = {"BarWidth", "BarHeight", "HorzAlign", "VertAlign",
+                                           "PaddingX", "PaddingY",  "Factor"};
+  auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+    head.insert(head.end(), shared.begin(), shared.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    head.push_back("Code");
+    head.push_back("Data");
+    return head;
+  };
+  const json p = TPNDBaseItem::Create<TPNDPDF417>(doc, false).WriteJson();
+  EXPECT_EQ(LastKeys(p, 13), with({"CorrecLevel"}, {"Truncated", "Rows", "Cols"}));
+  const json d = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false).WriteJson();
+  EXPECT_EQ(LastKeys(d, 11), with({"DMSize", "DMShape"}, {}));
+  const json q = TPNDBaseItem::Create<TPNDQRCode>(doc, false).WriteJson();
+  EXPECT_EQ(LastKeys(q, 10), with({"Encoding"}, {}));
+  EXPECT_EQ(q["PaddingX"], 2.0);
+  EXPECT_EQ(q["BarWidth"], 0.3);
+  EXPECT_EQ(Keys(q["Data"]), (std::vector<std::string>{"Field", "Format", "FillType"}));
+}
+
+// Write, read, write: the same bytes and the same JSON, for each kind with every field away from
+// its default (a turned item with both alignments, a ratio, a binding).
+template <class T>
+void ExpectRoundTrip(TCodeLabel& doc, T& item) {
+  item.SetBarWidth(0.42f);
+  item.SetPaddingX(1.234f);
+  item.SetPaddingY(0.5f);
+  item.SetRatio(1.5f);
+  item.SetHorzAlign(TQZLHorzAlign::haCenter);
+  item.SetVertAlign(TQZLVertAlign::vaBottom);
+  item.RotateLeft();
+  item.SetData(TQZLFillType::ftNone, "@Counter", "000");
+  item.SetBackColor(0x80FF0000);
+  item.Recalc(2);
+  const std::string record = Record(item);
+  T& copy = doc.Load<T>(record);
+  EXPECT_EQ(Fields(Record(copy)), Fields(record));
+  EXPECT_EQ(copy.GetAngle(), TQZLAngle::ag90);
+  EXPECT_EQ(copy.BoundsRect(), item.BoundsRect());
+  const json j = item.WriteJson();
+  T& fromJson = doc.LoadJson<T>(j);
+  EXPECT_EQ(Dump(fromJson.WriteJson()), Dump(j));
+  EXPECT_EQ(fromJson.GetAngle(), TQZLAngle::ag90);
+  EXPECT_TRUE(fromJson.IsDataBound());
+}
+
+TEST(Code2DItem, RecordsAndJsonRoundTrip) {
+  TCodeLabel doc;
+  auto& pdf = doc.Add<TPNDPDF417>("Round trip \xE9");
+  pdf.SetTruncated(true);
+  pdf.SetColCount(5);
+  pdf.SetCorrectionLevel(TQZLPdf417CorrectionLevel::Level3);
+  ExpectRoundTrip(doc, pdf);
+  ExpectRoundTrip(doc, doc.Add<TPNDDataMatrix>("Daten \xE4\xF6\xFC"));
+  auto& qr = doc.Add<TPNDQRCode>("https://example.org/\xC3\xB1");
+  qr.SetEncoding(TQRCodeEncoding::UTF8NoBOM);
+  ExpectRoundTrip(doc, qr);
+}
+
+TEST(Code2DItem, PastedItemsMoveOneStepAndAreSelected) {
+  TCodeLabel doc;
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  const std::string record = Record(dm);
+  auto& pasted = doc.Load<TPNDDataMatrix>(record, TQZLReadType::rdPaste);
+  EXPECT_EQ(pasted.GetPoint(1).bX - dm.GetPoint(1).bX, doc.BaseMoveInc());
+  EXPECT_EQ(pasted.GetPoint(1).bY - dm.GetPoint(1).bY, doc.BaseMoveInc());
+}
+
+// ---- Codes the encoder refuses ----
+
+TEST(Code2DItem, StoredCodesTheEncoderRefusesStillLoad) {
+  TCodeLabel doc;
+  const std::string longCode(2000, 'x');
+  // The setter stores the code; the recalculation reports the refusal and keeps the old symbol.
+  auto& dm = doc.Add<TPNDDataMatrix>("abc");
+  dm.Recalc(2);
+  dm.SetCode(longCode);
+  EXPECT_THROW(dm.Recalc(2), EPondari);
+  EXPECT_EQ(dm.GetCode(), longCode);
+  EXPECT_EQ(dm.Rows(), 10);
+
+  // Saved so, the document loads again: the code as stored, an empty symbol, paddings only; and
+  // what it saves then loads and saves to the same bytes.
+  auto& loaded = doc.Load<TPNDDataMatrix>(Record(dm));
+  EXPECT_EQ(loaded.GetCode(), longCode);
+  EXPECT_EQ(loaded.Rows(), 0);
+  EXPECT_TRUE(loaded.StoredBars().bars.empty());
+  EXPECT_EQ(loaded.BarCodeWidth(), 4000);
+  const std::string saved = Record(loaded);
+  EXPECT_EQ(Fields(Record(doc.Load<TPNDDataMatrix>(saved))), Fields(saved));
+  auto& fromJson = doc.LoadJson<TPNDDataMatrix>(dm.WriteJson());
+  EXPECT_EQ(fromJson.GetCode(), longCode);
+  const json j = fromJson.WriteJson();
+  EXPECT_EQ(Dump(doc.LoadJson<TPNDDataMatrix>(j).WriteJson()), Dump(j));
+
+  // A QR text no version holds, likewise.
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  const std::string tooLong(8000, '7');
+  qr.SetCode(tooLong);
+  EXPECT_THROW(qr.Recalc(2), EPondari);
+  EXPECT_EQ(qr.Rows(), 21);
+  auto& qrLoaded = doc.Load<TPNDQRCode>(Record(qr));
+  EXPECT_EQ(qrLoaded.GetCode(), tooLong);
+  EXPECT_EQ(qrLoaded.Rows(), 0);
+  EXPECT_EQ(doc.LoadJson<TPNDQRCode>(qr.WriteJson()).GetCode(), tooLong);
+}
+
+// ---- Bad input ----
+
+TEST(Code2DItem, EnumerationsOutOfRangeAreRefused) {
+  TCodeLabel doc;
+  struct TCase {
+    const char* name;
+    TPNDBase2DCode* item;
+    const char* key;
+    int64_t value;
+  };
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  const TCase cases[] = {
+      {"level", &pdf, "CorrecLevel", 10}, {"size", &dm, "DMSize", 31},     {"shape", &dm, "DMShape", 2},
+      {"encoding", &qr, "Encoding", 6},   {"horz", &qr, "HorzAlign", 4},   {"vert", &pdf, "VertAlign", 3},
+      {"negative", &dm, "HorzAlign", -1}, {"rows", &pdf, "Rows", 32768},   {"cols", &pdf, "Cols", -32769},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    json j = c.item->WriteJson();
+    j[c.key] = c.value;
+    const int before = doc.ItemsCount();
+    if (c.item == &pdf) EXPECT_THROW(doc.LoadJson<TPNDPDF417>(j), ERangeError);
+    if (c.item == &dm) EXPECT_THROW(doc.LoadJson<TPNDDataMatrix>(j), ERangeError);
+    if (c.item == &qr) EXPECT_THROW(doc.LoadJson<TPNDQRCode>(j), ERangeError);
+    EXPECT_EQ(doc.ItemsCount(), before);
+  }
+  json fill = qr.WriteJson();
+  fill["Data"]["FillType"] = 99;
+  EXPECT_THROW(doc.LoadJson<TPNDQRCode>(fill), ERangeError);
+  // Rows and columns inside 16 bits are stored as read; the encoder keeps them to its limits.
+  json rows = pdf.WriteJson();
+  rows["Rows"] = 500;
+  rows["Cols"] = -7;
+  auto& stored = doc.LoadJson<TPNDPDF417>(rows);
+  EXPECT_EQ(stored.RowCount(), 500);
+  EXPECT_EQ(stored.ColCount(), -7);
+
+  // Records: the alignment after the code, the Data Matrix shape byte.
+  std::string record = Record(dm);
+  record[record.size() - 1] = 7;
+  EXPECT_THROW(doc.Load<TPNDDataMatrix>(record), ERangeError);
+}
+
+TEST(Code2DItem, HugeSizesSaturateWithoutOverflow) {
+  TCodeLabel doc;
+  auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
+  qr.SetBarWidth(1e12f);
+  qr.SetBarHeight(std::numeric_limits<float>::infinity());
+  qr.SetPaddingX(3e9f);
+  qr.SetPaddingY(std::numeric_limits<float>::quiet_NaN());
+  qr.SetRatio(std::numeric_limits<float>::infinity());
+  EXPECT_GT(qr.BarCodeWidth(), int64_t{INT32_MAX});
+  qr.RotateLeft();
+  std::vector<std::string> svg, defs;
+  qr.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+  EXPECT_FALSE(svg.empty());
+
+  auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
+  std::string record = Record(pdf);
+  auto& big = doc.Load<TPNDPDF417>(record);
+  big.SetPaddingX(1e30f);
+  big.SetBarWidth(1e30f);
+  EXPECT_EQ(big.GetPoint(2).bX >= big.GetPoint(1).bX, true);
+}
+
+TEST(Code2DItem, MegabyteCodesEndInBoundedTime) {
+  TCodeLabel doc;
+  const std::string huge(1 << 20, 'A');
+  auto& pdf = doc.Add<TPNDPDF417>(huge);
+  pdf.Recalc(2);
+  EXPECT_EQ(pdf.Pdf417Error(), TPdf417Error::peTooManyCodeWords);
+  EXPECT_EQ(pdf.XCount(), 1);
+  auto& dm = doc.Add<TPNDDataMatrix>(huge);
+  EXPECT_THROW(dm.Recalc(2), EPondari);
+  auto& qr = doc.Add<TPNDQRCode>(huge);
+  EXPECT_THROW(qr.Recalc(2), EPondari);
+  // The readers go on with an empty symbol.
+  EXPECT_EQ(doc.Load<TPNDQRCode>(Record(qr)).Rows(), 0);
+  EXPECT_EQ(doc.Load<TPNDDataMatrix>(Record(dm)).Rows(), 0);
+}
+
+}  // namespace
+}  // namespace pnd
