@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
 #include "render/barcode_component.h"
+#include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/point_component.h"
 #include "render/text_components.h"
@@ -63,8 +64,8 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Pending(K::itDataMatrix, "Data Matrix"),
     Pending(K::itQRCode, "QR code"),
     Pending(K::itImage, "image"),
-    Pending(K::itFlow, "flow-chart box"),
-    Pending(K::itLink, "connector"),
+    Row<TPNDFlow>(K::itFlow, "flow-chart box"),
+    Row<TPNDLink>(K::itLink, "connector"),
     Pending(K::itTable, "table"),
     Pending(K::itPolyText, "poly text"),
     Pending(K::itRank, "rating"),

@@ -530,6 +530,11 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
+  // Connectors (link_tracking.cpp): bound by their end ids; let go of an item that leaves; routed
+  // again at a bracket's close when an end has moved.
+  void BindLinks();
+  void ReleaseLinkEnds(const TPNDBaseItem* aItem);
+  void RouteMovedLinks();
   TQZLSInfo ActReset();
   TQZLEdAction ActCurrentAction() const;
   TQZLEdState ActState() const;

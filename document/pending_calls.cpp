@@ -5,6 +5,6 @@
 namespace pnd {
 
 // Connector ends, symbol items and dimension styles are bound again after a read.
-void TPNDBaseLabel::ResolveReferences() {}
+void TPNDBaseLabel::ResolveReferences() { BindLinks(); }
 
 }  // namespace pnd

@@ -47,6 +47,11 @@ class EReadError : public EPondari {
  public:
   using EPondari::EPondari;
 };
+// An object does not offer the interface it was taken as ("Invalid class typecast").
+class EInvalidCast : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
 // An operation that a derived class must supply was called on a class that does not.
 class EAbstractError : public EPondari {
  public:
