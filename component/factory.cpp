@@ -18,6 +18,7 @@
 #include "import/gantt_parser.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -435,6 +436,58 @@ TPNDDim* AddCircleDim(TPNDBaseLabel& aOwner, TQZDimType aType, int64_t cx, int64
   const TQZLPto q{SatAdd(p.bX, Round(c * static_cast<L>(e))), SatAdd(p.bY, Round(sn * static_cast<L>(e)))};
   const TQZLPto l{SatAdd(q.bX, SatMul(sign, SatMul(e, 2))), q.bY};
   return FinishDim(aOwner, aType, {centre, p, q, l, centre, p, p, l});
+// ---- Flow charts ----
+
+TPNDFlow* TPNDFactory::AddBaseFlow(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                                   TQZLFlowType aType) {
+  auto& item = CreatePlaced<TPNDFlow>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+  item.SetFlowType(aType);
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(item, layer);
+  item.SetBackColor(layer.BackColor());
+  ApplyFont(item, layer);
+  return Finish(aOwner, item);
+}
+
+TPNDFlow* TPNDFactory::AddFlow(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height,
+                               TQZLFlowType aType) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseFlow(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
+                     SatSub(ToBase(aOwner, y1 + Height), by1), aType);
+}
+
+namespace {
+
+TPNDLink& FinishLink(TPNDBaseLabel& aOwner, TPNDLink& aItem, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                     TQZLinkType aType) {
+  aItem.SetLinkType(aType);
+  aItem.SetFromIndex(Idx1);
+  aItem.SetToIndex(Idx2);
+  aItem.SetFromID(Id1);
+  aItem.SetToID(Id2);
+  aItem.CalcLinkPoints(true);
+  aItem.Recalc(2);
+  ApplyPen(aItem, aOwner.ActiveLayer());
+  return aItem;
+}
+
+void CheckEven(size_t aCount) {
+  if (aCount % 2 != 0) throw EPondari(TPNDMsg::GetErrorValue("EvenNumber"));
+}
+
+// The item of user ID aID that offers anchors, or nullptr.
+TPNDBaseItem* LinkTarget(const TPNDBaseLabel& aOwner, const std::string& aID) {
+  for (int i = 0; i < aOwner.ItemsCount(); ++i) {
+    TPNDBaseItem& item = aOwner.ItemAt(i);
+    if (item.GetID() != aID) continue;
+    if (dynamic_cast<IQZLLink*>(&item) == nullptr || item.InID() <= 0) return nullptr;
+    return &item;
+  }
+  return nullptr;
+}
+
+int16_t SymbolAnchor(const TPNDBaseItem& aItem, int16_t aIndex) {
+  return aItem.ItemType() == TQZLItemType::itSymbol ? static_cast<int16_t>(std::min(aIndex + 50, INT16_MAX)) : aIndex;
 }
 
 }  // namespace
@@ -504,6 +557,37 @@ TPNDDim* TPNDFactory::AddDimDiameter2(TPNDBaseLabel& aOwner, float aCenterX, flo
                                       float aAngle) {
   return AddBaseDimDiameter2(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius),
                              aAngle);
+TPNDLink* TPNDFactory::AddBaseLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                                   TQZLinkType aType) {
+  auto& item = TPNDBaseItem::Create<TPNDLink>(aOwner, false);
+  return Finish(aOwner, FinishLink(aOwner, item, Id1, Id2, Idx1, Idx2, aType));
+}
+
+TPNDLink* TPNDFactory::AddLink(TPNDBaseLabel& aOwner, const std::string& Id1, const std::string& Id2, int16_t Idx1,
+                               int16_t Idx2, TQZLinkType aType) {
+  TPNDBaseItem* from = LinkTarget(aOwner, Id1);
+  if (from == nullptr) return nullptr;
+  TPNDBaseItem* to = LinkTarget(aOwner, Id2);
+  if (to == nullptr) return nullptr;
+  return AddBaseLink(aOwner, from->InID(), to->InID(), SymbolAnchor(*from, Idx1), SymbolAnchor(*to, Idx2), aType);
+}
+
+TPNDLink* TPNDFactory::AddBasePolyLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                                       TQZLinkType aType, const std::vector<int64_t>& aPoints) {
+  CheckEven(aPoints.size());
+  auto& item = TPNDBaseItem::Create<TPNDLink>(aOwner, false, static_cast<int32_t>(aPoints.size() / 2));
+  for (size_t i = 0; i + 1 < aPoints.size(); i += 2)
+    item.SetBasePoint(static_cast<int32_t>(i / 2 + 1), ClampToInt32(aPoints[i]), ClampToInt32(aPoints[i + 1]), false);
+  return Finish(aOwner, FinishLink(aOwner, item, Id1, Id2, Idx1, Idx2, aType));
+}
+
+TPNDLink* TPNDFactory::AddPolyLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                                   TQZLinkType aType, const std::vector<float>& aPoints) {
+  CheckEven(aPoints.size());
+  auto& item = TPNDBaseItem::Create<TPNDLink>(aOwner, false, static_cast<int32_t>(aPoints.size() / 2));
+  for (size_t i = 0; i + 1 < aPoints.size(); i += 2)
+    item.SetLinkPoint(static_cast<int32_t>(i / 2 + 1), aPoints[i], aPoints[i + 1]);
+  return Finish(aOwner, FinishLink(aOwner, item, Id1, Id2, Idx1, Idx2, aType));
 }
 
 }  // namespace pnd

@@ -27,6 +27,8 @@ class TPNDBaseLabel;
 class TPNDBezier;
 class TPNDDim;
 class TPNDDataMatrix;
+class TPNDFlow;
+class TPNDLink;
 class TPNDLine;
 class TPNDPDF417;
 class TPNDParagraph;
@@ -46,6 +48,27 @@ class TPNDFactory {
   static void SetDPI(int32_t aDPIX, int32_t aDPIY);
   static int32_t DPIX();
   static int32_t DPIY();
+
+  // A box of the given shape from (x1, y1) to (x1 + Width, y1 + Height); the layer's pen, back
+  // colour and font.
+  static TPNDFlow* AddBaseFlow(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                               TQZLFlowType aType);
+  static TPNDFlow* AddFlow(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height,
+                           TQZLFlowType aType);
+  // A connector between the items of internal ids Id1 and Id2 at anchors Idx1 and Idx2, routed at
+  // once; the layer's pen. An id naming an item without anchors raises EInvalidCast.
+  static TPNDLink* AddBaseLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                               TQZLinkType aType);
+  // The same between the items of user IDs Id1 and Id2 (a symbol's anchor is raised by 50);
+  // nullptr, and nothing created, when an ID names no item with anchors.
+  static TPNDLink* AddLink(TPNDBaseLabel& aOwner, const std::string& Id1, const std::string& Id2, int16_t Idx1,
+                           int16_t Idx2, TQZLinkType aType);
+  // A connector with one bend per value pair (base points, or the document's unit); an odd count
+  // raises EPondari "Need even number of values" and creates nothing.
+  static TPNDLink* AddBasePolyLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                                   TQZLinkType aType, const std::vector<int64_t>& aPoints);
+  static TPNDLink* AddPolyLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
+                               TQZLinkType aType, const std::vector<float>& aPoints);
 
   // Point 1 = (x1, y1); the layer's colour.
   static TPNDPoint* AddBasePoint(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1);

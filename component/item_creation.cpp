@@ -10,6 +10,7 @@
 #include "foundation/json_values.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -66,8 +67,8 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDDataMatrix>(K::itDataMatrix, "Data Matrix"),
     Row<TPNDQRCode>(K::itQRCode, "QR code"),
     Pending(K::itImage, "image"),
-    Pending(K::itFlow, "flow-chart box"),
-    Pending(K::itLink, "connector"),
+    Row<TPNDFlow>(K::itFlow, "flow-chart box"),
+    Row<TPNDLink>(K::itLink, "connector"),
     Pending(K::itTable, "table"),
     Pending(K::itPolyText, "poly text"),
     Pending(K::itRank, "rating"),

@@ -11,6 +11,7 @@
 #include "component/host_ui.h"
 #include "component/item_creation.h"
 #include "document/read_bracket.h"
+#include "render/chart_components.h"
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
@@ -137,13 +138,19 @@ TPNDBaseItem* TPNDSharedVCL::NewDataMatrix(int64_t x1, int64_t y1, const std::st
 TPNDBaseItem* TPNDSharedVCL::NewQRCode(int64_t x1, int64_t y1, const std::string& aCode) {
   return TPNDFactory::AddBaseQRCode(*this, x1, y1, aCode);
 }
-TPNDBaseItem* TPNDSharedVCL::NewFlow(int64_t, int64_t, int64_t, int64_t, TQZLFlowType) {
-  RefuseItemKind(TQZLItemType::itFlow);
+TPNDBaseItem* TPNDSharedVCL::NewFlow(int64_t x1, int64_t y1, int64_t Width, int64_t Height, TQZLFlowType aType) {
+  return TPNDFactory::AddBaseFlow(*this, x1, y1, Width, Height, aType);
 }
-TPNDBaseItem* TPNDSharedVCL::NewLink(int32_t, int32_t, int16_t, int16_t, TQZLinkType) { RefuseItemKind(TQZLItemType::itLink); }
-TPNDBaseItem* TPNDSharedVCL::NewPolyLink(int32_t, int32_t, int16_t, int16_t, TQZLinkType,
-                                         const std::vector<int64_t>&) {
-  RefuseItemKind(TQZLItemType::itLink);
+TPNDBaseItem* TPNDSharedVCL::NewLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType) {
+  return TPNDFactory::AddBaseLink(*this, Id1, Id2, Idx1, Idx2, aType);
+}
+TPNDBaseItem* TPNDSharedVCL::NewPolyLink(int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType,
+                                         const std::vector<int64_t>& aPoints) {
+  return TPNDFactory::AddBasePolyLink(*this, Id1, Id2, Idx1, Idx2, aType, aPoints);
+}
+TPNDLink* TPondariVCL::AddLink(const std::string& Id1, const std::string& Id2, int16_t Idx1, int16_t Idx2,
+                               TQZLinkType aType) {
+  return TPNDFactory::AddLink(*this, Id1, Id2, Idx1, Idx2, aType);
 }
 TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itTable); }
 TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPolyText); }

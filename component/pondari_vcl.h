@@ -35,6 +35,7 @@ namespace pnd {
 class TPNDDraw;
 
 class IHostUI;
+class TPNDLink;
 class TQZValList;
 
 // The printers the platform offers, by name, in the order a printer index counts them.
@@ -103,6 +104,9 @@ class TPondariVCL : public TPNDSharedVCL {
  public:
   // Build through TPNDBaseLabel::Create<TPondariVCL>().
   TPondariVCL() = default;
+
+  // A connector between the items of user IDs Id1 and Id2 (TPNDFactory::AddLink).
+  TPNDLink* AddLink(const std::string& Id1, const std::string& Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType);
 
   // Stores the resolution the host works at; nothing reads it yet.
   void SetDPI(int32_t aDPIX, int32_t aDPIY) {

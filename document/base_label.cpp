@@ -141,6 +141,7 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
     // Connectors still attached to the selection may be among them: no list may keep a pointer.
     fLinks.clear();
     fItems.clear();
+    BindLinks();  // connectors of the preview let go of the items just freed
   }
   if (HasAny(aValue, {C::cleAll, C::clePreview})) {
     fCalcs.RemoveIf([](const TPNDBaseItem* item) { return item->FromPreview(); });

@@ -582,6 +582,11 @@ class TPNDBaseLabel : public TObject {
   void ResolveReferences();
   // The dimension part of ResolveReferences (dim_placement.cpp).
   void BindDimStyles();
+  // Connectors (link_tracking.cpp): bound by their end ids; let go of an item that leaves; routed
+  // again at a bracket's close when an end has moved.
+  void BindLinks();
+  void ReleaseLinkEnds(const TPNDBaseItem* aItem);
+  void RouteMovedLinks();
   TQZLSInfo ActReset();
   TQZLEdAction ActCurrentAction() const;
   TQZLEdState ActState() const;

@@ -117,6 +117,8 @@ void TPNDColorCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 3: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetFontColor(); break;
     case 6: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetFromColor(); break;
     case 7: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetToColor(); break;
+    case 8: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = i->GetFromColor(); break;
+    case 9: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = i->GetToColor(); break;
     default: break;
   }
   Push(std::move(cmd));
@@ -132,6 +134,8 @@ void TPNDColorCmd::Apply() {
     case 3: if (auto* i = Facet<IQZLFont>(*r)) i->SetFontColor(fColor); break;
     case 6: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetFromColor(fColor); break;
     case 7: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetToColor(fColor); break;
+    case 8: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetFromColor(fColor); break;
+    case 9: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetToColor(fColor); break;
     default: break;
   }
 }
@@ -248,6 +252,8 @@ void TPNDEnumValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 0: if (auto* i = Facet<IQZLStyle>(aReceiver)) v = EnumBits(i->GetLineType()); break;
     case 1: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = EnumBits(i->GetFromType()); break;
     case 2: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = EnumBits(i->GetToType()); break;
+    case 3: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = EnumBits(i->GetFromType()); break;
+    case 4: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = EnumBits(i->GetToType()); break;
     case 20: v = EnumBits(aReceiver.GetAngle()); break;
     default: break;
   }
@@ -261,6 +267,8 @@ void TPNDEnumValueCmd::Apply() {
     case 0: if (auto* i = Facet<IQZLStyle>(*r)) i->SetLineType(EnumFromOrdinal<TQZLineType>(fEnumValue)); break;
     case 1: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetFromType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
     case 2: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetToType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
+    case 3: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetFromType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
+    case 4: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetToType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
     case 20: r->SetAngle(EnumFromOrdinal<TQZLAngle>(fEnumValue)); break;
     default: break;
   }

@@ -116,6 +116,7 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
   std::erase(fLinks, aItem);
   fCalcs.Remove(aItem);
   std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
+  ReleaseLinkEnds(aItem);
   fItems.erase(it);
   fModified = true;
 }
@@ -131,6 +132,7 @@ void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
   std::erase(fLinks, aItem);
   fCalcs.Remove(aItem);
   std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
+  ReleaseLinkEnds(aItem);
   for (auto* list : {&fItems, &fPreview})
     std::erase_if(*list, [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
 }

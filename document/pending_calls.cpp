@@ -5,6 +5,9 @@
 namespace pnd {
 
 // Connector ends, symbol items and dimension styles are bound again after a read.
-void TPNDBaseLabel::ResolveReferences() { BindDimStyles(); }
+void TPNDBaseLabel::ResolveReferences() {
+  BindDimStyles();
+  BindLinks();
+}
 
 }  // namespace pnd

@@ -108,6 +108,8 @@ void TPNDBaseLabel::RecalcQueued() {
   // pass; an item already in the list is not queued again, so each runs once.
   for (size_t i = 0; i < fCalcs.Size(); ++i) fCalcs[i]->Recalc(2);
   fCalcs.Clear();
+  // Whatever moved an end item (a setter, a move, an undo step), its connectors follow now.
+  if (!fStates.Contains(S::lsReading)) RouteMovedLinks();
 }
 
 void TPNDBaseLabel::BeginRead(bool aPaste) {

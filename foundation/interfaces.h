@@ -249,11 +249,32 @@ class IQZLLink {
  public:
   // The base-point position of connection point aPos.
   virtual TQZLBase LinkPoint(uint16_t aPos) const = 0;
+  // Writes the position of aPos into aResult only when the item has that anchor; otherwise
+  // aResult keeps what it held and the answer is false.
+  virtual bool LinkPointInto(uint16_t aPos, TQZLBase& aResult) const {
+    aResult = LinkPoint(aPos);
+    return true;
+  }
   virtual int32_t InternalID() const = 0;
   // Whether (bx, by) hits one of the item's connection points; aLink is filled for the hit.
   virtual bool CheckLink(int64_t bx, int64_t by, TQZLink& aLink) const = 0;
  protected:
   ~IQZLLink() = default;
+};
+
+// The two line-end markers of a connector: their kinds and fill colours.
+class IQZLLinkTerm {
+ public:
+  virtual TQZLTermType GetFromType() const = 0;
+  virtual TQZLTermType GetToType() const = 0;
+  virtual TAlphaColor GetFromColor() const = 0;
+  virtual TAlphaColor GetToColor() const = 0;
+  virtual void SetFromType(TQZLTermType Value) = 0;
+  virtual void SetToType(TQZLTermType Value) = 0;
+  virtual void SetFromColor(TAlphaColor Value) = 0;
+  virtual void SetToColor(TAlphaColor Value) = 0;
+ protected:
+  ~IQZLLinkTerm() = default;
 };
 
 // What a one-dimensional barcode painter reads. Codes are 8-bit (Windows-1252) byte strings.

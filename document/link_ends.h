@@ -1,0 +1,25 @@
+// What the document asks of a connector so that it follows its end items: binding the ends by
+// their internal ids, letting go of an item that leaves, and re-routing when an end has moved.
+// The connector class (items/charts) implements it; the document only refers to connectors.
+#pragma once
+
+namespace pnd {
+
+class TPNDBaseItem;
+
+class IQZLLinkEnds {
+ public:
+  // Binds both ends to the items their ids name now (none: unbound). An id naming an item without
+  // anchors raises EInvalidCast.
+  virtual void BindEnds() = 0;
+  // Unbinds every end that is aItem, which is leaving the document; the ids stay.
+  virtual void ReleaseEnd(const TPNDBaseItem* aItem) = 0;
+  // Binds ends whose item has come back, and answers whether the route must be computed again:
+  // an end was bound anew or lies elsewhere than when the route was last computed.
+  virtual bool EndsMoved() = 0;
+
+ protected:
+  ~IQZLLinkEnds() = default;
+};
+
+}  // namespace pnd
