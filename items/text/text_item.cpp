@@ -118,16 +118,19 @@ void TPNDBaseText::SetPadding(int32_t& aField, float aValue) {
 void TPNDBaseText::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
 void TPNDBaseText::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
 
+namespace {
+// The horizontal scale lies within 0.4 .. 2 and has two decimals, as the JSON form keeps it: a
+// finer scale would widen the text differently after a save and load.
+float ScaleXInRange(float aValue) {
+  return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, 0.4f, 2.0f)), -2));
+}
+}  // namespace
+
 void TPNDBaseText::SetScaleX(float aValue) {
-  if (aValue == fScaleX) return;
-  if (aValue >= 2.0f)
-    fScaleX = 2.0f;
-  else if (aValue <= 0.4f)
-    fScaleX = 0.4f;
-  else if (std::isnan(aValue))
-    return;
-  else
-    fScaleX = aValue;
+  if (std::isnan(aValue)) return;
+  const float v = ScaleXInRange(aValue);
+  if (v == fScaleX) return;
+  fScaleX = v;
   NotifyRecalc();
 }
 
@@ -469,7 +472,7 @@ void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fPaddingX = std::max(asSetter(bR.ReadInt32()), 0);
   fPaddingY = std::max(asSetter(bR.ReadInt32()), 0);
   const float scaleX = bR.ReadSingle();
-  if (!std::isnan(scaleX)) fScaleX = std::clamp(scaleX, 0.4f, 2.0f);
+  if (!std::isnan(scaleX)) fScaleX = ScaleXInRange(scaleX);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();

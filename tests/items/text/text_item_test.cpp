@@ -103,6 +103,8 @@ TEST(TextItem, EverySetterClampsRecordsAndReportsAsDefined) {
        [](const TPNDText& t) { return t.ScaleX() == 0.4f; }, 0, 0, Report::Recalc},
       {"ScaleX", none, [](TPNDText& t) { t.SetScaleX(1.25f); },
        [](const TPNDText& t) { return t.ScaleX() == 1.25f; }, 0, 0, Report::Recalc},
+      {"ScaleX keeps two decimals, as JSON does", none, [](TPNDText& t) { t.SetScaleX(0.4962f); },
+       [](const TPNDText& t) { return t.ScaleX() == 0.5f; }, 0, 0, Report::Recalc},
       {"Bold", none, [](TPNDText& t) { t.SetBold(true); }, [](const TPNDText& t) { return t.GetBold(); }, kCmdBool,
        2, Report::Recalc},
       {"Italic", none, [](TPNDText& t) { t.SetItalic(true); }, [](const TPNDText& t) { return t.GetItalic(); },
@@ -440,7 +442,7 @@ TEST(TextItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
 }
 
 // A record and its JSON object give the same text: the record reader keeps the setters' ranges for
-// the font height, the paddings and the horizontal scale.
+// the font height, the paddings and the horizontal scale (two decimals, as JSON writes it).
 TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   TTextLabel doc;
   TPNDText& t = Configured(doc);
@@ -449,7 +451,7 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   t.TPNDBaseItem::WriteData(head);
   const size_t at = head.Size();  // font height, radius, display width, paddings, scale
   struct Case { int32_t fontHeight, padding; float scale; float heightMM, paddingMM, scaleX; };
-  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.4f}, {-7, -1, 9.5f, 1.0f, 0.0f, 2.0f}};
+  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.4f}, {-7, -1, 9.5f, 1.0f, 0.0f, 2.0f}, {1000, 0, 0.4962f, 1.0f, 0.0f, 0.5f}};
   for (const Case& c : cases) {
     std::string bytes = Record(t);
     auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
