@@ -436,6 +436,10 @@ TPNDDim* AddCircleDim(TPNDBaseLabel& aOwner, TQZDimType aType, int64_t cx, int64
   const TQZLPto q{SatAdd(p.bX, Round(c * static_cast<L>(e))), SatAdd(p.bY, Round(sn * static_cast<L>(e)))};
   const TQZLPto l{SatAdd(q.bX, SatMul(sign, SatMul(e, 2))), q.bY};
   return FinishDim(aOwner, aType, {centre, p, q, l, centre, p, p, l});
+}
+
+}  // namespace
+
 // ---- Flow charts ----
 
 TPNDFlow* TPNDFactory::AddBaseFlow(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
