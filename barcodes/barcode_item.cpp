@@ -437,15 +437,16 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fCheckType = EnumFromOrdinal<TQZLCheckType>(bR.ReadInt32());
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(bR.ReadInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  // The sizes take the setters' lower ends, as the JSON reader (which goes through the setters)
-  // does, so that a record and its JSON object give the same item.
-  fBarWidth = std::max(bR.ReadInt32(), kMinBarWidth);
-  fBarHeight = std::max(bR.ReadInt32(), kMinBarHeight);
-  fDistance = bR.ReadInt32();
-  fPaddingX = std::max(bR.ReadInt32(), 0);
-  fPaddingY = std::max(bR.ReadInt32(), 0);
+  // The sizes take the setters' lower ends and what their Single millimetres hold, as the JSON
+  // reader (which goes through the setters) does, so that a record and its JSON object give the
+  // same item.
+  fBarWidth = std::max(SingleMMBase(bR.ReadInt32()), kMinBarWidth);
+  fBarHeight = std::max(SingleMMBase(bR.ReadInt32()), kMinBarHeight);
+  fDistance = SingleMMBase(bR.ReadInt32());
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fFontName = bR.ReadString();
-  fFontHeight = std::max(bR.ReadInt32(), kMinFontHeight);
+  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), kMinFontHeight);
   fFactor = bR.ReadSingle();
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();

@@ -161,8 +161,7 @@ void TPNDBaseItem::SetPointCoordinate(int aIndex, double aValue, TQZLPosType aAx
   if (!IsKnownUnit(unit)) return;  // no factor to convert with: the point stays
   const bool x = aAxis == TQZLPosType::ptX;
   TQZLPto& p = fPoints[aIndex - 1];
-  const int64_t v =
-      ItemCoordinateInRange(Round(static_cast<long double>(aValue) * static_cast<long double>(UnitFactor(unit))));
+  const int64_t v = Round(static_cast<long double>(aValue) * static_cast<long double>(UnitFactor(unit)));
   if ((x ? p.bX : p.bY) == v) return;
   fOwner->IncludeState(TPondariState::lsUpdate);
   TPNDPosCmd::AddCommand(*this, static_cast<uint16_t>(aIndex), aAxis);

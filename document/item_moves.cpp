@@ -95,7 +95,7 @@ void TPNDBaseItem::MoveCorner(int aIndex, bool aX, int64_t aTarget, int64_t aDel
   if (aIndex > NumPoints()) return;
   TQZLPto& p = fPoints[static_cast<size_t>(aIndex - 1)];
   int64_t& v = aX ? p.bX : p.bY;
-  v = ItemCoordinateInRange(aTarget >= 0 ? aTarget : SatAdd(v, aDelta));
+  v = aTarget >= 0 ? aTarget : SatAdd(v, aDelta);
 }
 
 void TPNDBaseItem::MoveBase(TQZLMoveOpt aOpt, bool aBounds, int64_t dx, int64_t dy, int64_t gridX, int64_t gridY) {

@@ -91,8 +91,7 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
     const int64_t x = bR.ReadInt64();
     const int64_t y = bR.ReadInt64();
     // A fixed-count kind drops points beyond its own; reading them keeps the stream aligned.
-    if (static_cast<size_t>(i) < fPoints.size())
-      fPoints[static_cast<size_t>(i)].SetBase(ItemCoordinateInRange(x), ItemCoordinateInRange(y));
+    if (static_cast<size_t>(i) < fPoints.size()) fPoints[static_cast<size_t>(i)].SetBase(x, y);
   }
 }
 

@@ -77,6 +77,12 @@ TPNDBaseItem* TPNDBaseLabel::FindItemByInID(int32_t aInID) const {
 }
 
 int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) {
+  // The counter is never below an id present, so an id above it is free: a load, whose ids
+  // usually rise, takes each without looking through the items read so far.
+  if (aInID > fMaxID) {
+    ReserveInID(aInID);
+    return aInID;
+  }
   auto held = [&](int32_t id) {
     return std::any_of(fItems.begin(), fItems.end(), [&](const std::unique_ptr<TPNDBaseItem>& item) {
       return item.get() != aItem && item->InID() == id;

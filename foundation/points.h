@@ -13,15 +13,6 @@ namespace pnd {
 
 class TPNDBaseDraw;
 
-// The largest coordinate an item's point keeps, in base points: 2^42 millimetres. Up to there a
-// coordinate written as millimetres with three decimals in a JSON double reads back to the same
-// micrometre; beyond it the double has no such resolution, so a record and its JSON object would
-// disagree. Readers, the coordinate setter and moves hold points to this range.
-inline constexpr int64_t kMaxItemCoordinate = (int64_t{1} << 42) * 1000;
-inline int64_t ItemCoordinateInRange(int64_t aValue) {
-  return aValue > kMaxItemCoordinate ? kMaxItemCoordinate : aValue < -kMaxItemCoordinate ? -kMaxItemCoordinate : aValue;
-}
-
 // A point of an item in base points (micrometres).
 struct TQZLPto {
   int64_t bX = 0;
@@ -44,10 +35,7 @@ struct TQZLPto {
   void SetValue(const TQZLPto& aValue) { *this = aValue; }
   void Reset() { bX = 0; bY = 0; }
   // Saturates at the ends of the Int64 range: a point already there stays there.
-  void BaseMove(int64_t mX, int64_t mY) {
-    bX = ItemCoordinateInRange(SatAdd(bX, mX));
-    bY = ItemCoordinateInRange(SatAdd(bY, mY));
-  }
+  void BaseMove(int64_t mX, int64_t mY) { bX = SatAdd(bX, mX); bY = SatAdd(bY, mY); }
   bool SamePto(int64_t aX, int64_t aY) const { return bX == aX && bY == aY; }
   // Device position through a view transform.
   float DrawX(const TPNDBaseDraw& drw) const;

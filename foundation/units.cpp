@@ -17,6 +17,11 @@ float BaseToMM(int64_t v) { return static_cast<float>(static_cast<long double>(v
 
 int64_t MMToBase(float mm) { return Round(static_cast<long double>(mm) * 1000.0L); }
 
+int32_t SingleMMBase(int32_t aBase) {
+  const int64_t v = MMToBase(BaseToMM(aBase));
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 float BaseToUnit(TQZLUnits aUnit, int64_t v) {
   return static_cast<float>(static_cast<long double>(v) / static_cast<long double>(FactorOrMM(aUnit)));
 }

@@ -22,6 +22,10 @@ int64_t UnitFactor(TQZLUnits aUnit);
 float BaseToMM(int64_t v);
 // Round(mm x 1000).
 int64_t MMToBase(float mm);
+// The length a setter taking millimetres as Single keeps of aBase: aBase itself up to 16 m, beyond
+// that the nearest length a Single holds. Record readers pass stored lengths through it, so that a
+// record and its JSON object (read through the setters) give the same item.
+int32_t SingleMMBase(int32_t aBase);
 // v / factor(aUnit) as Single; a unit outside the seven counts as mm.
 float BaseToUnit(TQZLUnits aUnit, int64_t v);
 // Round(x x factor(aUnit)); a unit outside the seven counts as mm.

@@ -337,6 +337,8 @@ nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
 void TPNDBaseArrowLine::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
   TPNDBaseItem::ReadJson(aVersion, aJson);
   ReadStyleAndEndsJson(aJson);
+  fSizeFrom = ClampTermSize(fSizeFrom);
+  fSizeTo = ClampTermSize(fSizeTo);
   const nlohmann::ordered_json& font = JsonMember(aJson, "Font");
   fFontName = JsonString(font, "Name");
   fBold = JsonBool(font, "Bold");

@@ -117,8 +117,9 @@ void TPNDLineEnds::WriteEndLooks(TBinaryWriter& bW) const {
 void TPNDLineEnds::ReadEndLooks(TBinaryReader& bR) {
   fFromColor = bR.ReadUInt32();
   fToColor = bR.ReadUInt32();
-  fSizeFrom = bR.ReadInt32();
-  fSizeTo = bR.ReadInt32();
+  // What the JSON form (millimetres as Single) holds of them, so that both forms agree.
+  fSizeFrom = SingleMMBase(bR.ReadInt32());
+  fSizeTo = SingleMMBase(bR.ReadInt32());
 }
 
 void TPNDLineEnds::WriteStyleAndEnds(TBinaryWriter& bW) const {
@@ -154,10 +155,12 @@ void TPNDLineEnds::WriteEndsJson(nlohmann::ordered_json& j) const {
 
 void TPNDLineEnds::ReadEndsJson(const nlohmann::ordered_json& j) {
   fFromType = lines::StoredEnum<TQZLTermType>(JsonInt64(j, "FromType"));
-  SetSizeFrom(static_cast<float>(JsonDouble(j, "SizeFrom")));
+  // Sizes are kept as stored, as the record readers keep them, so that a record and its JSON
+  // object give the same item; a kind that limits stored sizes does so after either read.
+  fSizeFrom = ClampToInt32(MMToBase(static_cast<float>(JsonDouble(j, "SizeFrom"))));
   fFromColor = ItemJsonColor(j, "FromColor");
   fToType = lines::StoredEnum<TQZLTermType>(JsonInt64(j, "ToType"));
-  SetSizeTo(static_cast<float>(JsonDouble(j, "SizeTo")));
+  fSizeTo = ClampToInt32(MMToBase(static_cast<float>(JsonDouble(j, "SizeTo"))));
   fToColor = ItemJsonColor(j, "ToColor");
 }
 

@@ -463,14 +463,11 @@ void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
   // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
   // and its JSON object give the same text.
-  // The setters take millimetres as Single, so beyond 16 m they keep only what a Single holds; the
-  // record's lengths that decide the text's size pass through the same conversion.
-  auto asSetter = [](int32_t aBase) { return MMToBase32(BaseToMM(aBase)); };
-  fFontHeight = std::max(asSetter(bR.ReadInt32()), 1000);
+  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000);
   fRadio = bR.ReadInt32();
   fDispWidth = bR.ReadInt32();
-  fPaddingX = std::max(asSetter(bR.ReadInt32()), 0);
-  fPaddingY = std::max(asSetter(bR.ReadInt32()), 0);
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   const float scaleX = bR.ReadSingle();
   if (!std::isnan(scaleX)) fScaleX = ScaleXInRange(scaleX);
   fBold = bR.ReadBoolean();

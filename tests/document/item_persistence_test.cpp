@@ -153,29 +153,6 @@ TEST(ItemJson, FarCoordinatesSurviveToTheMicrometre) {
   }
 }
 
-// Beyond 2^42 mm a JSON double no longer holds the micrometre, so the record and JSON readers and
-// the coordinate setter hold points at that limit (a record with a point at 2.5e18 µm had read back
-// from its own JSON object a few hundred micrometres away).
-TEST(ItemJson, CoordinatesBeyondWhatJsonKeepsAreHeldAtTheLimit) {
-  auto doc = TwoLayerDoc();
-  TTest2DItem& r = ExampleRectangle(*doc);
-  r.SetBase(1, 2538622815016346500, -2538622815016346500);
-  auto target = TwoLayerDoc();
-  target->CreateElementFromStream(WithVersion(Record(r)));
-  ASSERT_EQ(target->ItemsCount(), 1);
-  TPNDBaseItem& back = target->ItemAt(0);
-  EXPECT_EQ(back.GetPoint(1), (TQZLPto{kMaxItemCoordinate, -kMaxItemCoordinate}));
-  const json j = back.WriteJson();
-  auto third = TwoLayerDoc();
-  auto& copy = TPNDBaseItem::Create<TTest2DItem>(*third, false);
-  copy.ReadJson(0, json::parse(j.dump()));
-  EXPECT_EQ(copy.GetPoint(1), back.GetPoint(1));
-  EXPECT_EQ(copy.WriteJson().dump(), j.dump());
-  copy.SetPointX(2, 1e30f);
-  copy.SetPointY(2, -1e30f);
-  EXPECT_EQ(copy.GetPoint(2), (TQZLPto{kMaxItemCoordinate, -kMaxItemCoordinate}));
-}
-
 TEST(ItemJson, MissingAndMalformedKeys) {
   auto doc = TwoLayerDoc();
   auto& r = TPNDBaseItem::Create<TTest2DItem>(*doc, false);

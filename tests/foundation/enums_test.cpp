@@ -43,6 +43,11 @@ TEST(Units, ConversionsAndNames) {
   EXPECT_EQ(MMToBase(0.5f), 500);
   EXPECT_EQ(MMToBase(-0.5f), -500);
   EXPECT_FLOAT_EQ(BaseToMM(1115), 1.115f);
+  // What a Single-millimetre setter keeps: every micrometre up to 16 m, then what a Single holds.
+  struct Kept { int32_t base, kept; };
+  const Kept kept[] = {{1115, 1115},         {-16383999, -16383999}, {16383999, 16383999},
+                       {1397245508, 1397245500}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+  for (const Kept& k : kept) EXPECT_EQ(SingleMMBase(k.base), k.kept) << k.base;
   const auto bogus = static_cast<TQZLUnits>(42);
   EXPECT_EQ(UnitToBase(bogus, 2.0f), 2000);  // unknown units count as millimetres
   EXPECT_EQ(UnitFactor(bogus), 0);

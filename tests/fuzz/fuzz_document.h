@@ -183,13 +183,16 @@ inline std::string JsonReadBack(const std::string& aJson) {
   return JsonText(item);
 }
 
-// Marker sizes that a record stored outside the range of the size setters: the polyline, the arc
-// and the Bezier curve keep them as stored, while their JSON is read through the setters, so
-// that such an item's JSON reads back with the sizes clamped.
-inline bool StoredSizesBeyondSetters(const TPNDBaseItem& aItem) {
-  const auto* ends = dynamic_cast<const IQZLSTerm*>(&aItem);
-  auto outside = [](int32_t v) { return v < 500 || v > 50000; };
-  return ends != nullptr && (outside(ends->BaseSizeFrom()) || outside(ends->BaseSizeTo()));
+// JSON writes coordinates as millimetre doubles, which hold the micrometre only up to 2^42 mm; an
+// item beyond that (the model keeps the full Int64 range) cannot come back from JSON to the
+// micrometre, so its JSON text is compared only within that range.
+inline bool JsonHoldsCoordinates(const TPNDBaseItem& aItem) {
+  constexpr int64_t kExact = (int64_t{1} << 42) * 1000;
+  for (int i = 1; i <= aItem.NumPoints(); ++i) {
+    const TQZLPto p = aItem.GetPoint(i);
+    if (p.bX > kExact || p.bX < -kExact || p.bY > kExact || p.bY < -kExact) return false;
+  }
+  return true;
 }
 
 // An accepted item: writes and reads back identically in both forms, with well-formed output.
@@ -199,11 +202,8 @@ inline void RequireRoundTrips(const TPNDBaseItem& aItem) {
   RequireWellFormedSvg(aItem);
   try {
     PND_FUZZ_REQUIRE(RecordReadBack(record) == record);
-    if (StoredSizesBeyondSetters(aItem)) {
-      JsonReadBack(text);
-      return;
-    }
     const std::string back = JsonReadBack(text);
+    if (!JsonHoldsCoordinates(aItem)) return;
     if (back != text) std::fprintf(stderr, "written:\n%s\nread back:\n%s\n", text.c_str(), back.c_str());
     PND_FUZZ_REQUIRE(back == text);
   } catch (const EPondari& e) {
