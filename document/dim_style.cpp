@@ -170,7 +170,9 @@ void TPNDDimStyle::SetExtGap(float aMM) {
   const int64_t base = MMToBase(aMM);
   if (base == fExtGap) return;
   if (base < 0) fExtGap = 0;
-  else if (base > fExtSize - 1000) fExtGap = fExtSize - 1000;
+  // The 15 mm cap holds on both sides, so that setting the stored value again keeps it: a
+  // style read back from its own JSON comes back unchanged.
+  else if (base > fExtSize - 1000) fExtGap = std::min(fExtSize - 1000, 15000);
   else fExtGap = static_cast<int32_t>(std::min<int64_t>(base, 15000));
   fChanged = true;
 }

@@ -96,6 +96,7 @@ TEST(DimStyle, SettersClampAndMarkChanged) {
       {"gap negative", [&] { s.SetExtGap(-2); }, [&] { return s.BaseExtGap(); }, 0},
       {"gap at most 15", [&] { s.SetExtGap(20); }, [&] { return s.BaseExtGap(); }, 15000},
       {"gap below size", [&] { s.SetExtSize(5); s.SetExtGap(4.5f); }, [&] { return s.BaseExtGap(); }, 4000},
+      {"gap above a long size", [&] { s.SetExtSize(25); s.SetExtGap(30); }, [&] { return s.BaseExtGap(); }, 15000},
       {"arrow below", [&] { s.SetArrowOpen(1); }, [&] { return s.ArrowOpen(); }, 4},
       {"arrow above", [&] { s.SetArrowOpen(99); }, [&] { return s.ArrowOpen(); }, 22},
   };

@@ -1,0 +1,21 @@
+// The text of a JSON document file as the component loads it (byte-order marks and UTF-16
+// included): a refused text leaves the open document as it was; an accepted one reads back to the
+// same text and bytes.
+#include <cstdint>
+#include <string_view>
+
+#include "tests/fuzz/document_load_checks.h"
+
+using namespace pnd;
+using namespace pnd::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartupComponent();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckRead([&](TPondariVCL& doc) { doc.LoadFromJson(text); }, [](TPondariVCL&, const TDocState&, int) {});
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Bytes as the copy buffer that PasteSelection reads: a refused buffer adds nothing and leaves
+// the document, its selection and Modified flag as they were; an accepted one adds the items it
+// holds, selected, with internal ids of their own, keeps unsaved changes marked, and the document
+// still reads back to the same bytes.
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "tests/fuzz/document_load_checks.h"
+
+using namespace pnd;
+using namespace pnd::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartupComponent();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> buffer(data, data + size);
+  CheckRead(
+      [&](TPondariVCL& doc) {
+        doc.SetCopyBuffer(buffer);
+        doc.PasteSelection();
+      },
+      [&](TPondariVCL& doc, const TDocState& before, int count) {
+        if (buffer.empty()) {
+          PND_FUZZ_REQUIRE(StateOf(doc) == before);
+          return;
+        }
+        PND_FUZZ_REQUIRE(doc.Modified());
+        PND_FUZZ_REQUIRE(doc.SelectionCount() == doc.ItemsCount() - count);
+        std::set<int32_t> ids;
+        for (int i = 0; i < doc.ItemsCount(); ++i) PND_FUZZ_REQUIRE(ids.insert(doc.ItemAt(i).InID()).second);
+      });
+  return 0;
+}
