@@ -389,6 +389,33 @@ TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
   EXPECT_EQ(h, 22);
 }
 
+// Texts of 1 MB, control characters and invalid UTF-8, at font heights of 0 or the Int32 maximum,
+// as a single line and as a paragraph, draw and print without a fault (the sanitizers watch the
+// run; how long such texts take is measured by the benchmarks).
+TEST(TextPainterTest, ExtremeTextsPaint) {
+  constexpr int kDpi = 96;
+  std::string mega(1 << 20, 'W');
+  for (size_t i = 0; i < mega.size(); i += 97) mega[i] = ' ';
+  const std::string control("A\x01\x07\tB\x1b[0m\x7f", 11), invalid = "caf\xC3 \xFF\xFE ok \xE2\x82";
+  const struct {
+    const std::string* text;
+    float height;
+  } cases[] = {{&mega, 4.0f}, {&control, 0.0f}, {&control, 2147483.647f}, {&invalid, 0.0f}, {&invalid, 2147483.647f}};
+  for (const auto& c : cases) {
+    TPaintTextLabel doc;
+    doc.BeginUpdate(true);
+    TPNDText& t = doc.Text(10, 10, *c.text);
+    t.SetFontHeight(c.height);
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(5000, 30000, 60000, 40000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(c.height);
+    para.SetText(*c.text);
+    doc.EndUpdate();
+    test::PaintDocument(doc, TQZLDrawState::dsLabel, kDpi);
+    test::PrintDocumentPdf(doc, Tmp("extreme.pdf"), kDpi);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, TextMatchesSvgTest,
                          ::testing::Values(TQZLUnits::unMM, TQZLUnits::unINCH, TQZLUnits::unCM));
 
