@@ -2,7 +2,8 @@
 // painter (bars and digits) beside zint's ZBarcode_Buffer at about the same module size (0.3 mm,
 // zint's raster scale 1.75, that is 3.5 pixels a module); a picture through the image painter
 // (its decoded picture cached with the item) beside a bare QPainter::drawImage of the same
-// picture into the same rectangle.
+// picture into the same rectangle. One painter and drawing context serve each run, as a page pass
+// does; the barcode with and without its digits.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -59,16 +60,16 @@ void BM_Code128Painter(benchmark::State& state) {
   b.SetPaddingX(0);
   b.Recalc(2);
   QImage image = Page();
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
-    b.DrawElement(drw);
-  }
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TPNDDraw drw;
+  FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
+  const bool digits = state.range(0) != 0;
+  b.SetShowNumber(digits);
+  for (auto _ : state) b.DrawElement(drw);
   benchmark::DoNotOptimize(image.constBits());
 }
-BENCHMARK(BM_Code128Painter)->Name("Code128/painter");
+BENCHMARK(BM_Code128Painter)->Name("Code128/painter")->Arg(1)->Arg(0);
 
 #ifdef PONDARI_HAVE_ZINT
 void BM_Code128Zint(benchmark::State& state) {
@@ -103,12 +104,10 @@ void BM_ImagePainterCached(benchmark::State& state) {
   s.aspectRatio = false;
   s.filter = static_cast<TQZLImgFilter>(state.range(0));
   QImage image = Page();
-  for (auto _ : state) {
-    QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
-    DrawImage(drw, picture, s, TQZLPto{5000, 0}, TQZLPto{45000, 30000});
-  }
+  QPainter painter(&image);
+  TPNDDraw drw;
+  FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
+  for (auto _ : state) DrawImage(drw, picture, s, TQZLPto{5000, 0}, TQZLPto{45000, 30000});
   benchmark::DoNotOptimize(image.constBits());
 }
 BENCHMARK(BM_ImagePainterCached)->Name("Image/painter")->Arg(0)->Arg(1);
@@ -118,10 +117,12 @@ void BM_BareDrawImage(benchmark::State& state) {
   const QImage photo = Photo();
   QImage image = Page();
   const QRectF target(5 * 300 / 25.4, 0, 40 * 300 / 25.4, 30 * 300 / 25.4);
+  QPainter painter(&image);
   for (auto _ : state) {
-    QPainter painter(&image);
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, photo);
+    painter.restore();
   }
   benchmark::DoNotOptimize(image.constBits());
 }
