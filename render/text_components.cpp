@@ -70,6 +70,22 @@ QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
   return path;
 }
 
+// A printed box: filled when asked, framed when the pen has a width. A frame is solid whatever
+// the previous painter's dash.
+void GPBoxAndFrame(TPNDDraw& drw, const QPainterPath& aPath, bool aFill, TAlphaColor aBack, float aPenMM,
+                   TAlphaColor aColor) {
+  if (aFill) {
+    drw.aB.color = AlphaColorToGPColor(aBack);
+    GPFillPath(drw, aPath);
+  }
+  if (aPenMM > 0) {
+    drw.aP = TGPPen{};
+    drw.aP.color = AlphaColorToGPColor(aColor);
+    drw.aP.width = drw.DrawBasePtoX(aPenMM);
+    GPDrawPath(drw, aPath);
+  }
+}
+
 }  // namespace
 
 void TPNDText::Draw(TPNDBaseDraw& base) {
@@ -205,18 +221,7 @@ void TPNDText::Print(TPNDBaseDraw& base) {
     const QRectF box(static_cast<double>(r.Left + drw.DX), static_cast<double>(r.Top + drw.DY),
                      static_cast<double>(r.Right - r.Left), static_cast<double>(r.Bottom - r.Top));
     const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
-    const QPainterPath path = BoxPath(box, radius, radius);
-    if (fFill) {
-      drw.aB.color = AlphaColorToGPColor(fBackColor);
-      GPFillPath(drw, path);
-    }
-    if (GetPenWidth() > 0) {
-      // A frame is solid whatever the previous painter's dash.
-      drw.aP = TGPPen{};
-      drw.aP.color = AlphaColorToGPColor(GetColor());
-      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
-      GPDrawPath(drw, path);
-    }
+    GPBoxAndFrame(drw, BoxPath(box, radius, radius), fFill, fBackColor, GetPenWidth(), GetColor());
   }
   if (text.empty() || em <= 0 || drw.aC == nullptr) return;
   int32_t x = 0, y = 0;
@@ -389,18 +394,7 @@ void TPNDParagraph::Print(TPNDBaseDraw& base) {
     const QRectF box(static_cast<double>(left + drw.DX), static_cast<double>(top + drw.DY),
                      static_cast<double>(right - left), static_cast<double>(bottom - top));
     const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
-    const QPainterPath path = BoxPath(box, radius, radius);
-    if (GetFilled()) {
-      drw.aB.color = AlphaColorToGPColor(GetBackColor());
-      GPFillPath(drw, path);
-    }
-    if (GetPenWidth() > 0) {
-      // A frame is solid whatever the previous painter's dash.
-      drw.aP = TGPPen{};
-      drw.aP.color = AlphaColorToGPColor(GetColor());
-      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
-      GPDrawPath(drw, path);
-    }
+    GPBoxAndFrame(drw, BoxPath(box, radius, radius), GetFilled(), GetBackColor(), GetPenWidth(), GetColor());
   }
   if (lines.empty() || em <= 0 || drw.aC == nullptr) return;
   QPainter& p = *drw.aC;
