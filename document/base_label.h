@@ -348,6 +348,9 @@ class TPNDBaseLabel : public TObject {
   void ResetDimStyles();
   void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const;
   TQZLEdAction Action() const;
+  // Stands in for the editor's current action until the editing services keep it: what Action
+  // answers (eaNone unless set).
+  void SetActCurrentAction(TQZLEdAction aValue) { fActCurrentAction = aValue; }
   void SetAction(TQZLEdAction aValue);
   TQZLEdState EditorState() const;
   void ResetAction();
@@ -593,6 +596,7 @@ class TPNDBaseLabel : public TObject {
   TQZLMoveType ActMoveType() const;
 
   bool fEditable = true;
+  TQZLEdAction fActCurrentAction = TQZLEdAction::eaNone;
   TQZLEditorMode fEditorMode = TQZLEditorMode::emLabelling;
   std::vector<std::unique_ptr<TPNDLayer>> fLayers;
   int fActiveLayer = 0;

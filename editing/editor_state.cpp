@@ -1,12 +1,13 @@
 // The document's link to the editor's action state, which the editing services keep. Until they
-// arrive the editor is idle: no action, the first picking state, no drag.
+// arrive the editor is idle (no action unless one is set in its stead), the first picking state,
+// no drag.
 #include "document/base_label.h"
 
 namespace pnd {
 
 TQZLSInfo TPNDBaseLabel::ActReset() { return TQZLSInfo{}; }
 
-TQZLEdAction TPNDBaseLabel::ActCurrentAction() const { return TQZLEdAction::eaNone; }
+TQZLEdAction TPNDBaseLabel::ActCurrentAction() const { return fActCurrentAction; }
 
 TQZLEdState TPNDBaseLabel::ActState() const { return TQZLEdState::edPickPoint; }
 

@@ -70,23 +70,29 @@ QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
   return path;
 }
 
+// A printed box: filled when asked, framed when the pen has a width. A frame is solid whatever
+// the previous painter's dash.
+void GPBoxAndFrame(TPNDDraw& drw, const QPainterPath& aPath, bool aFill, TAlphaColor aBack, float aPenMM,
+                   TAlphaColor aColor) {
+  if (aFill) {
+    drw.aB.color = AlphaColorToGPColor(aBack);
+    GPFillPath(drw, aPath);
+  }
+  if (aPenMM > 0) {
+    drw.aP = TGPPen{};
+    drw.aP.color = AlphaColorToGPColor(aColor);
+    drw.aP.width = drw.DrawBasePtoX(aPenMM);
+    GPDrawPath(drw, aPath);
+  }
+}
+
 }  // namespace
 
 void PrintTextBox(TPNDDraw& drw, const TPNDBaseItem& aItem, const IQZLBack& aBack, const QRectF& aBox,
                   float aRadiusMM) {
   const double radius = aRadiusMM > 0 ? static_cast<double>(aRadiusMM) * drw.MMyToPto : 0;
-  const QPainterPath path = BoxPath(aBox, radius, radius);
-  if (aBack.GetFilled()) {
-    drw.aB.color = AlphaColorToGPColor(aBack.GetBackColor());
-    GPFillPath(drw, path);
-  }
-  if (aItem.GetPenWidth() > 0) {
-    // A frame is solid whatever the previous painter's dash.
-    drw.aP = TGPPen{};
-    drw.aP.color = AlphaColorToGPColor(aItem.GetColor());
-    drw.aP.width = drw.DrawBasePtoX(aItem.GetPenWidth());
-    GPDrawPath(drw, path);
-  }
+  GPBoxAndFrame(drw, BoxPath(aBox, radius, radius), aBack.GetFilled(), aBack.GetBackColor(), aItem.GetPenWidth(),
+                aItem.GetColor());
 }
 
 void DrawParaBox(TPNDDraw& drw, const TPNDBasePara& aItem, bool aIsData, QRectF& aBox) {
@@ -142,6 +148,25 @@ void TPNDText::Draw(TPNDBaseDraw& base) {
   const double H = A + D;
   if (!std::isfinite(em) || !std::isfinite(E) || !std::isfinite(H)) return;
 
+  // Typing in place: the width follows what is typed, and the caret shows where the next
+  // character goes. Only the label view of an editable document edits.
+  const TQZLEdAction action = QZLab().Action();
+  const bool editing = drw.State == TQZLDrawState::dsLabel && State() == TQZLItemState::isSelected &&
+                       QZLab().Editable() && (action == TQZLEdAction::eaText || action == TQZLEdAction::eaEdText);
+  double caretX = 0;
+  const double caretH = std::abs(std::nearbyint(A)) + std::abs(std::nearbyint(D));
+  if (editing) {
+    fChanged = true;
+    if (!drw.aTxt.empty() && drw.aPos >= 1) {
+      const QString typed = QString::fromStdString(drw.aTxt).left(drw.aPos);
+      caretX = std::nearbyint(PaintTextWidth(face, typed.toStdString(), em) * fScaleX);
+    }
+    fWidth = drw.BaseValueX(static_cast<float>(E));
+    if (fHeight == 0) Recalc(1);
+    CalcBounds();
+    fChanged = false;
+  }
+
   // Background and frame over the bounds. Paddings and radius are millimetres on paper whatever
   // the document's unit.
   const QPointF b1 = SkPoint(drw, TQZLPto{fBoundsRect.Left, fBoundsRect.Top});
@@ -187,7 +212,8 @@ void TPNDText::Draw(TPNDBaseDraw& base) {
   drw.kP.style = TSkPaint::TStyle::StrokeAndFill;
   drw.kP.strokeWidth = 1;
   drw.kP.antiAlias = true;
-  const bool clipped = drw.State == TQZLDrawState::dsLabel && fDispWidth >= 1 && fDispWidth < fWidth;
+  const bool clipped =
+      !editing && drw.State == TQZLDrawState::dsLabel && fDispWidth >= 1 && fDispWidth < fWidth;
   if (clipped) {
     const double DW = static_cast<double>(fDispWidth) * drw.Dpix / 25400.0;
     double x0 = 0;
@@ -197,9 +223,20 @@ void TPNDText::Draw(TPNDBaseDraw& base) {
       x0 = (E - DW) / 2;
     p.setClipRect(QRectF(x0, -2 * A, DW, 4 * A + D), Qt::IntersectClip);
   }
+  p.save();
   p.translate(0, A);
   p.scale(fScaleX, 1);
   PaintText(p, face, dText, em, fFontColor, 1.0 / (fScaleX > 0 ? fScaleX : 1.0f), false);
+  p.restore();
+  // The caret over the glyphs.
+  if (editing && drw.aFocused) {
+    drw.kP.color = 0xFFFF0000;
+    drw.kP.style = TSkPaint::TStyle::Stroke;
+    drw.kP.strokeWidth = 1;
+    drw.kP.dash.clear();
+    drw.kP.antiAlias = false;
+    SkDrawLine(drw, static_cast<float>(caretX), 0, static_cast<float>(caretX), static_cast<float>(caretH));
+  }
   p.restore();
 }
 
@@ -374,18 +411,7 @@ void TPNDParagraph::Print(TPNDBaseDraw& base) {
     const QRectF box(static_cast<double>(left + drw.DX), static_cast<double>(top + drw.DY),
                      static_cast<double>(right - left), static_cast<double>(bottom - top));
     const double radius = GetRadioMM() > 0 ? static_cast<double>(GetRadioMM()) * drw.MMyToPto : 0;
-    const QPainterPath path = BoxPath(box, radius, radius);
-    if (GetFilled()) {
-      drw.aB.color = AlphaColorToGPColor(GetBackColor());
-      GPFillPath(drw, path);
-    }
-    if (GetPenWidth() > 0) {
-      // A frame is solid whatever the previous painter's dash.
-      drw.aP = TGPPen{};
-      drw.aP.color = AlphaColorToGPColor(GetColor());
-      drw.aP.width = drw.DrawBasePtoX(GetPenWidth());
-      GPDrawPath(drw, path);
-    }
+    GPBoxAndFrame(drw, BoxPath(box, radius, radius), GetFilled(), GetBackColor(), GetPenWidth(), GetColor());
   }
   if (lines.empty() || em <= 0 || drw.aC == nullptr) return;
   QPainter& p = *drw.aC;

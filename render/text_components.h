@@ -39,7 +39,10 @@ class TPNDText : public TPNDBaseText, public TComponentCreators<TPNDText> {
   float GetScaleX() const override { return fScaleX; }
   // The display text on the canvas of a screen, preview or export pass: background, frame, data
   // marker (label view only), the glyphs through the painters' font service, clipped to the
-  // display width in the label view only. Writes nothing into the item.
+  // display width in the label view only. Writes nothing into the item, except while the text is
+  // typed in place (the label view of an editable document, the item selected, the editor in a
+  // text action): then its width and bounds follow the typed text, the whole text shows and a
+  // focused editor's red caret stands after the first aPos characters of aTxt.
   void Draw(TPNDBaseDraw& drw) override;
   // The text (the current data value of a bound text) on paper at a whole-pixel character
   // height, its box rebuilt from the printed width.

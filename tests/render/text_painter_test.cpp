@@ -16,6 +16,7 @@
 #include "document/print_info.h"
 #include "document/measure.h"
 #include "render/canvas_wrap.h"
+#include "render/draw_context.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
 #include "render/text_measure.h"
@@ -387,6 +388,98 @@ TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
                        TQZLVertAlign::vaTop, false, false);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(h, 22);
+}
+
+// Texts of 1 MB, control characters and invalid UTF-8, at font heights of 0 or the Int32 maximum,
+// as a single line and as a paragraph, draw and print without a fault (the sanitizers watch the
+// run; how long such texts take is measured by the benchmarks).
+TEST(TextPainterTest, ExtremeTextsPaint) {
+  constexpr int kDpi = 96;
+  std::string mega(1 << 20, 'W');
+  for (size_t i = 0; i < mega.size(); i += 97) mega[i] = ' ';
+  const std::string control("A\x01\x07\tB\x1b[0m\x7f", 11), invalid = "caf\xC3 \xFF\xFE ok \xE2\x82";
+  const struct {
+    const std::string* text;
+    float height;
+  } cases[] = {{&mega, 4.0f}, {&control, 0.0f}, {&control, 2147483.647f}, {&invalid, 0.0f}, {&invalid, 2147483.647f}};
+  for (const auto& c : cases) {
+    TPaintTextLabel doc;
+    doc.BeginUpdate(true);
+    TPNDText& t = doc.Text(10, 10, *c.text);
+    t.SetFontHeight(c.height);
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(5000, 30000, 60000, 40000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(c.height);
+    para.SetText(*c.text);
+    doc.EndUpdate();
+    test::PaintDocument(doc, TQZLDrawState::dsLabel, kDpi);
+    test::PrintDocumentPdf(doc, Tmp("extreme.pdf"), kDpi);
+  }
+}
+
+// Typing in place: with the editor in a text action, the item selected and the document editable,
+// the label view shows the whole text (no display-width clip), the width follows the typed text,
+// and a focused editor draws a red caret after the first aPos characters; any other action, an
+// unselected item or an export shows no caret.
+TEST(TextPainterTest, EditBranchShowsTheCaret) {
+  constexpr int kDpi = 300;
+  TPaintTextLabel doc;
+  TPNDText& t = doc.Text(10, 10, "WWWWWWWWWW");
+  t.SetFontHeight(5);
+  doc.Flush();
+  t.SetDispWidth(5000);
+  const double before = t.BoundsRect().Right - t.BoundsRect().Left;
+  auto paint = [&](TQZLDrawState aState) {
+    QImage page = test::BlankPage(120, 90, kDpi);
+    test::PaintInto(page, aState, doc, [&](TPNDDraw& drw) {
+      drw.aFocused = true;
+      drw.aTxt = "WWWW";
+      drw.aPos = 2;
+      t.DrawElement(drw);
+    });
+    return page;
+  };
+  auto redColumns = [](const QImage& page) {
+    QRect red;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb px = page.pixel(x, y);
+        if (qRed(px) > 200 && qGreen(px) < 80 && qBlue(px) < 80) red |= QRect(x, y, 1, 1);
+      }
+    return red;
+  };
+  struct Case {
+    const char* name;
+    TQZLEdAction action;
+    bool selected;
+    TQZLDrawState state;
+    bool caret;
+  };
+  const Case cases[] = {{"typing", TQZLEdAction::eaEdText, true, TQZLDrawState::dsLabel, true},
+                        {"new text", TQZLEdAction::eaText, true, TQZLDrawState::dsLabel, true},
+                        {"moving", TQZLEdAction::eaMove, true, TQZLDrawState::dsLabel, false},
+                        {"not selected", TQZLEdAction::eaEdText, false, TQZLDrawState::dsLabel, false},
+                        {"export", TQZLEdAction::eaEdText, true, TQZLDrawState::dsExport, false}};
+  const double k = kDpi / 25.4;
+  const TPaintFace& face = PaintFace("Liberation Sans", false, false);
+  for (const Case& c : cases) {
+    doc.SetActCurrentAction(c.action);
+    if (c.selected)
+      doc.SetSelection(&t, TQZLItemState::isSelected);
+    else
+      doc.ClearSelection(false);
+    const QImage page = paint(c.state);
+    const QRect red = redColumns(page);
+    EXPECT_EQ(!red.isEmpty(), c.caret) << c.name;
+    if (c.caret) {
+      const double em = 5 * k * t.Ratio();
+      EXPECT_NEAR(red.left(), 10 * k + PaintTextWidth(face, "WW", em), 1.5) << c.name;
+      EXPECT_NEAR(red.height(), (t.Ascent() + t.Descent()) * k / 1000, 2) << c.name;
+      // No display-width clip while typing: the whole text shows.
+      EXPECT_NEAR(test::InkBounds(page).width(), before * k / 1000, 3) << c.name;  // plus the glyph outline
+    }
+  }
+  doc.SetActCurrentAction(TQZLEdAction::eaNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TextMatchesSvgTest,
