@@ -172,7 +172,7 @@ inline std::string JsonReadBack(const std::string& aJson) {
 // that such an item's JSON reads back with the sizes clamped.
 inline bool StoredSizesBeyondSetters(const TPNDBaseItem& aItem) {
   const auto* ends = dynamic_cast<const IQZLSTerm*>(&aItem);
-  auto outside = [](int32_t v) { return v < 500 || v > 50000; };
+  auto outside = [](int32_t v) { return v < TPNDLineEnds::kMinTermSize || v > TPNDLineEnds::kMaxTermSize; };
   return ends != nullptr && (outside(ends->BaseSizeFrom()) || outside(ends->BaseSizeTo()));
 }
 
