@@ -213,7 +213,8 @@ TEST_P(DimensionSvgTest, TheFileHoldsEveryElementAsDefined) {
   EXPECT_EQ(lines[at], "</svg>");
   EXPECT_EQ(texts, 16) << "six linear dimensions show no text";
   EXPECT_NE(bytes.find("font-family=\"Sans &amp; Serif, "), std::string::npos);
-  EXPECT_NE(bytes.find(">&lt;&amp;40.00</text>"), std::string::npos);
+  // The drawing's length: ten times the paper's at 1:10.
+  EXPECT_NE(bytes.find(scale == 1 ? ">&lt;&amp;40.00</text>" : ">&lt;&amp;400.00</text>"), std::string::npos);
 
   EXPECT_EQ(bytes, test::ReadFileBytes(Golden(name))) << "compare " << out << " with " << Golden(name);
   int rc = -1;
