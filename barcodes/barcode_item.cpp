@@ -36,22 +36,17 @@ double Decimals(float aValue, int aDigits) { return RoundTo(static_cast<double>(
 }  // namespace
 
 TPNDBaseBarcode::TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPND2DItem(aOwner, aPreview, TQZLItemType::itBarcode) {
+    : TPNDBaseCode(aOwner, aPreview, TQZLItemType::itBarcode, nullptr) {
   Init();
 }
 
 TPNDBaseBarcode::TPNDBaseBarcode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPND2DItem(aOwner, aPreview, TQZLItemType::itBarcode, aLayer) {
+    : TPNDBaseCode(aOwner, aPreview, TQZLItemType::itBarcode, aLayer) {
   Init();
 }
 
 // The size follows from the code, never from handles.
 void TPNDBaseBarcode::Init() { fResize = false; }
-
-int32_t TPNDBaseBarcode::ClampedBase(float aMM, int32_t aMin) {
-  const int32_t v = ClampToInt32(MMToBase(aMM));
-  return v < aMin ? aMin : v;
-}
 
 // ---- Setters ----
 
@@ -207,23 +202,9 @@ int32_t TPNDBaseBarcode::GetPrintValue(float aValue, int32_t dpi) const {
   return QZLab().GetPrintValue(aValue, dpi);
 }
 
-TQZLFillType TPNDBaseBarcode::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBaseBarcode::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
 void TPNDBaseBarcode::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  TPNDBaseCode::SetData(aType, aName, aFormat);
   NotifyRecalc();
-}
-
-bool TPNDBaseBarcode::GetIsData() const {
-  return aIsData && QZLab().Data().IsValidData(fFillType, fField);
 }
 
 void TPNDBaseBarcode::FillData(bool aRecalc) {
@@ -290,33 +271,12 @@ void TPNDBaseBarcode::CalcSize() {
   CalcBounds();
 }
 
-void TPNDBaseBarcode::RotateLeft() {
-  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
-  const TQZLPto p = GetPoint(1);
-  SetBase(1, p.bY, SatSub(QZLab().LabelExtentHeight(), p.bX));
-  CalcSize();
-}
-
-void TPNDBaseBarcode::RotateRight() {
-  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
-  const TQZLPto p = GetPoint(1);
-  SetBase(1, SatSub(QZLab().LabelExtentWidth(), p.bY), p.bX);
-  CalcSize();
-}
-
 float TPNDBaseBarcode::RefX() const {
   return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, TQZLVertAlign::vaTop);
 }
 
 float TPNDBaseBarcode::RefY() const {
   return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, TQZLVertAlign::vaTop);
-}
-
-void TPNDBaseBarcode::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const { CheckMoveBounds(dx, dy); }
-
-TQZLBase TPNDBaseBarcode::CenterPoint() const {
-  const TQZLRect& b = fBoundsRect;
-  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
 }
 
 // ---- SVG ----
@@ -365,11 +325,7 @@ json TPNDBaseBarcode::WriteJson() const {
   font["Name"] = fFontName;
   font["FontHeight"] = Decimals(GetFontHeight(), 3);
   j["Font"] = std::move(font);
-  json data = json::object();
-  data["Field"] = fField;
-  data["Format"] = fFormat;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  WriteBindingJson(j);
   return j;
 }
 
@@ -393,11 +349,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   const json& font = JsonMember(aJson, "Font");
   fFontName = JsonString(font, "Name");
   SetFontHeight(static_cast<float>(JsonDouble(font, "FontHeight")));
-  const json& data = JsonMember(aJson, "Data");
-  fField = JsonString(data, "Field");
-  fFormat = JsonString(data, "Format");
-  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  ReadBindingJson(aJson);
   CheckFactor();
   CheckCodeWidth();
   NotifyRecalc();
@@ -424,9 +376,7 @@ void TPNDBaseBarcode::WriteData(TBinaryWriter& bW) const {
   bW.WriteBoolean(fCheckSum);
   bW.WriteBoolean(fIgnoreParentheses);
   bW.WriteString(Win1252ToUtf8(fCode));
-  bW.WriteString(fField);
-  bW.WriteString(fFormat);
-  bW.WriteInt16(Ord(fFillType));
+  WriteBinding(bW);
 }
 
 // The enumerations are checked before they are stored: a symbology or alignment outside its range
@@ -452,10 +402,7 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fCheckSum = bR.ReadBoolean();
   fIgnoreParentheses = bR.ReadBoolean();
   fCode = Utf8ToWin1252(bR.ReadString());
-  fField = bR.ReadString();
-  fFormat = bR.ReadString();
-  fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  ReadBinding(bR);
   CheckFactor();
   CheckCodeWidth();
   // The stored corners place the box until the first recalculation sizes it.

@@ -14,16 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "document/item_2d.h"
+#include "barcodes/code_item.h"
 #include "foundation/svg_text.h"
 
 namespace pnd {
 
-class TPNDBaseBarcode : public TPND2DItem,
+class TPNDBaseBarcode : public TPNDBaseCode,
                         public IQZLBar1D2D,
                         public IQZLBarcode,
                         public IQZLAngle,
-                        public IQZLData,
                         public IQZLPadding {
  public:
   // Build through TPNDBaseItem::Create (of the component class).
@@ -82,14 +81,7 @@ class TPNDBaseBarcode : public TPND2DItem,
   int32_t GetPrintValue(float aValue, int32_t dpi) const override;
 
   // ---- IQZLData ----
-  // ftNone while the document's data is not linked.
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
-  // A name holding the catalogue's "Unassign" text removes the binding; a leading "@", "{", "~",
-  // "=" or "?" names the source (counter, JSON, dataset field, value list, question) whatever
-  // aType says; any other name is bound with aType.
+  // The shared binding, then the code is prepared again.
   void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
 
   // ---- Derived state (right after a recalculation) ----
@@ -118,7 +110,6 @@ class TPNDBaseBarcode : public TPND2DItem,
   float RefX() const override;
   float RefY() const override;
   nlohmann::ordered_json WriteJson() const override;
-  bool GetIsData() const override;
   // The code takes the bound value in Windows-1252; with aRecalc it is prepared again (reason 2).
   // Without a value to show the code stays.
   void FillData(bool aRecalc) override;
@@ -131,13 +122,9 @@ class TPNDBaseBarcode : public TPND2DItem,
   void CalcBounds() override;
   // Point 2 from the symbol's size times the drawing scale, then the bounds.
   void CalcSize() override;
-  void RotateLeft() override;
-  void RotateRight() override;
   void WriteData(TBinaryWriter& bW) const override;
   // Enumeration values outside their range are refused with ERangeError.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
-  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
-  TQZLBase CenterPoint() const override;
 
  protected:
   // Whether the current code can be encoded with the item's symbology and flags.
@@ -167,9 +154,6 @@ class TPNDBaseBarcode : public TPND2DItem,
   mutable TQZL128AutoType f128Auto = TQZL128AutoType::at128None;
   bool fIgnoreParentheses = false;
   std::string fFontName = "Arial";
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
   int32_t fAscent = 2716;
   int32_t fDescent = 636;
   int32_t fPosUnderline = 0;
@@ -185,8 +169,6 @@ class TPNDBaseBarcode : public TPND2DItem,
 
  private:
   void Init();
-  // A new length in micrometres from millimetres, not below aMin.
-  static int32_t ClampedBase(float aMM, int32_t aMin);
 };
 
 }  // namespace pnd

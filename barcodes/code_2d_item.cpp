@@ -6,12 +6,10 @@
 
 #include "document/base_label.h"
 #include "document/commands.h"
-#include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/box_layout.h"
-#include "foundation/choice_lists.h"
 #include "foundation/draw2d.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
@@ -34,14 +32,11 @@ float SaneRatio(float aValue) { return std::isfinite(aValue) && aValue > 0 ? aVa
 
 TPNDBase2DCode::TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer,
                                TCodeModuleLimits aLimits)
-    : TPND2DItem(aOwner, aPreview, aType, aLayer != nullptr ? aLayer : aOwner.GetLayer(1)), fLimits(aLimits) {
-  // The size follows from the code, never from handles.
-  fResize = false;
-}
+    : TPNDBaseCode(aOwner, aPreview, aType, aLayer), fLimits(aLimits) {}
 
-int32_t TPNDBase2DCode::ClampedBase(float aMM, int32_t aMin) const {
-  const int32_t v = ClampToInt32(MMToBase(aMM));
-  return v < aMin ? aMin : v;
+void TPNDBase2DCode::Recalc(uint16_t aReason) {
+  TPNDBaseCode::Recalc(aReason);
+  Encode();
 }
 
 // ---- Sizes ----
@@ -148,22 +143,6 @@ void TPNDBase2DCode::SetPaddingY(float aValue) {
 
 // ---- Data binding ----
 
-TQZLFillType TPNDBase2DCode::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBase2DCode::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
-void TPNDBase2DCode::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
-}
-
-bool TPNDBase2DCode::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
-
 void TPNDBase2DCode::FillData(bool aRecalc) {
   std::string value;
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
@@ -187,30 +166,9 @@ void TPNDBase2DCode::CalcSize() {
   CalcBounds();
 }
 
-void TPNDBase2DCode::RotateLeft() {
-  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 1) % 4);
-  const TQZLPto p = GetPoint(1);
-  SetBase(1, p.bY, SatSub(QZLab().LabelExtentHeight(), p.bX));
-  CalcSize();
-}
-
-void TPNDBase2DCode::RotateRight() {
-  fAngle = static_cast<TQZLAngle>((Ord(fAngle) + 3) % 4);
-  const TQZLPto p = GetPoint(1);
-  SetBase(1, SatSub(QZLab().LabelExtentWidth(), p.bY), p.bX);
-  CalcSize();
-}
-
 float TPNDBase2DCode::RefX() const { return QZLab().GetRefX(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
 
 float TPNDBase2DCode::RefY() const { return QZLab().GetRefY(fBoundsRect, fAngle, fHorzAlign, fVertAlign); }
-
-void TPNDBase2DCode::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const { CheckMoveBounds(dx, dy); }
-
-TQZLBase TPNDBase2DCode::CenterPoint() const {
-  const TQZLRect& b = fBoundsRect;
-  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
-}
 
 // ---- SVG ----
 
@@ -259,11 +217,7 @@ json TPNDBase2DCode::WriteJson() const {
   j["Factor"] = TwoDecimals(fFactor);
   WriteJsonTail(j);
   j["Code"] = CodeText();
-  json data = json::object();
-  data["Field"] = fField;
-  data["Format"] = fFormat;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  WriteBindingJson(j);
   return j;
 }
 
@@ -280,11 +234,7 @@ void TPNDBase2DCode::ReadJson(int32_t aVersion, const json& aJson) {
   fFactor = SaneRatio(static_cast<float>(JsonDouble(aJson, "Factor")));
   ReadJsonTail(aJson);
   StoreCodeText(JsonString(aJson, "Code"));
-  const json& data = JsonMember(aJson, "Data");
-  fField = JsonString(data, "Field");
-  fFormat = JsonString(data, "Format");
-  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  ReadBindingJson(aJson);
   EncodeStored();
 }
 
@@ -301,9 +251,7 @@ void TPNDBase2DCode::WriteData(TBinaryWriter& bW) const {
   bW.WriteSingle(fFactor);
   WriteDataTail(bW);
   bW.WriteString(CodeText());
-  bW.WriteString(fField);
-  bW.WriteString(fFormat);
-  bW.WriteInt16(Ord(fFillType));
+  WriteBinding(bW);
   bW.WriteInt16(Ord(fHorzAlign));
   bW.WriteInt16(Ord(fVertAlign));
 }
@@ -320,12 +268,9 @@ void TPNDBase2DCode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType 
   fFactor = SaneRatio(bR.ReadSingle());
   ReadDataTail(bR);
   StoreCodeText(bR.ReadString());
-  fField = bR.ReadString();
-  fFormat = bR.ReadString();
-  fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
+  ReadBinding(bR);
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   EncodeStored();
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();

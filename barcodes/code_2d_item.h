@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/item_2d.h"
+#include "barcodes/code_item.h"
 
 namespace pnd {
 
@@ -37,11 +37,10 @@ struct TCodeModuleLimits {
   bool ratioRaisesHeight;
 };
 
-class TPNDBase2DCode : public TPND2DItem,
+class TPNDBase2DCode : public TPNDBaseCode,
                        public IQZLBar1D2D,
                        public IQZLAngle,
                        public IQZLAlign,
-                       public IQZLData,
                        public IQZLPadding {
  public:
   // ---- Properties (lengths in millimetres; stored in micrometres) ----
@@ -71,17 +70,6 @@ class TPNDBase2DCode : public TPND2DItem,
   void SetPaddingX(float aValue) override;
   void SetPaddingY(float aValue) override;
 
-  // ---- IQZLData ----
-  // ftNone while the document's data is not linked.
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
-  // The shared prefix parser: "Unassign" unbinds, "@", "{", "~", "=" and "?" name the source.
-  void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
-
-  // Whether a binding was set (the label view marks such items), whatever the data holds.
-  bool IsDataBound() const { return aIsData; }
   // The code as the kind stores it (Windows-1252 bytes for PDF417 and Data Matrix, UTF-8 for QR).
   const std::string& GetCode() const { return fCode; }
   // The stored code as UTF-8, as records and JSON hold it.
@@ -107,7 +95,6 @@ class TPNDBase2DCode : public TPND2DItem,
   // ---- Item contract ----
   float RefX() const override;
   float RefY() const override;
-  bool GetIsData() const override;
   // The code takes the bound value; with aRecalc the item re-encodes (reason 1). Without a value
   // to show the code stays.
   void FillData(bool aRecalc) override;
@@ -121,14 +108,12 @@ class TPNDBase2DCode : public TPND2DItem,
   void CalcBounds() override;
   // Point 2 from the symbol's size times the drawing scale, then the bounds.
   void CalcSize() override;
-  void RotateLeft() override;
-  void RotateRight() override;
+  // Re-encodes the stored code for every reason; an encoder's refusal passes out.
+  void Recalc(uint16_t aReason) override;
   void WriteData(TBinaryWriter& bW) const override;
   // Enumerations outside their range raise ERangeError; a stored code the encoder refuses is kept
   // (empty symbol) and the load goes on.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
-  void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
-  TQZLBase CenterPoint() const override;
 
  protected:
   TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer,
@@ -162,9 +147,6 @@ class TPNDBase2DCode : public TPND2DItem,
   int32_t fPaddingX = 2000;
   int32_t fPaddingY = 2000;
   float fFactor = 0;
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
   TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
   TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
   int64_t fBarCodeWidth = 0;
@@ -174,7 +156,6 @@ class TPNDBase2DCode : public TPND2DItem,
   int64_t fModuleRows = 0;
 
  private:
-  int32_t ClampedBase(float aMM, int32_t aMin) const;
   void SizeAgain();
   TCodeModuleLimits fLimits;
 };

@@ -20,11 +20,6 @@ std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<
 
 }  // namespace
 
-TPNDBaseDataMatrix::TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itDataMatrix, nullptr, kLimits) {
-  Init();
-}
-
 TPNDBaseDataMatrix::TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itDataMatrix, aLayer, kLimits) {
   Init();

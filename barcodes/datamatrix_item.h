@@ -14,9 +14,8 @@ namespace pnd {
 
 class TPNDBaseDataMatrix : public TPNDBase2DCode {
  public:
-  // Build through TPNDBaseItem::Create (of the component class).
-  TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+  // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.
+  TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer = nullptr);
 
   // Stores and notifies (the component's Recalc re-encodes and reports a refusal); no undo.
   void SetCode(const std::string& aValue);

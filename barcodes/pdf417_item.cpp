@@ -43,11 +43,6 @@ int16_t AskedCount(int32_t aValue, int32_t aMax) { return static_cast<int16_t>(s
 
 }  // namespace
 
-TPNDBasePDF417::TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itPDF417, nullptr, kLimits) {
-  Init();
-}
-
 TPNDBasePDF417::TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itPDF417, aLayer, kLimits) {
   Init();

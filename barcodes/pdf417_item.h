@@ -16,9 +16,8 @@ namespace pnd {
 
 class TPNDBasePDF417 : public TPNDBase2DCode {
  public:
-  // Build through TPNDBaseItem::Create (of the component class).
-  TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+  // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.
+  TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer = nullptr);
 
   // Stores and notifies (the component's Recalc re-encodes); no undo command.
   void SetCode(const std::string& aValue);

@@ -19,11 +19,6 @@ constexpr TCodeModuleLimits kLimits{190, 190, true};
 
 }  // namespace
 
-TPNDBaseQRCode::TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itQRCode, nullptr, kLimits) {
-  Init();
-}
-
 TPNDBaseQRCode::TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itQRCode, aLayer, kLimits) {
   Init();

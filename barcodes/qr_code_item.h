@@ -14,9 +14,8 @@ namespace pnd {
 
 class TPNDBaseQRCode : public TPNDBase2DCode {
  public:
-  // Build through TPNDBaseItem::Create (of the component class).
-  TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
+  // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.
+  TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer = nullptr);
 
   // Compared as passed, stored with the accents removed, then notified; no undo command.
   void SetCode(const std::string& aValue);

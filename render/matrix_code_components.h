@@ -1,6 +1,5 @@
 // The component's classes of the two-dimensional code items: the classes the factory and the
-// document's loaders create. Recalc re-encodes the stored code for every reason; Draw paints the
-// stored symbol and Print encodes the printed value afresh (render/matrix_code_painters.h).
+// document's loaders create.
 #pragma once
 
 #include <cstdint>
@@ -12,34 +11,37 @@
 
 namespace pnd {
 
+// Draw and Print of any two-dimensional code on the drawing context behind drw (nothing on a bare
+// view transform).
+void DrawCode2DItem(TPNDBaseDraw& drw, const TPNDBase2DCode& aItem);
+void PrintCode2DItem(TPNDBaseDraw& drw, const TPNDBase2DCode& aItem);
+
+// The painting of a two-dimensional code model: Draw paints the stored symbol, Print encodes the
+// printed value afresh (render/matrix_code_painters.h). Recalc is the model's re-encoding.
+template <class TModel>
+class TPNDCode2DPainted : public TModel {
+ public:
+  using TModel::TModel;
+  void Draw(TPNDBaseDraw& drw) override { DrawCode2DItem(drw, *this); }
+  void Print(TPNDBaseDraw& drw) override { PrintCode2DItem(drw, *this); }
+};
+
 // A refused PDF417 code is kept on the item (Pdf417Error) and shows the empty grid.
-class TPNDPDF417 : public TPNDBasePDF417, public TComponentCreators<TPNDPDF417> {
+class TPNDPDF417 : public TPNDCode2DPainted<TPNDBasePDF417>, public TComponentCreators<TPNDPDF417> {
  public:
-  TPNDPDF417(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDPDF417(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-  void Recalc(uint16_t aReason) override;
-  void Draw(TPNDBaseDraw& drw) override;
-  void Print(TPNDBaseDraw& drw) override;
+  using TPNDCode2DPainted::TPNDCode2DPainted;
 };
 
 // Recalc passes the encoder's refusal out; the item keeps its previous symbol.
-class TPNDDataMatrix : public TPNDBaseDataMatrix, public TComponentCreators<TPNDDataMatrix> {
+class TPNDDataMatrix : public TPNDCode2DPainted<TPNDBaseDataMatrix>, public TComponentCreators<TPNDDataMatrix> {
  public:
-  TPNDDataMatrix(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-  void Recalc(uint16_t aReason) override;
-  void Draw(TPNDBaseDraw& drw) override;
-  void Print(TPNDBaseDraw& drw) override;
+  using TPNDCode2DPainted::TPNDCode2DPainted;
 };
 
 // Recalc passes the encoder's refusal out; the item keeps its previous symbol.
-class TPNDQRCode : public TPNDBaseQRCode, public TComponentCreators<TPNDQRCode> {
+class TPNDQRCode : public TPNDCode2DPainted<TPNDBaseQRCode>, public TComponentCreators<TPNDQRCode> {
  public:
-  TPNDQRCode(TPNDBaseLabel& aOwner, bool aPreview);
-  TPNDQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
-  void Recalc(uint16_t aReason) override;
-  void Draw(TPNDBaseDraw& drw) override;
-  void Print(TPNDBaseDraw& drw) override;
+  using TPNDCode2DPainted::TPNDCode2DPainted;
 };
 
 }  // namespace pnd

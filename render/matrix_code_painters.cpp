@@ -1,5 +1,8 @@
 #include "render/matrix_code_painters.h"
 
+#include <vector>
+
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
@@ -62,17 +65,16 @@ QRectF DeviceLimit(const QPainter* p) {
   return QRectF(-4, -4, dev->width() + 8.0, dev->height() + 8.0);
 }
 
-// Neighbouring modules of a row join into one rectangle first: the path then has one rectangle
-// per run of dark modules, which fills several times faster than one per module and looks the
-// same. The rectangles never overlap, so the even-odd rule fills each of them.
-QPainterPath BarsPath(const TGridFrame& f, const TCodeBars& aBars, const QRectF& aLimit) {
-  QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
+// The device rectangles of the bars, cut to aLimit. Neighbouring modules of a row join into one
+// rectangle first: one rectangle per run of dark modules fills several times faster than one per
+// module and looks the same. The rectangles never overlap.
+std::vector<QRectF> BarRects(const TGridFrame& f, const TCodeBars& aBars, const QRectF& aLimit) {
+  std::vector<QRectF> rects;
   auto add = [&](const TCodeBar& b) {
     const double x = f.ox + b.x * f.mw, y = f.oy + b.y * f.mh;
     const QRectF r = QRectF(Turn(f, x, y), Turn(f, x + b.w * f.mw, y + b.h * f.mh)).normalized();
     const QRectF cut = r.intersected(aLimit);
-    if (!cut.isEmpty()) path.addRect(cut);
+    if (!cut.isEmpty()) rects.push_back(cut);
   };
   TCodeBar run{};
   bool open = false;
@@ -86,6 +88,15 @@ QPainterPath BarsPath(const TGridFrame& f, const TCodeBars& aBars, const QRectF&
     open = true;
   }
   if (open) add(run);
+  return rects;
+}
+
+// All bars as one path, filled once: a vector device (PDF) then holds one shape, which viewers
+// render without the hairline seams that separate rectangles leave between them.
+QPainterPath BarsPath(const std::vector<QRectF>& aRects) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const QRectF& r : aRects) path.addRect(r);
   return path;
 }
 
@@ -126,7 +137,18 @@ void DrawCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   const bool across = aItem.GetAngle() == TQZLAngle::ag90 || aItem.GetAngle() == TQZLAngle::ag270;
   const double w = across ? bounds.height() : bounds.width(), h = across ? bounds.width() : bounds.height();
   const TGridFrame f = Frame(drw, aItem, anchor, w, h);
-  SkDrawPath(drw, BarsPath(f, aItem.StoredBars(), limit));
+  const std::vector<QRectF> rects = BarRects(f, aItem.StoredBars(), limit);
+  QPainter& p = *drw.kC;
+  if (p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster) {
+    // On pixels, aliased rectangles meet without seams: the raster engine fills them all in one
+    // call much faster than it scans a path of thousands of rectangles.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(aItem.GetColor()));
+    p.drawRects(rects.data(), static_cast<int>(rects.size()));
+    return;
+  }
+  SkDrawPath(drw, BarsPath(rects));
 }
 
 void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
@@ -151,7 +173,7 @@ void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   }
   drw.aB.color = AlphaColorToGPColor(aItem.GetColor());
   const TGridFrame f = Frame(drw, aItem, anchor, boxW, boxH);
-  GPFillPath(drw, BarsPath(f, bars, limit));
+  GPFillPath(drw, BarsPath(BarRects(f, bars, limit)));
 }
 
 }  // namespace pnd

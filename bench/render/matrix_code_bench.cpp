@@ -27,7 +27,7 @@
 #include "foundation/text_encoding.h"
 #include "render/draw_context.h"
 #include "render/matrix_code_components.h"
-#include "render/render_startup.h"
+#include "bench/render/bench_app.h"
 
 #ifdef PONDARI_HAVE_ZINT
 #include <zint.h>
@@ -42,17 +42,7 @@ class TBenchLabel : public TPNDBaseLabel {};
 constexpr int kDpi = 300;
 constexpr float kModule = 0.3f;  // millimetres
 
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "matrix_code_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    StartupRender();
-    return new QGuiApplication(argc, argv);
-  }();
-  return *app;
-}
+using bench::App;
 
 // Texts that need the largest symbols: 4200 alphanumeric characters (QR version 40 at level L),
 // 1500 letters (Data Matrix 144 x 144) and 500 characters in 30 columns of PDF417.
@@ -128,12 +118,14 @@ void BM_ItemRecalc(benchmark::State& state, TKind k) {
   }
 }
 
-void BM_ItemDraw(benchmark::State& state, TKind k) {
+// Draw alone, or the encoding and Draw, into a white 300-dpi image of the symbol's size.
+void BM_ItemDraw(benchmark::State& state, TKind k, bool aRecalc) {
   App();
   TBenchLabel doc;
   TPNDBase2DCode& item = Make(doc, k);
   QImage image = ImageFor(item);
   for (auto _ : state) {
+    if (aRecalc) item.Recalc(2);
     image.fill(Qt::white);
     QPainter painter(&image);
     TPNDDraw drw;
@@ -143,32 +135,17 @@ void BM_ItemDraw(benchmark::State& state, TKind k) {
   state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 
-void BM_ItemRecalcAndDraw(benchmark::State& state, TKind k) {
-  App();
-  TBenchLabel doc;
-  TPNDBase2DCode& item = Make(doc, k);
-  QImage image = ImageFor(item);
-  for (auto _ : state) {
-    item.Recalc(2);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
-    item.Draw(drw);
-  }
-}
-
 BENCHMARK_CAPTURE(BM_ItemRecalc, qr40, TKind::QR)->Name("QR40/ours/Recalc")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemDraw, qr40, TKind::QR)->Name("QR40/ours/Draw")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemRecalcAndDraw, qr40, TKind::QR)->Name("QR40/ours/RecalcAndDraw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemDraw, qr40, TKind::QR, false)->Name("QR40/ours/Draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemDraw, qr40recalc, TKind::QR, true)->Name("QR40/ours/RecalcAndDraw")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ItemRecalc, dm144, TKind::DataMatrix)->Name("DM144/ours/Recalc")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemDraw, dm144, TKind::DataMatrix)->Name("DM144/ours/Draw")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemRecalcAndDraw, dm144, TKind::DataMatrix)
+BENCHMARK_CAPTURE(BM_ItemDraw, dm144, TKind::DataMatrix, false)->Name("DM144/ours/Draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemDraw, dm144recalc, TKind::DataMatrix, true)
     ->Name("DM144/ours/RecalcAndDraw")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ItemRecalc, pdf30, TKind::PDF417)->Name("PDF417x30/ours/Recalc")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemDraw, pdf30, TKind::PDF417)->Name("PDF417x30/ours/Draw")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ItemRecalcAndDraw, pdf30, TKind::PDF417)
+BENCHMARK_CAPTURE(BM_ItemDraw, pdf30, TKind::PDF417, false)->Name("PDF417x30/ours/Draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemDraw, pdf30recalc, TKind::PDF417, true)
     ->Name("PDF417x30/ours/RecalcAndDraw")
     ->Unit(benchmark::kMicrosecond);
 

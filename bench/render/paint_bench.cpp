@@ -18,7 +18,7 @@
 #include "document/measure.h"
 #include "render/draw_context.h"
 #include "render/line_components.h"
-#include "render/render_startup.h"
+#include "bench/render/bench_app.h"
 
 namespace {
 
@@ -26,17 +26,7 @@ using namespace pnd;
 
 class TBenchLabel : public TPNDBaseLabel {};
 
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "paint_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    StartupRender();
-    return new QGuiApplication(argc, argv);
-  }();
-  return *app;
-}
+using bench::App;
 
 int64_t MM(double mm) { return static_cast<int64_t>(mm * 1000); }
 

@@ -114,40 +114,50 @@ TEST(Code2DItem, ModuleSetterLimitsAndRatios) {
   auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
   auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
   auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
-
-  dm.SetBarWidth(0.1f);
-  EXPECT_FLOAT_EQ(dm.GetBarWidth(), 0.19f);
-  EXPECT_EQ(dm.BarCodeWidth(), 14 * 190 + 4000);
-  dm.SetBarWidth(0.3f);
-  dm.SetRatio(2);
-  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 0.6f);
-  // The Data Matrix ratio leaves a height below the minimum; the QR code's raises it.
-  dm.SetRatio(0.5f);
-  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 0.15f);
-  qr.SetBarWidth(0.3f);
-  qr.SetRatio(0.5f);
-  EXPECT_FLOAT_EQ(qr.GetBarHeight(), 0.19f);
-  // Tied: the height follows the width and the width the height.
-  dm.SetRatio(2);
-  dm.SetBarWidth(0.5f);
-  EXPECT_FLOAT_EQ(dm.GetBarHeight(), 1.0f);
-  dm.SetBarHeight(0.8f);
-  EXPECT_FLOAT_EQ(dm.GetBarWidth(), 0.4f);
-  dm.SetRatio(-3);
-  EXPECT_EQ(dm.GetRatio(), 0);
-  dm.SetRatio(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(dm.GetRatio(), 0);
-  dm.SetPaddingX(-1);
-  EXPECT_EQ(dm.GetPaddingX(), 0);
-
-  pdf.SetBarHeight(0.1f);
-  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.26f);
-  pdf.SetBarWidth(0.3f);
-  pdf.SetRatio(3);
-  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.9f);
-  pdf.SetRatio(0);
-  pdf.SetBarWidth(0.4f);
-  EXPECT_FLOAT_EQ(pdf.GetBarHeight(), 0.9f);
+  enum TWhat { Width, Height, Ratio, PaddingX };
+  struct TStep {
+    const char* name;
+    TPNDBase2DCode* item;
+    TWhat set;
+    float value;
+    TWhat read;
+    float expected;
+  };
+  // In order: each step builds on the ones before it.
+  const TStep steps[] = {
+      {"minimum width", &dm, Width, 0.1f, Width, 0.19f},
+      {"ratio ties the height", &dm, Width, 0.3f, Width, 0.3f},
+      {"ratio 2", &dm, Ratio, 2, Height, 0.6f},
+      {"the Data Matrix ratio leaves a low height", &dm, Ratio, 0.5f, Height, 0.15f},
+      {"QR width", &qr, Width, 0.3f, Width, 0.3f},
+      {"the QR ratio raises it", &qr, Ratio, 0.5f, Height, 0.19f},
+      {"tied again", &dm, Ratio, 2, Height, 0.6f},
+      {"the height follows the width", &dm, Width, 0.5f, Height, 1.0f},
+      {"the width follows the height", &dm, Height, 0.8f, Width, 0.4f},
+      {"negative ratio", &dm, Ratio, -3, Ratio, 0},
+      {"NaN ratio", &dm, Ratio, std::numeric_limits<float>::quiet_NaN(), Ratio, 0},
+      {"negative padding", &dm, PaddingX, -1, PaddingX, 0},
+      {"PDF417 minimum row height", &pdf, Height, 0.1f, Height, 0.26f},
+      {"PDF417 width", &pdf, Width, 0.3f, Width, 0.3f},
+      {"PDF417 ratio 3", &pdf, Ratio, 3, Height, 0.9f},
+      {"untied", &pdf, Ratio, 0, Ratio, 0},
+      {"untied width", &pdf, Width, 0.4f, Height, 0.9f},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    switch (s.set) {
+      case Width: s.item->SetBarWidth(s.value); break;
+      case Height: s.item->SetBarHeight(s.value); break;
+      case Ratio: s.item->SetRatio(s.value); break;
+      case PaddingX: s.item->SetPaddingX(s.value); break;
+    }
+    const float got = s.read == Width    ? s.item->GetBarWidth()
+                      : s.read == Height ? s.item->GetBarHeight()
+                      : s.read == Ratio  ? s.item->GetRatio()
+                                         : s.item->GetPaddingX();
+    EXPECT_FLOAT_EQ(got, s.expected);
+  }
+  EXPECT_EQ(dm.BarCodeWidth(), 14 * 400 + 2 * 0);
   pdf.SetRowCount(120);
   EXPECT_EQ(pdf.RowCount(), 90);
   pdf.SetColCount(-1);
