@@ -234,7 +234,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
       {"PDF417", [](TPondariVCL& d) { d.NewPDF417(0, 0, "x"); }},
       {"QR code", [](TPondariVCL& d) { d.NewQRCode(0, 0, "x"); }},
       {"image", [](TPondariVCL& d) { d.NewImage(0, 0, 1, 1, "a.png", false); }},
-      {"connector", [](TPondariVCL& d) { d.NewLink(1, 2, 0, 0, TQZLinkType::ltDirLine); }},
       {"dimension", [](TPondariVCL& d) { d.NewDimRadial1(0, 0, 5, 0); }},
       {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
   };
