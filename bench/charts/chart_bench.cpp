@@ -18,6 +18,7 @@
 
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
+#include "document/back_surface.h"
 #include "document/measure.h"
 #include "render/chart_components.h"
 #include "render/render_startup.h"

@@ -112,8 +112,13 @@ void TPNDBaseLink::SetToID(int32_t aValue) {
 }
 
 void TPNDBaseLink::BindEnds() {
-  Bind(fFromID, fFromItem, fFromBase, true);
-  Bind(fToID, fToItem, fToBase, true);
+  // Only what was just read must name items with anchors; a connector already in the document
+  // (its end deleted, its id taken by a pasted item of another kind) just stays unbound.
+  const bool strict = fJustRead;
+  fJustRead = false;
+  if (!strict && Bound()) return;
+  Bind(fFromID, fFromItem, fFromBase, strict);
+  Bind(fToID, fToItem, fToBase, strict);
   fRouted = false;
 }
 
@@ -151,8 +156,9 @@ bool TPNDBaseLink::EndsMoved() {
   TQZLBase a, b;
   if (!Ends(a, b)) return false;
   if (fRouted && a == fRouteP1 && b == fRouteP2) return false;
-  // Moved ends take the arc's apex along; a recalculation alone keeps an apex placed by hand.
-  if (fLinkType == L::ltArc) CalcLinkPoints(false);
+  // Ends that moved from where the route was computed take the arc's apex along; a first binding
+  // (after a read or an undo) and a recalculation alone keep the stored apex.
+  if (fLinkType == L::ltArc && fRouted) CalcLinkPoints(false);
   return true;
 }
 
@@ -575,6 +581,7 @@ void TPNDBaseLink::ReadJson(int32_t aVersion, const json& aJson) {
   fFromItem = fToItem = nullptr;
   fFromBase = fToBase = nullptr;
   fRouted = false;
+  fJustRead = true;
 }
 
 // ---- Binary record ----
@@ -642,6 +649,7 @@ void TPNDBaseLink::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fFromItem = fToItem = nullptr;
   fFromBase = fToBase = nullptr;
   fRouted = false;
+  fJustRead = true;
   // Outside a read (undo or redo of a deletion) nothing binds it later: bind and route now.
   if (!QZLab().States().Contains(TPondariState::lsReading)) {
     Rebind();

@@ -160,6 +160,7 @@ class TPNDBaseLink : public TPNDBaseItem, public IQZLStyle, public IQZLLinkTerm,
   void Routed(const TQZLBase& a, const TQZLBase& b);
   TQZLBase fRouteP1, fRouteP2;  // the anchors the route was last computed for
   bool fRouted = false;
+  bool fJustRead = false;  // read from a file or stream and not bound since
 };
 
 }  // namespace pnd

@@ -26,8 +26,6 @@ using F = TQZLFlowType;
 using charts::Sat;
 using charts::Wide;
 
-// Bytes of one stored line in a record: txF, txT (Int32), bX, bY (Int64).
-constexpr size_t kLineRecordSize = 24;
 
 // The diagonal anchors of an ellipse, y pointing down.
 float EllipseAngle(uint16_t aPos) {
@@ -408,16 +406,7 @@ json TPNDBaseFlow::WriteJson() const {
   j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
   j["Interline"] = JsonThreeDecimals(fInterline);
   j["Text"] = fText;
-  json lines = json::array();
-  for (const TQZLTxtInf& line : aTxtPoints) {
-    json l = json::object();
-    l["FromPos"] = line.txF;
-    l["ToPos"] = line.txT;
-    l["BaseX"] = line.bX;
-    l["BaseY"] = line.bY;
-    lines.push_back(std::move(l));
-  }
-  j["TextPos"] = std::move(lines);
+  j["TextPos"] = TxtLinesJson(aTxtPoints);
   return j;
 }
 
@@ -445,21 +434,7 @@ void TPNDBaseFlow::ReadJson(int32_t aVersion, const json& aJson) {
   SetInterline(static_cast<float>(JsonDouble(aJson, "Interline")));
   fText = JsonString(aJson, "Text");
 
-  const json& lines = JsonMember(aJson, "TextPos");
-  TxtLines read;
-  if (!lines.is_null()) {
-    if (!lines.is_array()) throw EConvertError("JSON value \"TextPos\" of " + fID + " is not an array");
-    read.reserve(lines.size());
-    for (const json& l : lines) {
-      TQZLTxtInf line;
-      line.txF = JsonInt32(l, "FromPos");
-      line.txT = JsonInt32(l, "ToPos");
-      line.bX = JsonInt64(l, "BaseX");
-      line.bY = JsonInt64(l, "BaseY");
-      read.push_back(line);
-    }
-  }
-  aTxtPoints = std::move(read);
+  aTxtPoints = ReadTxtLinesJson(aJson, fID);
   CalcBounds();
   NotifyRecalc();
 }
@@ -489,13 +464,7 @@ void TPNDBaseFlow::WriteData(TBinaryWriter& bW) const {
   bW.WriteUInt32(fFontColor);
   bW.WriteSingle(fInterline);
   bW.WriteString(fText);
-  bW.WriteInt32(static_cast<int32_t>(aTxtPoints.size()));
-  for (const TQZLTxtInf& line : aTxtPoints) {
-    bW.WriteInt32(line.txF);
-    bW.WriteInt32(line.txT);
-    bW.WriteInt64(line.bX);
-    bW.WriteInt64(line.bY);
-  }
+  WriteTxtLines(bW, aTxtPoints);
 }
 
 void TPNDBaseFlow::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
@@ -523,18 +492,7 @@ void TPNDBaseFlow::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   if (!std::isfinite(interline)) throw EReadError("Invalid line spacing in the record of " + fID);
   fInterline = std::clamp(interline, 0.2f, 4.0f);
   fText = bR.ReadString();
-  const int32_t count = bR.ReadInt32();
-  // A count the rest of the record cannot hold is refused before anything is sized by it.
-  if (count < 0 || static_cast<size_t>(count) > bR.Remaining() / kLineRecordSize)
-    throw EReadError("Invalid line count " + std::to_string(count) + " in the record of " + fID);
-  TxtLines read(static_cast<size_t>(count));
-  for (TQZLTxtInf& line : read) {
-    line.txF = bR.ReadInt32();
-    line.txT = bR.ReadInt32();
-    line.bX = bR.ReadInt64();
-    line.bY = bR.ReadInt64();
-  }
-  aTxtPoints = std::move(read);
+  aTxtPoints = ReadTxtLines(bR, fID);
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);

@@ -24,8 +24,6 @@ namespace {
 using json = nlohmann::ordered_json;
 using A = TQZLAngle;
 
-// Bytes of one stored line in a record: txF, txT (Int32), bX, bY (Int64).
-constexpr size_t kLineRecordSize = 24;
 }  // namespace
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview)
@@ -260,16 +258,7 @@ json TPNDBasePara::WriteJson() const {
   j["Interline"] = JsonTwoDecimals(fInterline);
   j["IncreaseHeight"] = fIncHeight;
   j["DecreaseHeight"] = fDecHeight;
-  json lines = json::array();
-  for (const TQZLTxtInf& line : aTxtPoints) {
-    json l = json::object();
-    l["FromPos"] = line.txF;
-    l["ToPos"] = line.txT;
-    l["BaseX"] = line.bX;
-    l["BaseY"] = line.bY;
-    lines.push_back(std::move(l));
-  }
-  j["TextPos"] = std::move(lines);
+  j["TextPos"] = TxtLinesJson(aTxtPoints);
   return j;
 }
 
@@ -295,21 +284,7 @@ void TPNDBasePara::ReadJson(int32_t aVersion, const json& aJson) {
   fText = JsonString(aJson, "Text");
   ReadDataJson(aJson, fField, fFormat, fFillType);
 
-  const json& lines = JsonMember(aJson, "TextPos");
-  TxtLines read;
-  if (!lines.is_null()) {
-    if (!lines.is_array()) throw EConvertError("JSON value \"TextPos\" of " + fID + " is not an array");
-    read.reserve(lines.size());
-    for (const json& l : lines) {
-      TQZLTxtInf line;
-      line.txF = JsonInt32(l, "FromPos");
-      line.txT = JsonInt32(l, "ToPos");
-      line.bX = JsonInt64(l, "BaseX");
-      line.bY = JsonInt64(l, "BaseY");
-      read.push_back(line);
-    }
-  }
-  aTxtPoints = std::move(read);
+  aTxtPoints = ReadTxtLinesJson(aJson, fID);
   UpdateDataFlag();
   NotifyRecalc();
   CalcBounds();
@@ -340,13 +315,7 @@ void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt16(Ord(fFillType));
   bW.WriteInt16(Ord(fHorzAlign));
   bW.WriteInt16(Ord(fVertAlign));
-  bW.WriteInt32(static_cast<int32_t>(aTxtPoints.size()));
-  for (const TQZLTxtInf& line : aTxtPoints) {
-    bW.WriteInt32(line.txF);
-    bW.WriteInt32(line.txT);
-    bW.WriteInt64(line.bX);
-    bW.WriteInt64(line.bY);
-  }
+  WriteTxtLines(bW, aTxtPoints);
 }
 
 void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
@@ -372,18 +341,7 @@ void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  const int32_t count = bR.ReadInt32();
-  // A count the rest of the record cannot hold is refused before anything is sized by it.
-  if (count < 0 || static_cast<size_t>(count) > bR.Remaining() / kLineRecordSize)
-    throw EReadError("Invalid line count " + std::to_string(count) + " in the record of " + fID);
-  TxtLines read(static_cast<size_t>(count));
-  for (TQZLTxtInf& line : read) {
-    line.txF = bR.ReadInt32();
-    line.txT = bR.ReadInt32();
-    line.bX = bR.ReadInt64();
-    line.bY = bR.ReadInt64();
-  }
-  aTxtPoints = std::move(read);
+  aTxtPoints = ReadTxtLines(bR, fID);
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);

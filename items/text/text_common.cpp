@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "document/item_json.h"
+#include "foundation/binary_stream.h"
 #include "foundation/colors.h"
+#include "foundation/exceptions.h"
 #include "foundation/enum_set.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
@@ -74,6 +76,63 @@ bool IsCommentLine(std::string_view aLine) {
   size_t i = 0;
   while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) < 33) ++i;
   return aLine.substr(i).starts_with("//");
+}
+
+json TxtLinesJson(const TxtLines& aLines) {
+  json lines = json::array();
+  for (const TQZLTxtInf& line : aLines) {
+    json l = json::object();
+    l["FromPos"] = line.txF;
+    l["ToPos"] = line.txT;
+    l["BaseX"] = line.bX;
+    l["BaseY"] = line.bY;
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+TxtLines ReadTxtLinesJson(const json& aItem, const std::string& aID) {
+  const json& lines = JsonMember(aItem, "TextPos");
+  TxtLines read;
+  if (lines.is_null()) return read;
+  if (!lines.is_array()) throw EConvertError("JSON value \"TextPos\" of " + aID + " is not an array");
+  read.reserve(lines.size());
+  for (const json& l : lines) {
+    TQZLTxtInf line;
+    line.txF = JsonInt32(l, "FromPos");
+    line.txT = JsonInt32(l, "ToPos");
+    line.bX = JsonInt64(l, "BaseX");
+    line.bY = JsonInt64(l, "BaseY");
+    read.push_back(line);
+  }
+  return read;
+}
+
+void WriteTxtLines(TBinaryWriter& bW, const TxtLines& aLines) {
+  bW.WriteInt32(static_cast<int32_t>(aLines.size()));
+  for (const TQZLTxtInf& line : aLines) {
+    bW.WriteInt32(line.txF);
+    bW.WriteInt32(line.txT);
+    bW.WriteInt64(line.bX);
+    bW.WriteInt64(line.bY);
+  }
+}
+
+TxtLines ReadTxtLines(TBinaryReader& bR, const std::string& aID) {
+  // Bytes of one line: txF, txT (Int32), bX, bY (Int64).
+  constexpr size_t kLineRecordSize = 24;
+  const int32_t count = bR.ReadInt32();
+  // A count the rest of the record cannot hold is refused before anything is sized by it.
+  if (count < 0 || static_cast<size_t>(count) > bR.Remaining() / kLineRecordSize)
+    throw EReadError("Invalid line count " + std::to_string(count) + " in the record of " + aID);
+  TxtLines read(static_cast<size_t>(count));
+  for (TQZLTxtInf& line : read) {
+    line.txF = bR.ReadInt32();
+    line.txT = bR.ReadInt32();
+    line.bX = bR.ReadInt64();
+    line.bY = bR.ReadInt64();
+  }
+  return read;
 }
 
 }  // namespace pnd

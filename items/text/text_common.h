@@ -11,8 +11,12 @@
 #include "document/item_json.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
+#include "foundation/txt_inf.h"
 
 namespace pnd {
+
+class TBinaryReader;
+class TBinaryWriter;
 
 // Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
 int32_t MMToBase32(float aMM);
@@ -25,6 +29,15 @@ double JsonTwoDecimals(float aValue);
 nlohmann::ordered_json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType);
 void ReadDataJson(const nlohmann::ordered_json& aItem, std::string& aField, std::string& aFormat,
                   TQZLFillType& aType);
+
+// The stored lines of a wrapped text (paragraphs, flow-chart boxes): the JSON array "TextPos" of
+// {"FromPos", "ToPos", "BaseX", "BaseY"}, and in records the Int32 count and the lines. The readers
+// refuse a "TextPos" that is no array and a count the rest of the record cannot hold; aID names the
+// item in the message.
+nlohmann::ordered_json TxtLinesJson(const TxtLines& aLines);
+TxtLines ReadTxtLinesJson(const nlohmann::ordered_json& aItem, const std::string& aID);
+void WriteTxtLines(TBinaryWriter& bW, const TxtLines& aLines);
+TxtLines ReadTxtLines(TBinaryReader& bR, const std::string& aID);
 
 // The characters of one stored paragraph line: aCount UTF-16 units from the 1-based unit aFirst,
 // clamped to the text (a first position below 1 counts as 1, a count below 1 gives nothing), with

@@ -42,7 +42,12 @@ void Exercise(TPondariVCL& doc) {
     item.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, true);
     const TQZLRect b = item.BoundsRect();
     for (int k = 0; k <= 4; ++k) {
-      const int64_t x = b.Left + (b.Right / 4 - b.Left / 4) * k, y = b.Top + (b.Bottom / 4 - b.Top / 4) * k;
+      // Points across the bounds, formed wide: bounds may span the whole Int64 range.
+      const auto across = [k](int64_t lo, int64_t hi) {
+        const __int128 v = static_cast<__int128>(lo) + (static_cast<__int128>(hi) - lo) * k / 4;
+        return static_cast<int64_t>(v);
+      };
+      const int64_t x = across(b.Left, b.Right), y = across(b.Top, b.Bottom);
       (void)item.PickTest(x, y, 500, false);
       if (auto* link = dynamic_cast<IQZLLink*>(&item)) {
         TQZLink hit;

@@ -366,3 +366,38 @@ TEST(ConnectorTest, CurveBetweenTopAnchorsUsesItsEndsAsControls) {
 
 }  // namespace
 }  // namespace pnd::test
+
+namespace pnd::test {
+namespace {
+
+TEST(ConnectorFactoryTest, BuildersResolveIdsAndRefuseWhatTheyCannotBuild) {
+  auto doc = ChartDocument();
+  TPNDFlow& a = *static_cast<TPNDFlow*>(doc->NewFlow(10000, 10000, 30000, 20000, TQZLFlowType::ftDecision));
+  EXPECT_EQ(a.FlowType(), TQZLFlowType::ftDecision);
+  TPNDFlow& b = Box(*doc, 100000, 60000, 30000, 20000);
+  a.SetID("start");
+  b.SetID("end");
+  TPNDBaseItem& text = *TPNDFactory::AddBaseText(*doc, 0, 0);
+  text.SetID("label");
+  const int before = doc->ItemsCount();
+  EXPECT_EQ(doc->AddLink("start", "nowhere", 3, 15, L::ltDirLine), nullptr);
+  EXPECT_EQ(doc->AddLink("label", "end", 3, 15, L::ltDirLine), nullptr);
+  EXPECT_EQ(doc->ItemsCount(), before);
+  TPNDLink* link = doc->AddLink("start", "end", 7, 15, L::ltStepLineTwoPto);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->FromID(), a.InID());
+  EXPECT_EQ(link->ToIndex(), 15);
+  EXPECT_TRUE(link->Bound());
+  try {
+    TPNDFactory::AddPolyLink(*doc, a.InID(), b.InID(), 7, 15, L::ltPolyline, {1, 2, 3});
+    ADD_FAILURE() << "an odd count was taken";
+  } catch (const EPondari& e) {
+    EXPECT_STREQ(e.what(), "Need even number of values");
+  }
+  EXPECT_EQ(doc->ItemsCount(), before + 1);
+  TPNDLink* poly = TPNDFactory::AddPolyLink(*doc, a.InID(), b.InID(), 7, 15, L::ltPolyline, {50, 20, 50, 70});
+  EXPECT_EQ(poly->GetLinkPoint(2), (TQZLPto{50000, 70000}));
+}
+
+}  // namespace
+}  // namespace pnd::test

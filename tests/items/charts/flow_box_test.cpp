@@ -277,3 +277,30 @@ TEST(FlowBoxTest, StoredLinesOutsideTheTextTakeWhatExists) {
 
 }  // namespace
 }  // namespace pnd::test
+
+namespace pnd::test {
+namespace {
+
+TEST(FlowBoxTest, ZeroSizeBoxesAndMegabyteTextsStayBounded) {
+  auto doc = ChartDocument();
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "word ";
+  TPNDFlow* empty = nullptr;
+  TPNDFlow* small = nullptr;
+  {
+    TPNDUpdateGuard bracket(*doc, false);
+    empty = &Box(*doc, 10000, 10000, 0, 0, TQZLFlowType::ftEllipse);
+    small = &Box(*doc, 10000, 10000, 60000, 40000, TQZLFlowType::ftDecision);
+    empty->SetText(text);
+    small->SetText(text);
+  }
+  EXPECT_LE(empty->TxtPoints().size(), 1u);
+  // A 40 mm box holds no more lines than 40 mm of 5 mm characters.
+  EXPECT_LE(small->TxtPoints().size(), 10u);
+  std::vector<std::string> svg, defs;
+  small->WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+  EXPECT_LE(svg.size(), 11u);
+}
+
+}  // namespace
+}  // namespace pnd::test
