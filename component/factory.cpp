@@ -561,6 +561,10 @@ TPNDDim* TPNDFactory::AddDimDiameter2(TPNDBaseLabel& aOwner, float aCenterX, flo
                                       float aAngle) {
   return AddBaseDimDiameter2(aOwner, ToBase(aOwner, aCenterX), ToBase(aOwner, aCenterY), ToBase(aOwner, aRadius),
                              aAngle);
+}
+
+// ---- Connectors ----
+
 TPNDLink* TPNDFactory::AddBaseLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,
                                    TQZLinkType aType) {
   auto& item = TPNDBaseItem::Create<TPNDLink>(aOwner, false);
