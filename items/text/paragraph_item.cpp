@@ -155,15 +155,10 @@ void TPNDBasePara::SetFontHeight(float aValue) {
 }
 
 void TPNDBasePara::SetInterline(float aValue) {
-  if (aValue == fInterline) return;
-  if (aValue >= 4.0f)
-    fInterline = 4.0f;
-  else if (aValue <= 0.2f)
-    fInterline = 0.2f;
-  else if (aValue != aValue)  // NaN keeps the spacing
-    return;
-  else
-    fInterline = aValue;
+  if (std::isnan(aValue)) return;  // NaN keeps the spacing
+  const float v = TwoDecimalsInRange(aValue, 0.2f, 4.0f);
+  if (v == fInterline) return;
+  fInterline = v;
   NotifyRecalc();
 }
 
@@ -326,7 +321,7 @@ void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fPaddingX = std::max(bR.ReadInt32(), 0);
   fPaddingY = std::max(bR.ReadInt32(), 0);
   const float interline = bR.ReadSingle();
-  if (!std::isnan(interline)) fInterline = std::clamp(interline, 0.2f, 4.0f);
+  if (!std::isnan(interline)) fInterline = TwoDecimalsInRange(interline, 0.2f, 4.0f);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();

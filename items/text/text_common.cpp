@@ -1,5 +1,7 @@
 #include "items/text/text_common.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +38,9 @@ void ReplaceAll(std::string& aText, std::string_view aWord, std::string_view aBy
 int32_t MMToBase32(float aMM) { return ClampToInt32(MMToBase(aMM)); }
 
 double JsonTwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -2); }
+float TwoDecimalsInRange(float aValue, float aMin, float aMax) {
+  return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, aMin, aMax)), -2));
+}
 json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType) {
   json d = json::object();
   d["Field"] = aField;

@@ -22,6 +22,9 @@ class TBinaryWriter;
 int32_t MMToBase32(float aMM);
 
 // Numbers of the JSON objects: rounded half to even at two decimals (three: document/item_json.h).
+// A factor (horizontal scale, line spacing) within aMin .. aMax with the two decimals its JSON form
+// keeps: a finer factor would lay the text out differently after a save and load.
+float TwoDecimalsInRange(float aValue, float aMin, float aMax);
 double JsonTwoDecimals(float aValue);
 
 

@@ -118,17 +118,9 @@ void TPNDBaseText::SetPadding(int32_t& aField, float aValue) {
 void TPNDBaseText::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
 void TPNDBaseText::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
 
-namespace {
-// The horizontal scale lies within 0.4 .. 2 and has two decimals, as the JSON form keeps it: a
-// finer scale would widen the text differently after a save and load.
-float ScaleXInRange(float aValue) {
-  return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, 0.4f, 2.0f)), -2));
-}
-}  // namespace
-
 void TPNDBaseText::SetScaleX(float aValue) {
   if (std::isnan(aValue)) return;
-  const float v = ScaleXInRange(aValue);
+  const float v = TwoDecimalsInRange(aValue, 0.4f, 2.0f);
   if (v == fScaleX) return;
   fScaleX = v;
   NotifyRecalc();
@@ -469,7 +461,7 @@ void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   const float scaleX = bR.ReadSingle();
-  if (!std::isnan(scaleX)) fScaleX = ScaleXInRange(scaleX);
+  if (!std::isnan(scaleX)) fScaleX = TwoDecimalsInRange(scaleX, 0.4f, 2.0f);
   fBold = bR.ReadBoolean();
   fItalic = bR.ReadBoolean();
   fUnderline = bR.ReadBoolean();

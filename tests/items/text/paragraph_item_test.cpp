@@ -101,6 +101,8 @@ TEST(ParagraphItem, EverySetterClampsRecordsAndReportsAsDefined) {
        0, Report::Recalc},
       {"Interline below 0.2", [](P& p) { p.SetInterline(0.1f); },
        [](const P& p) { return p.Interline() == 0.2f; }, 0, 0, Report::Recalc},
+      {"Interline keeps two decimals, as JSON does", [](P& p) { p.SetInterline(1.2498f); },
+       [](const P& p) { return p.Interline() == 1.25f; }, 0, 0, Report::Recalc},
       {"Bold", [](P& p) { p.SetBold(true); }, [](const P& p) { return p.GetBold(); }, kCmdBool, 2, Report::Recalc},
       {"Italic", [](P& p) { p.SetItalic(true); }, [](const P& p) { return p.GetItalic(); }, kCmdBool, 3,
        Report::Recalc},
