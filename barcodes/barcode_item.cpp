@@ -9,6 +9,7 @@
 #include "document/base_label.h"
 #include "document/commands.h"
 #include "document/data.h"
+#include "document/item_json.h"
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/box_layout.h"
@@ -311,9 +312,11 @@ json TPNDBaseBarcode::WriteJson() const {
   j["CheckType"] = Ord(fCheckType);
   j["HorzAlign"] = Ord(fHorzAlign);
   j["AutoType128"] = Ord(f128Auto);
-  j["BarWidth"] = Decimals(GetBarWidth(), 2);
-  j["BarHeight"] = Decimals(GetBarHeight(), 2);
-  j["Distance"] = Decimals(GetDistance(), 2);
+  // Sizes keep the micrometre they are held in: two decimals turned a 0.254 mm bar into 0.25 mm
+  // after a save and load.
+  j["BarWidth"] = JsonMillimetres(fBarWidth);
+  j["BarHeight"] = JsonMillimetres(fBarHeight);
+  j["Distance"] = JsonMillimetres(fDistance);
   j["PaddingX"] = Decimals(GetPaddingX(), 3);
   j["PaddingY"] = Decimals(GetPaddingY(), 3);
   j["Factor"] = Decimals(fFactor, 2);

@@ -516,6 +516,22 @@ TEST_F(BarcodeRecord, JsonRoundTripsWithKeysInOrder) {
   EXPECT_EQ(b.BarCodeWidth(), a.BarCodeWidth());
 }
 
+TEST_F(BarcodeRecord, JsonKeepsSizesToTheMicrometre) {
+  TPNDBarcode& a = Full();
+  a.SetBarWidth(0.254f);
+  a.SetBarHeight(12.345f);
+  a.SetDistance(1.005f);
+  const json j = a.WriteJson();
+  test::TBarcodeLabel other;
+  TPNDBarcode& b = TPNDBaseItem::Create<TPNDBarcode>(other, false);
+  b.ReadJson(3200, j);
+  other.RecalcQueued();
+  EXPECT_EQ(test::Record(b), test::Record(a));
+  EXPECT_EQ(j["BarWidth"], 0.254);
+  EXPECT_EQ(j["BarHeight"], 12.345);
+  EXPECT_EQ(j["Distance"], 1.005);
+}
+
 TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {
   struct Case {
     BT type;
