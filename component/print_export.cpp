@@ -149,7 +149,11 @@ void TPondariVCL::Print() {
       TPondariVCL* doc;
       ~TEnd() {
         doc->ExcludeState(TPondariState::lsPrint);
-        if (doc->OnAfterPrint) doc->OnAfterPrint(doc);
+        try {
+          if (doc->OnAfterPrint) doc->OnAfterPrint(doc);
+        } catch (const std::exception&) {
+          // the host's handler failing does not undo the job
+        }
       }
     } end{this};
 

@@ -21,6 +21,7 @@
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
 #include "support/barcode_reader.h"
+#include "support/document_fixture.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_support.h"
@@ -253,6 +254,29 @@ TEST_F(PrintExport, APrinterThatCannotStartEndsTheJobWithItsError) {
   EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
 }
 
+// An item that fails to print on its 30th label (page 2).
+class TJammingItem : public test::TTestItem {
+ public:
+  using TTestItem::TTestItem;
+  void Print(TPNDBaseDraw&) override {
+    if (++printed == 30) throw EInvalidOpException("Paper jam");
+  }
+  int printed = 0;
+};
+
+// A failure among the cells aborts the job: its error is the outcome, the PDF file it had begun
+// goes, and the announced job is closed.
+TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
+  TJammingItem& item = TPNDBaseItem::Create<TJammingItem>(*doc, false, TQZLItemType::itRectangle);
+  ASSERT_TRUE(item.HasOption(TQZLayerOp::lopPrint));
+  EXPECT_EQ(PrintNow(), "Paper jam");
+  EXPECT_EQ(item.printed, 30);
+  EXPECT_FALSE(fs::exists(printers->file));
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
+}
+
 // Items on a layer that is not printed (exported) are left out of the print (export), whatever
 // their own options; the other pass keeps them.
 TEST_F(PrintExport, LayersWithoutPrintOrExportLeaveTheirItemsOut) {
@@ -449,6 +473,47 @@ TEST_F(PrintExport, BadTargetsAndScalesAreErrorsThatKeepEarlierFiles) {
     return names;
   }();
   EXPECT_EQ(left, std::vector<std::string>{fs::path(earlier).filename().string()});
+}
+
+// A drawing at 1:2 prints and exports its shapes where its SVG export has them: the jobs convert
+// model base points (which carry the drawing scale) as the preview does. (Pen widths and text
+// placement at other drawing scales are the painters' and the SVG writer's own.)
+TEST_F(PrintExport, DrawingsAtAScalePrintAndExportAsTheirSvg) {
+  auto drawing = TPNDBaseLabel::Create<TPondariVCL>();
+  drawing->SetEditorMode(TQZLEditorMode::emDrawing);
+  drawing->Measure().SetLabelSizeMM(100, 80);
+  drawing->Measure().SetDrawScale(2);
+  drawing->SetPrinterList(printers);
+  drawing->PrintInfo().SetPrinterIndex(0);
+  drawing->BeginUpdate(true);
+  TPNDFactory::AddBaseRectangle(*drawing, 20000, 20000, 120000, 80000);
+  TPNDFactory::AddBaseLine(*drawing, 20000, 140000, 180000, 150000);
+  drawing->EndUpdate();
+  drawing->SaveSVG(Tmp("drawing.svg"), TQZLExportSVG::svCurrentUnit, 1, false);
+  drawing->ExportDoc(TQZLExport::exPNG, Tmp("drawing.png"), 1, 1, 80, true, false, false);
+  drawing->Print();
+  drawing->WaitIdle();
+  ASSERT_EQ(drawing->LastJobError(), "");
+  const QImage svg = test::RenderSvg(Tmp("drawing.svg"), 96);
+  const QImage png = QImage(QString::fromStdString(Tmp("drawing.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage printed = test::RasterPdf(printers->file, 96);
+  // 80 mm are 302.4 pixels: the export rounds, rsvg-convert and pdftoppm round up.
+  ASSERT_EQ(png.size(), QSize(378, 302));
+  const QRect common = png.rect() & svg.rect() & printed.rect();
+  ASSERT_EQ(common.height(), 302);
+  const QRect ink = test::InkBounds(svg);
+  EXPECT_NEAR(ink.left(), 10 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.top(), 10 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.right(), 90 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.bottom(), 75 / 25.4 * 96, 2);
+  const QRect painted = test::InkBounds(png), paper = test::InkBounds(printed);
+  for (const QRect& r : {painted, paper}) {
+    EXPECT_NEAR(r.left(), ink.left(), 1);
+    EXPECT_NEAR(r.top(), ink.top(), 1);
+    EXPECT_NEAR(r.right(), ink.right(), 1);
+    EXPECT_NEAR(r.bottom(), ink.bottom(), 1);
+  }
+  EXPECT_LT(test::DifferentShare(png, printed, common, Tmp("cmp-printed")), 0.005);
 }
 
 // The end of every job reaches the main thread as a queued call with its outcome.

@@ -1,6 +1,7 @@
 // A label sheet for the print and export tests: A4 with 3 columns of 70 mm and 7 rows of 42 mm
-// (1.5 mm top margin), each label a frame, two texts and a Code 128 bound to a CSV file of
-// numbered rows ("N001;C1001", ...); and a printer list whose one printer writes a PDF file.
+// (1.5 mm top margin), each label a frame, two texts and a Code 128 (or a third text) bound to a
+// CSV file of numbered rows ("N001;C1001;Note-1", ...); and a printer list whose one printer
+// writes a PDF file. The print and export benchmarks use it too.
 #pragma once
 
 #include <fstream>
@@ -57,15 +58,16 @@ inline std::string RowName(int aRow) {
 inline std::string RowCode(int aRow) { return "C" + std::to_string(1000 + aRow); }
 
 inline void WriteRowsCsv(const std::string& aPath, int aRows) {
-  std::string text = "Name;Code\r\n";
-  for (int i = 1; i <= aRows; ++i) text += RowName(i) + ";" + RowCode(i) + "\r\n";
+  std::string text = "Name;Code;Note\r\n";
+  for (int i = 1; i <= aRows; ++i) text += RowName(i) + ";" + RowCode(i) + ";Note-" + std::to_string(i) + "\r\n";
   std::ofstream(aPath, std::ios::binary) << text;
 }
 
 inline int64_t SheetMM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
-// The sheet bound to aRows rows of a CSV file written at aCsvPath.
-inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100) {
+// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
+// item is a text bound to the notes.
+inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   TPNDMeasure& m = doc->Measure();
   m.SetPaperSizeMM(210, 297);
@@ -88,9 +90,13 @@ inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aR
   name.SetData(TQZLFillType::ftNone, "{Name", "");
   TPNDText& code = *TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(11));
   code.SetData(TQZLFillType::ftNone, "{Code", "");
-  TPNDBarcode& bars = *TPNDFactory::AddBaseBarcode(*doc, SheetMM(4), SheetMM(20), "C0000", TQZLBarType::btCODE128AUTO);
-  bars.SetShowNumber(false);
-  bars.SetData(TQZLFillType::ftNone, "{Code", "");
+  if (aBarcode) {
+    TPNDBarcode& bars = *TPNDFactory::AddBaseBarcode(*doc, SheetMM(4), SheetMM(20), "C0000", TQZLBarType::btCODE128AUTO);
+    bars.SetShowNumber(false);
+    bars.SetData(TQZLFillType::ftNone, "{Code", "");
+  } else {
+    TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(20))->SetData(TQZLFillType::ftNone, "{Note", "");
+  }
   doc->EndUpdate();
   return doc;
 }
