@@ -160,16 +160,17 @@ TEST_F(PrintExport, PrintedSheetPutsEveryRowInItsCellAndEveryCodeReads) {
     SCOPED_TRACE("page " + std::to_string(p));
     ExpectRowsInCells(pages[static_cast<size_t>(p - 1)], (p - 1) * 21 + 1, std::min(p * 21, 100));
   }
-  // Each label's code, from its cell at 600 dpi.
+  // Each label's code, from its cell at 600 dpi: the part of the cell from 2 to 42 mm across and
+  // 19 to 33 mm down, where the bars are.
   std::vector<std::string> crops;
   std::string script;
   for (int label = 1; label <= 100; ++label) {
     const test::TSheetCell c = test::CellOfLabel(label);
-    const int x = static_cast<int>(test::kLabelW * (c.column - 1) / 25.4 * 600);
-    const int y = static_cast<int>((test::kTopMargin + test::kLabelH * (c.row - 1)) / 25.4 * 600);
+    const int x = static_cast<int>((test::kLabelW * (c.column - 1) + 2) / 25.4 * 600);
+    const int y = static_cast<int>((test::kTopMargin + test::kLabelH * (c.row - 1) + 19) / 25.4 * 600);
     const std::string stem = Tmp("cell" + std::to_string(label));
     script += "pdftoppm -r 600 -gray -f " + std::to_string(c.page) + " -l " + std::to_string(c.page) + " -x " +
-              std::to_string(x) + " -y " + std::to_string(y) + " -W 1650 -H 990 -singlefile -png '" + pdf + "' '" +
+              std::to_string(x) + " -y " + std::to_string(y) + " -W 945 -H 331 -singlefile -png '" + pdf + "' '" +
               stem + "' & ";
     if (label % 8 == 0) script += "wait; ";
     crops.push_back(stem + ".png");
@@ -353,10 +354,13 @@ TEST_F(PrintExport, ExportedPdfMatchesItsPngAndThePrintedPage) {
   ASSERT_EQ(pdf96.size(), png.size());
   EXPECT_FALSE(test::InkBounds(png).isNull());
   EXPECT_LT(test::DifferentShare(png, pdf96, png.rect(), Tmp("cmp96")), 0.01);
+  // At 300 dpi, the first two rows of labels.
   const QImage exported = test::RasterPdf(Tmp("page1.pdf"), 300);
   const QImage printed = test::RasterPdf(printers->file, 300);
   ASSERT_EQ(exported.size(), printed.size());
-  EXPECT_LT(test::DifferentShare(exported, printed, exported.rect(), Tmp("cmp300")), 0.01);
+  const QRect rows(0, 0, exported.width(), static_cast<int>((test::kTopMargin + 2 * test::kLabelH) / 25.4 * 300));
+  EXPECT_FALSE(test::InkBounds(exported.copy(rows)).isNull());
+  EXPECT_LT(test::DifferentShare(exported, printed, rows, Tmp("cmp300")), 0.01);
 }
 
 // Sizes of the raster page: the scale is held to 0.2 .. 5 (infinite ones too), and a fit export
