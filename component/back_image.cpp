@@ -37,9 +37,12 @@ std::string PictureFile(const TPNDBaseLabel& aDoc, const TPNDLayer& aLayer) {
 // and one turn for the screen and the paper, at the pass's resolution without the drawing scale.
 void PaintBack(QPainter& p, const TPNDBaseLabel& aDoc, const TPNDLayer& aLayer, const TPNDDraw& drw, double aOffX,
                double aOffY, const QImage& aImage) {
-  const double Wb = aDoc.Measure().BaseWidth() * drw.BDpix, Hb = aDoc.Measure().BaseHeight() * drw.BDpiy;
-  const double mL = aLayer.BaseImgMarLeft() * drw.BDpix, mR = aLayer.BaseImgMarRight() * drw.BDpix;
-  const double mT = aLayer.BaseImgMarTop() * drw.BDpiy, mB = aLayer.BaseImgMarBottom() * drw.BDpiy;
+  // Paper base points: the context's BDpix and BDpiy count model base points, which carry the
+  // drawing scale.
+  const double bx = drw.Dpix / 25400.0, by = drw.Dpiy / 25400.0;
+  const double Wb = aDoc.Measure().BaseWidth() * bx, Hb = aDoc.Measure().BaseHeight() * by;
+  const double mL = aLayer.BaseImgMarLeft() * bx, mR = aLayer.BaseImgMarRight() * bx;
+  const double mT = aLayer.BaseImgMarTop() * by, mB = aLayer.BaseImgMarBottom() * by;
   QRectF r;
   const int q = static_cast<int>(Ord(aDoc.Angle())) & 3;
   switch (q) {

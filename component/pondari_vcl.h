@@ -5,8 +5,7 @@
 // the print-time prompts and preview copies, the printer choice, the image operation and
 // re-creating an item from its record (the undo and redo of deletions and creations), through the
 // creation by type code of component/item_creation.h, which also serves loading and pasting.
-// Printing and exporting are added with their subsystems; until then those operations raise the
-// document's EAbstractError.
+// Print and ExportDoc run as jobs on worker threads that the component owns (print_export.cpp).
 //
 // Creation operations of kinds whose component classes are not there yet raise
 // ENotSupportedException naming the kind, and create nothing.
@@ -19,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +29,8 @@
 #include "document/base_label.h"
 
 class QImage;
+class QPainter;
+class QPrinter;
 
 namespace pnd {
 
@@ -43,6 +45,12 @@ class IPrinterList {
  public:
   virtual ~IPrinterList() = default;
   virtual std::vector<std::string> PrinterNames() const = 0;
+  // Points aPrinter at printer aIndex of PrinterNames (its name); a test's list may make it
+  // write a PDF file instead.
+  virtual void PreparePrinter(QPrinter& aPrinter, int aIndex) const;
+  // Told the printer's settings (page layout, copies, document name) of a job about to paint its
+  // first page; on the print thread.
+  virtual void JobReady(const QPrinter& aPrinter) const { static_cast<void>(aPrinter); }
 };
 
 // The printers CUPS offers through Qt.
@@ -104,6 +112,8 @@ class TPondariVCL : public TPNDSharedVCL {
  public:
   // Build through TPNDBaseLabel::Create<TPondariVCL>().
   TPondariVCL() = default;
+  // Waits for a running print or export job.
+  ~TPondariVCL() override;
 
   // A connector between the items of user IDs Id1 and Id2 (TPNDFactory::AddLink).
   TPNDLink* AddLink(const std::string& Id1, const std::string& Id2, int16_t Idx1, int16_t Idx2, TQZLinkType aType);
@@ -191,6 +201,27 @@ class TPondariVCL : public TPNDSharedVCL {
   // The same on paper, decoded afresh for every cell; nothing is kept or stored.
   void PrintBackImage(TPNDDraw& aDrw);
 
+  // Prints every page of the run on printer PrintInfo().PrinterIndex() of the printer list. The
+  // run is planned (CheckPrintData, with its prompts) on the calling thread; the pages are drawn
+  // on a worker thread, which fires OnBeforePrint and OnAfterPrint. A job asked while another
+  // runs waits for its end first.
+  void Print() override;
+  // Writes the current page of the sheet (aPage > 0, or aFit false) or the drawing cut to its
+  // items' extents (aFit with aPage 0) as PDF, XPS, BMP, PNG, GIF or JPEG on a worker thread.
+  // aScale is held to 0.2 .. 5 (a NaN scale raises EArgumentOutOfRangeException before any job
+  // starts); JPEG takes the low byte of aQuality; aTransparent makes white pixels of PNG and GIF
+  // transparent. With aCheckData the run is planned on the calling thread first. The file is
+  // written beside its target and renamed over it, so a failing export keeps an earlier file.
+  void ExportDoc(TQZLExport aType, const std::string& aFilename, int32_t aPage, float aScale, int16_t aQuality,
+                 bool aCheckData, bool aTransparent, bool aFit) override;
+  // Blocks until no print or export job runs (hosts and tests).
+  void WaitIdle();
+  // The outcome of the last job that ended: empty, or its error text.
+  std::string LastJobError() const;
+  // Called on the main thread (a queued call) when a job has ended, with its outcome; without a
+  // Qt application it is called on the worker.
+  std::function<void(const std::string& aError)> OnJobEnd;
+
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
   // A map composition finished.
@@ -210,6 +241,31 @@ class TPondariVCL : public TPNDSharedVCL {
   std::string fSelectedPrinter;
   std::thread::id fMainThread = std::this_thread::get_id();
   std::shared_ptr<QImage> LImage;
+
+  // The print and export jobs (print_export.cpp): one worker at a time, joined before the next.
+  void StartJob(std::function<void()> aBody);
+  void JoinWorker();
+  struct TExportJob {
+    TQZLExport type = TQZLExport::exPDF;
+    std::string fileName;
+    int32_t page = 0;
+    float scale = 1;
+    int16_t quality = 0;
+    bool transparent = false;
+    bool fit = false;
+  };
+  void PrintPages(QPrinter& aPrinter, QPainter& aPainter);
+  void RunExport(const TExportJob& aJob);
+  // The background and every visible, exported item at the cell offset (aDSX, aDSY).
+  void ExportFit(TPNDDraw& drw, float aDSX, float aDSY);
+  // Every cell of the current page with its preview copies; with aRestoreCursor the data cursor
+  // goes back to the page's first label.
+  void ExportSheet(TPNDDraw& drw, bool aRestoreCursor);
+  std::shared_ptr<IPrinterList> Printers();
+  std::mutex fJobLock;  // serialises starting, joining and waiting
+  std::thread fWorker;
+  mutable std::mutex fOutcomeLock;
+  std::string fLastJobError;
 };
 
 }  // namespace pnd

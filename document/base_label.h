@@ -135,6 +135,7 @@ class TPNDBaseLabel : public TObject {
   void SetModified(bool aValue) { fModified = aValue; }
   TPondariStateOptions States() const { return fStates; }
   void IncludeState(TPondariState aState) { fStates.Include(aState); }
+  void ExcludeState(TPondariState aState) { fStates.Exclude(aState); }
   int32_t IdxLayerBack() const { return fIdxBack; }
   TQZLAngle Angle() const { return fAngle; }
 

@@ -365,8 +365,8 @@ void TPNDParagraph::Print(TPNDBaseDraw& base) {
   const int64_t x2 = GetPoint(2).PrintX(drw), y2 = GetPoint(2).PrintY(drw);
   const int64_t padX = drw.PrintBasePtoX(GetPaddingX()), padY = drw.PrintBasePtoY(GetPaddingY());
   // The label's own size on paper: a growing paragraph may use the space down to its edge.
-  const int64_t labelW = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseWidth()) * drw.BDpix);
-  const int64_t labelH = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseHeight()) * drw.BDpiy);
+  const int64_t labelW = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseWidth()) * drw.Dpix / 25400.0L);
+  const int64_t labelH = RoundToInt32(static_cast<long double>(QZLab().Measure().BaseHeight()) * drw.Dpiy / 25400.0L);
   int64_t width = 0, height = 0;
   switch (fAngle) {
     case TQZLAngle::ag0:

@@ -3,7 +3,8 @@
 // painted by the image painter on screen and on paper and as the background layer's picture; odd,
 // the second byte picks the kind (text, paragraph, barcode) and the rest is its record, which may
 // be refused, and what was read is drawn in the label view and the export state and printed.
-// Nothing may crash, hang or allocate beyond the picture reader's limit.
+// Each document is also exported in fit mode as PDF and GIF (the export jobs' page sizes and
+// encoders). Nothing may crash, hang or allocate beyond the picture reader's limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QDir>
 #include <QPdfWriter>
+#include <unistd.h>
 
 #include "component/pondari_vcl.h"
 #include "document/layer.h"
@@ -58,6 +61,15 @@ void Passes(const TPNDBaseLabel& doc, F&& aPaint) {
   aPaint(drw);
 }
 
+// The document cut to its items' extents, as PDF and GIF files; a refused page is the job's
+// error, never a crash.
+void ExportFit(TPondariVCL& doc) {
+  const std::string stem = QDir::tempPath().toStdString() + "/label_painters_fuzz_" + std::to_string(getpid());
+  doc.ExportDoc(TQZLExport::exPDF, stem + ".pdf", 0, 1, 80, false, false, true);
+  doc.ExportDoc(TQZLExport::exGIF, stem + ".gif", 0, 1, 80, false, true, true);
+  doc.WaitIdle();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -101,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawImage(drw, picture, s, TQZLPto{5000, 5000}, TQZLPto{30000, 20000});
       }
     });
+    ExportFit(*doc);
     return 0;
   }
   try {
@@ -119,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc->ItemAt(i).DrawElement(drw);
     }
   });
+  ExportFit(*doc);
   return 0;
 }

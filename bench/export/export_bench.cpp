@@ -1,0 +1,112 @@
+// 1000 labels (a frame and three texts bound to CSV columns) on a 3-by-7 sheet: printed into one
+// QPrinter PDF, and exported page by page as PDF, each from the call to the joined end. Beside
+// them the floor: plain QPdfWriter painting the same rectangles and texts at the same resolution.
+// Counters: labels per second and bytes per page.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QDir>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "bench/render/bench_app.h"
+#include "component/component_startup.h"
+#include "document/print_info.h"
+#include "tests/component/print_sheet.h"
+
+namespace {
+
+using namespace pnd;
+
+constexpr int kLabels = 1000;
+
+std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/export_bench_" + aName; }
+
+std::unique_ptr<TPondariVCL> Sheet() {
+  bench::App();
+  static const bool started = [] {
+    StartupComponent();
+    return true;
+  }();
+  static_cast<void>(started);
+  return test::NewSheet(Scratch("rows.csv"), kLabels, false);
+}
+
+void Report(benchmark::State& state, uint64_t aBytes, int aPages) {
+  state.counters["labels_per_second"] =
+      benchmark::Counter(static_cast<double>(kLabels), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["bytes_per_page"] = static_cast<double>(aBytes) / aPages;
+}
+
+void BM_PrintIntoOnePdf(benchmark::State& state) {
+  auto doc = Sheet();
+  auto printers = std::make_shared<test::TPdfPrinters>(Scratch("printed.pdf"));
+  doc->SetPrinterList(printers);
+  doc->PrintInfo().SetPrinterIndex(0);
+  for (auto _ : state) {
+    doc->Print();
+    doc->WaitIdle();
+  }
+  if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
+  Report(state, std::filesystem::file_size(printers->file), doc->PrintInfo().PagesToPrint());
+}
+BENCHMARK(BM_PrintIntoOnePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportPageByPage(benchmark::State& state) {
+  auto doc = Sheet();
+  doc->CheckPrintData();
+  const int pages = doc->PrintInfo().PagesToPrint();
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int p = 1; p <= pages; ++p) {
+      doc->GoToPage(p, false, false);
+      const std::string file = Scratch("page.pdf");
+      doc->ExportDoc(TQZLExport::exPDF, file, p, 1, 80, false, false, false);
+      doc->WaitIdle();
+      bytes += std::filesystem::file_size(file);
+    }
+  }
+  if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
+  Report(state, bytes, pages);
+}
+BENCHMARK(BM_ExportPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the same frames and texts straight on a QPdfWriter at the jobs' resolution (1200 dpi
+// as QPrinter's high resolution prints, 300 as the PDF export).
+void BM_PlainPdfWriter(benchmark::State& state) {
+  bench::App();
+  const int dpi = static_cast<int>(state.range(0));
+  const int perPage = test::kSheetRows * test::kSheetColumns;
+  const int pages = (kLabels + perPage - 1) / perPage;
+  const double px = dpi / 25.4;
+  const std::string file = Scratch("plain.pdf");
+  for (auto _ : state) {
+    QPdfWriter writer(QString::fromStdString(file));
+    writer.setResolution(dpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(static_cast<int>(3.5 * px));
+    p.setFont(font);
+    for (int label = 0; label < kLabels; ++label) {
+      const int slot = label % perPage;
+      if (label > 0 && slot == 0) writer.newPage();
+      const double x = test::kLabelW * (slot % test::kSheetColumns) * px;
+      const double y = (test::kTopMargin + test::kLabelH * (slot / test::kSheetColumns)) * px;
+      p.drawRect(QRectF(x + px, y + px, 68 * px, 40 * px));
+      p.drawText(QPointF(x + 4 * px, y + 8 * px), QString::fromStdString(test::RowName(label + 1)));
+      p.drawText(QPointF(x + 4 * px, y + 15 * px), QString::fromStdString(test::RowCode(label + 1)));
+      p.drawText(QPointF(x + 4 * px, y + 24 * px), QStringLiteral("Note-%1").arg(label + 1));
+    }
+  }
+  Report(state, std::filesystem::file_size(file), pages);
+}
+BENCHMARK(BM_PlainPdfWriter)->Arg(1200)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

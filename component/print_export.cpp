@@ -1,0 +1,360 @@
+// Printing and exporting: the jobs that draw the label sheet on a printer or into a file on a
+// worker thread of the component.
+//
+// The component runs one job at a time. A job asked while another runs waits for its end, so
+// that two jobs never move the one data cursor at once; its data is prepared on the calling
+// thread (where the prompts belong) before its worker starts. Every job keeps its outcome (empty,
+// or the error text) and tells the host's main thread when it has ended.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "component/pondari_vcl.h"
+#include "component/raster_export.h"
+#include "document/measure.h"
+#include "document/print_info.h"
+#include "foundation/exceptions.h"
+#include "foundation/rounding.h"
+#include "render/draw_context.h"
+
+namespace pnd {
+
+namespace {
+
+using ld = long double;
+using M = TQZLMeasureType;
+
+// The export scale's range.
+constexpr float kMinScale = 0.2f, kMaxScale = 5.0f;
+
+// Base points (paper, no drawing scale) from the sheet's corner to cell aIndex (1-based) of a
+// row or column: the margin, then aIndex - 1 labels and gaps.
+int64_t CellOffset(const TPNDMeasure& aMeasure, M aMargin, M aSize, M aGap, int32_t aIndex) {
+  const int64_t steps = std::max<int64_t>(aIndex - 1, 0);
+  return aMeasure.GetSize(aMargin, false) + (aMeasure.GetSize(aSize, false) + aMeasure.GetSize(aGap, false)) * steps;
+}
+
+// Painters convert model base points (which carry the drawing scale) to device pixels by the
+// context's BDpix and BDpiy, as the preview does; every pass of the jobs sets them so.
+void UseModelResolution(TPNDDraw& drw) {
+  const ld divisor = static_cast<ld>(drw.BaseDivisor());
+  drw.BDpix = static_cast<double>(drw.Dpix / divisor);
+  drw.BDpiy = static_cast<double>(drw.Dpiy / divisor);
+}
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+// A file written beside its target and renamed over it when everything was written.
+class TTargetFile {
+ public:
+  explicit TTargetFile(const std::string& aFileName) : fName(aFileName), fFile(QString::fromStdString(aFileName)) {
+    if (!fFile.open(QIODevice::WriteOnly))
+      throw EInvalidOpException("Cannot create \"" + fName + "\": " + Text(fFile.errorString()));
+  }
+  QIODevice& Device() { return fFile; }
+  void Commit() {
+    if (!fFile.commit()) throw EInvalidOpException("Cannot write \"" + fName + "\": " + Text(fFile.errorString()));
+  }
+
+ private:
+  std::string fName;
+  QSaveFile fFile;
+};
+
+}  // namespace
+
+// ---- Printer list ----
+
+void IPrinterList::PreparePrinter(QPrinter& aPrinter, int aIndex) const {
+  const std::vector<std::string> names = PrinterNames();
+  if (aIndex >= 0 && static_cast<size_t>(aIndex) < names.size())
+    aPrinter.setPrinterName(QString::fromStdString(names[static_cast<size_t>(aIndex)]));
+}
+
+// ---- Jobs ----
+
+TPondariVCL::~TPondariVCL() { WaitIdle(); }
+
+void TPondariVCL::JoinWorker() {
+  if (fWorker.joinable()) fWorker.join();
+}
+
+void TPondariVCL::WaitIdle() {
+  std::lock_guard<std::mutex> lock(fJobLock);
+  JoinWorker();
+}
+
+std::string TPondariVCL::LastJobError() const {
+  std::lock_guard<std::mutex> lock(fOutcomeLock);
+  return fLastJobError;
+}
+
+std::shared_ptr<IPrinterList> TPondariVCL::Printers() {
+  std::lock_guard<std::mutex> lock(fPrinterLock);
+  if (!fPrinters) fPrinters = std::make_shared<TQtPrinterList>();
+  return fPrinters;
+}
+
+void TPondariVCL::StartJob(std::function<void()> aBody) {
+  // Called with fJobLock held and the previous worker joined.
+  fWorker = std::thread([this, body = std::move(aBody)] {
+    std::string error;
+    try {
+      body();
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (error.empty()) error = "The job failed";
+    }
+    {
+      std::lock_guard<std::mutex> lock(fOutcomeLock);
+      fLastJobError = error;
+    }
+    // A copy of the handler: the component may be gone when the queued call runs.
+    if (std::function<void(const std::string&)> handler = OnJobEnd) {
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [handler, error] { handler(error); }, Qt::QueuedConnection);
+      else
+        handler(error);
+    }
+  });
+}
+
+// ---- Printing ----
+
+void TPondariVCL::Print() {
+  std::lock_guard<std::mutex> lock(fJobLock);
+  JoinWorker();
+  CheckPrintData();
+  std::shared_ptr<IPrinterList> printers = Printers();
+  StartJob([this, printers] {
+    const int32_t index = PrintInfo().PrinterIndex();
+    const std::vector<std::string> names = printers->PrinterNames();
+    if (index < 0 || static_cast<size_t>(index) >= names.size()) return;
+    if (OnBeforePrint) OnBeforePrint(this);
+    IncludeState(TPondariState::lsPrint);
+    // Once the job has been announced, its end is announced too, whatever fails.
+    struct TEnd {
+      TPondariVCL* doc;
+      ~TEnd() {
+        doc->ExcludeState(TPondariState::lsPrint);
+        try {
+          if (doc->OnAfterPrint) doc->OnAfterPrint(doc);
+        } catch (const std::exception&) {
+          // the host's handler failing does not undo the job
+        }
+      }
+    } end{this};
+
+    QPrinter printer(QPrinter::HighResolution);
+    printers->PreparePrinter(printer, index);
+    printer.setFullPage(true);
+    const TPNDMeasure& m = Measure();
+    const int64_t paperW = m.GetSize(M::mtPaperWidth, false), paperH = m.GetSize(M::mtPaperHeight, false);
+    const bool landscape = paperH < paperW;
+    // The paper described upright (tenths of a millimetre), turned by the orientation.
+    const int64_t shortSide = Round(static_cast<ld>(landscape ? paperH : paperW) / 100.0L);
+    const int64_t longSide = Round(static_cast<ld>(landscape ? paperW : paperH) / 100.0L);
+    const QPageSize size(QSizeF(shortSide / 10.0, longSide / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    if (PrintInfo().Copies() > 0) printer.setCopyCount(PrintInfo().Copies());
+    printer.setDocName(QString::fromStdString(m.LabelName()));
+
+    printers->JobReady(printer);
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QPainter painter;
+    if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
+    try {
+      PrintPages(printer, painter);
+      if (!painter.end()) throw EInvalidOpException("The printer could not finish the job");
+    } catch (...) {
+      printer.abort();
+      if (painter.isActive()) painter.end();
+      // A PDF file cannot be aborted: what was written of it goes.
+      if (!file.isEmpty()) QFile::remove(file);
+      throw;
+    }
+  });
+}
+
+void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter) {
+  TPNDDraw drw;
+  FillDrawContext(drw, aPainter, TQZLDrawState::dsPrint, *this);
+  UseModelResolution(drw);
+  TPNDBasePrintInfo& info = PrintInfo();
+  const TPNDMeasure& m = Measure();
+  const int32_t rows = m.Rows(), columns = m.Columns();
+  auto pixels = [](int64_t aBase, int32_t aDpi) {
+    return ClampToInt32(Round(static_cast<ld>(aBase * aDpi) / 25400.0L));
+  };
+  int32_t row = info.FirstRow(), column = info.FirstCol();
+  while (info.CurrentPage() <= info.PagesToPrint() && info.CurrentLabel() <= info.LabelsToPrint()) {
+    if (row > rows || info.CurrentLabel() > info.LabelsToPrint()) {
+      info.SetCurrentPage(info.CurrentPage() + 1);
+      row = 1;
+      column = 1;
+      if (info.CurrentPage() <= info.PagesToPrint() && !aPrinter.newPage())
+        throw EInvalidOpException("The printer could not start a new page");
+      continue;
+    }
+    drw.DY = pixels(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row), drw.Dpiy);
+    for (; column <= columns && info.CurrentLabel() <= info.LabelsToPrint(); ++column) {
+      drw.DX = pixels(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column), drw.Dpix);
+      PrintBackImage(drw);
+      for (int i = 0; i < ItemsCount(); ++i) {
+        TPNDBaseItem& item = ItemAt(i);
+        if (item.HasOption(TQZLayerOp::lopPrint)) item.PrintElement(drw);
+      }
+      NextData();
+      info.SetCurrentLabel(info.CurrentLabel() + 1);
+    }
+    column = 1;
+    ++row;
+  }
+}
+
+// ---- Export ----
+
+void TPondariVCL::ExportDoc(TQZLExport aType, const std::string& aFilename, int32_t aPage, float aScale,
+                            int16_t aQuality, bool aCheckData, bool aTransparent, bool aFit) {
+  if (std::isnan(aScale)) throw EArgumentOutOfRangeException("The export scale is not a number");
+  if (static_cast<size_t>(aType) >= 6) throw EArgumentOutOfRangeException("Unknown export type");
+  TExportJob job;
+  job.type = aType;
+  job.fileName = aFilename;
+  job.page = aPage;
+  job.scale = std::clamp(aScale, kMinScale, kMaxScale);
+  job.quality = aQuality;
+  job.transparent = aTransparent;
+  job.fit = aFit && aPage == 0;
+  std::lock_guard<std::mutex> lock(fJobLock);
+  JoinWorker();
+  if (aCheckData) CheckPrintData();
+  StartJob([this, job] { RunExport(job); });
+}
+
+void TPondariVCL::RunExport(const TExportJob& aJob) {
+  const bool vector = aJob.type == TQZLExport::exPDF || aJob.type == TQZLExport::exXPS;
+  const int32_t dpi = vector ? 300 : 96;
+  const TPNDMeasure& m = Measure();
+  const ld drawScale = static_cast<ld>(std::max<int64_t>(m.DrawScale(), 1));
+  ld W = 0, H = 0;
+  int64_t minX = -1, maxX = -1, minY = -1, maxY = -1;
+  if (aJob.fit) {
+    CheckFit(minX, maxX, minY, maxY);
+    const int64_t margin = SatMul(1000, static_cast<int64_t>(drawScale));
+    minX = SatSub(minX, margin);
+    minY = SatSub(minY, margin);
+    maxX = SatAdd(maxX, margin);
+    maxY = SatAdd(maxY, margin);
+    W = (static_cast<ld>(maxX) - minX) * aJob.scale * dpi / (25400.0L * drawScale);
+    H = (static_cast<ld>(maxY) - minY) * aJob.scale * dpi / (25400.0L * drawScale);
+    W = std::max<ld>(W, 10);
+    H = std::max<ld>(H, 10);
+  } else {
+    W = static_cast<ld>(m.GetSize(M::mtPaperWidth, false)) * aJob.scale * dpi / 25400.0L;
+    H = static_cast<ld>(m.GetSize(M::mtPaperHeight, false)) * aJob.scale * dpi / 25400.0L;
+  }
+
+  // Fills the context of a pass on aPainter and paints the page's content.
+  auto paint = [&](QPainter& aPainter) {
+    TPNDDraw drw;
+    FillDrawContext(drw, aPainter, TQZLDrawState::dsExport, *this, aJob.scale);
+    drw.Dpix = drw.Dpiy = dpi;
+    drw.MMyToPto = static_cast<float>(dpi / 25.4L);
+    drw.w05 = MMToDrawY(drw, 0.5f);
+    drw.w1 = MMToDrawY(drw, 1.0f);
+    drw.w2 = MMToDrawY(drw, 2.0f);
+    drw.w3 = MMToDrawY(drw, 3.0f);
+    drw.w4 = MMToDrawY(drw, 4.0f);
+    UseModelResolution(drw);
+    aPainter.scale(aJob.scale, aJob.scale);
+    if (aJob.fit)
+      ExportFit(drw, static_cast<float>(-minX * static_cast<ld>(dpi) / (25400.0L * drawScale)),
+                static_cast<float>(-minY * static_cast<ld>(dpi) / (25400.0L * drawScale)));
+    else
+      ExportSheet(drw, aJob.page > 0);
+  };
+
+  TTargetFile target(aJob.fileName);
+  switch (aJob.type) {
+    case TQZLExport::exPDF: {
+      if (!(W < 1e9L && H < 1e9L)) throw EArgumentOutOfRangeException("The page is too large for a PDF file");
+      QPdfWriter writer(&target.Device());
+      writer.setResolution(dpi);
+      writer.setPageSize(QPageSize(QSizeF(static_cast<double>(W * 72 / dpi), static_cast<double>(H * 72 / dpi)),
+                                   QPageSize::Point, QString(), QPageSize::ExactMatch));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setCreator(QStringLiteral("Pondari"));
+      QPainter painter;
+      if (!painter.begin(&writer)) throw EInvalidOpException("The PDF page could not be started");
+      painter.fillRect(QRectF(0, 0, writer.width(), writer.height()), Qt::white);
+      paint(painter);
+      if (!painter.end()) throw EInvalidOpException("The PDF file could not be finished");
+      break;
+    }
+    case TQZLExport::exXPS:
+      throw ENotSupportedException("XPS export is not available");
+    default: {
+      const ld w = std::nearbyint(W), h = std::nearbyint(H);
+      QImage image = NewExportImage(w, h);
+      {
+        QPainter painter(&image);
+        paint(painter);
+      }
+      WriteExportImage(image, aJob.type, aJob.quality, aJob.transparent, target.Device());
+      break;
+    }
+  }
+  target.Commit();
+}
+
+void TPondariVCL::ExportFit(TPNDDraw& drw, float aDSX, float aDSY) {
+  drw.DSX = aDSX;
+  drw.DSY = aDSY;
+  DrawBackImage(drw);
+  for (int i = 0; i < ItemsCount(); ++i) {
+    TPNDBaseItem& item = ItemAt(i);
+    if (item.HasOption(TQZLayerOp::lopVisible) && item.HasOption(TQZLayerOp::lopExport)) item.DrawElement(drw);
+  }
+}
+
+void TPondariVCL::ExportSheet(TPNDDraw& drw, bool aRestoreCursor) {
+  TPNDBasePrintInfo& info = PrintInfo();
+  const TPNDMeasure& m = Measure();
+  const int32_t page = info.CurrentPage();
+  FillPage(page);
+  const int32_t rows = m.Rows(), columns = m.Columns();
+  const ld dpi = drw.Dpix;
+  int64_t label = info.CurrentLabel();
+  int32_t column = page == 1 ? info.FirstCol() : 1;
+  for (int32_t row = page == 1 ? info.FirstRow() : 1; row <= rows && label <= info.LabelsToPrint(); ++row) {
+    drw.aRow = static_cast<int16_t>(row);
+    drw.DSY = static_cast<float>(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row) * dpi / 25400.0L);
+    for (; column <= columns && label <= info.LabelsToPrint(); ++column, ++label) {
+      drw.aCol = static_cast<int16_t>(column);
+      drw.DSX =
+          static_cast<float>(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column) * dpi / 25400.0L);
+      ExportFit(drw, drw.DSX, drw.DSY);
+    }
+    column = 1;
+  }
+  // The cursor goes back to the page's first label, so that the next export of the page or the
+  // printing finds it there (FillPage moved it over the page).
+  if (aRestoreCursor) GoToPage(page, false, false);
+}
+
+}  // namespace pnd

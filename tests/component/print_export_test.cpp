@@ -1,0 +1,549 @@
+// Printing and exporting the label sheet: pages, cells and data through pdfinfo, pdftotext and
+// ZXingReader; the image formats through ImageMagick; printed, exported and raster pages compared;
+// the jobs' events, outcomes and failures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include "document/layer.h"
+#include "document/print_info.h"
+#include "foundation/exceptions.h"
+#include "support/barcode_reader.h"
+#include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/qt_test_app.h"
+#include "support/test_support.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Tmp(const std::string& aName) {
+  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+         aName;
+}
+
+bool HaveTools() {
+  return test::HaveTool("pdfinfo") && test::HaveTool("pdftotext") && test::HaveTool("pdftoppm") &&
+         test::HaveTool("identify") && test::HaveTool("ZXingReader");
+}
+
+struct TWord {
+  std::string text;
+  double x0, y0, x1, y1;  // points
+};
+using TPages = std::vector<std::vector<TWord>>;
+
+// Every page's words with their boxes (pdftotext -bbox).
+TPages Words(const std::string& aPdf) {
+  const std::string html = test::RunCommand("pdftotext -bbox '" + aPdf + "' - 2>/dev/null");
+  TPages pages;
+  static const std::regex kTag(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTag); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (!m[1].matched) {
+      pages.emplace_back();
+      continue;
+    }
+    if (pages.empty()) pages.emplace_back();
+    pages.back().push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()),
+                            std::stod(m[4].str())});
+  }
+  return pages;
+}
+
+std::string PdfInfo(const std::string& aPdf, const std::string& aKey) {
+  const std::string info = test::RunCommand("pdfinfo '" + aPdf + "' 2>/dev/null");
+  const std::regex line(aKey + R"(:\s*([^\n]*))");
+  std::smatch m;
+  return std::regex_search(info, m, line) ? m[1].str() : std::string();
+}
+
+std::string Identify(const std::string& aFile, const std::string& aFormat) {
+  return test::RunCommand("identify -format '" + aFormat + "' '" + aFile + "' 2>/dev/null");
+}
+
+constexpr double kPt = 72.0 / 25.4;
+
+// Whether the word's centre lies in the sheet cell.
+bool InCell(const TWord& w, int aRow, int aColumn) {
+  const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
+  const double left = test::kLabelW * (aColumn - 1) * kPt, top = (test::kTopMargin + test::kLabelH * (aRow - 1)) * kPt;
+  return cx > left && cx < left + test::kLabelW * kPt && cy > top && cy < top + test::kLabelH * kPt;
+}
+
+// Checks that the page's row names are those of labels aFirst .. aLast, each once and in its
+// cell, for a run starting at (aFirstRow, aFirstCol).
+void ExpectRowsInCells(const std::vector<TWord>& aWords, int aFirst, int aLast, int aFirstRow = 1, int aFirstCol = 1) {
+  std::map<std::string, int> seen;
+  for (const TWord& w : aWords)
+    if (w.text.size() == 4 && w.text[0] == 'N') {
+      const int label = std::stoi(w.text.substr(1));
+      ++seen[w.text];
+      ASSERT_GE(label, aFirst) << w.text;
+      ASSERT_LE(label, aLast) << w.text;
+      const test::TSheetCell cell = test::CellOfLabel(label, aFirstRow, aFirstCol);
+      EXPECT_TRUE(InCell(w, cell.row, cell.column)) << w.text << " at " << w.x0 << "," << w.y0;
+    }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(aLast - aFirst + 1));
+  for (const auto& [text, n] : seen) EXPECT_EQ(n, 1) << text;
+  // The code text of each label sits in the same cell as its name.
+  for (const TWord& w : aWords)
+    if (w.text.size() == 5 && w.text[0] == 'C') {
+      const test::TSheetCell cell = test::CellOfLabel(std::stoi(w.text.substr(1)) - 1000, aFirstRow, aFirstCol);
+      EXPECT_TRUE(InCell(w, cell.row, cell.column)) << w.text;
+    }
+}
+
+class PrintExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTools()) GTEST_SKIP() << "pdfinfo, pdftotext, pdftoppm, identify or ZXingReader missing";
+    doc = test::NewSheet(Tmp("rows.csv"));
+    printers = std::make_shared<test::TPdfPrinters>(Tmp("printed.pdf"));
+    doc->SetPrinterList(printers);
+    doc->PrintInfo().SetPrinterIndex(0);
+    doc->OnBeforePrint = [this](TObject*) {
+      ++before;
+      if (std::this_thread::get_id() != mainThread) ++beforeOnWorker;
+      inPrint = doc->States().Contains(TPondariState::lsPrint);
+    };
+    doc->OnAfterPrint = [this](TObject*) {
+      ++after;
+      if (std::this_thread::get_id() != mainThread) ++afterOnWorker;
+    };
+  }
+
+  std::string PrintNow() {
+    doc->Print();
+    doc->WaitIdle();
+    return doc->LastJobError();
+  }
+  std::string ExportNow(TQZLExport aType, const std::string& aFile, int32_t aPage = 1, float aScale = 1,
+                        int16_t aQuality = 80, bool aCheckData = false, bool aTransparent = false, bool aFit = false) {
+    doc->ExportDoc(aType, aFile, aPage, aScale, aQuality, aCheckData, aTransparent, aFit);
+    doc->WaitIdle();
+    return doc->LastJobError();
+  }
+
+  std::unique_ptr<TPondariVCL> doc;
+  std::shared_ptr<test::TPdfPrinters> printers;
+  std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<int> before{0}, after{0}, beforeOnWorker{0}, afterOnWorker{0};
+  std::atomic<bool> inPrint{false};
+};
+
+TEST_F(PrintExport, PrintedSheetPutsEveryRowInItsCellAndEveryCodeReads) {
+  ASSERT_EQ(PrintNow(), "");
+  const std::string pdf = printers->file;
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
+  EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 15), "595 x 842 pts (");
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Sheet of rows");
+  const TPages pages = Words(pdf);
+  ASSERT_EQ(pages.size(), 5u);
+  for (int p = 1; p <= 5; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    ExpectRowsInCells(pages[static_cast<size_t>(p - 1)], (p - 1) * 21 + 1, std::min(p * 21, 100));
+  }
+  // Each label's code, from its cell at 600 dpi: the part of the cell from 2 to 42 mm across and
+  // 19 to 33 mm down, where the bars are.
+  std::vector<std::string> crops;
+  std::string script;
+  for (int label = 1; label <= 100; ++label) {
+    const test::TSheetCell c = test::CellOfLabel(label);
+    const int x = static_cast<int>((test::kLabelW * (c.column - 1) + 2) / 25.4 * 600);
+    const int y = static_cast<int>((test::kTopMargin + test::kLabelH * (c.row - 1) + 19) / 25.4 * 600);
+    const std::string stem = Tmp("cell" + std::to_string(label));
+    script += "pdftoppm -r 600 -gray -f " + std::to_string(c.page) + " -l " + std::to_string(c.page) + " -x " +
+              std::to_string(x) + " -y " + std::to_string(y) + " -W 945 -H 331 -singlefile -png '" + pdf + "' '" +
+              stem + "' & ";
+    if (label % 8 == 0) script += "wait; ";
+    crops.push_back(stem + ".png");
+  }
+  test::RunCommand(script + "wait");
+  const std::vector<test::DecodeResult> codes = test::DecodeFiles(crops, "-noscale -format Code128");
+  ASSERT_EQ(codes.size(), crops.size());
+  for (int label = 1; label <= 100; ++label)
+    EXPECT_EQ(codes[static_cast<size_t>(label - 1)].text, test::RowCode(label)) << "label " << label;
+  // The run's events, once each on the worker, and its state.
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(beforeOnWorker, 1);
+  EXPECT_EQ(afterOnWorker, 1);
+  EXPECT_FALSE(inPrint);  // lsPrint is set after OnBeforePrint
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
+  EXPECT_EQ(doc->PrintInfo().CurrentLabel(), 101);
+  EXPECT_FALSE(doc->Modified());
+}
+
+// The printer's settings: orientation and page from the paper, the copy count, the job's title.
+TEST_F(PrintExport, PrinterSettingsFollowThePaperAndCopies) {
+  struct TCase {
+    double w, h;
+    int copies;
+    bool landscape;
+    int expectedCopies;
+    const char* pageSize;
+  };
+  const TCase cases[] = {
+      {210, 297, 0, false, 1, "595 x 842"},  // 0 leaves the driver's count
+      {210, 297, 3, false, 3, "595 x 842"},
+      {297, 210, 0, true, 1, "842 x 595"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", copies " + std::to_string(c.copies));
+    doc->Measure().SetPaperSizeMM(static_cast<float>(c.w), static_cast<float>(c.h));
+    doc->PrintInfo().SetCopies(c.copies);
+    ASSERT_EQ(PrintNow(), "");
+    std::lock_guard<std::mutex> guard(printers->lock);
+    EXPECT_EQ(printers->landscape, c.landscape);
+    EXPECT_EQ(printers->copies, c.expectedCopies);
+    EXPECT_EQ(printers->docName, "Sheet of rows");
+    // Upright paper of the short side's width, turned for landscape.
+    EXPECT_NEAR(printers->pageMM.width(), c.w, 0.01);
+    EXPECT_NEAR(printers->pageMM.height(), c.h, 0.01);
+    EXPECT_EQ(PdfInfo(printers->file, "Page size").substr(0, 9), c.pageSize);
+  }
+}
+
+TEST_F(PrintExport, FirstRowAndColumnApplyToThePrintedFirstPageOnly) {
+  doc->PrintInfo().SetFirstRow(3);
+  doc->PrintInfo().SetFirstCol(2);
+  ASSERT_EQ(PrintNow(), "");
+  // 14 labels on page 1, then 21 a page: 6 pages.
+  EXPECT_EQ(PdfInfo(printers->file, "Pages"), "6");
+  const TPages pages = Words(printers->file);
+  ASSERT_EQ(pages.size(), 6u);
+  ExpectRowsInCells(pages[0], 1, 14, 3, 2);
+  ExpectRowsInCells(pages[1], 15, 35, 3, 2);
+  ExpectRowsInCells(pages[5], 99, 100, 3, 2);
+}
+
+TEST_F(PrintExport, NoPrinterAtTheIndexMeansNoJobAndNoEvent) {
+  for (int index : {-99, 1}) {
+    doc->PrintInfo().SetPrinterIndex(index);
+    EXPECT_EQ(PrintNow(), "");
+    EXPECT_FALSE(fs::exists(printers->file)) << index;
+  }
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 0);
+}
+
+// A job that cannot open its printer ends with its error; the announced job is closed: lsPrint
+// cleared and OnAfterPrint fired.
+TEST_F(PrintExport, APrinterThatCannotStartEndsTheJobWithItsError) {
+  printers->file = Tmp("missing/printed.pdf");
+  EXPECT_NE(PrintNow(), "");
+  EXPECT_FALSE(fs::exists(printers->file));
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
+}
+
+// An item that fails to print on its 30th label (page 2).
+class TJammingItem : public test::TTestItem {
+ public:
+  using TTestItem::TTestItem;
+  void Print(TPNDBaseDraw&) override {
+    if (++printed == 30) throw EInvalidOpException("Paper jam");
+  }
+  int printed = 0;
+};
+
+// A failure among the cells aborts the job: its error is the outcome, the PDF file it had begun
+// goes, and the announced job is closed.
+TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
+  TJammingItem& item = TPNDBaseItem::Create<TJammingItem>(*doc, false, TQZLItemType::itRectangle);
+  ASSERT_TRUE(item.HasOption(TQZLayerOp::lopPrint));
+  EXPECT_EQ(PrintNow(), "Paper jam");
+  EXPECT_EQ(item.printed, 30);
+  EXPECT_FALSE(fs::exists(printers->file));
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
+}
+
+// Items on a layer that is not printed (exported) are left out of the print (export), whatever
+// their own options; the other pass keeps them.
+TEST_F(PrintExport, LayersWithoutPrintOrExportLeaveTheirItemsOut) {
+  for (TQZLayerOp op : {TQZLayerOp::lopPrint, TQZLayerOp::lopExport}) {
+    SCOPED_TRACE(op == TQZLayerOp::lopPrint ? "print" : "export");
+    auto sheet = test::NewSheet(Tmp("layer.csv"), 3);
+    sheet->SetPrinterList(printers);
+    sheet->PrintInfo().SetPrinterIndex(0);
+    TPNDLayer& layer = sheet->AddLayer();
+    TQZLayerOpts opts = layer.Options();
+    opts.Exclude(op);
+    layer.SetOptions(opts);
+    TPNDText& hidden = *TPNDFactory::AddBaseText(*sheet, test::SheetMM(40), test::SheetMM(4));
+    hidden.SetText("Hidden");
+    hidden.SetLayer(&layer);
+    ASSERT_TRUE(hidden.Options().Contains(op));
+    sheet->Print();
+    sheet->WaitIdle();
+    sheet->ExportDoc(TQZLExport::exPDF, Tmp("layer.pdf"), 1, 1, 80, true, false, false);
+    sheet->WaitIdle();
+    ASSERT_EQ(sheet->LastJobError(), "");
+    const std::string printed = test::RunCommand("pdftotext '" + printers->file + "' - 2>/dev/null");
+    const std::string exported = test::RunCommand("pdftotext '" + Tmp("layer.pdf") + "' - 2>/dev/null");
+    EXPECT_EQ(printed.find("Hidden") == std::string::npos, op == TQZLayerOp::lopPrint);
+    EXPECT_EQ(exported.find("Hidden") == std::string::npos, op == TQZLayerOp::lopExport);
+    EXPECT_NE(printed.find("N003"), std::string::npos);
+    EXPECT_NE(exported.find("N003"), std::string::npos);
+  }
+}
+
+// Page by page: each export is one page with its labels, every row once over the five, and the
+// data cursor where it was before each.
+TEST_F(PrintExport, SheetExportedPageByPageKeepsTheCursor) {
+  doc->CheckPrintData();
+  std::set<std::string> all;
+  for (int p = 1; p <= 5; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    doc->GoToPage(p, false, false);
+    const int32_t pos = doc->Data().Pos(), label = doc->PrintInfo().CurrentLabel();
+    const std::string pdf = Tmp("page" + std::to_string(p) + ".pdf");
+    ASSERT_EQ(ExportNow(TQZLExport::exPDF, pdf, p), "");
+    EXPECT_EQ(doc->Data().Pos(), pos);
+    EXPECT_EQ(doc->PrintInfo().CurrentLabel(), label);
+    EXPECT_EQ(doc->PrintInfo().CurrentPage(), p);
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+    const TPages pages = Words(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    // Cells are those of the sheet: page p's labels fall in the cells of labels 1 .. 21.
+    std::vector<TWord> shifted = pages[0];
+    for (TWord& w : shifted)
+      if (w.text.size() == 4 && w.text[0] == 'N') {
+        all.insert(w.text);
+        w.text = test::RowName(std::stoi(w.text.substr(1)) - (p - 1) * 21);
+      } else if (w.text.size() == 5 && w.text[0] == 'C') {
+        w.text = test::RowCode(std::stoi(w.text.substr(1)) - 1000 - (p - 1) * 21);
+      }
+    ExpectRowsInCells(shifted, 1, std::min(21, 100 - (p - 1) * 21));
+  }
+  EXPECT_EQ(all.size(), 100u);
+  EXPECT_FALSE(doc->Modified());
+}
+
+// The exported PDF page rendered at 96 dpi is the PNG export, and the printed page 1 is the
+// exported page 1 (300 dpi).
+TEST_F(PrintExport, ExportedPdfMatchesItsPngAndThePrintedPage) {
+  ASSERT_EQ(PrintNow(), "");
+  doc->CheckPrintData();
+  ASSERT_EQ(ExportNow(TQZLExport::exPDF, Tmp("page1.pdf")), "");
+  ASSERT_EQ(ExportNow(TQZLExport::exPNG, Tmp("page1.png")), "");
+  EXPECT_EQ(PdfInfo(Tmp("page1.pdf"), "Page size").substr(0, 9), "595 x 842");
+  const QImage png = QImage(QString::fromStdString(Tmp("page1.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(png.size(), QSize(794, 1123));
+  const QImage pdf96 = test::RasterPdf(Tmp("page1.pdf"), 96);
+  ASSERT_EQ(pdf96.size(), png.size());
+  EXPECT_FALSE(test::InkBounds(png).isNull());
+  EXPECT_LT(test::DifferentShare(png, pdf96, png.rect(), Tmp("cmp96")), 0.01);
+  // At 300 dpi, the first two rows of labels.
+  const QImage exported = test::RasterPdf(Tmp("page1.pdf"), 300);
+  const QImage printed = test::RasterPdf(printers->file, 300);
+  ASSERT_EQ(exported.size(), printed.size());
+  const QRect rows(0, 0, exported.width(), static_cast<int>((test::kTopMargin + 2 * test::kLabelH) / 25.4 * 300));
+  EXPECT_FALSE(test::InkBounds(exported.copy(rows)).isNull());
+  EXPECT_LT(test::DifferentShare(exported, printed, rows, Tmp("cmp300")), 0.01);
+}
+
+// Sizes of the raster page: the scale is held to 0.2 .. 5 (infinite ones too), and a fit export
+// with nothing in it keeps its 10 x 10 pixels.
+TEST_F(PrintExport, RasterSizesFollowTheHeldScaleAndTheFit) {
+  struct TCase {
+    float scale;
+    bool fit;
+    QSize size;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const TCase cases[] = {
+      {1, false, {794, 1123}}, {0.1f, false, {159, 225}}, {-inf, false, {159, 225}},
+      {7, false, {3969, 5613}}, {inf, false, {3969, 5613}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::string file = Tmp("scaled.bmp");
+    ASSERT_EQ(ExportNow(TQZLExport::exBMP, file, 1, c.scale), "");
+    EXPECT_EQ(QImageReader(QString::fromStdString(file)).size(), c.size);
+  }
+  auto empty = TPNDBaseLabel::Create<TPondariVCL>();
+  empty->ExportDoc(TQZLExport::exPNG, Tmp("empty.png"), 0, 1, 80, false, false, true);
+  empty->WaitIdle();
+  EXPECT_EQ(empty->LastJobError(), "");
+  EXPECT_EQ(Identify(Tmp("empty.png"), "%w %h"), "10 10");
+}
+
+TEST_F(PrintExport, EveryImageFormatReadsBackAndWhiteTurnsTransparent) {
+  doc->CheckPrintData();
+  struct TCase {
+    TQZLExport type;
+    const char* ext;
+    const char* magick;
+  };
+  const TCase cases[] = {{TQZLExport::exBMP, "bmp", "BMP3"},
+                         {TQZLExport::exPNG, "png", "PNG"},
+                         {TQZLExport::exGIF, "gif", "GIF"},
+                         {TQZLExport::exJPEG, "jpg", "JPEG"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const std::string file = Tmp(std::string("page.") + c.ext);
+    ASSERT_EQ(ExportNow(c.type, file), "");
+    EXPECT_EQ(Identify(file, "%m %w %h"), std::string(c.magick) + " 794 1123");
+  }
+  // The PNG's white pixels are transparent in both; the others keep their colour (PNG) or stay
+  // opaque (GIF, whose colours are reduced).
+  const QImage reference =
+      QImage(QString::fromStdString(Tmp("page.png"))).convertToFormat(QImage::Format_ARGB32);
+  for (const char* ext : {"png", "gif"}) {
+    SCOPED_TRACE(ext);
+    const bool gif = std::string(ext) == "gif";
+    const std::string file = Tmp(std::string("clear.") + ext);
+    ASSERT_EQ(ExportNow(gif ? TQZLExport::exGIF : TQZLExport::exPNG, file, 1, 1, 80, false, true), "");
+    EXPECT_EQ(test::RunCommand("convert '" + file + "' -format '%[fx:p{0,0}.a]' info: 2>/dev/null"), "0");
+    const QImage image = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), reference.size());
+    int inked = 0, wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb o = reference.pixel(x, y), t = image.pixel(x, y);
+        if (o == 0xFFFFFFFFu) {
+          wrong += qAlpha(t) != 0;
+        } else {
+          ++inked;
+          wrong += gif ? qAlpha(t) != 255 : t != o;
+        }
+      }
+    EXPECT_GT(inked, 1000);
+    EXPECT_EQ(wrong, 0);
+  }
+  for (const auto& [quality, expected] : std::vector<std::pair<int16_t, std::string>>{{60, "60"}, {300, "44"}}) {
+    const std::string file = Tmp("q" + std::to_string(quality) + ".jpg");
+    ASSERT_EQ(ExportNow(TQZLExport::exJPEG, file, 1, 1, quality), "");
+    EXPECT_EQ(Identify(file, "%Q"), expected);
+  }
+}
+
+// A target that cannot be written is the job's error and leaves an earlier file as it was; a
+// NaN scale is refused before any job; a fit page beyond the image limit is a clear error.
+TEST_F(PrintExport, BadTargetsAndScalesAreErrorsThatKeepEarlierFiles) {
+  test::WriteFileBytes(Tmp("plain.txt"), "plain");
+  for (const std::string& target : {Tmp("missing/page.png"), Tmp("plain.txt") + "/page.png"}) {
+    SCOPED_TRACE(target);
+    for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exPDF}) {
+      const std::string error = ExportNow(type, target);
+      EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(target));
+  }
+  EXPECT_EQ(test::ReadFileBytes(Tmp("plain.txt")), "plain");
+
+  const std::string earlier = Tmp("earlier.png");
+  test::WriteFileBytes(earlier, "earlier");
+  EXPECT_THROW(doc->ExportDoc(TQZLExport::exPNG, earlier, 1, std::nanf(""), 80, false, false, false),
+               EArgumentOutOfRangeException);
+  doc->WaitIdle();
+
+  const int64_t big = std::numeric_limits<int64_t>::max();
+  TPNDFactory::AddBaseLine(*doc, -big, -big, big, big);
+  for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exGIF, TQZLExport::exPDF}) {
+    const std::string error = ExportNow(type, earlier, 0, 1, 80, false, false, true);
+    EXPECT_NE(error, "");
+    if (type != TQZLExport::exPDF) {
+      EXPECT_NE(error.find("beyond the image limit"), std::string::npos) << error;
+    }
+  }
+  EXPECT_EQ(test::ReadFileBytes(earlier), "earlier");
+  const std::vector<std::string> left = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PONDARI_TEST_TMP))
+      if (entry.path().filename().string().find("earlier") != std::string::npos)
+        names.push_back(entry.path().filename().string());
+    return names;
+  }();
+  EXPECT_EQ(left, std::vector<std::string>{fs::path(earlier).filename().string()});
+}
+
+// A drawing at 1:2 prints and exports its shapes where its SVG export has them: the jobs convert
+// model base points (which carry the drawing scale) as the preview does. (Pen widths and text
+// placement at other drawing scales are the painters' and the SVG writer's own.)
+TEST_F(PrintExport, DrawingsAtAScalePrintAndExportAsTheirSvg) {
+  auto drawing = TPNDBaseLabel::Create<TPondariVCL>();
+  drawing->SetEditorMode(TQZLEditorMode::emDrawing);
+  drawing->Measure().SetLabelSizeMM(100, 80);
+  drawing->Measure().SetDrawScale(2);
+  drawing->SetPrinterList(printers);
+  drawing->PrintInfo().SetPrinterIndex(0);
+  drawing->BeginUpdate(true);
+  TPNDFactory::AddBaseRectangle(*drawing, 20000, 20000, 120000, 80000);
+  TPNDFactory::AddBaseLine(*drawing, 20000, 140000, 180000, 150000);
+  drawing->EndUpdate();
+  drawing->SaveSVG(Tmp("drawing.svg"), TQZLExportSVG::svCurrentUnit, 1, false);
+  drawing->ExportDoc(TQZLExport::exPNG, Tmp("drawing.png"), 1, 1, 80, true, false, false);
+  drawing->Print();
+  drawing->WaitIdle();
+  ASSERT_EQ(drawing->LastJobError(), "");
+  const QImage svg = test::RenderSvg(Tmp("drawing.svg"), 96);
+  const QImage png = QImage(QString::fromStdString(Tmp("drawing.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage printed = test::RasterPdf(printers->file, 96);
+  // 80 mm are 302.4 pixels: the export rounds, rsvg-convert and pdftoppm round up.
+  ASSERT_EQ(png.size(), QSize(378, 302));
+  const QRect common = png.rect() & svg.rect() & printed.rect();
+  ASSERT_EQ(common.height(), 302);
+  const QRect ink = test::InkBounds(svg);
+  EXPECT_NEAR(ink.left(), 10 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.top(), 10 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.right(), 90 / 25.4 * 96, 2);
+  EXPECT_NEAR(ink.bottom(), 75 / 25.4 * 96, 2);
+  const QRect painted = test::InkBounds(png), paper = test::InkBounds(printed);
+  for (const QRect& r : {painted, paper}) {
+    EXPECT_NEAR(r.left(), ink.left(), 1);
+    EXPECT_NEAR(r.top(), ink.top(), 1);
+    EXPECT_NEAR(r.right(), ink.right(), 1);
+    EXPECT_NEAR(r.bottom(), ink.bottom(), 1);
+  }
+  EXPECT_LT(test::DifferentShare(png, printed, common, Tmp("cmp-printed")), 0.005);
+}
+
+// The end of every job reaches the main thread as a queued call with its outcome.
+TEST_F(PrintExport, TheMainThreadHearsOfEveryJobsEnd) {
+  std::vector<std::string> ends;
+  std::vector<bool> onMain;
+  doc->OnJobEnd = [&](const std::string& aError) {
+    ends.push_back(aError);
+    onMain.push_back(std::this_thread::get_id() == mainThread);
+  };
+  doc->ExportDoc(TQZLExport::exPNG, Tmp("one.png"), 1, 1, 80, true, false, false);
+  doc->ExportDoc(TQZLExport::exPNG, Tmp("missing/two.png"), 1, 1, 80, false, false, false);
+  doc->Print();
+  doc->WaitIdle();
+  for (int i = 0; i < 200 && ends.size() < 3; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_EQ(ends[0], "");
+  EXPECT_NE(ends[1], "");
+  EXPECT_EQ(ends[2], "");
+  EXPECT_EQ(onMain, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(Identify(Tmp("one.png"), "%w %h"), "794 1123");
+  EXPECT_EQ(PdfInfo(printers->file, "Pages"), "5");
+}
+
+}  // namespace
+}  // namespace pnd

@@ -1,0 +1,115 @@
+// A label sheet for the print and export tests: A4 with 3 columns of 70 mm and 7 rows of 42 mm
+// (1.5 mm top margin), each label a frame, two texts and a Code 128 (or a third text) bound to a
+// CSV file of numbered rows ("N001;C1001;Note-1", ...); and a printer list whose one printer
+// writes a PDF file. The print and export benchmarks use it too.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "component/factory.h"
+#include "component/pondari_vcl.h"
+#include "document/data.h"
+#include "document/measure.h"
+#include "render/barcode_component.h"
+#include "render/line_components.h"
+#include "render/text_components.h"
+
+namespace pnd::test {
+
+// One printer, "PDF file", writing to `file`; remembers the settings of the last job.
+class TPdfPrinters : public IPrinterList {
+ public:
+  explicit TPdfPrinters(std::string aFile) : file(std::move(aFile)) {}
+  std::vector<std::string> PrinterNames() const override { return {"PDF file"}; }
+  void PreparePrinter(QPrinter& aPrinter, int) const override {
+    aPrinter.setOutputFormat(QPrinter::PdfFormat);
+    aPrinter.setOutputFileName(QString::fromStdString(file));
+  }
+  void JobReady(const QPrinter& aPrinter) const override {
+    std::lock_guard<std::mutex> guard(lock);
+    copies = aPrinter.copyCount();
+    docName = aPrinter.docName().toStdString();
+    landscape = aPrinter.pageLayout().orientation() == QPageLayout::Landscape;
+    pageMM = aPrinter.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  }
+  std::string file;
+  mutable std::mutex lock;
+  mutable int copies = -1;
+  mutable std::string docName;
+  mutable bool landscape = false;
+  mutable QSizeF pageMM;
+};
+
+inline constexpr int kSheetRows = 7, kSheetColumns = 3;
+inline constexpr double kLabelW = 70, kLabelH = 42, kTopMargin = 1.5;
+
+inline std::string RowName(int aRow) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "N%03d", aRow);
+  return buf;
+}
+inline std::string RowCode(int aRow) { return "C" + std::to_string(1000 + aRow); }
+
+inline void WriteRowsCsv(const std::string& aPath, int aRows) {
+  std::string text = "Name;Code;Note\r\n";
+  for (int i = 1; i <= aRows; ++i) text += RowName(i) + ";" + RowCode(i) + ";Note-" + std::to_string(i) + "\r\n";
+  std::ofstream(aPath, std::ios::binary) << text;
+}
+
+inline int64_t SheetMM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
+
+// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
+// item is a text bound to the notes.
+inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  TPNDMeasure& m = doc->Measure();
+  m.SetPaperSizeMM(210, 297);
+  m.SetLabelSizeMM(kLabelW, kLabelH);
+  m.SetMarginLeft(0);
+  m.SetMarginTop(kTopMargin);
+  m.SetGapRows(0);
+  m.SetGapColumns(0);
+  m.SetRows(kSheetRows);
+  m.SetColumns(kSheetColumns);
+  m.SetLabelName("Sheet of rows");
+  WriteRowsCsv(aCsvPath, aRows);
+  TPNDData& data = doc->Data();
+  data.SetCsvData(aCsvPath, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
+  data.SetDataSel("CsvFile");
+  data.SetLinkData(true);
+  doc->BeginUpdate(true);
+  TPNDFactory::AddBaseRectangle(*doc, SheetMM(1), SheetMM(1), SheetMM(68), SheetMM(40));
+  TPNDText& name = *TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(4));
+  name.SetData(TQZLFillType::ftNone, "{Name", "");
+  TPNDText& code = *TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(11));
+  code.SetData(TQZLFillType::ftNone, "{Code", "");
+  if (aBarcode) {
+    TPNDBarcode& bars = *TPNDFactory::AddBaseBarcode(*doc, SheetMM(4), SheetMM(20), "C0000", TQZLBarType::btCODE128AUTO);
+    bars.SetShowNumber(false);
+    bars.SetData(TQZLFillType::ftNone, "{Code", "");
+  } else {
+    TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(20))->SetData(TQZLFillType::ftNone, "{Note", "");
+  }
+  doc->EndUpdate();
+  return doc;
+}
+
+// The sheet cell (1-based row and column, page) of label aLabel (1-based) of a run that starts at
+// aFirstRow, aFirstCol.
+struct TSheetCell {
+  int page, row, column;
+};
+inline TSheetCell CellOfLabel(int aLabel, int aFirstRow = 1, int aFirstCol = 1) {
+  const int perPage = kSheetRows * kSheetColumns;
+  const int slot = (aFirstRow - 1) * kSheetColumns + (aFirstCol - 1) + aLabel - 1;
+  return {slot / perPage + 1, slot % perPage / kSheetColumns + 1, slot % kSheetColumns + 1};
+}
+
+}  // namespace pnd::test
