@@ -136,7 +136,11 @@ std::string TPNDBaseImage::ImageTypeName() const { return TypeName(fImageType); 
 
 std::string TPNDBaseImage::ImagePath() const {
   if (fFile.empty()) return {};
-  return ImageFilePath(QZLab().ImageFolder, fFile, ExecutableFolder());
+  try {
+    return ImageFilePath(QZLab().ImageFolder, fFile, ExecutableFolder());
+  } catch (const EPondari&) {
+    return {};  // a name no file can have (a damaged file's)
+  }
 }
 
 float TPNDBaseImage::GetPadding() const { return QZLab().GetVal(fPadding, false); }
@@ -443,7 +447,7 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     href = std::string("data:image/") + TypeName(held != TQZLImgType::itNone ? held : fImageType) + ";base64," +
            Base64Encode(BytesView(fArrayB));
   } else {
-    href = XMLEscape(PathAsUriReference(ImageFilePath(QZLab().ImageFolder, fFile, ExecutableFolder())));
+    href = XMLEscape(PathAsUriReference(ImagePath()));
   }
   svg.push_back("<image" + GetAttrID(attrID) + " href=\"" + href + "\" x=\"" + n(r.left) + "\" y=\"" + n(r.top) +
                 "\" width=\"" + n(r.Width()) + "\" height=\"" + n(r.Height()) + "\"" + clip + filter + "/>");

@@ -67,7 +67,8 @@ class TPNDBaseImage : public TPND2DItem,
   const std::vector<uint8_t>& Bytes() const { return fArrayB; }
   // The bytes := the whole content of aStream (for hosts).
   void LoadStream(const std::vector<uint8_t>& aStream);
-  // The file the item names, in the image folder as every picture lookup resolves it.
+  // The file the item names, in the image folder as every picture lookup resolves it; empty for
+  // no name or one that no file can have.
   std::string ImagePath() const;
   // Whether the component is asked to decode again.
   bool NeedRead() const { return fNeedRead; }

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,24 +22,16 @@
 #include "foundation/message_catalogue.h"
 #include "render/image_component.h"
 #include "support/test_support.h"
+#include "tests/component/shapes_pictures_document.h"
 
 namespace pnd {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Encoded(const QImage& aImage, const char* aFormat) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  aImage.save(&buffer, aFormat);
-  return std::vector<uint8_t>(data.begin(), data.end());
-}
-
-QImage Filled(int w, int h, QRgb aColour) {
-  QImage image(w, h, QImage::Format_ARGB32);
-  image.fill(aColour);
-  return image;
+// A picture of one colour, encoded.
+std::vector<uint8_t> Encoded(int w, int h, QRgb aColour, const char* aFormat) {
+  return test::EncodedPicture(w, h, aColour, aFormat);
 }
 
 void WriteBytes(const fs::path& aPath, const std::vector<uint8_t>& aBytes) {
@@ -80,7 +71,7 @@ class ImageItemTest : public ::testing::Test {
   // A picture file of the given size and format in the source folder.
   std::string Source(const std::string& aName, int w, int h, const char* aFormat = "PNG", QRgb c = qRgb(200, 0, 0)) {
     const fs::path p = root / "source" / aName;
-    WriteBytes(p, Encoded(Filled(w, h, c), aFormat));
+    WriteBytes(p, Encoded(w, h, c, aFormat));
     return p.string();
   }
   TPNDImage& Image(const std::string& aFile, double x = 0, double y = 0, double w = 40, double h = 20) {
@@ -149,8 +140,8 @@ TEST_F(ImageItemTest, DataUriTypeFollowsTheBytes) {
     const char* uri;
   };
   const Case cases[] = {
-      {Encoded(Filled(4, 4, qRgb(1, 2, 3)), "JPEG"), "data:image/jpeg;"},
-      {Encoded(Filled(4, 4, qRgb(1, 2, 3)), "PNG"), "data:image/png;"},
+      {Encoded(4, 4, qRgb(1, 2, 3), "JPEG"), "data:image/jpeg;"},
+      {Encoded(4, 4, qRgb(1, 2, 3), "PNG"), "data:image/png;"},
       {{'x', 'y', 'z'}, "data:image/png;"},
   };
   for (const Case& c : cases) {
@@ -360,11 +351,26 @@ TEST_F(ImageItemTest, DamagedInputRaises) {
   EXPECT_EQ(doc->ItemsCount(), before);
 }
 
+// A stored name that no file can have (a NUL character) refers to no file and decodes to nothing.
+TEST_F(ImageItemTest, NamesNoFileCanHaveReferToNothing) {
+  TPNDImage& image = Image(Source("n.png", 4, 4));
+  nlohmann::ordered_json j = image.WriteJson();
+  j["File"] = std::string("a\0b.png", 7);
+  j["Embeded"] = false;
+  TPNDImage& back = TPNDImage::CreateFromJson(*doc, 3200, j);
+  EXPECT_EQ(back.ImagePath(), "");
+  const std::vector<std::string> svg = Svg(back);
+  ASSERT_EQ(svg.size(), 1u);
+  EXPECT_EQ(svg[0].rfind("<image href=\"\" x=", 0), 0u) << svg[0];
+  back.ReadPicture(false);
+  EXPECT_EQ(back.ImgWidth(), 0);
+}
+
 // Pictures that do not decode have size 0: no element, only the filter's definition.
 TEST_F(ImageItemTest, UnreadablePicturesHaveNoSize) {
   TPNDImage& image = Image(Source("u.png", 4, 4));
   // A PNG header claiming 60000 x 60000 pixels: past the reader's allocation limit.
-  std::vector<uint8_t> huge = Encoded(Filled(1, 1, qRgb(0, 0, 0)), "PNG");
+  std::vector<uint8_t> huge = Encoded(1, 1, qRgb(0, 0, 0), "PNG");
   const uint8_t dims[] = {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60};
   std::memcpy(huge.data() + 16, dims, sizeof dims);
   const uint32_t crc = PngCrc(huge.data() + 12, 17);
