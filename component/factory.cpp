@@ -11,6 +11,7 @@
 #include "document/dim_style.h"
 #include "document/layer.h"
 #include "document/measure.h"
+#include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
@@ -18,6 +19,7 @@
 #include "import/gantt_parser.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/image_component.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
@@ -121,6 +123,149 @@ TPNDRectangle* TPNDFactory::AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, 
 TPNDRectangle* TPNDFactory::AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseRectangle(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1);
+}
+
+namespace {
+
+// A round shape in the box of two corners with the layer's colour, pen width and back colour.
+template <class T>
+T& PlaceShape(TPNDBaseLabel& aOwner, const TQZLPto& aCorner1, const TQZLPto& aCorner2) {
+  auto& item = CreatePlaced<T>(aOwner, {aCorner1, aCorner2});
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(item, layer);
+  item.SetBackColor(layer.BackColor());
+  return item;
+}
+
+template <class T>
+T& PlaceRound(TPNDBaseLabel& aOwner, int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+  return PlaceShape<T>(aOwner, {SatSub(cx, rx), SatSub(cy, ry)}, {SatAdd(cx, rx), SatAdd(cy, ry)});
+}
+
+// The same from a centre and radii in the document's unit: the corners are the conversions of
+// the sums, as for the two-corner kinds.
+template <class T>
+T* PlaceRoundUnits(TPNDBaseLabel& aOwner, float x1, float y1, float rx, float ry) {
+  return Finish(aOwner, PlaceShape<T>(aOwner, {ToBase(aOwner, x1 - rx), ToBase(aOwner, y1 - ry)},
+                                      {ToBase(aOwner, x1 + rx), ToBase(aOwner, y1 + ry)}));
+}
+
+struct TCircleFit {
+  int64_t cx = 0, cy = 0, r = 0;
+};
+
+TCircleFit TwoPointCircle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  TCircleFit c{x1, y1, 0};
+  TDraw2D::CircleTwoPoints(static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                           static_cast<double>(y2), c.cx, c.cy, c.r);
+  return c;
+}
+
+// Collinear points leave the outputs as they were: radius 0 at the first point.
+TCircleFit ThreePointCircle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3) {
+  TCircleFit c{x1, y1, 0};
+  TDraw2D::CircleThreePoints(static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                             static_cast<double>(y2), static_cast<double>(x3), static_cast<double>(y3), c.cx, c.cy,
+                             c.r);
+  return c;
+}
+
+TPNDSector* FinishSector(TPNDBaseLabel& aOwner, const TCircleFit& c, float aStart, float aSweep) {
+  auto& item = PlaceRound<TPNDSector>(aOwner, c.cx, c.cy, c.r, c.r);
+  item.SetStartAngle(aStart);
+  item.SetSweepAngle(aSweep);
+  return Finish(aOwner, item);
+}
+
+}  // namespace
+
+TPNDCircle* TPNDFactory::AddBaseCircle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio) {
+  return Finish(aOwner, PlaceRound<TPNDCircle>(aOwner, x1, y1, Radio, Radio));
+}
+
+TPNDCircle* TPNDFactory::AddCircle(TPNDBaseLabel& aOwner, float x1, float y1, float Radio) {
+  return PlaceRoundUnits<TPNDCircle>(aOwner, x1, y1, Radio, Radio);
+}
+
+TPNDCircle* TPNDFactory::AddBaseCircle2P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  const TCircleFit c = TwoPointCircle(x1, y1, x2, y2);
+  return AddBaseCircle(aOwner, c.cx, c.cy, c.r);
+}
+
+TPNDCircle* TPNDFactory::AddCircle2P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2) {
+  return AddBaseCircle2P(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2));
+}
+
+TPNDCircle* TPNDFactory::AddBaseCircle3P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                         int64_t x3, int64_t y3) {
+  const TCircleFit c = ThreePointCircle(x1, y1, x2, y2, x3, y3);
+  return AddBaseCircle(aOwner, c.cx, c.cy, c.r);
+}
+
+TPNDCircle* TPNDFactory::AddCircle3P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3,
+                                     float y3) {
+  return AddBaseCircle3P(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                         ToBase(aOwner, x3), ToBase(aOwner, y3));
+}
+
+TPNDSector* TPNDFactory::AddBaseSector(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio, float aStart,
+                                       float aSweep) {
+  return FinishSector(aOwner, TCircleFit{x1, y1, Radio}, aStart, aSweep);
+}
+
+TPNDSector* TPNDFactory::AddSector(TPNDBaseLabel& aOwner, float x1, float y1, float Radio, float aStart,
+                                   float aSweep) {
+  return AddBaseSector(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, Radio), aStart, aSweep);
+}
+
+TPNDSector* TPNDFactory::AddBaseSector2P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                         float aStart, float aSweep) {
+  return FinishSector(aOwner, TwoPointCircle(x1, y1, x2, y2), aStart, aSweep);
+}
+
+TPNDSector* TPNDFactory::AddSector2P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float aStart,
+                                     float aSweep) {
+  return AddBaseSector2P(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                         aStart, aSweep);
+}
+
+TPNDSector* TPNDFactory::AddBaseSector3P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                         int64_t x3, int64_t y3, float aStart, float aSweep) {
+  return FinishSector(aOwner, ThreePointCircle(x1, y1, x2, y2, x3, y3), aStart, aSweep);
+}
+
+TPNDSector* TPNDFactory::AddSector3P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3,
+                                     float y3, float aStart, float aSweep) {
+  return AddBaseSector3P(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), ToBase(aOwner, x2), ToBase(aOwner, y2),
+                         ToBase(aOwner, x3), ToBase(aOwner, y3), aStart, aSweep);
+}
+
+TPNDEllipse* TPNDFactory::AddBaseEllipse(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t RadioX,
+                                         int64_t RadioY) {
+  return Finish(aOwner, PlaceRound<TPNDEllipse>(aOwner, x1, y1, RadioX, RadioY));
+}
+
+TPNDEllipse* TPNDFactory::AddEllipse(TPNDBaseLabel& aOwner, float x1, float y1, float RadioX, float RadioY) {
+  return PlaceRoundUnits<TPNDEllipse>(aOwner, x1, y1, RadioX, RadioY);
+}
+
+TPNDImage* TPNDFactory::AddBaseImage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                                     const std::string& aFileName) {
+  auto& item = CreatePlaced<TPNDImage>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  ApplyPen(item, aOwner.ActiveLayer());
+  Finish(aOwner, item);
+  // Last, as a failing copy raises and the item stays. The picture is decoded once, as a first
+  // paint would, so that SVG written before any paint already shows it.
+  item.SetFileName(aFileName);
+  item.ReadPicture(true);
+  return &item;
+}
+
+TPNDImage* TPNDFactory::AddImage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height,
+                                 const std::string& aFileName) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseImage(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1,
+                      aFileName);
 }
 
 TPNDText* TPNDFactory::AddBaseText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1) {

@@ -25,6 +25,10 @@ class TPNDArrowLine;
 class TPNDBarcode;
 class TPNDBaseLabel;
 class TPNDBezier;
+class TPNDCircle;
+class TPNDEllipse;
+class TPNDImage;
+class TPNDSector;
 class TPNDDim;
 class TPNDDataMatrix;
 class TPNDFlow;
@@ -131,6 +135,42 @@ class TPNDFactory {
   static TPNDRectangle* AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height);
   static TPNDRectangle* AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+
+  // The circle around (x1, y1) of radius Radio, through two points as a diameter, or through three
+  // points (collinear points give radius 0 at the first point); the layer's colour, pen width and
+  // back colour. The unit forms convert the corners x1 -/+ Radio of AddCircle as sums, the others
+  // coordinate by coordinate.
+  static TPNDCircle* AddBaseCircle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio);
+  static TPNDCircle* AddCircle(TPNDBaseLabel& aOwner, float x1, float y1, float Radio);
+  static TPNDCircle* AddBaseCircle2P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  static TPNDCircle* AddCircle2P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2);
+  static TPNDCircle* AddBaseCircle3P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                     int64_t x3, int64_t y3);
+  static TPNDCircle* AddCircle3P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3);
+  // The sectors of the same circles, then the start angle and the sweep (degrees).
+  static TPNDSector* AddBaseSector(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio, float aStart,
+                                   float aSweep);
+  static TPNDSector* AddSector(TPNDBaseLabel& aOwner, float x1, float y1, float Radio, float aStart, float aSweep);
+  static TPNDSector* AddBaseSector2P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                     float aStart, float aSweep);
+  static TPNDSector* AddSector2P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float aStart,
+                                 float aSweep);
+  static TPNDSector* AddBaseSector3P(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                     int64_t x3, int64_t y3, float aStart, float aSweep);
+  static TPNDSector* AddSector3P(TPNDBaseLabel& aOwner, float x1, float y1, float x2, float y2, float x3, float y3,
+                                 float aStart, float aSweep);
+  // Corners (x1 - RadioX, y1 - RadioY) and (x1 + RadioX, y1 + RadioY); as the circle.
+  static TPNDEllipse* AddBaseEllipse(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t RadioX, int64_t RadioY);
+  static TPNDEllipse* AddEllipse(TPNDBaseLabel& aOwner, float x1, float y1, float RadioX, float RadioY);
+
+  // Corners as for the rectangle; the layer's colour and pen width, the picture decoded once (its
+  // size, and its bytes when embedded) so that SVG written without painting shows it, and last
+  // the file name, which copies the file into the image folder: a failing copy raises and the
+  // created item stays.
+  static TPNDImage* AddBaseImage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                                 const std::string& aFileName);
+  static TPNDImage* AddImage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height,
+                             const std::string& aFileName);
 
   // Both points at the anchor (x1, y1); the layer's colour and font (name, height, colour, bold,
   // italic). The size comes from the first recalculation.

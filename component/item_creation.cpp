@@ -10,6 +10,7 @@
 #include "foundation/json_values.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/image_component.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
@@ -58,15 +59,15 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDArc>(K::itArc, "arc"),
     Row<TPNDRectangle>(K::itRectangle, "rectangle"),
     Row<TPNDPolygon>(K::itPolygon, "polygon"),
-    Pending(K::itCircle, "circle"),
-    Pending(K::itEllipse, "ellipse"),
+    Row<TPNDCircle>(K::itCircle, "circle"),
+    Row<TPNDEllipse>(K::itEllipse, "ellipse"),
     Row<TPNDText>(K::itText, "text"),
     Row<TPNDParagraph>(K::itPara, "paragraph"),
     Row<TPNDBarcode>(K::itBarcode, "barcode"),
     Row<TPNDPDF417>(K::itPDF417, "PDF417"),
     Row<TPNDDataMatrix>(K::itDataMatrix, "Data Matrix"),
     Row<TPNDQRCode>(K::itQRCode, "QR code"),
-    Pending(K::itImage, "image"),
+    Row<TPNDImage>(K::itImage, "image"),
     Row<TPNDFlow>(K::itFlow, "flow-chart box"),
     Row<TPNDLink>(K::itLink, "connector"),
     Pending(K::itTable, "table"),
@@ -77,7 +78,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Pending(K::itSymbol, "symbol"),
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),
-    Pending(K::itSector, "sector"),
+    Row<TPNDSector>(K::itSector, "sector"),
     Pending(K::itPackage, "packaging"),
     Row<TPNDRichText>(K::itRichText, "rich text"),
 }};

@@ -20,6 +20,7 @@
 #include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/image_component.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -110,20 +111,29 @@ TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t, int64_t, int64_t, int64_t) { Re
 TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>& aPoints) {
   return TPNDFactory::AddBasePolygon(*this, aPoints);
 }
-TPNDBaseItem* TPNDSharedVCL::NewCircle(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
-TPNDBaseItem* TPNDSharedVCL::NewCircle2P(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itCircle); }
-TPNDBaseItem* TPNDSharedVCL::NewCircle3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) {
-  RefuseItemKind(TQZLItemType::itCircle);
+TPNDBaseItem* TPNDSharedVCL::NewCircle(int64_t x1, int64_t y1, int64_t Radio) {
+  return TPNDFactory::AddBaseCircle(*this, x1, y1, Radio);
 }
-TPNDBaseItem* TPNDSharedVCL::NewSector(int64_t, int64_t, int64_t, float, float) { RefuseItemKind(TQZLItemType::itSector); }
-TPNDBaseItem* TPNDSharedVCL::NewSector2P(int64_t, int64_t, int64_t, int64_t, float, float) {
-  RefuseItemKind(TQZLItemType::itSector);
+TPNDBaseItem* TPNDSharedVCL::NewCircle2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  return TPNDFactory::AddBaseCircle2P(*this, x1, y1, x2, y2);
 }
-TPNDBaseItem* TPNDSharedVCL::NewSector3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, float, float) {
-  RefuseItemKind(TQZLItemType::itSector);
+TPNDBaseItem* TPNDSharedVCL::NewCircle3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3) {
+  return TPNDFactory::AddBaseCircle3P(*this, x1, y1, x2, y2, x3, y3);
+}
+TPNDBaseItem* TPNDSharedVCL::NewSector(int64_t x1, int64_t y1, int64_t Radio, float aStart, float aSweep) {
+  return TPNDFactory::AddBaseSector(*this, x1, y1, Radio, aStart, aSweep);
+}
+TPNDBaseItem* TPNDSharedVCL::NewSector2P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, float aStart, float aSweep) {
+  return TPNDFactory::AddBaseSector2P(*this, x1, y1, x2, y2, aStart, aSweep);
+}
+TPNDBaseItem* TPNDSharedVCL::NewSector3P(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
+                                         float aStart, float aSweep) {
+  return TPNDFactory::AddBaseSector3P(*this, x1, y1, x2, y2, x3, y3, aStart, aSweep);
 }
 TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itLevel); }
-TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itEllipse); }
+TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t x1, int64_t y1, int64_t RadioX, int64_t RadioY) {
+  return TPNDFactory::AddBaseEllipse(*this, x1, y1, RadioX, RadioY);
+}
 
 TPNDBaseItem* TPNDSharedVCL::NewBarcode(int64_t x1, int64_t y1, const std::string& aCode, TQZLBarType aType) {
   return TPNDFactory::AddBaseBarcode(*this, x1, y1, aCode, aType);
@@ -177,9 +187,10 @@ TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t aCenterX, int64_t aCenterY,
   return TPNDFactory::AddBaseDimDiameter2(*this, aCenterX, aCenterY, aRadius, aAngle);
 }
 
-TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const std::string& aFileName, bool aMap) {
+TPNDBaseItem* TPondariVCL::NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height,
+                                    const std::string& aFileName, bool aMap) {
   if (aMap) throw ENotSupportedException("Map images can not be composed yet");
-  [[maybe_unused]] std::string file = aFileName;  // the picture the image item is to show
+  std::string file = aFileName;  // the picture the image item is to show
   if (file.empty()) {
     static const std::vector<THostFileFilter> kPictures = {
         {"All (*.png;*.jpg;*.jpeg;*.gif)", {"*.png", "*.jpg", "*.jpeg", "*.gif"}},
@@ -191,7 +202,7 @@ TPNDBaseItem* TPondariVCL::NewImage(int64_t, int64_t, int64_t, int64_t, const st
     if (!chosen) return nullptr;
     file = *chosen;
   }
-  RefuseItemKind(TQZLItemType::itImage);
+  return TPNDFactory::AddBaseImage(*this, x1, y1, Width, Height, file);
 }
 
 void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {

@@ -9,6 +9,7 @@
 #include "document/item_kinds.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
+#include "foundation/image_facet.h"
 #include "foundation/interfaces.h"
 
 namespace pnd {
@@ -255,6 +256,8 @@ void TPNDEnumValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 3: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = EnumBits(i->GetFromType()); break;
     case 4: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = EnumBits(i->GetToType()); break;
     case 20: v = EnumBits(aReceiver.GetAngle()); break;
+    case 21: if (auto* i = Facet<IQZLImageLook>(aReceiver)) v = EnumBits(i->GetFrame()); break;
+    case 22: if (auto* i = Facet<IQZLImageLook>(aReceiver)) v = EnumBits(i->GetFilter()); break;
     default: break;
   }
   Push(std::move(cmd));
@@ -270,6 +273,8 @@ void TPNDEnumValueCmd::Apply() {
     case 3: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetFromType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
     case 4: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetToType(EnumFromOrdinal<TQZLTermType>(fEnumValue)); break;
     case 20: r->SetAngle(EnumFromOrdinal<TQZLAngle>(fEnumValue)); break;
+    case 21: if (auto* i = Facet<IQZLImageLook>(*r)) i->SetFrame(EnumFromOrdinal<TQZLFrame>(fEnumValue)); break;
+    case 22: if (auto* i = Facet<IQZLImageLook>(*r)) i->SetFilter(EnumFromOrdinal<TQZLImgFilter>(fEnumValue)); break;
     default: break;
   }
 }

@@ -109,10 +109,14 @@ nlohmann::ordered_json ParseJsonObject(const std::string& aText) {
   return nlohmann::ordered_json::parse(aText, nullptr, false);
 }
 
+bool DataNameUnassigns(const std::string& aName) {
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  return !unassign.empty() && aName.find(unassign) != std::string::npos;
+}
+
 TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
   TDataBinding result;
-  const std::string unassign = TPNDMsg::GetListValue("Unassign");
-  if (!unassign.empty() && aName.find(unassign) != std::string::npos) return result;
+  if (DataNameUnassigns(aName)) return result;
   if (!aName.empty()) {
     for (const TPrefix& p : kPrefixes) {
       if (aName.front() == p.marker) {

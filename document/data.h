@@ -29,6 +29,9 @@ struct TDataBinding {
   std::string field;
 };
 TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName);
+// The first rule of ParseDataName alone, for kinds with markers of their own: whether aName
+// contains the catalogue's non-empty "Unassign" text.
+bool DataNameUnassigns(const std::string& aName);
 
 // The data text parsed when it begins with "{" and its nesting stays within a fixed depth; any
 // other text gives a value that is no object (null or discarded).

@@ -38,18 +38,6 @@ constexpr std::pair<Op, const char*> kOptionKeys[] = {
     {Op::lopExport, "Export"},    {Op::lopBox, "Box"},             {Op::lopImage, "Image"},
     {Op::lopMap, "Map"},          {Op::lopPrintBack, "PrintBack"}, {Op::lopExportBack, "ExportBack"}};
 
-// Copies aSource to aTarget unless something of that name is already there: a picture in the
-// image folder is never overwritten. Raises when the source is missing or the copy fails.
-void CopyUnlessPresent(const std::string& aSource, const std::string& aTarget) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(aTarget, ec))) return;
-  if (!fs::is_regular_file(aSource, ec))
-    throw EFileNotFoundException("Cannot open file \"" + aSource + "\". No such file or directory");
-  fs::copy_file(aSource, aTarget, fs::copy_options::none, ec);
-  if (!ec || ec == std::errc::file_exists) return;
-  throw EPondari("Cannot copy \"" + aSource + "\" to \"" + aTarget + "\": " + ec.message());
-}
-
 std::string BytesText(const std::vector<uint8_t>& aBytes) { return std::string(aBytes.begin(), aBytes.end()); }
 
 std::vector<uint8_t> TextBytes(const std::string& aText) { return std::vector<uint8_t>(aText.begin(), aText.end()); }

@@ -30,22 +30,6 @@ bool Exported(const TPNDBaseItem& aItem) {
 
 float BaseToPaperMM(int64_t aBase) { return static_cast<float>(static_cast<long double>(aBase) / 1000.0L); }
 
-// A file path as a URI reference: the characters that would end the path or start an escape
-// are percent-encoded, so that a folder named "a#b" or "50%" still names that folder.
-std::string PathAsUriReference(const std::string& aPath) {
-  std::string out;
-  for (char c : aPath) {
-    switch (c) {
-      case '%': out += "%25"; break;
-      case '#': out += "%23"; break;
-      case '?': out += "%3F"; break;
-      case ' ': out += "%20"; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
-
 // The background layer's picture as one image element; empty when there is nothing to show.
 std::string BackgroundImage(const TPNDBaseLabel& aDoc, TQZLExportSVG aType, float aFactor) {
   const int32_t index = aDoc.IdxLayerBack();

@@ -57,4 +57,28 @@ TQZLImgType ImageTypeFromExtension(std::string_view aFileName) {
   return TQZLImgType::itJpeg;
 }
 
+void CopyUnlessPresent(const std::string& aSource, const std::string& aTarget) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(aTarget, ec))) return;
+  if (!fs::is_regular_file(aSource, ec))
+    throw EFileNotFoundException("Cannot open file \"" + aSource + "\". No such file or directory");
+  fs::copy_file(aSource, aTarget, fs::copy_options::none, ec);
+  if (!ec || ec == std::errc::file_exists) return;
+  throw EPondari("Cannot copy \"" + aSource + "\" to \"" + aTarget + "\": " + ec.message());
+}
+
+std::string PathAsUriReference(const std::string& aPath) {
+  std::string out;
+  for (char c : aPath) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '#': out += "%23"; break;
+      case '?': out += "%3F"; break;
+      case ' ': out += "%20"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
 }  // namespace pnd

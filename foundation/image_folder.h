@@ -28,4 +28,13 @@ std::string ImageFilePath(std::string_view aFolder, std::string_view aFileName, 
 // ".gif" a GIF, anything else is taken as JPEG.
 TQZLImgType ImageTypeFromExtension(std::string_view aFileName);
 
+// Copies aSource to aTarget unless something of that name is already there: a picture in the
+// image folder is never overwritten. Raises EFileNotFoundException when the source is missing and
+// EPondari with the system's message when the copy fails.
+void CopyUnlessPresent(const std::string& aSource, const std::string& aTarget);
+
+// A file path as a URI reference: the characters that would end the path or start an escape are
+// percent-encoded, so that a folder named "a#b" or "50%" still names that folder.
+std::string PathAsUriReference(const std::string& aPath);
+
 }  // namespace pnd

@@ -67,6 +67,32 @@ void TPNDRectangle::Print(TPNDBaseDraw& drw) {
     PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledStyleOf(*this, fLineType));
 }
 
+void TPNDCircle::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDCircle::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDEllipse::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDEllipse::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDSector::Draw(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw))
+    DrawSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledStyleOf(*this, fLineType));
+}
+
+void TPNDSector::Print(TPNDBaseDraw& drw) {
+  if (TPNDDraw* d = TPNDDraw::Of(drw))
+    PrintSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledStyleOf(*this, fLineType));
+}
+
 void TPNDPolyLine::Draw(TPNDBaseDraw& drw) {
   if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolyLine(*d, Points(), StyleOf(*this, fLineType), EndsOf(*this));
 }

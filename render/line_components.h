@@ -13,6 +13,7 @@
 #include "items/lines/polygon.h"
 #include "items/lines/polyline.h"
 #include "items/lines/rectangle.h"
+#include "items/lines/round_shapes.h"
 #include "render/component_creators.h"
 #include "render/line_painters.h"
 
@@ -57,6 +58,28 @@ class TPNDPolygon : public TPNDBasePolygon, public TComponentCreators<TPNDPolygo
 class TPNDBezier : public TPNDBaseBezier, public TComponentCreators<TPNDBezier> {
  public:
   using TPNDBaseBezier::TPNDBaseBezier;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDCircle : public TPNDBaseCircle, public TComponentCreators<TPNDCircle> {
+ public:
+  using TPNDBaseCircle::TPNDBaseCircle;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+class TPNDEllipse : public TPNDBaseEllipse, public TComponentCreators<TPNDEllipse> {
+ public:
+  using TPNDBaseEllipse::TPNDBaseEllipse;
+  void Draw(TPNDBaseDraw& drw) override;
+  void Print(TPNDBaseDraw& drw) override;
+};
+
+// Painted from the effective start angle over the sweep.
+class TPNDSector : public TPNDBaseSector, public TComponentCreators<TPNDSector> {
+ public:
+  using TPNDBaseSector::TPNDBaseSector;
   void Draw(TPNDBaseDraw& drw) override;
   void Print(TPNDBaseDraw& drw) override;
 };

@@ -262,11 +262,8 @@ void TPNDBaseArc::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64
   const TQZLPto s = CirclePoint(fStartAngle), e = CirclePoint(fEndAngle);
   WidenFit(s.bX, s.bY, fFromType != TQZLTermType::ttNone ? fSizeFrom : 0, aMinX, aMaxX, aMinY, aMaxY);
   WidenFit(e.bX, e.bY, fToType != TQZLTermType::ttNone ? fSizeTo : 0, aMinX, aMaxX, aMinY, aMaxY);
-  for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) {
-    if (!TDraw2D::ArcContainsAngle(fStartAngle, fEndAngle, a, fClockWise)) continue;
-    const TQZLPto p = CirclePoint(a);
-    WidenFit(p.bX, p.bY, 0, aMinX, aMaxX, aMinY, aMaxY);
-  }
+  lines::WidenByQuarterPoints(fBaseX, fBaseY, fBaseRadio, fStartAngle, fEndAngle, fClockWise, false, aMinX, aMaxX,
+                              aMinY, aMaxY);
 }
 
 // ---- Moves ----

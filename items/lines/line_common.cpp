@@ -1,6 +1,10 @@
 #include "items/lines/line_common.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "document/base_label.h"
+#include "foundation/draw2d.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 
@@ -19,6 +23,17 @@ std::string SVGLineElement(const TPNDBaseItem& aItem, int aFrom, int aTo, TAlpha
          "\" x2=\"" + n(aItem.GetPointMMX(aTo)) + "\" y2=\"" + n(aItem.GetPointMMY(aTo)) + "\" " + SVGStroke(aColor) +
          " stroke-width=\"" + SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, aPenWidth, Factor) + "\"" +
          SVGDashArray(aLineType) + "/>";
+}
+
+void WidenByQuarterPoints(int64_t cx, int64_t cy, int64_t r, double aStart, double aEnd, bool aClockWise, bool aAll,
+                          int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) {
+  constexpr double kPi = std::numbers::pi;
+  for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) {
+    if (!aAll && !TDraw2D::ArcContainsAngle(aStart, aEnd, a, aClockWise)) continue;
+    const long double la = a;
+    TPNDBaseItem::WidenFit(Round(std::cos(la) * r + cx), Round(std::sin(la) * r + cy), 0, aMinX, aMaxX, aMinY,
+                           aMaxY);
+  }
 }
 
 TSVGBaseline TextPosBaseline(TQZLTextPos aPos) {

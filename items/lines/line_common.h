@@ -31,6 +31,13 @@ TSVGBaseline TextPosBaseline(TQZLTextPos aPos);
 bool WithinSquare(int64_t cx, int64_t cy, int64_t bx, int64_t by, int32_t gap);
 bool FoundRef(int64_t x, int64_t y, TQZLRef& aRef);
 
+// Widens the extents (-1 = unset) by the circle's points (centre added before rounding) at 0, 90,
+// 180 and 270 degrees that lie on the arc from aStart to aEnd (radians, in the sense of
+// TDraw2D::ArcContainsAngle), or at all four with aAll: where an arc or a sector passes a quarter
+// angle its outline bulges beyond its end points.
+void WidenByQuarterPoints(int64_t cx, int64_t cy, int64_t r, double aStart, double aEnd, bool aClockWise, bool aAll,
+                          int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY);
+
 // A pasted item lands one keyboard step right of and below its copy and joins the selection
 // without a change report.
 void PlacePasted(TPNDBaseItem& aItem);

@@ -231,7 +231,7 @@ TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
     int32_t code;
     const char* kind;
   };
-  const Case cases[] = {{8, "circle"}, {16, "image"}, {27 + 128, "sector"}, {28, "packaging"}};
+  const Case cases[] = {{19 + 128, "table"}, {28, "packaging"}};
   const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
     try {
       aCreate();

@@ -17,6 +17,7 @@
 #include "component/pondari_vcl.h"
 #include "document/update_guard.h"
 #include "foundation/exceptions.h"
+#include "render/image_component.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace pnd::fuzz {
@@ -82,6 +83,15 @@ inline void RequireRoundTrip(TPondariVCL& aDoc) {
   PND_FUZZ_REQUIRE(once == twice);
 }
 
+// The pictures of an accepted document decode as a first paint does (damaged bytes give none)
+// and the document writes its SVG.
+inline void LoadPicturesAndWriteSvg(TPondariVCL& aDoc) {
+  for (int i = 0; i < aDoc.ItemsCount(); ++i)
+    if (auto* image = dynamic_cast<TPNDImage*>(&aDoc.ItemAt(i))) image->ReadPicture(false);
+  const std::string svg = aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true);
+  PND_FUZZ_REQUIRE(svg.size() > 0);
+}
+
 // Runs aRead (a load or paste of the input) on a freshly opened document: a refusal must leave it
 // as it was, an accepted input must pass aAccepted (given the document and its item count before)
 // and read back to the same bytes.
@@ -97,6 +107,7 @@ void CheckRead(TRead&& aRead, TAccepted&& aAccepted) {
     return;
   }
   aAccepted(*doc, before, count);
+  LoadPicturesAndWriteSvg(*doc);
   RequireRoundTrip(*doc);
 }
 

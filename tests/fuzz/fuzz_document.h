@@ -27,6 +27,7 @@
 #include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/image_component.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -46,6 +47,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itDim,
     TQZLItemType::itRichText,
     TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
+    TQZLItemType::itCircle, TQZLItemType::itEllipse, TQZLItemType::itSector, TQZLItemType::itImage,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -68,6 +70,10 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itCircle: return TPNDCircle::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itEllipse: return TPNDEllipse::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itSector: return TPNDSector::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itImage: return TPNDImage::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -91,6 +97,10 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itCircle: return TPNDCircle::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itEllipse: return TPNDEllipse::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itSector: return TPNDSector::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itImage: return TPNDImage::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

@@ -1,0 +1,456 @@
+#include "items/lines/image_item.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "document/base_label.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/item_json.h"
+#include "foundation/base64.h"
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
+#include "foundation/image_folder.h"
+#include "foundation/json_values.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "items/lines/line_common.h"
+
+namespace pnd {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+// The picture's type from its file name's extension, compared case-sensitively: ".png" and ".gif"
+// name their formats, every other extension (".PNG" too) is taken as JPEG.
+TQZLImgType TypeFromExtension(const std::string& aFileName) {
+  const std::string ext = fs::path(aFileName).extension().string();
+  if (ext == ".png") return TQZLImgType::itPng;
+  if (ext == ".gif") return TQZLImgType::itGif;
+  return TQZLImgType::itJpeg;
+}
+
+const char* TypeName(TQZLImgType aType) {
+  switch (aType) {
+    case TQZLImgType::itJpeg: return "jpeg";
+    case TQZLImgType::itPng: return "png";
+    case TQZLImgType::itGif: return "gif";
+    default: return "none";
+  }
+}
+
+// The format the bytes' signature shows; itNone when none of the three.
+TQZLImgType TypeFromSignature(const std::vector<uint8_t>& b) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() >= 8 && std::equal(std::begin(kPng), std::end(kPng), b.begin())) return TQZLImgType::itPng;
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return TQZLImgType::itJpeg;
+  if (b.size() >= 6 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') &&
+      b[5] == 'a')
+    return TQZLImgType::itGif;
+  return TQZLImgType::itNone;
+}
+
+std::string_view BytesView(const std::vector<uint8_t>& aBytes) {
+  return {reinterpret_cast<const char*>(aBytes.data()), aBytes.size()};
+}
+
+std::vector<uint8_t> TextBytes(const std::string& aText) { return {aText.begin(), aText.end()}; }
+
+// A rectangle in paper millimetres.
+struct TBox {
+  double left, top, right, bottom;
+  double Width() const { return right - left; }
+  double Height() const { return bottom - top; }
+  double CenterX() const { return (left + right) / 2; }
+  double CenterY() const { return (top + bottom) / 2; }
+  void Shrink(double d) {
+    left += d;
+    top += d;
+    right -= d;
+    bottom -= d;
+  }
+};
+
+// Anchor aPos (1 .. 16) clockwise from the top-left corner of aBounds.
+bool Anchor(const TQZLRect& b, uint16_t aPos, TQZLBase& aResult) {
+  const int64_t L = b.Left, T = b.Top, R = b.Right, B = b.Bottom;
+  const auto q = [](int64_t lo, int64_t hi, int d) {
+    return static_cast<int64_t>((static_cast<__int128>(hi) - lo) / d);
+  };
+  const int64_t w4 = q(L, R, 4), w2 = q(L, R, 2), h4 = q(T, B, 4), h2 = q(T, B, 2);
+  int64_t x = 0, y = 0;
+  switch (aPos) {
+    case 1: x = L; y = T; break;
+    case 2: x = SatAdd(L, w4); y = T; break;
+    case 3: x = SatAdd(L, w2); y = T; break;
+    case 4: x = SatSub(R, w4); y = T; break;
+    case 5: x = R; y = T; break;
+    case 6: x = R; y = SatAdd(T, h4); break;
+    case 7: x = R; y = SatAdd(T, h2); break;
+    case 8: x = R; y = SatSub(B, h4); break;
+    case 9: x = R; y = B; break;
+    case 10: x = SatSub(R, w4); y = B; break;
+    case 11: x = SatAdd(L, w2); y = B; break;
+    case 12: x = SatAdd(L, w4); y = B; break;
+    case 13: x = L; y = B; break;
+    case 14: x = L; y = SatSub(B, h4); break;
+    case 15: x = L; y = SatAdd(T, h2); break;
+    case 16: x = L; y = SatAdd(T, h4); break;
+    default: return false;
+  }
+  aResult = TQZLBase::Create(x, y);
+  return true;
+}
+
+}  // namespace
+
+TPNDBaseImage::TPNDBaseImage(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itImage) {
+  fNeedRead = true;
+}
+
+TPNDBaseImage::TPNDBaseImage(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itImage, aLayer) {
+  fNeedRead = true;
+}
+
+// ---- Properties ----
+
+void TPNDBaseImage::SetFileName(const std::string& aValue) {
+  if (aValue.empty() || aValue == fFile) return;
+  CopyUnlessPresent(aValue, ImageFilePath(QZLab().ImageFolder, aValue, ExecutableFolder()));
+  // Only now is the picture safe in the image folder: dropping the bytes before the copy
+  // succeeded would lose the picture when the copy fails.
+  fArrayB.clear();
+  fFile = fs::path(aValue).filename().string();
+  fImageType = TypeFromExtension(aValue);
+  fNeedRead = true;
+}
+
+std::string TPNDBaseImage::ImageTypeName() const { return TypeName(fImageType); }
+
+std::string TPNDBaseImage::ImagePath() const {
+  if (fFile.empty()) return {};
+  try {
+    return ImageFilePath(QZLab().ImageFolder, fFile, ExecutableFolder());
+  } catch (const EPondari&) {
+    return {};  // a name no file can have (a damaged file's)
+  }
+}
+
+float TPNDBaseImage::GetPadding() const { return QZLab().GetVal(fPadding, false); }
+
+void TPNDBaseImage::SetPadding(float aValue) {
+  const float limit = GetHeight() / 4;
+  if (aValue > limit) aValue = limit;
+  fPadding = QZLab().SetVal(aValue, false);
+}
+
+float TPNDBaseImage::GetRadio() const { return QZLab().GetVal(fRadio, false); }
+
+void TPNDBaseImage::SetRadio(float aValue) {
+  const float limit = GetHeight();
+  if (aValue > limit) aValue = limit;
+  fRadio = QZLab().SetVal(aValue, false);
+}
+
+void TPNDBaseImage::SetFrame(TQZLFrame aValue) {
+  if (aValue == fFrame) return;
+  TPNDEnumValueCmd::AddCommand(*this, 21);
+  fFrame = aValue;
+}
+
+void TPNDBaseImage::SetFilter(TQZLImgFilter aValue) {
+  if (aValue == fFilter) return;
+  TPNDEnumValueCmd::AddCommand(*this, 22);
+  fFilter = aValue;
+}
+
+void TPNDBaseImage::LoadStream(const std::vector<uint8_t>& aStream) { fArrayB = aStream; }
+
+void TPNDBaseImage::SetDecodedSize(int32_t aWidth, int32_t aHeight) {
+  fImgWidth = aWidth;
+  fImgHeight = aHeight;
+  const TQZLAngle a = TPNDBaseItem::GetAngle();
+  const bool turned = a == TQZLAngle::ag90 || a == TQZLAngle::ag270;
+  fImgAngWidth = turned ? aHeight : aWidth;
+  fImgAngHeight = turned ? aWidth : aHeight;
+}
+
+// ---- Data binding ----
+
+TQZLFillType TPNDBaseImage::FillType() const {
+  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+void TPNDBaseImage::SetData(TQZLFillType aType, const std::string& aName, const std::string&) {
+  if (DataNameUnassigns(aName)) {
+    fFillType = TQZLFillType::ftNone;
+    fField.clear();
+  } else if (!aName.empty() && (aName.front() == '6' || aName.front() == '[')) {
+    fFillType = aName.front() == '6' ? TQZLFillType::ftImg64 : TQZLFillType::ftField;
+    fField = aName.substr(1);
+  } else {
+    fFillType = aType;
+    fField = aName;
+  }
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+}
+
+bool TPNDBaseImage::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+
+void TPNDBaseImage::FillData(bool) {
+  if (fField.empty() || !QZLab().Data().HasData()) return;
+  std::vector<uint8_t> bytes;
+  bool found = false;
+  try {
+    found = QZLab().DataGraphic(fField, bytes);
+  } catch (const EPondari&) {
+    found = false;
+  }
+  if (found) {
+    fArrayB = std::move(bytes);
+  } else {
+    // A record without a picture shows none: the previous record's bytes must not stay.
+    fImgWidth = 0;
+    fImgHeight = 0;
+    fArrayB.clear();
+  }
+  fNeedRead = true;
+}
+
+// ---- Links ----
+
+TQZLBase TPNDBaseImage::LinkPoint(uint16_t aPos) const {
+  TQZLBase result = TQZLBase::Create(0, 0);
+  Anchor(fBoundsRect, aPos, result);
+  return result;
+}
+
+bool TPNDBaseImage::CheckLink(int64_t bx, int64_t by, TQZLink& aLink) const {
+  static constexpr uint16_t kOrder[] = {1, 16, 15, 14, 13, 5, 6, 7, 8, 9, 2, 3, 4, 12, 11, 10};
+  for (uint16_t pos : kOrder) {
+    TQZLBase a;
+    Anchor(fBoundsRect, pos, a);
+    if (SatDistance(bx, a.X) > 1000 || SatDistance(by, a.Y) > 1000) continue;
+    aLink.ID = InID();
+    aLink.draw = true;
+    aLink.SetPos(static_cast<int16_t>(pos));
+    aLink.bX = static_cast<int32_t>(static_cast<uint32_t>(a.X));
+    aLink.bY = static_cast<int32_t>(static_cast<uint32_t>(a.Y));
+    return true;
+  }
+  return false;
+}
+
+// ---- Persistence ----
+
+json TPNDBaseImage::WriteJson() const {
+  json j = TPND2DItem::WriteJson();
+  j["ImageType"] = Ord(fImageType);
+  j["ImageAlign"] = Ord(fImgAlign);
+  j["Frame"] = Ord(fFrame);
+  j["ImgWidth"] = fImgWidth;
+  j["ImgHeight"] = fImgHeight;
+  j["File"] = fFile;
+  j["Radio"] = JsonThreeDecimals(GetRadio());
+  j["Padding"] = JsonThreeDecimals(GetPadding());
+  j["Filter"] = Ord(fFilter);
+  j["AspectRatio"] = fAspectRatio;
+  j["Embeded"] = fEmbeded;
+  j["Data"] = json{{"Field", fField}, {"FillType", Ord(fFillType)}};
+  if (fEmbeded) j["Img"] = Base64Encode(BytesView(fArrayB));
+  return j;
+}
+
+void TPNDBaseImage::ReadJson(int32_t aVersion, const json& aJson) {
+  TPND2DItem::ReadJson(aVersion, aJson);
+  fImageType = lines::StoredEnum<TQZLImgType>(JsonInt64(aJson, "ImageType"));
+  fImgAlign = lines::StoredEnum<TQZLImgAlign>(JsonInt64(aJson, "ImageAlign"));
+  fFrame = lines::StoredEnum<TQZLFrame>(JsonInt64(aJson, "Frame"));
+  fImgWidth = JsonInt32(aJson, "ImgWidth");
+  fImgHeight = JsonInt32(aJson, "ImgHeight");
+  fFile = JsonString(aJson, "File");
+  // A stored radius and padding are kept as they are, as the binary reader keeps them; only an
+  // edit is limited by the height.
+  fRadio = QZLab().SetVal(static_cast<float>(JsonDouble(aJson, "Radio")), false);
+  fPadding = QZLab().SetVal(static_cast<float>(JsonDouble(aJson, "Padding")), false);
+  fFilter = lines::StoredEnum<TQZLImgFilter>(JsonInt64(aJson, "Filter"));
+  fAspectRatio = JsonBool(aJson, "AspectRatio");
+  fEmbeded = JsonBool(aJson, "Embeded");
+  const json& data = JsonMember(aJson, "Data");
+  fField = JsonString(data, "Field");
+  fFillType = lines::StoredEnum<TQZLFillType>(JsonInt64(data, "FillType"));
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  fArrayB.clear();
+  if (fEmbeded) fArrayB = TextBytes(Base64Decode(JsonString(aJson, "Img")));
+  SetDecodedSize(fImgWidth, fImgHeight);
+  CalcBounds();
+}
+
+void TPNDBaseImage::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(ItemType()));
+  TPND2DItem::WriteData(bW);
+  bW.WriteInt16(static_cast<int16_t>(Ord(fImageType)));
+  bW.WriteInt16(static_cast<int16_t>(Ord(fImgAlign)));
+  bW.WriteInt16(static_cast<int16_t>(Ord(fFrame)));
+  bW.WriteInt32(fImgWidth);
+  bW.WriteInt32(fImgHeight);
+  bW.WriteInt32(fRadio);
+  bW.WriteInt32(fPadding);
+  bW.WriteInt16(static_cast<int16_t>(Ord(fFilter)));
+  bW.WriteBoolean(fAspectRatio);
+  bW.WriteBoolean(fEmbeded);
+  bW.WriteString(fFile);
+  bW.WriteString(fField);
+  bW.WriteInt16(static_cast<int16_t>(Ord(fFillType)));
+  const bool withBytes = fEmbeded && !fArrayB.empty();
+  bW.WriteInt32(withBytes ? static_cast<int32_t>(fArrayB.size()) : 0);
+  if (withBytes) bW.WriteBytes(fArrayB.data(), fArrayB.size());
+}
+
+void TPNDBaseImage::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPND2DItem::ReadData(aVersion, bR, aReadType);
+  fImageType = lines::StoredEnum<TQZLImgType>(bR.ReadInt16());
+  fImgAlign = lines::StoredEnum<TQZLImgAlign>(bR.ReadInt16());
+  fFrame = lines::StoredEnum<TQZLFrame>(bR.ReadInt16());
+  fImgWidth = bR.ReadInt32();
+  fImgHeight = bR.ReadInt32();
+  fRadio = bR.ReadInt32();
+  fPadding = bR.ReadInt32();
+  fFilter = lines::StoredEnum<TQZLImgFilter>(bR.ReadInt16());
+  fAspectRatio = bR.ReadBoolean();
+  fEmbeded = bR.ReadBoolean();
+  fFile = bR.ReadString();
+  fField = bR.ReadString();
+  fFillType = lines::StoredEnum<TQZLFillType>(bR.ReadInt16());
+  const size_t at = bR.Position();
+  const int32_t count = bR.ReadInt32();
+  if (count < 0 || static_cast<size_t>(count) > bR.Remaining())
+    throw EReadError("Invalid picture byte count " + std::to_string(count) + " at offset " + std::to_string(at));
+  std::vector<uint8_t> bytes(static_cast<size_t>(count));
+  if (count > 0) bR.ReadBytes(bytes.data(), bytes.size());
+  // A preview copy takes its picture from the data binding.
+  fArrayB.clear();
+  if (aReadType != TQZLReadType::rdPreview) fArrayB = std::move(bytes);
+  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  SetDecodedSize(fImgWidth, fImgHeight);
+  CalcBounds();
+  if (aReadType == TQZLReadType::rdPaste) lines::PlacePasted(*this);
+}
+
+TQZLBase TPNDBaseImage::CenterPoint() const {
+  const TQZLRect& b = fBoundsRect;
+  return TQZLBase::Create(Midway(b.Left, b.Right), Midway(b.Top, b.Bottom));
+}
+
+void TPNDBaseImage::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {
+  using B = TQZLInsTypeBase;
+  aPropsBase *= TQZLInpectorBaseTypes{B::iyID,     B::iyLayer, B::iy2D,    B::iyBack,       B::iyTwoPoint,
+                                      B::iyBorder, B::iyAngle, B::iyFrame, B::iyWidthHeight};
+  aProps *= TQZLInpectorTypes{TQZLInsType::iyDataImage, TQZLInsType::iyImage};
+}
+
+// ---- SVG ----
+
+void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs,
+                             TQZLExportSVG ExportType, float Factor, bool attrID) const {
+  auto n = [&](double v) { return SVGNumber(ExportType, static_cast<float>(v), Factor); };
+  // 1. The filter's definition, once per document, also for a picture that is not written.
+  std::string filter;
+  auto define = [&](const char* aOpen, const char* aMatrix) {
+    if (std::find(defs.begin(), defs.end(), aOpen) != defs.end()) return;
+    defs.emplace_back(aOpen);
+    defs.emplace_back(aMatrix);
+    defs.emplace_back(" </filter>");
+  };
+  if (fFilter == TQZLImgFilter::ifGrayScale) {
+    define(" <filter id=\"grayFilter\">",
+           "  <feColorMatrix type=\"matrix\" values=\"0.3333 0.3333 0.3333 0 0 0.3333 0.3333 0.3333 0 0 0.3333 "
+           "0.3333 0.3333 0 0 0 0 0 1 0\" />");
+    filter = " filter=\"url(#grayFilter)\" ";
+  } else if (fFilter == TQZLImgFilter::ifBlackWhite) {
+    define(" <filter id=\"bwFilter\">",
+           "  <feColorMatrix type=\"matrix\" values=\"1.5 1.5 1.5 0 0 1.5 1.5 1.5 0 0 1.5 1.5 1.5 0 0 0 0 0 1 0\" />");
+    filter = " filter=\"url(#bwFilter)\" ";
+  }
+  // 2. Nothing to show before the picture was decoded.
+  if (fImgWidth <= 0 || fImgHeight <= 0) return;
+
+  TBox r{GetPointMMX(1), GetPointMMY(1), GetPointMMX(2), GetPointMMY(2)};
+  const double pen = BasePenWidth() / 1000.0, pad = fPadding / 1000.0, radius = fRadio / 1000.0;
+  const std::string sw = SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, static_cast<float>(pen), Factor);
+  const std::string stroke = SVGStroke(GetColor()) + " stroke-width=\"" + sw + "\"/>";
+  const std::string fill = SVGFill(fBackColor, true) + " ";
+
+  // 4. The frame, under the picture.
+  if (fFrame == TQZLFrame::pfRectangle) {
+    const std::string rx =
+        fRadio != 0
+            ? " rx=\"" + SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, static_cast<float>(radius), Factor) +
+                  "\" "
+            : std::string();
+    svg.push_back("<rect x=\"" + n(r.left) + "\" y=\"" + n(r.top) + "\" width=\"" + n(r.Width()) + "\" height=\"" +
+                  n(r.Height()) + "\" " + rx + (fFill ? fill : std::string(" fill=\"none\" ")) + stroke);
+    r.Shrink(pad + pen / 2);
+  } else if (fFrame == TQZLFrame::pfCircle || fFrame == TQZLFrame::pfCropCircle) {
+    const double rad = std::min(r.Width(), r.Height()) / 2;
+    const double cx = r.CenterX(), cy = r.CenterY();
+    const std::string head = "<circle cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" r=\"" + n(rad) + "\" ";
+    if (fFill)
+      svg.push_back(head + fill + stroke);
+    else if (BasePenWidth() > 0)
+      svg.push_back(head + "fill=\"none\" " + stroke);
+    const double half = fFrame == TQZLFrame::pfCircle ? rad * std::sqrt(2.0) / 2 : rad;
+    r = TBox{cx - half, cy - half, cx + half, cy + half};
+    r.Shrink(pad + pen / 2);
+  }
+
+  // 5. The crop circle.
+  std::string clip;
+  if (fFrame == TQZLFrame::pfCropCircle) {
+    const std::string id = std::to_string(InID());
+    defs.push_back("<clipPath id=\"circle" + id + "\">");
+    defs.push_back(" <circle cx=\"" + n(r.CenterX()) + "\" cy=\"" + n(r.CenterY()) + "\" r=\"" + n(r.Width() / 2) +
+                   "\" />");
+    defs.push_back("</clipPath>");
+    clip = " clip-path=\"url(#circle" + id + ")\"";
+  }
+
+  // 6. The aspect-ratio fit.
+  if (fAspectRatio) {
+    const double w = r.Width(), h = r.Height();
+    const double iw = fImgWidth, ih = fImgHeight;
+    if (iw / ih >= w / h) {
+      const double a = w * ih / iw, d = h - a;
+      if (fImgAlign == TQZLImgAlign::iaLeftTop) r.bottom -= d;
+      else if (fImgAlign == TQZLImgAlign::iaCenter) { r.top += d / 2; r.bottom -= d / 2; }
+      else r.top += d;
+    } else {
+      const double a = h * iw / ih, d = w - a;
+      if (fImgAlign == TQZLImgAlign::iaLeftTop) r.right -= d;
+      else if (fImgAlign == TQZLImgAlign::iaCenter) { r.left += d / 2; r.right -= d / 2; }
+      else r.left += d;
+    }
+  }
+
+  // 7. The picture: its bytes, or a reference to its file in the image folder.
+  std::string href;
+  if (fEmbeded && !fArrayB.empty()) {
+    // The type the bytes hold: a decoded embedded picture holds PNG bytes whatever its file was.
+    const TQZLImgType held = TypeFromSignature(fArrayB);
+    href = std::string("data:image/") + TypeName(held != TQZLImgType::itNone ? held : fImageType) + ";base64," +
+           Base64Encode(BytesView(fArrayB));
+  } else {
+    href = XMLEscape(PathAsUriReference(ImagePath()));
+  }
+  svg.push_back("<image" + GetAttrID(attrID) + " href=\"" + href + "\" x=\"" + n(r.left) + "\" y=\"" + n(r.top) +
+                "\" width=\"" + n(r.Width()) + "\" height=\"" + n(r.Height()) + "\"" + clip + filter + "/>");
+}
+
+}  // namespace pnd
