@@ -116,6 +116,18 @@ bool TPNDBaseLabel::FindSymbolByGuid(const std::string& aGuid) {
   return found != nullptr;
 }
 
+void TPNDBaseLabel::UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol) {
+  for (auto* list : {&fItems, &fPreview})
+    for (const auto& item : *list)
+      if (item->ShownLibSymbol() == aSymbol) item->BindLibSymbol(nullptr);
+}
+
+void TPNDBaseLabel::BindSymbolItems() {
+  for (const auto& item : fItems)
+    if (item->ItemType() == TQZLItemType::itSymbol)
+      item->BindLibSymbol(FindSymbolByGuid(item->LibSymbolGuid()) ? fCurrentLibSym : nullptr);
+}
+
 void TPNDBaseLabel::SetCurrentLibSym(TPNDBaseLibSymbol* aValue) { fCurrentLibSym = aValue; }
 
 bool TPNDBaseLabel::LoadSymbolByGuid(const std::string& aFile, const std::string& aGuid) {
@@ -166,6 +178,8 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
     if (!fDestroying) Notify(ChangeCode(TQZChangeKind::ckSelectionCleared));
   }
   if (HasAny(aValue, {C::cleAll, C::cleSymbols})) {
+    // Symbol items that stay keep their GUID but no longer reach the freed definitions.
+    for (const auto& symbol : fSymbols) UnbindLibSymbol(symbol.get());
     fSymbols.clear();
     fCurrentLibSym = nullptr;
   }

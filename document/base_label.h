@@ -214,8 +214,8 @@ class TPNDBaseLabel : public TObject {
   nlohmann::ordered_json GetJson() const;
   std::string GetJsonString(bool aCompact) const;
   // Reads every member but "PrintInfo" and "Items"; a document that is no object, or a member
-  // of the wrong kind, raises EConvertError. Symbol definitions are refused
-  // (ENotSupportedException): the document cannot hold them yet, and dropping them would lose them.
+  // of the wrong kind, raises EConvertError. Every "Symbols" element becomes a definition (through
+  // NewLibSymbol), a repeated GUID kept once.
   void ReadJson(const nlohmann::ordered_json& aJson);
   void EndRead(bool aNotify);
   // ---- Loading through a fresh document ----
@@ -595,6 +595,9 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
+  // Symbol items: bound again by GUID after a read; unbound when their definition goes.
+  void BindSymbolItems();
+  void UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol);
   // The dimension part of ResolveReferences (dim_placement.cpp).
   void BindDimStyles();
   // Connectors (link_tracking.cpp): bound by their end ids; let go of an item that leaves; routed

@@ -326,7 +326,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
       {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 4, 2); }},
       {"table", [](TPondariVCL& d) { d.NewTable(0, 0, 4, 2); }},
       {"image", [](TPondariVCL& d) { d.NewImage(0, 0, 1, 1, "a.png", false); }},
-      {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
