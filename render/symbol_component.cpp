@@ -37,8 +37,7 @@ class TSymbolReplay {
   void Run() {
     for (int i = 1; i <= fDef.ItemsCount(); ++i) {
       const TPNDBaseSym& step = *fDef.GetItem(i);
-      if (ApplySymStyle(step, fC)) continue;
-      Shape(step);
+      if (!ApplySymStyle(step, fC)) VisitSymShape(step, *this);
     }
     // A path left open at the end is dropped.
   }
@@ -57,6 +56,9 @@ class TSymbolReplay {
   }
 
  private:
+  template <class V>
+  friend void pnd::VisitSymShape(const TPNDBaseSym&, V&);
+
   QPointF Pt(const TPNDBaseSym& s, int aPos) const { return QPointF(s.DrawX(aPos, fDraw), s.DrawY(aPos, fDraw)); }
   bool HasPen() const { return fC.fPenWidth > 0; }
 
@@ -108,22 +110,9 @@ class TSymbolReplay {
     }
   }
 
-  void Shape(const TPNDBaseSym& s) {
-    using E = TQZLSymEle;
-    switch (s.SymType()) {
-      case E::syLine: Line(static_cast<const TPNDSymLine&>(s)); break;
-      case E::syCircle: Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawX(3, fDraw)); break;
-      case E::syEllipse: Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawY(3, fDraw)); break;
-      case E::syRectangle: Rect(static_cast<const TPNDSymRect&>(s)); break;
-      case E::syPolyline: Poly(static_cast<const TPNDSymPolyline&>(s)); break;
-      case E::syArc: Arc(static_cast<const TPNDSymArc&>(s)); break;
-      case E::syText: Text(static_cast<const TPNDSymText&>(s)); break;
-      case E::syBezier: Bezier(static_cast<const TPNDSymBezier&>(s)); break;
-      case E::syPath: Path(static_cast<const TPNDSymPath&>(s)); break;
-      case E::sySector: Sector(static_cast<const TPNDSymSector&>(s)); break;
-      default: break;
-    }
-  }
+  // The shape kinds, as VisitSymShape calls them.
+  void Circle(const TPNDSymCircle& s) { Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawX(3, fDraw)); }
+  void Ellipse(const TPNDSymEllipse& s) { Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawY(3, fDraw)); }
 
   void Line(const TPNDSymLine& s) {
     if (fC.fPath) {

@@ -473,6 +473,27 @@ class TPNDSymText : public TPNDBaseSym {
   TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
 };
 
+// Calls aVisitor's member for the step's shape or path kind (Line, Circle, Ellipse, Rect, Poly,
+// Arc, Text, Bezier, Path, Sector) with the step as its class; style steps call nothing. The SVG
+// writer and the painter replay definitions through it.
+template <class V>
+void VisitSymShape(const TPNDBaseSym& s, V& v) {
+  using E = TQZLSymEle;
+  switch (s.SymType()) {
+    case E::syLine: v.Line(static_cast<const TPNDSymLine&>(s)); break;
+    case E::syCircle: v.Circle(static_cast<const TPNDSymCircle&>(s)); break;
+    case E::syEllipse: v.Ellipse(static_cast<const TPNDSymEllipse&>(s)); break;
+    case E::syRectangle: v.Rect(static_cast<const TPNDSymRect&>(s)); break;
+    case E::syPolyline: v.Poly(static_cast<const TPNDSymPolyline&>(s)); break;
+    case E::syArc: v.Arc(static_cast<const TPNDSymArc&>(s)); break;
+    case E::syText: v.Text(static_cast<const TPNDSymText&>(s)); break;
+    case E::syBezier: v.Bezier(static_cast<const TPNDSymBezier&>(s)); break;
+    case E::syPath: v.Path(static_cast<const TPNDSymPath&>(s)); break;
+    case E::sySector: v.Sector(static_cast<const TPNDSymSector&>(s)); break;
+    default: break;
+  }
+}
+
 // The JSON "Type" of a step kind ("PenWidth" ... "FontScale").
 const char* SymStepTypeName(TQZLSymEle aType);
 // Creates the step of kind aType for aOwner (not yet in any list).

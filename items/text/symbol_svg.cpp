@@ -39,13 +39,15 @@ class TSymbolSvgReplay {
   std::string Run() {
     for (int i = 1; i <= fDef.ItemsCount(); ++i) {
       const TPNDBaseSym& step = *fDef.GetItem(i);
-      if (ApplySymStyle(step, fConf)) continue;
-      Shape(step);
+      if (!ApplySymStyle(step, fConf)) VisitSymShape(step, *this);
     }
     return fG;
   }
 
  private:
+  template <class V>
+  friend void pnd::VisitSymShape(const TPNDBaseSym&, V&);
+
   std::string N(long double v) const { return SVGNumber(fMode, Fin(v), fFactor); }
   std::string N1(long double v) const { return SVGNumber(fMode, Fin(v), 1); }
   std::string M(long double v) const { return SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, Fin(v), 1); }
@@ -67,23 +69,6 @@ class TSymbolSvgReplay {
     return N(s.PointMMX(p, fDraw)) + sep + N(s.PointMMY(p, fDraw));
   }
   bool ItemPen() const { return fItem.GetPenWidth() > 0; }
-
-  void Shape(const TPNDBaseSym& s) {
-    using E = TQZLSymEle;
-    switch (s.SymType()) {
-      case E::syLine: Line(static_cast<const TPNDSymLine&>(s)); break;
-      case E::syCircle: Circle(static_cast<const TPNDSymCircle&>(s)); break;
-      case E::syEllipse: Ellipse(static_cast<const TPNDSymEllipse&>(s)); break;
-      case E::syRectangle: Rect(static_cast<const TPNDSymRect&>(s)); break;
-      case E::syPolyline: Polyline(static_cast<const TPNDSymPolyline&>(s)); break;
-      case E::syArc: Arc(static_cast<const TPNDSymArc&>(s)); break;
-      case E::syText: Text(static_cast<const TPNDSymText&>(s)); break;
-      case E::syBezier: Bezier(static_cast<const TPNDSymBezier&>(s)); break;
-      case E::syPath: Path(static_cast<const TPNDSymPath&>(s)); break;
-      case E::sySector: Sector(static_cast<const TPNDSymSector&>(s)); break;
-      default: break;
-    }
-  }
 
   // The first joined shape of an open path moves to its start.
   bool TakeFirst() {
@@ -138,7 +123,7 @@ class TSymbolSvgReplay {
       fG += head + " fill=\"none\" " + S() + " stroke-width=\"" + W() + "\"" + D() + "/>";
   }
 
-  void Polyline(const TPNDSymPolyline& s) {
+  void Poly(const TPNDSymPolyline& s) {
     if (s.NumPoints() < 2) return;
     if (fConf.fPath) {
       fP += (TakeFirst() ? " M" : " L") + XY(s, 1, " ");
