@@ -24,6 +24,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/symbol_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
 
@@ -85,6 +86,23 @@ TPNDPoint* TPNDFactory::AddBasePoint(TPNDBaseLabel& aOwner, int64_t x1, int64_t 
 
 TPNDPoint* TPNDFactory::AddPoint(TPNDBaseLabel& aOwner, float x1, float y1) {
   return AddBasePoint(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1));
+}
+
+TPNDSymbol* TPNDFactory::AddBaseSymbol(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1) {
+  auto& item = CreatePlaced<TPNDSymbol>(aOwner, {{x1, y1}});
+  item.SetSymbol(aOwner.CurrentLibSym());
+  item.CalcBounds();
+  return Finish(aOwner, item);
+}
+
+TPNDSymbol* TPNDFactory::AddSymbol(TPNDBaseLabel& aOwner, float x1, float y1) {
+  return AddBaseSymbol(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1));
+}
+
+TPNDSymbol* TPNDFactory::AddSymbol(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aFileName,
+                                   const std::string& aName) {
+  if (!aOwner.LoadSymbolByName(aFileName, aName)) return nullptr;
+  return AddSymbol(aOwner, x1, y1);
 }
 
 TPNDLine* TPNDFactory::AddBaseLine(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {

@@ -37,6 +37,7 @@ class TPNDLine;
 class TPNDPDF417;
 class TPNDParagraph;
 class TPNDPoint;
+class TPNDSymbol;
 class TPNDPolygon;
 class TPNDPolyLine;
 class TPNDQRCode;
@@ -77,6 +78,12 @@ class TPNDFactory {
   // Point 1 = (x1, y1); the layer's colour.
   static TPNDPoint* AddBasePoint(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1);
   static TPNDPoint* AddPoint(TPNDBaseLabel& aOwner, float x1, float y1);
+  // Point 1 = (x1, y1), placing the document's current symbol definition (unbound without one).
+  static TPNDSymbol* AddBaseSymbol(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1);
+  static TPNDSymbol* AddSymbol(TPNDBaseLabel& aOwner, float x1, float y1);
+  // Loads the definition named aName from the library file first; nullptr when it cannot.
+  static TPNDSymbol* AddSymbol(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aFileName,
+                               const std::string& aName);
 
   // Points 1 and 2; the layer's colour and pen width. The arrow line's markers take their size
   // from the document's settings.

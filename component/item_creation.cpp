@@ -16,6 +16,7 @@
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
+#include "render/symbol_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -75,7 +76,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Pending(K::itRank, "rating"),
     Pending(K::itNutriScore, "Nutri-Score"),
     Pending(K::itLevel, "level gauge"),
-    Pending(K::itSymbol, "symbol"),
+    Row<TPNDSymbol>(K::itSymbol, "symbol"),
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),
     Row<TPNDSector>(K::itSector, "sector"),

@@ -18,6 +18,7 @@
 #include "foundation/file_replace.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
+#include "items/text/symbol_library.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/image_component.h"
@@ -25,6 +26,7 @@
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
+#include "render/symbol_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -166,7 +168,11 @@ TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { Refu
 TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPolyText); }
 TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
 TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
-TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itSymbol); }
+TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t x1, int64_t y1) { return TPNDFactory::AddBaseSymbol(*this, x1, y1); }
+std::unique_ptr<TPNDBaseLibSymbol> TPNDSharedVCL::NewLibSymbol() const { return std::make_unique<TPNDLibSymbol>(); }
+bool TPNDSharedVCL::LoadLibSymbol(const std::string& aFile, const std::string& aKey, bool aByGuid) {
+  return LoadLibSymbolInto(*this, aFile, aKey, aByGuid);
+}
 TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) {
   return TPNDFactory::AddBaseDim(*this, x1, y1, x2, y2, pX, pY);
 }
@@ -214,11 +220,11 @@ void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {
 }
 
 std::string TPondariVCL::SaveToStream() {
-  if (SymbolCount() > 0) throw ENotSupportedException("Symbol definitions cannot be saved yet");
   TBinaryWriter writer;
   WriteHeader(writer);
   WriteLists(writer);
-  writer.WriteInt32(0);
+  writer.WriteInt32(SymbolCount());
+  for (int i = 1; i <= SymbolCount(); ++i) GetSymbol(i)->WriteData(writer);
   writer.WriteInt32(ItemsCount());
   for (int i = 0; i < ItemsCount(); ++i) ItemAt(i).Write(writer);
   return writer.TakeBytes();
@@ -239,10 +245,13 @@ void TPondariVCL::LoadFromStream(std::string_view aStream) {
     fresh->ReadLists(reader);
     const size_t at = reader.Position();
     const int32_t symbols = reader.ReadInt32();
-    if (symbols < 0)
+    if (symbols < 0 || static_cast<size_t>(symbols) > reader.Remaining())
       throw EReadError("Invalid symbol definition count " + std::to_string(symbols) + " at offset " +
                        std::to_string(at));
-    if (symbols > 0) throw ENotSupportedException("Symbol definitions cannot be read yet");
+    for (int32_t i = 0; i < symbols; ++i) {
+      std::unique_ptr<TPNDBaseLibSymbol> symbol = TPNDLibSymbol::Read(reader);
+      fresh->AddSymbol(symbol, false);  // a repeated GUID is kept once
+    }
     ReadItemRecords(*fresh, reader, fresh->ReadedVersion(), TQZLReadType::rdNormal);
     bracket.Commit(true);
   }
@@ -310,7 +319,6 @@ void TPondariVCL::PasteSelection() {
 void TPondariVCL::SaveToFile(const std::string& aFileName) {
   const std::string ext = std::filesystem::path(aFileName).extension().string();
   if (ext == ".json") {
-    if (SymbolCount() > 0) throw ENotSupportedException("Symbol definitions cannot be saved yet");
     WriteFileReplacing(aFileName, GetJsonString(false));
   } else if (ext == ".eti") {
     WriteFileReplacing(aFileName, SaveToStream());

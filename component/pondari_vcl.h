@@ -99,6 +99,8 @@ class TPNDSharedVCL : public TPNDBaseLabel {
   TPNDBaseItem* NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
   TPNDBaseItem* NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height) override;
   TPNDBaseItem* NewSymbol(int64_t x1, int64_t y1) override;
+  std::unique_ptr<TPNDBaseLibSymbol> NewLibSymbol() const override;
+  bool LoadLibSymbol(const std::string& aFile, const std::string& aKey, bool aByGuid) override;
   TPNDBaseItem* NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) override;
   TPNDBaseItem* NewDimAngle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3, int64_t x4,
                             int64_t y4, int64_t pX, int64_t pY) override;
@@ -161,9 +163,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // order. A record of a kind without a component class yet raises ENotSupportedException.
   void CreateElementFromStream(const std::vector<uint8_t>& aStream) override;
 
-  // The binary file: header, lists, the symbol definitions (none yet: a document holding any is
-  // refused with ENotSupportedException rather than saved without them) and the items in
-  // stacking order.
+  // The binary file: header, lists (which drop the unused symbol definitions), the symbol
+  // definitions and the items in stacking order.
   std::string SaveToStream();
   // ".json" (exactly so) writes the JSON text, ".eti" the binary form, any other
   // extension nothing. The file is written beside its target and renamed over it, so a failing

@@ -2,6 +2,7 @@
 // class, shows a dialog, touches a printer or reads a platform file format; a descendant that
 // leaves one of these out gets the abstract-method error when it is called.
 #include "document/base_label.h"
+#include "document/lib_symbol.h"
 #include "foundation/exceptions.h"
 
 namespace pnd {
@@ -53,6 +54,8 @@ TPNDBaseItem* TPNDBaseLabel::NewPolyText(int64_t, int64_t) { Abstract(); }
 TPNDBaseItem* TPNDBaseLabel::NewRank(int64_t, int64_t, int64_t, int64_t) { Abstract(); }
 TPNDBaseItem* TPNDBaseLabel::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { Abstract(); }
 TPNDBaseItem* TPNDBaseLabel::NewSymbol(int64_t, int64_t) { Abstract(); }
+std::unique_ptr<TPNDBaseLibSymbol> TPNDBaseLabel::NewLibSymbol() const { Abstract(); }
+bool TPNDBaseLabel::LoadLibSymbol(const std::string&, const std::string&, bool) { Abstract(); }
 TPNDBaseItem* TPNDBaseLabel::NewDim(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { Abstract(); }
 TPNDBaseItem* TPNDBaseLabel::NewDimAngle(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
                                          int64_t, int64_t) {

@@ -90,6 +90,56 @@ void TPNDBaseLabel::AddSymbol(std::unique_ptr<TPNDBaseLibSymbol>& aSymbol, bool 
   }
   fSymbols.push_back(std::move(aSymbol));
   fCurrentLibSym = fSymbols.back().get();
+  fCurrentLibSym->CalcBounds();
+  fCurrentLibSym->CalcTranslation();
+}
+
+bool TPNDBaseLabel::SelectSymbol(const std::string& aGuid) {
+  bool found = false;
+  for (const auto& s : fSymbols)
+    if (SameTextAscii(s->Guid(), aGuid)) {
+      fCurrentLibSym = s.get();
+      found = true;
+    }
+  return found;
+}
+
+TPNDBaseLibSymbol* TPNDBaseLabel::SymbolByGuid(const std::string& aGuid) const {
+  for (const auto& s : fSymbols)
+    if (SameTextAscii(s->Guid(), aGuid)) return s.get();
+  return nullptr;
+}
+
+bool TPNDBaseLabel::FindSymbolByGuid(const std::string& aGuid) {
+  TPNDBaseLibSymbol* found = SymbolByGuid(aGuid);
+  if (found) fCurrentLibSym = found;
+  return found != nullptr;
+}
+
+void TPNDBaseLabel::UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol) {
+  for (auto* list : {&fItems, &fPreview})
+    for (const auto& item : *list)
+      if (item->ShownLibSymbol() == aSymbol) item->BindLibSymbol(nullptr);
+}
+
+void TPNDBaseLabel::BindSymbolItems() {
+  for (const auto& item : fItems)
+    if (item->ItemType() == TQZLItemType::itSymbol)
+      item->BindLibSymbol(FindSymbolByGuid(item->LibSymbolGuid()) ? fCurrentLibSym : nullptr);
+}
+
+void TPNDBaseLabel::SetCurrentLibSym(TPNDBaseLibSymbol* aValue) { fCurrentLibSym = aValue; }
+
+bool TPNDBaseLabel::LoadSymbolByGuid(const std::string& aFile, const std::string& aGuid) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFile, ec)) return false;
+  return LoadLibSymbol(aFile, aGuid, true);
+}
+
+bool TPNDBaseLabel::LoadSymbolByName(const std::string& aFile, const std::string& aName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFile, ec)) return false;
+  return LoadLibSymbol(aFile, aName, false);
 }
 
 void TPNDBaseLabel::RemoveLayerAt(int aIndex) {
@@ -128,6 +178,8 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
     if (!fDestroying) Notify(ChangeCode(TQZChangeKind::ckSelectionCleared));
   }
   if (HasAny(aValue, {C::cleAll, C::cleSymbols})) {
+    // Symbol items that stay keep their GUID but no longer reach the freed definitions.
+    for (const auto& symbol : fSymbols) UnbindLibSymbol(symbol.get());
     fSymbols.clear();
     fCurrentLibSym = nullptr;
   }

@@ -163,8 +163,15 @@ class TPNDBaseLabel : public TObject {
   TPNDBaseLibSymbol* CurrentLibSym() const { return fCurrentLibSym; }
   // A definition with the same GUID (ASCII case ignored) becomes current, and aSymbol is freed
   // when aDeleteIfExists (otherwise the caller keeps it); else aSymbol is appended and becomes
-  // current.
+  // current (its bounds and translation computed).
   void AddSymbol(std::unique_ptr<TPNDBaseLibSymbol>& aSymbol, bool aDeleteIfExists);
+  // Every definition with that GUID (ASCII case ignored) becomes current in turn, the last match
+  // winning; false, the current one unchanged, when none matches.
+  bool SelectSymbol(const std::string& aGuid);
+  // The first definition with that GUID becomes current; false, unchanged, when none matches.
+  bool FindSymbolByGuid(const std::string& aGuid);
+  // The first definition with that GUID, or nullptr; the current one is not changed.
+  TPNDBaseLibSymbol* SymbolByGuid(const std::string& aGuid) const;
   int CounterCount() const { return static_cast<int>(fCounters.size()); }
   int IntersectionCount() const;
   bool IsUndoEmpty() const { return fUndo.empty(); }
@@ -208,8 +215,8 @@ class TPNDBaseLabel : public TObject {
   nlohmann::ordered_json GetJson() const;
   std::string GetJsonString(bool aCompact) const;
   // Reads every member but "PrintInfo" and "Items"; a document that is no object, or a member
-  // of the wrong kind, raises EConvertError. Symbol definitions are refused
-  // (ENotSupportedException): the document cannot hold them yet, and dropping them would lose them.
+  // of the wrong kind, raises EConvertError. Every "Symbols" element becomes a definition (through
+  // NewLibSymbol), a repeated GUID kept once.
   void ReadJson(const nlohmann::ordered_json& aJson);
   void EndRead(bool aNotify);
   // ---- Loading through a fresh document ----
@@ -508,6 +515,11 @@ class TPNDBaseLabel : public TObject {
   virtual TPNDBaseItem* NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
   virtual TPNDBaseItem* NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height);
   virtual TPNDBaseItem* NewSymbol(int64_t x1, int64_t y1);
+  // An empty concrete symbol definition (for the JSON reader).
+  virtual std::unique_ptr<TPNDBaseLibSymbol> NewLibSymbol() const;
+  // Adds the first definition of a library file with that GUID (aByGuid) or name to the
+  // document; false when none matched.
+  virtual bool LoadLibSymbol(const std::string& aFile, const std::string& aKey, bool aByGuid);
   virtual TPNDBaseItem* NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY);
   virtual TPNDBaseItem* NewDimAngle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
                                     int64_t x4, int64_t y4, int64_t pX, int64_t pY);
@@ -584,6 +596,9 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
+  // Symbol items: bound again by GUID after a read; unbound when their definition goes.
+  void BindSymbolItems();
+  void UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol);
   // The dimension part of ResolveReferences (dim_placement.cpp).
   void BindDimStyles();
   // Connectors (link_tracking.cpp): bound by their end ids; let go of an item that leaves; routed

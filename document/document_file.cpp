@@ -9,6 +9,7 @@
 #include "document/data.h"
 #include "document/dim_style.h"
 #include "document/layer.h"
+#include "document/lib_symbol.h"
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
@@ -132,9 +133,9 @@ json TPNDBaseLabel::GetJson() const {
   fSettings->WriteJson(j);
   fPrintInfo->WriteJson(j);
   fData->WriteJson(j);
-  if (!fSymbols.empty())
-    throw ENotSupportedException("Symbol definitions cannot be written yet");
-  j["Symbols"] = json::array();
+  json symbols = json::array();
+  for (const auto& symbol : fSymbols) symbols.push_back(symbol->WriteJson());
+  j["Symbols"] = std::move(symbols);
   json layers = json::array();
   for (const auto& layer : fLayers) layer->WriteJson(layers);
   j["Layers"] = std::move(layers);
@@ -171,8 +172,13 @@ void TPNDBaseLabel::ReadJson(const json& aJson) {
   fBackSurf->ReadJson(fReadedVer, JsonObject(aJson, "BackSurface"));
   fSettings->ReadJson(fReadedVer, JsonObject(aJson, "Settings"));
   fData->ReadJson(fReadedVer, JsonObject(aJson, "Data"));
-  if (!JsonArray(aJson, "Symbols").empty())
-    throw ENotSupportedException("Symbol definitions cannot be read yet");
+  // Every definition is added, also one whose object was incomplete (it keeps what was read).
+  for (const json& element : JsonArray(aJson, "Symbols")) {
+    std::unique_ptr<TPNDBaseLibSymbol> symbol = NewLibSymbol();
+    std::string message;
+    symbol->ParseJson(element, message);
+    AddSymbol(symbol, true);
+  }
   for (const json& layer : JsonArray(aJson, "Layers")) TPNDLayer::Create(*this).ReadJson(fReadedVer, layer);
   if (KeepsDimStyles(fEditorMode))
     for (const json& style : JsonArray(aJson, "DimStyles")) TPNDDimStyle::Create(*this, false).ReadJson(fReadedVer, style);

@@ -185,6 +185,10 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   virtual void FillData(bool aRecalc) {}
   // The library symbol definition a symbol item shows; nullptr for the other kinds.
   virtual TPNDBaseLibSymbol* ShownLibSymbol() const { return nullptr; }
+  // The GUID of the definition a symbol item refers to (empty for other kinds), and its binding:
+  // nullptr unbinds and keeps the GUID.
+  virtual std::string LibSymbolGuid() const { return {}; }
+  virtual void BindLibSymbol(TPNDBaseLibSymbol*) {}
   // Fields 2 to 10 of the record; a concrete kind writes its type code first.
   virtual void WriteData(TBinaryWriter& bW) const;
   // From field 2 on.

@@ -8,6 +8,7 @@ namespace pnd {
 void TPNDBaseLabel::ResolveReferences() {
   BindDimStyles();
   BindLinks();
+  BindSymbolItems();
 }
 
 }  // namespace pnd

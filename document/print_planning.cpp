@@ -183,6 +183,7 @@ void TPNDBaseLabel::PurgeSymbols() {
   for (size_t i = fSymbols.size(); i-- > 1;) {
     if (fSymbols[i]->InUse) continue;
     if (fCurrentLibSym == fSymbols[i].get()) fCurrentLibSym = nullptr;
+    UnbindLibSymbol(fSymbols[i].get());
     fSymbols.erase(fSymbols.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

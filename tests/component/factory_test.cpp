@@ -322,7 +322,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
   };
   const Case cases[] = {
       {"table", [](TPondariVCL& d) { d.NewTable(0, 0, 4, 2); }},
-      {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);

@@ -113,7 +113,6 @@ TEST(DocumentFile, BadInputRaisesClearErrors) {
       {R"({"Version": 3200, "Angle": 5})", "range"},
       {R"({"Layers": {}})", "convert"},
       {R"({"Measures": 3})", "convert"},
-      {R"({"Symbols": [{}]})", "unsupported"},
   };
   for (const Case& c : cases) {
     auto doc = NewDoc(TQZLEditorMode::emLabelling);
