@@ -7,6 +7,7 @@
 
 #include "barcodes/barcode_svg.h"
 #include "barcodes/linear_barcode.h"
+#include "barcodes/qr_code_item.h"
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/commands.h"
@@ -620,12 +621,8 @@ void TPNDBasePoly::EncodeMatrix() {
     if (fType == PT::poQR) {
       fEncoder.Encode(Utf8ToUtf16(GetJoinedText()), Ord(fEncoding), fLevel, fQRCode);
       if (fQRCode.HasMatrix()) {
-        const TByteMatrix& m = fQRCode.GetMatrix();
-        const int side = m.Width();
-        fDataQR.assign(static_cast<size_t>(side) * side, 0);
-        for (int x = 0; x < side; ++x)
-          for (int y = 0; y < side; ++y) fDataQR[static_cast<size_t>(x) * side + y] = m.Get(x, y) == 1 ? 1 : 0;
-        fRows = fCols = static_cast<int16_t>(side);
+        StoreQRModules(fQRCode, fDataQR, fRows);
+        fCols = fRows;
       }
     } else {
       const std::string bytes = GetBarCode();
@@ -670,8 +667,7 @@ bool TPNDBasePoly::EncodeBars(const std::string& aJoined, TCodeBars& aBars) cons
       TQRCode result;
       encoder.Encode(Utf8ToUtf16(aJoined), Ord(fEncoding), fLevel, result);
       if (!result.HasMatrix()) return false;
-      const TByteMatrix& m = result.GetMatrix();
-      aBars = MatrixBars(m.Width(), m.Height(), [&](int32_t c, int32_t r) { return m.Get(c, r) == 1; });
+      aBars = QRBars(result);
       return true;
     }
     if (fType == PT::poDataMatrix) {
@@ -760,62 +756,50 @@ void TPNDBasePoly::CalcSize() {
   CalcBounds();
 }
 
+// The reference point's coordinate along one axis: which edge (or the middle) of the bounds the
+// alignments and the turn name. Along an axis the horizontal alignment names, haLeft picks aFirst
+// and haRight aLast; along one the vertical alignment names, vaTop picks aFirst and vaBottom aLast.
+// The barcode kind is always placed by its top.
+int64_t TPNDBasePoly::RefCoord(bool aByHorz, int64_t aFirst, int64_t aMid, int64_t aLast) const {
+  if (aByHorz) {
+    switch (fHorzAlign) {
+      case TQZLHorzAlign::haLeft: return aFirst;
+      case TQZLHorzAlign::haCenter: return aMid;
+      case TQZLHorzAlign::haRight: return aLast;
+      default: return 0;
+    }
+  }
+  if (fType == PT::poBarcode) return aFirst;
+  switch (fVertAlign) {
+    case TQZLVertAlign::vaTop: return aFirst;
+    case TQZLVertAlign::vaCenter: return aMid;
+    case TQZLVertAlign::vaBottom: return aLast;
+  }
+  return 0;
+}
+
 float TPNDBasePoly::RefX() const {
   const TQZLRect& b = fBoundsRect;
-  const int64_t midX = b.Left + b.GetWidth() / 2;
-  const bool bar = fType == PT::poBarcode;
+  const int64_t mid = b.Left + b.GetWidth() / 2;
   int64_t v = 0;
-  auto byHorz = [&](int64_t l, int64_t r) {
-    switch (fHorzAlign) {
-      case TQZLHorzAlign::haLeft: return l;
-      case TQZLHorzAlign::haCenter: return midX;
-      case TQZLHorzAlign::haRight: return r;
-      default: return int64_t{0};
-    }
-  };
-  auto byVert = [&](int64_t t, int64_t btm) {
-    switch (fVertAlign) {
-      case TQZLVertAlign::vaTop: return t;
-      case TQZLVertAlign::vaCenter: return midX;
-      case TQZLVertAlign::vaBottom: return btm;
-    }
-    return int64_t{0};
-  };
   switch (fAngle) {
-    case TQZLAngle::ag0: v = byHorz(b.Left, b.Right); break;
-    case TQZLAngle::ag90: v = bar ? b.Left : byVert(b.Left, b.Right); break;
-    case TQZLAngle::ag180: v = byHorz(b.Right, b.Left); break;
-    case TQZLAngle::ag270: v = bar ? b.Right : byVert(b.Right, b.Left); break;
+    case TQZLAngle::ag0: v = RefCoord(true, b.Left, mid, b.Right); break;
+    case TQZLAngle::ag90: v = RefCoord(false, b.Left, mid, b.Right); break;
+    case TQZLAngle::ag180: v = RefCoord(true, b.Right, mid, b.Left); break;
+    case TQZLAngle::ag270: v = RefCoord(false, b.Right, mid, b.Left); break;
   }
   return QZLab().GetVal(ClampToInt32(v), false);
 }
 
 float TPNDBasePoly::RefY() const {
   const TQZLRect& b = fBoundsRect;
-  const int64_t midY = b.Top + b.GetHeight() / 2;
-  const bool bar = fType == PT::poBarcode;
+  const int64_t mid = b.Top + b.GetHeight() / 2;
   int64_t v = 0;
-  auto byHorz = [&](int64_t l, int64_t r) {
-    switch (fHorzAlign) {
-      case TQZLHorzAlign::haLeft: return l;
-      case TQZLHorzAlign::haCenter: return midY;
-      case TQZLHorzAlign::haRight: return r;
-      default: return int64_t{0};
-    }
-  };
-  auto byVert = [&](int64_t t, int64_t btm) {
-    switch (fVertAlign) {
-      case TQZLVertAlign::vaTop: return t;
-      case TQZLVertAlign::vaCenter: return midY;
-      case TQZLVertAlign::vaBottom: return btm;
-    }
-    return int64_t{0};
-  };
   switch (fAngle) {
-    case TQZLAngle::ag0: v = bar ? b.Top : byVert(b.Top, b.Bottom); break;
-    case TQZLAngle::ag90: v = byHorz(b.Bottom, b.Top); break;
-    case TQZLAngle::ag180: v = bar ? b.Bottom : byVert(b.Bottom, b.Top); break;
-    case TQZLAngle::ag270: v = byHorz(b.Top, b.Bottom); break;
+    case TQZLAngle::ag0: v = RefCoord(false, b.Top, mid, b.Bottom); break;
+    case TQZLAngle::ag90: v = RefCoord(true, b.Bottom, mid, b.Top); break;
+    case TQZLAngle::ag180: v = RefCoord(false, b.Bottom, mid, b.Top); break;
+    case TQZLAngle::ag270: v = RefCoord(true, b.Top, mid, b.Bottom); break;
   }
   return QZLab().GetVal(ClampToInt32(v), false);
 }

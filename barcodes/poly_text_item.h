@@ -351,6 +351,7 @@ class TPNDBasePoly : public TPNDBaseItem,
 
  private:
   void Init();
+  int64_t RefCoord(bool aByHorz, int64_t aFirst, int64_t aMid, int64_t aLast) const;
   bool CodeKind() const { return fType != TQZLPolyType::poText; }
   bool MatrixKind() const { return fType == TQZLPolyType::poQR || fType == TQZLPolyType::poDataMatrix; }
   // Module sizes of the 2-D kinds after a width or height change.

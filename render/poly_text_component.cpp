@@ -32,15 +32,6 @@ using PT = TQZLPolyType;
 
 int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
 
-QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
-  QPainterPath path;
-  if (aRx > 0 && aRy > 0)
-    path.addRoundedRect(aBox, aRx, aRy);
-  else
-    path.addRect(aBox);
-  return path;
-}
-
 // A segment's character height in device pixels on screen (its font height times its measured
 // ratio); a ratio that was never measured counts as 1.
 double ScreenEm(const TPNDDraw& drw, const TPNDDataPoly& aSeg) {
@@ -138,19 +129,12 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
       return;
     case PT::poQR:
     case PT::poDataMatrix: {
+      // The bounds are the turned box: its unturned width and height trade places at a quarter turn.
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
-      TCodeGridPlace g;
-      g.anchor = anchor;
-      g.moduleW = GetBarWidth();
-      g.moduleH = GetBarHeight();
-      g.padX = GetPaddingX();
-      g.padY = GetPaddingY();
-      g.boxW = across ? bounds.height() : bounds.width();
-      g.boxH = across ? bounds.width() : bounds.height();
-      g.horz = fHorzAlign;
-      g.vert = fVertAlign;
-      g.angle = fAngle;
-      SkPaintCodeBars(drw, g, StoredBars(), fColor);
+      SkPaintCodeBars(drw,
+                      GridPlace(anchor, across ? bounds.height() : bounds.width(),
+                                across ? bounds.width() : bounds.height()),
+                      StoredBars(), fColor);
       return;
     }
     case PT::poText: break;
@@ -184,6 +168,21 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
     along += BaseToDrawX(drw, seg->BaseWidth());
   }
   p.restore();
+}
+
+TCodeGridPlace TPNDPolyText::GridPlace(QPointF aAnchor, double aBoxW, double aBoxH) const {
+  TCodeGridPlace g;
+  g.anchor = aAnchor;
+  g.moduleW = GetBarWidth();
+  g.moduleH = GetBarHeight();
+  g.padX = GetPaddingX();
+  g.padY = GetPaddingY();
+  g.boxW = aBoxW;
+  g.boxH = aBoxH;
+  g.horz = fHorzAlign;
+  g.vert = fVertAlign;
+  g.angle = fAngle;
+  return g;
 }
 
 // ---- Paper ----
@@ -294,18 +293,7 @@ void TPNDPolyText::PrintMatrix(TPNDDraw& drw) {
     PrintTextBox(drw, *this, *this, QRectF(QPointF(back.Left, back.Top), QPointF(back.Right, back.Bottom)),
                  GetRadioMM());
   }
-  TCodeGridPlace g;
-  g.anchor = anchor;
-  g.moduleW = GetBarWidth();
-  g.moduleH = GetBarHeight();
-  g.padX = GetPaddingX();
-  g.padY = GetPaddingY();
-  g.boxW = boxW;
-  g.boxH = boxH;
-  g.horz = fHorzAlign;
-  g.vert = fVertAlign;
-  g.angle = fAngle;
-  GPPaintCodeBars(drw, g, bars, fColor);
+  GPPaintCodeBars(drw, GridPlace(anchor, boxW, boxH), bars, fColor);
 }
 
 }  // namespace pnd

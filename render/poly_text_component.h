@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
+#include <QPointF>
+
 #include "barcodes/poly_text_item.h"
 #include "render/component_creators.h"
 
 namespace pnd {
 
 class TPNDDraw;
+struct TCodeGridPlace;
 
 class TPNDPolyText : public TPNDBasePoly, public TComponentCreators<TPNDPolyText> {
  public:
@@ -31,6 +34,8 @@ class TPNDPolyText : public TPNDBasePoly, public TComponentCreators<TPNDPolyText
   void Print(TPNDBaseDraw& drw) override;
 
  private:
+  // Where the grid of a 2-D kind lies: the anchor and the unturned box in device pixels.
+  TCodeGridPlace GridPlace(QPointF aAnchor, double aBoxW, double aBoxH) const;
   void PrintText(TPNDDraw& drw);
   void PrintBarcode(TPNDDraw& drw);
   void PrintMatrix(TPNDDraw& drw);

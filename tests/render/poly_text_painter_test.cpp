@@ -198,23 +198,6 @@ QRect CellPixels(const TRow& row, int aIndex, int aDpi) {
   return QRect(static_cast<int>(std::lround(aIndex * row.cell * px)), 0, size, size);
 }
 
-// The document exported through QPdfWriter (an export pass) and read back at aDpi.
-QImage ExportPdf(const TPNDBaseLabel& doc, const std::string& aPath, int aDpi) {
-  {
-    QPdfWriter writer(QString::fromStdString(aPath));
-    writer.setResolution(aDpi);
-    const double w = static_cast<double>(doc.Measure().BasePaperWidth()) / 1000;
-    const double h = static_cast<double>(doc.Measure().BasePaperHeight()) / 1000;
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    QPainter painter(&writer);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
-    for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).DrawElement(drw);
-  }
-  return test::RasterPdf(aPath, aDpi);
-}
-
 bool HaveTools() {
   for (const char* tool : {"rsvg-convert", "ZXingReader", "pdftoppm", "pdftotext", "compare"})
     if (!test::HaveTool(tool)) return false;
@@ -249,7 +232,7 @@ std::vector<std::string> ItemFiles(const TRow& row) {
   };
   save(test::RenderSvg(row.svgPath, kPaintDpi), "svg", kPaintDpi);
   save(test::PaintDocument(*row.doc, TQZLDrawState::dsExport, kPaintDpi), "painted", kPaintDpi);
-  save(ExportPdf(*row.doc, stem + "-export.pdf", kPaintDpi), "exported", kPaintDpi);
+  save(test::ExportDocumentPdf(*row.doc, stem + "-export.pdf", kPaintDpi), "exported", kPaintDpi);
   save(test::RasterPdf(test::PrintDocumentPdf(*row.doc, stem + "-print.pdf", kPrintDpi), kPrintDpi), "printed",
        kPrintDpi);
   return files;
@@ -360,7 +343,7 @@ TEST(PolyTextPainter, ExportListsTheSegmentsInOrder) {
   AddTextSegments(p);
   p.Recalc(1);
   const std::string pdf = Stem("order.pdf");
-  ExportPdf(doc, pdf, kPaintDpi);
+  test::ExportDocumentPdf(doc, pdf, kPaintDpi);
   const std::string text = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
   // Runs of different heights have different baselines: pdftotext may break the line between them.
   const size_t lot = text.find("Lot"), a17 = text.find("A17"), year = text.find("2026");
