@@ -19,6 +19,22 @@ constexpr TCodeModuleLimits kLimits{190, 190, true};
 
 }  // namespace
 
+void StoreQRModules(const TQRCode& aCode, std::vector<uint8_t>& aModules, int16_t& aSide) {
+  if (!aCode.HasMatrix()) return;
+  const TByteMatrix& m = aCode.GetMatrix();
+  const int side = m.Width();
+  aModules.assign(static_cast<size_t>(side) * side, 0);
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y) aModules[static_cast<size_t>(x) * side + y] = m.Get(x, y) == 1 ? 1 : 0;
+  aSide = static_cast<int16_t>(side);
+}
+
+TCodeBars QRBars(const TQRCode& aCode) {
+  if (!aCode.HasMatrix()) return TCodeBars{};
+  const TByteMatrix& m = aCode.GetMatrix();
+  return MatrixBars(m.Width(), m.Height(), [&](int32_t c, int32_t r) { return m.Get(c, r) == 1; });
+}
+
 TPNDBaseQRCode::TPNDBaseQRCode(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
     : TPNDBase2DCode(aOwner, aPreview, TQZLItemType::itQRCode, aLayer, kLimits) {
   Init();
@@ -51,12 +67,8 @@ bool TPNDBaseQRCode::Dark(int32_t aCol, int32_t aRow) const {
 void TPNDBaseQRCode::EncodeMatrix() {
   fEncoder.Encode(Utf8ToUtf16(fCode), Ord(fEncoding), fLevel, fQRCode);
   if (fQRCode.HasMatrix()) {
-    const TByteMatrix& m = fQRCode.GetMatrix();
-    const int side = m.Width();
-    fDataQR.assign(static_cast<size_t>(side) * side, 0);
-    for (int x = 0; x < side; ++x)
-      for (int y = 0; y < side; ++y) fDataQR[static_cast<size_t>(x) * side + y] = m.Get(x, y) == 1 ? 1 : 0;
-    fRows = fCols = static_cast<int16_t>(side);
+    StoreQRModules(fQRCode, fDataQR, fRows);
+    fCols = fRows;
   }
   SizeFromSymbol(fCols, fRows);
 }
@@ -82,9 +94,7 @@ bool TPNDBaseQRCode::EncodeBars(const std::string& aCode, TCodeBars& aBars) cons
     // Printing raises nothing: a value no version holds prints the background only.
     return true;
   }
-  if (!result.HasMatrix()) return true;
-  const TByteMatrix& m = result.GetMatrix();
-  aBars = MatrixBars(m.Width(), m.Height(), [&](int32_t c, int32_t r) { return m.Get(c, r) == 1; });
+  aBars = QRBars(result);
   return true;
 }
 

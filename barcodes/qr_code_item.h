@@ -12,6 +12,12 @@
 
 namespace pnd {
 
+// The encoder's result as the QR items keep it: column by column, module (c, r) at c x side + r,
+// 1 dark; aSide the symbol's side. A result without a matrix leaves both as they were.
+void StoreQRModules(const TQRCode& aCode, std::vector<uint8_t>& aModules, int16_t& aSide);
+// The dark modules of an encoder's result, as painted.
+TCodeBars QRBars(const TQRCode& aCode);
+
 class TPNDBaseQRCode : public TPNDBase2DCode {
  public:
   // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.

@@ -25,6 +25,7 @@
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/symbol_component.h"
+#include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
 
@@ -506,6 +507,18 @@ TPNDQRCode* TPNDFactory::AddBaseQRCode(TPNDBaseLabel& aOwner, int64_t x1, int64_
 
 TPNDQRCode* TPNDFactory::AddQRCode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode) {
   return AddBaseQRCode(aOwner, ToBase(aOwner, x1), ToBase(aOwner, y1), aCode);
+}
+
+TPNDPolyText* TPNDFactory::AddBasePolyText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1) {
+  TPNDPolyText& item = CreatePlaced<TPNDPolyText>(aOwner, {{x1, y1}, {x1, y1}});
+  item.SetColor(aOwner.ActiveLayer().Color());
+  return Finish(aOwner, item);
+}
+
+TPNDPolyText* TPNDFactory::AddPolyText(TPNDBaseLabel& aOwner, float x1, float y1) {
+  TPNDPolyText& item = CreatePlaced<TPNDPolyText>(aOwner, {{ToBase(aOwner, x1), ToBase(aOwner, y1)}});
+  item.SetColor(aOwner.ActiveLayer().Color());
+  return Finish(aOwner, item);
 }
 
 bool TPNDFactory::LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt) {

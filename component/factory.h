@@ -41,6 +41,7 @@ class TPNDSymbol;
 class TPNDPolygon;
 class TPNDPolyLine;
 class TPNDQRCode;
+class TPNDPolyText;
 class TPNDRectangle;
 class TPNDRichText;
 class TPNDText;
@@ -211,6 +212,10 @@ class TPNDFactory {
   static TPNDDataMatrix* AddDataMatrix(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode);
   static TPNDQRCode* AddBaseQRCode(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, const std::string& aCode);
   static TPNDQRCode* AddQRCode(TPNDBaseLabel& aOwner, float x1, float y1, const std::string& aCode);
+  // A poly text without segments in the layer's colour: the base form at (x1, y1) for both
+  // points, the unit form with point 1 only.
+  static TPNDPolyText* AddBasePolyText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1);
+  static TPNDPolyText* AddPolyText(TPNDBaseLabel& aOwner, float x1, float y1);
 
   // Replaces the document's content with a Gantt chart of the text (any of the three Gantt
   // syntaxes): a title and one bar per top-level task, 10 mm per day and 5 mm per row, on a paper

@@ -15,6 +15,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/symbol_component.h"
 #include "render/text_components.h"
@@ -72,7 +73,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDFlow>(K::itFlow, "flow-chart box"),
     Row<TPNDLink>(K::itLink, "connector"),
     Pending(K::itTable, "table"),
-    Pending(K::itPolyText, "poly text"),
+    Row<TPNDPolyText>(K::itPolyText, "poly text"),
     Pending(K::itRank, "rating"),
     Pending(K::itNutriScore, "Nutri-Score"),
     Pending(K::itLevel, "level gauge"),

@@ -25,6 +25,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/symbol_component.h"
 #include "render/text_components.h"
@@ -165,7 +166,7 @@ TPNDLink* TPondariVCL::AddLink(const std::string& Id1, const std::string& Id2, i
   return TPNDFactory::AddLink(*this, Id1, Id2, Idx1, Idx2, aType);
 }
 TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itTable); }
-TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPolyText); }
+TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t x1, int64_t y1) { return TPNDFactory::AddBasePolyText(*this, x1, y1); }
 TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
 TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
 TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t x1, int64_t y1) { return TPNDFactory::AddBaseSymbol(*this, x1, y1); }

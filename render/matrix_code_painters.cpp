@@ -40,21 +40,36 @@ QPointF Turn(const TGridFrame& f, double x, double y) {
   }
 }
 
-TGridFrame Frame(const TPNDDraw& drw, const TPNDBase2DCode& aItem, QPointF aAnchor, double aBoxW, double aBoxH) {
+TGridFrame Frame(const TPNDDraw& drw, const TCodeGridPlace& aPlace) {
   TGridFrame f;
-  f.ax = aAnchor.x();
-  f.ay = aAnchor.y();
-  f.angle = aItem.GetAngle();
-  f.mw = static_cast<double>(aItem.GetBarWidth()) * drw.MMyToPto;
-  f.mh = static_cast<double>(aItem.GetBarHeight()) * drw.MMyToPto;
-  const float padX = aItem.GetHorzAlign() == TQZLHorzAlign::haJustify ? 0.0f : aItem.GetPaddingX();
+  f.ax = aPlace.anchor.x();
+  f.ay = aPlace.anchor.y();
+  f.angle = aPlace.angle;
+  f.mw = static_cast<double>(aPlace.moduleW) * drw.MMyToPto;
+  f.mh = static_cast<double>(aPlace.moduleH) * drw.MMyToPto;
+  const float padX = aPlace.horz == TQZLHorzAlign::haJustify ? 0.0f : aPlace.padX;
   float ox = 0, oy = 0;
-  BoxOrigin(ox, oy, aItem.GetHorzAlign(), static_cast<float>(f.ax), static_cast<float>(f.ay),
-            static_cast<float>(padX * drw.MMyToPto), static_cast<float>(aItem.GetPaddingY() * drw.MMyToPto),
-            static_cast<float>(aBoxW), static_cast<float>(aBoxH), aItem.GetVertAlign(), TQZLAngle::ag0);
+  BoxOrigin(ox, oy, aPlace.horz, static_cast<float>(f.ax), static_cast<float>(f.ay),
+            static_cast<float>(padX * drw.MMyToPto), static_cast<float>(aPlace.padY * drw.MMyToPto),
+            static_cast<float>(aPlace.boxW), static_cast<float>(aPlace.boxH), aPlace.vert, TQZLAngle::ag0);
   f.ox = ox;
   f.oy = oy;
   return f;
+}
+
+TCodeGridPlace ItemPlace(const TPNDBase2DCode& aItem, QPointF aAnchor, double aBoxW, double aBoxH) {
+  TCodeGridPlace g;
+  g.anchor = aAnchor;
+  g.moduleW = aItem.GetBarWidth();
+  g.moduleH = aItem.GetBarHeight();
+  g.padX = aItem.GetPaddingX();
+  g.padY = aItem.GetPaddingY();
+  g.boxW = aBoxW;
+  g.boxH = aBoxH;
+  g.horz = aItem.GetHorzAlign();
+  g.vert = aItem.GetVertAlign();
+  g.angle = aItem.GetAngle();
+  return g;
 }
 
 // The painter's device in pixels, with a margin; rectangles are cut to it before they join the
@@ -131,24 +146,37 @@ void DrawCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
     SkDrawDataMark(drw, static_cast<float>(anchor.x()), static_cast<float>(anchor.y()));
     drw.kP.style = TSkPaint::TStyle::Fill;
   }
-  drw.kP.antiAlias = false;
-  drw.kP.color = aItem.GetColor();
   // The bounds are the turned box: its unturned width and height are exchanged at a quarter turn.
   const bool across = aItem.GetAngle() == TQZLAngle::ag90 || aItem.GetAngle() == TQZLAngle::ag270;
   const double w = across ? bounds.height() : bounds.width(), h = across ? bounds.width() : bounds.height();
-  const TGridFrame f = Frame(drw, aItem, anchor, w, h);
-  const std::vector<QRectF> rects = BarRects(f, aItem.StoredBars(), limit);
+  SkPaintCodeBars(drw, ItemPlace(aItem, anchor, w, h), aItem.StoredBars(), aItem.GetColor());
+}
+
+void SkPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBars& aBars, TAlphaColor aColor) {
+  if (drw.kC == nullptr) return;
+  const QRectF limit = DeviceLimit(drw.kC);
+  drw.kP.dash.clear();
+  drw.kP.style = TSkPaint::TStyle::Fill;
+  drw.kP.antiAlias = false;
+  drw.kP.color = aColor;
+  const std::vector<QRectF> rects = BarRects(Frame(drw, aPlace), aBars, limit);
   QPainter& p = *drw.kC;
   if (p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster) {
     // On pixels, aliased rectangles meet without seams: the raster engine fills them all in one
     // call much faster than it scans a path of thousands of rectangles.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(aItem.GetColor()));
+    p.setBrush(QColor::fromRgba(aColor));
     p.drawRects(rects.data(), static_cast<int>(rects.size()));
     return;
   }
   SkDrawPath(drw, BarsPath(rects));
+}
+
+void GPPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBars& aBars, TAlphaColor aColor) {
+  if (drw.aG == nullptr) return;
+  drw.aB.color = AlphaColorToGPColor(aColor);
+  GPFillPath(drw, BarsPath(BarRects(Frame(drw, aPlace), aBars, DeviceLimit(drw.aG))));
 }
 
 void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
@@ -171,9 +199,7 @@ void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
     drw.aB.color = AlphaColorToGPColor(aItem.GetBackColor());
     GPFillPath(drw, RectPath(QRectF(QPointF(back.Left, back.Top), QPointF(back.Right, back.Bottom)), limit));
   }
-  drw.aB.color = AlphaColorToGPColor(aItem.GetColor());
-  const TGridFrame f = Frame(drw, aItem, anchor, boxW, boxH);
-  GPFillPath(drw, BarsPath(BarRects(f, bars, limit)));
+  GPPaintCodeBars(drw, ItemPlace(aItem, anchor, boxW, boxH), bars, aItem.GetColor());
 }
 
 }  // namespace pnd

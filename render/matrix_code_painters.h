@@ -8,11 +8,30 @@
 // symbol as one path filled once, so that neighbouring modules leave no seams between them.
 #pragma once
 
+#include <QPointF>
+
 #include "render/draw_context.h"
 
 namespace pnd {
 
 class TPNDBase2DCode;
+struct TCodeBars;
+
+// Where a symbol's grid lies: the anchor in device pixels, the module sizes and paddings in
+// millimetres on paper, the unturned box (paddings included) in pixels, the alignments and the
+// quarter turn about the anchor.
+struct TCodeGridPlace {
+  QPointF anchor;
+  float moduleW = 0, moduleH = 0, padX = 0, padY = 0;
+  double boxW = 0, boxH = 0;
+  TQZLHorzAlign horz = TQZLHorzAlign::haLeft;
+  TQZLVertAlign vert = TQZLVertAlign::vaTop;
+  TQZLAngle angle = TQZLAngle::ag0;
+};
+
+// The dark modules of aBars in aColor, without anti-aliasing, on the screen canvas or on paper.
+void SkPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBars& aBars, TAlphaColor aColor);
+void GPPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBars& aBars, TAlphaColor aColor);
 
 // The stored symbol (as the last encoding left it): the bounds as background when filled, the
 // data marker on the label view of a bound item, then the modules.

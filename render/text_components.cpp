@@ -61,14 +61,6 @@ int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
 // A justified single line is laid out, bounded and exported as a left-aligned one.
 TQZLHorzAlign OriginAlign(TQZLHorzAlign h) { return h == TQZLHorzAlign::haJustify ? TQZLHorzAlign::haLeft : h; }
 
-QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
-  QPainterPath path;
-  if (aRx > 0 && aRy > 0)
-    path.addRoundedRect(aBox, aRx, aRy);
-  else
-    path.addRect(aBox);
-  return path;
-}
 
 // A printed box: filled when asked, framed when the pen has a width. A frame is solid whatever
 // the previous painter's dash.
@@ -87,6 +79,15 @@ void GPBoxAndFrame(TPNDDraw& drw, const QPainterPath& aPath, bool aFill, TAlphaC
 }
 
 }  // namespace
+
+QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy) {
+  QPainterPath path;
+  if (aRx > 0 && aRy > 0)
+    path.addRoundedRect(aBox, aRx, aRy);
+  else
+    path.addRect(aBox);
+  return path;
+}
 
 void PrintTextBox(TPNDDraw& drw, const TPNDBaseItem& aItem, const IQZLBack& aBack, const QRectF& aBox,
                   float aRadiusMM) {

@@ -9,6 +9,7 @@
 #include "items/text/text_item.h"
 #include "render/component_creators.h"
 
+class QPainterPath;
 class QRectF;
 
 namespace pnd {
@@ -22,6 +23,8 @@ void DrawParaBox(TPNDDraw& drw, const TPNDBasePara& aItem, bool aIsData, QRectF&
 // Moves and turns the screen painter to the corner of the text area of aBox; paddings are
 // millimetres in every unit.
 void ParaTextArea(TPNDDraw& drw, const TPNDBasePara& aItem, const QRectF& aBox);
+// A box, with round corners of radii aRx and aRy (device pixels) when both are above 0.
+QPainterPath BoxPath(const QRectF& aBox, double aRx, double aRy);
 // A printed background and frame over aBox (device pixels): filled with the back colour when
 // filled, outlined with a solid pen when the pen width is above 0, rounded by the corner radius.
 void PrintTextBox(TPNDDraw& drw, const TPNDBaseItem& aItem, const IQZLBack& aBack, const QRectF& aBox,

@@ -1,7 +1,10 @@
 // The GUI application and the measuring services the painting benchmarks need, started once.
 #pragma once
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include "render/render_startup.h"
 
@@ -17,6 +20,22 @@ inline QGuiApplication& App() {
     return new QGuiApplication(argc, argv);
   }();
   return *app;
+}
+
+// One PDF page of aWidthMM x aHeightMM at aDpi, painted by aPaint into memory; its size in bytes.
+template <class F>
+qint64 PdfPageBytes(double aWidthMM, double aHeightMM, int aDpi, F&& aPaint) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(aDpi);
+  writer.setPageSize(QPageSize(QSizeF(aWidthMM, aHeightMM), QPageSize::Millimeter));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  {
+    QPainter painter(&writer);
+    aPaint(painter);
+  }
+  return buffer.size();
 }
 
 }  // namespace pnd::bench

@@ -219,17 +219,7 @@ std::unique_ptr<TBenchLabel> BoundLabel() {
 
 template <class F>
 qint64 IntoPdf(F&& aPaint) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setResolution(kDpi);
-  writer.setPageSize(QPageSize(QSizeF(200, 210), QPageSize::Millimeter));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  {
-    QPainter painter(&writer);
-    aPaint(painter);
-  }
-  return buffer.size();
+  return bench::PdfPageBytes(200, 210, kDpi, aPaint);
 }
 
 int CellX(int i) { return static_cast<int>(std::lround((i % 4) * kCellW * kDpi / 25.4)); }

@@ -19,6 +19,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
 
@@ -242,6 +243,8 @@ TEST_F(FactoryTest, CreationOperationsForwardToTheBuilders) {
        is(static_cast<TPNDDataMatrix*>(nullptr))},
       {"NewQRCode", [](TPNDBaseLabel& d) { return d.NewQRCode(1000, 2000, "12"); },
        is(static_cast<TPNDQRCode*>(nullptr))},
+      {"NewPolyText", [](TPNDBaseLabel& d) { return d.NewPolyText(1000, 2000); },
+       is(static_cast<TPNDPolyText*>(nullptr))},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -333,6 +336,23 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
     }
     EXPECT_EQ(doc->ItemsCount(), 0);
   }
+}
+
+// A poly text starts without segments in the layer's colour: the base builder puts both points on
+// the anchor, the unit builder sets point 1 only (point 2 follows from the measured segments).
+TEST_F(FactoryTest, PolyTextBuilders) {
+  doc->ActiveLayer().SetColor(0xFF445566);
+  TPNDPolyText* base = TPNDFactory::AddBasePolyText(*doc, 3000, 4000);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetPoint(1), (TQZLPto{3000, 4000}));
+  EXPECT_EQ(base->GetPoint(2), (TQZLPto{3000, 4000}));
+  EXPECT_EQ(base->GetColor(), 0xFF445566u);
+  EXPECT_EQ(base->ItemCount(), 0);
+  doc->SetUnits(TQZLUnits::unCM);
+  TPNDPolyText* unit = TPNDFactory::AddPolyText(*doc, 1.5f, 2);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetPoint(1), (TQZLPto{15000, 20000}));
+  EXPECT_EQ(unit->GetColor(), 0xFF445566u);
 }
 
 // The codes take the layer's colour and their code, and are sized from it at once, also when the

@@ -23,6 +23,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
 
@@ -97,6 +98,14 @@ const std::vector<Kind>& Kinds() {
        [](TPNDBaseItem& i) { dynamic_cast<TPNDDataMatrix&>(i).SetVertAlign(TQZLVertAlign::vaCenter); }},
       {"QR code", TQZLItemType::itQRCode, [](TPondariVCL& d) { return d.NewQRCode(1000, 2000, "https://example.org"); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDQRCode&>(i).SetEncoding(TQRCodeEncoding::UTF8BOM); }},
+      {"poly text", TQZLItemType::itPolyText, [](TPondariVCL& d) { return d.NewPolyText(1000, 2000); },
+       [](TPNDBaseItem& i) {
+         auto& p = dynamic_cast<TPNDPolyText&>(i);
+         p.AddElement("09501101530003", "").SetIA("01");
+         p.AddElement("ABC", "").SetField("~Lot");
+         p.SetPolyType(TQZLPolyType::poBarcode);
+         p.SetCodeType(TQZLBarType::btEAN128AUTO);
+       }},
   };
   return kinds;
 }

@@ -31,6 +31,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "render/render_startup.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -48,6 +49,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itRichText,
     TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
     TQZLItemType::itCircle, TQZLItemType::itEllipse, TQZLItemType::itSector, TQZLItemType::itImage,
+    TQZLItemType::itPolyText,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -74,6 +76,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itEllipse: return TPNDEllipse::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itSector: return TPNDSector::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itImage: return TPNDImage::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -101,6 +104,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itEllipse: return TPNDEllipse::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itSector: return TPNDSector::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itImage: return TPNDImage::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

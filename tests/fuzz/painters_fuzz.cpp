@@ -18,6 +18,7 @@
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
+#include "render/poly_text_component.h"
 #include "tests/fuzz/fuzz_gui.h"
 
 namespace {
@@ -40,6 +41,8 @@ TPNDBaseItem* ReadItem(TPNDBaseLabel& doc, TBinaryReader& reader) {
     case TQZLItemType::itDataMatrix:
       return &TPNDDataMatrix::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
     case TQZLItemType::itQRCode: return &TPNDQRCode::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
+    case TQZLItemType::itPolyText:
+      return &TPNDPolyText::CreateFromStream(doc, version, TQZLReadType::rdNormal, reader);
     default: return nullptr;
   }
 }

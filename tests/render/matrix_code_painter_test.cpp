@@ -155,23 +155,6 @@ std::string Stem(int64_t aScale) {
   return std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-codes" + std::to_string(aScale);
 }
 
-// The document exported through QPdfWriter (an export pass) and read back at aDpi.
-QImage ExportPdf(const TPNDBaseLabel& doc, const std::string& aPath, int aDpi) {
-  {
-    QPdfWriter writer(QString::fromStdString(aPath));
-    writer.setResolution(aDpi);
-    const double w = static_cast<double>(doc.Measure().BasePaperWidth()) / 1000;
-    const double h = static_cast<double>(doc.Measure().BasePaperHeight()) / 1000;
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    QPainter painter(&writer);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, doc);
-    for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).DrawElement(drw);
-  }
-  return test::RasterPdf(aPath, aDpi);
-}
-
 struct TOutputs {
   std::unique_ptr<TCodeDoc> doc;
   std::vector<TCodeCase> cases;
@@ -221,7 +204,7 @@ const QImage& Picture(int64_t aScale, TPicture aWhat) {
       break;
     }
     case TPicture::Painted: image = test::PaintDocument(*o.doc, TQZLDrawState::dsExport, kPaintDpi); break;
-    case TPicture::Exported: image = ExportPdf(*o.doc, stem + "-export.pdf", kPrintDpi); break;
+    case TPicture::Exported: image = test::ExportDocumentPdf(*o.doc, stem + "-export.pdf", kPrintDpi); break;
     case TPicture::Printed:
       image = test::RasterPdf(test::PrintDocumentPdf(*o.doc, stem + "-print.pdf", kPrintDpi), kPrintDpi);
       break;

@@ -71,6 +71,10 @@ std::vector<DecodeResult> DecodeFiles(const std::vector<std::string>& files,
       r.rotation = ValueOf(line);
     } else if (line.rfind("IsMirrored:", 0) == 0) {
       r.mirrored = ValueOf(line);
+    } else if (line.rfind("Identifier:", 0) == 0) {
+      r.identifier = ValueOf(line);
+    } else if (line.rfind("Content:", 0) == 0) {
+      r.content = ValueOf(line);
     }
   }
   // A second decode of the same file can hold several symbols; keep one record per file name.

@@ -22,6 +22,8 @@ struct DecodeResult {
   std::string format;  // "QRCode", "DataMatrix", "PDF417", "Code39", ...
   std::string rotation;  // "0 deg", "90 deg", ...: how far the symbol is turned clockwise
   std::string mirrored;  // "false" or "true" (QR code and Data Matrix)
+  std::string identifier;  // the symbology identifier, "]C1" for a GS1-128 code
+  std::string content;     // "GS1" for GS1 data, "Text" otherwise
 };
 
 // Reads every file in one ZXingReader run (one process for a whole batch keeps tests short).

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include "document/base_label.h"
@@ -96,6 +97,23 @@ std::string PrintDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath
   PrintInto(aPath, PaperMM(aDoc.Measure().BasePaperWidth()), PaperMM(aDoc.Measure().BasePaperHeight()), aDpi, aDoc,
             [&](TPNDDraw& drw) { PaintItems(aDoc, drw, aOnly, true); });
   return aPath;
+}
+
+QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi) {
+  EnsureGuiApp();
+  {
+    QPdfWriter writer(QString::fromStdString(aPath));
+    writer.setResolution(aDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(PaperMM(aDoc.Measure().BasePaperWidth()),
+                                                      PaperMM(aDoc.Measure().BasePaperHeight())),
+                                               QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    TPNDDraw drw;
+    FillDrawContext(drw, painter, TQZLDrawState::dsExport, aDoc);
+    for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+  }
+  return RasterPdf(aPath, aDpi);
 }
 
 QImage RasterPdf(const std::string& aPath, int aDpi) {

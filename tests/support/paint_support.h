@@ -48,6 +48,9 @@ std::string PrintDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath
 void PrintInto(const std::string& aPath, double aWidthMM, double aHeightMM, int aDpi, const TPNDBaseLabel& aDoc,
                const std::function<void(TPNDDraw&)>& aPaint);
 
+// The document exported through QPdfWriter (an export pass over every item) and read back at aDpi;
+// the PDF is written to aPath.
+QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
 // The first page of a PDF at aDpi (pdftoppm), on white.
 QImage RasterPdf(const std::string& aPath, int aDpi);
 // An SVG file at aDpi (rsvg-convert), on white.

@@ -1,0 +1,1089 @@
+#include "barcodes/poly_text_item.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "barcodes/barcode_svg.h"
+#include "barcodes/linear_barcode.h"
+#include "barcodes/qr_code_item.h"
+#include "document/base_label.h"
+#include "document/change_kinds.h"
+#include "document/commands.h"
+#include "document/data.h"
+#include "document/item_json.h"
+#include "document/measure.h"
+#include "foundation/binary_stream.h"
+#include "foundation/box_layout.h"
+#include "foundation/choice_lists.h"
+#include "foundation/colors.h"
+#include "foundation/draw2d.h"
+#include "foundation/enum_set.h"
+#include "foundation/exceptions.h"
+#include "foundation/json_values.h"
+#include "foundation/message_catalogue.h"
+#include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
+#include "foundation/units.h"
+
+namespace pnd {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using BT = TQZLBarType;
+using PT = TQZLPolyType;
+
+constexpr int32_t kMinBarWidth = 120;       // 0.12 mm, barcode kind
+constexpr int32_t kMinBarHeight = 2000;     // 2 mm, barcode kind
+constexpr int32_t kMinModule = 150;         // 2-D kinds, width and a height that follows
+constexpr int32_t kMinModuleHeight = 190;   // 2-D kinds, a height that is set
+constexpr int32_t kNoSegmentFont = 3000;    // the digits' font height without segments
+
+double Decimals(float aValue, int aDigits) { return RoundTo(static_cast<double>(aValue), -aDigits); }
+
+// The master/detail choice begins with one marker character (UTF-8: one to four bytes).
+size_t FirstCharBytes(const std::string& s) {
+  if (s.empty()) return 0;
+  const auto c = static_cast<unsigned char>(s[0]);
+  size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return std::min(n, s.size());
+}
+
+constexpr const char* kMainMarker = "\xC2\xAC";  // the main record's marker
+
+int32_t Base32(float aMM) { return ClampToInt32(MMToBase(aMM)); }
+
+}  // namespace
+
+// ---- TPNDBaseData ----
+
+void TPNDBaseData::Recalc() const { fOwner->NotifyRecalc(); }
+void TPNDBaseData::Changed() const { fOwner->NotifyChanged(); }
+
+void TPNDBaseData::SetFillBackground(bool aValue) {
+  if (aValue == fFillBack) return;
+  fFillBack = aValue;
+  Changed();
+}
+
+void TPNDBaseData::SetBackColor(TAlphaColor aValue) {
+  if (aValue == fBackColor) return;
+  fBackColor = aValue;
+  Changed();
+}
+
+void TPNDBaseData::SetFontColor(TAlphaColor aValue) {
+  if (aValue == fFontColor) return;
+  fFontColor = aValue;
+  Changed();
+}
+
+void TPNDBaseData::SetFontName(const std::string& aValue) {
+  if (aValue == fFontName) return;
+  fFontName = aValue;
+  Recalc();
+}
+
+float TPNDBaseData::GetFontHeight() const { return BaseToMM(fFontHeight); }
+
+void TPNDBaseData::SetFontHeight(float aValue) {
+  const int32_t v = Base32(aValue);
+  if (v == fFontHeight) return;
+  fFontHeight = v;
+  Recalc();
+}
+
+void TPNDBaseData::SetBold(bool aValue) {
+  if (aValue == fBold) return;
+  fBold = aValue;
+  Recalc();
+}
+
+void TPNDBaseData::SetItalic(bool aValue) {
+  if (aValue == fItalic) return;
+  fItalic = aValue;
+  Recalc();
+}
+
+void TPNDBaseData::SetUnderline(bool aValue) {
+  if (aValue == fUnderline) return;
+  fUnderline = aValue;
+  Changed();
+}
+
+void TPNDBaseData::SetStrikeout(bool aValue) {
+  if (aValue == fStrikeout) return;
+  fStrikeout = aValue;
+  Changed();
+}
+
+void TPNDBaseData::SetText(const std::string& aValue) {
+  if (aValue == fText) return;
+  fText = aValue;
+  Recalc();
+}
+
+float TPNDBaseData::GetWidth() const { return fOwner->QZLab().GetVal(fWidth, false); }
+float TPNDBaseData::GetHeight() const { return fOwner->QZLab().GetVal(ClampToInt32(BaseHeight()), false); }
+float TPNDBaseData::GetAscent() const { return fOwner->QZLab().GetVal(fAscent, false); }
+float TPNDBaseData::GetDescent() const { return fOwner->QZLab().GetVal(fDescent, false); }
+
+void TPNDBaseData::SetBaseSize(int32_t aWidth, int32_t aAscent, int32_t aDescent, double aRatio,
+                               const TSVGFace& aFace) {
+  fWidth = aWidth;
+  fAscent = aAscent;
+  fDescent = aDescent;
+  fRatio = aRatio;
+  fFace = aFace;
+}
+
+json& TPNDBaseData::WriteJson(json& aArray) const {
+  aArray.push_back(json::object());
+  json& j = aArray.back();
+  j["Text"] = fText;
+  j["FillBackground"] = fFillBack;
+  j["BackColor"] = AlphaColorToJson(fBackColor);
+  TTextFontJson font;
+  font.name = fFontName;
+  font.bold = fBold;
+  font.italic = fItalic;
+  font.underline = fUnderline;
+  font.strikeout = fStrikeout;
+  font.heightMM = GetFontHeight();
+  font.color = fFontColor;
+  j["Font"] = WriteFontJson(font);
+  return j;
+}
+
+void TPNDBaseData::ReadJson(int32_t, const json& aJson) {
+  fText = JsonString(aJson, "Text");
+  fBackColor = ItemJsonColor(aJson, "BackColor");
+  fFillBack = JsonBool(aJson, "FillBackground");
+  const TTextFontJson font = ReadFontJson(aJson);
+  fFontName = font.name;
+  fBold = font.bold;
+  fItalic = font.italic;
+  fUnderline = font.underline;
+  fStrikeout = font.strikeout;
+  // Rounded as the setter rounds; the owner's reader recalculates once all segments are read.
+  fFontHeight = Base32(font.heightMM);
+  fFontColor = font.color;
+}
+
+void TPNDBaseData::WriteData(TBinaryWriter& aWriter) const {
+  aWriter.WriteInt32(fFontHeight);
+  aWriter.WriteBoolean(fFillBack);
+  aWriter.WriteUInt32(fBackColor);
+  aWriter.WriteBoolean(fBold);
+  aWriter.WriteBoolean(fItalic);
+  aWriter.WriteBoolean(fUnderline);
+  aWriter.WriteBoolean(fStrikeout);
+  aWriter.WriteString(fFontName);
+  aWriter.WriteUInt32(fFontColor);
+  aWriter.WriteString(fText);
+}
+
+void TPNDBaseData::ReadData(int32_t, TBinaryReader& aReader) {
+  fFontHeight = aReader.ReadInt32();
+  fFillBack = aReader.ReadBoolean();
+  fBackColor = aReader.ReadUInt32();
+  fBold = aReader.ReadBoolean();
+  fItalic = aReader.ReadBoolean();
+  fUnderline = aReader.ReadBoolean();
+  fStrikeout = aReader.ReadBoolean();
+  fFontName = aReader.ReadString();
+  fFontColor = aReader.ReadUInt32();
+  fText = aReader.ReadString();
+}
+
+// ---- TPNDDataPoly ----
+
+TPNDDataPoly& TPNDDataPoly::Create(TPNDBasePoly& aOwner) {
+  auto item = std::make_unique<TPNDDataPoly>(aOwner);
+  TPNDDataPoly& ref = *item;
+  aOwner.Append(std::move(item));
+  return ref;
+}
+
+void TPNDDataPoly::SetAddParenthesis(bool aValue) {
+  if (aValue == fAddPar) return;
+  fAddPar = aValue;
+  fOwner->Recalc(1);
+}
+
+void TPNDDataPoly::SetIA(const std::string& aValue) {
+  if (aValue == fIA) return;
+  fIA = aValue;
+  fOwner->Recalc(1);
+}
+
+// Segments bind by their own markers: "=" (value list) and "^" are no segment sources and unbind.
+void TPNDDataPoly::SetField(const std::string& aValue) {
+  const std::string unassign = TPNDMsg::GetListValue("Unassign");
+  fFillType = TQZLFillType::ftNone;
+  fField.clear();
+  if (unassign.empty() || aValue.find(unassign) == std::string::npos) {
+    TQZLFillType type = TQZLFillType::ftNone;
+    if (!aValue.empty()) {
+      switch (aValue.front()) {
+        case '@': type = TQZLFillType::ftCounter; break;
+        case '{': type = TQZLFillType::ftJson; break;
+        case '~': type = TQZLFillType::ftField; break;
+        case '?': type = TQZLFillType::ftAsk; break;
+        default: break;
+      }
+    }
+    if (type != TQZLFillType::ftNone) {
+      fFillType = type;
+      fField = aValue.substr(1);
+    }
+  }
+  SetIsData();
+  fOwner->NotifyRecalc();
+}
+
+std::string TPNDDataPoly::SymFiled() const { return MakeSymFillName(fField, fFillType); }
+
+bool TPNDDataPoly::BoundValue(std::string& aValue) const {
+  const TPNDBaseLabel& doc = fOwner->QZLab();
+  if (!doc.Data().IsValidData(fFillType, fField)) return false;
+  // No choice at all reads the main record too: a segment bound before a detail was chosen would
+  // otherwise never show a value.
+  const std::string& choice = fOwner->GetSymData();
+  if (choice.empty() || choice.rfind(kMainMarker, 0) == 0)
+    aValue = doc.DataValue(fField, fFormat, fFillType);
+  else
+    aValue = doc.Data().DataDetailValue(fOwner->GetData(), fField, fFormat);
+  return true;
+}
+
+std::string TPNDDataPoly::GetResText() const {
+  std::string result;
+  if (!fIA.empty()) result = fAddPar ? "(" + fIA + ")" : fIA;
+  if (!fOwner->QZLab().States().Contains(TPondariState::lsPrint) || !aIsData) return result + fText;
+  std::string value;
+  if (BoundValue(value)) result += value;
+  return result;
+}
+
+void TPNDDataPoly::WriteJson(json& aArray) const {
+  json& j = TPNDBaseData::WriteJson(aArray);
+  j["IA"] = fIA;
+  j["Format"] = fFormat;
+  j["AddParenthesis"] = fAddPar;
+  json data = json::object();
+  data["Field"] = fField;
+  data["FillType"] = Ord(fFillType);
+  j["Data"] = std::move(data);
+}
+
+void TPNDDataPoly::ReadJson(int32_t aVersion, const json& aJson) {
+  TPNDBaseData::ReadJson(aVersion, aJson);
+  fIA = JsonString(aJson, "IA");
+  fFormat = JsonString(aJson, "Format");
+  fAddPar = JsonBool(aJson, "AddParenthesis");
+  const json& data = JsonMember(aJson, "Data");
+  fField = JsonString(data, "Field");
+  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
+  SetIsData();
+}
+
+void TPNDDataPoly::WriteData(TBinaryWriter& aWriter) const {
+  TPNDBaseData::WriteData(aWriter);
+  aWriter.WriteBoolean(fAddPar);
+  aWriter.WriteString(fField);
+  aWriter.WriteString(fIA);
+  aWriter.WriteString(fFormat);
+  aWriter.WriteInt16(Ord(fFillType));
+}
+
+void TPNDDataPoly::ReadData(int32_t aVersion, TBinaryReader& aReader) {
+  TPNDBaseData::ReadData(aVersion, aReader);
+  fAddPar = aReader.ReadBoolean();
+  fField = aReader.ReadString();
+  fIA = aReader.ReadString();
+  fFormat = aReader.ReadString();
+  fFillType = EnumFromOrdinal<TQZLFillType>(aReader.ReadInt16());
+  SetIsData();
+}
+
+// ---- TPNDBasePoly: construction and segments ----
+
+TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText) {
+  Init();
+}
+
+TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText, aLayer) {
+  Init();
+}
+
+TPNDBasePoly::~TPNDBasePoly() = default;
+
+void TPNDBasePoly::Init() {
+  StoreBasePenWidth(0);
+  fResize = false;
+}
+
+TPNDDataPoly* TPNDBasePoly::GetItem(int aIndex) const {
+  if (aIndex < 1 || aIndex > ItemCount()) return nullptr;
+  return fItems[static_cast<size_t>(aIndex - 1)].get();
+}
+
+void TPNDBasePoly::Append(std::unique_ptr<TPNDDataPoly> aItem) { fItems.push_back(std::move(aItem)); }
+
+TPNDDataPoly& TPNDBasePoly::AddElement(const std::string& aText, const std::string& aField) {
+  const TPNDDataPoly* last = fItems.empty() ? nullptr : fItems.back().get();
+  TPNDDataPoly& item = TPNDDataPoly::Create(*this);
+  item.fText = aText;
+  item.fField = aField;
+  if (last != nullptr) {
+    item.fBold = last->fBold;
+    item.fItalic = last->fItalic;
+    item.fUnderline = last->fUnderline;
+    item.fFontName = last->fFontName;
+    item.fFontHeight = last->fFontHeight;
+    item.fFontColor = last->fFontColor;
+  }
+  NotifyRecalc();
+  return item;
+}
+
+void TPNDBasePoly::Remove(int aIndex) {
+  if (aIndex < 1 || aIndex > ItemCount())
+    throw EArgumentOutOfRangeException("Argument out of range: segment " + std::to_string(aIndex));
+  fItems.erase(fItems.begin() + (aIndex - 1));
+  NotifyRecalc();
+}
+
+void TPNDBasePoly::Exchange(int aIndex1, int aIndex2) {
+  if (aIndex1 < 0 || aIndex2 < 0 || aIndex1 >= ItemCount() || aIndex2 >= ItemCount())
+    throw EArgumentOutOfRangeException("Argument out of range: segments " + std::to_string(aIndex1) + ", " +
+                                       std::to_string(aIndex2));
+  std::swap(fItems[static_cast<size_t>(aIndex1)], fItems[static_cast<size_t>(aIndex2)]);
+  // What the inspector shows changed: a repaint for the observers, then the handles again.
+  QZLab().Notify(ChangeCode(TQZChangeKind::ckSelectionMoved));
+  QZLab().FillSelPoints();
+}
+
+// ---- Properties ----
+
+void TPNDBasePoly::SetPolyType(TQZLPolyType aValue) {
+  if (aValue == fType) return;
+  fType = aValue;
+  switch (aValue) {
+    case PT::poText: fCode.clear(); break;
+    case PT::poBarcode:
+      fBarHeight = 10000;
+      fBarWidth = 300;
+      fVertAlign = TQZLVertAlign::vaTop;
+      break;
+    case PT::poQR:
+    case PT::poDataMatrix:
+      fBarHeight = 300;
+      fBarWidth = 300;
+      break;
+  }
+  NotifyRecalc();
+}
+
+float TPNDBasePoly::GetPaddingX() const { return BaseToMM(fPaddingX); }
+float TPNDBasePoly::GetPaddingY() const { return BaseToMM(fPaddingY); }
+
+void TPNDBasePoly::SetPaddingX(float aValue) {
+  const int32_t v = std::max(Base32(aValue), 0);
+  if (v == fPaddingX) return;
+  fPaddingX = v;
+  if (CodeKind()) {
+    CalcBarCodeWidth(fDrCode, false, fCols);
+    CalcSize();
+  } else {
+    CalcBounds();
+  }
+}
+
+void TPNDBasePoly::SetPaddingY(float aValue) {
+  const int32_t v = std::max(Base32(aValue), 0);
+  if (v == fPaddingY) return;
+  fPaddingY = v;
+  if (CodeKind()) {
+    CalcBarCodeHeight(fRows);
+    CalcSize();
+  } else {
+    CalcBounds();
+  }
+}
+
+void TPNDBasePoly::SetHorzAlign(TQZLHorzAlign aValue) {
+  if (aValue == fHorzAlign) return;
+  fHorzAlign = aValue;
+  CalcSize();
+}
+
+void TPNDBasePoly::SetVertAlign(TQZLVertAlign aValue) {
+  if (aValue == fVertAlign) return;
+  fVertAlign = fType == PT::poBarcode ? TQZLVertAlign::vaTop : aValue;
+  CalcSize();
+}
+
+std::string TPNDBasePoly::GetData() const { return fData.substr(FirstCharBytes(fData)); }
+
+float TPNDBasePoly::GetBarWidth() const { return BaseToMM(fBarWidth); }
+float TPNDBasePoly::GetBarHeight() const { return BaseToMM(fBarHeight); }
+float TPNDBasePoly::GetDistance() const { return BaseToMM(fDistance); }
+void TPNDBasePoly::SetDistance(float aValue) { fDistance = Base32(aValue); }
+
+void TPNDBasePoly::SizeMatrix() {
+  CalcBarCodeWidth(std::string(), false, fCols);
+  CalcBarCodeHeight(fRows);
+  CalcSize();
+}
+
+void TPNDBasePoly::SetBarWidth(float aValue) {
+  if (!CodeKind()) return;
+  const int32_t v = Base32(aValue);
+  if (v == fBarWidth) return;
+  TPNDFloatCmd::AddCommand(*this, 0);
+  if (fType == PT::poBarcode) {
+    fBarWidth = std::max(v, kMinBarWidth);
+    CalcBarCodeWidth(fDrCode, false, 0);
+    CalcSize();
+    return;
+  }
+  fBarWidth = std::max(v, kMinModule);
+  if (fFactor > 0) fBarHeight = RoundToInt32(static_cast<long double>(fFactor) * fBarWidth);
+  fBarHeight = std::max(fBarHeight, kMinModule);
+  SizeMatrix();
+}
+
+void TPNDBasePoly::SetBarHeight(float aValue) {
+  if (!CodeKind()) return;
+  const int32_t v = Base32(aValue);
+  if (v == fBarHeight) return;
+  TPNDFloatCmd::AddCommand(*this, 1);
+  if (fType == PT::poBarcode) {
+    fBarHeight = std::max(v, kMinBarHeight);
+    CalcBarCodeHeight(0);
+    CalcSize();
+    return;
+  }
+  fBarHeight = std::max(v, kMinModuleHeight);
+  if (fFactor > 0) fBarWidth = RoundToInt32(static_cast<long double>(fBarHeight) / fFactor);
+  fBarWidth = std::max(fBarWidth, kMinModuleHeight);
+  SizeMatrix();
+}
+
+void TPNDBasePoly::SetBarWidthFactor(float aValue) {
+  if (!CodeKind()) return;
+  if (aValue == fFactor) return;
+  TPNDFloatCmd::AddCommand(*this, 2);
+  fFactor = aValue;
+  CheckFactor();
+  if (fType == PT::poBarcode) {
+    CalcBarCodeWidth(fDrCode, false, fCols);
+    return;
+  }
+  if (fFactor > 0) fBarHeight = std::max(RoundToInt32(static_cast<long double>(fFactor) * fBarWidth), kMinModule);
+  CalcBarCodeHeight(fRows);
+  CalcSize();
+}
+
+void TPNDBasePoly::CheckFactor() {
+  if (fType == PT::poBarcode) {
+    float lo = 1, hi = 6;
+    switch (fCodeType) {
+      case BT::btEAN13:
+      case BT::btEAN8:
+      case BT::btUPCA:
+      case BT::btCODE39:
+      case BT::btCODE39EX:
+      case BT::btINTER_25:
+      case BT::btINDUS_25: lo = 2; hi = 3; break;
+      case BT::btMATRIX_25: lo = 2.25f; hi = 3; break;
+      default: break;
+    }
+    // Written so that a NaN read from a damaged file becomes the lower end.
+    if (!(fFactor >= lo)) fFactor = lo;
+    if (fFactor > hi) fFactor = hi;
+  } else if (fType == PT::poQR) {
+    if (!(fFactor >= 0)) fFactor = 0;
+  }
+  // A factor that cannot size a module (not finite) is no factor at all.
+  if (!std::isfinite(fFactor)) fFactor = 0;
+}
+
+void TPNDBasePoly::SetShowNumber(bool aValue) {
+  if (aValue == fShowNumber) return;
+  fShowNumber = aValue;
+  NotifyChanged();
+}
+
+void TPNDBasePoly::SetCodeType(TQZLBarType aValue) {
+  if (aValue == fCodeType) return;
+  fCodeType = aValue;
+  NotifyRecalc();
+}
+
+void TPNDBasePoly::SetEncoding(TQRCodeEncoding aValue) {
+  if (aValue == fEncoding) return;
+  fEncoding = aValue;
+  if (fType == PT::poQR) EncodeMatrix();
+}
+
+float TPNDBasePoly::GetRadio() const { return QZLab().GetVal(fRadio, false); }
+
+float TPNDBasePoly::GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio) / 1000.0f; }
+
+void TPNDBasePoly::SetRadio(float aValue) {
+  fRadio = QZLab().SetVal(aValue, false);
+  const int64_t tallest = TallestSegment();
+  if (tallest > 0 && fRadio > tallest / 2) fRadio = ClampToInt32(tallest / 2);
+}
+
+void TPNDBasePoly::SetBaseRadio(int32_t aValue) {
+  if (aValue == fRadio) return;
+  fRadio = aValue;
+  NotifyChanged();
+}
+
+void TPNDBasePoly::SetAngle(TQZLAngle aValue) {
+  if (aValue == fAngle) return;
+  fAngle = aValue;
+  CalcBounds();
+}
+
+void TPNDBasePoly::SetFilled(bool aValue) {
+  if (aValue == fFill) return;
+  TPNDBoolCmd::AddCommand(*this, 1);
+  fFill = aValue;
+}
+
+void TPNDBasePoly::SetBackColor(TAlphaColor aValue) {
+  if (aValue == fBackColor) return;
+  TPNDColorCmd::AddCommand(*this, 2);
+  fBackColor = aValue;
+}
+
+// ---- Facets ----
+
+float TPNDBasePoly::GetFontHeight() const { return fItems.empty() ? 3.0f : fItems.front()->GetFontHeight(); }
+
+std::string TPNDBasePoly::GetFontName() const { return fItems.empty() ? "Arial" : fItems.front()->GetFontName(); }
+
+std::string TPNDBasePoly::GetBarCode() const {
+  std::string out;
+  for (const auto& s : fItems) out += Utf8ToWin1252(s->GetResText());
+  return out;
+}
+
+float TPNDBasePoly::GetDrawValue(float aValue, int32_t dpi) const { return QZLab().GetDrawValue(aValue, dpi); }
+int32_t TPNDBasePoly::GetPrintValue(float aValue, int32_t dpi) const { return QZLab().GetPrintValue(aValue, dpi); }
+
+// ---- Code state ----
+
+std::string TPNDBasePoly::GetJoinedText() const {
+  std::string out;
+  for (const auto& s : fItems) out += s->GetResText();
+  return out;
+}
+
+void TPNDBasePoly::UpdateCode() {
+  if (CodeKind())
+    fCode = GetBarCode();
+  else
+    fCode.clear();
+}
+
+bool TPNDBasePoly::CodeIsValid(const std::string& aCode) const {
+  return TBarcode::IsValidCode(aCode, fCodeType, fCheckSum, true);
+}
+
+void TPNDBasePoly::PrepareCode(const std::string& aCode, std::string& aCCode, std::string& aDrCode,
+                               TQZL128AutoType& aAuto128) const {
+  std::string digits;
+  aCCode = TBarcode::PrepareBarcode(aCode, fCodeType, fCheckSum, true, true, digits, aAuto128);
+  aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
+}
+
+void TPNDBasePoly::ClearGrid() {
+  fDataQR.clear();
+  fDataM.clear();
+  fRows = fCols = 0;
+}
+
+void TPNDBasePoly::EncodeMatrix() {
+  if (!MatrixKind()) return;
+  try {
+    if (fType == PT::poQR) {
+      fEncoder.Encode(Utf8ToUtf16(GetJoinedText()), Ord(fEncoding), fLevel, fQRCode);
+      if (fQRCode.HasMatrix()) {
+        StoreQRModules(fQRCode, fDataQR, fRows);
+        fCols = fRows;
+      }
+    } else {
+      const std::string bytes = GetBarCode();
+      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows);
+    }
+  } catch (...) {
+    SizeMatrix();
+    throw;
+  }
+  SizeMatrix();
+}
+
+void TPNDBasePoly::EncodeStored() {
+  try {
+    EncodeMatrix();
+  } catch (const EPondari&) {
+    ClearGrid();
+    SizeMatrix();
+  }
+}
+
+bool TPNDBasePoly::Dark(int32_t aCol, int32_t aRow) const {
+  if (aCol < 0 || aRow < 0 || aCol >= fCols || aRow >= fRows) return false;
+  if (fType == PT::poQR) {
+    const size_t i = static_cast<size_t>(aCol) * fRows + aRow;
+    return i < fDataQR.size() && fDataQR[i] != 0;
+  }
+  const size_t i = static_cast<size_t>(aRow) * fCols + aCol;
+  return i < fDataM.size() && fDataM[i] == 1;
+}
+
+TCodeBars TPNDBasePoly::StoredBars() const {
+  return MatrixBars(fCols, fRows, [&](int32_t c, int32_t r) { return Dark(c, r); });
+}
+
+bool TPNDBasePoly::EncodeBars(const std::string& aJoined, TCodeBars& aBars) const {
+  aBars = TCodeBars{};
+  try {
+    if (fType == PT::poQR) {
+      TEncoder encoder;
+      TQRCode result;
+      encoder.Encode(Utf8ToUtf16(aJoined), Ord(fEncoding), fLevel, result);
+      if (!result.HasMatrix()) return false;
+      aBars = QRBars(result);
+      return true;
+    }
+    if (fType == PT::poDataMatrix) {
+      const std::string bytes = Utf8ToWin1252(aJoined);
+      std::vector<uint8_t> modules;
+      int16_t cols = 0, rows = 0;
+      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
+      aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) {
+        const size_t i = static_cast<size_t>(r) * cols + c;
+        return i < modules.size() && modules[i] == 1;
+      });
+      return true;
+    }
+  } catch (const EPondari&) {
+    return false;
+  }
+  return false;
+}
+
+int64_t TPNDBasePoly::BarCodeHeightOf(int64_t aRows) const {
+  if (fType == PT::poBarcode) {
+    int64_t h = int64_t{fBarHeight} + 2 * int64_t{fPaddingY};
+    if (fShowNumber && !fItems.empty()) h += fItems.front()->GetBaseFontHeight();
+    return h;
+  }
+  return 2 * int64_t{fPaddingY} + SatMul(aRows, fBarHeight);
+}
+
+int64_t TPNDBasePoly::BarCodeWidthOf(const std::string& aPattern, bool aValid, int64_t aCols) const {
+  if (fType == PT::poBarcode)
+    return int64_t{TBarcode::BarCodeWidth(aPattern, fBarWidth, fFactor, aValid)} + 2 * int64_t{fPaddingX};
+  return SatMul(aCols, fBarWidth) + 2 * int64_t{fPaddingX};
+}
+
+int32_t TPNDBasePoly::CalcBarCodeHeight(int32_t aRows) {
+  if (CodeKind()) fBarCodeHeight = ClampToInt32(BarCodeHeightOf(aRows));
+  return fBarCodeHeight;
+}
+
+int32_t TPNDBasePoly::CalcBarCodeWidth(const std::string& aPattern, bool aRebuild, int32_t aCols) {
+  if (!CodeKind()) return fBarCodeWidth;
+  if (fType == PT::poBarcode && aRebuild) {
+    fCode = GetBarCode();
+    if (fIsValid) PrepareCode(fCode, fCCode, fDrCode, f128Auto);
+    fBarCodeWidth = ClampToInt32(BarCodeWidthOf(fDrCode, fIsValid, 0));
+    return fBarCodeWidth;
+  }
+  fBarCodeWidth = ClampToInt32(BarCodeWidthOf(aPattern, fIsValid, aCols));
+  return fBarCodeWidth;
+}
+
+int64_t TPNDBasePoly::TotalWidth() const {
+  int64_t w = 0;
+  for (const auto& s : fItems) w += s->BaseWidth();
+  return w;
+}
+
+int64_t TPNDBasePoly::TallestSegment() const {
+  int64_t h = 0;
+  for (const auto& s : fItems) h = std::max(h, s->BaseHeight());
+  return h;
+}
+
+// ---- Geometry ----
+
+void TPNDBasePoly::CalcBounds() {
+  if (fType == PT::poText) {
+    const TQZLPto p1 = GetPoint(1);
+    SetBase(2, SatAdd(p1.bX, SatAdd(TotalWidth(), 2 * int64_t{fPaddingX})),
+            SatAdd(p1.bY, SatAdd(TallestSegment(), 2 * int64_t{fPaddingY})));
+  }
+  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
+  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
+  r.NormalizeRect();
+  AlignRect(r, fHorzAlign, fVertAlign, fAngle);
+  fBoundsRect = r;
+}
+
+void TPNDBasePoly::CalcSize() {
+  if (CodeKind()) {
+    const int64_t scale = QZLab().Measure().DrawScale();
+    const TQZLPto p1 = GetPoint(1);
+    SetBase(2, SatAdd(p1.bX, SatMul(fBarCodeWidth, scale)), SatAdd(p1.bY, SatMul(fBarCodeHeight, scale)));
+  }
+  CalcBounds();
+}
+
+// The reference point's coordinate along one axis: which edge (or the middle) of the bounds the
+// alignments and the turn name. Along an axis the horizontal alignment names, haLeft picks aFirst
+// and haRight aLast; along one the vertical alignment names, vaTop picks aFirst and vaBottom aLast.
+// The barcode kind is always placed by its top.
+int64_t TPNDBasePoly::RefCoord(bool aByHorz, int64_t aFirst, int64_t aMid, int64_t aLast) const {
+  if (aByHorz) {
+    switch (fHorzAlign) {
+      case TQZLHorzAlign::haLeft: return aFirst;
+      case TQZLHorzAlign::haCenter: return aMid;
+      case TQZLHorzAlign::haRight: return aLast;
+      default: return 0;
+    }
+  }
+  if (fType == PT::poBarcode) return aFirst;
+  switch (fVertAlign) {
+    case TQZLVertAlign::vaTop: return aFirst;
+    case TQZLVertAlign::vaCenter: return aMid;
+    case TQZLVertAlign::vaBottom: return aLast;
+  }
+  return 0;
+}
+
+float TPNDBasePoly::RefX() const {
+  const TQZLRect& b = fBoundsRect;
+  const int64_t mid = b.Left + b.GetWidth() / 2;
+  int64_t v = 0;
+  switch (fAngle) {
+    case TQZLAngle::ag0: v = RefCoord(true, b.Left, mid, b.Right); break;
+    case TQZLAngle::ag90: v = RefCoord(false, b.Left, mid, b.Right); break;
+    case TQZLAngle::ag180: v = RefCoord(true, b.Right, mid, b.Left); break;
+    case TQZLAngle::ag270: v = RefCoord(false, b.Right, mid, b.Left); break;
+  }
+  return QZLab().GetVal(ClampToInt32(v), false);
+}
+
+float TPNDBasePoly::RefY() const {
+  const TQZLRect& b = fBoundsRect;
+  const int64_t mid = b.Top + b.GetHeight() / 2;
+  int64_t v = 0;
+  switch (fAngle) {
+    case TQZLAngle::ag0: v = RefCoord(false, b.Top, mid, b.Bottom); break;
+    case TQZLAngle::ag90: v = RefCoord(true, b.Bottom, mid, b.Top); break;
+    case TQZLAngle::ag180: v = RefCoord(false, b.Bottom, mid, b.Top); break;
+    case TQZLAngle::ag270: v = RefCoord(true, b.Top, mid, b.Bottom); break;
+  }
+  return QZLab().GetVal(ClampToInt32(v), false);
+}
+
+void TPNDBasePoly::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const {
+  const TQZLRect& b = fBoundsRect;
+  if (aMinX == -1 || b.Left < aMinX) aMinX = b.Left;
+  if (aMaxX == -1 || b.Right > aMaxX) aMaxX = b.Right;
+  if (aMinY == -1 || b.Top < aMinY) aMinY = b.Top;
+  if (aMaxY == -1 || b.Bottom > aMaxY) aMaxY = b.Bottom;
+}
+
+void TPNDBasePoly::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt) const { CheckMoveBounds(dx, dy); }
+
+TQZLBase TPNDBasePoly::CenterPoint() const {
+  const TQZLRect& b = fBoundsRect;
+  return TQZLBase::Create(b.Left + b.GetWidth() / 2, b.Top + b.GetHeight() / 2);
+}
+
+void TPNDBasePoly::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const {
+  using B = TQZLInsTypeBase;
+  using P = TQZLInsType;
+  aPropsBase *= TQZLInpectorBaseTypes{B::iyID,     B::iyLayer,   B::iy1D,      B::iyBack,
+                                      B::iyBorder, B::iyRadio,   B::iyPadding, B::iyAlignHorzVert};
+  aProps *= TQZLInpectorTypes{P::iyPolyText};
+}
+
+// ---- Data ----
+
+bool TPNDBasePoly::GetIsData() const {
+  for (const auto& s : fItems)
+    if (s->IsData() && QZLab().Data().IsValidData(s->GetFillType(), s->GetField())) return true;
+  return false;
+}
+
+void TPNDBasePoly::FillData(bool aRecalc) {
+  bool filled = false;
+  for (const auto& s : fItems) {
+    if (!s->IsData()) continue;
+    std::string value;
+    if (!s->BoundValue(value)) continue;
+    s->fText = value;
+    filled = true;
+  }
+  if (filled && aRecalc) Recalc(2);
+}
+
+// ---- SVG ----
+
+void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
+                            float Factor, bool attrID) const {
+  const auto N = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  const auto M = [&](float v) { return SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, v, Factor); };
+  const auto paperMM = [&](int64_t v) { return GetValMM(v); };
+  const TQZLRect& b = fBoundsRect;
+  const float pen = GetPenWidth();
+  if (pen > 0 || fFill) {
+    std::string attrs = fRadio != 0 ? " rx=\"" + M(GetRadioMM()) + "\" " : " ";
+    attrs += fFill ? SVGFill(fBackColor, true) : " fill=\"none\" ";
+    svg.push_back("<rect x=\"" + N(paperMM(b.Left)) + "\" y=\"" + N(paperMM(b.Top)) + "\" width=\"" +
+                  N(paperMM(b.GetWidth())) + "\" height=\"" + N(paperMM(b.GetHeight())) + "\" " + attrs +
+                  SVGStroke(fColor) + " stroke-width=\"" + M(pen) + "\"/>");
+  }
+  switch (fType) {
+    case PT::poText: {
+      float x = GetPointMMX(1), y = GetPointMMY(1);
+      PadTextAnchor(fHorzAlign, fVertAlign, fAngle, GetPaddingX(), GetPaddingY(), x, y);
+      const float s = paperMM(TotalWidth());
+      float shift = 0;
+      if (fHorzAlign == TQZLHorzAlign::haCenter) shift = s / 2;
+      if (fHorzAlign == TQZLHorzAlign::haRight) shift = s;
+      switch (fAngle) {
+        case TQZLAngle::ag0: x -= shift; break;
+        case TQZLAngle::ag90: y += shift; break;
+        case TQZLAngle::ag180: x += shift; break;
+        case TQZLAngle::ag270: y -= shift; break;
+      }
+      static constexpr TSVGBaseline kBaseline[] = {TSVGBaseline::sbTextBeforeEdge, TSVGBaseline::sbCentral,
+                                                   TSVGBaseline::sbTextAfterEdge};
+      static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
+                                                " transform=\"rotate(-270 "};
+      for (const auto& seg : fItems) {
+        const float fontSize = static_cast<float>(seg->GetFontHeight() * seg->GetRatio());
+        const float baseline = SVGBaselineY(y, kBaseline[Ord(fVertAlign)], fontSize, seg->Face());
+        // The baseline shift runs along the segment's own vertical: in the turned frame it is a
+        // change of y inside the rotation about the segment's start.
+        std::string rotate;
+        if (fAngle != TQZLAngle::ag0) rotate = std::string(kRotate[Ord(fAngle)]) + N(x) + " " + N(y) + ")\"";
+        svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x) + "\" y=\"" + N(baseline) + "\" font-family=\"" +
+                      SVGFontFamily(seg->GetFontName(), seg->Face()) +
+                      SVGFontStyle(seg->GetBold(), seg->GetItalic(), seg->GetUnderline()) + "\" font-size=\"" +
+                      N(fontSize) + "\" " + SVGFill(seg->GetFontColor(), true) +
+                      " xml:space=\"preserve\" text-anchor=\"start\" " + rotate + ">" +
+                      XMLEscape(seg->GetResText()) + "</text>");
+        const float w = paperMM(seg->BaseWidth());
+        switch (fAngle) {
+          case TQZLAngle::ag0: x += w; break;
+          case TQZLAngle::ag90: y -= w; break;
+          case TQZLAngle::ag180: x -= w; break;
+          case TQZLAngle::ag270: y += w; break;
+        }
+      }
+      break;
+    }
+    case PT::poBarcode: {
+      if (!fIsValid || !CodeIsValid(fCode)) break;
+      std::string code, pattern;
+      PrepareCode(fCode, code, pattern, f128Auto);
+      const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+      const int64_t length = across ? b.GetHeight() : b.GetWidth();
+      svg.push_back(SVGText(*this, fColor, ClampToInt32(length), ClampToInt32(QZLab().Measure().DrawScale()), code,
+                            pattern, Factor, GetPointMMX(1), GetPointMMY(1), GetPaddingX(), GetPaddingY(), fRatio,
+                            fFace, ExportType));
+      break;
+    }
+    case PT::poQR:
+    case PT::poDataMatrix: {
+      const float x0 = GetPointMMX(1), y0 = GetPointMMY(1);
+      const float W = paperMM(b.GetWidth()), H = paperMM(b.GetHeight());
+      const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
+      float ox = 0, oy = 0;
+      BoxOrigin(ox, oy, fHorzAlign, x0, y0, GetPaddingX(), GetPaddingY(), across ? H : W, across ? W : H, fVertAlign,
+                TQZLAngle::ag0);
+      const float bw = GetBarWidth(), bh = GetBarHeight();
+      for (int32_t r = 0; r < fRows; ++r)
+        for (int32_t c = 0; c < fCols; ++c) {
+          if (!Dark(c, r)) continue;
+          TRectF m = TRectF::Create(ox + c * bw, oy + r * bh, ox + c * bw + bw, oy + r * bh + bh);
+          if (fAngle != TQZLAngle::ag0) TDraw2D::Rotate(m, TPointF{x0, y0}, fAngle);
+          svg.push_back("<rect x=\"" + N(m.Left) + "\" y=\"" + N(m.Top) + "\" width=\"" + N(m.Right - m.Left) +
+                        "\" height=\"" + N(m.Bottom - m.Top) + "\" " + SVGFill(fColor, true) + "/>");
+        }
+      break;
+    }
+  }
+}
+
+// ---- JSON ----
+
+json TPNDBasePoly::WriteJson() const {
+  json j = TPNDBaseItem::WriteJson();
+  j["PolyType"] = Ord(fType);
+  j["Data"] = fData;
+  j["Radio"] = JsonThreeDecimals(GetRadio());
+  j["PaddingX"] = Decimals(GetPaddingX(), 3);
+  j["PaddingY"] = Decimals(GetPaddingY(), 3);
+  j["HorzAlign"] = Ord(fHorzAlign);
+  j["VertAlign"] = Ord(fVertAlign);
+  j["BarcodeType"] = Ord(fCodeType);
+  j["CheckType"] = Ord(fCheckType);
+  j["AutoType128"] = Ord(f128Auto);
+  j["Encoding"] = Ord(fEncoding);
+  j["DMSize"] = Ord(fDMSize);
+  j["DMShape"] = Ord(fDMShape);
+  j["BarWidth"] = Decimals(GetBarWidth(), 2);
+  j["BarHeight"] = Decimals(GetBarHeight(), 2);
+  j["Distance"] = Decimals(GetDistance(), 2);
+  j["Factor"] = Decimals(fFactor, 2);
+  j["CheckSum"] = fCheckSum;
+  j["ShowNumber"] = fShowNumber;
+  j["Filled"] = fFill;
+  j["FillColor"] = AlphaColorToJson(fBackColor);
+  json items = json::array();
+  for (const auto& s : fItems) s->WriteJson(items);
+  j["Items"] = std::move(items);
+  return j;
+}
+
+void TPNDBasePoly::ReadJson(int32_t aVersion, const json& aJson) {
+  TPNDBaseItem::ReadJson(aVersion, aJson);
+  fType = EnumFromOrdinal<TQZLPolyType>(JsonInt64(aJson, "PolyType"));
+  fData = JsonString(aJson, "Data");
+  SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
+  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
+  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  fCodeType = EnumFromOrdinal<TQZLBarType>(JsonInt64(aJson, "BarcodeType"));
+  fCheckType = EnumFromOrdinal<TQZLCheckType>(JsonInt64(aJson, "CheckType"));
+  f128Auto = EnumFromOrdinal<TQZL128AutoType>(JsonInt64(aJson, "AutoType128"));
+  fEncoding = EnumFromOrdinal<TQRCodeEncoding>(JsonInt64(aJson, "Encoding"));
+  fDMSize = EnumFromOrdinal<TECC200Size>(JsonInt64(aJson, "DMSize"));
+  fDMShape = EnumFromOrdinal<TECC200Shape>(JsonInt64(aJson, "DMShape"));
+  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
+  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  SetDistance(static_cast<float>(JsonDouble(aJson, "Distance")));
+  SetBarWidthFactor(static_cast<float>(JsonDouble(aJson, "Factor")));
+  fCheckSum = JsonBool(aJson, "CheckSum");
+  fShowNumber = JsonBool(aJson, "ShowNumber");
+  fFill = JsonBool(aJson, "Filled");
+  fBackColor = ItemJsonColor(aJson, "FillColor");
+  const json& items = JsonMember(aJson, "Items");
+  if (!items.is_null() && !items.is_array()) throw EConvertError("\"Items\" is no array");
+  fItems.clear();
+  if (items.is_array())
+    for (const json& e : items) {
+      if (!e.is_object()) throw EConvertError("An element of \"Items\" is no object");
+      TPNDDataPoly::Create(*this).ReadJson(aVersion, e);
+    }
+  UpdateCode();
+  CheckFactor();
+  // The 2-D kinds were just encoded (a refused text kept with an empty grid); recalculating them
+  // would only encode again and fail the load with what the load keeps.
+  if (MatrixKind())
+    EncodeStored();
+  else
+    NotifyRecalc();
+}
+
+// ---- Binary record ----
+
+void TPNDBasePoly::WriteData(TBinaryWriter& bW) const {
+  bW.WriteInt32(Ord(ItemType()));
+  TPNDBaseItem::WriteData(bW);
+  bW.WriteInt16(Ord(fType));
+  bW.WriteInt16(Ord(fHorzAlign));
+  bW.WriteInt16(Ord(fVertAlign));
+  bW.WriteInt32(fPaddingX);
+  bW.WriteInt32(fPaddingY);
+  bW.WriteInt32(fRadio);
+  bW.WriteString(fData);
+  bW.WriteInt32(Ord(fCodeType));
+  bW.WriteInt32(Ord(fCheckType));
+  bW.WriteInt32(Ord(f128Auto));
+  bW.WriteInt16(Ord(fEncoding));
+  bW.WriteInt32(Ord(fDMSize));
+  bW.WriteUInt8(Ord(fDMShape));
+  bW.WriteInt32(fBarWidth);
+  bW.WriteInt32(fBarHeight);
+  bW.WriteInt32(fDistance);
+  bW.WriteSingle(fFactor);
+  bW.WriteBoolean(fShowNumber);
+  bW.WriteBoolean(fCheckSum);
+  bW.WriteBoolean(fFill);
+  bW.WriteUInt32(fBackColor);
+  bW.WriteInt32(ItemCount());
+  for (const auto& s : fItems) s->WriteData(bW);
+}
+
+void TPNDBasePoly::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
+  TPNDBaseItem::ReadData(aVersion, bR, aReadType);
+  fType = EnumFromOrdinal<TQZLPolyType>(bR.ReadInt16());
+  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
+  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  fPaddingX = bR.ReadInt32();
+  fPaddingY = bR.ReadInt32();
+  fRadio = bR.ReadInt32();
+  fData = bR.ReadString();
+  fCodeType = EnumFromOrdinal<TQZLBarType>(bR.ReadInt32());
+  fCheckType = EnumFromOrdinal<TQZLCheckType>(bR.ReadInt32());
+  f128Auto = EnumFromOrdinal<TQZL128AutoType>(bR.ReadInt32());
+  fEncoding = EnumFromOrdinal<TQRCodeEncoding>(bR.ReadInt16());
+  if (aVersion >= 3010) {
+    fDMSize = EnumFromOrdinal<TECC200Size>(bR.ReadInt32());
+    fDMShape = EnumFromOrdinal<TECC200Shape>(bR.ReadUInt8());
+  }
+  fBarWidth = bR.ReadInt32();
+  fBarHeight = bR.ReadInt32();
+  fDistance = bR.ReadInt32();
+  fFactor = bR.ReadSingle();
+  fShowNumber = bR.ReadBoolean();
+  fCheckSum = bR.ReadBoolean();
+  fFill = bR.ReadBoolean();
+  fBackColor = bR.ReadUInt32();
+  const int32_t count = bR.ReadInt32();
+  // Checked before anything is created: a damaged count never allocates beyond the record.
+  if (count < 0 || static_cast<uint64_t>(count) * TPNDBaseData::kMinRecordBytes > bR.Remaining())
+    throw EReadError("Invalid segment count " + std::to_string(count));
+  fItems.clear();
+  fItems.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) TPNDDataPoly::Create(*this).ReadData(aVersion, bR);
+  if (aReadType == TQZLReadType::rdPaste) {
+    const int64_t step = QZLab().BaseMoveInc();
+    MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
+    QZLab().AddToSelection(this, false);
+  }
+  UpdateCode();
+  CheckFactor();
+  // The 2-D kinds were just encoded (a refused text kept with an empty grid); recalculating them
+  // would only encode again and fail the load with what the load keeps.
+  if (MatrixKind())
+    EncodeStored();
+  else
+    NotifyRecalc();
+}
+
+}  // namespace pnd
