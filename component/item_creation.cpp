@@ -15,6 +15,7 @@
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
+#include "render/table_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -69,7 +70,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Pending(K::itImage, "image"),
     Row<TPNDFlow>(K::itFlow, "flow-chart box"),
     Row<TPNDLink>(K::itLink, "connector"),
-    Pending(K::itTable, "table"),
+    Row<TPNDTable>(K::itTable, "table"),
     Pending(K::itPolyText, "poly text"),
     Pending(K::itRank, "rating"),
     Pending(K::itNutriScore, "Nutri-Score"),
