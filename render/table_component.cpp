@@ -163,6 +163,19 @@ class TTablePainter {
   QPointF Pt(const TQZLPto& p) const { return paper ? GPPointF(d, p) : SkPoint(d, p); }
 };
 
+// Puts the table's layout back when a pass ends, also when the data refuse a value.
+class TWorkGuard {
+ public:
+  explicit TWorkGuard(TPNDBaseTable& t) : fTable(t), fSaved(t.SaveWork()) {}
+  ~TWorkGuard() { fTable.RestoreWork(*fSaved); }
+  TWorkGuard(const TWorkGuard&) = delete;
+  TWorkGuard& operator=(const TWorkGuard&) = delete;
+
+ private:
+  TPNDBaseTable& fTable;
+  std::unique_ptr<TPNDBaseTable::TWorkState> fSaved;
+};
+
 void PaintTable(TTablePainter& P) {
   const TPNDBaseTable& t = P.t;
   const bool label = t.DrawState() == TQZLDrawState::dsLabel;
@@ -366,7 +379,7 @@ void TPNDTable::Recalc(uint16_t aReason) {
 void TPNDTable::Draw(TPNDBaseDraw& base) {
   TPNDDraw* d = TPNDDraw::Of(base);
   if (d == nullptr || d->kC == nullptr) return;
-  const auto saved = SaveWork();
+  TWorkGuard guard(*this);
   const bool design = d->State == TQZLDrawState::dsLabel || d->State == TQZLDrawState::dsEdit;
   if (design) {
     fDrawState = TQZLDrawState::dsLabel;
@@ -378,20 +391,18 @@ void TPNDTable::Draw(TPNDBaseDraw& base) {
   TTablePainter painter(*d, *this, false);
   PaintTable(painter);
   d->kP = TSkPaint{};
-  RestoreWork(*saved);
 }
 
 void TPNDTable::Print(TPNDBaseDraw& base) {
   TPNDDraw* d = TPNDDraw::Of(base);
   if (d == nullptr || d->aG == nullptr) return;
-  const auto saved = SaveWork();
+  TWorkGuard guard(*this);
   if (!(FromPreview() && fFilledData)) FillData(true);
   fDrawState = TQZLDrawState::dsPrint;
   d->ResetMatrix(d->State);
   TTablePainter painter(*d, *this, true);
   PaintTable(painter);
   d->aP = TGPPen{};
-  RestoreWork(*saved);
 }
 
 }  // namespace pnd
