@@ -45,6 +45,26 @@ void WriteFontOf(json& j, const std::string& aName, bool b, bool i, bool u, bool
 
 int32_t Clamp32(int64_t v) { return ClampToInt32(v); }
 
+// Stores aValue and reports the change; nothing when the value is unchanged.
+template <class T, class F>
+void Change(T& aField, const T& aValue, F&& aNotify) {
+  if (aField == aValue) return;
+  aField = aValue;
+  aNotify();
+}
+
+// The "Font" object's style flags into a cell's or title's fields; the height and colour go
+// through the caller's setters.
+TTextFontJson ReadFontStyle(const json& aJson, std::string& aName, bool& b, bool& i, bool& u, bool& s) {
+  TTextFontJson font = ReadFontJson(aJson);
+  aName = font.name;
+  b = font.bold;
+  i = font.italic;
+  u = font.underline;
+  s = font.strikeout;
+  return font;
+}
+
 }  // namespace
 
 TAlphaColor TableOpaqueColor(TAlphaColor aValue) {
@@ -57,99 +77,46 @@ void TPNDTableCell::Layout() { fOwner->Owner().CellLayoutChanged(*fOwner); }
 
 void TPNDTableCell::Repaint() { fOwner->Owner().NotifyChanged(); }
 
-void TPNDTableCell::SetFillBackground(bool aValue) {
-  if (aValue == fFillBack) return;
-  fFillBack = aValue;
-  Repaint();
-}
+void TPNDTableCell::SetFillBackground(bool aValue) { Change(fFillBack, aValue, [this] { Repaint(); }); }
 
-void TPNDTableCell::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  fBackColor = aValue;
-  Repaint();
-}
+void TPNDTableCell::SetBackColor(TAlphaColor aValue) { Change(fBackColor, aValue, [this] { Repaint(); }); }
 
-void TPNDTableCell::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
-  Layout();
-}
+void TPNDTableCell::SetHorzAlign(TQZLHorzAlign aValue) { Change(fHorzAlign, aValue, [this] { Layout(); }); }
 
-void TPNDTableCell::SetVertAlign(TQZLVertAlign aValue) {
-  if (aValue == fVertAlign) return;
-  fVertAlign = aValue;
-  Layout();
-}
+void TPNDTableCell::SetVertAlign(TQZLVertAlign aValue) { Change(fVertAlign, aValue, [this] { Layout(); }); }
 
 void TPNDTableCell::SetFontColor(TAlphaColor aValue) {
-  aValue = TableOpaqueColor(aValue);
-  if (aValue == fFontColor) return;
-  fFontColor = aValue;
-  Repaint();
+  Change(fFontColor, TableOpaqueColor(aValue), [this] { Repaint(); });
 }
 
-void TPNDTableCell::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  fFontName = aValue;
-  Layout();
-}
+void TPNDTableCell::SetFontName(const std::string& aValue) { Change(fFontName, aValue, [this] { Layout(); }); }
 
 void TPNDTableCell::SetFontHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v;
-  Layout();
+  Change(fFontHeight, v, [this] { Layout(); });
 }
 
-void TPNDTableCell::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  fBold = aValue;
-  Layout();
-}
+void TPNDTableCell::SetBold(bool aValue) { Change(fBold, aValue, [this] { Layout(); }); }
 
-void TPNDTableCell::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  fItalic = aValue;
-  Layout();
-}
+void TPNDTableCell::SetItalic(bool aValue) { Change(fItalic, aValue, [this] { Layout(); }); }
 
-void TPNDTableCell::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  fUnderline = aValue;
-  Repaint();
-}
+void TPNDTableCell::SetUnderline(bool aValue) { Change(fUnderline, aValue, [this] { Repaint(); }); }
 
-void TPNDTableCell::SetStrikeout(bool aValue) {
-  if (aValue == fStrikeout) return;
-  fStrikeout = aValue;
-  Repaint();
-}
+void TPNDTableCell::SetStrikeout(bool aValue) { Change(fStrikeout, aValue, [this] { Repaint(); }); }
 
-void TPNDTableCell::SetWrapText(bool aValue) {
-  if (aValue == fWrapText) return;
-  fWrapText = aValue;
-  Layout();
-}
+void TPNDTableCell::SetWrapText(bool aValue) { Change(fWrapText, aValue, [this] { Layout(); }); }
 
-void TPNDTableCell::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
-  Layout();
-}
+void TPNDTableCell::SetText(const std::string& aValue) { Change(fText, aValue, [this] { Layout(); }); }
 
 void TPNDTableCell::SetHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
-  if (v == fHeight) return;
-  fHeight = v;
-  Layout();
+  Change(fHeight, v, [this] { Layout(); });
 }
 
 void TPNDTableCell::SetInterline(float aValue) {
   if (std::isnan(aValue)) return;
   const float v = LimitInterline(aValue);
-  if (v == fInterline) return;
-  fInterline = v;
-  Layout();
+  Change(fInterline, v, [this] { Layout(); });
 }
 
 void TPNDTableCell::AssignStyle(const TPNDTableCell& s) {
@@ -194,12 +161,7 @@ void TPNDTableCell::ReadJson(int32_t, const json& aJson) {
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fGradient = EnumFromOrdinal<TQZLGradient>(JsonInt64(aJson, "Gradient"));
   fGradColor = ItemJsonColor(aJson, "GradColor");
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
+  const TTextFontJson font = ReadFontStyle(aJson, fFontName, fBold, fItalic, fUnderline, fStrikeout);
   SetFontHeight(font.heightMM);
   fFontColor = TableOpaqueColor(font.color);
   fText = JsonString(aJson, "Text");
@@ -296,11 +258,7 @@ void TPNDColumnFooter::SetFooter(TQZLFooter aValue) {
   table.NotifyRecalc();
 }
 
-void TPNDColumnFooter::SetBorderColor(TAlphaColor aValue) {
-  if (aValue == fBorderColor) return;
-  fBorderColor = aValue;
-  Repaint();
-}
+void TPNDColumnFooter::SetBorderColor(TAlphaColor aValue) { Change(fBorderColor, aValue, [this] { Repaint(); }); }
 
 void TPNDColumnFooter::SetPenWidth(float aValue) { fPenWidth = MillimetresToBase(aValue); }
 
@@ -506,89 +464,36 @@ void TPNDBaseTitle::SetBaseSize(int32_t, int32_t aAscent, int32_t aDescent, doub
   fRatio = aRatio;
 }
 
-void TPNDBaseTitle::SetVisible(bool aValue) {
-  if (aValue == fVisible) return;
-  fVisible = aValue;
-  Recalc();
-}
-void TPNDBaseTitle::SetFillBackground(bool aValue) {
-  if (aValue == fFillBack) return;
-  fFillBack = aValue;
-  Changed();
-}
-void TPNDBaseTitle::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  fBackColor = aValue;
-  Changed();
-}
+void TPNDBaseTitle::SetVisible(bool aValue) { Change(fVisible, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetFillBackground(bool aValue) { Change(fFillBack, aValue, [this] { Changed(); }); }
+void TPNDBaseTitle::SetBackColor(TAlphaColor aValue) { Change(fBackColor, aValue, [this] { Changed(); }); }
 void TPNDBaseTitle::SetFontColor(TAlphaColor aValue) {
-  aValue = TableOpaqueColor(aValue);
-  if (aValue == fFontColor) return;
-  fFontColor = aValue;
-  Changed();
+  Change(fFontColor, TableOpaqueColor(aValue), [this] { Changed(); });
 }
-void TPNDBaseTitle::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  fFontName = aValue;
-  Recalc();
-}
+void TPNDBaseTitle::SetFontName(const std::string& aValue) { Change(fFontName, aValue, [this] { Recalc(); }); }
 void TPNDBaseTitle::SetFontHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v;
-  Recalc();
+  Change(fFontHeight, v, [this] { Recalc(); });
 }
-void TPNDBaseTitle::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  fBold = aValue;
-  Recalc();
-}
-void TPNDBaseTitle::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  fItalic = aValue;
-  Recalc();
-}
-void TPNDBaseTitle::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  fUnderline = aValue;
-  Recalc();
-}
-void TPNDBaseTitle::SetStrikeout(bool aValue) {
-  if (aValue == fStrikeout) return;
-  fStrikeout = aValue;
-  Changed();
-}
-void TPNDBaseTitle::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
-  Recalc();
-}
+void TPNDBaseTitle::SetBold(bool aValue) { Change(fBold, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetItalic(bool aValue) { Change(fItalic, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetUnderline(bool aValue) { Change(fUnderline, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetStrikeout(bool aValue) { Change(fStrikeout, aValue, [this] { Changed(); }); }
+void TPNDBaseTitle::SetText(const std::string& aValue) { Change(fText, aValue, [this] { Recalc(); }); }
 float TPNDBaseTitle::Height() const { return fOwner->QZLab().GetVal(fHeight, false); }
 void TPNDBaseTitle::SetHeight(float aValue) {
   if (!std::isfinite(aValue)) return;
   const int32_t v = fOwner->QZLab().SetVal(aValue, false);
-  if (v == fHeight) return;
-  fHeight = v;
-  Recalc();
+  Change(fHeight, v, [this] { Recalc(); });
 }
 float TPNDBaseTitle::Ascent() const { return fOwner->QZLab().GetVal(fAscent, false); }
 float TPNDBaseTitle::Descent() const { return fOwner->QZLab().GetVal(fDescent, false); }
-void TPNDBaseTitle::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
-  Recalc();
-}
-void TPNDBaseTitle::SetVertAlign(TQZLVertAlign aValue) {
-  if (aValue == fVertAlign) return;
-  fVertAlign = aValue;
-  Recalc();
-}
+void TPNDBaseTitle::SetHorzAlign(TQZLHorzAlign aValue) { Change(fHorzAlign, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetVertAlign(TQZLVertAlign aValue) { Change(fVertAlign, aValue, [this] { Recalc(); }); }
 void TPNDBaseTitle::SetInterline(float aValue) {
   if (std::isnan(aValue)) return;
   const float v = LimitInterline(aValue);
-  if (v == fInterline) return;
-  fInterline = v;
-  Recalc();
+  Change(fInterline, v, [this] { Recalc(); });
 }
 
 json TPNDBaseTitle::WriteJson() const {
@@ -613,12 +518,7 @@ void TPNDBaseTitle::ReadJson(int32_t, const json& aJson) {
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fFillBack = JsonBool(aJson, "FillBackground");
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
+  const TTextFontJson font = ReadFontStyle(aJson, fFontName, fBold, fItalic, fUnderline, fStrikeout);
   SetFontHeight(font.heightMM);
   fFontColor = TableOpaqueColor(font.color);
   SetInterline(CheckedSingle(static_cast<float>(JsonDouble(aJson, "Interline")), "line spacing"));
@@ -790,7 +690,7 @@ void TPNDBaseTable::CalcLinePos(bool aCalc, bool aPrinting) {
   if (!aPrinting) {
     for (size_t k = 0; k < fColumns.size(); ++k) {
       TPNDColumn& c = *fColumns[k];
-      char name[24];
+      char name[32];
       std::snprintf(name, sizeof name, "Col-%02zu", k + 1);
       c.SetLineText(name, 1);
       if (fFooter > 0) {
@@ -830,33 +730,22 @@ int TPNDBaseTable::LineCount() const {
   return static_cast<int>(std::clamp<int64_t>(n, 0, kMaxLines));
 }
 
-void TPNDBaseTable::SetGridType(TPNDGrid aValue) {
-  if (aValue == fGridType) return;
-  fGridType = aValue;
-  NotifyChanged();
-}
+void TPNDBaseTable::SetGridType(TPNDGrid aValue) { Change(fGridType, aValue, [this] { NotifyChanged(); }); }
 
 void TPNDBaseTable::SetGridColor(TAlphaColor aValue) {
-  aValue = TableOpaqueColor(aValue);
-  if (aValue == fGridColor) return;
-  fGridColor = aValue;
-  NotifyChanged();
+  Change(fGridColor, TableOpaqueColor(aValue), [this] { NotifyChanged(); });
 }
 
 void TPNDBaseTable::SetGridWidth(float aValue) { fGridWidth = MillimetresToBase(aValue); }
 
 void TPNDBaseTable::SetPaddingX(float aValue) {
   const int32_t v = std::max(MillimetresToBase(aValue), 0);
-  if (v == fPaddingX) return;
-  fPaddingX = v;
-  NotifyRecalc();
+  Change(fPaddingX, v, [this] { NotifyRecalc(); });
 }
 
 void TPNDBaseTable::SetPaddingY(float aValue) {
   const int32_t v = std::max(MillimetresToBase(aValue), 0);
-  if (v == fPaddingY) return;
-  fPaddingY = v;
-  NotifyRecalc();
+  Change(fPaddingY, v, [this] { NotifyRecalc(); });
 }
 
 bool TPNDBaseTable::GetIsData() const {

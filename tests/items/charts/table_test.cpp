@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "document/data.h"
+#include "document/layer.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "items/charts/chart_fixture.h"
@@ -112,6 +113,23 @@ TEST(TableModel, NewTableColumnsAndWidths) {
   TPNDTable& one = NewTable(*doc, 0, 0, 50000, 40000);
   one.AddColumn("x", "x").SetPercent(30);
   EXPECT_FLOAT_EQ(one.GetColumn(1)->Percent(), 100);
+}
+
+TEST(TableModel, FactoryBuildersTakeTheLayerStyle) {
+  auto doc = ChartDocument(200, 150, 1, TQZLUnits::unCM);
+  TPNDLayer& layer = doc->ActiveLayer();
+  layer.SetColor(0xFF112233);
+  layer.SetPenWidth(0.7f);
+  layer.SetBackColor(0xFF445566);
+  TPNDTable& t = *TPNDFactory::AddTable(*doc, 1, 2, 5, 4);
+  EXPECT_EQ(t.GetPoint(1).bX, 10000);
+  EXPECT_EQ(t.GetPoint(2).bY, 60000);
+  EXPECT_EQ(t.GetColor(), 0xFF112233u);
+  EXPECT_FLOAT_EQ(t.GetPenWidth(), 0.7f);
+  EXPECT_EQ(t.GetBackColor(), 0xFF445566u);
+  TPNDBaseItem* made = doc->NewTable(0, 0, 30000, 20000);
+  ASSERT_NE(dynamic_cast<TPNDTable*>(made), nullptr);
+  EXPECT_EQ(dynamic_cast<TPNDTable*>(made)->GetBackColor(), 0xFF445566u);
 }
 
 TEST(TableModel, CellAndTitleSettersKeepTheirLimits) {
