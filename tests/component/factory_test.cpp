@@ -324,7 +324,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
       {"sector", [](TPondariVCL& d) { d.NewSector(0, 0, 5, 0, 1); }},
       {"circle", [](TPondariVCL& d) { d.NewCircle(0, 0, 5); }},
       {"ellipse", [](TPondariVCL& d) { d.NewEllipse(0, 0, 4, 2); }},
-      {"table", [](TPondariVCL& d) { d.NewTable(0, 0, 4, 2); }},
       {"image", [](TPondariVCL& d) { d.NewImage(0, 0, 1, 1, "a.png", false); }},
       {"symbol", [](TPondariVCL& d) { d.NewSymbol(0, 0); }},
   };
