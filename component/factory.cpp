@@ -27,6 +27,7 @@
 #include "render/symbol_component.h"
 #include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
+#include "render/table_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -634,6 +635,21 @@ TPNDFlow* TPNDFactory::AddFlow(TPNDBaseLabel& aOwner, float x1, float y1, float 
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseFlow(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
                      SatSub(ToBase(aOwner, y1 + Height), by1), aType);
+}
+
+// ---- Tables ----
+
+TPNDTable* TPNDFactory::AddBaseTable(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  auto& item = CreatePlaced<TPNDTable>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(item, layer);
+  item.SetBackColor(layer.BackColor());
+  return Finish(aOwner, item);
+}
+
+TPNDTable* TPNDFactory::AddTable(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseTable(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1), SatSub(ToBase(aOwner, y1 + Height), by1));
 }
 
 namespace {

@@ -44,6 +44,7 @@ class TPNDQRCode;
 class TPNDPolyText;
 class TPNDRectangle;
 class TPNDRichText;
+class TPNDTable;
 class TPNDText;
 
 class TPNDFactory {
@@ -61,6 +62,10 @@ class TPNDFactory {
                                TQZLFlowType aType);
   static TPNDFlow* AddFlow(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height,
                            TQZLFlowType aType);
+  // A table from (x1, y1) to (x1 + Width, y1 + Height) without columns; the layer's colour, pen
+  // width and back colour.
+  static TPNDTable* AddBaseTable(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  static TPNDTable* AddTable(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
   // A connector between the items of internal ids Id1 and Id2 at anchors Idx1 and Idx2, routed at
   // once; the layer's pen. An id naming an item without anchors raises EInvalidCast.
   static TPNDLink* AddBaseLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,

@@ -18,6 +18,7 @@
 #include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
 #include "render/symbol_component.h"
+#include "render/table_component.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -72,7 +73,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDImage>(K::itImage, "image"),
     Row<TPNDFlow>(K::itFlow, "flow-chart box"),
     Row<TPNDLink>(K::itLink, "connector"),
-    Pending(K::itTable, "table"),
+    Row<TPNDTable>(K::itTable, "table"),
     Row<TPNDPolyText>(K::itPolyText, "poly text"),
     Pending(K::itRank, "rating"),
     Pending(K::itNutriScore, "Nutri-Score"),

@@ -11,6 +11,7 @@
 #include "component/host_ui.h"
 #include "component/item_creation.h"
 #include "document/read_bracket.h"
+#include "render/table_component.h"
 #include "render/chart_components.h"
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
@@ -165,7 +166,9 @@ TPNDLink* TPondariVCL::AddLink(const std::string& Id1, const std::string& Id2, i
                                TQZLinkType aType) {
   return TPNDFactory::AddLink(*this, Id1, Id2, Idx1, Idx2, aType);
 }
-TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itTable); }
+TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseTable(*this, x1, y1, Width, Height);
+}
 TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t x1, int64_t y1) { return TPNDFactory::AddBasePolyText(*this, x1, y1); }
 TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
 TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }

@@ -324,7 +324,6 @@ TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
     std::function<void(TPondariVCL&)> create;
   };
   const Case cases[] = {
-      {"table", [](TPondariVCL& d) { d.NewTable(0, 0, 4, 2); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);

@@ -34,6 +34,7 @@
 #include "render/poly_text_component.h"
 #include "render/render_startup.h"
 #include "render/rich_text_component.h"
+#include "render/table_component.h"
 #include "render/text_components.h"
 
 namespace pnd::fuzz {
@@ -50,6 +51,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
     TQZLItemType::itCircle, TQZLItemType::itEllipse, TQZLItemType::itSector, TQZLItemType::itImage,
     TQZLItemType::itPolyText,
+    TQZLItemType::itTable,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -77,6 +79,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itSector: return TPNDSector::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itImage: return TPNDImage::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itTable: return TPNDTable::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -105,6 +108,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itSector: return TPNDSector::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itImage: return TPNDImage::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itTable: return TPNDTable::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
