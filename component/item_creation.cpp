@@ -10,6 +10,7 @@
 #include "foundation/json_values.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/gauge_components.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
@@ -71,9 +72,9 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDLink>(K::itLink, "connector"),
     Pending(K::itTable, "table"),
     Pending(K::itPolyText, "poly text"),
-    Pending(K::itRank, "rating"),
-    Pending(K::itNutriScore, "Nutri-Score"),
-    Pending(K::itLevel, "level gauge"),
+    Row<TPNDRank>(K::itRank, "rating"),
+    Row<TPNDNutriScore>(K::itNutriScore, "Nutri-Score"),
+    Row<TPNDLevel>(K::itLevel, "level gauge"),
     Pending(K::itSymbol, "symbol"),
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),

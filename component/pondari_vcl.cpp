@@ -20,6 +20,7 @@
 #include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -122,7 +123,9 @@ TPNDBaseItem* TPNDSharedVCL::NewSector2P(int64_t, int64_t, int64_t, int64_t, flo
 TPNDBaseItem* TPNDSharedVCL::NewSector3P(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, float, float) {
   RefuseItemKind(TQZLItemType::itSector);
 }
-TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itLevel); }
+TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t x1, int64_t y1, int64_t Radio) {
+  return TPNDFactory::AddBaseLevel(*this, x1, y1, Radio);
+}
 TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itEllipse); }
 
 TPNDBaseItem* TPNDSharedVCL::NewBarcode(int64_t x1, int64_t y1, const std::string& aCode, TQZLBarType aType) {
@@ -154,8 +157,12 @@ TPNDLink* TPondariVCL::AddLink(const std::string& Id1, const std::string& Id2, i
 }
 TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itTable); }
 TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPolyText); }
-TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
-TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
+TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseRank(*this, x1, y1, Width, Height);
+}
+TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseNutriScore(*this, x1, y1, Width, Height);
+}
 TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t, int64_t) { RefuseItemKind(TQZLItemType::itSymbol); }
 TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) {
   return TPNDFactory::AddBaseDim(*this, x1, y1, x2, y2, pX, pY);

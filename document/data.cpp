@@ -109,13 +109,13 @@ nlohmann::ordered_json ParseJsonObject(const std::string& aText) {
   return nlohmann::ordered_json::parse(aText, nullptr, false);
 }
 
-TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName, std::string_view aMarkers) {
   TDataBinding result;
   const std::string unassign = TPNDMsg::GetListValue("Unassign");
   if (!unassign.empty() && aName.find(unassign) != std::string::npos) return result;
   if (!aName.empty()) {
     for (const TPrefix& p : kPrefixes) {
-      if (aName.front() == p.marker) {
+      if (aName.front() == p.marker && aMarkers.find(p.marker) != std::string_view::npos) {
         result.fillType = p.type;
         result.field = aName.substr(1);
         return result;
