@@ -431,7 +431,9 @@ void TPNDBaseLevel::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
                   SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
                   SVGQuarterTurn(fAngle, sx, sy) + ">" + XMLEscape(fDText) + "</text>");
   }
-  if (GetPenWidth() > 0)
+  // A radial gauge shows its value as an arc in the rim's colour: a full rim over it would hide
+  // the value, so only the fluid kinds have one, as painted.
+  if (GetPenWidth() > 0 && IsFluid(fLevelType))
     svg.push_back("<circle cx=\"" + sx + "\" cy=\"" + sy + "\" r=\"" + sr + "\" fill=\"none\" " +
                   SVGStroke(GetColor()) + " stroke-width=\"" + W + "\"/>");
 }
