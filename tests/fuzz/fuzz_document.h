@@ -27,6 +27,7 @@
 #include "tests/fuzz/fuzz_require.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
+#include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -46,6 +47,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itDim,
     TQZLItemType::itRichText,
     TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
+    TQZLItemType::itLevel, TQZLItemType::itRank, TQZLItemType::itNutriScore,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -68,6 +70,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itLevel: return TPNDLevel::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itRank: return TPNDRank::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -91,6 +96,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itLevel: return TPNDLevel::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itRank: return TPNDRank::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
