@@ -357,7 +357,8 @@ void TPNDBaseLevel::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType a
   fUnderline = bR.ReadBoolean();
   fStrikeout = bR.ReadBoolean();
   fFontName = bR.ReadString();
-  fFontHeight = bR.ReadInt32();
+  // The setter's range, as the JSON reader applies it through the setter: no text of no size.
+  fFontHeight = std::max(bR.ReadInt32(), 1000);
   fFontColor = bR.ReadUInt32();
   fValue = FiniteSingle(bR.ReadSingle(), "the gauge's value");
   fMaximum = FiniteSingle(bR.ReadSingle(), "the gauge's maximum");

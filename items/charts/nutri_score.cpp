@@ -265,7 +265,9 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
                   " stroke-width=\"" + Wd + "\"/>");
   else
     svg.push_back(panel + " fill=\"none\" " + SVGStroke(outline) + " stroke-width=\"" + Wd + "\"/>");
-  if (lay.title) {
+  // Margins and gaps read from a file may leave no room: such a title or letter is left out
+  // rather than written at a negative size.
+  if (lay.title && lay.titleSize > 0) {
     static constexpr const char* kAnchor[] = {" text-anchor=\"start\"", " text-anchor=\"middle\"",
                                               " text-anchor=\"end\"", " text-anchor=\"middle\""};
     const std::string tx = N(lay.titleAt.X), ty = N(lay.titleAt.Y);
@@ -277,6 +279,7 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   }
   for (const TNutriCell& c : lay.cells) {
     const TRectF& r = c.rect;
+    if (!(r.Width() >= 0) || !std::isfinite(r.Width())) continue;
     const TAlphaColor fill = fBlackWhite ? (c.current ? kBlack : kWhite) : fColors[c.index];
     const TAlphaColor letter = fBlackWhite ? (c.current ? kWhite : kBlack) : (c.current ? fValueColor : fCharColor);
     const std::string rect = "<rect x=\"" + N(r.Left) + "\" y=\"" + N(r.Top) + "\" width=\"" + N(r.Width()) +
@@ -286,6 +289,7 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     else
       svg.push_back(rect + " stroke-width=\"0\"/>");
     const float size = r.Height() - 2 * GapValue();
+    if (!(size > 0)) continue;
     const TPointF m = r.CenterPoint();
     const std::string cx = N(m.X), cy = N(m.Y);
     svg.push_back("<text x=\"" + cx + "\" y=\"" + N(SVGBaselineY(m.Y, TSVGBaseline::sbCentral, size, fFace)) +
