@@ -18,13 +18,13 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 
+#include "bench/render/bench_app.h"
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "render/draw_context.h"
 #include "render/gauge_components.h"
 #include "render/paint_fonts.h"
-#include "render/render_startup.h"
 #include "render/shape_painters.h"
 
 namespace {
@@ -34,17 +34,7 @@ using namespace pnd;
 constexpr int kDpi = 300;
 constexpr double kWidthMM = 210, kHeightMM = 297;
 
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "gauge_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    StartupRender();
-    return new QGuiApplication(argc, argv);
-  }();
-  return *app;
-}
+using bench::App;
 
 struct Sheet {
   std::unique_ptr<TPondariVCL> doc;

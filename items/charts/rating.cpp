@@ -203,7 +203,9 @@ void TPNDBaseRank::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fRankPos = EnumFromOrdinal<RP>(bR.ReadInt16());
   fGap = bR.ReadInt32();
   fPosition = bR.ReadUInt16();
-  fMaximum = bR.ReadUInt16();
+  // At most the setter's 50 cells, so that a record cannot ask for tens of thousands of cells on
+  // every paint; 0 stays 0 (no cells).
+  fMaximum = std::min<uint16_t>(bR.ReadUInt16(), 50);
   fEmptyColor = bR.ReadUInt32();
   fDrawEmpty = bR.ReadBoolean();
   fField = bR.ReadString();

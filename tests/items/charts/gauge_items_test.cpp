@@ -295,6 +295,13 @@ TEST(RatingItem, MaximumZeroAndTinyOrHugeSizesWriteNoBadCell) {
   TPNDBaseItem* zero = ReadRecord(*doc, rec);
   ASSERT_NE(zero, nullptr);
   EXPECT_TRUE(SvgOf(*zero).empty());
+  // A record asking for 65535 cells gets the setter's 50.
+  rec[at] = '\xFF';
+  rec[at + 1] = '\xFF';
+  auto* many = dynamic_cast<TPNDRank*>(ReadRecord(*doc, rec));
+  ASSERT_NE(many, nullptr);
+  EXPECT_EQ(many->Maximum(), 50);
+  EXPECT_EQ(many->Cells(3).size(), 50u);
   TPNDRank& tiny = Rating(*doc, 0, 0, 10, 10);
   EXPECT_TRUE(SvgOf(tiny).empty());
   TPNDRank& huge = Rating(*doc, std::numeric_limits<int64_t>::min() / 2, 0, std::numeric_limits<int64_t>::max(), 1);
