@@ -21,6 +21,7 @@
 #include "render/dimension_component.h"
 #include "render/image_component.h"
 #include "render/chart_components.h"
+#include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -650,6 +651,52 @@ TPNDTable* TPNDFactory::AddBaseTable(TPNDBaseLabel& aOwner, int64_t x1, int64_t 
 TPNDTable* TPNDFactory::AddTable(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseTable(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1), SatSub(ToBase(aOwner, y1 + Height), by1));
+// ---- Gauges, ratings and Nutri-Score labels ----
+
+namespace {
+
+template <class T>
+T* FinishShaded(TPNDBaseLabel& aOwner, T& aItem) {
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(aItem, layer);
+  aItem.SetBackColor(layer.BackColor());
+  return Finish(aOwner, aItem);
+}
+
+}  // namespace
+
+TPNDLevel* TPNDFactory::AddBaseLevel(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio) {
+  return FinishShaded(aOwner, CreatePlaced<TPNDLevel>(aOwner, {{SatSub(x1, Radio), SatSub(y1, Radio)},
+                                                                {SatAdd(x1, Radio), SatAdd(y1, Radio)}}));
+}
+
+// The corners are the conversions of the sums in the document's unit.
+TPNDLevel* TPNDFactory::AddLevel(TPNDBaseLabel& aOwner, float x1, float y1, float Radio) {
+  auto& item = CreatePlaced<TPNDLevel>(aOwner, {{ToBase(aOwner, x1 - Radio), ToBase(aOwner, y1 - Radio)},
+                                                {ToBase(aOwner, x1 + Radio), ToBase(aOwner, y1 + Radio)}});
+  return FinishShaded(aOwner, item);
+}
+
+TPNDRank* TPNDFactory::AddBaseRank(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return FinishShaded(aOwner, CreatePlaced<TPNDRank>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}}));
+}
+
+TPNDRank* TPNDFactory::AddRank(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseRank(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
+                     SatSub(ToBase(aOwner, y1 + Height), by1));
+}
+
+TPNDNutriScore* TPNDFactory::AddBaseNutriScore(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                               int64_t Height) {
+  return FinishShaded(aOwner,
+                      CreatePlaced<TPNDNutriScore>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}}));
+}
+
+TPNDNutriScore* TPNDFactory::AddNutriScore(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBaseNutriScore(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
+                           SatSub(ToBase(aOwner, y1 + Height), by1));
 }
 
 namespace {

@@ -32,7 +32,10 @@ class TPNDSector;
 class TPNDDim;
 class TPNDDataMatrix;
 class TPNDFlow;
+class TPNDLevel;
 class TPNDLink;
+class TPNDNutriScore;
+class TPNDRank;
 class TPNDLine;
 class TPNDPDF417;
 class TPNDParagraph;
@@ -66,6 +69,15 @@ class TPNDFactory {
   // width and back colour.
   static TPNDTable* AddBaseTable(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
   static TPNDTable* AddTable(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+  // A level gauge in the square around the centre (x1, y1) of radius Radio; a rating and a
+  // Nutri-Score label from (x1, y1) to (x1 + Width, y1 + Height). The layer's pen and back colour.
+  static TPNDLevel* AddBaseLevel(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Radio);
+  static TPNDLevel* AddLevel(TPNDBaseLabel& aOwner, float x1, float y1, float Radio);
+  static TPNDRank* AddBaseRank(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  static TPNDRank* AddRank(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+  static TPNDNutriScore* AddBaseNutriScore(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                           int64_t Height);
+  static TPNDNutriScore* AddNutriScore(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
   // A connector between the items of internal ids Id1 and Id2 at anchors Idx1 and Idx2, routed at
   // once; the layer's pen. An id naming an item without anchors raises EInvalidCast.
   static TPNDLink* AddBaseLink(TPNDBaseLabel& aOwner, int32_t Id1, int32_t Id2, int16_t Idx1, int16_t Idx2,

@@ -11,6 +11,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/image_component.h"
+#include "render/gauge_components.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
@@ -75,9 +76,9 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDLink>(K::itLink, "connector"),
     Row<TPNDTable>(K::itTable, "table"),
     Row<TPNDPolyText>(K::itPolyText, "poly text"),
-    Pending(K::itRank, "rating"),
-    Pending(K::itNutriScore, "Nutri-Score"),
-    Pending(K::itLevel, "level gauge"),
+    Row<TPNDRank>(K::itRank, "rating"),
+    Row<TPNDNutriScore>(K::itNutriScore, "Nutri-Score"),
+    Row<TPNDLevel>(K::itLevel, "level gauge"),
     Row<TPNDSymbol>(K::itSymbol, "symbol"),
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),

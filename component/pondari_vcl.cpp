@@ -23,6 +23,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/image_component.h"
+#include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -134,7 +135,9 @@ TPNDBaseItem* TPNDSharedVCL::NewSector3P(int64_t x1, int64_t y1, int64_t x2, int
                                          float aStart, float aSweep) {
   return TPNDFactory::AddBaseSector3P(*this, x1, y1, x2, y2, x3, y3, aStart, aSweep);
 }
-TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itLevel); }
+TPNDBaseItem* TPNDSharedVCL::NewLevel(int64_t x1, int64_t y1, int64_t Radio) {
+  return TPNDFactory::AddBaseLevel(*this, x1, y1, Radio);
+}
 TPNDBaseItem* TPNDSharedVCL::NewEllipse(int64_t x1, int64_t y1, int64_t RadioX, int64_t RadioY) {
   return TPNDFactory::AddBaseEllipse(*this, x1, y1, RadioX, RadioY);
 }
@@ -170,12 +173,16 @@ TPNDBaseItem* TPNDSharedVCL::NewTable(int64_t x1, int64_t y1, int64_t Width, int
   return TPNDFactory::AddBaseTable(*this, x1, y1, Width, Height);
 }
 TPNDBaseItem* TPNDSharedVCL::NewPolyText(int64_t x1, int64_t y1) { return TPNDFactory::AddBasePolyText(*this, x1, y1); }
-TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itRank); }
-TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itNutriScore); }
 TPNDBaseItem* TPNDSharedVCL::NewSymbol(int64_t x1, int64_t y1) { return TPNDFactory::AddBaseSymbol(*this, x1, y1); }
 std::unique_ptr<TPNDBaseLibSymbol> TPNDSharedVCL::NewLibSymbol() const { return std::make_unique<TPNDLibSymbol>(); }
 bool TPNDSharedVCL::LoadLibSymbol(const std::string& aFile, const std::string& aKey, bool aByGuid) {
   return LoadLibSymbolInto(*this, aFile, aKey, aByGuid);
+}
+TPNDBaseItem* TPNDSharedVCL::NewRank(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseRank(*this, x1, y1, Width, Height);
+}
+TPNDBaseItem* TPNDSharedVCL::NewNutriScore(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBaseNutriScore(*this, x1, y1, Width, Height);
 }
 TPNDBaseItem* TPNDSharedVCL::NewDim(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t pX, int64_t pY) {
   return TPNDFactory::AddBaseDim(*this, x1, y1, x2, y2, pX, pY);

@@ -116,6 +116,7 @@ void TPNDColorCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 1: if (auto* i = dynamic_cast<TPND2DItem*>(&aReceiver)) v = i->GetBackColor(); break;
     case 2: if (auto* i = Facet<IQZLBack>(aReceiver)) v = i->GetBackColor(); break;
     case 3: if (auto* i = Facet<IQZLFont>(aReceiver)) v = i->GetFontColor(); break;
+    case 5: if (auto* i = Facet<IQZLValueColor>(aReceiver)) v = i->GetValueColor(); break;
     case 6: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetFromColor(); break;
     case 7: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->GetToColor(); break;
     case 8: if (auto* i = Facet<IQZLLinkTerm>(aReceiver)) v = i->GetFromColor(); break;
@@ -133,6 +134,7 @@ void TPNDColorCmd::Apply() {
     case 1: if (auto* i = dynamic_cast<TPND2DItem*>(r)) i->SetBackColor(fColor); break;
     case 2: if (auto* i = Facet<IQZLBack>(*r)) i->SetBackColor(fColor); break;
     case 3: if (auto* i = Facet<IQZLFont>(*r)) i->SetFontColor(fColor); break;
+    case 5: if (auto* i = Facet<IQZLValueColor>(*r)) i->SetValueColor(fColor); break;
     case 6: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetFromColor(fColor); break;
     case 7: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetToColor(fColor); break;
     case 8: if (auto* i = Facet<IQZLLinkTerm>(*r)) i->SetFromColor(fColor); break;

@@ -114,12 +114,12 @@ bool DataNameUnassigns(const std::string& aName) {
   return !unassign.empty() && aName.find(unassign) != std::string::npos;
 }
 
-TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName) {
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName, std::string_view aMarkers) {
   TDataBinding result;
   if (DataNameUnassigns(aName)) return result;
   if (!aName.empty()) {
     for (const TPrefix& p : kPrefixes) {
-      if (aName.front() == p.marker) {
+      if (aName.front() == p.marker && aMarkers.find(p.marker) != std::string_view::npos) {
         result.fillType = p.type;
         result.field = aName.substr(1);
         return result;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,15 @@ class TPNDBaseLabel;
 // (ftNone, empty field); an empty catalogue text is contained in every name, so it unbinds none.
 // A first character "@", "{", "~", "=" or "?" selects a counter, JSON (or CSV), a dataset field,
 // a value list or a question and is cut off; any other name is bound as it stands with aType.
+// aMarkers names the prefixes a kind knows: a kind without value lists keeps "=Name" whole.
 struct TDataBinding {
   TQZLFillType fillType = TQZLFillType::ftNone;
   std::string field;
 };
-TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName);
+inline constexpr std::string_view kAllDataMarkers = "@{~=?";
+inline constexpr std::string_view kDataMarkersNoList = "@{~?";
+TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName,
+                           std::string_view aMarkers = kAllDataMarkers);
 // The first rule of ParseDataName alone, for kinds with markers of their own: whether aName
 // contains the catalogue's non-empty "Unassign" text.
 bool DataNameUnassigns(const std::string& aName);

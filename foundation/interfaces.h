@@ -197,6 +197,15 @@ class IQZLBack {
   ~IQZLBack() = default;
 };
 
+// The colour of a chart's value (a gauge's liquid), restored by colour commands of index 5.
+class IQZLValueColor {
+ public:
+  virtual TAlphaColor GetValueColor() const = 0;
+  virtual void SetValueColor(TAlphaColor Value) = 0;
+ protected:
+  ~IQZLValueColor() = default;
+};
+
 class IQZLWidthHeight {
  public:
   virtual float GetHeight() const = 0;

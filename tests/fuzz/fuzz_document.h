@@ -28,6 +28,7 @@
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/image_component.h"
+#include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
 #include "render/point_component.h"
@@ -52,6 +53,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itCircle, TQZLItemType::itEllipse, TQZLItemType::itSector, TQZLItemType::itImage,
     TQZLItemType::itPolyText,
     TQZLItemType::itTable,
+    TQZLItemType::itLevel, TQZLItemType::itRank, TQZLItemType::itNutriScore,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -80,6 +82,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itImage: return TPNDImage::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itTable: return TPNDTable::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itLevel: return TPNDLevel::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itRank: return TPNDRank::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -109,6 +114,9 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itImage: return TPNDImage::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPolyText: return TPNDPolyText::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itTable: return TPNDTable::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itLevel: return TPNDLevel::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itRank: return TPNDRank::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
