@@ -21,6 +21,7 @@
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -121,6 +122,23 @@ TPNDRectangle* TPNDFactory::AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, 
 TPNDRectangle* TPNDFactory::AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseRectangle(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1);
+}
+
+TPNDPackage* TPNDFactory::AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                         int64_t Height) {
+  auto& item = CreatePlaced<TPNDPackage>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(item, layer);
+  item.SetBackColor(layer.BackColor());
+  item.SetFontColor(layer.FontColor());
+  item.NotifyRecalc();
+  return Finish(aOwner, item);
+}
+
+TPNDPackage* TPNDFactory::AddPackage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBasePackage(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
+                        SatSub(ToBase(aOwner, y1 + Height), by1));
 }
 
 TPNDText* TPNDFactory::AddBaseText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1) {

@@ -31,6 +31,7 @@ class TPNDFlow;
 class TPNDLink;
 class TPNDLine;
 class TPNDPDF417;
+class TPNDPackage;
 class TPNDParagraph;
 class TPNDPoint;
 class TPNDPolygon;
@@ -131,6 +132,11 @@ class TPNDFactory {
   static TPNDRectangle* AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height);
   static TPNDRectangle* AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+  // A packaging drawing from (x1, y1) to (x1 + Width, y1 + Height); the layer's colour, pen width,
+  // back colour and font colour. The new item is reported for recalculation, so that its font
+  // metrics exist before anything is drawn or written.
+  static TPNDPackage* AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  static TPNDPackage* AddPackage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
 
   // Both points at the anchor (x1, y1); the layer's colour and font (name, height, colour, bold,
   // italic). The size comes from the first recalculation.

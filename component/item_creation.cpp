@@ -13,6 +13,7 @@
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -78,7 +79,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),
     Pending(K::itSector, "sector"),
-    Pending(K::itPackage, "packaging"),
+    Row<TPNDPackage>(K::itPackage, "packaging"),
     Row<TPNDRichText>(K::itRichText, "rich text"),
 }};
 
