@@ -131,7 +131,7 @@ TPNDPackage* TPNDFactory::AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int6
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
   item.SetFontColor(layer.FontColor());
-  item.NotifyRecalc();
+  item.Recalc(2);
   return Finish(aOwner, item);
 }
 

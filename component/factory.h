@@ -133,8 +133,8 @@ class TPNDFactory {
                                          int64_t Height);
   static TPNDRectangle* AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
   // A packaging drawing from (x1, y1) to (x1 + Width, y1 + Height); the layer's colour, pen width,
-  // back colour and font colour. The new item is reported for recalculation, so that its font
-  // metrics exist before anything is drawn or written.
+  // back colour and font colour. The new item is recalculated at once, so that its font metrics
+  // exist before anything is drawn or written.
   static TPNDPackage* AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
   static TPNDPackage* AddPackage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
 
