@@ -1,5 +1,6 @@
 #include "items/charts/package.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -246,7 +247,9 @@ json TPNDBasePackage::WriteJson() const {
 void TPNDBasePackage::ReadJson(int32_t aVersion, const json& aJson) {
   TPND2DItem::ReadJson(aVersion, aJson);
   fLineType = EnumFromOrdinal<TQZLineType>(JsonInt64(aJson, "LineType"));
-  SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
+  // A stored radius is kept as it is, also beyond half the height, as the binary reader keeps it;
+  // only an edit is limited by the height.
+  fRadio = QZLab().SetVal(static_cast<float>(JsonDouble(aJson, "Radio")), false);
   fStyle = EnumFromOrdinal<TQZLPackageStyle>(JsonInt64(aJson, "Style"));
   fPart.Width = JsonSize(aJson, "Width", fID);
   fPart.Length = JsonSize(aJson, "Length", fID);
@@ -314,8 +317,10 @@ void TPNDBasePackage::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fNameLength = bR.ReadString();
   fNameHeight = bR.ReadString();
   fBoxColor = bR.ReadUInt32();
-  fFontHSizes = bR.ReadInt32();
-  fFontHBox = bR.ReadInt32();
+  // The setters' range, as the JSON reader applies it through the setters: a record's height
+  // below 1 mm reads as 1 mm, so that both forms of one item agree.
+  fFontHSizes = std::max(bR.ReadInt32(), 1000);
+  fFontHBox = std::max(bR.ReadInt32(), 1000);
   fFontColor = bR.ReadUInt32();
   if (aVersion >= 3100) {
     fField = bR.ReadString();

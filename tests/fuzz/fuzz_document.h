@@ -29,6 +29,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/render_startup.h"
 #include "render/rich_text_component.h"
@@ -46,6 +47,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itDim,
     TQZLItemType::itRichText,
     TQZLItemType::itPDF417, TQZLItemType::itDataMatrix, TQZLItemType::itQRCode,
+    TQZLItemType::itPackage,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -68,6 +70,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPackage: return TPNDPackage::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -91,6 +94,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itPDF417: return TPNDPDF417::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itDataMatrix: return TPNDDataMatrix::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itQRCode: return TPNDQRCode::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPackage: return TPNDPackage::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
