@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include "document/base_label.h"
@@ -291,21 +292,22 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
   drw.kP.antiAlias = true;
   drw.kP.color = fBoxColor;
   const double kx = pw / W, ky = ph / L;
+  // One path of every hole and slot: one stroke for all of them.
+  QPainterPath shapes;
   for (const TDrillPoint& h : part.DrillPoints) {
     const QPointF c(pl + h.X * kx, pt + ph - h.Y * ky);
     const double r = h.Diameter * kx / 2;
     if (!Near(c) || !Near(r)) continue;
-    QPainterPath circle;
-    circle.addEllipse(c, r, r);
-    SkDrawPath(drw, circle);
+    shapes.addEllipse(c, r, r);
   }
   for (const TSlot& sl : part.Slots) {
     const TSlotPolygon q = TDraw2D::CalculateSlotPolygon(pl + sl.X1 * kx, pt + ph - sl.Y1 * ky, pl + sl.X2 * kx,
                                                          pt + ph - sl.Y2 * ky, sl.Diameter * kx);
     const QPointF q0(q[0].X, q[0].Y), q1(q[1].X, q[1].Y), q2(q[2].X, q[2].Y), q3(q[3].X, q[3].Y);
     if (!Near(q0) || !Near(q1) || !Near(q2) || !Near(q3)) continue;
-    SkDrawPath(drw, Closed({q0, q1, q2, q3}));
+    shapes.addPolygon(QPolygonF({q0, q1, q2, q3, q0}));
   }
+  SkDrawPath(drw, shapes);
 }
 
 void TPNDPackage::Print(TPNDBaseDraw& base) {
@@ -465,11 +467,12 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
   const auto ox = [&](double v) { return Round(pw * v / W); };
   const auto oy = [&](double v) { return Round(ph * v / L); };
   const double bl = BaseToDrawX(drw, P.Left) + drw.DX, bb = BaseToDrawY(drw, P.Bottom) + drw.DY;
+  QPainterPath shapes;
   for (const TDrillPoint& h : part.DrillPoints) {
     const double D = BaseToDrawX(drw, ox(h.Diameter));
     const double x = bl + BaseToDrawX(drw, ox(h.X)) - D / 2, y = bb - BaseToDrawY(drw, oy(h.Y)) - D / 2;
     if (!Near(x) || !Near(y) || !Near(D)) continue;
-    GPDrawEllipse(drw, static_cast<float>(x), static_cast<float>(y), static_cast<float>(D), static_cast<float>(D));
+    shapes.addEllipse(QRectF(x, y, D, D));
   }
   for (const TSlot& sl : part.Slots) {
     const TSlotPolygon q = TDraw2D::CalculateSlotPolygon(
@@ -477,13 +480,10 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
         bb - BaseToDrawY(drw, oy(sl.Y2)), BaseToDrawX(drw, ox(sl.Diameter)));
     const QPointF q0(q[0].X, q[0].Y), q1(q[1].X, q[1].Y), q2(q[2].X, q[2].Y), q3(q[3].X, q[3].Y);
     if (!Near(q0) || !Near(q1) || !Near(q2) || !Near(q3)) continue;
-    QPainterPath path(q0);
-    path.lineTo(q1);
-    path.lineTo(q2);
-    path.lineTo(q3);
-    path.lineTo(q0);
-    GPDrawPath(drw, path);
+    // The five points: the outline closed by its first corner again.
+    shapes.addPolygon(QPolygonF({q0, q1, q2, q3, q0}));
   }
+  GPDrawPath(drw, shapes);
 }
 
 }  // namespace pnd

@@ -25,13 +25,13 @@ std::string_view Trim(std::string_view s) {
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // A plain decimal number: an optional sign, digits with an optional point (at least one digit),
-// an optional exponent. No blanks, no "inf" or "nan", no hexadecimal.
+// an optional exponent. No blanks, no "inf" or "nan", no hexadecimal. A comma counts as the point.
 bool PlainDecimal(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t digits = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
+  if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
     ++i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
   }
@@ -50,18 +50,22 @@ bool PlainDecimal(std::string_view s) {
 // number, or whose value lies beyond a Double (or, for aSingle, a Single), raises the conversion
 // message with the text as it was passed in.
 double NotationNumber(std::string_view aText, std::string_view aLabel, bool aSingle = false) {
-  std::string s(Trim(aText));
-  for (char& c : s)
-    if (c == ',') c = '.';
   const auto fail = [&]() -> EWoodNotationError {
     return EWoodNotationError("Error converting "s + Quoted(aText) + " to number in variable " + std::string(aLabel));
   };
-  if (!PlainDecimal(s)) throw fail();
-  const char* first = s.data();
-  if (*first == '+') ++first;
+  std::string_view t = Trim(aText);
+  if (!PlainDecimal(t)) throw fail();
+  if (t.front() == '+') t.remove_prefix(1);
+  // At most one comma passed the check above.
+  std::string dotted;
+  if (const size_t comma = t.find(','); comma != std::string_view::npos) {
+    dotted.assign(t);
+    dotted[comma] = '.';
+    t = dotted;
+  }
   double v = 0;
-  const auto [end, ec] = std::from_chars(first, s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) throw fail();
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) throw fail();
   if (aSingle && !std::isfinite(static_cast<float>(v))) throw fail();
   return v;
 }
@@ -197,40 +201,45 @@ void ParsePartNotation(std::string_view aText, bool aDrillStyle, TPackagePart& a
   if (Trim(aText).empty()) return;
   aPart.Width = aPart.Length = aPart.Height = 0;
   aPart.IsF1 = false;
-  std::vector<TDrillPoint> drills;
-  std::vector<TSlot> slots;
-  int line = 0;
-  size_t pos = 0;
-  while (pos <= aText.size()) {
-    // Lines end at CR, LF or CR LF.
-    size_t end = aText.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = aText.size();
-    const std::string_view raw = aText.substr(pos, end - pos);
-    pos = end + 1;
-    if (end < aText.size() && aText[end] == '\r' && pos < aText.size() && aText[pos] == '\n') ++pos;
-    if (line < std::numeric_limits<int>::max()) ++line;
-    const std::string_view text = Trim(raw);
-    if (text.empty()) continue;
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos)
-      throw EWoodNotationError("Error on line " + LineText(line) + ": missing separator \":\" in " + Quoted(text));
-    const std::string_view name = Trim(text.substr(0, colon));
-    const std::string_view value = Trim(text.substr(colon + 1));
-    if (name.empty()) throw EWoodNotationError("Error on line " + LineText(line) + ": empty variable name");
-    if (value.empty())
-      throw EWoodNotationError("Error at line " + LineText(line) + ": empty value for variable " + Quoted(name));
-    try {
-      Variable(name, value, line, aDrillStyle, aPart, drills, slots);
-    } catch (const EWoodNotationError& e) {
-      // The line number in front of whatever the variable's reading raised.
-      throw EWoodNotationError("Line " + LineText(line) + ": " + e.what());
+  // The records are collected in the part's own arrays (keeping their capacity); a failure
+  // empties them again, so that they hold something only after the whole text was read.
+  try {
+    int line = 0;
+    const size_t size = aText.size();
+    size_t pos = 0;
+    while (pos <= size) {
+      // Lines end at CR, LF or CR LF.
+      size_t end = pos;
+      while (end < size && aText[end] != '\r' && aText[end] != '\n') ++end;
+      const std::string_view raw = aText.substr(pos, end - pos);
+      pos = end + 1;
+      if (end < size && aText[end] == '\r' && pos < size && aText[pos] == '\n') ++pos;
+      if (line < std::numeric_limits<int>::max()) ++line;
+      const std::string_view text = Trim(raw);
+      if (text.empty()) continue;
+      const size_t colon = text.find(':');
+      if (colon == std::string_view::npos)
+        throw EWoodNotationError("Error on line " + LineText(line) + ": missing separator \":\" in " + Quoted(text));
+      const std::string_view name = Trim(text.substr(0, colon));
+      const std::string_view value = Trim(text.substr(colon + 1));
+      if (name.empty()) throw EWoodNotationError("Error on line " + LineText(line) + ": empty variable name");
+      if (value.empty())
+        throw EWoodNotationError("Error at line " + LineText(line) + ": empty value for variable " + Quoted(name));
+      try {
+        Variable(name, value, line, aDrillStyle, aPart, aPart.DrillPoints, aPart.Slots);
+      } catch (const EWoodNotationError& e) {
+        // The line number in front of whatever the variable's reading raised.
+        throw EWoodNotationError("Line " + LineText(line) + ": " + e.what());
+      }
     }
+    if (aPart.Width == 0) throw EWoodNotationError("The width needs to be defined (w)");
+    if (aPart.Length == 0) throw EWoodNotationError("The length has yet to be defined (l)");
+  } catch (...) {
+    aPart.DrillPoints.clear();
+    aPart.Slots.clear();
+    throw;
   }
-  if (aPart.Width == 0) throw EWoodNotationError("The width needs to be defined (w)");
-  if (aPart.Length == 0) throw EWoodNotationError("The length has yet to be defined (l)");
   if (aDrillStyle) aPart.Height = 0;
-  aPart.DrillPoints = std::move(drills);
-  aPart.Slots = std::move(slots);
 }
 
 }  // namespace pnd

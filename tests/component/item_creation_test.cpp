@@ -22,6 +22,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
@@ -97,6 +98,12 @@ const std::vector<Kind>& Kinds() {
        [](TPNDBaseItem& i) { dynamic_cast<TPNDDataMatrix&>(i).SetVertAlign(TQZLVertAlign::vaCenter); }},
       {"QR code", TQZLItemType::itQRCode, [](TPondariVCL& d) { return d.NewQRCode(1000, 2000, "https://example.org"); },
        [](TPNDBaseItem& i) { dynamic_cast<TPNDQRCode&>(i).SetEncoding(TQRCodeEncoding::UTF8BOM); }},
+      {"packaging", TQZLItemType::itPackage, [](TPondariVCL& d) { return d.NewPackage(1000, 2000, 60000, 40000); },
+       [](TPNDBaseItem& i) {
+         auto& p = dynamic_cast<TPNDPackage&>(i);
+         p.SetStyle(TQZLPackageStyle::poPartDrillDim);
+         p.SetDataValue("w: 100\nl: 50\nd: \"A\",10,5,8,12\ns: \"S\",1,2,3,4,5,6");
+       }},
   };
   return kinds;
 }
@@ -231,7 +238,7 @@ TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
     int32_t code;
     const char* kind;
   };
-  const Case cases[] = {{8, "circle"}, {16, "image"}, {27 + 128, "sector"}, {28, "packaging"}};
+  const Case cases[] = {{8, "circle"}, {16, "image"}, {27 + 128, "sector"}};
   const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
     try {
       aCreate();
