@@ -42,14 +42,14 @@ bool Drawable(const TPackagePart& aPart) {
   return aPart.Height != 0 || (aPart.Width > 0 && aPart.Length > 0);
 }
 
-// The texts of the drawing in one face and size. Each is placed by its baseline start in the
-// painter's coordinates, turned by aDegrees around that point.
+// The texts of the drawing in one face and size, placed by their baseline start (screen) or by
+// their top line (paper), turned by aDegrees around that point.
 struct TTextPen {
   QPainter& painter;
   const TPaintFace& face;
   double em;
   TAlphaColor color;
-  double outline;  // 1 on screen (filled glyphs with a 1-pixel outline), 0 on paper
+  bool paper;  // placed by the top line, glyphs without the screen's 1-pixel outline
 
   bool Valid() const { return std::isfinite(em) && em > 0; }
   double Width(const std::string& s) const { return Valid() ? PaintTextWidth(face, s, em) : 0; }
@@ -58,17 +58,8 @@ struct TTextPen {
     painter.save();
     painter.translate(x, y);
     if (aDegrees != 0) painter.rotate(aDegrees);
-    PaintText(painter, face, s, em, color, outline, false);
-    painter.restore();
-  }
-  // Placed by its top line instead (printed texts).
-  void Top(double x, double y, const std::string& s, double aDegrees = 0) const {
-    if (!Valid() || s.empty() || !Near(x) || !Near(y)) return;
-    painter.save();
-    painter.translate(x, y);
-    if (aDegrees != 0) painter.rotate(aDegrees);
-    painter.translate(0, em * FaceAscent(face));
-    PaintText(painter, face, s, em, color, outline, false);
+    if (paper) painter.translate(0, em * FaceAscent(face));
+    PaintText(painter, face, s, em, color, paper ? 0.0 : 1.0, false);
     painter.restore();
   }
 };
@@ -94,15 +85,29 @@ void FlatTextChoice(const TPackagePart& aPart, const TSizeTexts& t, bool aWide, 
   aLeft = aWide ? smaller : larger;
 }
 
-TShapeStyle FrameStyle(const TPNDBasePackage& aItem) {
-  TShapeStyle s;
-  s.color = aItem.GetColor();
-  s.penWidth = aItem.GetPenWidth();
-  s.lineType = aItem.GetLineType();
-  s.state = aItem.State();
-  s.filled = aItem.GetFilled();
-  s.backColor = aItem.GetBackColor();
-  return s;
+// The size table: names from x0, values ending at xR (pushed right when a name, the gap and the
+// widest value do not fit), rows of step H around y0.
+void SizeTable(const TTextPen& pen, const TPNDBasePackage& aItem, const TSizeTexts& t, bool aHeight, double x0,
+               double xR, double gap, double y0, double H) {
+  const double nameW = std::max({pen.Width(aItem.NameWidth()), pen.Width(aItem.NameLength()),
+                                 pen.Width(aItem.NameHeight())});
+  double valW = std::max(pen.Width(t.w), pen.Width(t.l));
+  if (aHeight) valW = std::max(valW, pen.Width(t.h));
+  if (x0 + nameW + gap + valW > xR) xR = x0 + nameW + gap + valW;
+  const auto value = [&](const std::string& s, double y) { pen.At(xR - pen.Width(s), y, s); };
+  if (aHeight) {
+    pen.At(x0, y0 - 3 * H, aItem.NameWidth());
+    value(t.w, y0 - 2 * H);
+    pen.At(x0, y0 - H, aItem.NameLength());
+    value(t.l, y0);
+    pen.At(x0, y0 + H, aItem.NameHeight());
+    value(t.h, y0 + 2 * H);
+  } else {
+    pen.At(x0, y0 - 2 * H, aItem.NameWidth());
+    value(t.w, y0 - H);
+    pen.At(x0, y0, aItem.NameLength());
+    value(t.l, y0 + H);
+  }
 }
 
 QPainterPath Closed(std::initializer_list<QPointF> aPoints) {
@@ -146,7 +151,7 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
   if (d == nullptr || d->kC == nullptr) return;
   TPNDDraw& drw = *d;
   const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  DrawRectangle(drw, p1, p2, GetRadio(), fRadio, FrameStyle(*this));
+  DrawRectangle(drw, p1, p2, GetRadio(), fRadio, FilledShapeStyleOf(*this, fLineType));
   QPainter& painter = *drw.kC;
   const TPackagePart& part = fPart;
   const TSizeTexts sizes = SizeTextsOf(*this, part);
@@ -160,32 +165,13 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
   // The size table.
   if (HasLegend(fStyle)) {
     left = c1.x() + BaseToDrawX(drw, legendWidth);
-    const TTextPen pen{painter, face, GetFontHeightSize() * drw.MMyToPto * fRatioSizes, fFontColor, 1.0};
-    const double x0 = c1.x() + BaseToDrawX(drw, 2000);
-    double xR = c1.x() + BaseToDrawX(drw, legendWidth);
-    const double gap = BaseToDrawX(drw, 1500);
-    const double nameW = std::max({pen.Width(fNameWidth), pen.Width(fNameLength), pen.Width(fNameHeight)});
-    double valW = std::max(pen.Width(sizes.w), pen.Width(sizes.l));
-    if (part.Height != 0) valW = std::max(valW, pen.Width(sizes.h));
-    if (x0 + nameW + gap + valW > xR) xR = x0 + nameW + gap + valW;
+    const TTextPen pen{painter, face, GetFontHeightSize() * drw.MMyToPto * fRatioSizes, fFontColor, false};
     const double H = std::max({static_cast<double>(BaseToDrawY(drw, int64_t{fAscSizes} + fDesSizes)),
                                1.2 * pen.Width("Hg"), 1.0});
     const double y0 = c1.y() + BaseToDrawY(drw, Round(static_cast<long double>(BH) * 0.5L)) +
                       BaseToDrawY(drw, fAscSizes);
-    const auto value = [&](const std::string& s, double y) { pen.At(xR - pen.Width(s), y, s); };
-    if (part.Height != 0) {
-      pen.At(x0, y0 - 3 * H, fNameWidth);
-      value(sizes.w, y0 - 2 * H);
-      pen.At(x0, y0 - H, fNameLength);
-      value(sizes.l, y0);
-      pen.At(x0, y0 + H, fNameHeight);
-      value(sizes.h, y0 + 2 * H);
-    } else {
-      pen.At(x0, y0 - 2 * H, fNameWidth);
-      value(sizes.w, y0 - H);
-      pen.At(x0, y0, fNameLength);
-      value(sizes.l, y0 + H);
-    }
+    SizeTable(pen, *this, sizes, part.Height != 0, c1.x() + BaseToDrawX(drw, 2000), c1.x() + BaseToDrawX(drw, legendWidth),
+              BaseToDrawX(drw, 1500), y0, H);
   }
 
   // The drawing area and the font of the drawing's texts.
@@ -204,7 +190,7 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
     bottom -= BaseToDrawY(drw, m);
   }
   const double em = (dimPart ? GetFontHeightSize() * fRatioSizes : GetFontHeightBox() * fRatioBox) * drw.MMyToPto;
-  const TTextPen pen{painter, face, em, fFontColor, 1.0};
+  const TTextPen pen{painter, face, em, fFontColor, false};
   if (!Drawable(part)) return;
   const double W = part.Width, L = part.Length, Hh = part.Height;
 
@@ -327,7 +313,7 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
   }
   const TPackagePart& part = *shown;
   const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  PrintRectangle(drw, p1, p2, GetRadio(), fRadio, FrameStyle(*this));
+  PrintRectangle(drw, p1, p2, GetRadio(), fRadio, FilledShapeStyleOf(*this, fLineType));
   if (drw.aC == nullptr) return;
   QPainter& painter = *drw.aC;
   const TSizeTexts sizes = SizeTextsOf(*this, part);
@@ -343,31 +329,12 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
 
   if (HasLegend(fStyle)) {
     R.Left = SatAdd(p1.bX, legendWidth);
-    const TTextPen pen{painter, face, pixels(GetFontHeightSize(), fRatioSizes), fFontColor, 0.0};
-    const double x0 = px(p1.bX) + BaseToPrintX(drw, 2000);
-    double xR = px(p1.bX) + BaseToPrintX(drw, legendWidth);
-    const double gap = BaseToPrintX(drw, 1500);
-    const double nameW = std::max({pen.Width(fNameWidth), pen.Width(fNameLength), pen.Width(fNameHeight)});
-    double valW = std::max(pen.Width(sizes.w), pen.Width(sizes.l));
-    if (part.Height != 0) valW = std::max(valW, pen.Width(sizes.h));
-    if (x0 + nameW + gap + valW > xR) xR = x0 + nameW + gap + valW;
+    const TTextPen pen{painter, face, pixels(GetFontHeightSize(), fRatioSizes), fFontColor, true};
     // The text height of a line is the font's ascent plus descent.
     const double H = std::max<double>(BaseToPrintY(drw, int64_t{fAscSizes} + fDesSizes), 1);
-    const double y0 = py(p1.bY) + BaseToPrintY(drw, Round(static_cast<long double>(BH) * 0.5L));
-    const auto value = [&](const std::string& s, double y) { pen.Top(xR - pen.Width(s), y, s); };
-    if (part.Height != 0) {
-      pen.Top(x0, y0 - 3 * H, fNameWidth);
-      value(sizes.w, y0 - 2 * H);
-      pen.Top(x0, y0 - H, fNameLength);
-      value(sizes.l, y0);
-      pen.Top(x0, y0 + H, fNameHeight);
-      value(sizes.h, y0 + 2 * H);
-    } else {
-      pen.Top(x0, y0 - 2 * H, fNameWidth);
-      value(sizes.w, y0 - H);
-      pen.Top(x0, y0, fNameLength);
-      value(sizes.l, y0 + H);
-    }
+    SizeTable(pen, *this, sizes, part.Height != 0, px(p1.bX) + BaseToPrintX(drw, 2000),
+              px(p1.bX) + BaseToPrintX(drw, legendWidth), BaseToPrintX(drw, 1500),
+              py(p1.bY) + BaseToPrintY(drw, Round(static_cast<long double>(BH) * 0.5L)), H);
   }
 
   const bool dimPart = fStyle == PS::poPartDrillDim;
@@ -383,7 +350,7 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
   }
   const TTextPen pen{painter, face,
                      dimPart ? pixels(GetFontHeightSize(), fRatioSizes) : pixels(GetFontHeightBox(), fRatioBox),
-                     fFontColor, 0.0};
+                     fFontColor, true};
   if (!Drawable(part)) return;
   const long double W = part.Width, L = part.Length, Hh = part.Height;
 
@@ -428,11 +395,11 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
     }
     GPSetLineType(drw, TQZLineType::iiSolid, 0.2f);
     const int64_t mh = Midway(Y(W, 0, Hh), Y(W, 0, 0));
-    pen.Top(px(X(W, 0)), py(mh) + std::trunc(pen.Width(sizes.h) / 2), sizes.h, 270);
+    pen.At(px(X(W, 0)), py(mh) + std::trunc(pen.Width(sizes.h) / 2), sizes.h, 270);
     const int64_t lx = Midway(X(0, 0), X(0, L)), ly = Midway(Y(0, 0, Hh), Y(0, L, Hh));
-    pen.Top(px(lx) - pen.Width(sizes.l), py(ly), sizes.l);
+    pen.At(px(lx) - pen.Width(sizes.l), py(ly), sizes.l);
     const int64_t wx = Midway(X(0, 0), X(W, 0)), wy = Midway(Y(0, 0, Hh), Y(W, 0, Hh));
-    pen.Top(px(wx), py(wy), sizes.w);
+    pen.At(px(wx), py(wy), sizes.w);
     return;
   }
 
@@ -455,9 +422,9 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
   if (fStyle != PS::poPartDrill) {
     std::string under, leftText;
     FlatTextChoice(part, sizes, PH < PW, under, leftText);
-    pen.Top(px(SatAdd(P.Left, PW / 2)) - std::trunc(pen.Width(under) / 2), py(P.Bottom) + BaseToPrintY(drw, dsc),
+    pen.At(px(SatAdd(P.Left, PW / 2)) - std::trunc(pen.Width(under) / 2), py(P.Bottom) + BaseToPrintY(drw, dsc),
             under);
-    pen.Top(px(SatSub(P.Left, int64_t{a} + dsc)), py(SatAdd(P.Top, PH / 2)) + std::trunc(pen.Width(leftText) / 2),
+    pen.At(px(SatSub(P.Left, int64_t{a} + dsc)), py(SatAdd(P.Top, PH / 2)) + std::trunc(pen.Width(leftText) / 2),
             leftText, 270);
   }
   if (!IsDrillStyle(fStyle)) return;

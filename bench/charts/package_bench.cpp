@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -25,28 +24,16 @@
 
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
+#include "bench/render/bench_app.h"
 #include "document/measure.h"
 #include "foundation/draw2d.h"
 #include "items/charts/package_notation.h"
 #include "render/draw_context.h"
 #include "render/package_component.h"
-#include "render/render_startup.h"
 
 namespace {
 
 using namespace pnd;
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "package_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    StartupRender();
-    return new QGuiApplication(argc, argv);
-  }();
-  return *app;
-}
 
 const std::string& Notation() {
   static const std::string text = [] {
@@ -109,7 +96,7 @@ struct Drawing {
 
 Drawing& TheDrawing() {
   static Drawing d = [] {
-    App();
+    bench::App();
     Drawing r;
     r.doc = TPNDBaseLabel::Create<TPondariVCL>();
     r.doc->Measure().SetPaperSizeMM(200, 150);

@@ -151,7 +151,7 @@ void TPNDBasePackage::SetRadio(float aValue) {
   fRadio = QZLab().SetVal(aValue, false);
 }
 
-float TPNDBasePackage::GetRadioMM() const { return fRadio == 0 ? 0.0f : GetValMM(fRadio); }
+float TPNDBasePackage::GetRadioMM() const { return FrameRadioMM(fRadio); }
 
 // ---- Data binding ----
 
@@ -188,14 +188,7 @@ void TPNDBasePackage::FillData(bool) {
 // ---- Geometry ----
 
 bool TPNDBasePackage::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
-  if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
-  if (fFill) return true;
-  // Unfilled: only a band along the frame, as wide as the tolerance plus the pen, is hit.
-  const int32_t inset = static_cast<int32_t>(static_cast<uint32_t>(gap) + static_cast<uint32_t>(BasePenWidth()));
-  const TQZLRect& b = fBoundsRect;
-  const TQZLRect inner = TQZLRect::Create(SatAdd(b.Left, inset), SatAdd(b.Top, inset), SatSub(b.Right, inset),
-                                          SatSub(b.Bottom, inset));
-  return !inner.Contains(TQZLPto64{bx, by});
+  return TPNDBaseItem::PickTest(bx, by, gap, aInt) && FrameHit(bx, by, gap);
 }
 
 void TPNDBasePackage::CalcBounds() {
@@ -353,17 +346,8 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   const std::string stroke = SVGStroke(fBoxColor);
   const std::string thin = " stroke-width=\"0.1\"/>";
 
-  // 1. The frame.
-  {
-    std::string s = "<rect" + GetAttrID(attrID) + " x=\"" + N(GetPointMMX(1)) + "\" y=\"" + N(GetPointMMY(1)) +
-                    "\" width=\"" + N(mm(BaseWidth())) + "\" height=\"" + N(mm(BaseHeight())) + "\" ";
-    if (fRadio != 0) s += " rx=\"" + N(GetRadioMM()) + "\" ";
-    s += fFill ? SVGFill(fBackColor, true) + " " : std::string(" fill=\"none\" ");
-    s += SVGStroke(GetColor()) + " stroke-width=\"" +
-         SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, GetPenWidth(), Factor) + "\"" +
-         SVGDashArray(fLineType) + "/>";
-    svg.push_back(std::move(s));
-  }
+  // 1. The frame, as the rectangle writes it.
+  svg.push_back(SVGFrame(fRadio, fLineType, ExportType, Factor, attrID));
 
   // Texts: the writer's y names an edge of the text; the file carries the baseline.
   const std::string family = SVGFontFamily("Arial", fFace);
