@@ -24,6 +24,7 @@
 #include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/symbol_component.h"
 #include "render/poly_text_component.h"
@@ -287,6 +288,21 @@ TPNDImage* TPNDFactory::AddImage(TPNDBaseLabel& aOwner, float x1, float y1, floa
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseImage(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1,
                       aFileName);
+TPNDPackage* TPNDFactory::AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
+                                         int64_t Height) {
+  auto& item = CreatePlaced<TPNDPackage>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+  const TPNDLayer& layer = aOwner.ActiveLayer();
+  ApplyPen(item, layer);
+  item.SetBackColor(layer.BackColor());
+  item.SetFontColor(layer.FontColor());
+  item.Recalc(2);
+  return Finish(aOwner, item);
+}
+
+TPNDPackage* TPNDFactory::AddPackage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
+  const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
+  return AddBasePackage(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1),
+                        SatSub(ToBase(aOwner, y1 + Height), by1));
 }
 
 TPNDText* TPNDFactory::AddBaseText(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1) {

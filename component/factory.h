@@ -38,6 +38,7 @@ class TPNDNutriScore;
 class TPNDRank;
 class TPNDLine;
 class TPNDPDF417;
+class TPNDPackage;
 class TPNDParagraph;
 class TPNDPoint;
 class TPNDSymbol;
@@ -160,6 +161,11 @@ class TPNDFactory {
   static TPNDRectangle* AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height);
   static TPNDRectangle* AddRectangle(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
+  // A packaging drawing from (x1, y1) to (x1 + Width, y1 + Height); the layer's colour, pen width,
+  // back colour and font colour. The new item is recalculated at once, so that its font metrics
+  // exist before anything is drawn or written.
+  static TPNDPackage* AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height);
+  static TPNDPackage* AddPackage(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height);
 
   // The circle around (x1, y1) of radius Radio, through two points as a diameter, or through three
   // points (collinear points give radius 0 at the first point); the layer's colour, pen width and

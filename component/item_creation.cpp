@@ -15,6 +15,7 @@
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
@@ -83,7 +84,7 @@ constexpr std::array<TItemCreationRow, EnumCount<TQZLItemType>()> kRows{{
     Row<TPNDBezier>(K::itBezier, "Bezier curve"),
     Row<TPNDDim>(K::itDim, "dimension"),
     Row<TPNDSector>(K::itSector, "sector"),
-    Pending(K::itPackage, "packaging"),
+    Row<TPNDPackage>(K::itPackage, "packaging"),
     Row<TPNDRichText>(K::itRichText, "rich text"),
 }};
 

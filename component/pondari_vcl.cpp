@@ -26,6 +26,7 @@
 #include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
@@ -112,7 +113,9 @@ TPNDBaseItem* TPNDSharedVCL::NewRectangle(int64_t x1, int64_t y1, int64_t Width,
   return TPNDFactory::AddBaseRectangle(*this, x1, y1, Width, Height);
 }
 
-TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t, int64_t, int64_t, int64_t) { RefuseItemKind(TQZLItemType::itPackage); }
+TPNDBaseItem* TPNDSharedVCL::NewPackage(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return TPNDFactory::AddBasePackage(*this, x1, y1, Width, Height);
+}
 TPNDBaseItem* TPNDSharedVCL::NewPolygon(const std::vector<int64_t>& aPoints) {
   return TPNDFactory::AddBasePolygon(*this, aPoints);
 }

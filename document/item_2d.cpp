@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
+#include "foundation/svg_writers.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -130,6 +131,28 @@ void TPND2DItem::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const
     TPNDBaseItem::CheckMoveBase(dx, dy, aOpt);
   else
     CheckMoveOpt(dx, dy, aOpt);
+}
+
+bool TPND2DItem::FrameHit(int64_t bx, int64_t by, int32_t gap) const {
+  if (fFill) return true;
+  const int32_t inset = static_cast<int32_t>(static_cast<uint32_t>(gap) + static_cast<uint32_t>(BasePenWidth()));
+  const TQZLRect& b = fBoundsRect;
+  const TQZLRect inner = TQZLRect::Create(SatAdd(b.Left, inset), SatAdd(b.Top, inset), SatSub(b.Right, inset),
+                                          SatSub(b.Bottom, inset));
+  return !inner.Contains(TQZLPto64{bx, by});
+}
+
+std::string TPND2DItem::SVGFrame(int32_t aRadio, TQZLineType aLineType, TQZLExportSVG ExportType, float Factor,
+                                 bool attrID) const {
+  auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
+  std::string s = "<rect" + GetAttrID(attrID) + " x=\"" + n(GetPointMMX(1)) + "\" y=\"" + n(GetPointMMY(1)) +
+                  "\" width=\"" + n(WidthMM()) + "\" height=\"" + n(HeightMM()) + "\" ";
+  if (aRadio != 0) s += " rx=\"" + n(FrameRadioMM(aRadio)) + "\" ";
+  s += fFill ? SVGFill(fBackColor, true) + " " : std::string(" fill=\"none\" ");
+  s += SVGStroke(GetColor()) + " stroke-width=\"" +
+       SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, GetPenWidth(), Factor) + "\"" +
+       SVGDashArray(aLineType) + "/>";
+  return s;
 }
 
 }  // namespace pnd

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/item_base.h"
 
@@ -54,6 +55,17 @@ class TPND2DItem : public TPNDBaseItem, public IQZLSize, public IQZLBack {
   // Polygons clamp every point; the other kinds the corners the option moves.
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   void Recalc(uint16_t aReason) override { TPNDBaseItem::Recalc(aReason); }
+
+  // ---- The frame of the kinds drawn as the rectangle between their two points ----
+  // After the base hit test: a filled frame is hit anywhere, an unfilled one only on a band along
+  // its border as wide as the tolerance plus the pen.
+  bool FrameHit(int64_t bx, int64_t by, int32_t gap) const;
+  // A corner radius in paper millimetres: 0 for square corners.
+  float FrameRadioMM(int32_t aRadio) const { return aRadio == 0 ? 0.0f : GetValMM(aRadio); }
+  // The frame's SVG rect: the extent, the radius when there is one, fill or none, the outline in
+  // the item's colour and pen, the dash of aLineType.
+  std::string SVGFrame(int32_t aRadio, TQZLineType aLineType, TQZLExportSVG ExportType, float Factor,
+                       bool attrID) const;
 
  protected:
   TAlphaColor fBackColor = 0xFFFFFFFF;

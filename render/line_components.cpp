@@ -11,22 +11,6 @@ namespace pnd {
 
 namespace {
 
-TShapeStyle StyleOf(const TPNDBaseItem& aItem, TQZLineType aLineType) {
-  TShapeStyle s;
-  s.color = aItem.GetColor();
-  s.penWidth = aItem.GetPenWidth();
-  s.lineType = aLineType;
-  s.state = aItem.State();
-  return s;
-}
-
-TShapeStyle FilledStyleOf(const TPND2DItem& aItem, TQZLineType aLineType) {
-  TShapeStyle s = StyleOf(aItem, aLineType);
-  s.filled = aItem.GetFilled();
-  s.backColor = aItem.GetBackColor();
-  return s;
-}
-
 TLineEnds EndsOf(const TPNDLineEnds& aItem) {
   return TLineEnds{aItem.GetFromType(), aItem.GetToType(), aItem.GetFromColor(),
                    aItem.GetToColor(),  aItem.GetSizeFrom(), aItem.GetSizeTo()};
@@ -50,21 +34,21 @@ TArcGeometry ArcGeometryOf(const TPNDBaseArc& aArc) {
 }  // namespace
 
 void TPNDLine::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawLineItem(*d, GetPoint(1), GetPoint(2), StyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawLineItem(*d, GetPoint(1), GetPoint(2), ShapeStyleOf(*this, fLineType));
 }
 
 void TPNDLine::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintLineItem(*d, GetPoint(1), GetPoint(2), StyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintLineItem(*d, GetPoint(1), GetPoint(2), ShapeStyleOf(*this, fLineType));
 }
 
 void TPNDRectangle::Draw(TPNDBaseDraw& drw) {
   if (TPNDDraw* d = TPNDDraw::Of(drw))
-    DrawRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledStyleOf(*this, fLineType));
+    DrawRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDRectangle::Print(TPNDBaseDraw& drw) {
   if (TPNDDraw* d = TPNDDraw::Of(drw))
-    PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledStyleOf(*this, fLineType));
+    PrintRectangle(*d, GetPoint(1), GetPoint(2), GetRadio(), fRadio, FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDCircle::Draw(TPNDBaseDraw& drw) {
@@ -94,40 +78,40 @@ void TPNDSector::Print(TPNDBaseDraw& drw) {
 }
 
 void TPNDPolyLine::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolyLine(*d, Points(), StyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolyLine(*d, Points(), ShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 void TPNDPolyLine::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolyLine(*d, Points(), StyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolyLine(*d, Points(), ShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 void TPNDArc::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawArc(*d, ArcGeometryOf(*this), StyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawArc(*d, ArcGeometryOf(*this), ShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 void TPNDArc::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintArc(*d, ArcGeometryOf(*this), StyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintArc(*d, ArcGeometryOf(*this), ShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 void TPNDPolygon::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolygon(*d, Points(), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawPolygon(*d, Points(), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDPolygon::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolygon(*d, Points(), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintPolygon(*d, Points(), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDBezier::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawBezier(*d, Points(), FilledStyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawBezier(*d, Points(), FilledShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 void TPNDBezier::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintBezier(*d, Points(), FilledStyleOf(*this, fLineType), EndsOf(*this));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintBezier(*d, Points(), FilledShapeStyleOf(*this, fLineType), EndsOf(*this));
 }
 
 TArrowLinePaint TPNDArrowLine::PaintRecord() const {
   TArrowLinePaint a;
-  a.style = StyleOf(*this, fLineType);
+  a.style = ShapeStyleOf(*this, fLineType);
   a.ends = EndsOf(*this);
   for (int i = 0; i < 4; ++i) a.points[i] = GetPoint(i + 1);
   a.text = fDText;

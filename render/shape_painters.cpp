@@ -8,10 +8,27 @@
 #include <QPointF>
 #include <QRectF>
 
+#include "document/item_2d.h"
 #include "foundation/rounding.h"
 #include "render/pen_styles.h"
 
 namespace pnd {
+
+TShapeStyle ShapeStyleOf(const TPNDBaseItem& aItem, TQZLineType aLineType) {
+  TShapeStyle s;
+  s.color = aItem.GetColor();
+  s.penWidth = aItem.GetPenWidth();
+  s.lineType = aLineType;
+  s.state = aItem.State();
+  return s;
+}
+
+TShapeStyle FilledShapeStyleOf(const TPND2DItem& aItem, TQZLineType aLineType) {
+  TShapeStyle s = ShapeStyleOf(aItem, aLineType);
+  s.filled = aItem.GetFilled();
+  s.backColor = aItem.GetBackColor();
+  return s;
+}
 
 namespace {
 

@@ -17,6 +17,9 @@ class QPointF;
 
 namespace pnd {
 
+class TPNDBaseItem;
+class TPND2DItem;
+
 struct TShapeStyle {
   TAlphaColor color = 0xFF000000;
   float penWidth = 0.1f;  // millimetres
@@ -45,6 +48,10 @@ struct TArcGeometry {
   TQZLPto start, end;
   TQZLPto corner1, corner2;
 };
+
+// An item's outline style: its colour, pen, state and aLineType; with its fill for a 2D item.
+TShapeStyle ShapeStyleOf(const TPNDBaseItem& aItem, TQZLineType aLineType);
+TShapeStyle FilledShapeStyleOf(const TPND2DItem& aItem, TQZLineType aLineType);
 
 // ---- Device coordinates of item points ----
 QPointF SkPoint(const TPNDDraw& drw, const TQZLPto& p);        // Single, plus the Single cell offset

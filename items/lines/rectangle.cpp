@@ -57,21 +57,10 @@ void TPNDBaseRectangle::SetRadio(float aValue) {
   SetBaseRadio(QZLab().SetVal(aValue, false));
 }
 
-float TPNDBaseRectangle::GetRadioMM() const {
-  if (fRadio == 0) return 0;
-  return static_cast<float>(static_cast<long double>(fRadio) /
-                            (1000.0L * static_cast<long double>(QZLab().Measure().DrawScale())));
-}
+float TPNDBaseRectangle::GetRadioMM() const { return FrameRadioMM(fRadio); }
 
 bool TPNDBaseRectangle::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
-  if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
-  if (fFill) return true;
-  // Unfilled: only a band along the outline, as wide as the tolerance plus the pen, is hit.
-  const int32_t inset = static_cast<int32_t>(static_cast<uint32_t>(gap) + static_cast<uint32_t>(BasePenWidth()));
-  const TQZLRect& b = fBoundsRect;
-  const TQZLRect inner = TQZLRect::Create(SatAdd(b.Left, inset), SatAdd(b.Top, inset), SatSub(b.Right, inset),
-                                          SatSub(b.Bottom, inset));
-  return !inner.Contains(TQZLPto64{bx, by});
+  return TPNDBaseItem::PickTest(bx, by, gap, aInt) && FrameHit(bx, by, gap);
 }
 
 bool TPNDBaseRectangle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const {
@@ -133,15 +122,7 @@ void TPNDBaseRectangle::ReadJson(int32_t aVersion, const nlohmann::ordered_json&
 
 void TPNDBaseRectangle::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&,
                                  TQZLExportSVG ExportType, float Factor, bool attrID) const {
-  auto n = [&](float v) { return SVGNumber(ExportType, v, Factor); };
-  std::string s = "<rect" + GetAttrID(attrID) + " x=\"" + n(GetPointMMX(1)) + "\" y=\"" + n(GetPointMMY(1)) +
-                  "\" width=\"" + n(WidthMM()) + "\" height=\"" + n(HeightMM()) + "\" ";
-  if (fRadio != 0) s += " rx=\"" + n(GetRadioMM()) + "\" ";
-  s += fFill ? SVGFill(fBackColor, true) + " " : std::string(" fill=\"none\" ");
-  s += SVGStroke(GetColor()) + " stroke-width=\"" +
-       SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, GetPenWidth(), Factor) + "\"" +
-       SVGDashArray(fLineType) + "/>";
-  svg.push_back(std::move(s));
+  svg.push_back(SVGFrame(fRadio, fLineType, ExportType, Factor, attrID));
 }
 
 void TPNDBaseRectangle::CalcBounds() {

@@ -318,25 +318,6 @@ TEST_F(FactoryTest, PointArrayBuilders) {
   }
 }
 
-TEST_F(FactoryTest, KindsWithoutAClassAreRefusedByName) {
-  struct Case {
-    const char* kind;
-    std::function<void(TPondariVCL&)> create;
-  };
-  const Case cases[] = {
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.kind);
-    try {
-      k.create(*doc);
-      ADD_FAILURE() << "created an item";
-    } catch (const ENotSupportedException& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("\"") + k.kind + "\""), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(doc->ItemsCount(), 0);
-  }
-}
-
 // A poly text starts without segments in the layer's colour: the base builder puts both points on
 // the anchor, the unit builder sets point 1 only (point 2 follows from the measured segments).
 TEST_F(FactoryTest, PolyTextBuilders) {

@@ -22,6 +22,7 @@
 #include "render/dimension_component.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/poly_text_component.h"
 #include "render/rich_text_component.h"
@@ -105,6 +106,12 @@ const std::vector<Kind>& Kinds() {
          p.AddElement("ABC", "").SetField("~Lot");
          p.SetPolyType(TQZLPolyType::poBarcode);
          p.SetCodeType(TQZLBarType::btEAN128AUTO);
+         }},
+      {"packaging", TQZLItemType::itPackage, [](TPondariVCL& d) { return d.NewPackage(1000, 2000, 60000, 40000); },
+       [](TPNDBaseItem& i) {
+         auto& p = dynamic_cast<TPNDPackage&>(i);
+         p.SetStyle(TQZLPackageStyle::poPartDrillDim);
+         p.SetDataValue("w: 100\nl: 50\nd: \"A\",10,5,8,12\ns: \"S\",1,2,3,4,5,6");
        }},
   };
   return kinds;
@@ -231,43 +238,6 @@ TEST_F(ItemCreationTest, RecordsAndJsonReadIntoAnEmptyDocumentAreWrittenAgainUnc
     EXPECT_EQ(Record(*back), record);
     EXPECT_EQ(backJson->WriteJson().dump(), json.dump());
   }
-}
-
-// A kind of the table without a component class yet is refused by name, from a record, from a
-// JSON object and when the document re-creates it; nothing is created.
-TEST_F(ItemCreationTest, KindsStillToComeAreRefusedByName) {
-  struct Case {
-    int32_t code;
-    const char* kind;
-  };
-  const Case cases[] = {{19 + 128, "table"}, {28, "packaging"}};
-  const auto refusedAs = [](const char* aKind, const std::function<void()>& aCreate) {
-    try {
-      aCreate();
-      ADD_FAILURE() << "created an item";
-    } catch (const ENotSupportedException& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("\"") + aKind + "\""), std::string::npos) << e.what();
-    }
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    TBinaryWriter w;
-    w.WriteInt32(c.code);
-    const std::string bytes = w.TakeBytes();
-    TBinaryReader reader(bytes);
-    refusedAs(c.kind, [&] { CreateItemFromStream(*doc, 3200, TQZLReadType::rdNormal, reader); });
-    refusedAs(c.kind, [&] { CreateItemFromJson(*doc, 3200, nlohmann::ordered_json{{"Type", c.code}}); });
-    TBinaryWriter stream;
-    stream.WriteInt32(3200);
-    stream.WriteInt32(c.code);
-    const std::string s = stream.TakeBytes();
-    refusedAs(c.kind, [&] { doc->CreateElementFromStream(std::vector<uint8_t>(s.begin(), s.end())); });
-    EXPECT_EQ(doc->ItemsCount(), 0);
-  }
-  // The document leaves its update bracket after a refusal: a new item builds and undoes as usual.
-  ASSERT_NE(doc->NewLine(0, 0, 10, 10), nullptr);
-  doc->Undo();
-  EXPECT_EQ(doc->ItemsCount(), 0);
 }
 
 // Create, undo, redo: the item comes back as its component class with every field (the setters'

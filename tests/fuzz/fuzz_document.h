@@ -31,6 +31,7 @@
 #include "render/gauge_components.h"
 #include "render/line_components.h"
 #include "render/matrix_code_components.h"
+#include "render/package_component.h"
 #include "render/point_component.h"
 #include "render/poly_text_component.h"
 #include "render/render_startup.h"
@@ -54,6 +55,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itPolyText,
     TQZLItemType::itTable,
     TQZLItemType::itLevel, TQZLItemType::itRank, TQZLItemType::itNutriScore,
+    TQZLItemType::itPackage,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -85,6 +87,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itLevel: return TPNDLevel::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itRank: return TPNDRank::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itPackage: return TPNDPackage::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -117,6 +120,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itLevel: return TPNDLevel::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itRank: return TPNDRank::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itPackage: return TPNDPackage::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }
