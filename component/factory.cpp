@@ -288,6 +288,8 @@ TPNDImage* TPNDFactory::AddImage(TPNDBaseLabel& aOwner, float x1, float y1, floa
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseImage(aOwner, bx1, by1, ToBase(aOwner, x1 + Width) - bx1, ToBase(aOwner, y1 + Height) - by1,
                       aFileName);
+}
+
 TPNDPackage* TPNDFactory::AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height) {
   auto& item = CreatePlaced<TPNDPackage>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
@@ -667,6 +669,8 @@ TPNDTable* TPNDFactory::AddBaseTable(TPNDBaseLabel& aOwner, int64_t x1, int64_t 
 TPNDTable* TPNDFactory::AddTable(TPNDBaseLabel& aOwner, float x1, float y1, float Width, float Height) {
   const int64_t bx1 = ToBase(aOwner, x1), by1 = ToBase(aOwner, y1);
   return AddBaseTable(aOwner, bx1, by1, SatSub(ToBase(aOwner, x1 + Width), bx1), SatSub(ToBase(aOwner, y1 + Height), by1));
+}
+
 // ---- Gauges, ratings and Nutri-Score labels ----
 
 namespace {

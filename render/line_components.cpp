@@ -52,29 +52,29 @@ void TPNDRectangle::Print(TPNDBaseDraw& drw) {
 }
 
 void TPNDCircle::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDCircle::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDEllipse::Draw(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) DrawEllipse(*d, GetPoint(1), GetPoint(2), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDEllipse::Print(TPNDBaseDraw& drw) {
-  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledStyleOf(*this, fLineType));
+  if (TPNDDraw* d = TPNDDraw::Of(drw)) PrintEllipse(*d, GetPoint(1), GetPoint(2), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDSector::Draw(TPNDBaseDraw& drw) {
   if (TPNDDraw* d = TPNDDraw::Of(drw))
-    DrawSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledStyleOf(*this, fLineType));
+    DrawSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDSector::Print(TPNDBaseDraw& drw) {
   if (TPNDDraw* d = TPNDDraw::Of(drw))
-    PrintSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledStyleOf(*this, fLineType));
+    PrintSector(*d, GetPoint(1), GetPoint(2), CalcStart(), GetSweepAngle(), FilledShapeStyleOf(*this, fLineType));
 }
 
 void TPNDPolyLine::Draw(TPNDBaseDraw& drw) {
