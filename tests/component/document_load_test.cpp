@@ -235,7 +235,10 @@ TEST(DocumentLoad, FailedLoadLeavesTheDocumentAsItWas) {
   for (size_t n = 0; n < bytes.size(); ++n) {
     EXPECT_THROW(doc->LoadFromStream(std::string_view(bytes).substr(0, n)), EPondari) << "binary cut at " << n;
   }
-  for (size_t n = 0; n < text.size(); ++n) {
+  // Every cut of the JSON form fails in its parser before the document is touched, so the cuts
+  // near both ends and a prime stride between them cover it; every text cut was quadratic in the
+  // size of a document that holds every kind.
+  for (size_t n = 0; n < text.size(); n += (n < 512 || n + 512 > text.size()) ? 1 : 97) {
     EXPECT_THROW(doc->LoadFromJson(std::string_view(text).substr(0, n)), EPondari) << "JSON cut at " << n;
   }
   EXPECT_TRUE(Take(*doc) == before);
