@@ -30,7 +30,7 @@ inline std::vector<uint8_t> EncodedPicture(int w, int h, QRgb aColour, const cha
   return std::vector<uint8_t>(data.begin(), data.end());
 }
 
-struct TPictureSpec {
+struct TPictureCase {
   const char* file;
   const char* format;  // "GIF": made by ImageMagick, which the test needs
   int w, h;
@@ -44,11 +44,11 @@ struct TPictureSpec {
 };
 
 // The pictures, placed in a grid of 20 x 15 mm cells from (5, 45) mm.
-inline const std::vector<TPictureSpec>& PictureSpecs() {
+inline const std::vector<TPictureCase>& PictureCases() {
   using F = TQZLFrame;
   using I = TQZLImgFilter;
   using A = TQZLImgAlign;
-  static const std::vector<TPictureSpec> specs = {
+  static const std::vector<TPictureCase> pictures = {
       {"red.png", "PNG", 8, 8, qRgb(220, 30, 30), F::pfNone, I::ifNone, A::iaCenter, true, 0, 0, 0, false},
       {"green.jpg", "JPEG", 8, 4, qRgb(30, 160, 60), F::pfRectangle, I::ifNone, A::iaLeftTop, true, 1, 2, 0.3f, true},
       {"blue.gif", "GIF", 4, 8, qRgb(40, 60, 220), F::pfCircle, I::ifNone, A::iaRightBottom, true, 0, 0, 0.3f, false},
@@ -59,7 +59,7 @@ inline const std::vector<TPictureSpec>& PictureSpecs() {
       {"crop-filled.png", "PNG", 8, 8, qRgb(0, 150, 150), F::pfCropCircle, I::ifNone, A::iaCenter, true, 1, 0, 0.4f,
        true},
   };
-  return specs;
+  return pictures;
 }
 
 // Writes the picture files into aSource and builds the label; the image folder is aFolder.
@@ -92,9 +92,9 @@ inline void BuildShapesAndPictures(TPondariVCL& doc, const std::filesystem::path
   turned.SetBackColor(back);
   turned.SetAngle(TQZLAngle::ag90);
   // Pictures.
-  const auto& specs = PictureSpecs();
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const TPictureSpec& p = specs[i];
+  const auto& pictures = PictureCases();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const TPictureCase& p = pictures[i];
     const std::filesystem::path file = aSource / p.file;
     if (std::string(p.format) == "GIF") {
       char colour[32];

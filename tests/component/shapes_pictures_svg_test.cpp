@@ -83,7 +83,7 @@ TEST(ShapesPicturesSvg, RenderShowsPicturesAndSectorSides) {
   const TShapesRun& r = ShapesRun();
   const QImage svg = test::RenderSvg(r.svgPath, kDpi);
   ASSERT_FALSE(svg.isNull());
-  const auto& specs = test::PictureSpecs();
+  const auto& pictures = test::PictureCases();
   // The pictures' rectangles as written, in item order.
   std::vector<QRectF> rects;
   const std::string& text = r.svgText;
@@ -95,7 +95,7 @@ TEST(ShapesPicturesSvg, RenderShowsPicturesAndSectorSides) {
     const size_t tail = text.find("\" x=\"", at);
     rects.emplace_back(number(tail, "x"), number(tail, "y"), number(tail, "width"), number(tail, "height"));
   }
-  ASSERT_EQ(rects.size(), specs.size());
+  ASSERT_EQ(rects.size(), pictures.size());
   // The renderer filters in linear RGB, as SVG filters do by default.
   auto linear = [](int v) {
     const double c = v / 255.0;
@@ -106,15 +106,15 @@ TEST(ShapesPicturesSvg, RenderShowsPicturesAndSectorSides) {
     const double c = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(c * 255));
   };
-  for (size_t i = 0; i < specs.size(); ++i) {
-    SCOPED_TRACE(specs[i].file);
-    const QRgb c = specs[i].colour;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE(pictures[i].file);
+    const QRgb c = pictures[i].colour;
     QRgb expected = c;
     const double sum = linear(qRed(c)) + linear(qGreen(c)) + linear(qBlue(c));
-    if (specs[i].filter == TQZLImgFilter::ifGrayScale) {
+    if (pictures[i].filter == TQZLImgFilter::ifGrayScale) {
       const int g = srgb(0.3333 * sum);
       expected = qRgb(g, g, g);
-    } else if (specs[i].filter == TQZLImgFilter::ifBlackWhite) {
+    } else if (pictures[i].filter == TQZLImgFilter::ifBlackWhite) {
       const int g = srgb(1.5 * sum);
       expected = qRgb(g, g, g);
     }
