@@ -30,8 +30,7 @@ namespace {
 using TStreamCreator = TPNDBaseItem& (*)(TPNDBaseLabel&, int32_t, TQZLReadType, TBinaryReader&);
 using TJsonCreator = TPNDBaseItem& (*)(TPNDBaseLabel&, int32_t, const nlohmann::ordered_json&);
 
-// One kind: its type code, its name in messages and the creators of its component class (none
-// while the class is still to come).
+// One kind: its type code, its name in messages and the creators of its component class.
 struct TItemCreationRow {
   TQZLItemType Type;
   const char* Kind;
@@ -49,8 +48,6 @@ constexpr TItemCreationRow Row(TQZLItemType aType, const char* aKind) {
             return T::CreateFromJson(o, v, j);
           }};
 }
-
-constexpr TItemCreationRow Pending(TQZLItemType aType, const char* aKind) { return {aType, aKind, nullptr, nullptr}; }
 
 using K = TQZLItemType;
 
@@ -109,22 +106,16 @@ const char* ItemKindName(TQZLItemType aType) {
   return code < kRows.size() ? kRows[code].Kind : "undefined";
 }
 
-void RefuseItemKind(TQZLItemType aType) {
-  throw ENotSupportedException(std::string("Items of the kind \"") + ItemKindName(aType) + "\" can not be created yet");
-}
-
 TPNDBaseItem* CreateItemFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZLReadType aReadType,
                                    TBinaryReader& aReader) {
   const TItemCreationRow* row = RowOfCode(aReader.ReadInt32());
   if (row == nullptr) return nullptr;
-  if (row->FromStream == nullptr) RefuseItemKind(row->Type);
   return &row->FromStream(aOwner, aVersion, aReadType, aReader);
 }
 
 TPNDBaseItem* CreateItemFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
   const TItemCreationRow* row = RowOfCode(JsonInt32(aJson, "Type"));
   if (row == nullptr) return nullptr;
-  if (row->FromJson == nullptr) RefuseItemKind(row->Type);
   return &row->FromJson(aOwner, aVersion, aJson);
 }
 

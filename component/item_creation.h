@@ -4,15 +4,12 @@
 // functions below, so that every item of a document is a component class that can paint.
 //
 // The type code is masked to its low seven bits (129 creates a point). Codes 0 and 30 to 127
-// create nothing and read nothing beyond the code. A kind of the item-type table whose component
-// class does not exist yet is refused with ENotSupportedException naming the kind: an item is
-// never dropped without a word.
+// create nothing and read nothing beyond the code.
 //
 // The table lives in item_creation.cpp, one row per kind in type-code order:
-//     Row<TPNDLine>(TQZLItemType::itLine, "line"),        a kind that can be created
-//     Pending(TQZLItemType::itPolyLine, "polyline"),      a kind still to come
-// A new kind replaces its Pending row by a Row of its component class; the class derives from
-// TComponentCreators (render/component_creators.h), which supplies its two creators.
+//     Row<TPNDLine>(TQZLItemType::itLine, "line"),
+// The component class derives from TComponentCreators (render/component_creators.h), which
+// supplies its two creators.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +36,5 @@ TPNDBaseItem* CreateItemFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const 
 
 // The kind's name as messages give it ("polyline", "QR code").
 const char* ItemKindName(TQZLItemType aType);
-
-// Raises ENotSupportedException: items of this kind can not be created yet.
-[[noreturn]] void RefuseItemKind(TQZLItemType aType);
 
 }  // namespace pnd

@@ -73,9 +73,6 @@ std::string ReadWholeFile(const std::string& aFileName) {
 
 }  // namespace
 
-// The kinds whose component classes are still to come refuse plainly (RefuseItemKind) instead of
-// creating an item that could not be painted or loaded back.
-
 TPNDBaseItem* TPNDSharedVCL::NewText(int64_t x1, int64_t y1) { return TPNDFactory::AddBaseText(*this, x1, y1); }
 
 TPNDBaseItem* TPNDSharedVCL::NewParagraph(int64_t x1, int64_t y1, int64_t Width, int64_t Height) {

@@ -1,7 +1,7 @@
 // Item creation by type code and its use on the real component: every kind that exists comes back
 // from its record and from its JSON object as its component class with every field, the undo and
 // redo of a creation and of a deletion give the item back (a deletion with its old internal id),
-// codes outside the table create nothing, and kinds still to come are refused by name.
+// and codes outside the table create nothing.
 #include "component/item_creation.h"
 
 #include <functional>
