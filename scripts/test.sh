@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+# Line tables only (-g1): sanitizer reports still name functions, files and lines, and the
+# libraries compile about a third faster than with full debug information.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DPONDARI_TESTS=ON -DPONDARI_BENCH=ON -DPONDARI_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 cd build/test
