@@ -7,29 +7,12 @@
 #include <string_view>
 
 #include "document/data_text.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
 
 namespace {
-
-constexpr long double kInt64Min = -9223372036854775808.0L;
-constexpr long double kInt64End = 9223372036854775808.0L;  // 2^63, the first value above the range
-
-// A float held within the 64-bit range, truncated toward zero; not-a-number gives 0.
-int64_t SaturateInt64(long double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= kInt64End) return std::numeric_limits<int64_t>::max();
-  if (v <= kInt64Min) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
-
-int64_t SaturatedAdd(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max()
-                                                     : std::numeric_limits<int64_t>::min();
-  return r;
-}
 
 void EraseAll(std::string& text, std::string_view what) {
   if (what.empty()) return;
@@ -214,8 +197,8 @@ int64_t TSpinTextModel::ClampInteger(int64_t n) const {
   const long double high = std::trunc(Props.MaxValue);
   const long double x = static_cast<long double>(n);
   int64_t result = n;
-  if (x < low) result = SaturateInt64(low);
-  if (high != low && x > high) result = SaturateInt64(high);
+  if (x < low) result = Trunc(low);
+  if (high != low && x > high) result = Trunc(high);
   return result;
 }
 
@@ -224,7 +207,7 @@ bool TSpinTextModel::StepUp() {
   if (Props.Digits != 0) {
     SetValue(Value() + Props.Increment);
   } else {
-    SetAsInteger(SaturatedAdd(AsInteger(), SaturateInt64(Props.Increment)));
+    SetAsInteger(SatAdd(AsInteger(), Trunc(Props.Increment)));
   }
   return false;
 }
@@ -234,10 +217,7 @@ bool TSpinTextModel::StepDown() {
   if (Props.Digits != 0) {
     SetValue(Value() - Props.Increment);
   } else {
-    const int64_t step = SaturateInt64(Props.Increment);
-    // Subtracting the most negative step would overflow its negation: saturate instead.
-    const int64_t negated = step == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -step;
-    SetAsInteger(SaturatedAdd(AsInteger(), negated));
+    SetAsInteger(SatSub(AsInteger(), Trunc(Props.Increment)));
   }
   return false;
 }
