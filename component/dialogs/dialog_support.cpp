@@ -2,7 +2,14 @@
 
 #include <stdexcept>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include "component/dialogs/spin_edit_float.h"
+#include "foundation/paper_table.h"
+#include "foundation/text_encoding.h"
 
 namespace pnd {
 
@@ -10,6 +17,50 @@ QPushButton* NamedButton(QWidget* aParent, const char* aName, const QString& aTe
   auto* button = new QPushButton(aText, aParent);
   button->setObjectName(aName);
   return button;
+}
+
+QLabel* NamedLabel(QWidget* aParent, const char* aName) {
+  auto* label = new QLabel(aParent);
+  label->setObjectName(aName);
+  return label;
+}
+
+QLineEdit* NamedEdit(QWidget* aParent, const char* aName) {
+  auto* edit = new QLineEdit(aParent);
+  edit->setObjectName(aName);
+  return edit;
+}
+
+QComboBox* NamedCombo(QWidget* aParent, const char* aName) {
+  auto* combo = new QComboBox(aParent);
+  combo->setObjectName(aName);
+  return combo;
+}
+
+TPNDSpinEditFloat* NamedSpin(QWidget* aParent, const char* aName, int aDigits, long double aIncrement) {
+  auto* spin = new TPNDSpinEditFloat(aParent);
+  spin->setObjectName(aName);
+  spin->SetDigits(aDigits);
+  spin->SetIncrement(aIncrement);
+  return spin;
+}
+
+void FillPapers(QComboBox& aCombo, const std::string& aSelected) {
+  aCombo.clear();
+  int selected = -1;
+  for (size_t i = 0; i < PaperTable.size(); ++i) {
+    aCombo.addItem(Q(PaperTable[i].Name));
+    if (selected < 0 && SameTextAscii(PaperTable[i].Name, aSelected)) selected = static_cast<int>(i);
+  }
+  aCombo.setCurrentIndex(selected);
+}
+
+bool IsUserPaper(int aIndex) { return aIndex >= 0 && aIndex == UserPaperIndex(); }
+
+void SwapSizes(TPNDSpinEditFloat& aWidth, TPNDSpinEditFloat& aHeight) {
+  const float oldHeight = static_cast<float>(aHeight.Value());
+  aHeight.SetValue(aWidth.Value());
+  aWidth.SetValue(oldHeight);
 }
 
 std::vector<THostFileFilter> HostFilters(std::string_view aFilter) {
