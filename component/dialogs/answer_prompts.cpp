@@ -22,10 +22,8 @@ namespace pnd {
 TfSelListText::TfSelListText(QWidget* aParent) : QDialog(aParent) {
   setObjectName("TfSelListText");
   resize(248, 95);
-  labTitle = new QLabel(this);
-  labTitle->setObjectName("labTitle");
-  cbListVal = new QComboBox(this);
-  cbListVal->setObjectName("cbListVal");
+  labTitle = NamedLabel(this, "labTitle");
+  cbListVal = NamedCombo(this, "cbListVal");
   butOK = NamedButton(this, "butOK");
   butOK->setDefault(true);
   auto* layout = new QVBoxLayout(this);
@@ -54,8 +52,7 @@ std::string TfSelListText::SelectedText() const {
 TfSelAnswer::TfSelAnswer(QWidget* aParent) : QDialog(aParent) {
   setObjectName("TfSelAnswer");
   resize(254, 119);
-  labQuestion = new QLabel(this);
-  labQuestion->setObjectName("labQuestion");
+  labQuestion = NamedLabel(this, "labQuestion");
   labQuestion->setWordWrap(true);
   seNumber = new TPNDSpinEditFloat(this);
   seNumber->setObjectName("seNumber");
@@ -67,21 +64,15 @@ TfSelAnswer::TfSelAnswer(QWidget* aParent) : QDialog(aParent) {
   DTHora->setDisplayFormat("HH:mm:ss");
   DTDate->hide();
   DTHora->hide();
-  butOK = NamedButton(this, "butOK");
-  butCancel = NamedButton(this, "butCancel");
-  butOK->setDefault(true);
+  OkCancelButtons(this, butOK, butCancel);
   auto* edits = new QHBoxLayout;
   edits->addWidget(seNumber);
   edits->addWidget(DTDate);
   edits->addWidget(DTHora);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(butOK);
-  buttons->addWidget(butCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(labQuestion);
   layout->addLayout(edits);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({}, {butOK, butCancel}));
   connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

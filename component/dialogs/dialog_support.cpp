@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,26 @@ QComboBox* NamedCombo(QWidget* aParent, const char* aName) {
   return combo;
 }
 
+QRadioButton* NamedRadio(QWidget* aParent, const char* aName) {
+  auto* radio = new QRadioButton(aParent);
+  radio->setObjectName(aName);
+  return radio;
+}
+
+void OkCancelButtons(QWidget* aParent, QPushButton*& aOk, QPushButton*& aCancel) {
+  aOk = NamedButton(aParent, "butOK");
+  aCancel = NamedButton(aParent, "butCancel");
+  aOk->setDefault(true);
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> aLeft, std::initializer_list<QWidget*> aRight) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : aLeft) row->addWidget(w);
+  row->addStretch(1);
+  for (QWidget* w : aRight) row->addWidget(w);
+  return row;
+}
+
 TPNDSpinEditFloat* NamedSpin(QWidget* aParent, const char* aName, int aDigits, long double aIncrement) {
   auto* spin = new TPNDSpinEditFloat(aParent);
   spin->setObjectName(aName);
@@ -56,6 +78,13 @@ void FillPapers(QComboBox& aCombo, const std::string& aSelected) {
 }
 
 bool IsUserPaper(int aIndex) { return aIndex >= 0 && aIndex == UserPaperIndex(); }
+
+bool EnablePaperSize(int aIndex, TPNDSpinEditFloat& aWidth, TPNDSpinEditFloat& aHeight) {
+  const bool user = IsUserPaper(aIndex);
+  aWidth.setEnabled(user);
+  aHeight.setEnabled(user);
+  return user;
+}
 
 void SwapSizes(TPNDSpinEditFloat& aWidth, TPNDSpinEditFloat& aHeight) {
   const float oldHeight = static_cast<float>(aHeight.Value());

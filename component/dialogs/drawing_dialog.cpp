@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,10 +41,8 @@ TfDrawing::TfDrawing(QWidget* aParent) : QDialog(aParent) {
   sePaperHeight = NamedSpin(page, "sePaperHeight", 2, 0.5L);
   labUnitWidth = NamedLabel(page, "labUnitWidth");
   labUnitHeight = NamedLabel(page, "labUnitHeight");
-  RaBuVer = new QRadioButton(page);
-  RaBuVer->setObjectName("RaBuVer");
-  RaBuHor = new QRadioButton(page);
-  RaBuHor->setObjectName("RaBuHor");
+  RaBuVer = NamedRadio(page, "RaBuVer");
+  RaBuHor = NamedRadio(page, "RaBuHor");
   labScale = NamedLabel(page, "labScale");
   seScale = NamedSpin(page, "seScale", 0, 1);
   seScale->SetPrecision(19);
@@ -66,9 +63,7 @@ TfDrawing::TfDrawing(QWidget* aParent) : QDialog(aParent) {
   memNote = new QPlainTextEdit(page);
   memNote->setObjectName("memNote");
   memNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  butOK = NamedButton(this, "butOK");
-  butCancel = NamedButton(this, "butCancel");
-  butOK->setDefault(true);
+  OkCancelButtons(this, butOK, butCancel);
 
   auto* grid = new QGridLayout(page);
   grid->addWidget(labName, 0, 0);
@@ -97,13 +92,9 @@ TfDrawing::TfDrawing(QWidget* aParent) : QDialog(aParent) {
     grid->addWidget(edit, row, 5, edit == memNote ? 2 : 1, 1);
     ++row;
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(butOK);
-  buttons->addWidget(butCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageLab, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({}, {butOK, butCancel}));
 
   connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -167,26 +158,17 @@ void TfDrawing::Ini(TPondariVCL& aLabel) {
     seScale->SetAsInteger(m.DrawScale());
   }
   FillPapers(*cbPapers, m.PaperName());
-  const bool user = IsUserPaper(cbPapers->currentIndex());
-  sePaperWidth->setEnabled(user);
-  sePaperHeight->setEnabled(user);
+  EnablePaperSize(cbPapers->currentIndex(), *sePaperWidth, *sePaperHeight);
   fIntro = false;
   CalcArea();
 }
 
 void TfDrawing::PaperChange() {
   const int index = cbPapers->currentIndex();
-  const bool user = IsUserPaper(index);
-  sePaperWidth->setEnabled(user);
-  sePaperHeight->setEnabled(user);
+  EnablePaperSize(index, *sePaperWidth, *sePaperHeight);
   if (fIntro) return;
   fIntro = true;
-  if (!user && index >= 0) {
-    const TPaperInfo& paper = PaperTable[static_cast<size_t>(index)];
-    const bool landscape = RaBuHor->isChecked();
-    sePaperWidth->SetValue(landscape ? paper.Height : paper.Width);
-    sePaperHeight->SetValue(landscape ? paper.Width : paper.Height);
-  }
+  ShowTablePaper(index, RaBuHor->isChecked(), *sePaperWidth, *sePaperHeight, [](float mm) { return mm; });
   fIntro = false;
   CalcArea();
 }

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,19 +36,10 @@ TfJsonData::TfJsonData(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHo
   MemJson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   butLoad = NamedButton(this, "butLoad");
   butFormat = NamedButton(this, "butFormat");
-  butOK = NamedButton(this, "butOK");
-  butCancel = NamedButton(this, "butCancel");
-  butOK->setDefault(true);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(butLoad);
-  buttons->addWidget(butFormat);
-  buttons->addStretch(1);
-  buttons->addWidget(butOK);
-  buttons->addWidget(butCancel);
+  OkCancelButtons(this, butOK, butCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MemJson, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({butLoad, butFormat}, {butOK, butCancel}));
 
   connect(butOK, &QPushButton::clicked, this, [this] { Guarded(fHost, [this] { OkClick(); }); });
   connect(butFormat, &QPushButton::clicked, this, [this] { Guarded(fHost, [this] { FormatClick(); }); });

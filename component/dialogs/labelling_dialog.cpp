@@ -136,9 +136,7 @@ TfLabelling::TfLabelling(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), f
   resize(536, 481);
   PageLab = new QTabWidget(this);
   PageLab->setObjectName("PageLab");
-  butOK = NamedButton(this, "butOK");
-  butCancel = NamedButton(this, "butCancel");
-  butOK->setDefault(true);
+  OkCancelButtons(this, butOK, butCancel);
   cbContinousPaper = NamedCheck(this, "cbContinousPaper");
 
   // Dimensions
@@ -170,10 +168,8 @@ TfLabelling::TfLabelling(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), f
   grPaperSize = Group(dims, "grPaperSize");
   sePaperWidth = NamedSpin(grPaperSize, "sePaperWidth", 2, 0.5L);
   sePaperHeight = NamedSpin(grPaperSize, "sePaperHeight", 2, 0.5L);
-  RaBuVer = new QRadioButton(dims);
-  RaBuVer->setObjectName("RaBuVer");
-  RaBuHor = new QRadioButton(dims);
-  RaBuHor->setObjectName("RaBuHor");
+  RaBuVer = NamedRadio(dims, "RaBuVer");
+  RaBuHor = NamedRadio(dims, "RaBuHor");
   paintLab = new TSheetPaintBox(*this, dims);
   avWidth = kPaintWidth - 8;
   avHeight = kPaintHeight - 8;
@@ -305,14 +301,9 @@ TfLabelling::TfLabelling(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), f
   dataLayout->addWidget(butAskList, 9, 1);
   PageLab->addTab(dataPage, QString());
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(cbContinousPaper);
-  bottom->addStretch(1);
-  bottom->addWidget(butOK);
-  bottom->addWidget(butCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageLab, 1);
-  layout->addLayout(bottom);
+  layout->addLayout(ButtonRow({cbContinousPaper}, {butOK, butCancel}));
 
   // Handlers: every one does nothing while the dialog fills its own controls.
   const auto when = [this](auto aAction) {
@@ -452,9 +443,7 @@ void TfLabelling::Ini(TPondariVCL& aLabel) {
   cbQuotes->setCurrentIndex(static_cast<int>(data.CsvQuote()));
   ckHeader->setChecked(data.CsvHeader());
   FillPapers(*cbPapers, m.PaperName());
-  const bool user = IsUserPaper(cbPapers->currentIndex());
-  sePaperWidth->setEnabled(user);
-  sePaperHeight->setEnabled(user);
+  EnablePaperSize(cbPapers->currentIndex(), *sePaperWidth, *sePaperHeight);
   FillCounters();
   FillData();
   if (m.ContinousPaper()) ApplyContinousPaper(true);
@@ -466,18 +455,11 @@ void TfLabelling::Ini(TPondariVCL& aLabel) {
 
 void TfLabelling::PaperChange() {
   const int index = cbPapers->currentIndex();
-  const bool user = IsUserPaper(index);
-  sePaperWidth->setEnabled(user);
-  sePaperHeight->setEnabled(user);
-  if (!user && index >= 0 && fLabel != nullptr) {
-    const TPaperInfo& paper = PaperTable[static_cast<size_t>(index)];
-    const auto units = [&](float mm) { return fLabel->GetVal(ClampToInt32(MMToBase(mm)), true); };
-    const bool landscape = RaBuHor->isChecked();
-    fIntro = true;
-    sePaperWidth->SetValue(units(landscape ? paper.Height : paper.Width));
-    sePaperHeight->SetValue(units(landscape ? paper.Width : paper.Height));
-    fIntro = false;
-  }
+  EnablePaperSize(index, *sePaperWidth, *sePaperHeight);
+  fIntro = true;
+  ShowTablePaper(index, RaBuHor->isChecked(), *sePaperWidth, *sePaperHeight,
+                 [this](float mm) { return fLabel->GetVal(ClampToInt32(MMToBase(mm)), true); });
+  fIntro = false;
   DrawSheet();
 }
 

@@ -19,48 +19,6 @@ void EraseAll(std::string& text, std::string_view what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
 
-// A decimal number written with "." (optional sign, digits with at most one point, an optional
-// exponent), read in extended precision; false for anything else or a value beyond the range.
-bool ReadPlainNumber(std::string_view s, long double& out) {
-  size_t i = 0;
-  std::string plain;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') plain.push_back('-');
-    ++i;
-  }
-  bool digits = false, point = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      plain.push_back(c);
-    } else if (c == '.' && !point) {
-      point = true;
-      plain.push_back(c);
-    } else {
-      break;
-    }
-  }
-  if (!digits) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    plain.push_back('e');
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain.push_back(s[i++]);
-    bool expDigits = false;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-      plain.push_back(s[i]);
-      expDigits = true;
-    }
-    if (!expDigits) return false;
-  }
-  if (i != s.size()) return false;
-  long double v = 0;
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
-  if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 TSpinTextModel::TSpinTextModel(const TFormatSettings& settings) : fSettings(settings) {
@@ -105,14 +63,8 @@ long double TSpinTextModel::Value() const {
     if (const size_t close = text.find(')'); close != std::string::npos) text.erase(close, 1);
     negate = true;
   }
-  // The locale's separator becomes "." (a text holding a "." of its own is then no number).
-  const std::string& dec = fSettings.DecimalSeparator;
-  if (!dec.empty() && dec != ".") {
-    if (text.find('.') != std::string::npos) return Props.MinValue;
-    if (const size_t at = text.find(dec); at != std::string::npos) text.replace(at, dec.size(), ".");
-  }
   long double v = 0;
-  if (!ReadPlainNumber(text, v)) return Props.MinValue;
+  if (!TryDataTextToExtended(text, fSettings, v)) return Props.MinValue;
   return negate ? -v : v;
 }
 
@@ -136,7 +88,7 @@ std::u16string TSpinTextModel::Format(long double aValue) const {
   const int wholeDigits = exponent + 1;
   if (wholeDigits > precision) return Utf8ToUtf16(FormatFloat(scientific, aValue, fSettings));
   long double value = aValue;
-  if (precision - wholeDigits < Props.Digits) ReadPlainNumber(sci, value);
+  if (precision - wholeDigits < Props.Digits) TryDataTextToExtended(sci, TFormatSettings::Invariant(), value);
   return Utf8ToUtf16(FormatFloat(fixed, value, fSettings));
 }
 

@@ -68,8 +68,7 @@ void SetCellText(QTableWidget& aGrid, int aRow, const QString& aText) {
 TfListVal::TfListVal(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHost(aHost) {
   setObjectName("TfListVal");
   resize(242, 396);
-  cbListVal = new QComboBox(this);
-  cbListVal->setObjectName("cbListVal");
+  cbListVal = NamedCombo(this, "cbListVal");
   butAdd = NamedButton(this, "butAdd");
   butDelete = NamedButton(this, "butDelete");
   sgValues = new QTableWidget(1, 1, this);
@@ -239,19 +238,15 @@ void TfListVal::done(int aResult) {
 TfListAsk::TfListAsk(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHost(aHost) {
   setObjectName("TfListAsk");
   resize(242, 224);
-  cbListAsk = new QComboBox(this);
-  cbListAsk->setObjectName("cbListAsk");
+  cbListAsk = NamedCombo(this, "cbListAsk");
   butAdd = NamedButton(this, "butAdd");
   butDelete = NamedButton(this, "butDelete");
-  labQuestion = new QLabel(this);
-  labQuestion->setObjectName("labQuestion");
+  labQuestion = NamedLabel(this, "labQuestion");
   memQuest = new QPlainTextEdit(this);
   memQuest->setObjectName("memQuest");
   memQuest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  labType = new QLabel(this);
-  labType->setObjectName("labType");
-  cbType = new QComboBox(this);
-  cbType->setObjectName("cbType");
+  labType = NamedLabel(this, "labType");
+  cbType = NamedCombo(this, "cbType");
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(cbListAsk, 0, 0, 1, 2);
