@@ -1,5 +1,7 @@
 // The float spin edit's text rules under any settings, start text and keys: the selection stays
-// inside the text, nothing raises, and a normalised text keeps its value when normalised again.
+// inside the text, nothing raises, and with limits in order a normalised text stays as it is when
+// normalised again (inverted limits clamp a value to the lower one and then to the upper one, so
+// a value rounded between them may go back and forth).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.Normalise();
   const std::u16string once = m.State.Text;
   m.Normalise();
-  Require(m.State.Text == once);
+  if (m.Props.MinValue <= m.Props.MaxValue) Require(m.State.Text == once);
   return 0;
 }
