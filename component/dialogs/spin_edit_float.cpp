@@ -262,9 +262,11 @@ void TPNDSpinEditFloat::PressEnter(QKeyEvent* aEvent) {
   if (AutoSelect()) {
     selectAll();
   } else {
-    fModel.State.SelStart = std::min<int32_t>(before.SelStart, static_cast<int32_t>(text().size()));
-    fModel.State.SelLength = 0;
+    // The caret and selection from before, within what the text holds now.
+    const int32_t size = static_cast<int32_t>(text().size());
     fModel.State.Text = text().toStdU16String();
+    fModel.State.SelStart = std::min(before.SelStart, size);
+    fModel.State.SelLength = std::min(before.SelLength, size - fModel.State.SelStart);
     Push();
   }
 }

@@ -150,13 +150,20 @@ TEST_P(SpinEditFloat, LeavingClampsAndEnterClicksTheDefaultButtonOnce) {
   EXPECT_EQ(Text(*e), Local("1.00"));
   EXPECT_TRUE(e->hasFocus());
   EXPECT_EQ(e->selectedText(), e->text());
+  // Without AutoSelect the caret stays where it was.
+  e->SetAutoSelect(false);
+  e->setCursorPosition(2);
+  QTest::keyClick(e, Qt::Key_Return);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(e->hasSelectedText());
+  EXPECT_EQ(e->cursorPosition(), 2);
 
   // No default button: a beep.
   ok->setDefault(false);
   ok->setAutoDefault(false);
   other->setAutoDefault(false);
   QTest::keyClick(e, Qt::Key_Return);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
   EXPECT_EQ(beeps, 1);
 }
 
