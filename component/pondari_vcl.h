@@ -223,6 +223,21 @@ class TPondariVCL : public TPNDSharedVCL {
   // Qt application it is called on the worker.
   std::function<void(const std::string& aError)> OnJobEnd;
 
+  // Property windows, modal on the main thread (elsewhere they raise EInvalidOpException and open
+  // nothing); each window is freed when it closes, also when an exception passes. The host seam
+  // must be set.
+  // The labelling window (emLabelling) or the drawing-sheet window (emFlowChart, emDrawing);
+  // after OK its values are written back inside one update bracket, after Cancel nothing.
+  // emInteractive opens nothing.
+  void EditProperties();
+  // A new library symbol from a JSON template edited in the JSON window; after OK it is parsed
+  // and added (an existing GUID only becomes current). A definition its parser refuses is
+  // reported in a message box and the document stays as it was.
+  void AddSymbolDef();
+  // Shows the current library symbol's definition in the JSON window; nothing is applied, and
+  // without a current symbol nothing opens.
+  void EditSymbolDef();
+
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
   // A map composition finished.
@@ -233,6 +248,8 @@ class TPondariVCL : public TPNDSharedVCL {
   std::unique_ptr<TPondariVCL> NewLoadTarget() const;
   bool OnMainThread() const;
   IHostUI& Host() const;
+  // The host for a property window: refuses off the main thread and without a host.
+  IHostUI& WindowHost() const;
 
   int32_t fDPIX = 0;
   int32_t fDPIY = 0;

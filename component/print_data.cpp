@@ -123,7 +123,8 @@ void TPondariVCL::AskQuestions() {
     if (!answer) continue;
     switch (q.AskType) {
       case TQZLAskType::atInteger:
-        q.AnsInt = static_cast<int32_t>(std::clamp<int64_t>(answer->integer, INT32_MIN, INT32_MAX));
+        // The prompt takes no negative answers, and the stored answer has 32 bits.
+        q.AnsInt = static_cast<int32_t>(std::clamp<int64_t>(answer->integer, 0, INT32_MAX));
         break;
       case TQZLAskType::atNumber: q.AnsNumber = answer->number; break;
       default: q.AnsDateTime = answer->dateTime; break;

@@ -3,12 +3,7 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +13,8 @@
 #include <QPrinter>
 #include <QString>
 #include <QUrl>
+
+#include "component/dialogs/answer_prompts.h"
 
 namespace pnd {
 
@@ -110,56 +107,22 @@ std::optional<std::string> TQtHostUI::InputBox(const std::string& title, const s
 
 std::optional<std::string> TQtHostUI::ChooseFromList(const std::string& title, const std::string& listName,
                                                      const std::vector<std::string>& values, int selected) {
-  QDialog dialog(parent_);
-  dialog.setWindowTitle(Q(title));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(Q(listName), &dialog));
-  auto* combo = new QComboBox(&dialog);
-  for (const std::string& v : values) combo->addItem(Q(v));
-  combo->setCurrentIndex(selected);
-  layout->addWidget(combo);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted || combo->currentIndex() < 0) return std::nullopt;
-  return combo->currentText().toStdString();
+  TfSelListText dialog(parent_);
+  dialog.Ini(title, listName, values, selected);
+  if (dialog.exec() != QDialog::Accepted || dialog.cbListVal->currentIndex() < 0) return std::nullopt;
+  return dialog.SelectedText();
 }
 
 std::optional<THostTypedAnswer> TQtHostUI::AskTypedAnswer(const THostTypedQuestion& question) {
-  QDialog dialog(parent_);
-  dialog.setWindowTitle(Q(question.caption));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* label = new QLabel(Q(question.question), &dialog);
-  label->setWordWrap(true);
-  layout->addWidget(label);
-  QDoubleSpinBox* number = nullptr;
-  QDateTimeEdit* when = nullptr;
-  if (question.type == TQZLAskType::atDateTime) {
-    const TDateTimeParts p = DecodeDateTime(question.dateTime);
-    when = new QDateTimeEdit(QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second)), &dialog);
-    when->setCalendarPopup(true);
-    layout->addWidget(when);
-  } else {
-    number = new QDoubleSpinBox(&dialog);
-    number->setRange(0, 1e15);
-    number->setSingleStep(0.5);
-    number->setDecimals(question.type == TQZLAskType::atInteger ? 0 : 2);
-    number->setValue(question.type == TQZLAskType::atInteger ? static_cast<double>(question.integer) : question.number);
-    layout->addWidget(number);
-  }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
+  TfSelAnswer dialog(parent_);
+  dialog.Ini(question);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   THostTypedAnswer answer;
-  if (when) {
-    const QDateTime v = when->dateTime();
-    answer.dateTime = EncodeDateTime(v.date().year(), v.date().month(), v.date().day(), v.time().hour(),
-                                     v.time().minute(), v.time().second());
+  if (question.type == TQZLAskType::atDateTime) {
+    answer.dateTime = dialog.AnswerDateTime();
   } else {
-    answer.number = number->value();
-    answer.integer = static_cast<int64_t>(number->value());  // truncated toward zero
+    answer.integer = dialog.AnswerInteger();
+    answer.number = dialog.AnswerNumber();
   }
   return answer;
 }

@@ -26,11 +26,12 @@ class TQtHostUI : public IHostUI {
                                             const std::string& suggestedPath,
                                             const std::vector<THostFileFilter>& filters) override;
   std::optional<TAlphaColor> ColorDialog(const std::string& title, TAlphaColor initial) override;
-  // A drop-down list and an Ok button (closing the window cancels).
+  // The value prompt TfSelListText: a drop-down list and an Ok button (closing the window
+  // cancels).
   std::optional<std::string> ChooseFromList(const std::string& title, const std::string& listName,
                                             const std::vector<std::string>& values, int selected) override;
-  // A number box (no decimals for whole numbers, two for numbers, never below 0) or a date and a
-  // time editor, with Ok and Cancel.
+  // The answer prompt TfSelAnswer: a spin edit (no decimals for whole numbers, two for numbers,
+  // never below 0) or a date and a time editor, with Ok and Cancel.
   std::optional<THostTypedAnswer> AskTypedAnswer(const THostTypedQuestion& question) override;
   bool PrintDialog(QPrinter& printer) override;
 

@@ -18,32 +18,12 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-}  // namespace
-
-bool TryDataTextToInt64(std::string_view aText, int64_t& aValue) {
-  TIntegerText t;
-  if (!ReadIntegerText(TrimBlanks(aText), t) || t.overflow) return false;
-  if (t.negative) {
-    if (t.magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return false;
-    aValue = t.magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(t.magnitude);
-  } else {
-    if (t.magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
-    aValue = static_cast<int64_t>(t.magnitude);
-  }
-  return true;
-}
-
-bool TryDataTextToInt(std::string_view aText, int32_t& aValue) {
-  int64_t v = 0;
-  if (!TryDataTextToInt64(aText, v) || v < INT32_MIN || v > INT32_MAX) return false;
-  aValue = static_cast<int32_t>(v);
-  return true;
-}
-
-bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings, double& aValue) {
+// The number of a data text written with "." as its separator, for std::from_chars; false when
+// the text is no number.
+bool PlainNumberText(std::string_view aText, const TFormatSettings& aSettings, std::string& plain) {
   const std::string_view s = TrimBlanks(aText);
   const std::string& sep = aSettings.DecimalSeparator;
-  std::string plain;  // the number with "." as separator
+  plain.clear();
   plain.reserve(s.size());
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -77,12 +57,48 @@ bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings
     }
     if (!expDigits) return false;
   }
-  if (i != s.size()) return false;
-  double v = 0;
+  return i == s.size();
+}
+
+template <typename T>
+bool ReadDataNumber(std::string_view aText, const TFormatSettings& aSettings, T& aValue) {
+  std::string plain;
+  if (!PlainNumberText(aText, aSettings, plain)) return false;
+  T v = 0;
   const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
   if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
   aValue = v;
   return true;
+}
+
+}  // namespace
+
+bool TryDataTextToInt64(std::string_view aText, int64_t& aValue) {
+  TIntegerText t;
+  if (!ReadIntegerText(TrimBlanks(aText), t) || t.overflow) return false;
+  if (t.negative) {
+    if (t.magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return false;
+    aValue = t.magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(t.magnitude);
+  } else {
+    if (t.magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
+    aValue = static_cast<int64_t>(t.magnitude);
+  }
+  return true;
+}
+
+bool TryDataTextToInt(std::string_view aText, int32_t& aValue) {
+  int64_t v = 0;
+  if (!TryDataTextToInt64(aText, v) || v < INT32_MIN || v > INT32_MAX) return false;
+  aValue = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings, double& aValue) {
+  return ReadDataNumber(aText, aSettings, aValue);
+}
+
+bool TryDataTextToExtended(std::string_view aText, const TFormatSettings& aSettings, long double& aValue) {
+  return ReadDataNumber(aText, aSettings, aValue);
 }
 
 TDateTime NowDateTime() {

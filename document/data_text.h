@@ -17,6 +17,8 @@ bool TryDataTextToInt64(std::string_view aText, int64_t& aValue);
 // separator, an optional exponent; blanks around allowed. False for anything else and for
 // values beyond the double range.
 bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings, double& aValue);
+// The same in extended precision.
+bool TryDataTextToExtended(std::string_view aText, const TFormatSettings& aSettings, long double& aValue);
 
 // The local date and time now.
 TDateTime NowDateTime();

@@ -23,7 +23,8 @@ TEST(UserFormatSettings, ReplaceableAndReadFromThreads) {
 }
 
 TEST(UserFormatSettings, LocaleOfTheEnvironment) {
-  // The C locale is always there; its decimal point is "." and it groups nothing.
+  // The C locale is always there; its decimal point is "." and it groups nothing and has no
+  // currency symbol.
   const char* old = std::getenv("LC_ALL");
   const std::string keep = old ? old : "";
   setenv("LC_ALL", "C", 1);
@@ -32,6 +33,7 @@ TEST(UserFormatSettings, LocaleOfTheEnvironment) {
   else unsetenv("LC_ALL");
   EXPECT_EQ(s.DecimalSeparator, ".");
   EXPECT_EQ(s.ThousandSeparator, "");
+  EXPECT_EQ(s.CurrencyString, "");
   EXPECT_EQ(&TFormatSettings::Invariant(), &TFormatSettings::Invariant());  // one shared instance
 }
 
