@@ -17,6 +17,7 @@
 // with BeginLoading and Loaded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,7 +39,19 @@ class TPNDDraw;
 
 class IHostUI;
 class TPNDLink;
+class TPondariVCL;
 class TQZValList;
+
+// A view of the component (the preview control) that must forget it when it is destroyed.
+class IPNDComponentView {
+ public:
+  // Called by the component's destructor, on the thread that destroys it; the component is still
+  // whole (its document parts and observers) during the call.
+  virtual void ComponentDestroyed(TPondariVCL& aComponent) = 0;
+
+ protected:
+  ~IPNDComponentView() = default;
+};
 
 // The printers the platform offers, by name, in the order a printer index counts them.
 class IPrinterList {
@@ -217,11 +230,31 @@ class TPondariVCL : public TPNDSharedVCL {
                  bool aCheckData, bool aTransparent, bool aFit) override;
   // Blocks until no print or export job runs (hosts and tests).
   void WaitIdle();
+  // A print or export job is running: the host leaves the document alone until its end notice.
+  bool JobRunning() const { return fJobRunning.load(); }
   // The outcome of the last job that ended: empty, or its error text.
   std::string LastJobError() const;
   // Called on the main thread (a queued call) when a job has ended, with its outcome; without a
   // Qt application it is called on the worker.
   std::function<void(const std::string& aError)> OnJobEnd;
+
+  // Every label cell of the current page, from the run's first cell on page 1: the background
+  // picture, then the admitted items in stacking order (aPreview: printable ones, as the preview
+  // shows them; otherwise visible and exported ones). The cell offsets are at the context's
+  // resolution; the print position is not moved.
+  void DrawPageCells(TPNDDraw& drw, bool aPreview);
+
+  // Views told when the component is destroyed (component_views in print_export.cpp keeps them).
+  void AddView(IPNDComponentView* aView);
+  void RemoveView(IPNDComponentView* aView);
+
+  // The property windows and the preview window, modal on the calling (main) thread
+  // (dialogs/launchers.cpp). The layers window repaints the document after it closes; the
+  // dimension styles open only in drawing mode and recalculate the dimensions of changed styles
+  // afterwards.
+  void EditLayers();
+  void EditDimStyles();
+  void Preview();
 
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
@@ -265,6 +298,8 @@ class TPondariVCL : public TPNDSharedVCL {
   std::shared_ptr<IPrinterList> Printers();
   std::mutex fJobLock;  // serialises starting, joining and waiting
   std::thread fWorker;
+  std::atomic<bool> fJobRunning{false};
+  std::vector<IPNDComponentView*> fViews;  // refer, never own
   mutable std::mutex fOutcomeLock;
   std::string fLastJobError;
 };
