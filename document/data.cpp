@@ -32,28 +32,6 @@ constexpr std::array<TPrefix, 5> kPrefixes{{{'@', TQZLFillType::ftCounter},
                                             {'=', TQZLFillType::ftList},
                                             {'?', TQZLFillType::ftAsk}}};
 
-// Deeper texts are refused before parsing, so that no reader recurses without bound.
-constexpr int kMaxJsonDepth = 256;
-
-bool JsonDepthWithin(std::string_view aText, int aLimit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > aLimit) return false;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // The text without leading and trailing blanks and control characters.
 std::string TrimText(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -94,6 +72,25 @@ void JsonFieldsOf(const nlohmann::ordered_json& aArray, TPNDFields& aFields) {
 }
 
 }  // namespace
+
+bool JsonDepthWithin(std::string_view aText, int aLimit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > aLimit) return false;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
 
 const nlohmann::ordered_json* FindJsonMember(const nlohmann::ordered_json& aObject, const std::string& aName) {
   if (!aObject.is_object()) return nullptr;

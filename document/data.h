@@ -38,6 +38,12 @@ TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName,
 // contains the catalogue's non-empty "Unassign" text.
 bool DataNameUnassigns(const std::string& aName);
 
+// Texts nested deeper than this are refused before parsing, so that no reader or writer recurses
+// without bound.
+inline constexpr int kMaxJsonDepth = 256;
+// Whether the brackets of a JSON text (outside its strings) nest at most aLimit deep.
+bool JsonDepthWithin(std::string_view aText, int aLimit);
+
 // The data text parsed when it begins with "{" and its nesting stays within a fixed depth; any
 // other text gives a value that is no object (null or discarded).
 nlohmann::ordered_json ParseJsonObject(const std::string& aText);

@@ -602,6 +602,13 @@ TFormatSettings LocaleFormatSettings() {
   if (dec && *dec) s.DecimalSeparator = dec;
   if (thou) s.ThousandSeparator = thou;
   freelocale(loc);
+  // The currency symbol lives in LC_MONETARY; its first character only tells where it stands.
+  locale_t money = newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(0));
+  if (money != static_cast<locale_t>(0)) {
+    const char* cur = nl_langinfo_l(CRNCYSTR, money);
+    if (cur && cur[0] != '\0' && cur[1] != '\0') s.CurrencyString = cur + 1;
+    freelocale(money);
+  }
   return s;
 }
 

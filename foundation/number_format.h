@@ -36,6 +36,9 @@ struct TFormatSettings {
   // separator prints no grouping.
   std::string DecimalSeparator = ".";
   std::string ThousandSeparator = ",";
+  // The locale's currency symbol, which number inputs drop when they read a typed amount; empty
+  // when the locale has none.
+  std::string CurrencyString;
   std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",   "May",      "June",

@@ -1,0 +1,108 @@
+#include "component/dialogs/json_data_dialog.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "component/dialogs/dialog_support.h"
+#include "component/dialogs/json_text.h"
+#include "component/host_ui.h"
+#include "foundation/exceptions.h"
+#include "foundation/message_catalogue.h"
+
+namespace pnd {
+
+namespace {
+
+constexpr const char* kNotValid = "JSON is not valid";
+
+}  // namespace
+
+TfJsonData::TfJsonData(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHost(aHost) {
+  setObjectName("TfJsonData");
+  setWindowTitle("JSON Data");
+  resize(684, 501);
+  MemJson = new QPlainTextEdit(this);
+  MemJson->setObjectName("MemJson");
+  QFont mono("Liberation Mono", 8);
+  mono.setStyleHint(QFont::Monospace);
+  MemJson->setFont(mono);
+  MemJson->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemJson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  butLoad = NamedButton(this, "butLoad");
+  butFormat = NamedButton(this, "butFormat");
+  butOK = NamedButton(this, "butOK");
+  butCancel = NamedButton(this, "butCancel");
+  butOK->setDefault(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(butLoad);
+  buttons->addWidget(butFormat);
+  buttons->addStretch(1);
+  buttons->addWidget(butOK);
+  buttons->addWidget(butCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(MemJson, 1);
+  layout->addLayout(buttons);
+
+  connect(butOK, &QPushButton::clicked, this, [this] { Guarded(fHost, [this] { OkClick(); }); });
+  connect(butFormat, &QPushButton::clicked, this, [this] { Guarded(fHost, [this] { FormatClick(); }); });
+  connect(butLoad, &QPushButton::clicked, this, [this] { Guarded(fHost, [this] { LoadClick(); }); });
+  connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfJsonData::IniDialog(const std::string& aJson) {
+  butOK->setText(Q(TPNDMsg::GetDialogsValue("Ok")));
+  butCancel->setText(Q(TPNDMsg::GetDialogsValue("Cancel")));
+  butLoad->setText(Q("  " + TPNDMsg::GetDialogsValue("LoadJson")));
+  butFormat->setText(Q(TPNDMsg::GetDialogsValue("Format")));
+  MemJson->setPlainText(Q(FormatJsonText(aJson)));
+}
+
+std::string TfJsonData::MemoText() const { return MemJson->toPlainText().toStdString(); }
+
+std::string TfJsonData::JsonText() const { return CompactJsonText(MemoText()); }
+
+void TfJsonData::ShowInvalid() {
+  fHost.MessageBox(THostMessageKind::Information, windowTitle().toStdString(), kNotValid, THostButtons::Ok);
+}
+
+void TfJsonData::OkClick() {
+  const std::string text = MemoText();
+  if (IsJsonObjectText(text)) {
+    accept();
+  } else if (!text.empty()) {
+    ShowInvalid();
+  } else {
+    reject();
+  }
+}
+
+void TfJsonData::FormatClick() {
+  const std::string formatted = FormatJsonText(MemoText());
+  if (formatted.empty()) {
+    ShowInvalid();
+    return;
+  }
+  MemJson->setPlainText(Q(formatted));
+}
+
+void TfJsonData::LoadClick() {
+  const std::string filter = TPNDMsg::GetDialogsValue("FilterJson");
+  const std::optional<std::string> file = fHost.OpenFileDialog("", "", HostFilters(filter));
+  if (!file) return;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) throw EFileNotFoundException("Cannot open file \"" + *file + "\"");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw EReadError("Cannot read file \"" + *file + "\"");
+  MemJson->setPlainText(Q(JsonFileText(bytes.str())));
+}
+
+}  // namespace pnd

@@ -1,0 +1,23 @@
+// The JSON text functions of the JSON text dialog, without any widget: whether a text is one JSON
+// object, its indented form for the memo and its compact form for the caller, and the text of a
+// loaded file. Texts nested deeper than the data binding allows are no JSON object here, so that
+// writing them back cannot recurse without bound.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pnd {
+
+// False for the empty text, for text that does not parse and for any value that is no object.
+bool IsJsonObjectText(std::string_view aText);
+// The object indented with one tab per level, each line ended by CR LF (the memo's lines); the
+// empty text when aText is no JSON object.
+std::string FormatJsonText(std::string_view aText);
+// The object on one line without blanks; the empty text when aText is no JSON object.
+std::string CompactJsonText(std::string_view aText);
+// The text of a file's bytes: a byte-order mark decides between UTF-8 and UTF-16; without one the
+// bytes are UTF-8, each invalid byte read as U+FFFD. An odd UTF-16 length raises EConvertError.
+std::string JsonFileText(std::string_view aBytes);
+
+}  // namespace pnd
