@@ -147,6 +147,8 @@ class TPondariVCL : public TPNDSharedVCL {
   IHostUI* HostUI() const { return fHost; }
   // Replaces the printer list (a test's); nullptr goes back to the platform's.
   void SetPrinterList(std::shared_ptr<IPrinterList> aList);
+  // The printer list in use (the platform's unless a test's was set).
+  std::shared_ptr<IPrinterList> PrinterList() { return Printers(); }
   // The printer the last SelectPrinter chose; empty while none was chosen. Safe to read from the
   // print thread.
   std::string SelectedPrinter() const;
@@ -228,6 +230,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // written beside its target and renamed over it, so a failing export keeps an earlier file.
   void ExportDoc(TQZLExport aType, const std::string& aFilename, int32_t aPage, float aScale, int16_t aQuality,
                  bool aCheckData, bool aTransparent, bool aFit) override;
+  // Whether the caller runs on the thread that created the component (where windows belong).
+  bool OnMainThread() const;
   // Blocks until no print or export job runs (hosts and tests).
   void WaitIdle();
   // A print or export job is running: the host leaves the document alone until its end notice.
@@ -264,7 +268,6 @@ class TPondariVCL : public TPNDSharedVCL {
  private:
   // A fresh document of this class holding what a load keeps of this one.
   std::unique_ptr<TPondariVCL> NewLoadTarget() const;
-  bool OnMainThread() const;
   IHostUI& Host() const;
 
   int32_t fDPIX = 0;
