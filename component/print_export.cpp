@@ -289,11 +289,7 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
     FillDrawContext(drw, aPainter, TQZLDrawState::dsExport, *this, aJob.scale);
     drw.Dpix = drw.Dpiy = dpi;
     drw.MMyToPto = static_cast<float>(dpi / 25.4L);
-    drw.w05 = MMToDrawY(drw, 0.5f);
-    drw.w1 = MMToDrawY(drw, 1.0f);
-    drw.w2 = MMToDrawY(drw, 2.0f);
-    drw.w3 = MMToDrawY(drw, 3.0f);
-    drw.w4 = MMToDrawY(drw, 4.0f);
+    SetDashUnits(drw);
     UseModelResolution(drw);
     aPainter.scale(aJob.scale, aJob.scale);
     if (aJob.fit)

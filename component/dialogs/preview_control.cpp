@@ -326,11 +326,7 @@ void TPNDBasePreview::PaintPage(QPainter& p) {
   drw.BDpiy = fDPIY / (25400.0 * static_cast<double>(drawScale));
   drw.SC = fZScale;
   drw.MMyToPto = static_cast<float>(fDPIY / 25.4L);
-  drw.w05 = MMToDrawY(drw, 0.5f);
-  drw.w1 = MMToDrawY(drw, 1.0f);
-  drw.w2 = MMToDrawY(drw, 2.0f);
-  drw.w3 = MMToDrawY(drw, 3.0f);
-  drw.w4 = MMToDrawY(drw, 4.0f);
+  SetDashUnits(drw);
   ++fDrawCount;
   try {
     doc.DrawPageCells(drw, true);
