@@ -2,6 +2,7 @@
 // settings and the fit, the controls held while a job runs, and a failed job's message.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <mutex>
@@ -219,6 +220,25 @@ TEST(PreviewWindow, NothingTouchesTheDocumentWhileAJobRuns) {
   EXPECT_TRUE(w.butPrint->isEnabled());
   EXPECT_EQ(doc->PrintInfo().CurrentPage(), 2);
   EXPECT_GT(w.Preview()->DrawCount(), draws);
+
+  // A window freed while its job runs waits for it; the job's end and the after-print call then
+  // find no window and touch nothing.
+  auto second = std::make_shared<THeldPrinters>(Tmp("held2.pdf"));
+  doc->SetPrinterList(second);
+  auto gone = std::make_unique<TfPreview>();
+  gone->Ini(doc.get());
+  host.printAnswers.push_back(true);
+  gone->butPrint->click();
+  second->WaitStarted();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    second->Release();
+  });
+  gone.reset();
+  release.join();
+  EXPECT_FALSE(doc->JobRunning());
+  QApplication::processEvents();
+  EXPECT_EQ(doc->LastJobError(), "");
 }
 
 TEST(PreviewWindow, AFailedJobsTextReachesTheMessageBox) {
