@@ -203,11 +203,18 @@ TEST(PreviewControl, PagesMatchTheirPngExportAtTheZoom) {
   }
 }
 
-// Inputs that leave only the background: a client smaller than the margins, a client
+// Inputs that leave only the background: no paper, a client smaller than the margins, a client
 // beyond what an image can hold, and a component destroyed while shown.
 TEST(PreviewControl, BadInputPaintsTheBackgroundOnly) {
   const QRgb grey = 0xFF808080u;
   auto doc = Paper(100, 50);
+  // A paper without width or height (the measure stores it so; a loaded file can carry it).
+  for (const auto& [w, h] : {std::pair{0.0f, 50.0f}, std::pair{100.0f, 0.0f}}) {
+    auto empty = Paper(w, h);
+    auto p = Shown(empty.get(), 400, 300);
+    EXPECT_EQ(p->PageWidth(), 0) << w << "x" << h;
+    EXPECT_EQ(p->BackImage().pixel(200, 150), grey);
+  }
   {
     auto p = Shown(doc.get(), 15, 15);
     EXPECT_LE(p->PageWidth(), 0);
