@@ -17,6 +17,7 @@
 // with BeginLoading and Loaded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,7 +39,19 @@ class TPNDDraw;
 
 class IHostUI;
 class TPNDLink;
+class TPondariVCL;
 class TQZValList;
+
+// A view of the component (the preview control) that must forget it when it is destroyed.
+class IPNDComponentView {
+ public:
+  // Called by the component's destructor, on the thread that destroys it; the component is still
+  // whole (its document parts and observers) during the call.
+  virtual void ComponentDestroyed(TPondariVCL& aComponent) = 0;
+
+ protected:
+  ~IPNDComponentView() = default;
+};
 
 // The printers the platform offers, by name, in the order a printer index counts them.
 class IPrinterList {
@@ -134,6 +147,8 @@ class TPondariVCL : public TPNDSharedVCL {
   IHostUI* HostUI() const { return fHost; }
   // Replaces the printer list (a test's); nullptr goes back to the platform's.
   void SetPrinterList(std::shared_ptr<IPrinterList> aList);
+  // The printer list in use (the platform's unless a test's was set).
+  std::shared_ptr<IPrinterList> PrinterList() { return Printers(); }
   // The printer the last SelectPrinter chose; empty while none was chosen. Safe to read from the
   // print thread.
   std::string SelectedPrinter() const;
@@ -215,13 +230,35 @@ class TPondariVCL : public TPNDSharedVCL {
   // written beside its target and renamed over it, so a failing export keeps an earlier file.
   void ExportDoc(TQZLExport aType, const std::string& aFilename, int32_t aPage, float aScale, int16_t aQuality,
                  bool aCheckData, bool aTransparent, bool aFit) override;
+  // Whether the caller runs on the thread that created the component (where windows belong).
+  bool OnMainThread() const;
   // Blocks until no print or export job runs (hosts and tests).
   void WaitIdle();
+  // A print or export job is running: the host leaves the document alone until its end notice.
+  bool JobRunning() const { return fJobRunning.load(); }
   // The outcome of the last job that ended: empty, or its error text.
   std::string LastJobError() const;
   // Called on the main thread (a queued call) when a job has ended, with its outcome; without a
   // Qt application it is called on the worker.
   std::function<void(const std::string& aError)> OnJobEnd;
+
+  // Every label cell of the current page, from the run's first cell on page 1: the background
+  // picture, then the admitted items in stacking order (aPreview: printable ones, as the preview
+  // shows them; otherwise visible and exported ones). The cell offsets are at the context's
+  // resolution; the print position is not moved.
+  void DrawPageCells(TPNDDraw& drw, bool aPreview);
+
+  // Views told when the component is destroyed (component_views in print_export.cpp keeps them).
+  void AddView(IPNDComponentView* aView);
+  void RemoveView(IPNDComponentView* aView);
+
+  // The layers, dimension-style and preview windows, modal on the calling (main) thread
+  // (dialogs/launchers.cpp). The layers window repaints the document after it closes; the
+  // dimension styles open only in drawing mode and recalculate the dimensions of changed styles
+  // afterwards.
+  void EditLayers();
+  void EditDimStyles();
+  void Preview();
 
   // Property windows, modal on the main thread (elsewhere they raise EInvalidOpException and open
   // nothing); each window is freed when it closes, also when an exception passes. The host seam
@@ -246,7 +283,6 @@ class TPondariVCL : public TPNDSharedVCL {
  private:
   // A fresh document of this class holding what a load keeps of this one.
   std::unique_ptr<TPondariVCL> NewLoadTarget() const;
-  bool OnMainThread() const;
   IHostUI& Host() const;
   // The host for a property window: refuses off the main thread and without a host.
   IHostUI& WindowHost() const;
@@ -282,6 +318,8 @@ class TPondariVCL : public TPNDSharedVCL {
   std::shared_ptr<IPrinterList> Printers();
   std::mutex fJobLock;  // serialises starting, joining and waiting
   std::thread fWorker;
+  std::atomic<bool> fJobRunning{false};
+  std::vector<IPNDComponentView*> fViews;  // refer, never own
   mutable std::mutex fOutcomeLock;
   std::string fLastJobError;
 };

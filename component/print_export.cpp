@@ -85,7 +85,19 @@ void IPrinterList::PreparePrinter(QPrinter& aPrinter, int aIndex) const {
 
 // ---- Jobs ----
 
-TPondariVCL::~TPondariVCL() { WaitIdle(); }
+TPondariVCL::~TPondariVCL() {
+  WaitIdle();
+  // A copy: a view may remove itself while it is told.
+  const std::vector<IPNDComponentView*> views = fViews;
+  for (IPNDComponentView* view : views)
+    if (std::find(fViews.begin(), fViews.end(), view) != fViews.end()) view->ComponentDestroyed(*this);
+}
+
+void TPondariVCL::AddView(IPNDComponentView* aView) {
+  if (aView != nullptr && std::find(fViews.begin(), fViews.end(), aView) == fViews.end()) fViews.push_back(aView);
+}
+
+void TPondariVCL::RemoveView(IPNDComponentView* aView) { std::erase(fViews, aView); }
 
 void TPondariVCL::JoinWorker() {
   if (fWorker.joinable()) fWorker.join();
@@ -109,6 +121,7 @@ std::shared_ptr<IPrinterList> TPondariVCL::Printers() {
 
 void TPondariVCL::StartJob(std::function<void()> aBody) {
   // Called with fJobLock held and the previous worker joined.
+  fJobRunning = true;
   fWorker = std::thread([this, body = std::move(aBody)] {
     std::string error;
     try {
@@ -121,6 +134,7 @@ void TPondariVCL::StartJob(std::function<void()> aBody) {
       std::lock_guard<std::mutex> lock(fOutcomeLock);
       fLastJobError = error;
     }
+    fJobRunning = false;
     // A copy of the handler: the component may be gone when the queued call runs.
     if (std::function<void(const std::string&)> handler = OnJobEnd) {
       if (QCoreApplication* app = QCoreApplication::instance())
@@ -275,11 +289,7 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
     FillDrawContext(drw, aPainter, TQZLDrawState::dsExport, *this, aJob.scale);
     drw.Dpix = drw.Dpiy = dpi;
     drw.MMyToPto = static_cast<float>(dpi / 25.4L);
-    drw.w05 = MMToDrawY(drw, 0.5f);
-    drw.w1 = MMToDrawY(drw, 1.0f);
-    drw.w2 = MMToDrawY(drw, 2.0f);
-    drw.w3 = MMToDrawY(drw, 3.0f);
-    drw.w4 = MMToDrawY(drw, 4.0f);
+    SetDashUnits(drw);
     UseModelResolution(drw);
     aPainter.scale(aJob.scale, aJob.scale);
     if (aJob.fit)
@@ -332,26 +342,39 @@ void TPondariVCL::ExportFit(TPNDDraw& drw, float aDSX, float aDSY) {
   }
 }
 
-void TPondariVCL::ExportSheet(TPNDDraw& drw, bool aRestoreCursor) {
+void TPondariVCL::DrawPageCells(TPNDDraw& drw, bool aPreview) {
   TPNDBasePrintInfo& info = PrintInfo();
   const TPNDMeasure& m = Measure();
   const int32_t page = info.CurrentPage();
-  FillPage(page);
   const int32_t rows = m.Rows(), columns = m.Columns();
-  const ld dpi = drw.Dpix;
+  const ld dpiX = drw.Dpix, dpiY = drw.Dpiy;
   int64_t label = info.CurrentLabel();
   int32_t column = page == 1 ? info.FirstCol() : 1;
   for (int32_t row = page == 1 ? info.FirstRow() : 1; row <= rows && label <= info.LabelsToPrint(); ++row) {
     drw.aRow = static_cast<int16_t>(row);
-    drw.DSY = static_cast<float>(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row) * dpi / 25400.0L);
+    drw.DSY = static_cast<float>(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row) * dpiY / 25400.0L);
     for (; column <= columns && label <= info.LabelsToPrint(); ++column, ++label) {
       drw.aCol = static_cast<int16_t>(column);
       drw.DSX =
-          static_cast<float>(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column) * dpi / 25400.0L);
-      ExportFit(drw, drw.DSX, drw.DSY);
+          static_cast<float>(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column) * dpiX / 25400.0L);
+      if (!aPreview) {
+        ExportFit(drw, drw.DSX, drw.DSY);
+        continue;
+      }
+      DrawBackImage(drw);
+      for (int i = 0; i < ItemsCount(); ++i) {
+        TPNDBaseItem& item = ItemAt(i);
+        if (item.HasOption(TQZLayerOp::lopPrint)) item.DrawElement(drw);
+      }
     }
     column = 1;
   }
+}
+
+void TPondariVCL::ExportSheet(TPNDDraw& drw, bool aRestoreCursor) {
+  const int32_t page = PrintInfo().CurrentPage();
+  FillPage(page);
+  DrawPageCells(drw, false);
   // The cursor goes back to the page's first label, so that the next export of the page or the
   // printing finds it there (FillPage moved it over the page).
   if (aRestoreCursor) GoToPage(page, false, false);

@@ -294,6 +294,14 @@ class TPNDBaseLabel : public TObject {
   bool ExchangeLayers(int aIdx1, int aIdx2);
   // False when aIdx is already active or outside 1 .. LayersCount.
   bool SetActiveLayer(int16_t aIdx);
+  // Frees layer aIdx (1-based); its items move to the first layer, which becomes active when the
+  // deleted one was; the items are re-sorted. False for the first layer and outside the list
+  // (editing/layer_style_removal.cpp).
+  bool DeleteLayer(int16_t aIdx);
+  // Frees the active dimension style; its dimensions take the first style (and are
+  // recalculated), which becomes active. The first style, and any style with the default's
+  // identifier 1, raises EPondari with the catalogue error "DelDefStyle".
+  bool DeleteActiveDimStyle();
   // Raises EArgumentOutOfRangeException when the active index names no layer.
   TPNDLayer& ActiveLayer() const;
   // The last visible layer carrying a picture or a map becomes the background layer

@@ -285,12 +285,16 @@ void FillDrawContext(TPNDDraw& drw, QPainter& aPainter, TQZLDrawState aState, co
   drw.FY = aDoc.GetDrawValue(1.0f, drw.Dpiy);
   drw.DX = drw.DY = 0;
   drw.DSX = drw.DSY = 0;
+  SetDashUnits(drw);
+  aPainter.resetTransform();
+}
+
+void SetDashUnits(TPNDDraw& drw) {
   drw.w05 = MMToDrawY(drw, 0.5f);
   drw.w1 = MMToDrawY(drw, 1.0f);
   drw.w2 = MMToDrawY(drw, 2.0f);
   drw.w3 = MMToDrawY(drw, 3.0f);
   drw.w4 = MMToDrawY(drw, 4.0f);
-  aPainter.resetTransform();
 }
 
 // ---- Primitives ----

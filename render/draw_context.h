@@ -120,6 +120,10 @@ class TPNDDraw : public TPNDBaseDraw {
 void FillDrawContext(TPNDDraw& drw, QPainter& aPainter, TQZLDrawState aState, const TPNDBaseLabel& aDoc,
                      float aScale = 1.0f);
 
+// The dash units w05 .. w4 (0.5, 1, 2, 3 and 4 mm) from the context's resolution, for a pass
+// that sets its own resolution after FillDrawContext.
+void SetDashUnits(TPNDDraw& drw);
+
 // ---- Primitives: each applies the paint (screen) or the pen or brush (printer) as it draws ----
 
 // The path with the paint kP on kC: filled, stroked or both, as its style says.
