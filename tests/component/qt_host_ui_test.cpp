@@ -18,7 +18,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "support/modal_window.h"
 #include "support/qt_test_app.h"
 #include "support/when_shown.h"
 

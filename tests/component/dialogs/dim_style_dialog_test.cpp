@@ -14,7 +14,7 @@
 #include "document/dim_style.h"
 #include "foundation/message_catalogue.h"
 #include "render/dimension_component.h"
-#include "support/modal_window.h"
+#include "support/when_shown.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host_ui.h"
 

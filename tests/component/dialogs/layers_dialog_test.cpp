@@ -18,7 +18,7 @@
 #include "document/measure.h"
 #include "foundation/message_catalogue.h"
 #include "render/line_components.h"
-#include "support/modal_window.h"
+#include "support/when_shown.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host_ui.h"
 

@@ -21,7 +21,7 @@
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
-#include "support/modal_window.h"
+#include "support/when_shown.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host_ui.h"
 #include "support/test_support.h"
