@@ -221,5 +221,31 @@ TEST(DiagramDrawings, GeneratedTexts) {
   }
 }
 
+// Hostile texts stay bounded: self-loops, repeated and dangling edges, cycles, a level of
+// thousands of nodes, megabyte labels and ten thousand participants draw what they describe.
+TEST(DiagramDrawings, LoopsRepeatsCyclesAndCrowdedLevels) {
+  CheckLoad("graph TD\nA --> A\nA --> B\nA --> B\nB --> A\nB --> B\nC --> C", "loops and repeats");
+  CheckLoad("graph LR\nA --> B\nB --> C\nC --> A\nC --> B", "cycle without a start");
+  CheckLoad("ishikawa-beta\nH\n  A\n  A\n    A", "repeated causes");
+
+  std::string star = "graph TD\n";
+  for (int i = 0; i < 2000; ++i) star += "R --> N" + std::to_string(i) + "\n";
+  CheckLoad(star, "two thousand on one level");
+}
+
+TEST(DiagramDrawings, MegabyteLabels) {
+  const std::string mega(1 << 20, 'x');
+  std::string words;
+  for (int i = 0; i < (1 << 17); ++i) words += "word ";
+  CheckLoad("graph LR\nA[" + mega + "] -->|" + words + "| B[" + words + "]", "megabyte labels");
+}
+
+TEST(DiagramDrawings, TenThousandParticipants) {
+  std::string crowd = "sequenceDiagram\n";
+  for (int k = 0; k < 10000; ++k) crowd += "participant P" + std::to_string(k) + "\n";
+  crowd += "P0->>P9999: across\nNote over P0,P9999: wide\n";
+  CheckLoad(crowd, "ten thousand participants");
+}
+
 }  // namespace
 }  // namespace pnd
