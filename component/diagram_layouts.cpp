@@ -501,15 +501,15 @@ void LayoutIshikawa(TPNDBaseLabel& aOwner, TPNDDiagramModel& aModel, const TIshi
   SetPaper(aOwner, aPlan.right + kMargin, aPlan.bottom + kMargin);
 }
 
-bool IsGanttText(const std::string& aText) {
+}  // namespace
+
+bool IsGanttDiagramText(const std::string& aText) {
   static const TRegex plantUML(R"(@startgantt\b)", TRegex::kCaseless);
   static const TRegex mermaid(R"(^\s*gantt\b)", TRegex::kCaseless | TRegex::kMultiLine);
   const std::string text = ValidUtf8(aText);
   const TCheckedUtf8 checked{text};
   return plantUML.Match(checked).Success() || mermaid.Match(checked).Success();
 }
-
-}  // namespace
 
 int32_t FitFlowFontHeight(const std::string& aText, TQZLFlowType aShape) {
   constexpr int32_t kLargest = 4000;
@@ -575,7 +575,7 @@ int64_t IshikawaSiblingOffset(int32_t aOrder, int32_t aCount) {
 
 bool TPNDFactory::LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, TQZLDiagramFormat aFormat) {
   if (TrimDiagramText(aText).empty()) return false;
-  if (IsGanttText(aText)) return LoadGantt(aOwner, aText);
+  if (IsGanttDiagramText(aText)) return LoadGantt(aOwner, aText);
   const std::unique_ptr<TPNDDiagramModel> model = ParseDiagram(aText, aFormat);
   const TQZLDiagramKind kind = model->Kind();
   if (kind == TQZLDiagramKind::dkSequence ? model->Participants().empty() : model->Nodes().empty()) return false;

@@ -9,6 +9,10 @@
 
 namespace pnd {
 
+// Whether the loader hands the text to the Gantt chart: a "@startgantt" tag anywhere, or a line
+// that begins with the word "gantt" (blanks before it, any case; CR, LF and CR LF end lines).
+bool IsGanttDiagramText(const std::string& aText);
+
 // The font height (micrometres) at which a box text is expected to fit a 40 x 18 mm flow box of
 // the shape, from character counts (UTF-16 units) alone: 4000 down to 1750 in steps of 250, else
 // 1500. Nothing is measured.
