@@ -23,33 +23,20 @@
 #include "render/text_components.h"
 #include "support/document_fixture.h"
 #include "support/test_support.h"
+#include "diagram_test_support.h"
 
 namespace pnd {
 namespace {
 
+using test::Bends;
+using test::ItemsOf;
+using FlowLayout = test::DiagramDocTest;
+
 namespace fs = std::filesystem;
 using F = TQZLFlowType;
 
-template <class T>
-std::vector<T*> ItemsOf(const TPNDBaseLabel& aDoc) {
-  std::vector<T*> items;
-  for (int i = 0; i < aDoc.ItemsCount(); ++i)
-    if (auto* item = dynamic_cast<T*>(&aDoc.ItemAt(i))) items.push_back(item);
-  return items;
-}
-
 TQZLPto Corner(const TPNDBaseItem& aItem) { return aItem.GetPoint(1); }
 
-std::vector<TQZLPto> Bends(const TPNDBaseLink& aLink) {
-  std::vector<TQZLPto> points;
-  for (int32_t i = 1; i <= aLink.NumLinkPoints(); ++i) points.push_back(aLink.GetLinkPoint(i));
-  return points;
-}
-
-class FlowLayout : public ::testing::Test {
- protected:
-  std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
-};
 
 TEST_F(FlowLayout, CycleLeftToRight) {
   ASSERT_TRUE(TPNDFactory::LoadMermaid(*doc, "flowchart LR\nA --> B\nB --> C\nC --> A"));

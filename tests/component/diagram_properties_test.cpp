@@ -22,19 +22,14 @@
 #include "render/line_components.h"
 #include "render/text_components.h"
 #include "support/test_support.h"
+#include "diagram_test_support.h"
 
 namespace pnd {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ItemsOf;
 
-template <class T>
-std::vector<T*> ItemsOf(const TPNDBaseLabel& aDoc) {
-  std::vector<T*> items;
-  for (int i = 0; i < aDoc.ItemsCount(); ++i)
-    if (auto* item = dynamic_cast<T*>(&aDoc.ItemAt(i))) items.push_back(item);
-  return items;
-}
+namespace fs = std::filesystem;
 
 TQZLTermType EndOf(TQZLDiagEdgeArrow a) {
   switch (a) {

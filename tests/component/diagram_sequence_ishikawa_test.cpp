@@ -15,23 +15,15 @@
 #include "render/chart_components.h"
 #include "render/line_components.h"
 #include "render/text_components.h"
+#include "diagram_test_support.h"
 
 namespace pnd {
 namespace {
 
-template <class T>
-std::vector<T*> ItemsOf(const TPNDBaseLabel& aDoc) {
-  std::vector<T*> items;
-  for (int i = 0; i < aDoc.ItemsCount(); ++i)
-    if (auto* item = dynamic_cast<T*>(&aDoc.ItemAt(i))) items.push_back(item);
-  return items;
-}
-
-std::vector<TQZLPto> Bends(const TPNDBaseLink& aLink) {
-  std::vector<TQZLPto> points;
-  for (int32_t i = 1; i <= aLink.NumLinkPoints(); ++i) points.push_back(aLink.GetLinkPoint(i));
-  return points;
-}
+using test::Bends;
+using test::ItemsOf;
+using SequenceLayout = test::DiagramDocTest;
+using IshikawaLayout = test::DiagramDocTest;
 
 struct TBox {
   int64_t left, top, right, bottom;
@@ -41,10 +33,6 @@ TBox BoxOf(const TPNDBaseItem& aItem) {
   return {aItem.GetPoint(1).bX, aItem.GetPoint(1).bY, aItem.GetPoint(2).bX, aItem.GetPoint(2).bY};
 }
 
-class SequenceLayout : public ::testing::Test {
- protected:
-  std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
-};
 
 TEST_F(SequenceLayout, ThreeEvents) {
   ASSERT_TRUE(TPNDFactory::LoadMermaid(*doc, "sequenceDiagram\nA->>B: one\nB--xA: two\nNote over A,B: both"));
@@ -155,10 +143,6 @@ TEST(IshikawaSiblingOffset, Table) {
     EXPECT_EQ(IshikawaSiblingOffset(c.order, c.count), c.expected) << c.order << " of " << c.count;
 }
 
-class IshikawaLayout : public ::testing::Test {
- protected:
-  std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
-};
 
 TEST_F(IshikawaLayout, HeadAndTwoCauses) {
   ASSERT_TRUE(TPNDFactory::LoadMermaid(*doc, "ishikawa-beta\nH\n  A\n  B"));
