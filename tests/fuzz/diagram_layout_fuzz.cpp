@@ -4,7 +4,6 @@
 // between nodes (two boxes per participant for a sequence chart) as ParseDiagram of the same text
 // gives them; a refused drawing leaves the document empty; the SVG parses back as XML.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include <pugixml.hpp>
@@ -17,14 +16,11 @@
 #include "import/gantt_parser.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
 
 using namespace pnd;
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 TDateTime FixedToday() { return EncodeDateTime(2024, 6, 10); }
 
@@ -57,34 +53,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ERangeError&) {
     // Too large for the paper: refused before anything changed.
     refused = true;
-    Require(doc->ItemsCount() == 0);
+    PND_FUZZ_REQUIRE(doc->ItemsCount() == 0);
   } catch (const EConvertError&) {
-    Require(gantt);  // a colour the Gantt syntax cannot read
+    PND_FUZZ_REQUIRE(gantt);  // a colour the Gantt syntax cannot read
     refused = true;
   } catch (const EPondari&) {
-    Require(gantt);  // a paper size the measure refuses
+    PND_FUZZ_REQUIRE(gantt);  // a paper size the measure refuses
     refused = true;
   }
-  Require(!doc->Update());
+  PND_FUZZ_REQUIRE(!doc->Update());
 
   if (!gantt && !refused) {
     const auto model = ParseDiagram(text, format);
     if (model->Kind() == TQZLDiagramKind::dkSequence) {
-      Require(drawn == !model->Participants().empty());
-      Require(CountOf<TPNDLine>(*doc) == model->Participants().size());
-      Require(CountOf<TPNDRectangle>(*doc) >= 2 * model->Participants().size());
+      PND_FUZZ_REQUIRE(drawn == !model->Participants().empty());
+      PND_FUZZ_REQUIRE(CountOf<TPNDLine>(*doc) == model->Participants().size());
+      PND_FUZZ_REQUIRE(CountOf<TPNDRectangle>(*doc) >= 2 * model->Participants().size());
     } else {
       size_t edges = 0;
       for (const auto& e : model->Edges())
         edges += model->NodeIndexOf(e.FromID) >= 0 && model->NodeIndexOf(e.ToID) >= 0;
-      Require(drawn == !model->Nodes().empty());
-      Require(CountOf<TPNDFlow>(*doc) == model->Nodes().size());
-      Require(CountOf<TPNDLink>(*doc) == (drawn ? edges : 0));
+      PND_FUZZ_REQUIRE(drawn == !model->Nodes().empty());
+      PND_FUZZ_REQUIRE(CountOf<TPNDFlow>(*doc) == model->Nodes().size());
+      PND_FUZZ_REQUIRE(CountOf<TPNDLink>(*doc) == (drawn ? edges : 0));
     }
   }
 
   const std::string svg = doc->SVG(TQZLExportSVG::svCurrentUnit, 1, false);
   pugi::xml_document xml;
-  Require(static_cast<bool>(xml.load_buffer(svg.data(), svg.size())));
+  PND_FUZZ_REQUIRE(static_cast<bool>(xml.load_buffer(svg.data(), svg.size())));
   return 0;
 }
