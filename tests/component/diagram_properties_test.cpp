@@ -106,11 +106,16 @@ void CheckSequenceDrawing(const TPNDBaseLabel& doc, const TPNDDiagramModel& mode
   std::unordered_map<std::string, bool> known;
   for (const auto& p : model.Participants()) known[p.ID] = true;
   size_t messages = 0, notes = 0;
+  std::vector<bool> noteTexts;  // per drawn event, in order: a note (else a message label)
   for (const TQZLSeqEvent& e : model.SeqEvents()) {
-    if (e.EventType == TQZLSeqEventType::seMessage)
-      messages += known.count(e.FromActor) && known.count(e.ToActor) && e.FromActor != e.ToActor;
-    else
-      notes += known.count(e.FromActor) > 0;
+    if (e.EventType == TQZLSeqEventType::seMessage) {
+      const bool drawn = known.count(e.FromActor) && known.count(e.ToActor) && e.FromActor != e.ToActor;
+      messages += drawn;
+      if (drawn) noteTexts.push_back(false);
+    } else if (known.count(e.FromActor) > 0) {
+      ++notes;
+      noteTexts.push_back(true);
+    }
   }
   const size_t n = model.Participants().size();
   const auto lines = ItemsOf<TPNDLine>(doc);
@@ -134,7 +139,14 @@ void CheckSequenceDrawing(const TPNDBaseLabel& doc, const TPNDDiagramModel& mode
     EXPECT_EQ(arrow->GetColor(), 0xFF000000u);
     EXPECT_TRUE(OnPaper(doc, arrow->GetPoint(1)) && OnPaper(doc, arrow->GetPoint(2)));
   }
-  EXPECT_EQ(ItemsOf<TPNDParagraph>(doc).size(), 2 * n + notes + messages);
+  const auto paras = ItemsOf<TPNDParagraph>(doc);
+  ASSERT_EQ(paras.size(), 2 * n + notes + messages);
+  for (size_t i = 0; i < paras.size(); ++i) {
+    const bool note = i >= 2 * n && noteTexts[i - 2 * n];
+    EXPECT_EQ(paras[i]->GetColor(), note ? 0xFFDAA520u : 0xFF000000u) << i;
+    EXPECT_EQ(paras[i]->GetBackColor(), note ? 0xFFFFFFE0u : 0xFFE6E6FAu) << i;
+    EXPECT_EQ(paras[i]->GetFontColor(), 0xFF000000u) << i;
+  }
   EXPECT_EQ(ItemsOf<TPNDText>(doc).size(), model.Title().empty() ? 0u : 1u);
 }
 
