@@ -117,11 +117,13 @@ TEST_F(FlowLayout, TopDownSingleUnderThreeAndSameLevelEdge) {
 
 TEST_F(FlowLayout, EdgeKindsAnchorsEndsAndLabels) {
   // B and C share level 1: the edges between them join the right side to the left side.
+  std::string umlauts;
+  for (int i = 0; i < 20; ++i) umlauts += "\xC3\xA4";
   ASSERT_TRUE(TPNDFactory::LoadMermaid(*doc, "flowchart TD\nA --> B\nA --> C\nB -.-> C\nC --x B\nB --o C\n"
-                                             "B -->|this label has thirty letters!| C\nC -->|twenty characters go| B"));
+                                             "B -->|this label has thirty letters!| C\nC -->|twenty characters go| B\nB -->|" + umlauts + "| C"));
   const auto links = ItemsOf<TPNDLink>(*doc);
-  ASSERT_EQ(links.size(), 7u);
-  for (int i = 0; i < 7; ++i) {
+  ASSERT_EQ(links.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(links[i]->LinkType(), TQZLinkType::ltDirLine) << i;
     EXPECT_EQ(links[i]->FromIndex(), i < 2 ? 11 : 7) << i;
     EXPECT_EQ(links[i]->ToIndex(), i < 2 ? 3 : 15) << i;
@@ -134,7 +136,7 @@ TEST_F(FlowLayout, EdgeKindsAnchorsEndsAndLabels) {
   // 30 characters between centres 55 mm apart: trunc(0.6 x 55000 / (0.52 x 30)) = 2115, raised
   // to 2500, in the middle between the centres.
   const auto texts = ItemsOf<TPNDText>(*doc);
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0]->Text(), "this label has thirty letters!");
   EXPECT_EQ(texts[0]->BaseFontHeight(), 2500);
   EXPECT_EQ(texts[0]->GetHorzAlign(), TQZLHorzAlign::haCenter);
@@ -142,6 +144,8 @@ TEST_F(FlowLayout, EdgeKindsAnchorsEndsAndLabels) {
   EXPECT_EQ(Corner(*texts[0]), (TQZLPto{(30000 + 85000) / 2, 44000 + 9000}));
   // 20 characters: trunc(0.6 x 55000 / (0.52 x 20)) = 3173, under both boxes' 4000.
   EXPECT_EQ(texts[1]->BaseFontHeight(), 3173);
+  // Counted in UTF-16 units: 20 letters of two bytes each are 20 characters.
+  EXPECT_EQ(texts[2]->BaseFontHeight(), 3173);
 }
 
 TEST_F(FlowLayout, BackwardTopDownAndMindMapSides) {
