@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "component/factory.h"
+#include "document/diagram_loader.h"
 #include "render/render_startup.h"
 
 namespace pnd {
@@ -11,7 +12,10 @@ void StartupComponent() {
   StartupRender();
   // Once only, so that a later call does not undo a resolution the host has set since.
   static std::once_flag once;
-  std::call_once(once, [] { TPNDFactory::SetDPI(96, 96); });
+  std::call_once(once, [] {
+    TPNDFactory::SetDPI(96, 96);
+    RegisterDiagramLoader(&TPNDFactory::LoadDiagram);
+  });
 }
 
 }  // namespace pnd

@@ -246,6 +246,18 @@ class TPNDFactory {
   // then empty). A text that does not read (a plain "#" token that is no colour) raises before
   // anything but the active layer's chart defaults changed.
   static bool LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt);
+
+  // The diagram loader that start-up registers with the document (diagram_layouts.cpp). A blank
+  // text gives False. A Gantt text (a "@startgantt" tag, or a line beginning with the word
+  // "gantt") goes to LoadGantt, whatever aFormat says. Any other text is parsed; a model without
+  // nodes (without participants for a sequence chart) gives False and the document stays as it
+  // was, as it does when the drawing would not fit the largest paper (ERangeError). Otherwise the
+  // document is cleared and the model drawn in millimetres as one undo step: a layered flow chart
+  // (flow charts and mind maps), a sequence chart or a cause-and-effect chart, on a paper of the
+  // drawing's size. True when the document then holds an item.
+  static bool LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, TQZLDiagramFormat aFormat);
+  // LoadDiagram with dgMermaid.
+  static bool LoadMermaid(TPNDBaseLabel& aOwner, const std::string& aMermaid);
 };
 
 }  // namespace pnd

@@ -16,6 +16,7 @@
 #include "document/update_guard.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
@@ -57,18 +58,6 @@ void ReadItemRecords(TPNDBaseLabel& aDoc, TBinaryReader& aReader, int32_t aVersi
     const int32_t code = aReader.ReadInt32();
     throw EReadError("Invalid item type code " + std::to_string(code) + " at offset " + std::to_string(at));
   }
-}
-
-// The whole file, opened for reading only.
-std::string ReadWholeFile(const std::string& aFileName) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(aFileName, ec))
-    throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". No such file or directory");
-  std::ifstream in(aFileName, std::ios::binary);
-  if (!in) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\"");
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
-  return bytes;
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ class TPNDBaseLabel : public TObject {
   // NewLibSymbol), a repeated GUID kept once.
   void ReadJson(const nlohmann::ordered_json& aJson);
   void EndRead(bool aNotify);
+  // ---- Text diagrams (diagram_loader.cpp) ----
+  // Reads the file whole (see DiagramFileText) and hands it to LoadFromDiagramText; dgAuto takes
+  // the syntax from the file's extension, or leaves it to the content. False, and nothing
+  // changed, for a name that is no file or a folder.
+  bool LoadFromDiagram(const std::string& aFilename, TQZLDiagramFormat aFormat);
+  // What the registered DiagramLoader answers for the text; False when none is registered.
+  bool LoadFromDiagramText(const std::string& aText, TQZLDiagramFormat aFormat);
   // ---- Loading through a fresh document ----
   // A load reads into a fresh document and only then replaces this one's content, so that a
   // failed load leaves this document, its history, selection and Modified flag as they were.

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "foundation/text_encoding.h"
@@ -60,8 +61,17 @@ TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
   if (aOptions & kDotAll) options |= PCRE2_DOTALL;
   int error = 0;
   PCRE2_SIZE offset = 0;
+  // The texts end their lines with CR LF, LF or a lone CR alike: a multi-line "^" must also
+  // match after a lone CR.
+  pcre2_compile_context* context = nullptr;
+  if (aOptions & kMultiLine) {
+    context = pcre2_compile_context_create(nullptr);
+    if (context == nullptr) throw std::bad_alloc();
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+  }
   fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aPattern.data()), aPattern.size(), options,
-                        &error, &offset, nullptr);
+                        &error, &offset, context);
+  pcre2_compile_context_free(context);
   if (fCode == nullptr) {
     PCRE2_UCHAR text[256];
     pcre2_get_error_message(error, text, sizeof text);

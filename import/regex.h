@@ -63,7 +63,7 @@ class TRegex {
   enum TOption : uint32_t {
     kNone = 0,
     kCaseless = 1,   // letters match regardless of case
-    kMultiLine = 2,  // ^ and $ also match at inner line breaks
+    kMultiLine = 2,  // ^ and $ also match at inner line breaks (CR LF, LF or a lone CR)
     kDotAll = 4,     // . also matches line breaks
   };
   // The bounds every match runs under (PCRE2's match and depth limits).

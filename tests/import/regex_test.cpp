@@ -47,6 +47,8 @@ TEST(Regex, OptionsCaselessMultiLineDotAll) {
   EXPECT_TRUE(TRegex("stra\xC3\x9F" "e", TRegex::kCaseless).IsMatch("STRA\xC3\x9F" "E"));
   EXPECT_FALSE(TRegex("^b$").IsMatch("a\nb\nc"));
   EXPECT_TRUE(TRegex("^b$", TRegex::kMultiLine).IsMatch("a\nb\nc"));
+  // A lone CR ends a line as LF and CR LF do.
+  for (const char* text : {"a\rb\rc", "a\r\nb\r\nc", "a\rb"}) EXPECT_TRUE(TRegex("^b$", TRegex::kMultiLine).IsMatch(text)) << text;
   EXPECT_FALSE(TRegex("a.b").IsMatch("a\nb"));
   EXPECT_TRUE(TRegex("a.b", TRegex::kDotAll).IsMatch("a\nb"));
 }

@@ -1,0 +1,40 @@
+#include "document/diagram_loader.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "document/base_label.h"
+#include "foundation/file_read.h"
+#include "foundation/text_encoding.h"
+#include "import/diagram_parsers.h"
+
+namespace pnd {
+
+TQZLDiagramLoader DiagramLoader = nullptr;
+
+void RegisterDiagramLoader(TQZLDiagramLoader aLoader) { DiagramLoader = aLoader; }
+
+std::string DiagramFileText(const std::string& aBytes) {
+  const std::string_view bytes(aBytes);
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return TextFileAsUtf8(bytes);
+  const std::string_view body = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+  if (ValidUtf8(body) == body) return std::string(body);
+  return Win1252ToUtf8(body);
+}
+
+bool TPNDBaseLabel::LoadFromDiagram(const std::string& aFilename, TQZLDiagramFormat aFormat) {
+  // A folder or a name that is not there counts as no file.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFilename, ec)) return false;
+  const std::string text = DiagramFileText(ReadWholeFile(aFilename));
+  if (aFormat == TQZLDiagramFormat::dgAuto) aFormat = DiagramFormatFromFileName(aFilename);
+  return LoadFromDiagramText(text, aFormat);
+}
+
+bool TPNDBaseLabel::LoadFromDiagramText(const std::string& aText, TQZLDiagramFormat aFormat) {
+  const TQZLDiagramLoader loader = DiagramLoader;
+  return loader != nullptr && loader(*this, aText, aFormat);
+}
+
+}  // namespace pnd
