@@ -24,6 +24,7 @@
 #include "foundation/units.h"
 #include "import/diagram_model.h"
 #include "import/diagram_parsers.h"
+#include "import/gantt_parser.h"
 #include "import/regex.h"
 #include "render/chart_components.h"
 #include "render/line_components.h"
@@ -575,7 +576,15 @@ int64_t IshikawaSiblingOffset(int32_t aOrder, int32_t aCount) {
 
 bool TPNDFactory::LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, TQZLDiagramFormat aFormat) {
   if (TrimDiagramText(aText).empty()) return false;
-  if (IsGanttDiagramText(aText)) return LoadGantt(aOwner, aText);
+  if (IsGanttDiagramText(aText)) {
+    // The chart clears the document before it finds that a text holds no task (a tag in another
+    // letter case reads as no task), while a diagram load that answers False leaves the document
+    // as it was: such a text stops here.
+    TGanttParser probe;
+    probe.Parse(aText);
+    if (probe.Elements().empty()) return false;
+    return LoadGantt(aOwner, aText);
+  }
   const std::unique_ptr<TPNDDiagramModel> model = ParseDiagram(aText, aFormat);
   const TQZLDiagramKind kind = model->Kind();
   if (kind == TQZLDiagramKind::dkSequence ? model->Participants().empty() : model->Nodes().empty()) return false;

@@ -261,6 +261,12 @@ TEST_F(FlowLayout, GanttTextsGoToTheGanttChart) {
     ASSERT_FALSE(ItemsOf<TPNDParagraph>(*doc).empty()) << text;
     EXPECT_EQ(ItemsOf<TPNDParagraph>(*doc)[0]->Text(), "Build") << text;
   }
+  // A tag the chart's own reader does not take (it keeps letter case) holds no task: the load
+  // answers False and the drawing stays.
+  const int items = doc->ItemsCount();
+  EXPECT_FALSE(doc->LoadFromDiagramText("@StartGantt\n[Build] lasts 3 days\n@EndGantt", TQZLDiagramFormat::dgAuto));
+  EXPECT_EQ(doc->ItemsCount(), items);
+  EXPECT_EQ(ItemsOf<TPNDParagraph>(*doc)[0]->Text(), "Build");
   // A word boundary: "gantts" is a node.
   ASSERT_TRUE(doc->LoadFromDiagramText("graph TD\ngantts --> B", TQZLDiagramFormat::dgMermaid));
   EXPECT_EQ(ItemsOf<TPNDFlow>(*doc).size(), 2u);
