@@ -56,6 +56,11 @@ double TMap::CalculateScale(double aLatitude, int32_t aImageWidth, int32_t aZoom
                              (n * aImageWidth));
 }
 
+double TMap::GroundResolution(int32_t aZoom, double aLat) {
+  return static_cast<double>(std::cos(aLat * kDegToRad) * static_cast<ld>(kGroundResolution0) /
+                             std::exp2(static_cast<ld>(aZoom)));
+}
+
 bool TMap::LatLonToTile(double aLat, double aLon, int32_t aZoom, int32_t& aTileX, int32_t& aTileY) {
   const ld n = std::exp2(static_cast<ld>(aZoom));
   const int32_t x = TileNumber(MercatorX(aLon, n));

@@ -23,6 +23,8 @@ class TMap {
 
   // Metres per pixel of an image aImageWidth pixels wide at aLatitude and aZoom.
   static double CalculateScale(double aLatitude, int32_t aImageWidth, int32_t aZoom);
+  // Metres per pixel of the web map at aZoom and aLat: cos(lat) x 156543.03392 / 2^zoom.
+  static double GroundResolution(int32_t aZoom, double aLat);
   // The tile holding a point. Raises EConvertError "Error converting coordinates: ..." when the
   // tile numbers are not finite or do not fit an Integer (a pole, a huge zoom).
   static bool LatLonToTile(double aLat, double aLon, int32_t aZoom, int32_t& aTileX, int32_t& aTileY);
