@@ -3,8 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
+#include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -22,6 +25,21 @@ pcre2_match_context* LimitContext() {
     return c;
   }();
   return context;
+}
+
+// Limits of one whole-text match: room for every byte of the subject to be stepped over and
+// backtracked a few times, and for every byte to nest once.
+struct TContextDeleter {
+  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+std::unique_ptr<pcre2_match_context, TContextDeleter> WholeTextContext(size_t aLength) {
+  std::unique_ptr<pcre2_match_context, TContextDeleter> c(pcre2_match_context_create(nullptr));
+  if (!c) throw std::bad_alloc();
+  const uint64_t steps = TRegex::kMatchLimit + 64 * static_cast<uint64_t>(aLength);
+  const uint64_t depth = TRegex::kDepthLimit + static_cast<uint64_t>(aLength);
+  pcre2_set_match_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(steps, UINT32_MAX)));
+  pcre2_set_depth_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(depth, UINT32_MAX)));
+  return c;
 }
 
 // Releases the match data of one call, whatever way the call ends.
@@ -58,6 +76,7 @@ TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
   if (aOptions & kCaseless) options |= PCRE2_CASELESS;
   if (aOptions & kMultiLine) options |= PCRE2_MULTILINE;
   if (aOptions & kDotAll) options |= PCRE2_DOTALL;
+  fWholeText = (aOptions & kWholeText) != 0;
   int error = 0;
   PCRE2_SIZE offset = 0;
   fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aPattern.data()), aPattern.size(), options,
@@ -75,11 +94,16 @@ TRegex::~TRegex() { pcre2_code_free(fCode); }
 TRegexMatch TRegex::MatchAt(std::string_view aSubject, size_t aStart, uint32_t aFlags) const {
   TRegexMatch result;
   if (aStart > aSubject.size()) return result;
+  if (aSubject.data() == nullptr) aSubject = std::string_view("", 0);  // a group that took no part
   TMatchData md(fCode);
   // The subject is always checked for valid UTF-8 (no PCRE2_NO_UTF_CHECK): a malformed subject
   // returns an error code, which reads as no match like a limit hit does.
+  const auto whole = fWholeText ? WholeTextContext(aSubject.size()) : nullptr;
   const int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(),
-                             aStart, aFlags, md.Data, LimitContext());
+                             aStart, aFlags, md.Data, whole ? whole.get() : LimitContext());
+  if (fWholeText && (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+                     rc == PCRE2_ERROR_NOMEMORY))
+    throw EConvertError("The text is too complex to read: a pattern search reached its limit");
   if (rc <= 0) return result;
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.Data);
   uint32_t groups = 0;
@@ -97,11 +121,17 @@ TRegexMatch TRegex::Match(std::string_view aSubject, size_t aStart) const {
   return MatchAt(aSubject, aStart, 0);
 }
 
-TRegexMatch TRegex::Match(TCheckedUtf8 aSubject) const {
-  return MatchAt(aSubject.Text, 0, PCRE2_NO_UTF_CHECK);
+TRegexMatch TRegex::Match(TCheckedUtf8 aSubject, size_t aStart) const {
+  return MatchAt(aSubject.Text, aStart, PCRE2_NO_UTF_CHECK);
 }
 
-std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
+std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const { return AllMatches(aSubject, 0); }
+
+std::vector<TRegexMatch> TRegex::Matches(TCheckedUtf8 aSubject) const {
+  return AllMatches(aSubject.Text, PCRE2_NO_UTF_CHECK);
+}
+
+std::vector<TRegexMatch> TRegex::AllMatches(std::string_view aSubject, uint32_t aFlags) const {
   std::vector<TRegexMatch> out;
   size_t pos = 0;
   bool lastEmpty = false;
@@ -109,7 +139,7 @@ std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
     TRegexMatch m;
     if (lastEmpty) {
       // After an empty match, look for a non-empty one at the same place before moving on.
-      m = MatchAt(aSubject, pos, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
+      m = MatchAt(aSubject, pos, aFlags | PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
       if (!m.Success()) {
         if (pos >= aSubject.size()) break;
         pos += CharLength(aSubject, pos);
@@ -117,7 +147,7 @@ std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
         continue;
       }
     } else {
-      m = MatchAt(aSubject, pos, 0);
+      m = MatchAt(aSubject, pos, aFlags);
       if (!m.Success()) break;
     }
     pos = m.End();

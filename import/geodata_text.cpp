@@ -1,0 +1,57 @@
+#include "import/geodata_text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <iterator>
+
+#include "foundation/exceptions.h"
+#include "foundation/text_encoding.h"
+
+namespace pnd {
+
+std::string ReadGeodataText(const std::string& aFileName, const std::string& aMissingMessage) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(aFileName, ec)) throw EFileNotFoundException(aMissingMessage + aFileName);
+  std::ifstream in(aFileName, std::ios::binary);
+  if (!in) throw EReadError("Cannot read " + aFileName);
+  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EReadError("Cannot read " + aFileName);
+  try {
+    std::string text = TextFileAsUtf8(raw);
+    if (ValidUtf8(text) == text) return text;
+  } catch (const EConvertError&) {
+  }
+  return Win1252ToUtf8(raw);
+}
+
+std::string_view TrimControl(std::string_view aText) {
+  while (!aText.empty() && static_cast<unsigned char>(aText.front()) <= ' ') aText.remove_prefix(1);
+  while (!aText.empty() && static_cast<unsigned char>(aText.back()) <= ' ') aText.remove_suffix(1);
+  return aText;
+}
+
+const TRegex& NamedPattern(std::string_view aTemplate, std::string_view aName) {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<TRegex>, std::less<>> patterns;
+  std::string pattern;
+  for (size_t i = 0; i < aTemplate.size();) {
+    if (aTemplate.substr(i, 3) == "TAG") {
+      pattern.append(aName);
+      i += 3;
+    } else {
+      pattern.push_back(aTemplate[i++]);
+    }
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = patterns.find(pattern);
+  if (it == patterns.end()) {
+    auto re = std::make_unique<TRegex>(pattern, TRegex::kCaseless | TRegex::kDotAll | TRegex::kWholeText);
+    it = patterns.emplace(pattern, std::move(re)).first;
+  }
+  return *it->second;
+}
+
+}  // namespace pnd
