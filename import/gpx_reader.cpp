@@ -16,29 +16,43 @@ constexpr uint32_t kOptions = TRegex::kCaseless | TRegex::kDotAll | TRegex::kWho
 // The routines below take text already known to be valid UTF-8 (ParseGPX checks it once), so
 // that no search re-checks the rest of a long file.
 
-std::string ChildText(TCheckedUtf8 aXml, std::string_view aTag) {
-  const TRegexMatch m = NamedPattern(R"(<(?:\w+:)?TAG\b[^>]*>(.*?)</(?:\w+:)?TAG\s*>)", aTag).Match(aXml);
+const TRegex& ChildPattern(std::string_view aTag) {
+  return NamedPattern(R"(<(?:\w+:)?TAG\b[^>]*>(.*?)</(?:\w+:)?TAG\s*>)", aTag);
+}
+const TRegex& AttrPattern(std::string_view aName) { return NamedPattern(R"re(\bTAG\s*=\s*(["'])(.*?)\1)re", aName); }
+
+std::string ChildText(TCheckedUtf8 aXml, const TRegex& aPattern) {
+  const TRegexMatch m = aPattern.Match(aXml);
   return m.Success() ? DecodeXMLEntities(m.GroupView(1)) : std::string();
 }
 
-std::string AttrValue(TCheckedUtf8 aAttributes, std::string_view aName) {
-  const TRegexMatch m = NamedPattern(R"re(\bTAG\s*=\s*(["'])(.*?)\1)re", aName).Match(aAttributes);
+std::string AttrValue(TCheckedUtf8 aAttributes, const TRegex& aPattern) {
+  const TRegexMatch m = aPattern.Match(aAttributes);
   return m.Success() ? DecodeXMLEntities(m.GroupView(2)) : std::string();
 }
 
 bool PointOf(TCheckedUtf8 aAttributes, TCheckedUtf8 aBody, TQZLGPXPoint& aPoint) {
+  static const TRegex& latPattern = AttrPattern("lat");
+  static const TRegex& lonPattern = AttrPattern("lon");
+  static const TRegex& elePattern = ChildPattern("ele");
+  static const TRegex& namePattern = ChildPattern("name");
+  static const TRegex& timePattern = ChildPattern("time");
   aPoint = TQZLGPXPoint();
-  const std::string lat = AttrValue(aAttributes, "lat");
-  const std::string lon = AttrValue(aAttributes, "lon");
+  const std::string lat = AttrValue(aAttributes, latPattern);
+  const std::string lon = AttrValue(aAttributes, lonPattern);
   if (!TryParseInvariantFloat(lat, aPoint.Latitude) || !TryParseInvariantFloat(lon, aPoint.Longitude)) return false;
   if (aPoint.Latitude < -90 || aPoint.Latitude > 90 || aPoint.Longitude < -180 || aPoint.Longitude > 180)
     throw EConvertError("Invalid GPX coordinate: latitude=" + lat + " longitude=" + lon);
-  const std::string ele = ChildText(aBody, "ele");
+  const std::string ele = ChildText(aBody, elePattern);
   aPoint.HasElevation = !ele.empty() && TryParseInvariantFloat(ele, aPoint.Elevation);
   if (!aPoint.HasElevation) aPoint.Elevation = 0;
-  aPoint.Name = ChildText(aBody, "name");
-  aPoint.Time = ChildText(aBody, "time");
+  aPoint.Name = ChildText(aBody, namePattern);
+  aPoint.Time = ChildText(aBody, timePattern);
   return true;
+}
+
+const TRegex& PointPattern(std::string_view aTag) {
+  return NamedPattern(R"(<(?:\w+:)?TAG\b([^>]*?)(?:/\s*>|>(.*?)</(?:\w+:)?TAG\s*>))", aTag);
 }
 
 class TGPXReader {
@@ -59,7 +73,9 @@ class TGPXReader {
   }
 
   void Path(TCheckedUtf8 aText, std::string_view aTag, TQZLGPXPathKind aKind, std::string aName) {
-    const TRegex& re = NamedPattern(R"(<(?:\w+:)?TAG\b([^>]*?)(?:/\s*>|>(.*?)</(?:\w+:)?TAG\s*>))", aTag);
+    static const TRegex& routePoint = PointPattern("rtept");
+    static const TRegex& trackPoint = PointPattern("trkpt");
+    const TRegex& re = aKind == TQZLGPXPathKind::gpkRoute ? routePoint : trackPoint;
     std::vector<TQZLGPXPoint> points;
     for (const TRegexMatch& m : re.Matches(aText)) {
       TQZLGPXPoint p;
@@ -107,12 +123,12 @@ std::string GroupText(const TRegexMatch& aMatch, int aIndex) {
 
 std::string GPXChildText(std::string_view aXml, std::string_view aTag) {
   const std::string xml = ValidUtf8(aXml);
-  return ChildText(TCheckedUtf8{xml}, aTag);
+  return ChildText(TCheckedUtf8{xml}, ChildPattern(aTag));
 }
 
 std::string GPXAttrValue(std::string_view aAttributes, std::string_view aName) {
   const std::string attributes = ValidUtf8(aAttributes);
-  return AttrValue(TCheckedUtf8{attributes}, aName);
+  return AttrValue(TCheckedUtf8{attributes}, AttrPattern(aName));
 }
 
 bool ParseGPXPoint(std::string_view aAttributes, std::string_view aBody, TQZLGPXPoint& aPoint) {
@@ -123,7 +139,8 @@ bool ParseGPXPoint(std::string_view aAttributes, std::string_view aBody, TQZLGPX
 
 bool ParseGPX(std::string_view aText, TQZLGPXData& aData) {
   static const TRegex document(R"(<(?:\w+:)?gpx\b[^>]*>(.*)</(?:\w+:)?gpx\s*>)", kOptions);
-  static const TRegex waypoint(R"(<(?:\w+:)?wpt\b([^>]*?)(?:/\s*>|>(.*?)</(?:\w+:)?wpt\s*>))", kOptions);
+  static const TRegex& waypoint = PointPattern("wpt");
+  static const TRegex& name = ChildPattern("name");
   static const TRegex route(R"(<(?:\w+:)?rte\b[^>]*>(.*?)</(?:\w+:)?rte\s*>)", kOptions);
   static const TRegex track(R"(<(?:\w+:)?trk\b[^>]*>(.*?)</(?:\w+:)?trk\s*>)", kOptions);
   static const TRegex segment(R"(<(?:\w+:)?trkseg\b[^>]*>(.*?)</(?:\w+:)?trkseg\s*>)", kOptions);
@@ -142,13 +159,13 @@ bool ParseGPX(std::string_view aText, TQZLGPXData& aData) {
   }
   for (const TRegexMatch& m : route.Matches(body)) {
     const TCheckedUtf8 content{m.GroupView(1)};
-    reader.Path(content, "rtept", TQZLGPXPathKind::gpkRoute, ChildText(content, "name"));
+    reader.Path(content, "rtept", TQZLGPXPathKind::gpkRoute, ChildText(content, name));
   }
   for (const TRegexMatch& t : track.Matches(body)) {
     const TCheckedUtf8 content{t.GroupView(1)};
-    const std::string name = ChildText(content, "name");
+    const std::string trackName = ChildText(content, name);
     for (const TRegexMatch& s : segment.Matches(content))
-      reader.Path(TCheckedUtf8{s.GroupView(1)}, "trkpt", TQZLGPXPathKind::gpkTrack, name);
+      reader.Path(TCheckedUtf8{s.GroupView(1)}, "trkpt", TQZLGPXPathKind::gpkTrack, trackName);
   }
   if (aData.Paths.empty() && aData.Waypoints.empty())
     throw EConvertError("The GPX does not contain tracks, routes or waypoints");

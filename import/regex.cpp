@@ -42,16 +42,33 @@ std::unique_ptr<pcre2_match_context, TContextDeleter> WholeTextContext(size_t aL
   return c;
 }
 
-// Releases the match data of one call, whatever way the call ends.
+// The match data of one call. Most patterns have few groups: they share one block per thread,
+// which keeps PCRE2's backtracking frames from one call to the next instead of allocating and
+// clearing them for every match (a reader of a long file matches hundreds of thousands of times).
+// Patterns with more groups get a block of their own, released whatever way the call ends.
+constexpr uint32_t kSharedPairs = 16;
 struct TMatchData {
-  explicit TMatchData(const pcre2_code* code)
-      : Data(pcre2_match_data_create_from_pattern(code, nullptr)) {
+  explicit TMatchData(const pcre2_code* code) {
+    uint32_t groups = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    if (groups < kSharedPairs) {
+      static thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> shared(
+          pcre2_match_data_create(kSharedPairs, nullptr), pcre2_match_data_free);
+      if (!shared) throw std::bad_alloc();
+      Data = shared.get();
+      return;
+    }
+    Data = pcre2_match_data_create_from_pattern(code, nullptr);
     if (Data == nullptr) throw std::bad_alloc();
+    Own = true;
   }
-  ~TMatchData() { pcre2_match_data_free(Data); }
+  ~TMatchData() {
+    if (Own) pcre2_match_data_free(Data);
+  }
   TMatchData(const TMatchData&) = delete;
   TMatchData& operator=(const TMatchData&) = delete;
-  pcre2_match_data* Data;
+  pcre2_match_data* Data = nullptr;
+  bool Own = false;
 };
 
 // Byte length of the UTF-8 character that starts with lead byte b (1 for anything unexpected).
