@@ -152,7 +152,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // Makes the print information's printer index the chosen printer when the list has it; a
   // failing printer list is ignored.
   void SelectPrinter() override;
-  // aMap raises ENotSupportedException (no map dialog yet). Without a file name the picture
+  // aMap opens the map dialog for a picture of the box's size at 96 dpi and, after OK, shows the
+  // composed picture; a cancelled dialog creates nothing (nullptr). Without a file name the picture
   // dialog asks for one; cancelling it creates nothing (nullptr). With a name the image item is
   // created, which raises ENotSupportedException until picture items exist.
   TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height, const std::string& aFileName,
