@@ -10,16 +10,6 @@
 
 namespace pnd {
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 bool TryDataTextToInt64(std::string_view aText, int64_t& aValue) {
   TIntegerText t;
   if (!ReadIntegerText(TrimBlanks(aText), t) || t.overflow) return false;

@@ -6,15 +6,11 @@
 
 namespace pnd {
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;
 }
-
-}  // namespace
 
 bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings, double& aValue) {
   const std::string_view s = TrimBlanks(aText);

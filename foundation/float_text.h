@@ -7,6 +7,9 @@
 
 namespace pnd {
 
+// The text without the characters of code 32 or less at both ends.
+std::string_view TrimBlanks(std::string_view aText);
+
 // A decimal number with the settings' decimal separator: optional sign, digits with at most one
 // separator, an optional exponent; blanks around allowed. False for anything else and for
 // values beyond the double range ("nan", "inf" and overflowing exponents are no numbers).

@@ -29,6 +29,7 @@ constexpr ld kMaxMercatorLat = 85.05112878L;
 constexpr TAlphaColor kRed = 0xFFFF0000;
 constexpr TAlphaColor kBlue = 0xFF0000FF;
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
+constexpr size_t kMaxPolyLinePoints = 32767;
 
 struct TWorldPoint {
   ld X = 0, Y = 0;
@@ -402,14 +403,20 @@ bool TPNDBaseLabel::LoadFromGPX(const std::string& aFilename, int32_t aZoom, TQZ
   TPNDUpdateGuard bracket(*this, true);
   plan.Begin(units, aProvider, aMapTarget);
   for (const TQZLGPXPath& path : gpx.Paths) {
-    std::vector<int64_t> points;
-    points.reserve(path.Points.size() * 2);
-    for (const TQZLGPXPoint& p : path.Points) {
-      const auto [x, y] = plan.Place(p.Latitude, p.Longitude);
-      points.push_back(x);
-      points.push_back(y);
+    // A polyline counts at most 32767 points: a longer path becomes several polylines, each
+    // starting where the one before ended, so that long recordings draw whole.
+    const size_t n = path.Points.size();
+    for (size_t first = 0; first + 1 < n; first += kMaxPolyLinePoints - 1) {
+      const size_t last = std::min(n, first + kMaxPolyLinePoints);
+      std::vector<int64_t> points;
+      points.reserve((last - first) * 2);
+      for (size_t i = first; i < last; ++i) {
+        const auto [x, y] = plan.Place(path.Points[i].Latitude, path.Points[i].Longitude);
+        points.push_back(x);
+        points.push_back(y);
+      }
+      StyleItem(NewPolyLine(points), plan.DataLayer(), path.Kind == TQZLGPXPathKind::gpkRoute ? kRed : kBlue, 0.5f);
     }
-    StyleItem(NewPolyLine(points), plan.DataLayer(), path.Kind == TQZLGPXPathKind::gpkRoute ? kRed : kBlue, 0.5f);
   }
   const int64_t radius = RoundBase(static_cast<ld>(plan.Scale()) * 1500);
   for (const TQZLGPXPoint& p : gpx.Waypoints) {

@@ -1,5 +1,5 @@
-// What the GML and GPX readers share: the text of a file (UTF-8, else Windows-1252), blank
-// trimming, and the patterns that depend on a tag or attribute name.
+// What the GML and GPX readers share: the text of a file (UTF-8, else Windows-1252) and the
+// patterns that depend on a tag or attribute name.
 #pragma once
 
 #include <string>
@@ -14,8 +14,9 @@ namespace pnd {
 // there is no such file, EReadError when it cannot be read.
 std::string ReadGeodataText(const std::string& aFileName, const std::string& aMissingMessage);
 
-// Characters of code 32 or less dropped at both ends.
-std::string_view TrimControl(std::string_view aText);
+// The text when it is valid UTF-8 already (the usual case: no copy), else in aCopy with every
+// malformed byte replaced as ValidUtf8 does.
+std::string_view CheckedUtf8(std::string_view aText, std::string& aCopy);
 
 // aTemplate with every "TAG" replaced by aName literally, compiled once per process for each name
 // (caseless, dot matches line breaks, whole-text limits).

@@ -57,8 +57,8 @@ bool ParseGML(std::string_view aText, TQZLGMLData& aData) {
                               kOptions | TRegex::kDotAll);
   static const TRegex dimension(R"re((?:srsDimension|dimension)\s*=\s*["'](\d+)["'])re", kOptions);
   aData = TQZLGMLData();
-  const std::string text = ValidUtf8(aText);
-  const TCheckedUtf8 checked{text};
+  std::string copy;
+  const TCheckedUtf8 checked{CheckedUtf8(aText, copy)};
   aData.EPSG = ExtractEPSG(checked);
   if (aData.EPSG == 0) throw EConvertError("The GML does not declare an EPSG coordinate system");
   const TFormatSettings& invariant = TFormatSettings::Invariant();
@@ -73,7 +73,7 @@ bool ParseGML(std::string_view aText, TQZLGMLData& aData) {
       }
     }
     if (dim < 2) continue;
-    const std::vector<std::string_view> pieces = SplitBlanks(TrimControl(element.GroupView(2)));
+    const std::vector<std::string_view> pieces = SplitBlanks(TrimBlanks(element.GroupView(2)));
     const size_t count = pieces.size() / dim;
     if (count < 3) continue;
     TQZLGMLRing ring;

@@ -95,7 +95,7 @@ class TGPXReader {
 }  // namespace
 
 std::string DecodeXMLEntities(std::string_view aText) {
-  std::string s(TrimControl(aText));
+  std::string s(TrimBlanks(aText));
   if (s.find('&') == std::string::npos) return s;
   static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
@@ -113,7 +113,7 @@ std::string DecodeXMLEntities(std::string_view aText) {
 }
 
 bool TryParseInvariantFloat(std::string_view aText, double& aValue) {
-  return TryDataTextToFloat(TrimControl(aText), TFormatSettings::Invariant(), aValue);
+  return TryDataTextToFloat(TrimBlanks(aText), TFormatSettings::Invariant(), aValue);
 }
 
 std::string GroupText(const TRegexMatch& aMatch, int aIndex) {
@@ -145,8 +145,8 @@ bool ParseGPX(std::string_view aText, TQZLGPXData& aData) {
   static const TRegex track(R"(<(?:\w+:)?trk\b[^>]*>(.*?)</(?:\w+:)?trk\s*>)", kOptions);
   static const TRegex segment(R"(<(?:\w+:)?trkseg\b[^>]*>(.*?)</(?:\w+:)?trkseg\s*>)", kOptions);
   aData = TQZLGPXData();
-  const std::string text = ValidUtf8(aText);
-  const TRegexMatch doc = document.Match(TCheckedUtf8{text});
+  std::string copy;
+  const TRegexMatch doc = document.Match(TCheckedUtf8{CheckedUtf8(aText, copy)});
   if (!doc.Success()) throw EConvertError("The file does not contain a GPX document");
   const TCheckedUtf8 body{doc.GroupView(1)};
   TGPXReader reader(aData);

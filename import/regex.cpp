@@ -39,6 +39,15 @@ std::unique_ptr<pcre2_match_context, TContextDeleter> WholeTextContext(size_t aL
   const uint64_t depth = TRegex::kDepthLimit + static_cast<uint64_t>(aLength);
   pcre2_set_match_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(steps, UINT32_MAX)));
   pcre2_set_depth_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(depth, UINT32_MAX)));
+  // Compiled whole-text patterns run as machine code (when the platform has PCRE2's JIT): lazy
+  // scans across megabytes cost a fraction of the interpreter's. Their stack is per thread and
+  // grows on demand.
+  struct TStackDeleter {
+    void operator()(pcre2_jit_stack* s) const { pcre2_jit_stack_free(s); }
+  };
+  static thread_local std::unique_ptr<pcre2_jit_stack, TStackDeleter> stack(
+      pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr));
+  if (stack) pcre2_jit_stack_assign(c.get(), nullptr, stack.get());
   return c;
 }
 
@@ -104,6 +113,8 @@ TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
     throw std::logic_error("Pattern " + std::string(aPattern) + " does not compile at " +
                            std::to_string(offset) + ": " + reinterpret_cast<const char*>(text));
   }
+  // Without JIT support the interpreter runs the pattern: slower, with the same results.
+  if (fWholeText) pcre2_jit_compile(fCode, PCRE2_JIT_COMPLETE);
 }
 
 TRegex::~TRegex() { pcre2_code_free(fCode); }
@@ -119,7 +130,7 @@ TRegexMatch TRegex::MatchAt(std::string_view aSubject, size_t aStart, uint32_t a
   const int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(),
                              aStart, aFlags, md.Data, whole ? whole.get() : LimitContext());
   if (fWholeText && (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-                     rc == PCRE2_ERROR_NOMEMORY))
+                     rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT))
     throw EConvertError("The text is too complex to read: a pattern search reached its limit");
   if (rc <= 0) return result;
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.Data);

@@ -1,5 +1,6 @@
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,7 @@ class GeodataImport : public ::testing::Test {
     test::WriteFileBytes((fFolder / "parcel.gml").string(), ParcelGML());
     test::WriteFileBytes((fFolder / "walk.gpx").string(), RouteTrackGPX());
   }
-  void WaitForMap() {
-    QElapsedTimer timer;
-    timer.start();
-    while (fDoc->GMLMapPending() && timer.elapsed() < 20000) QCoreApplication::processEvents();
-    ASSERT_FALSE(fDoc->GMLMapPending());
-    ASSERT_FALSE(fDoc->Mapping().Loading());
-  }
+  void WaitForMap() { ASSERT_TRUE(test::WaitForMapComposition(*fDoc)); }
   TPNDLayer& Layer(const std::string& aName) {
     for (int i = 0; i < fDoc->LayersCount(); ++i)
       if (fDoc->LayerAt(i).Name() == aName) return fDoc->LayerAt(i);
@@ -72,15 +67,7 @@ class GeodataImport : public ::testing::Test {
   fs::path fFolder;
 };
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+using test::MessageOf;
 
 TEST_F(GeodataImport, ParcelInUTMOnA4Portrait) {
   fDoc->ImageFolder = fFolder.string();
@@ -303,6 +290,81 @@ TEST_F(GeodataImport, ZoomBounds) {
   // A fixed GPX zoom is used whether or not the track fits.
   ASSERT_TRUE(fDoc->LoadFromGPX(File("walk.gpx"), 15, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground));
   EXPECT_EQ(fDoc->Mapping().Zoom(), 15);
+  WaitForMap();
+}
+
+// The exported SVG, rendered, puts the parcel's north-west corner on the map where the tiles
+// show it: the tile server marks the corner (its latitude and longitude from PROJ) with a black
+// dot on white tiles. The parcel lies on its zone's central meridian, where UTM's grid north is
+// true north.
+TEST_F(GeodataImport, ParcelCornerMeetsTheMapInTheRenderedSVG) {
+  if (!test::HaveTool("rsvg-convert") || !test::HaveTool("xmllint")) GTEST_SKIP() << "rsvg-convert or xmllint missing";
+  constexpr double kCornerLat = 40.419208938, kCornerLon = -3.000589376;  // cs2cs of (499950, 4474287)
+  test::LocalMapServer().SetHandler([](const test::TServedRequest& aRequest) {
+    int z = 0, x = 0, y = 0;
+    if (std::sscanf(aRequest.Target.c_str(), "/%d/%d/%d.png", &z, &x, &y) != 3) return test::TServedAnswer{404};
+    QImage tile(256, 256, QImage::Format_RGB888);
+    tile.fill(Qt::white);
+    const ld world = 256 * std::exp2(static_cast<ld>(z));
+    const int gx = static_cast<int>(std::floor(TMap::MercatorX(kCornerLon, world))) - 256 * x;
+    const int gy = static_cast<int>(std::floor(TMap::MercatorY(kCornerLat, world))) - 256 * y;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (gx + dx >= 0 && gx + dx < 256 && gy + dy >= 0 && gy + dy < 256) tile.setPixel(gx + dx, gy + dy, qRgb(0, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return test::TServedAnswer{200, "image/png", png.toStdString()};
+  });
+  fDoc->ImageFolder = fFolder.string();
+  ASSERT_TRUE(fDoc->LoadFromGML(File("parcel.gml"), 20, TQZLMapProvider::mpOpenStreetMap,
+                                TQZLGMLMapTarget::gmtLayerBackground));
+  WaitForMap();
+  const std::string svg = File("parcel.svg"), png = File("parcel.png");
+  fDoc->SaveSVG(svg, TQZLExportSVG::svCurrentUnit, 1, false);
+  int rc = -1;
+  test::RunCommand("xmllint --noout '" + svg + "' 2>&1", &rc);
+  EXPECT_EQ(rc, 0);
+  test::RunCommand("rsvg-convert --dpi-x 96 --dpi-y 96 -b white -o '" + png + "' '" + svg + "' 2>&1", &rc);
+  ASSERT_EQ(rc, 0);
+  const QImage render(QString::fromStdString(png));
+  ASSERT_FALSE(render.isNull());
+  double markX = 0, markY = 0, marks = 0;
+  int redLeft = render.width(), redTop = render.height();
+  for (int y = 0; y < render.height(); ++y)
+    for (int x = 0; x < render.width(); ++x) {
+      const QRgb c = render.pixel(x, y);
+      if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80) {
+        markX += x;
+        markY += y;
+        ++marks;
+      } else if (qRed(c) > 160 && qGreen(c) < 120 && qBlue(c) < 120) {
+        redLeft = std::min(redLeft, x);
+        redTop = std::min(redTop, y);
+      }
+    }
+  ASSERT_GT(marks, 0) << "the mark is not on the rendered map";
+  ASSERT_LT(redLeft, render.width()) << "the parcel is not in the render";
+  // The outline is centred on the corner: its first pixels lie half a stroke outside it.
+  EXPECT_NEAR(markX / marks, redLeft + 0.5, 2);
+  EXPECT_NEAR(markY / marks, redTop + 0.5, 2);
+}
+
+// A track longer than a polyline can hold is drawn whole, in polylines that join.
+TEST_F(GeodataImport, LongTracksBecomeJoinedPolylines) {
+  fDoc->ImageFolder = fFolder.string();
+  std::string text = "<gpx><trk><trkseg>";
+  for (int i = 0; i < 70000; ++i)
+    text += "<trkpt lat=\"" + std::to_string(40 + i * 1e-6) + "\" lon=\"" + std::to_string(-3 - i * 1e-6) + "\"/>";
+  test::WriteFileBytes(File("long.gpx"), text + "</trkseg></trk></gpx>");
+  ASSERT_TRUE(fDoc->LoadFromGPX(File("long.gpx"), 0, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground));
+  ASSERT_EQ(fDoc->ItemsCount(), 3);
+  size_t points = 0;
+  for (int i = 1; i <= 3; ++i) points += fDoc->GetItem(i)->Points().size();
+  EXPECT_EQ(points, 70000u + 2);  // two joints drawn twice
+  EXPECT_EQ(fDoc->GetItem(1)->Points().back().bX, fDoc->GetItem(2)->Points().front().bX);
+  EXPECT_EQ(fDoc->GetItem(2)->Points().back().bY, fDoc->GetItem(3)->Points().front().bY);
   WaitForMap();
 }
 

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -37,12 +36,7 @@ class MapCompose : public ::testing::Test {
   }
 
   // Runs the main loop until the planner is no longer loading.
-  void WaitForMap() {
-    QElapsedTimer timer;
-    timer.start();
-    while (fDoc->Mapping().Loading() && timer.elapsed() < 20000) QCoreApplication::processEvents();
-    ASSERT_FALSE(fDoc->Mapping().Loading());
-  }
+  void WaitForMap() { ASSERT_TRUE(test::WaitForMapComposition(*fDoc)); }
 
   // The global pixel (modulo 4096) a composed pixel shows.
   static std::pair<int, int> Global(const QImage& aImage, int aX, int aY) {

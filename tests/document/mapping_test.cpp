@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/map_services.h"
 #include "support/document_fixture.h"
+#include "support/test_support.h"
 #include "support/user_decimal.h"
 
 namespace pnd {
@@ -37,15 +38,7 @@ class MapPlanner : public ::testing::Test {
   TMapServices fSaved;
 };
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+using test::MessageOf;
 
 TEST_F(MapPlanner, EveryProvidersAddress) {
   struct Case {

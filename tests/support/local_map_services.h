@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include <string>
 
 #include "component/http_client.h"
+#include "component/pondari_vcl.h"
+#include "document/mapping.h"
 #include "foundation/map_services.h"
 #include "support/local_http_server.h"
 
@@ -38,6 +42,16 @@ inline TServedAnswer TileAnswer(const TServedRequest& aRequest) {
   if (std::sscanf(aRequest.Target.c_str(), "/%d/%d/%d.%4s", &z, &x, &y, tail) == 4 && std::string(tail) == "png")
     return {200, "image/png", EncodedTilePNG(x, y)};
   return {404, "text/plain", "no such tile"};
+}
+
+// Runs the main loop until the document's map composition (and a pending import) has ended, 20
+// seconds at the most; true when it has.
+inline bool WaitForMapComposition(const TPondariVCL& aDoc) {
+  QElapsedTimer timer;
+  timer.start();
+  while ((aDoc.Mapping().Loading() || aDoc.GMLMapPending()) && timer.elapsed() < 20000)
+    QCoreApplication::processEvents();
+  return !aDoc.Mapping().Loading() && !aDoc.GMLMapPending();
 }
 
 inline TLocalHttpServer& LocalMapServer() {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,12 +47,7 @@ class SelMapDialog : public ::testing::Test {
     SetSelMapRunner(nullptr);
     test::LocalMapServer().SetHandler(&test::TileAnswer);
   }
-  void WaitForMap() {
-    QElapsedTimer timer;
-    timer.start();
-    while (fDoc->Mapping().Loading() && timer.elapsed() < 20000) QCoreApplication::processEvents();
-    ASSERT_FALSE(fDoc->Mapping().Loading());
-  }
+  void WaitForMap() { ASSERT_TRUE(test::WaitForMapComposition(*fDoc)); }
 
   std::unique_ptr<TPondariVCL> fDoc = TPNDBaseLabel::Create<TPondariVCL>();
   test::TRecordingHostUI fHost;
