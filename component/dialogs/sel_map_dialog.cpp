@@ -113,11 +113,6 @@ int32_t PixelsAt96(int64_t aBase) {
 
 }  // namespace
 
-std::string& SelMapApiKey() {
-  static std::string key;
-  return key;
-}
-
 void SetSelMapRunner(TSelMapRunner aRunner) {
   std::lock_guard<std::mutex> lock(RunnerLock());
   Runner() = std::move(aRunner);
@@ -272,7 +267,7 @@ void TfSelMap::butGetMapClick() {
     butOK->setEnabled(false);
     if (fLabel == nullptr) return;
     TPNDMapping& planner = fLabel->Mapping();
-    planner.SetMapApi(SelMapApiKey());
+    planner.SetMapApi(MapServices().ApiKey);  // the program's key; the sources ship none
     planner.SetShowCenter(ckShowCenter->isChecked());
     const int index = cbMapProvider->currentIndex();
     if (index < 0) throw ERangeError("List index out of bounds (" + std::to_string(index) + ")");

@@ -78,10 +78,6 @@ class TfSelMap : public QDialog {
   std::shared_ptr<TfSelMap*> fToken;
 };
 
-// The program's key of the Google kind of tiles and geocoding, stored into the planner by
-// "Request Map". The sources ship none: a host sets its own.
-std::string& SelMapApiKey();
-
 // Shows a prepared dialog modally and returns its result; tests replace it with a runner that
 // works the dialog and answers.
 using TSelMapRunner = std::function<int(TfSelMap& aDialog)>;

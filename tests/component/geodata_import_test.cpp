@@ -287,6 +287,13 @@ TEST_F(GeodataImport, ZoomBounds) {
   ASSERT_TRUE(fDoc->LoadFromGML(File("lonlat.gml"), 15, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground));
   EXPECT_NEAR(fDoc->Mapping().Longitude(), -100.0005, 1e-6);
   WaitForMap();
+  // Web Mercator metres: the centre (-412305.130, 4926696.670) is 40.4168, -3.7038.
+  test::WriteFileBytes(File("mercator.gml"), "<x srsName=\"EPSG:3857\"><posList>-412315.13 4926686.67 -412295.13 "
+                                             "4926686.67 -412295.13 4926706.67 -412315.13 4926706.67</posList></x>");
+  ASSERT_TRUE(fDoc->LoadFromGML(File("mercator.gml"), 18, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground));
+  EXPECT_NEAR(fDoc->Mapping().Latitude(), 40.4168, 1e-4);
+  EXPECT_NEAR(fDoc->Mapping().Longitude(), -3.7038, 1e-4);
+  WaitForMap();
   // A fixed GPX zoom is used whether or not the track fits.
   ASSERT_TRUE(fDoc->LoadFromGPX(File("walk.gpx"), 15, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground));
   EXPECT_EQ(fDoc->Mapping().Zoom(), 15);
@@ -346,9 +353,23 @@ TEST_F(GeodataImport, ParcelCornerMeetsTheMapInTheRenderedSVG) {
     }
   ASSERT_GT(marks, 0) << "the mark is not on the rendered map";
   ASSERT_LT(redLeft, render.width()) << "the parcel is not in the render";
-  // The outline is centred on the corner: its first pixels lie half a stroke outside it.
-  EXPECT_NEAR(markX / marks, redLeft + 0.5, 2);
-  EXPECT_NEAR(markY / marks, redTop + 0.5, 2);
+  // The corner is where the outline's top and left edges run: the middle of the red rows just
+  // right of the corner, and of the red columns just below it (pixel centres at +0.5).
+  auto red = [&](int x, int y) {
+    const QRgb c = render.pixel(x, y);
+    return qRed(c) > 160 && qGreen(c) < 120 && qBlue(c) < 120;
+  };
+  double rowSum = 0, rows = 0, colSum = 0, cols = 0;
+  for (int x = redLeft + 6; x < redLeft + 16; ++x)
+    for (int y = redTop; y < redTop + 5; ++y)
+      if (red(x, y)) rowSum += y + 0.5, ++rows;
+  for (int y = redTop + 6; y < redTop + 16; ++y)
+    for (int x = redLeft; x < redLeft + 5; ++x)
+      if (red(x, y)) colSum += x + 0.5, ++cols;
+  ASSERT_GT(rows, 0);
+  ASSERT_GT(cols, 0);
+  EXPECT_NEAR(markX / marks + 0.5, colSum / cols, 2);
+  EXPECT_NEAR(markY / marks + 0.5, rowSum / rows, 2);
 }
 
 // A track longer than a polyline can hold is drawn whole, in polylines that join.

@@ -19,6 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The start of a PNG that claims 40000 x 40000 pixels: more than Qt agrees to allocate.
+std::string HugePNGHeader() {
+  auto crc = [](const std::string& aBytes) {
+    uint32_t c = 0xFFFFFFFF;
+    for (const unsigned char b : aBytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+    }
+    return ~c;
+  };
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const std::string ihdr = "IHDR" + be32(40000) + be32(40000) + std::string("\x08\x02\x00\x00\x00", 5);
+  return "\x89PNG\r\n\x1A\n" + be32(13) + ihdr + be32(crc(ihdr));
+}
+
 class MapCompose : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +144,7 @@ TEST_F(MapCompose, FailingTilesEndTheComposition) {
       {"text", {200, "text/html", "<html/>"}, "Content-Type not expected: text/html"},
       {"broken png", {200, "image/png", "not a png"}, "Error loading image: "},
       {"dropped", {200, "image/png", "", 0, true}, "Error on tile 0: "},
+      {"beyond Qt's limit", {200, "image/png", HugePNGHeader()}, "Error loading image: "},
       {"oversized", {200, "image/png", std::string(70000, 'x')}, "larger than 65536 bytes"},
       // Last: the server sleeps through the client's time-out before it serves the next request.
       {"time-out", {200, "image/png", test::EncodedTilePNG(0, 0), 800}, "timed out"},

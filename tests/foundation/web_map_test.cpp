@@ -130,12 +130,6 @@ TEST(WebMapTiles, TilesScalesAndPixels) {
   const TQZLCoordinate east = TMap::PixelToCoordinate(256, 128, 256, 256, 0, LatLon(0, 0));
   EXPECT_NEAR(east.Lon, 180, 1e-9);
   EXPECT_NEAR(east.Lat, 0, 1e-9);
-
-  // Web Mercator metres of the map layer's centre.
-  const double lon = -412305.130 / 6378137 * 180 / M_PI;
-  const double lat = (2 * std::atan(std::exp(4926696.670 / 6378137)) - M_PI / 2) * 180 / M_PI;
-  EXPECT_NEAR(lat, 40.4168, 1e-4);
-  EXPECT_NEAR(lon, -3.7038, 1e-4);
 }
 
 TEST(WebMapTiles, TileNumbersThatAreNoIntegersRaise) {

@@ -160,7 +160,9 @@ TEST_F(SelMapDialog, OkOnlyAfterAPicture) {
   dialog.cbZoom->setCurrentIndex(4);
   dialog.cbMapProvider->setCurrentIndex(0);
   dialog.ckShowCenter->setChecked(false);
-  SelMapApiKey() = "built_in_key";
+  TMapServices services = MapServices();
+  services.ApiKey = "built_in_key";
+  SetMapServices(services);
   dialog.butGetMap->click();
   EXPECT_FALSE(dialog.butOK->isEnabled());
   EXPECT_EQ(fDoc->Mapping().MapApi(), "built_in_key");
@@ -169,7 +171,8 @@ TEST_F(SelMapDialog, OkOnlyAfterAPicture) {
   WaitForMap();
   EXPECT_TRUE(dialog.butOK->isEnabled());
   EXPECT_EQ(fs::path(fDoc->Mapping().FileName()).filename(), "105_2025_4.png");
-  SelMapApiKey().clear();
+  services.ApiKey.clear();
+  SetMapServices(services);
 
   // A failing composition leaves OK disabled.
   test::LocalMapServer().SetHandler([](const test::TServedRequest&) { return test::TServedAnswer{404, "text/plain", ""}; });
