@@ -228,7 +228,9 @@ TEST_F(GeodataImport, Refusals) {
   EXPECT_EQ(gml(wrap("EPSG:32700", "1 2 3 4 5 6")), "Invalid UTM zone in EPSG:32700");
   EXPECT_EQ(gml(wrap("EPSG:2154", "1 2 3 4 5 6")), "Unsupported GML coordinate system EPSG:2154");
   EXPECT_EQ(gml(wrap("EPSG:4326", "95 200 96 201 97 202")), "EPSG:4326 produced an invalid latitude/longitude");
-  // Offsets beyond the 64-bit range, with the host placing the points on the map.
+  // Offsets beyond the 64-bit range, with the host placing the points on the map. The refusal
+  // comes after the plan, and still leaves the editor mode as it was.
+  fDoc->SetEditorMode(TQZLEditorMode::emFlowChart);
   fDoc->OnGMLCoordinateTransform = [](TObject*, int32_t, double, double, double& aLat, double& aLon, bool& aHandled) {
     aLat = 40;
     aLon = -3;
@@ -236,6 +238,8 @@ TEST_F(GeodataImport, Refusals) {
   };
   const std::string range = gml(wrap("EPSG:25830", "500000 0 500001 0 500000 2e13"));
   fDoc->OnGMLCoordinateTransform = nullptr;
+  EXPECT_EQ(fDoc->EditorMode(), TQZLEditorMode::emFlowChart);
+  fDoc->SetEditorMode(TQZLEditorMode::emDrawing);
   EXPECT_EQ(range.rfind("The GML coordinates require more than the Int64 base "
                                                                "range (1000 points = 1 mm). Maximum offset is ", 0),
             0u)

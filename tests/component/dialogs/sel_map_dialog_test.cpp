@@ -248,6 +248,13 @@ TEST_F(SelMapDialog, TheImageOperationAndTheLayersBackMap) {
   EXPECT_EQ(fs::path(layer.BaclImage()).filename(), fs::path(fDoc->Mapping().FileName()).filename());
   EXPECT_GT(fDoc->Measure().DrawScale(), 1);
   EXPECT_EQ(fDoc->Mapping().Scale(), 0);
+
+  // A layer that showed a picture shows the map instead (a layer never shows both).
+  TPNDLayer& pictured = fDoc->AddLayer();
+  pictured.SetOptions({TQZLayerOp::lopVisible, TQZLayerOp::lopImage});
+  ASSERT_TRUE(ChooseLayerBackMap(*fDoc, pictured));
+  EXPECT_FALSE(pictured.Options().Contains(TQZLayerOp::lopImage));
+  EXPECT_TRUE(pictured.Options().Contains(TQZLayerOp::lopMap));
 }
 
 }  // namespace
