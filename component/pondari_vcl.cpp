@@ -1,5 +1,6 @@
 #include "component/pondari_vcl.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/factory.h"
 #include "component/host_ui.h"
 #include "component/item_creation.h"
+#include "document/mapping.h"
 #include "document/read_bracket.h"
 #include "render/table_component.h"
 #include "render/chart_components.h"
@@ -195,7 +198,12 @@ TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t aCenterX, int64_t aCenterY,
 
 TPNDBaseItem* TPondariVCL::NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height,
                                     const std::string& aFileName, bool aMap) {
-  if (aMap) throw ENotSupportedException("Map images can not be composed yet");
+  if (aMap) {
+    // The map dialog composes a picture of the box's size at 96 dpi.
+    auto px = [](int64_t aBase) { return static_cast<int32_t>(std::nearbyint(static_cast<long double>(aBase) * 96 / 25400)); };
+    if (!ChooseMapImage(*this, px(Width), px(Height))) return nullptr;
+    return TPNDFactory::AddBaseImage(*this, x1, y1, Width, Height, Mapping().FileName());
+  }
   std::string file = aFileName;  // the picture the image item is to show
   if (file.empty()) {
     static const std::vector<THostFileFilter> kPictures = {

@@ -167,7 +167,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // Makes the print information's printer index the chosen printer when the list has it; a
   // failing printer list is ignored.
   void SelectPrinter() override;
-  // aMap raises ENotSupportedException (no map dialog yet). Without a file name the picture
+  // aMap opens the map dialog for a picture of the box's size at 96 dpi and, after OK, shows the
+  // composed picture; a cancelled dialog creates nothing (nullptr). Without a file name the picture
   // dialog asks for one; cancelling it creates nothing (nullptr). With a name the image item is
   // created, which raises ENotSupportedException until picture items exist.
   TPNDBaseItem* NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height, const std::string& aFileName,
@@ -275,6 +276,18 @@ class TPondariVCL : public TPNDSharedVCL {
   // without a current symbol nothing opens.
   void EditSymbolDef();
 
+  // Plans the map (the planner's zoom, then LoadMap: a refused plan runs MapImageFailed at once,
+  // unreadable centre texts raise) and queues the composition on the Qt main loop, so that this
+  // returns before any tile is fetched; a component freed first drops it. The composition fetches
+  // every tile one after another, draws them on a white picture, marks the centre when asked,
+  // writes the PNG into the image folder and completes with MapImageComposed and OnComposeImage,
+  // or with MapImageFailed when a tile or the file fails. Without a Qt application it runs at once.
+  void ComposeImage(const std::string& aLatitud, const std::string& aLongitud, int32_t aZoom, int32_t aWidth,
+                    int32_t aHeight) override;
+  // The body of a composition (map_compose.cpp); raises with the failing tile's message.
+  void ComposeMapTiles(const std::string& aLatitud, const std::string& aLongitud, int32_t aZoom, int32_t aWidth,
+                       int32_t aHeight);
+
   // The host supplies a named value list; fired by the value-list prompt.
   TQZLGetListValues OnGetListValues;
   // A map composition finished.
@@ -295,6 +308,8 @@ class TPondariVCL : public TPNDSharedVCL {
   std::string fSelectedPrinter;
   std::thread::id fMainThread = std::this_thread::get_id();
   std::shared_ptr<QImage> LImage;
+  // Queued calls hold it weakly: a call whose component is gone finds it expired.
+  std::shared_ptr<char> fAlive = std::make_shared<char>(0);
 
   // The print and export jobs (print_export.cpp): one worker at a time, joined before the next.
   void StartJob(std::function<void()> aBody);

@@ -564,6 +564,23 @@ class TPNDBaseLabel : public TObject {
   virtual void ComposeImage(const std::string& aLatitud, const std::string& aLongitud, int32_t aZoom,
                             int32_t aWidth, int32_t aHeight);
 
+  // ---- Geodata imports (import/geodata_import.cpp) ----
+  // Draw the parcels of a GML file or the routes, tracks and waypoints of a GPX file at a true
+  // drawing scale on two new layers, and request a map picture of the paper's size through
+  // ComposeImage. True when the picture was requested; it arrives through MapImageComposed or
+  // MapImageFailed. A second import while a picture is pending raises EInvalidOpException. aZoom
+  // is the most detailed zoom level allowed (GML) or the zoom itself, 0 choosing it (GPX).
+  bool LoadFromGML(const std::string& aFilename, int32_t aZoom, TQZLMapProvider aProvider,
+                   TQZLGMLMapTarget aMapTarget);
+  bool LoadFromGPX(const std::string& aFilename, int32_t aZoom, TQZLMapProvider aProvider,
+                   TQZLGMLMapTarget aMapTarget);
+  // The completions of a map composition: place the picture (when its layer still exists) and
+  // show the layers; the failure shows the data layer alone. Both clear the pending state and
+  // the planner's Loading.
+  void MapImageComposed();
+  void MapImageFailed();
+  bool GMLMapPending() const { return fGMLMapPending; }
+
   // ---- Events (an unassigned event is skipped) ----
   TQZLInfoMsgEvent OnInfoMsg;
   TQZLGetFontListEvent OnGetFontListEvent;
@@ -603,6 +620,17 @@ class TPNDBaseLabel : public TObject {
     if (fMaxID < INT32_MAX) ++fMaxID;
   }
 
+  // A layer an import waits to complete, found again by serial: the layer may have been deleted
+  // and its address taken by a new one meanwhile.
+  struct TPendingLayer {
+    uint64_t Serial = 0;
+    void Set(const TPNDLayer* aLayer);
+  };
+  TPNDLayer* FindPendingLayer(const TPendingLayer& aRef) const;
+  // The steps both imports share (geodata_import.cpp).
+  friend class TGeodataImport;
+  void ClearMapPending();
+
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
   void RemoveLayerAt(int aIndex);
   // The text DataIntValue and DataNumValue read for field and counter bindings.
@@ -631,6 +659,13 @@ class TPNDBaseLabel : public TObject {
   TQZLEditorMode fEditorMode = TQZLEditorMode::emLabelling;
   std::vector<std::unique_ptr<TPNDLayer>> fLayers;
   int fActiveLayer = 0;
+  // The pending geodata import.
+  bool fGMLMapPending = false;
+  TQZLGMLMapTarget fGMLMapTarget = TQZLGMLMapTarget::gmtLayerBackground;
+  TPendingLayer fGMLMapLayer, fGMLParcelLayer;
+  int64_t fGMLDrawScale = 0;
+  TQZLUnits fGMLUnits = TQZLUnits::unMM;
+  int64_t fGMLMapWidth = 0, fGMLMapHeight = 0;
   bool fLayerZOrder = false;
   std::vector<std::unique_ptr<TPNDDimStyle>> fDimStyles;
   int fActiveDimStyle = 0;

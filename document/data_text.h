@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/float_text.h"  // TryDataTextToFloat
 #include "foundation/number_format.h"
 
 namespace pnd {
@@ -13,12 +14,6 @@ namespace pnd {
 bool TryDataTextToInt(std::string_view aText, int32_t& aValue);
 // The same within 64 bits.
 bool TryDataTextToInt64(std::string_view aText, int64_t& aValue);
-// A decimal number with the settings' decimal separator: optional sign, digits with at most one
-// separator, an optional exponent; blanks around allowed. False for anything else and for
-// values beyond the double range.
-bool TryDataTextToFloat(std::string_view aText, const TFormatSettings& aSettings, double& aValue);
-// The same in extended precision.
-bool TryDataTextToExtended(std::string_view aText, const TFormatSettings& aSettings, long double& aValue);
 
 // The local date and time now.
 TDateTime NowDateTime();

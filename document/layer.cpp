@@ -1,5 +1,6 @@
 #include "document/layer.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -51,6 +52,11 @@ uint16_t JsonUInt16(const json& aObject, std::string_view aKey) {
 }
 
 }  // namespace
+
+uint64_t TPNDLayer::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1);
+}
 
 TPNDLayer::TPNDLayer(TPNDBaseLabel& aOwner) : fOwner(&aOwner), fName(TPNDMsg::GetPropValue("Default")) {
   SetDefaults();

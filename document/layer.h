@@ -39,6 +39,9 @@ class TPNDLayer {
   void Assign(const TPNDLayer& aSource);
 
   TPNDBaseLabel& Owner() const { return *fOwner; }
+  // A number no other layer of the process was given: a layer created after this one was freed
+  // may take its address, never its serial.
+  uint64_t Serial() const { return fSerial; }
   const std::string& Name() const { return fName; }
   // An empty name raises EPondari with the catalogue's "EmptyText"; the old name stays.
   void SetName(const std::string& aValue);
@@ -146,6 +149,8 @@ class TPNDLayer {
   friend class TPNDBaseLabel;  // a load takes over the parts of the document that read it
   TPNDLayer(const TPNDLayer&) = default;
   TPNDLayer& operator=(const TPNDLayer&) = default;
+  static uint64_t NextSerial();
+  uint64_t fSerial = NextSerial();
 
   // Opens an update bracket and hands every item on this layer, in list order, to aStep.
   template <class F>

@@ -3,9 +3,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -25,16 +28,57 @@ pcre2_match_context* LimitContext() {
   return context;
 }
 
-// Releases the match data of one call, whatever way the call ends.
+// Limits of one whole-text match: room for every byte of the subject to be stepped over and
+// backtracked a few times, and for every byte to nest once.
+struct TContextDeleter {
+  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+std::unique_ptr<pcre2_match_context, TContextDeleter> WholeTextContext(size_t aLength) {
+  std::unique_ptr<pcre2_match_context, TContextDeleter> c(pcre2_match_context_create(nullptr));
+  if (!c) throw std::bad_alloc();
+  const uint64_t steps = TRegex::kMatchLimit + 64 * static_cast<uint64_t>(aLength);
+  const uint64_t depth = TRegex::kDepthLimit + static_cast<uint64_t>(aLength);
+  pcre2_set_match_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(steps, UINT32_MAX)));
+  pcre2_set_depth_limit(c.get(), static_cast<uint32_t>(std::min<uint64_t>(depth, UINT32_MAX)));
+  // Compiled whole-text patterns run as machine code (when the platform has PCRE2's JIT): lazy
+  // scans across megabytes cost a fraction of the interpreter's. Their stack is per thread and
+  // grows on demand.
+  struct TStackDeleter {
+    void operator()(pcre2_jit_stack* s) const { pcre2_jit_stack_free(s); }
+  };
+  static thread_local std::unique_ptr<pcre2_jit_stack, TStackDeleter> stack(
+      pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr));
+  if (stack) pcre2_jit_stack_assign(c.get(), nullptr, stack.get());
+  return c;
+}
+
+// The match data of one call. Most patterns have few groups: they share one block per thread,
+// which keeps PCRE2's backtracking frames from one call to the next instead of allocating and
+// clearing them for every match (a reader of a long file matches hundreds of thousands of times).
+// Patterns with more groups get a block of their own, released whatever way the call ends.
+constexpr uint32_t kSharedPairs = 16;
 struct TMatchData {
-  explicit TMatchData(const pcre2_code* code)
-      : Data(pcre2_match_data_create_from_pattern(code, nullptr)) {
+  explicit TMatchData(const pcre2_code* code) {
+    uint32_t groups = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    if (groups < kSharedPairs) {
+      static thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> shared(
+          pcre2_match_data_create(kSharedPairs, nullptr), pcre2_match_data_free);
+      if (!shared) throw std::bad_alloc();
+      Data = shared.get();
+      return;
+    }
+    Data = pcre2_match_data_create_from_pattern(code, nullptr);
     if (Data == nullptr) throw std::bad_alloc();
+    Own = true;
   }
-  ~TMatchData() { pcre2_match_data_free(Data); }
+  ~TMatchData() {
+    if (Own) pcre2_match_data_free(Data);
+  }
   TMatchData(const TMatchData&) = delete;
   TMatchData& operator=(const TMatchData&) = delete;
-  pcre2_match_data* Data;
+  pcre2_match_data* Data = nullptr;
+  bool Own = false;
 };
 
 // Byte length of the UTF-8 character that starts with lead byte b (1 for anything unexpected).
@@ -59,6 +103,7 @@ TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
   if (aOptions & kCaseless) options |= PCRE2_CASELESS;
   if (aOptions & kMultiLine) options |= PCRE2_MULTILINE;
   if (aOptions & kDotAll) options |= PCRE2_DOTALL;
+  fWholeText = (aOptions & kWholeText) != 0;
   int error = 0;
   PCRE2_SIZE offset = 0;
   // The texts end their lines with CR LF, LF or a lone CR alike: a multi-line "^" must also
@@ -78,6 +123,8 @@ TRegex::TRegex(std::string_view aPattern, uint32_t aOptions) {
     throw std::logic_error("Pattern " + std::string(aPattern) + " does not compile at " +
                            std::to_string(offset) + ": " + reinterpret_cast<const char*>(text));
   }
+  // Without JIT support the interpreter runs the pattern: slower, with the same results.
+  if (fWholeText) pcre2_jit_compile(fCode, PCRE2_JIT_COMPLETE);
 }
 
 TRegex::~TRegex() { pcre2_code_free(fCode); }
@@ -85,11 +132,16 @@ TRegex::~TRegex() { pcre2_code_free(fCode); }
 TRegexMatch TRegex::MatchAt(std::string_view aSubject, size_t aStart, uint32_t aFlags) const {
   TRegexMatch result;
   if (aStart > aSubject.size()) return result;
+  if (aSubject.data() == nullptr) aSubject = std::string_view("", 0);  // a group that took no part
   TMatchData md(fCode);
   // The subject is always checked for valid UTF-8 (no PCRE2_NO_UTF_CHECK): a malformed subject
   // returns an error code, which reads as no match like a limit hit does.
+  const auto whole = fWholeText ? WholeTextContext(aSubject.size()) : nullptr;
   const int rc = pcre2_match(fCode, reinterpret_cast<PCRE2_SPTR>(aSubject.data()), aSubject.size(),
-                             aStart, aFlags, md.Data, LimitContext());
+                             aStart, aFlags, md.Data, whole ? whole.get() : LimitContext());
+  if (fWholeText && (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+                     rc == PCRE2_ERROR_NOMEMORY || rc == PCRE2_ERROR_JIT_STACKLIMIT))
+    throw EConvertError("The text is too complex to read: a pattern search reached its limit");
   if (rc <= 0) return result;
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.Data);
   uint32_t groups = 0;
@@ -107,11 +159,17 @@ TRegexMatch TRegex::Match(std::string_view aSubject, size_t aStart) const {
   return MatchAt(aSubject, aStart, 0);
 }
 
-TRegexMatch TRegex::Match(TCheckedUtf8 aSubject) const {
-  return MatchAt(aSubject.Text, 0, PCRE2_NO_UTF_CHECK);
+TRegexMatch TRegex::Match(TCheckedUtf8 aSubject, size_t aStart) const {
+  return MatchAt(aSubject.Text, aStart, PCRE2_NO_UTF_CHECK);
 }
 
-std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
+std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const { return AllMatches(aSubject, 0); }
+
+std::vector<TRegexMatch> TRegex::Matches(TCheckedUtf8 aSubject) const {
+  return AllMatches(aSubject.Text, PCRE2_NO_UTF_CHECK);
+}
+
+std::vector<TRegexMatch> TRegex::AllMatches(std::string_view aSubject, uint32_t aFlags) const {
   std::vector<TRegexMatch> out;
   size_t pos = 0;
   bool lastEmpty = false;
@@ -119,7 +177,7 @@ std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
     TRegexMatch m;
     if (lastEmpty) {
       // After an empty match, look for a non-empty one at the same place before moving on.
-      m = MatchAt(aSubject, pos, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
+      m = MatchAt(aSubject, pos, aFlags | PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
       if (!m.Success()) {
         if (pos >= aSubject.size()) break;
         pos += CharLength(aSubject, pos);
@@ -127,7 +185,7 @@ std::vector<TRegexMatch> TRegex::Matches(std::string_view aSubject) const {
         continue;
       }
     } else {
-      m = MatchAt(aSubject, pos, 0);
+      m = MatchAt(aSubject, pos, aFlags);
       if (!m.Success()) break;
     }
     pos = m.End();

@@ -10,6 +10,11 @@
 // match, so a pattern that backtracks badly on a long line costs a bounded time and never throws.
 // A subject that is not valid UTF-8 never matches either: callers clean their text first with
 // ValidUtf8.
+//
+// Readers that span whole files (GML, GPX) compile their patterns with kWholeText instead: the
+// limits then grow with the subject, so that a long file reads as a short one does, and a match
+// that still hits a limit raises EConvertError rather than reading as "no match", which would
+// quietly drop data.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +70,7 @@ class TRegex {
     kCaseless = 1,   // letters match regardless of case
     kMultiLine = 2,  // ^ and $ also match at inner line breaks (CR LF, LF or a lone CR)
     kDotAll = 4,     // . also matches line breaks
+    kWholeText = 8,  // limits scale with the subject; a hit raises EConvertError
   };
   // The bounds every match runs under (PCRE2's match and depth limits).
   static constexpr uint32_t kMatchLimit = 10000000;
@@ -80,10 +86,11 @@ class TRegex {
   // The first match at or after byte offset aStart (a match never starts before it; "^" still
   // means the start of the subject).
   TRegexMatch Match(std::string_view aSubject, size_t aStart = 0) const;
-  TRegexMatch Match(TCheckedUtf8 aSubject) const;
+  TRegexMatch Match(TCheckedUtf8 aSubject, size_t aStart = 0) const;
   bool IsMatch(std::string_view aSubject) const { return Match(aSubject).Success(); }
   // Every match, left to right, not overlapping; an empty match advances by one character.
   std::vector<TRegexMatch> Matches(std::string_view aSubject) const;
+  std::vector<TRegexMatch> Matches(TCheckedUtf8 aSubject) const;
   // Every match replaced by aReplacement, taken literally.
   std::string ReplaceAll(std::string_view aSubject, std::string_view aReplacement) const;
   // The pieces between the matches, in order (as many as matches + 1).
@@ -91,7 +98,9 @@ class TRegex {
 
  private:
   TRegexMatch MatchAt(std::string_view aSubject, size_t aStart, uint32_t aFlags) const;
+  std::vector<TRegexMatch> AllMatches(std::string_view aSubject, uint32_t aFlags) const;
   pcre2_real_code_8* fCode = nullptr;
+  bool fWholeText = false;
 };
 
 }  // namespace pnd

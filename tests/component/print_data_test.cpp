@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "component/factory.h"
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/pondari_vcl.h"
 #include "document/counter.h"
 #include "document/data.h"
@@ -234,7 +235,15 @@ TEST_F(PrintData, ImageWithoutFileNameAsksForAPicture) {
   EXPECT_EQ(host.fileRequests[0].filters[0].patterns, (std::vector<std::string>{"*.png", "*.jpg", "*.jpeg", "*.gif"}));
   EXPECT_EQ(host.fileRequests[0].filters[4].description, "GIF Image File (*.gif)");
   EXPECT_EQ(doc->ItemsCount(), 0);
-  EXPECT_THROW(doc->NewImage(0, 0, 1000, 1000, "", true), ENotSupportedException);
+  // The map choice asks the map dialog instead (cancelled here), never the file dialog.
+  int dialogs = 0;
+  SetSelMapRunner([&dialogs](TfSelMap&) {
+    ++dialogs;
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(doc->NewImage(0, 0, 1000, 1000, "", true), nullptr);
+  SetSelMapRunner(nullptr);
+  EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(host.fileRequests.size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 // Small helpers shared by the tests of every layer.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ bool HaveTool(const std::string& program);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The message of the exception aCall raises, or "(no exception)".
+template <class F>
+std::string MessageOf(F&& aCall) {
+  try {
+    aCall();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
 
 // "0A FF ..." upper-case hexadecimal dump, one blank between bytes.
 std::string HexDump(const std::string& bytes);

@@ -1,0 +1,1 @@
+<Polygon srsName="urn:ogc:def:crs:OGC:1.3:CRS84"><posList srsDimension="3">-3.70 40.41 650 -3.69 40.41 651 -3.69 40.42 652</posList></Polygon>

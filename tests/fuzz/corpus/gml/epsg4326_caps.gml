@@ -1,0 +1,1 @@
+<gml:Polygon srsName='http://www.opengis.net/def/crs/EPSG/0/4326'><GML:POSLIST>40.4 -3.7 40.5 -3.7 40.5 -3.6 40.4 -3.6 40.4 -3.7 9</gml:poslist></gml:Polygon>

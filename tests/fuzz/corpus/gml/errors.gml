@@ -1,0 +1,1 @@
+<x srsName="EPSG:25830"><posList>1 2 3 4 5</posList><posList>1 2 3 4 5,5 6</posList></x>
