@@ -1,6 +1,6 @@
-// The inspector rows of the barcode, two-dimensional code and poly-text kinds, each class in its
-// order: the base (or area) rows first, then the class's groups. Item-specific groups take the
-// places marked.
+// The inspector rows of the barcode, two-dimensional code and poly-text kinds (an item file, built
+// with the barcode items), each class in its order: the base (or area) rows first, then the
+// class's groups. Item-specific groups take the places marked.
 #include <nlohmann/json.hpp>
 
 #include "barcodes/barcode_item.h"
