@@ -125,6 +125,8 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   void WriteData(TBinaryWriter& bW) const override;
   // Enumeration values outside their range are refused with ERangeError.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   // Whether the current code can be encoded with the item's symbology and flags.

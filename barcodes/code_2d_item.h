@@ -114,6 +114,8 @@ class TPNDBase2DCode : public TPNDBaseCode,
   // Enumerations outside their range raise ERangeError; a stored code the encoder refuses is kept
   // (empty symbol) and the load goes on.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType, TPNDLayer* aLayer,

@@ -305,6 +305,7 @@ class TPNDBasePoly : public TPNDBaseItem,
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   // The readers' encoding: a joined text the encoder refuses leaves an empty grid.

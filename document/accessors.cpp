@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/base_label.h"
+#include "editing/edit_action.h"
 #include "document/change_kinds.h"
 #include "document/dim_style.h"
 #include "document/layer.h"
@@ -284,12 +285,12 @@ void TPNDBaseLabel::BringToFront() {
 
 // ---- Editor action state ----
 
-TQZLEdAction TPNDBaseLabel::Action() const { return ActCurrentAction(); }
+TQZLEdAction TPNDBaseLabel::Action() const { return TAct::CurAction; }
 
-TQZLEdState TPNDBaseLabel::EditorState() const { return ActState(); }
+TQZLEdState TPNDBaseLabel::EditorState() const { return TAct::State; }
 
 void TPNDBaseLabel::ResetAction() {
-  fInfo = ActReset();
+  fInfo = TAct::Reset();
   ClearSelection(false);
   Notify(ChangeCode(TQZChangeKind::ckActionReset));
   FireInfoEvent(true);

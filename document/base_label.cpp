@@ -1,4 +1,5 @@
 #include "document/base_label.h"
+#include "editing/edit_action.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -241,7 +242,7 @@ void TPNDBaseLabel::Assign(const TPNDBaseLabel& aSource) {
 void TPNDBaseLabel::Loaded() {
   fLoading = false;
   if (!fLngFileName.empty()) TPNDMsg::LoadResources(fLngFileName);
-  fInfo = ActReset();
+  fInfo = TAct::Reset();
   FireInfoEvent(true);
   if (!fData->Json().empty()) fData->ReparseJson();
 }

@@ -371,9 +371,6 @@ class TPNDBaseLabel : public TObject {
   void ResetDimStyles();
   void CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int64_t& aMaxY) const;
   TQZLEdAction Action() const;
-  // Stands in for the editor's current action until the editing services keep it: what Action
-  // answers (eaNone unless set).
-  void SetActCurrentAction(TQZLEdAction aValue) { fActCurrentAction = aValue; }
   void SetAction(TQZLEdAction aValue);
   TQZLEdState EditorState() const;
   void ResetAction();
@@ -649,13 +646,8 @@ class TPNDBaseLabel : public TObject {
   void BindLinks();
   void ReleaseLinkEnds(const TPNDBaseItem* aItem);
   void RouteMovedLinks();
-  TQZLSInfo ActReset();
-  TQZLEdAction ActCurrentAction() const;
-  TQZLEdState ActState() const;
-  TQZLMoveType ActMoveType() const;
 
   bool fEditable = true;
-  TQZLEdAction fActCurrentAction = TQZLEdAction::eaNone;
   TQZLEditorMode fEditorMode = TQZLEditorMode::emLabelling;
   std::vector<std::unique_ptr<TPNDLayer>> fLayers;
   int fActiveLayer = 0;

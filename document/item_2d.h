@@ -48,6 +48,8 @@ class TPND2DItem : public TPNDBaseItem, public IQZLSize, public IQZLBack {
   int32_t WidthPx(int32_t aDpi) const;
   int32_t HeightPx(int32_t aDpi) const;
 
+  // The base rows, then the background colour and fill.
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
   nlohmann::ordered_json WriteJson() const override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   void WriteData(TBinaryWriter& bW) const override;

@@ -145,9 +145,13 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   void DrawPreview(TPNDBaseDraw& drw);
   void PrintElement(TPNDBaseDraw& drw) { Print(drw); }
   void PreviewPos(int16_t fCol, int16_t fRow);
+  // The host's inspector steps: CheckProp narrows the groups to those every selected item offers,
+  // FillInspector appends the rows, PointInspector adds or refreshes the row of the point the
+  // editor works on (TAct::FromPos; X and Y 0 outside the points) when aPropsBase holds iyPoint.
   void FillInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) {
     JsonInspector(aPropsBase, aProps, jA);
   }
+  void PointInspector(TQZLInpectorBaseTypes aPropsBase, nlohmann::ordered_json& jA);
   void Write(TBinaryWriter& bW) { WriteData(bW); }
 
   // ---- Virtual contract ----
@@ -171,9 +175,12 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   virtual void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson);
   virtual void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                         float Factor, bool attrID) const;
-  // The common inspector rows come with the editing services' row builders; none here.
+  // Appends to the host's row array the rows of the asked-for groups this item offers: here the
+  // identifier (while the selection holds exactly one item), the layer, the one or two points and
+  // the border; each class then appends its own groups in its order. A group that already has a
+  // row keeps it (the first selected item supplies the values).
   virtual void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps,
-                             nlohmann::ordered_json& jA) {}
+                             nlohmann::ordered_json& jA);
   virtual void CalcBounds();
   virtual void CalcSize() { CalcBounds(); }
   // Orders the two points of a two-point item, each axis on its own.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/base_label.h"
+#include "editing/edit_action.h"
 #include "document/item_base.h"
 #include "document/item_kinds.h"
 #include "foundation/draw2d.h"
@@ -61,7 +62,7 @@ int64_t SegmentDistance(const TQZLPto& a, const TQZLPto& b, int64_t bx, int64_t 
 void TPNDBaseItem::CalcBounds() {
   if (fItemType == K::itText) {
     // Texts keep the bounds their layout sets; the handles follow while text is edited in place.
-    if (fOwner->ActCurrentAction() == TQZLEdAction::eaEdText) fOwner->FillSelPoints();
+    if (TAct::CurAction == TQZLEdAction::eaEdText) fOwner->FillSelPoints();
     return;
   }
   if (fPoints.size() == 2 || fItemType == K::itArrowLine) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "document/base_label.h"
+#include "editing/edit_action.h"
 #include "document/change_kinds.h"
 #include "document/measure.h"
 
@@ -84,8 +85,8 @@ TQZChangeValue TPNDBaseLabel::MakeChangeValue(uint8_t aKind) const {
       break;
     case ChangeCode(K::ckEditStep):
     case ChangeCode(K::ckAction):
-      v.fInt1 = Ord(ActCurrentAction());
-      v.fInt2 = Ord(ActState());
+      v.fInt1 = Ord(TAct::CurAction.load());
+      v.fInt2 = Ord(TAct::State);
       break;
     case ChangeCode(K::ckOpenDialog):
       v = fChangeVal;
@@ -110,8 +111,8 @@ void TPNDBaseLabel::Notify(uint8_t aKind) {
     if ((kDelivery[aKind] & (1u << observerKind)) == 0) return false;
     if (observerKind == kObserverProperties) {
       if (aKind == ChangeCode(K::ckSelectionMoved))
-        return !(fSelection.size() > 1 && ActCurrentAction() == TQZLEdAction::eaMove &&
-                 ActMoveType() == TQZLMoveType::mtObjects);
+        return !(fSelection.size() > 1 && TAct::CurAction == TQZLEdAction::eaMove &&
+                 TAct::MoveType == TQZLMoveType::mtObjects);
       if (aKind == ChangeCode(K::ckItemPicked)) return fEditorMode != TQZLEditorMode::emInteractive;
     }
     return true;

@@ -1,20 +1,57 @@
-// The document's link to the editor's action state, which the editing services keep. Until they
-// arrive the editor is idle (no action unless one is set in its stead), the first picking state,
-// no drag.
+// The document's side of the editor's action state: choosing a tool, going back to the last one
+// and reporting the status captions.
 #include "document/base_label.h"
+#include "document/change_kinds.h"
+#include "document/item_base.h"
+#include "editing/edit_action.h"
 
 namespace pnd {
 
-TQZLSInfo TPNDBaseLabel::ActReset() { return TQZLSInfo{}; }
+namespace {
+bool IsTextKind(const TPNDBaseItem* item) {
+  return item != nullptr && (item->ItemType() == TQZLItemType::itText ||
+                             item->ItemType() == TQZLItemType::itRichText);
+}
+}  // namespace
 
-TQZLEdAction TPNDBaseLabel::ActCurrentAction() const { return fActCurrentAction; }
+void TPNDBaseLabel::SetAction(TQZLEdAction aValue) {
+  if (aValue != TQZLEdAction::eaMove && aValue != TQZLEdAction::eaMoveText) ResetMultiDrag();
+  if (aValue == TQZLEdAction::eaEdText && (fSelection.empty() || !IsTextKind(fSelection.front()))) {
+    fInfo = TAct::Reset();
+    FireInfoEvent(true);
+    return;
+  }
+  if (aValue == TQZLEdAction::eaSymbol) {
+    if (TAct::CurAction != aValue) {
+      fInfo = TAct::SetCurAction(aValue);
+      FireInfoEvent(true);
+    }
+    Notify(ChangeCode(TQZChangeKind::ckNeedSymbol));
+    return;
+  }
+  if (TAct::CurAction == aValue) return;
+  fInfo = TAct::SetCurAction(aValue);
+  Notify(ChangeCode(TQZChangeKind::ckAction));
+  FireInfoEvent(true);
+}
 
-TQZLEdState TPNDBaseLabel::ActState() const { return TQZLEdState::edPickPoint; }
+void TPNDBaseLabel::LastAction() {
+  fInfo = TAct::SetLastAction();
+  ClearSelection(true);
+  if (TAct::CurAction == TQZLEdAction::eaSymbol && fCurrentLibSym == nullptr) {
+    Notify(ChangeCode(TQZChangeKind::ckNeedSymbol));
+  }
+}
 
-TQZLMoveType TPNDBaseLabel::ActMoveType() const { return TQZLMoveType::mtNone; }
-
-// The status texts are reported once the editor's action state exists.
-void TPNDBaseLabel::FireInfoEvent(bool checkEditors) {}
+void TPNDBaseLabel::FireInfoEvent(bool checkEditors) {
+  if (TAct::CurAction == TQZLEdAction::eaMove) {
+    const TQZLMoveType m = TAct::MoveType;
+    if (m == TQZLMoveType::mtBezier || m == TQZLMoveType::mtBezierCtrl || m == TQZLMoveType::mtPolyPoint) {
+      Notify(ChangeCode(TQZChangeKind::ckPointInfo));
+    }
+  }
+  if (OnInfoMsg && (!checkEditors || fConEditors)) OnInfoMsg(this, fInfo.aAction, fInfo.sState);
+}
 
 // Arrow lines that show their measured length follow a change of units once they exist.
 bool TPNDBaseLabel::UpdateMeasureTexts() { return false; }

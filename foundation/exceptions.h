@@ -57,5 +57,11 @@ class EAbstractError : public EPondari {
  public:
   using EPondari::EPondari;
 };
+// A JSON value is not of the kind an operation takes: "Cannot cast array into object", with the
+// JSON type names of the value found and of the kind wanted.
+class EJsonCastError : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
 
 }  // namespace pnd

@@ -126,6 +126,7 @@ class TPNDBaseLink : public TPNDBaseItem, public IQZLStyle, public IQZLLinkTerm,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
   // The routed kinds follow their anchors; an arc is fitted through both anchors and its apex.
   void Recalc(uint16_t aReason) override;
 

@@ -122,6 +122,7 @@ class TPNDBaseLevel : public TPNDValueChart,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   TQZLBase CenterPoint() const override { return TQZLBase{fBaseX, fBaseY}; }
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   // The display text from Text, Value, Maximum and Format; the print text follows it.

@@ -139,6 +139,7 @@ class TPNDBasePackage : public TPND2DItem,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   // After a read: the notation parsed again; one that no longer parses keeps the stored sizes and

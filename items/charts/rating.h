@@ -76,6 +76,7 @@ class TPNDBaseRank : public TPNDValueChart, public IQZLWidthHeight {
   void WriteData(TBinaryWriter& bW) const override;
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   int32_t fGap = 1000;

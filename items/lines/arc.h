@@ -91,6 +91,7 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds {
   // Arc point 4.
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
   void Move(float ax, float ay, TQZLMoveOpt moveOP) override;
 
  protected:

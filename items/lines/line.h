@@ -30,6 +30,7 @@ class TPNDBaseLine : public TPNDBaseItem, public IQZLStyle {
   // Half the extent on each axis (a size, not a position).
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   TQZLineType fLineType = TQZLineType::iiSolid;

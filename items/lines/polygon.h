@@ -34,6 +34,7 @@ class TPNDBasePolygon : public TPNDPointChain<TPND2DItem>, public IQZLStyle {
   void WriteData(TBinaryWriter& bW) const override;
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   void AfterCreate() override;

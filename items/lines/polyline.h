@@ -39,6 +39,7 @@ class TPNDBasePolyLine : public TPNDPointChain<TPNDBaseItem>, public TPNDLineEnd
   // Marker sizes are taken as stored.
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 };
 
 }  // namespace pnd

@@ -49,6 +49,7 @@ class TPNDBaseRectangle : public TPND2DItem, public IQZLStyle, public IQZLRadio,
   // The middle of the bounds.
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   int32_t fRadio = 0;

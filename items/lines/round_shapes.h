@@ -98,6 +98,7 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio {
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 };
 
 class TPNDBaseEllipse : public TPNDRoundItem {
@@ -119,6 +120,7 @@ class TPNDBaseEllipse : public TPNDRoundItem {
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 };
 
 // A slice of a disc from the effective start angle (the start angle less the item's quarter
@@ -161,6 +163,7 @@ class TPNDBaseSector : public TPNDRoundItem, public IQZLRadio, public IQZLAngle 
   void WriteData(TBinaryWriter& bW) const override;
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  private:
   void UpdateCalcStart();

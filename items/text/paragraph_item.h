@@ -17,6 +17,8 @@
 
 namespace pnd {
 
+class TItemInspector;
+
 class TPNDBasePara : public TPND2DItem,
                      public IQZLWidthHeight,
                      public IQZLAngle,
@@ -156,8 +158,12 @@ class TPNDBasePara : public TPND2DItem,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   TQZLBase CenterPoint() const override;
+  void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
+  // The paragraph's inspector rows up to its memo, which the rich text replaces by its own.
+  void ParagraphRows(TItemInspector& aInspector);
   // Kinds built on the paragraph: the same item under their own type code.
   TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType);
   TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer, TQZLItemType aType);

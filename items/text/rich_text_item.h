@@ -86,6 +86,8 @@ class TPNDBaseRichText : public TPNDBasePara {
   void FillData(bool aRecalc) override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
+  // The paragraph's rows without its memo, then the mark-up in a memo of its own.
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                 float Factor, bool attrID) const override;
 

@@ -174,6 +174,8 @@ class TPNDBaseText : public TPNDBaseItem,
   void CheckMove(float& ax, float& ay) const override;
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   TQZLBase CenterPoint() const override;
+  void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
  protected:
   // The recalculated state after a read: display text, data flag, NotifyRecalc.

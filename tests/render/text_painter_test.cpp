@@ -14,6 +14,7 @@
 #include "document/counter.h"
 #include "document/data.h"
 #include "document/print_info.h"
+#include "editing/edit_action.h"
 #include "document/measure.h"
 #include "render/canvas_wrap.h"
 #include "render/draw_context.h"
@@ -463,7 +464,7 @@ TEST(TextPainterTest, EditBranchShowsTheCaret) {
   const double k = kDpi / 25.4;
   const TPaintFace& face = PaintFace("Liberation Sans", false, false);
   for (const Case& c : cases) {
-    doc.SetActCurrentAction(c.action);
+    TAct::CurAction = c.action;
     if (c.selected)
       doc.SetSelection(&t, TQZLItemState::isSelected);
     else
@@ -479,7 +480,7 @@ TEST(TextPainterTest, EditBranchShowsTheCaret) {
       EXPECT_NEAR(test::InkBounds(page).width(), before * k / 1000, 3) << c.name;  // plus the glyph outline
     }
   }
-  doc.SetActCurrentAction(TQZLEdAction::eaNone);
+  TAct::CurAction = TQZLEdAction::eaNone;
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TextMatchesSvgTest,
