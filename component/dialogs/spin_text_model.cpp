@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "foundation/float_text.h"
+#include "document/data_text.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
