@@ -26,6 +26,7 @@
 #include "component/dialogs/back_margins_dialog.h"
 #include "component/dialogs/color_picker.h"
 #include "component/dialogs/dialog_support.h"
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/dialogs/spin_edit_float.h"
 #include "component/host_ui.h"
 #include "component/pondari_vcl.h"
@@ -40,19 +41,6 @@ namespace pnd {
 namespace {
 
 using Op = TQZLayerOp;
-
-// The web-map background of aLayer needs the map import's map dialog and a map planner that
-// takes a centre, which this build does not have yet: the one place that would prime the planner
-// from a layer that has a map, open the dialog for an image of aImgWidth by aImgHeight pixels, and
-// after OK give the layer lopMap, the composed image and the planner's provider, zoom, centre and
-// centre mark (assigning the drawing scale when the dialog asks for it).
-void RunMapBackground(TPondariVCL& aLabel, TPNDLayer& aLayer, int aImgWidth, int aImgHeight) {
-  static_cast<void>(aLabel);
-  static_cast<void>(aLayer);
-  static_cast<void>(aImgWidth);
-  static_cast<void>(aImgHeight);
-  throw ENotSupportedException("The map background is not supported");
-}
 
 // The layer flag of each check-box column.
 constexpr std::array<Op, 4> kFlagColumns = {Op::lopVisible, Op::lopPrint, Op::lopSelectable, Op::lopExport};
@@ -519,11 +507,7 @@ void TfLayers::BackImage() {
 void TfLayers::BackMap() {
   TPNDLayer* layer = SelectedLayer();
   if (layer == nullptr) return;
-  // The image is the label's size at 96 dots per inch.
-  const TPNDMeasure& m = fLabel->Measure();
-  const int w = static_cast<int>(std::nearbyint(m.BaseWidth() * 96.0L / 25400.0L));
-  const int h = static_cast<int>(std::nearbyint(m.BaseHeight() * 96.0L / 25400.0L));
-  Guarded(Host(), [&] { RunMapBackground(*fLabel, *layer, w, h); });
+  Guarded(Host(), [&] { ChooseLayerBackMap(*fLabel, *layer); });
 }
 
 void TfLayers::BackMargins() {

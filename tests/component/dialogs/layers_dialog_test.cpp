@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "component/dialogs/layers_dialog.h"
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/dialogs/spin_edit_float.h"
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
@@ -217,11 +218,20 @@ TEST_F(LayersDialog, MenuEntriesFollowTheOptionsAndTheBackgroundEntriesAct) {
   const bool printBack = layer.Options().Contains(Op::lopPrintBack);
   w.TogglePrintBack();
   EXPECT_NE(layer.Options().Contains(Op::lopPrintBack), printBack);
-  // The map background reports that it is not there yet.
+  // The map background opens the map dialog for the selected layer; cancelled, the layer keeps
+  // its picture.
+  int mapDialogs = 0;
+  SetSelMapRunner([&](TfSelMap&) {
+    ++mapDialogs;
+    return int(QDialog::Rejected);
+  });
   const size_t messages = host.messages.size();
   w.BackMap();
-  ASSERT_EQ(host.messages.size(), messages + 1);
-  EXPECT_NE(host.messages.back().text.find("not supported"), std::string::npos);
+  SetSelMapRunner(nullptr);
+  EXPECT_EQ(mapDialogs, 1);
+  EXPECT_EQ(host.messages.size(), messages);
+  EXPECT_TRUE(layer.Options().Contains(Op::lopImage));
+  EXPECT_FALSE(layer.Options().Contains(Op::lopMap));
 }
 
 // Counts the repaints a view hears.
