@@ -322,6 +322,11 @@ void TPNDBasePosCmd::Apply() {
 
 void TPNDElePosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
   if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdElePos, aIndex)) return;
+  Record(aReceiver, aIndex);
+}
+
+void TPNDElePosCmd::Record(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDElePosCmd> cmd(new TPNDElePosCmd(kCmdElePos, aReceiver, aIndex));
   cmd->fPoints = aReceiver.fPoints;
   Push(std::move(cmd));
@@ -330,7 +335,9 @@ void TPNDElePosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
 void TPNDElePosCmd::Apply() {
   TPNDBaseItem* r = Receiver();
   if (r == nullptr) return;
-  AddCommand(*r, 0);
+  // The opposite command is always recorded: merged into an older command of the same item on
+  // the target stack, a redo would lose its way back.
+  Record(*r, 0);
   if (item_kinds::VariablePoints(r->ItemType())) {
     r->fPoints = fPoints;
   } else {

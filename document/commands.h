@@ -149,6 +149,9 @@ class TPNDBasePosCmd final : public TPNDCmd {
 class TPNDElePosCmd final : public TPNDCmd {
  public:
   static void AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex);
+  // Always a new command, never merged into the top one: the editor's gestures record each item
+  // once per gesture, and a second gesture on the same item must stay its own undo step.
+  static void Record(TPNDBaseItem& aReceiver, uint16_t aIndex);
   void Apply() override;
   const TQZLPtoA& Value() const { return fPoints; }
 
