@@ -617,6 +617,9 @@ class TPNDBaseLabel : public TObject {
   }
 
   // ---- The interactive editor's internal steps (editing/) ----
+  // Creates one item in an update bracket and makes it the only selected one. A creation that
+  // raises closes the bracket, starts the tool over and reaches the caller.
+  void CreateSelected(bool aPaint, const std::function<TPNDBaseItem*()>& aCreate);
   bool PickSelect(int64_t bx, int64_t by, int32_t gap, TShiftState Shift, bool aRefLines);
   bool PickReference(int32_t gap, TShiftState Shift, bool aTool, int64_t bx, int64_t by);
   bool FindCircle(int32_t gap, int64_t bx, int64_t by);
@@ -633,11 +636,17 @@ class TPNDBaseLabel : public TObject {
   bool RadiusMove(int64_t bx, int64_t by, int64_t grX, int64_t grY);
   bool EllipseRadiusMove(bool aX, int64_t bx, int64_t by, int64_t grX, int64_t grY);
   bool SelectInRect(const TQZLRect& aRect, bool aCross);
+  // Every selected item moves whole by (dx, dy), its first point onto the grid where one is given.
+  void MoveSelectedBase(int64_t dx, int64_t dy, int64_t grX, int64_t grY);
   // Recalculation after a whole-item move: the text-bearing selected items, then the connectors.
   void RecalcMoved(bool aTextItems);
   // Gesture undo: the first change of an item in a gesture records its points (TPNDElePosCmd)
   // into the gesture's group, later changes record nothing; GestureEnd closes the group.
   void GestureRecord(TPNDBaseItem& aItem);
+  // The same for a text's display width (a base-value command).
+  void GestureRecordDispWidth(TPNDBaseItem& aItem);
+  // Opens the gesture's group when needed; whether aWhat of aItem is changed first in it.
+  bool GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat);
   void GestureEnd();
 
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
@@ -706,7 +715,8 @@ class TPNDBaseLabel : public TObject {
   TPNDStateSet fStates;  // atomic: the print thread changes lsPrint
   TQZLRect fRect;        // the last rubber band
   bool fGestureOpen = false, fGestureOwnsGroup = false;
-  std::vector<int32_t> fGestureItems;  // internal ids whose points the open gesture recorded
+  // What the open gesture recorded: internal id, and 0 points or 1 display width.
+  std::vector<std::pair<int32_t, int32_t>> fGestureItems;
   int32_t fIdxBack = -1;
   bool fNeedReadImg = false;
   TQZLAngle fAngle = TQZLAngle::ag0;

@@ -19,11 +19,16 @@ class IQZLArcGrips {
   ~IQZLArcGrips() = default;
 };
 
-// A text's frame shortened to its display width and the display-width grip.
+// A text's frame shortened to its display width, the display-width grip and its drag.
 class IQZLDispWidthGrips {
  public:
   virtual TQZLRect GripDisplayBounds() const = 0;
   virtual TQZLRect GripDispWidthHandle() const = 0;
+  // The stored display width (base points, 0 for none) as the undo command keeps it.
+  virtual int32_t GripDispWidth() const = 0;
+  virtual void SetGripDispWidth(int32_t aValue) = 0;
+  // The width the pointer at (bx, by) gives.
+  virtual void DragDispWidth(int64_t bx, int64_t by) = 0;
 
  protected:
   ~IQZLDispWidthGrips() = default;

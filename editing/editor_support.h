@@ -2,24 +2,14 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "document/base_label.h"
+#include "editing/edit_action.h"
 #include "foundation/enums.h"
+#include "foundation/scope_exit.h"
 
 namespace pnd::editing {
-
-// Runs a clean-up when the scope ends, also when an observer or a creation throws.
-template <class F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F f) : fF(std::move(f)) {}
-  ~TScopeExit() { fF(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F fF;
-};
 
 // Kinds whose text or layout follows their points: they are recalculated after a whole-item move.
 inline bool IsTextBearing(TQZLItemType t) {
@@ -37,6 +27,17 @@ inline bool IsBoxShaped(TQZLItemType t) {
     default:
       return false;
   }
+}
+
+// The picked points as X0, Y0, X1, Y1, ..., as the creation operations take a point list.
+inline std::vector<int64_t> PickedPoints() {
+  std::vector<int64_t> out;
+  out.reserve(TAct::Points.size() * 2);
+  for (const TQZLBPoint& p : TAct::Points) {
+    out.push_back(p.X);
+    out.push_back(p.Y);
+  }
+  return out;
 }
 
 // Whether a press or a band may pick the item: it and its layer are visible and selectable.

@@ -116,35 +116,26 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
         }
       } else if (TAct::State == S::edPickSide) {
         fInfo = TAct::AddPoint(bx, by);
-        TPNDBaseItem* made = nullptr;
         auto create = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3, int64_t x4,
                           int64_t y4) {
-          TPNDUpdateGuard guard(*this, true);
-          made = NewDimAngle(x1, y1, x2, y2, x3, y3, x4, y4, P(2).X, P(2).Y);
-          SetSelection(made, TQZLItemState::isSelected);
-          guard.Commit();
+          CreateSelected(true, [&] { return NewDimAngle(x1, y1, x2, y2, x3, y3, x4, y4, P(2).X, P(2).Y); });
         };
-        try {
-          int64_t a1, b1, a2, b2, c1, d1, c2, d2;
-          if (fSelection.size() >= 2) {
-            if (GetItemLineSegment(fSelection[0], P(0).X, P(0).Y, a1, b1, a2, b2) &&
-                GetItemLineSegment(fSelection[1], P(1).X, P(1).Y, c1, d1, c2, d2)) {
-              create(a1, b1, a2, b2, c1, d1, c2, d2);
-            }
-          } else if (fSelection.size() == 1 && (fSelection[0]->ItemType() == K::itPolyLine ||
-                                                fSelection[0]->ItemType() == K::itPolygon)) {
-            TPNDBaseItem* item = fSelection[0];
-            int i = -1, j = -1;
-            if (GetItemLineSegmentIndex(item, P(0).X, P(0).Y, i, a1, b1, a2, b2) &&
-                GetItemLineSegmentIndex(item, P(1).X, P(1).Y, j, c1, d1, c2, d2) && i != j) {
-              const int n = item->NumPoints();
-              const bool closing = item->ItemType() == K::itPolygon && ((i == 1 && j == n) || (j == 1 && i == n));
-              if (std::abs(i - j) == 1 || closing) create(a1, b1, a2, b2, c1, d1, c2, d2);
-            }
+        int64_t a1, b1, a2, b2, c1, d1, c2, d2;
+        if (fSelection.size() >= 2) {
+          if (GetItemLineSegment(fSelection[0], P(0).X, P(0).Y, a1, b1, a2, b2) &&
+              GetItemLineSegment(fSelection[1], P(1).X, P(1).Y, c1, d1, c2, d2)) {
+            create(a1, b1, a2, b2, c1, d1, c2, d2);
           }
-        } catch (...) {
-          fInfo = TAct::Reset();
-          throw;
+        } else if (fSelection.size() == 1 && (fSelection[0]->ItemType() == K::itPolyLine ||
+                                              fSelection[0]->ItemType() == K::itPolygon)) {
+          TPNDBaseItem* item = fSelection[0];
+          int i = -1, j = -1;
+          if (GetItemLineSegmentIndex(item, P(0).X, P(0).Y, i, a1, b1, a2, b2) &&
+              GetItemLineSegmentIndex(item, P(1).X, P(1).Y, j, c1, d1, c2, d2) && i != j) {
+            const int n = item->NumPoints();
+            const bool closing = item->ItemType() == K::itPolygon && ((i == 1 && j == n) || (j == 1 && i == n));
+            if (std::abs(i - j) == 1 || closing) create(a1, b1, a2, b2, c1, d1, c2, d2);
+          }
         }
         fInfo = TAct::Reset();
         ClearSelection(true);
@@ -158,18 +149,7 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
         const int64_t cx = TAct::BaseX(1), cy = TAct::BaseY(1), r = TAct::IntX(1);
         const float angle = static_cast<float>(std::atan2(static_cast<long double>(P(0).Y) - cy,
                                                           static_cast<long double>(P(0).X) - cx));
-        try {
-          TPNDUpdateGuard guard(*this, true);
-          TPNDBaseItem* made = a == A::eaDimRad1   ? NewDimRadial1(cx, cy, r, angle)
-                               : a == A::eaDimRad2 ? NewDimRadial2(cx, cy, r, angle)
-                               : a == A::eaDimDia1 ? NewDimDiameter1(cx, cy, r, angle)
-                                                   : NewDimDiameter2(cx, cy, r, angle);
-          SetSelection(made, TQZLItemState::isSelected);
-          guard.Commit();
-        } catch (...) {
-          fInfo = TAct::Reset();
-          throw;
-        }
+        CreateSelected(true, [&] { return a == A::eaDimRad1 ? NewDimRadial1(cx, cy, r, angle) : a == A::eaDimRad2 ? NewDimRadial2(cx, cy, r, angle) : a == A::eaDimDia1 ? NewDimDiameter1(cx, cy, r, angle) : NewDimDiameter2(cx, cy, r, angle); });
         fInfo = TAct::Reset();
         Notify(Ck(TQZChangeKind::ckAction));
       }
@@ -178,15 +158,7 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
     case A::eaLink:
       fInfo = TAct::AddLink(static_cast<int32_t>(bx), static_cast<int16_t>(by));
       if (TAct::State == S::edEnd) {
-        try {
-          TPNDUpdateGuard guard(*this, true);
-          TPNDBaseItem* made = NewLink(TAct::FromID, TAct::ToID, TAct::FromPos, TAct::ToPos, TAct::LinkType);
-          SetSelection(made, TQZLItemState::isSelected);
-          guard.Commit();
-        } catch (...) {
-          fInfo = TAct::Reset();
-          throw;
-        }
+        CreateSelected(true, [&] { return NewLink(TAct::FromID, TAct::ToID, TAct::FromPos, TAct::ToPos, TAct::LinkType); });
         fInfo = TAct::Reset();
         Notify(Ck(TQZChangeKind::ckAction));
       } else {
@@ -203,21 +175,8 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
         Notify(Ck(TQZChangeKind::ckEditStep));
       } else if (TAct::State == S::edEnd) {
         fInfo = TAct::AddLink(static_cast<int32_t>(bx), static_cast<int16_t>(by));
-        std::vector<int64_t> pts;
-        for (const TQZLBPoint& p : TAct::Points) {
-          pts.push_back(p.X);
-          pts.push_back(p.Y);
-        }
-        try {
-          TPNDUpdateGuard guard(*this, true);
-          TPNDBaseItem* made =
-              NewPolyLink(TAct::FromID, TAct::ToID, TAct::FromPos, TAct::ToPos, TAct::LinkType, pts);
-          SetSelection(made, TQZLItemState::isSelected);
-          guard.Commit();
-        } catch (...) {
-          fInfo = TAct::Reset();
-          throw;
-        }
+        const std::vector<int64_t> pts = editing::PickedPoints();
+        CreateSelected(true, [&] { return NewPolyLink(TAct::FromID, TAct::ToID, TAct::FromPos, TAct::ToPos, TAct::LinkType, pts); });
         fInfo = TAct::Reset();
         Notify(Ck(TQZChangeKind::ckAction));
       } else {
@@ -245,30 +204,28 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
   const int64_t w = SatSub(p1.X, p0.X), h = SatSub(p1.Y, p0.Y);
   bool paint = true, intersections = false;
   TOpenField field;
-  try {
-    std::vector<int64_t> noPoints;
+  switch (a) {
+    case A::eaLine: case A::eaArrowLine: case A::eaRectangle: case A::eaCirclePR: case A::eaCircle2P:
+    case A::eaCircle3P: case A::eaArc: case A::eaEllipse:
+      intersections = true;
+      break;
+    case A::eaParagraph: case A::eaRichText:
+      paint = false;
+      field = {9, 1};
+      break;
+    case A::eaFlow:
+      paint = false;
+      field = {9, 2};
+      break;
+    case A::eaPDF417: field = {9, 10}; break;
+    case A::eaDataMatrix: field = {9, 11}; break;
+    case A::eaQRCode: field = {9, 12}; break;
+    case A::eaPolyText: field = {11, 2}; break;
+    default: break;
+  }
+  auto distance = [] { return TAct::Distance(1, 0); };
+  CreateSelected(paint, [&]() -> TPNDBaseItem* {
     TPNDBaseItem* made = nullptr;
-    auto distance = [] { return TAct::Distance(1, 0); };
-    switch (a) {
-      case A::eaLine: case A::eaArrowLine: case A::eaRectangle: case A::eaCirclePR: case A::eaCircle2P:
-      case A::eaCircle3P: case A::eaArc: case A::eaEllipse:
-        intersections = true;
-        break;
-      case A::eaParagraph: case A::eaRichText:
-        paint = false;
-        field = {9, 1};
-        break;
-      case A::eaFlow:
-        paint = false;
-        field = {9, 2};
-        break;
-      case A::eaPDF417: field = {9, 10}; break;
-      case A::eaDataMatrix: field = {9, 11}; break;
-      case A::eaQRCode: field = {9, 12}; break;
-      case A::eaPolyText: field = {11, 2}; break;
-      default: break;
-    }
-    TPNDUpdateGuard guard(*this, paint);
     switch (a) {
       case A::eaPoint: made = NewPoint(p0.X, p0.Y); break;
       case A::eaLine: made = NewLine(p0.X, p0.Y, p1.X, p1.Y); break;
@@ -306,13 +263,8 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
       case A::eaDim: made = NewDim(p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y); break;
       default: break;
     }
-    SetSelection(made, TQZLItemState::isSelected);
-    guard.Commit();
-  } catch (...) {
-    // The guard has closed the bracket; the tool starts over.
-    fInfo = TAct::Reset();
-    throw;
-  }
+    return made;
+  });
   if (intersections) CheckIntersetions();
   fInfo = a == A::eaText ? TAct::NextStep(false) : TAct::Reset();
   if (field.kind != 0) {
@@ -335,17 +287,7 @@ void TPNDBaseLabel::PickEditor(int32_t b, TShiftState, bool) {
   const TQZLBPoint p0 = P(0);
   fInfo = TAct::AddPoint(SatAdd(p0.X, b), p0.Y);
   const int64_t distance = TAct::Distance(1, 0);
-  try {
-    TPNDUpdateGuard guard(*this, false);
-    TPNDBaseItem* made = a == A::eaSectorPR ? NewSector(p0.X, p0.Y, distance, 0, 360)
-                         : a == A::eaCirclePR ? NewCircle(p0.X, p0.Y, distance)
-                                              : NewLevel(p0.X, p0.Y, distance);
-    SetSelection(made, TQZLItemState::isSelected);
-    guard.Commit();
-  } catch (...) {
-    fInfo = TAct::Reset();
-    throw;
-  }
+  CreateSelected(false, [&] { return a == A::eaSectorPR ? NewSector(p0.X, p0.Y, distance, 0, 360) : a == A::eaCirclePR ? NewCircle(p0.X, p0.Y, distance) : NewLevel(p0.X, p0.Y, distance); });
   fInfo = TAct::Reset();
   Notify(Ck(TQZChangeKind::ckAction));
   FireInfoEvent(true);
@@ -364,6 +306,18 @@ void TPNDBaseLabel::LinkAction(TQZLinkType aType) {
 void TPNDBaseLabel::RequestRepaint() {
   fUpdate = true;
   Notify(Ck(TQZChangeKind::ckRepaint));
+}
+
+void TPNDBaseLabel::CreateSelected(bool aPaint, const std::function<TPNDBaseItem*()>& aCreate) {
+  try {
+    TPNDUpdateGuard guard(*this, aPaint);
+    SetSelection(aCreate(), TQZLItemState::isSelected);
+    guard.Commit();
+  } catch (...) {
+    // The guard has closed the bracket; the tool starts over.
+    fInfo = TAct::Reset();
+    throw;
+  }
 }
 
 bool TPNDBaseLabel::PickSelect(int64_t bx, int64_t by, int32_t gap, TShiftState Shift, bool aRefLines) {
@@ -416,7 +370,7 @@ void TPNDBaseLabel::StartTextEdit() {
   item->SetOptions(opts);
   // Observers see the item hidden while they take over the editing; it shows again also when one
   // of them throws.
-  editing::TScopeExit restore([item, wasVisible] {
+  TScopeExit restore([item, wasVisible] {
     TQZLayerOpts back = item->Options();
     if (wasVisible) back.Include(TQZLayerOp::lopVisible);
     item->SetOptions(back);

@@ -8,6 +8,7 @@
 #include "document/change_kinds.h"
 #include "document/item_base.h"
 #include "editing/edit_action.h"
+#include "editing/editor_facets.h"
 #include "editing/editor_support.h"
 #include "foundation/conversions.h"
 #include "foundation/rounding.h"
@@ -36,6 +37,20 @@ void CommonStep(int64_t step, bool first, int64_t& common) {
   }
 }
 
+// The common step of the selected items, each proposing its own (already clamped) step.
+template <class F>
+void CommonSelectionStep(const std::vector<TPNDBaseItem*>& selection, F stepOf, int64_t& cx, int64_t& cy) {
+  bool first = true;
+  for (TPNDBaseItem* item : selection) {
+    int64_t sx = 0, sy = 0;
+    stepOf(*item, sx, sy);
+    if (sx != 0 || sy != 0) item->CheckMoveBase(sx, sy, O::moAll);
+    CommonStep(sx, first, cx);
+    CommonStep(sy, first, cy);
+    first = false;
+  }
+}
+
 // The grid step that brings v to the next grid line in the direction (a whole step from a line).
 int64_t GridStep(int64_t v, int64_t grid, bool up) {
   const int64_t r = v % grid;
@@ -49,6 +64,13 @@ int64_t HandleTarget(int64_t grid) { return grid > 0 ? grid : -1; }
 
 }  // namespace
 
+void TPNDBaseLabel::MoveSelectedBase(int64_t dx, int64_t dy, int64_t grX, int64_t grY) {
+  for (TPNDBaseItem* item : fSelection) {
+    GestureRecord(*item);
+    WithoutRecording(*this, [&] { item->MoveBase(O::moAll, true, dx, dy, grX, grY); });
+  }
+}
+
 void TPNDBaseLabel::RecalcMoved(bool aTextItems) {
   if (aTextItems)
     for (TPNDBaseItem* item : fSelection)
@@ -61,10 +83,7 @@ bool TPNDBaseLabel::DragMove(bool aRefLines, bool checkBounds, int64_t dx, int64
     for (TPNDBaseItem* item : fSelection) item->CheckMoveBase(dx, dy, O::moAll);
   if (dx == 0 && dy == 0) return false;
   fUpdate = true;
-  for (TPNDBaseItem* item : fSelection) {
-    GestureRecord(*item);
-    WithoutRecording(*this, [&] { item->MoveBase(O::moAll, true, dx, dy, 0, 0); });
-  }
+  MoveSelectedBase(dx, dy, 0, 0);
   RecalcMoved(true);
   if (aRefLines) CalcRefLines();
   FillSelPoints();
@@ -77,10 +96,7 @@ bool TPNDBaseLabel::DragGridMove(int64_t dx, int64_t dy, int64_t grX, int64_t gr
     for (TPNDBaseItem* item : fSelection) item->CheckMoveBase(dx, dy, O::moAll);
   if (dx == 0 && dy == 0) return false;
   fUpdate = true;
-  for (TPNDBaseItem* item : fSelection) {
-    GestureRecord(*item);
-    WithoutRecording(*this, [&] { item->MoveBase(O::moAll, true, dx, dy, grX, grY); });
-  }
+  MoveSelectedBase(dx, dy, grX, grY);
   if (aRefLines) CalcRefLines();
   RecalcMoved(true);
   FillSelPoints();
@@ -90,21 +106,13 @@ bool TPNDBaseLabel::DragGridMove(int64_t dx, int64_t dy, int64_t grX, int64_t gr
 bool TPNDBaseLabel::KeyGridMove(bool aRight, bool aDown, bool aRefLines, int64_t grX, int64_t grY) {
   if (fSelection.empty()) return false;
   int64_t cx = 0, cy = 0;
-  bool first = true;
-  for (TPNDBaseItem* item : fSelection) {
-    const TQZLPto p1 = item->GetPoint(1);
-    int64_t sx = grX > 0 ? GridStep(p1.bX, grX, aRight) : 0;
-    int64_t sy = grY > 0 ? GridStep(p1.bY, grY, aDown) : 0;
-    if (sx != 0 || sy != 0) item->CheckMoveBase(sx, sy, O::moAll);
-    CommonStep(sx, first, cx);
-    CommonStep(sy, first, cy);
-    first = false;
-  }
+  CommonSelectionStep(fSelection, [&](const TPNDBaseItem& item, int64_t& sx, int64_t& sy) {
+    const TQZLPto p1 = item.GetPoint(1);
+    if (grX > 0) sx = GridStep(p1.bX, grX, aRight);
+    if (grY > 0) sy = GridStep(p1.bY, grY, aDown);
+  }, cx, cy);
   if (cx == 0 && cy == 0) return false;
-  for (TPNDBaseItem* item : fSelection) {
-    GestureRecord(*item);
-    WithoutRecording(*this, [&] { item->MoveBase(O::moAll, true, cx, cy, 0, 0); });
-  }
+  MoveSelectedBase(cx, cy, 0, 0);
   if (aRefLines) CalcRefLines();
   RecalcMoved(true);
   FillSelPoints();
@@ -214,7 +222,7 @@ void TPNDBaseLabel::MoveEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY,
   const int64_t dx = SatSub(0, bx), dy = SatSub(0, by);
   if (aFromKeyboard) {
     // A key step is a gesture of its own.
-    editing::TScopeExit end([this] { GestureEnd(); });
+    TScopeExit end([this] { GestureEnd(); });
     const bool moved = grX > 0 || grY > 0 ? KeyGridMove(bx < 0, by < 0, aRefLines, grX, grY)
                                           : DragMove(aRefLines, true, dx, dy);
     if (moved) Notify(Ck(TQZChangeKind::ckSelectionMoved));
@@ -245,7 +253,17 @@ void TPNDBaseLabel::MoveEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY,
     case M::mtRadio: moved = RadiusMove(bx, by, grX, grY); break;
     case M::mtRadioX: moved = EllipseRadiusMove(true, bx, by, grX, grY); break;
     case M::mtRadioY: moved = EllipseRadiusMove(false, bx, by, grX, grY); break;
-    default:  // arc points, connector curves and display widths have no drag here yet
+    case M::mtDispWidth:
+      if (!fSelection.empty() && fSelection.front()->ItemType() == K::itText) {
+        if (auto* text = dynamic_cast<IQZLDispWidthGrips*>(fSelection.front())) {
+          GestureRecordDispWidth(*fSelection.front());
+          WithoutRecording(*this, [&] { text->DragDispWidth(bx, by); });
+          FillSelPoints();
+          moved = true;
+        }
+      }
+      break;
+    default:  // arc points and connector curves have no drag here yet
       break;
   }
   if (moved)
@@ -269,21 +287,14 @@ bool TPNDBaseLabel::MoveGridEditor(int64_t bx, int64_t by, int64_t grX, int64_t 
     fMultiDragLastY = gy;
   } else if (!fSelection.empty()) {
     int64_t cx = 0, cy = 0;
-    bool first = true;
-    for (TPNDBaseItem* item : fSelection) {
-      // In 64 bits: the item's own 32-bit form wraps at map scales.
-      const TQZLPto p1 = item->GetPoint(1);
-      int64_t sx = SatSub(gx, p1.bX), sy = SatSub(gy, p1.bY);
-      if (sx != 0 || sy != 0) item->CheckMoveBase(sx, sy, O::moAll);
-      CommonStep(sx, first, cx);
-      CommonStep(sy, first, cy);
-      first = false;
-    }
+    // In 64 bits: the item's own 32-bit form of this step wraps at map scales.
+    CommonSelectionStep(fSelection, [&](const TPNDBaseItem& item, int64_t& sx, int64_t& sy) {
+      const TQZLPto p1 = item.GetPoint(1);
+      sx = SatSub(gx, p1.bX);
+      sy = SatSub(gy, p1.bY);
+    }, cx, cy);
     if (cx != 0 || cy != 0) {
-      for (TPNDBaseItem* item : fSelection) {
-        GestureRecord(*item);
-        WithoutRecording(*this, [&] { item->MoveBase(O::moAll, true, cx, cy, 0, 0); });
-      }
+      MoveSelectedBase(cx, cy, 0, 0);
       if (aRefLines) CalcRefLines();
       RecalcMoved(false);
       FillSelPoints();
@@ -298,7 +309,7 @@ bool TPNDBaseLabel::MoveSelection(float ax, float ay, bool aRefLines, bool check
   if (checkBounds)
     for (TPNDBaseItem* item : fSelection) item->CheckMove(ax, ay);
   if (ax == 0 && ay == 0) return false;
-  editing::TScopeExit end([this] { GestureEnd(); });
+  TScopeExit end([this] { GestureEnd(); });
   for (TPNDBaseItem* item : fSelection) {
     GestureRecord(*item);
     WithoutRecording(*this, [&] { item->Move(ax, ay, O::moAll); });
@@ -322,7 +333,7 @@ bool TPNDBaseLabel::MoveSize(float aValue, TQZLMoveOpt moveOP, bool aRefLines, b
     for (TPNDBaseItem* item : fSelection)
       if (item->Resize()) item->CheckMove(ax, ay);
   if (ax == 0 && ay == 0) return false;
-  editing::TScopeExit end([this] { GestureEnd(); });
+  TScopeExit end([this] { GestureEnd(); });
   bool any = false;
   for (TPNDBaseItem* item : fSelection) {
     if (!item->Resize()) continue;

@@ -5,7 +5,6 @@
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/item_base.h"
-#include "document/update_guard.h"
 #include "editing/edit_action.h"
 #include "editing/editor_support.h"
 #include "foundation/rounding.h"
@@ -27,7 +26,7 @@ bool IsPolyKind(K t) { return t == K::itPolyLine || t == K::itPolygon || t == K:
 
 void TPNDBaseLabel::UpEditor(int64_t bx, int64_t by) {
   // Whatever the release ends, the gesture's undo group ends with it.
-  editing::TScopeExit end([this] { GestureEnd(); });
+  TScopeExit end([this] { GestureEnd(); });
   const A a = TAct::CurAction;
   if (a == A::eaSelection) {
     // Only a band started by a press on empty space has a first corner; a press that picked an
@@ -116,24 +115,10 @@ void TPNDBaseLabel::RightButton(int64_t bx, int64_t by, int64_t gap, TShiftState
   const A a = TAct::CurAction;
   if (a == A::eaPolyline || a == A::eaPolygon || a == A::eaBezier) {
     if (TAct::State == S::edPickNext) {
-      std::vector<int64_t> pts;
-      pts.reserve(TAct::Points.size() * 2);
-      for (const TQZLBPoint& p : TAct::Points) {
-        pts.push_back(p.X);
-        pts.push_back(p.Y);
-      }
-      try {
-        TPNDUpdateGuard guard(*this, true);
-        TPNDBaseItem* made = a == A::eaPolyline  ? NewPolyLine(pts)
-                             : a == A::eaPolygon ? NewPolygon(pts)
-                                                 : NewBezier(pts);
-        SetSelection(made, TQZLItemState::isSelected);
-        guard.Commit();
-      } catch (...) {
-        // The guard has closed the bracket; the tool starts over.
-        fInfo = TAct::Reset();
-        throw;
-      }
+      const std::vector<int64_t> pts = editing::PickedPoints();
+      CreateSelected(true, [&] {
+        return a == A::eaPolyline ? NewPolyLine(pts) : a == A::eaPolygon ? NewPolygon(pts) : NewBezier(pts);
+      });
       CheckIntersetions();
       fInfo = TAct::Reset();
     } else {
@@ -152,7 +137,7 @@ void TPNDBaseLabel::RightButton(int64_t bx, int64_t by, int64_t gap, TShiftState
     const int32_t g = ClampToInt32(gap);
     if (item != nullptr && IsPolyKind(item->ItemType()) && item->PickTest(bx, by, g, false)) {
       // The insertion is a gesture of its own: one undo step that restores the old vertices.
-      editing::TScopeExit end([this] { GestureEnd(); });
+      TScopeExit end([this] { GestureEnd(); });
       GestureRecord(*item);
       editing::WithoutRecording(*this, [&] { item->InsertPoint(bx, by, g); });
       TAct::ResetPos();

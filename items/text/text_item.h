@@ -151,6 +151,9 @@ class TPNDBaseText : public TPNDBaseItem,
   // IQZLDispWidthGrips.
   TQZLRect GripDisplayBounds() const override { return GetDisplayBoundsRect(); }
   TQZLRect GripDispWidthHandle() const override { return GetDispWidthHandleRect(); }
+  int32_t GripDispWidth() const override { return DispWidth(); }
+  void SetGripDispWidth(int32_t aValue) override { SetDispWidth(aValue); }
+  void DragDispWidth(int64_t bx, int64_t by) override { SetDispWidthFromMouse(bx, by); }
   // The width the mouse point gives (at least 1 mm) through SetDispWidth.
   void SetDispWidthFromMouse(int64_t bx, int64_t by);
 

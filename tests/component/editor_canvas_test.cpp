@@ -15,20 +15,12 @@
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "editing/edit_action.h"
-#include "foundation/binary_stream.h"
+#include "support/item_records.h"
 
 namespace pnd {
 namespace {
 
-std::vector<std::string> Records(const TPNDBaseLabel& doc) {
-  std::vector<std::string> out;
-  for (int i = 0; i < doc.ItemsCount(); ++i) {
-    TBinaryWriter w;
-    doc.ItemAt(i).Write(w);
-    out.push_back(w.TakeBytes());
-  }
-  return out;
-}
+std::vector<std::string> Records(const TPNDBaseLabel& doc) { return test::ItemRecords(doc); }
 
 class EditorCanvasTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "support/document_fixture.h"
+#include "support/item_records.h"
 
 namespace pnd::test {
 
@@ -44,15 +45,7 @@ class TGestureFixture : public TActFixture {
   }
 
   // Every item's binary record, in stacking order.
-  std::vector<std::string> Records() const {
-    std::vector<std::string> out;
-    for (int i = 0; i < doc->ItemsCount(); ++i) {
-      TBinaryWriter w;
-      doc->ItemAt(i).Write(w);
-      out.push_back(w.TakeBytes());
-    }
-    return out;
-  }
+  std::vector<std::string> Records() const { return ItemRecords(*doc); }
   // One undo restores `before`, a redo `after`, and the document is left as after.
   void ExpectOneUndoStep(const std::vector<std::string>& before, const std::vector<std::string>& after) {
     ASSERT_FALSE(doc->GestureOpen());

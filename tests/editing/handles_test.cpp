@@ -164,6 +164,18 @@ TEST_F(HandlesTest, ADataBoundTextHasItsDisplayWidthGrip) {
   doc->ShowDispWidthHandle = false;
   Select({bound});
   EXPECT_EQ(doc->SelPointCount(), 2);
+
+  // Dragging the display-width grip is one undo step (a base-value command of the text).
+  const auto before = Records();
+  const int32_t width = bound->DispWidth();
+  TAct::SetMove(TQZLMoveType::mtDispWidth, 1);
+  const TQZLRect b = bound->BoundsRect();
+  doc->MoveEditor(b.Left + (b.Right - b.Left) / 2, (b.Top + b.Bottom) / 2, 0, 0, false, false);
+  doc->MoveEditor(b.Left + (b.Right - b.Left) / 3, (b.Top + b.Bottom) / 2, 0, 0, false, false);
+  doc->UpEditor(0, 0);
+  EXPECT_NE(bound->DispWidth(), width);
+  const auto after = Records();
+  ExpectOneUndoStep(before, after);
 }
 
 // The smart reference lines.

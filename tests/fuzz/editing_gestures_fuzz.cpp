@@ -3,8 +3,6 @@
 // coordinates, steps, gaps and handle indexes taken from the input (near the label or anywhere in
 // the Int64 range). Afterwards no update bracket or gesture may be open, every grip must name a
 // live item, and undoing everything must give back the records the items had at the start.
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,27 +13,15 @@
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "editing/edit_action.h"
-#include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
-#include "render/render_startup.h"
+#include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/item_records.h"
 
 using namespace pnd;
 
 namespace {
-
-QGuiApplication* gApp = nullptr;
-
-std::vector<std::string> Records(const TPNDBaseLabel& doc) {
-  std::vector<std::string> out;
-  for (int i = 0; i < doc.ItemsCount(); ++i) {
-    TBinaryWriter w;
-    doc.ItemAt(i).Write(w);
-    out.push_back(w.TakeBytes());
-  }
-  return out;
-}
 
 // A coordinate: mostly on or near the label (a 16-bit value in 10 micrometre steps), sometimes
 // any 64-bit value.
@@ -56,10 +42,8 @@ void CheckGrips(const TPNDBaseLabel& doc) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  gApp = new QGuiApplication(*argc, *argv);
-  StartupRender();
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartPainting();
   return 0;
 }
 
@@ -76,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   doc->RecalcQueued();
-  const std::vector<std::string> first = Records(*doc);
+  const std::vector<std::string> first = test::ItemRecords(*doc);
   const size_t mark = doc->UndoMark();
   TAct::Reset();
 
@@ -133,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PND_FUZZ_REQUIRE(!doc->GestureOpen());
   for (int guard = 0; doc->UndoMark() > mark && guard < 100000; ++guard) doc->Undo();
-  PND_FUZZ_REQUIRE(Records(*doc) == first);
+  PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == first);
   TAct::Clear();
   return 0;
 }
