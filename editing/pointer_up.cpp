@@ -95,7 +95,9 @@ bool TPNDBaseLabel::SelectInRect(const TQZLRect& aRect, bool aCross) {
   bool joined = false;
   for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
     TPNDBaseItem* item = it->get();
-    if (!editing::Pickable(*item) || IsSelected(item) || !item->InRect(aRect, aCross)) continue;
+    // The state, not a search of the selection: a band over thousands of items stays linear.
+    if (!editing::Pickable(*item) || item->State() == TQZLItemState::isSelected || !item->InRect(aRect, aCross))
+      continue;
     AddToSelection(item, false);
     joined = true;
   }
