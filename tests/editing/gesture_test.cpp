@@ -432,3 +432,29 @@ TEST_F(GestureTest, ANonEditableDocumentTakesOnlySelectionClicks) {
 
 }  // namespace
 }  // namespace pnd
+
+namespace pnd {
+namespace {
+
+// An observer that fails while text editing starts must not leave the text hidden.
+class TThrowingEditor : public IQZObserver {
+ public:
+  uint8_t ObserverKind() const override { return kObserverEditor; }
+  void DocChanged(uint8_t aKind, const TQZChangeValue&) override {
+    if (aKind == ChangeCode(TQZChangeKind::ckTextEdit)) throw EPondari("editor failed");
+  }
+};
+
+TEST_F(GestureTest, TextEditingShowsTheTextAgainWhenAnObserverThrows) {
+  TPNDBaseItem* text = doc->NewText(60000, 60000);
+  TThrowingEditor failing;
+  doc->Attach(&failing);
+  doc->SetAction(A::eaSelection);
+  const TQZLRect b = text->BoundsRect();
+  EXPECT_THROW(Press(b.Left + 100, (b.Top + b.Bottom) / 2), EPondari);
+  EXPECT_TRUE(text->Options().Contains(TQZLayerOp::lopVisible));
+  doc->Detach(&failing);
+}
+
+}  // namespace
+}  // namespace pnd
