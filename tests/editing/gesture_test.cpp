@@ -458,3 +458,42 @@ TEST_F(GestureTest, TextEditingShowsTheTextAgainWhenAnObserverThrows) {
 
 }  // namespace
 }  // namespace pnd
+
+namespace pnd {
+namespace {
+
+// The connector tools take the anchors the host found: the item's internal id and anchor index.
+TEST_F(GestureTest, ConnectorsByTheirAnchors) {
+  TPNDBaseItem* from = doc->NewFlow(10000, 10000, 20000, 10000, TQZLFlowType::ftProcess);
+  TPNDBaseItem* to = doc->NewFlow(60000, 40000, 20000, 10000, TQZLFlowType::ftProcess);
+  const auto before = Records();
+  doc->LinkAction(TQZLinkType::ltDirLine);
+  EXPECT_EQ(TAct::CurAction, A::eaLink);
+  Press(from->InID(), 1);
+  EXPECT_EQ(doc->ItemsCount(), 2);
+  Press(to->InID(), 3);
+  ASSERT_EQ(doc->ItemsCount(), 3);
+  EXPECT_EQ(doc->ItemAt(2).ItemType(), K::itLink);
+  EXPECT_EQ(doc->Select(), &doc->ItemAt(2));
+  EXPECT_EQ(TAct::CurAction, A::eaSelection);
+  doc->Undo();
+  EXPECT_EQ(Records(), before);
+
+  doc->LinkAction(TQZLinkType::ltPolyline);
+  EXPECT_EQ(TAct::CurAction, A::eaPolyLink);
+  Press(from->InID(), 1);
+  Press(40000, 20000);  // a bend point
+  TAct::SetState(TQZLEdState::edEnd);
+  Press(to->InID(), 3);
+  ASSERT_EQ(doc->ItemsCount(), 3);
+  EXPECT_EQ(doc->ItemAt(2).ItemType(), K::itLink);
+  // Selecting a box carries its connector along.
+  doc->SetAction(A::eaSelection);
+  doc->ClearSelection(false);
+  Press(10000, 15000);
+  EXPECT_EQ(doc->Select(), from);
+  EXPECT_EQ(doc->ItemAt(2).State(), TQZLItemState::isSelected);
+}
+
+}  // namespace
+}  // namespace pnd
