@@ -19,8 +19,10 @@
 
 #include "document/calc_queue.h"
 #include "document/item_base.h"
+#include "document/state_set.h"
 #include "editing/intersections.h"
 #include "editing/selection_value.h"
+#include "editing/shift_state.h"
 #include "foundation/enums.h"
 #include "foundation/exceptions.h"
 #include "foundation/interfaces.h"
@@ -133,7 +135,7 @@ class TPNDBaseLabel : public TObject {
   bool Update() const { return fUpdate; }
   bool Modified() const { return fModified; }
   void SetModified(bool aValue) { fModified = aValue; }
-  TPondariStateOptions States() const { return fStates; }
+  TPondariStateOptions States() const { return fStates.Get(); }
   void IncludeState(TPondariState aState) { fStates.Include(aState); }
   void ExcludeState(TPondariState aState) { fStates.Exclude(aState); }
   int32_t IdxLayerBack() const { return fIdxBack; }
@@ -285,6 +287,35 @@ class TPNDBaseLabel : public TObject {
   void ClearIntersections();
   void ClearRefLines();
   int32_t NumRefLines() const { return fNumRefLines; }
+
+  // ---- The interactive editor (editing/): a host passes presses, moves and releases in base
+  // points. A gesture (press to release, or one key step, right-button insertion, MoveSelection
+  // or MoveSize) records each changed item's points once and is one undo step.
+  // The press; for the connector tools bx carries the item's internal id and by the anchor.
+  void PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState Shift, bool aRefLines);
+  // Finishes a centre-and-radius figure with a typed radius b.
+  void PickEditor(int32_t b, TShiftState Shift, bool aRefLines);
+  void FlowAction(TQZLFlowType aType);
+  void LinkAction(TQZLinkType aType);
+  void RequestRepaint();
+  // A drag step or an arrow-key step; what the numbers mean depends on the drag (editing/).
+  void MoveEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY, bool aRefLines, bool aFromKeyboard);
+  bool MoveGridEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY, bool aRefLines);
+  bool MoveSelection(float ax, float ay, bool aRefLines, bool checkBounds);
+  bool MoveSize(float aValue, TQZLMoveOpt moveOP, bool aRefLines, bool checkBounds);
+  void UpEditor(int64_t bx, int64_t by);
+  void RightButton(int64_t bx, int64_t by, int64_t gap, TShiftState Shift);
+  void UpdateEditing(bool aFillSel);
+  // The print thread's flag changes; values above 15 are ignored.
+  void AddState(TPondariState aState);
+  void RemoveState(TPondariState aState);
+  void FillRefPoints();
+  void CollectLinks();
+  void CalcRefLines();
+  // The last rubber band.
+  const TQZLRect& SelectionRect() const { return fRect; }
+  // Whether a gesture's undo group is open (between its first recorded change and its end).
+  bool GestureOpen() const { return fGestureOpen; }
 
   // ---- Accessors: lists by position, active entries, selection, stacking, conversions ----
   // Items, symbol definitions, layers, the selection and its handles and the reference lines
@@ -628,6 +659,39 @@ class TPNDBaseLabel : public TObject {
   friend class TGeodataImport;
   void ClearMapPending();
 
+  // ---- The interactive editor's internal steps (editing/) ----
+  // Creates one item in an update bracket and makes it the only selected one. A creation that
+  // raises closes the bracket, starts the tool over and reaches the caller.
+  void CreateSelected(bool aPaint, const std::function<TPNDBaseItem*()>& aCreate);
+  bool PickSelect(int64_t bx, int64_t by, int32_t gap, TShiftState Shift, bool aRefLines);
+  bool PickReference(int32_t gap, TShiftState Shift, bool aTool, int64_t bx, int64_t by);
+  bool FindCircle(int32_t gap, int64_t bx, int64_t by);
+  void StartTextEdit();
+  void SelectionUpkeep(bool aRefLines);
+  // The construction tools' dispatcher; answers False until the tools exist.
+  bool CadAction(TPNDBaseItem* aItem, int64_t px, int64_t py);
+  bool DragMove(bool aRefLines, bool checkBounds, int64_t dx, int64_t dy);
+  bool DragGridMove(int64_t dx, int64_t dy, int64_t grX, int64_t grY, bool aRefLines, bool checkBounds);
+  bool KeyGridMove(bool aRight, bool aDown, bool aRefLines, int64_t grX, int64_t grY);
+  bool ResizeMove(TQZLMoveOpt aOpt, bool aRefLines, int64_t dx, int64_t dy, int64_t grX, int64_t grY,
+                  bool checkBounds);
+  bool PointMove(bool aRefLines, bool aClip, int64_t bx, int64_t by, int64_t grX, int64_t grY);
+  bool RadiusMove(int64_t bx, int64_t by, int64_t grX, int64_t grY);
+  bool EllipseRadiusMove(bool aX, int64_t bx, int64_t by, int64_t grX, int64_t grY);
+  bool SelectInRect(const TQZLRect& aRect, bool aCross);
+  // Every selected item moves whole by (dx, dy), its first point onto the grid where one is given.
+  void MoveSelectedBase(int64_t dx, int64_t dy, int64_t grX, int64_t grY);
+  // Recalculation after a whole-item move: the text-bearing selected items, then the connectors.
+  void RecalcMoved(bool aTextItems);
+  // Gesture undo: the first change of an item in a gesture records its points (TPNDElePosCmd)
+  // into the gesture's group, later changes record nothing; GestureEnd closes the group.
+  void GestureRecord(TPNDBaseItem& aItem);
+  // The same for a text's display width (a base-value command).
+  void GestureRecordDispWidth(TPNDBaseItem& aItem);
+  // Opens the gesture's group when needed; whether aWhat of aItem is changed first in it.
+  bool GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat);
+  void GestureEnd();
+
   // Clear's steps that free layers; items on a freed layer move to the first layer left.
   void RemoveLayerAt(int aIndex);
   // The text DataIntValue and DataNumValue read for field and counter bindings.
@@ -698,7 +762,11 @@ class TPNDBaseLabel : public TObject {
   bool fIncUnReID = true;
   int32_t fUnReID = 0, fUnReRef = 0;
   bool fModified = false;
-  TPondariStateOptions fStates;
+  TPNDStateSet fStates;  // atomic: the print thread changes lsPrint
+  TQZLRect fRect;        // the last rubber band
+  bool fGestureOpen = false, fGestureOwnsGroup = false;
+  // What the open gesture recorded: internal id, and 0 points or 1 display width.
+  std::vector<std::pair<int32_t, int32_t>> fGestureItems;
   int32_t fIdxBack = -1;
   bool fNeedReadImg = false;
   TQZLAngle fAngle = TQZLAngle::ag0;

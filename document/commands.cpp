@@ -7,6 +7,7 @@
 #include "document/item_2d.h"
 #include "document/item_base.h"
 #include "document/item_kinds.h"
+#include "editing/editor_facets.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/image_facet.h"
@@ -186,6 +187,11 @@ void TPNDDeleteCmd::Redo() { Recreate(false); }
 
 void TPNDBaseValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
   if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdBaseValue, aIndex)) return;
+  Record(aReceiver, aIndex);
+}
+
+void TPNDBaseValueCmd::Record(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDBaseValueCmd> cmd(new TPNDBaseValueCmd(kCmdBaseValue, aReceiver, aIndex));
   int32_t& v = cmd->fBaseValue;
   switch (aIndex) {
@@ -193,6 +199,7 @@ void TPNDBaseValueCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
     case 2: if (auto* i = Facet<IQZLRadio>(aReceiver)) v = i->GetBaseRadio(); break;
     case 3: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->BaseSizeFrom(); break;
     case 4: if (auto* i = Facet<IQZLSTerm>(aReceiver)) v = i->BaseSizeTo(); break;
+    case 5: if (auto* i = Facet<IQZLDispWidthGrips>(aReceiver)) v = i->GripDispWidth(); break;
     default: break;
   }
   Push(std::move(cmd));
@@ -210,6 +217,14 @@ void TPNDBaseValueCmd::Apply() {
     case 2: if (auto* i = Facet<IQZLRadio>(*r)) i->SetBaseRadio(fBaseValue); break;
     case 3: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetBaseSizeFrom(fBaseValue); break;
     case 4: if (auto* i = Facet<IQZLSTerm>(*r)) i->SetBaseSizeTo(fBaseValue); break;
+    case 5:
+      // The display width is written without a command of its own: the opposite one is recorded
+      // here.
+      if (auto* i = Facet<IQZLDispWidthGrips>(*r)) {
+        Record(*r, 5);
+        i->SetGripDispWidth(fBaseValue);
+      }
+      break;
     default: break;
   }
 }
@@ -322,6 +337,11 @@ void TPNDBasePosCmd::Apply() {
 
 void TPNDElePosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
   if (!Recording(aReceiver) || SameAsTop(aReceiver, kCmdElePos, aIndex)) return;
+  Record(aReceiver, aIndex);
+}
+
+void TPNDElePosCmd::Record(TPNDBaseItem& aReceiver, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDElePosCmd> cmd(new TPNDElePosCmd(kCmdElePos, aReceiver, aIndex));
   cmd->fPoints = aReceiver.fPoints;
   Push(std::move(cmd));
@@ -330,7 +350,9 @@ void TPNDElePosCmd::AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex) {
 void TPNDElePosCmd::Apply() {
   TPNDBaseItem* r = Receiver();
   if (r == nullptr) return;
-  AddCommand(*r, 0);
+  // The opposite command is always recorded: merged into an older command of the same item on
+  // the target stack, a redo would lose its way back.
+  Record(*r, 0);
   if (item_kinds::VariablePoints(r->ItemType())) {
     r->fPoints = fPoints;
   } else {

@@ -6,7 +6,7 @@
 // getter and applied with its setter; an index a receiver cannot answer captures and applies
 // nothing):
 //   colour     0 Color, 1 back colour of a 2D item, 2 IQZLBack, 3 IQZLFont, 6/7 IQZLSTerm ends
-//   base value 0 pen width, 2 IQZLRadio, 3/4 IQZLSTerm end sizes
+//   base value 0 pen width, 2 IQZLRadio, 3/4 IQZLSTerm end sizes, 5 a text's display width
 //   Boolean    1 IQZLBack Filled, 2/3/4 IQZLFont bold, italic, underline
 //   enumeration 0 IQZLStyle line type, 1/2 IQZLSTerm end kinds, 20 the quarter-turn angle
 //   position   the point number (1-based) with ptX or ptY, in document units
@@ -88,6 +88,8 @@ class TPNDDeleteCmd final : public TPNDCmd {
 class TPNDBaseValueCmd final : public TPNDCmd {
  public:
   static void AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex);
+  // Always a new command, never merged into the top one (the editor's gestures).
+  static void Record(TPNDBaseItem& aReceiver, uint16_t aIndex);
   void Apply() override;
   int32_t Value() const { return fBaseValue; }
 
@@ -149,6 +151,9 @@ class TPNDBasePosCmd final : public TPNDCmd {
 class TPNDElePosCmd final : public TPNDCmd {
  public:
   static void AddCommand(TPNDBaseItem& aReceiver, uint16_t aIndex);
+  // Always a new command, never merged into the top one: the editor's gestures record each item
+  // once per gesture, and a second gesture on the same item must stay its own undo step.
+  static void Record(TPNDBaseItem& aReceiver, uint16_t aIndex);
   void Apply() override;
   const TQZLPtoA& Value() const { return fPoints; }
 

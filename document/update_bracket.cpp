@@ -4,26 +4,13 @@
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/data.h"
+#include "foundation/scope_exit.h"
 
 namespace pnd {
 
 namespace {
 
 using S = TPondariState;
-
-
-// Runs a clean-up when the scope ends, also when an observer or a recalculation throws.
-template <class F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F f) : fF(std::move(f)) {}
-  ~ScopeExit() { fF(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F fF;
-};
 
 }  // namespace
 
@@ -47,7 +34,7 @@ void TPNDBaseLabel::EndUpdate() {
 
 void TPNDBaseLabel::CloseBracket() {
   // The state is reset even when an observer throws, so that no bracket stays half closed.
-  ScopeExit reset([this] {
+  TScopeExit reset([this] {
     fUpdate = false;
     fStates -= TPondariStateOptions{S::lsNoPaint, S::lsUpdate, S::lsUpdateMeasure, S::lsCalc};
   });
@@ -69,7 +56,7 @@ void TPNDBaseLabel::EndUpdateSelection() {
 
 void TPNDBaseLabel::Refresh() {
   fUpdate = true;
-  ScopeExit reset([this] { fUpdate = false; });
+  TScopeExit reset([this] { fUpdate = false; });
   Notify(ChangeCode(TQZChangeKind::ckRepaint));
 }
 

@@ -416,7 +416,15 @@ TQZLSInfo TAct::SetLastAction() {
 }
 
 TQZLSInfo TAct::AddPoint(int64_t aX, int64_t aY) {
-  if (State == S::edPickPoint) Points.clear();
+  // A first pick starts a new figure: points left from a figure that was abandoned (a tool chosen
+  // again, another tool chosen midway) would otherwise become its first corner or centre.
+  switch (State) {
+    case S::edPickPoint: case S::edPickFirst: case S::edPickCenter: case S::edPickCircle: case S::edFirstRef:
+      Points.clear();
+      break;
+    default:
+      break;
+  }
   if (CurAction == A::eaBezier && State == S::edPickNext && !Points.empty()) {
     const TQZLBPoint last = Points.back();
     for (int parts : {1, 2}) {

@@ -42,7 +42,4 @@ bool TPNDBaseLabel::IsSelected(const TPNDBaseItem* aItem) const {
   return std::find(fSelection.begin(), fSelection.end(), aItem) != fSelection.end();
 }
 
-// The selection handles come with the editor's handle builder.
-void TPNDBaseLabel::FillSelPoints() {}
-
 }  // namespace pnd

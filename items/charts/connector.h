@@ -12,10 +12,15 @@
 
 #include "document/item_base.h"
 #include "document/link_ends.h"
+#include "editing/editor_facets.h"
 
 namespace pnd {
 
-class TPNDBaseLink : public TPNDBaseItem, public IQZLStyle, public IQZLLinkTerm, public IQZLLinkEnds {
+class TPNDBaseLink : public TPNDBaseItem,
+                     public IQZLStyle,
+                     public IQZLLinkTerm,
+                     public IQZLLinkEnds,
+                     public IQZLRouteGrips {
  public:
   // Build through TPNDBaseItem::Create with the component class; the second form starts with
   // aNumPoints route points at (0, 0).
@@ -49,6 +54,16 @@ class TPNDBaseLink : public TPNDBaseItem, public IQZLStyle, public IQZLLinkTerm,
   bool Bound() const { return fFromItem != nullptr && fToItem != nullptr; }
   int32_t NumLinkPoints() const { return static_cast<int32_t>(fLinkPoints.size()); }
   int64_t Radio() const { return fRadio; }
+  // ---- IQZLRouteGrips ----
+  TQZLinkType GripLinkType() const override { return fLinkType; }
+  int32_t GripRouteCount() const override { return NumLinkPoints(); }
+  TQZLPto GripRoutePoint(int32_t aIndex) const override { return GetLinkPoint(aIndex); }
+  bool GripEndID(bool aFrom, int32_t& aInID) const override {
+    const IQZLLink* end = aFrom ? fFromItem : fToItem;
+    if (end == nullptr) return false;
+    aInID = end->InternalID();
+    return true;
+  }
   int64_t Cx() const { return fCx; }
   int64_t Cy() const { return fCy; }
   double StartAngle() const { return fStart; }

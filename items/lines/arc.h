@@ -13,11 +13,12 @@
 #include <cstdint>
 
 #include "document/item_base.h"
+#include "editing/editor_facets.h"
 #include "items/lines/line_ends.h"
 
 namespace pnd {
 
-class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds {
+class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrips {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDBaseArc(TPNDBaseLabel& aOwner, bool aPreview);
@@ -60,6 +61,8 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds {
   // Arc point 1 to 3 takes (aValX, aValY), then the analytic form and the bounds follow; other
   // indexes are ignored. No undo command, no report.
   void MoveBasePoint(int aIndex, int64_t aValX, int64_t aValY);
+  // IQZLArcGrips: arc points 1 to 3.
+  TQZLPto GripArcPoint(int aIndex) const override { return GetPto(aIndex); }
   // The arc point, 1 to 4, as stored (for the painters and tests).
   const TQZLPto& ArcPoint(int aIndex) const { return fArcPoints[static_cast<size_t>(aIndex - 1)]; }
 

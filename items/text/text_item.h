@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/item_base.h"
+#include "editing/editor_facets.h"
 #include "foundation/svg_text.h"
 
 namespace pnd {
@@ -25,7 +26,8 @@ class TPNDBaseText : public TPNDBaseItem,
                      public IQZLData,
                      public IQZLAngle,
                      public IQZLFont,
-                     public IQZLText {
+                     public IQZLText,
+                     public IQZLDispWidthGrips {
  public:
   // Build through TPNDBaseItem::Create with the component class.
   TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview);
@@ -146,6 +148,12 @@ class TPNDBaseText : public TPNDBaseItem,
   TQZLRect GetDispWidthHandleRect() const;
   // False for a text not bound to data; else whether (bx, by) lies on the handle within aGap.
   bool PickDispWidthHandle(int64_t bx, int64_t by, int32_t aGap) const;
+  // IQZLDispWidthGrips.
+  TQZLRect GripDisplayBounds() const override { return GetDisplayBoundsRect(); }
+  TQZLRect GripDispWidthHandle() const override { return GetDispWidthHandleRect(); }
+  int32_t GripDispWidth() const override { return DispWidth(); }
+  void SetGripDispWidth(int32_t aValue) override { SetDispWidth(aValue); }
+  void DragDispWidth(int64_t bx, int64_t by) override { SetDispWidthFromMouse(bx, by); }
   // The width the mouse point gives (at least 1 mm) through SetDispWidth.
   void SetDispWidthFromMouse(int64_t bx, int64_t by);
 

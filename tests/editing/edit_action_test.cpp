@@ -250,6 +250,14 @@ TEST_F(TActTest, ChoosingTheSameToolAgainRestartsItsPicking) {
   EXPECT_EQ(TAct::State, S::edPickFirst);
   EXPECT_EQ(TAct::Feedback, 5);
   EXPECT_EQ(PointList(), (std::vector<std::pair<int64_t, int64_t>>{{50, 10}}));
+  // The next pick starts the figure afresh: the abandoned point is not its first corner.
+  TAct::AddPoint(1, 2);
+  EXPECT_EQ(PointList(), (std::vector<std::pair<int64_t, int64_t>>{{1, 2}}));
+  EXPECT_EQ(TAct::State, S::edPickSecond);
+  // Likewise a centre picked after another tool's points.
+  TAct::SetCurAction(A::eaCirclePR);
+  TAct::AddPoint(7, 7);
+  EXPECT_EQ(PointList(), (std::vector<std::pair<int64_t, int64_t>>{{7, 7}}));
 }
 
 TEST_F(TActTest, SetLastAction) {

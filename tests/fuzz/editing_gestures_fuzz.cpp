@@ -1,0 +1,123 @@
+// Bytes read as editor gestures on a small document holding one item of every kind that exists:
+// tool choices, presses, drags, key steps, grid moves, releases and right-button presses with
+// coordinates, steps, gaps and handle indexes taken from the input (near the label or anywhere in
+// the Int64 range). Afterwards no update bracket or gesture may be open, every grip must name a
+// live item, and undoing everything must give back the records the items had at the start.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "component/item_creation.h"
+#include "component/pondari_vcl.h"
+#include "document/measure.h"
+#include "editing/edit_action.h"
+#include "foundation/exceptions.h"
+#include "tests/fuzz/fuzz_gui.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_require.h"
+#include "tests/support/item_records.h"
+
+using namespace pnd;
+
+namespace {
+
+// A coordinate: mostly on or near the label (a 16-bit value in 10 micrometre steps), sometimes
+// any 64-bit value.
+int64_t Coordinate(fuzz::TFuzzInput& in) {
+  const uint8_t form = in.Take<uint8_t>();
+  if (form % 8 == 0) return in.Take<int64_t>();
+  return static_cast<int64_t>(in.Take<int16_t>()) * 10;
+}
+
+void CheckGrips(const TPNDBaseLabel& doc) {
+  for (int i = 1; i <= doc.SelPointCount(); ++i) {
+    const TPNDBaseItem* item = doc.GetSelPoint(i).Item;
+    bool live = false;
+    for (int k = 0; k < doc.ItemsCount() && !live; ++k) live = &doc.ItemAt(k) == item;
+    PND_FUZZ_REQUIRE(live);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartPainting();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  TAct::Clear();
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->Measure().SetPaperSizeMM(200, 150);
+  doc->Measure().SetLabelSizeMM(200, 150);
+  for (int code = 1; code <= 29; ++code) {
+    try {
+      CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, nlohmann::ordered_json{{"Type", code}});
+    } catch (const std::exception&) {
+    }
+  }
+  doc->RecalcQueued();
+  const std::vector<std::string> first = test::ItemRecords(*doc);
+  const size_t mark = doc->UndoMark();
+  TAct::Reset();
+
+  fuzz::TFuzzInput in(data, size);
+  for (int step = 0; step < 64; ++step) {
+    const uint8_t op = in.Take<uint8_t>();
+    if (op == 0 && step > 0 && in.Rest().empty()) break;
+    const int64_t x = Coordinate(in), y = Coordinate(in);
+    const uint8_t flags = in.Take<uint8_t>();
+    TShiftState shift;
+    if (flags & 1) shift.Include(TShiftKey::ssShift);
+    if (flags & 2) shift.Include(TShiftKey::ssCtrl);
+    const int32_t gap = flags & 4 ? in.Take<int32_t>() : 500;
+    try {
+      switch (op % 12) {
+        case 0: doc->SetAction(static_cast<TQZLEdAction>(flags % EnumCount<TQZLEdAction>())); break;
+        case 1: case 2: doc->PickEditor(x, y, gap, shift, flags & 8); break;
+        case 3: doc->MoveEditor(x, y, flags & 16 ? x / 7 : 0, flags & 16 ? y / 5 : 0, flags & 8, false); break;
+        case 4: doc->MoveEditor(x, y, flags & 16 ? 5000 : 0, flags & 32 ? 2000 : 0, flags & 8, true); break;
+        case 5: doc->UpEditor(x, y); break;
+        case 6: doc->RightButton(x, y, gap, shift); break;
+        case 7: doc->MoveGridEditor(x, y, flags & 16 ? x % 10000 : 1000, flags & 32 ? y % 10000 : 1000, flags & 8); break;
+        case 8:
+          TAct::SetMove(static_cast<TQZLMoveType>(flags % EnumCount<TQZLMoveType>()), static_cast<int16_t>(x % 40));
+          break;
+        case 9:
+          if (doc->ItemsCount() > 0) {
+            const int i = static_cast<int>(static_cast<uint64_t>(x) % static_cast<uint64_t>(doc->ItemsCount()));
+            if (flags & 1)
+              doc->AddToSelection(&doc->ItemAt(i), true);
+            else
+              doc->SetSelection(&doc->ItemAt(i), TQZLItemState::isSelected);
+          }
+          break;
+        case 10:
+          if (flags & 1)
+            doc->MoveSelection(static_cast<float>(x) / 1000, static_cast<float>(y) / 1000, flags & 8, flags & 2);
+          else
+            doc->MoveSize(static_cast<float>(x) / 1000, static_cast<TQZLMoveOpt>(flags % EnumCount<TQZLMoveOpt>()),
+                          flags & 8, flags & 2);
+          break;
+        default: doc->PickEditor(static_cast<int32_t>(x), shift, flags & 8); break;
+      }
+    } catch (const std::exception&) {
+      // Refusals (a polygon under three points, a kind not built) are allowed; what they leave is
+      // checked below.
+    }
+    PND_FUZZ_REQUIRE(!doc->States().Contains(TPondariState::lsUpdating));
+    CheckGrips(*doc);
+  }
+  try {
+    doc->UpEditor(0, 0);
+  } catch (const std::exception&) {
+  }
+  PND_FUZZ_REQUIRE(!doc->GestureOpen());
+  for (int guard = 0; doc->UndoMark() > mark && guard < 100000; ++guard) doc->Undo();
+  PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == first);
+  TAct::Clear();
+  return 0;
+}
