@@ -3,9 +3,12 @@
 //   FillData: the table filled from the detail and laid out for print.
 //   ReadDetailOnly: the same detail read straight, every value of every row through FirstDetail,
 //     DataDetailValue and NextDetail, with no table.
+//   ReadRowsFilled: the values FillData reads, read straight: FirstDetail, then every value of the
+//     rows a table can ever show (at most its line positions) through DataDetailValue and NextDetail.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -93,5 +96,20 @@ void ReadDetailOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadDetailOnly)->Unit(benchmark::kMicrosecond);
+
+void ReadRowsFilled(benchmark::State& state) {
+  Bound b;
+  TPNDData& data = b.doc->Data();
+  for (auto _ : state) {
+    const int n = std::min(data.FirstDetail("D"), static_cast<int>(TPNDBaseTable::kMaxLines));
+    size_t bytes = 0;
+    for (int i = 0; i < n; ++i) {
+      for (const char* f : kFields) bytes += data.DataDetailValue("D", f, "").size();
+      data.NextDetail("D");
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(ReadRowsFilled)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
