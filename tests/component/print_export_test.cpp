@@ -32,6 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::InCell;
+using test::TPages;
+using test::TWord;
+using test::Words;
+
 std::string Tmp(const std::string& aName) {
   return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
          aName;
@@ -40,31 +45,6 @@ std::string Tmp(const std::string& aName) {
 bool HaveTools() {
   return test::HaveTool("pdfinfo") && test::HaveTool("pdftotext") && test::HaveTool("pdftoppm") &&
          test::HaveTool("identify") && test::HaveTool("ZXingReader");
-}
-
-struct TWord {
-  std::string text;
-  double x0, y0, x1, y1;  // points
-};
-using TPages = std::vector<std::vector<TWord>>;
-
-// Every page's words with their boxes (pdftotext -bbox).
-TPages Words(const std::string& aPdf) {
-  const std::string html = test::RunCommand("pdftotext -bbox '" + aPdf + "' - 2>/dev/null");
-  TPages pages;
-  static const std::regex kTag(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTag); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (!m[1].matched) {
-      pages.emplace_back();
-      continue;
-    }
-    if (pages.empty()) pages.emplace_back();
-    pages.back().push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()),
-                            std::stod(m[4].str())});
-  }
-  return pages;
 }
 
 std::string PdfInfo(const std::string& aPdf, const std::string& aKey) {
@@ -78,18 +58,9 @@ std::string Identify(const std::string& aFile, const std::string& aFormat) {
   return test::RunCommand("identify -format '" + aFormat + "' '" + aFile + "' 2>/dev/null");
 }
 
-constexpr double kPt = 72.0 / 25.4;
-
-// Whether the word's centre lies in the sheet cell.
-bool InCell(const TWord& w, int aRow, int aColumn) {
-  const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
-  const double left = test::kLabelW * (aColumn - 1) * kPt, top = (test::kTopMargin + test::kLabelH * (aRow - 1)) * kPt;
-  return cx > left && cx < left + test::kLabelW * kPt && cy > top && cy < top + test::kLabelH * kPt;
-}
-
 // Checks that the page's row names are those of labels aFirst .. aLast, each once and in its
 // cell, for a run starting at (aFirstRow, aFirstCol).
-void ExpectRowsInCells(const std::vector<TWord>& aWords, int aFirst, int aLast, int aFirstRow = 1, int aFirstCol = 1) {
+void ExpectRowsInCells(const std::vector<test::TWord>& aWords, int aFirst, int aLast, int aFirstRow = 1, int aFirstCol = 1) {
   std::map<std::string, int> seen;
   for (const TWord& w : aWords)
     if (w.text.size() == 4 && w.text[0] == 'N') {
