@@ -82,11 +82,13 @@ void FillData(benchmark::State& state) {
 }
 BENCHMARK(FillData)->Unit(benchmark::kMicrosecond);
 
-void ReadDetailOnly(benchmark::State& state) {
+// Every value of the first aRows rows (all for -1) straight through the data cursor.
+void ReadDetail(benchmark::State& state, int aRows) {
   Bound b;
   TPNDData& data = b.doc->Data();
   for (auto _ : state) {
-    const int n = data.FirstDetail("D");
+    const int count = data.FirstDetail("D");
+    const int n = aRows < 0 ? count : std::min(count, aRows);
     size_t bytes = 0;
     for (int i = 0; i < n; ++i) {
       for (const char* f : kFields) bytes += data.DataDetailValue("D", f, "").size();
@@ -95,21 +97,11 @@ void ReadDetailOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
 }
+
+void ReadDetailOnly(benchmark::State& state) { ReadDetail(state, -1); }
 BENCHMARK(ReadDetailOnly)->Unit(benchmark::kMicrosecond);
 
-void ReadRowsFilled(benchmark::State& state) {
-  Bound b;
-  TPNDData& data = b.doc->Data();
-  for (auto _ : state) {
-    const int n = std::min(data.FirstDetail("D"), static_cast<int>(TPNDBaseTable::kMaxLines));
-    size_t bytes = 0;
-    for (int i = 0; i < n; ++i) {
-      for (const char* f : kFields) bytes += data.DataDetailValue("D", f, "").size();
-      data.NextDetail("D");
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-}
+void ReadRowsFilled(benchmark::State& state) { ReadDetail(state, TPNDBaseTable::kMaxLines); }
 BENCHMARK(ReadRowsFilled)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

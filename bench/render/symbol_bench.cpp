@@ -112,19 +112,7 @@ void IntoImage(benchmark::State& state, F&& aPaint) {
 template <class F>
 void IntoPdf(benchmark::State& state, F&& aPaint) {
   qint64 bytes = 0;
-  for (auto _ : state) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-      QPdfWriter writer(&buffer);
-      writer.setResolution(300);
-      writer.setPageSize(QPageSize(QSizeF(200, 280), QPageSize::Millimeter));
-      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-      QPainter painter(&writer);
-      aPaint(painter);
-    }
-    bytes = buffer.size();
-  }
+  for (auto _ : state) bytes = bench::PdfPageBytes(200, 280, 300, aPaint);
   state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 

@@ -68,9 +68,8 @@ inline void WriteRowsCsv(const std::string& aPath, int aRows) {
 
 inline int64_t SheetMM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
-// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
-// item is a text bound to the notes.
-inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
+// The A4 sheet of 3 x 7 labels, still empty.
+inline std::unique_ptr<TPondariVCL> EmptySheet() {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   TPNDMeasure& m = doc->Measure();
   m.SetPaperSizeMM(210, 297);
@@ -81,7 +80,14 @@ inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aR
   m.SetGapColumns(0);
   m.SetRows(kSheetRows);
   m.SetColumns(kSheetColumns);
-  m.SetLabelName("Sheet of rows");
+  return doc;
+}
+
+// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
+// item is a text bound to the notes.
+inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
+  auto doc = EmptySheet();
+  doc->Measure().SetLabelName("Sheet of rows");
   WriteRowsCsv(aCsvPath, aRows);
   TPNDData& data = doc->Data();
   data.SetCsvData(aCsvPath, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);

@@ -258,17 +258,8 @@ struct TBoundSheet {
 
 TBoundSheet BoundSheet() {
   TBoundSheet t;
-  t.doc = TPNDBaseLabel::Create<TPondariVCL>();
+  t.doc = EmptySheet();
   TPondariVCL& doc = *t.doc;
-  TPNDMeasure& m = doc.Measure();
-  m.SetPaperSizeMM(210, 297);
-  m.SetLabelSizeMM(kLabelW, kLabelH);
-  m.SetMarginLeft(0);
-  m.SetMarginTop(kTopMargin);
-  m.SetGapRows(0);
-  m.SetGapColumns(0);
-  m.SetRows(kSheetRows);
-  m.SetColumns(kSheetColumns);
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const TSheetRecord& r : SheetRecords()) rows.push_back({{"v", r.value}, {"r", r.rating}, {"n", r.letter}});
   doc.Data().SetJson(nlohmann::ordered_json{{"rows", rows}}.dump());
