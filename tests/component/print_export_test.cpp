@@ -360,6 +360,49 @@ TEST_F(PrintExport, RasterSizesFollowTheHeldScaleAndTheFit) {
   EXPECT_EQ(Identify(Tmp("empty.png"), "%w %h"), "10 10");
 }
 
+// XPS: a ZIP package whose parts pass unzip -t and xmllint, with one fixed page of the PDF page's
+// size whose picture is the page the PDF export shows.
+TEST_F(PrintExport, XpsPackageHoldsThePageThePdfShows) {
+  if (!test::HaveTool("unzip") || !test::HaveTool("xmllint")) GTEST_SKIP() << "unzip or xmllint missing";
+  doc->CheckPrintData();
+  const std::string xps = Tmp("page.xps"), pdf = Tmp("page.pdf");
+  // At half size, which keeps the test short.
+  ASSERT_EQ(ExportNow(TQZLExport::exXPS, xps, 1, 0.5f), "");
+  ASSERT_EQ(ExportNow(TQZLExport::exPDF, pdf, 1, 0.5f), "");
+  EXPECT_NE(test::RunCommand("unzip -tq '" + xps + "' 2>&1").find("No errors detected"), std::string::npos);
+  const std::string list = test::RunCommand("unzip -Z1 '" + xps + "'");
+  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "FixedDocumentSequence.fdseq",
+                           "Documents/1/FixedDocument.fdoc", "Documents/1/Pages/1.fpage",
+                           "Documents/1/Pages/_rels/1.fpage.rels"}) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(list.find(part), std::string::npos) << list;
+    int status = -1;
+    test::RunCommand("unzip -p '" + xps + "' '" + std::regex_replace(part, std::regex(R"(\[)"), "\\[") +
+                         "' | xmllint --noout - 2>&1",
+                     &status);
+    EXPECT_EQ(status, 0);
+  }
+  // Half of A4 in XPS units (96 per inch).
+  const std::string page = test::RunCommand("unzip -p '" + xps + "' Documents/1/Pages/1.fpage");
+  EXPECT_NE(page.find("Width=\"396.8504\" Height=\"561.2598\""), std::string::npos) << page;
+  const std::string png = test::RunCommand("unzip -p '" + xps + "' Resources/page.png");
+  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
+  ASSERT_EQ(picture.size(), QSize(1240, 1754));
+  const QImage exported = test::RasterPdf(pdf, 300);  // pdftoppm may round the page up a row
+  ASSERT_GE(exported.height(), picture.height());
+  EXPECT_LE(test::DifferentShare(picture, exported, picture.rect(), Tmp("xps-vs-pdf")), 0.002);
+  // An XPS reader (libgxps) shows the page the PDF export shows.
+  if (test::HaveTool("xpstopng")) {
+    test::RunCommand("xpstopng -r 300 '" + xps + "' '" + Tmp("xps-render") + "' 2>&1");
+    const QImage shown(QString::fromStdString(Tmp("xps-render-1.png")));
+    ASSERT_FALSE(shown.isNull());
+    const QRect both = shown.rect() & exported.rect();
+    EXPECT_LE(test::DifferentShare(shown, exported, both, Tmp("xpstopng-vs-pdf")), 0.002);
+  }
+  // A target under a regular file is the job's error, as for the other formats.
+  EXPECT_NE(ExportNow(TQZLExport::exXPS, xps + "/below.xps"), "");
+}
+
 TEST_F(PrintExport, EveryImageFormatReadsBackAndWhiteTurnsTransparent) {
   doc->CheckPrintData();
   struct TCase {
