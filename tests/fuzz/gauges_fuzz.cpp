@@ -65,8 +65,10 @@ void Exercise(TPondariVCL& doc, TPNDBaseItem& item) {
     if (numbers.find("nan") != std::string::npos || numbers.find("inf") != std::string::npos)
       std::fprintf(stderr, "%s\n", line.c_str());
     PND_FUZZ_REQUIRE(numbers.find("nan") == std::string::npos && numbers.find("inf") == std::string::npos);
-    for (const char* size : {" r=\"-", " width=\"-", " height=\"-", " font-size=\"-"})
+    for (const char* size : {" r=\"-", " width=\"-", " height=\"-", " font-size=\"-"}) {
+      if (line.find(size) != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
       PND_FUZZ_REQUIRE(line.find(size) == std::string::npos);
+    }
   }
   TBinaryWriter w;
   item.WriteData(w);
