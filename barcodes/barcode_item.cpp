@@ -319,7 +319,7 @@ json TPNDBaseBarcode::WriteJson() const {
   j["Distance"] = JsonMillimetres(fDistance);
   j["PaddingX"] = Decimals(GetPaddingX(), 3);
   j["PaddingY"] = Decimals(GetPaddingY(), 3);
-  j["Factor"] = Decimals(fFactor, 2);
+  j["Factor"] = JsonShortestSingle(fFactor);
   j["Code"] = Win1252ToUtf8(fCode);
   j["IgnoreParentheses"] = fIgnoreParentheses;
   j["CheckSum"] = fCheckSum;

@@ -957,7 +957,7 @@ json TPNDBasePoly::WriteJson() const {
   j["BarWidth"] = Decimals(GetBarWidth(), 2);
   j["BarHeight"] = Decimals(GetBarHeight(), 2);
   j["Distance"] = Decimals(GetDistance(), 2);
-  j["Factor"] = Decimals(fFactor, 2);
+  j["Factor"] = JsonShortestSingle(fFactor);
   j["CheckSum"] = fCheckSum;
   j["ShowNumber"] = fShowNumber;
   j["Filled"] = fFill;

@@ -23,6 +23,7 @@
 
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
+#include "component/xps_export.h"
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
@@ -316,8 +317,19 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
       if (!painter.end()) throw EInvalidOpException("The PDF file could not be finished");
       break;
     }
-    case TQZLExport::exXPS:
-      throw ENotSupportedException("XPS export is not available");
+    case TQZLExport::exXPS: {
+      // The page painted as for the PDF, at its resolution, into the package's one picture.
+      QImage image = NewExportImage(std::nearbyint(W), std::nearbyint(H));
+      image.setDotsPerMeterX(static_cast<int>(std::nearbyint(dpi / 0.0254L)));
+      image.setDotsPerMeterY(static_cast<int>(std::nearbyint(dpi / 0.0254L)));
+      {
+        QPainter painter(&image);
+        paint(painter);
+      }
+      // The page keeps the PDF page's size, in XPS units of 1/96 inch.
+      WriteXpsPage(image, static_cast<double>(W * 96 / dpi), static_cast<double>(H * 96 / dpi), target.Device());
+      break;
+    }
     default: {
       const ld w = std::nearbyint(W), h = std::nearbyint(H);
       QImage image = NewExportImage(w, h);

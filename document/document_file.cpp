@@ -154,7 +154,7 @@ json TPNDBaseLabel::GetJson() const {
 }
 
 std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
-  return aCompact ? GetJson().dump() : GetJson().dump(1, '\t');
+  return JsonText(GetJson(), !aCompact);
 }
 
 void TPNDBaseLabel::ReadJson(const json& aJson) {

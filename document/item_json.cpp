@@ -1,5 +1,8 @@
 #include "document/item_json.h"
 
+#include <charconv>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/json_values.h"
@@ -11,6 +14,15 @@ namespace pnd {
 using json = nlohmann::ordered_json;
 
 double JsonThreeDecimals(float aValue) { return RoundTo(static_cast<double>(aValue), -3); }
+
+double JsonShortestSingle(float aValue) {
+  if (!std::isfinite(aValue)) return static_cast<double>(aValue);
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, aValue).ptr;
+  double v = 0;
+  std::from_chars(buf, end, v);
+  return v;
+}
 
 json WriteFontJson(const TTextFontJson& aFont) {
   json f = json::object();

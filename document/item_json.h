@@ -19,6 +19,9 @@ TAlphaColor ItemJsonColor(const nlohmann::ordered_json& aObject, std::string_vie
 double JsonThreeDecimals(float aValue);
 // A length in base points as JSON millimetres at three decimals.
 double JsonMillimetres(int32_t aBase);
+// A Single as the shortest decimal that reads back to the same Single: a ratio a record holds to
+// the last bit comes back from JSON unchanged, and a value of a few decimals keeps its text.
+double JsonShortestSingle(float aValue);
 
 // The font object items, layers and dimension styles write under "Font"; FontHeight in millimetres.
 struct TTextFontJson {

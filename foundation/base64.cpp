@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/exceptions.h"
 
@@ -30,29 +31,57 @@ std::string InvalidCharacterText(char c, size_t position) {
 
 }  // namespace
 
+size_t Base64EncodedSize(size_t aByteCount) {
+  const size_t chars = (aByteCount + 2) / 3 * 4;
+  return chars + (chars == 0 ? 0 : (chars - 1) / kLineLength * 2);
+}
+
+void Base64EncodeAppend(std::string& out, std::string_view bytes) {
+  // Written straight into the grown buffer, two characters per table look-up: embedded pictures
+  // run to megabytes, and a character at a time through append was several times slower than a
+  // plain encoding.
+  static const std::array<char, 4096 * 2> kPairs = [] {
+    std::array<char, 4096 * 2> t{};
+    for (size_t i = 0; i < 4096; ++i) {
+      t[2 * i] = kAlphabet[i >> 6];
+      t[2 * i + 1] = kAlphabet[i & 0x3F];
+    }
+    return t;
+  }();
+  constexpr size_t kGroupsPerLine = kLineLength / 4;
+  const size_t start = out.size();
+  out.resize(start + Base64EncodedSize(bytes.size()));
+  char* o = out.data() + start;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t full = bytes.size() / 3;
+  while (full > 0) {
+    const size_t groups = full < kGroupsPerLine ? full : kGroupsPerLine;
+    for (size_t g = 0; g < groups; ++g, p += 3, o += 4) {
+      const uint32_t group = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      std::memcpy(o, &kPairs[2 * (group >> 12)], 2);
+      std::memcpy(o + 2, &kPairs[2 * (group & 0xFFF)], 2);
+    }
+    full -= groups;
+    if (full > 0 || bytes.size() % 3 != 0) {
+      if (groups == kGroupsPerLine) {
+        *o++ = '\r';
+        *o++ = '\n';
+      }
+    }
+  }
+  const size_t rest = bytes.size() % 3;
+  if (rest > 0) {
+    const uint32_t group = (uint32_t{p[0]} << 16) | (rest > 1 ? uint32_t{p[1]} << 8 : 0u);
+    o[0] = kAlphabet[group >> 18];
+    o[1] = kAlphabet[(group >> 12) & 0x3F];
+    o[2] = rest > 1 ? kAlphabet[(group >> 6) & 0x3F] : '=';
+    o[3] = '=';
+  }
+}
+
 std::string Base64Encode(std::string_view bytes) {
   std::string out;
-  const size_t chars = (bytes.size() + 2) / 3 * 4;
-  out.reserve(chars + chars / kLineLength * 2);
-  size_t lineUsed = 0;
-  auto put = [&](char c) {
-    if (lineUsed == kLineLength) {
-      out += "\r\n";
-      lineUsed = 0;
-    }
-    out += c;
-    ++lineUsed;
-  };
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-    uint32_t group = 0;
-    for (size_t j = 0; j < 3; ++j)
-      group = (group << 8) | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-    put(kAlphabet[(group >> 18) & 0x3F]);
-    put(kAlphabet[(group >> 12) & 0x3F]);
-    put(n > 1 ? kAlphabet[(group >> 6) & 0x3F] : '=');
-    put(n > 2 ? kAlphabet[group & 0x3F] : '=');
-  }
+  Base64EncodeAppend(out, bytes);
   return out;
 }
 

@@ -21,7 +21,15 @@ int64_t JsonInt64(const nlohmann::ordered_json& aObject, std::string_view aKey);
 int32_t JsonInt32(const nlohmann::ordered_json& aObject, std::string_view aKey);
 int16_t JsonInt16(const nlohmann::ordered_json& aObject, std::string_view aKey);
 double JsonDouble(const nlohmann::ordered_json& aObject, std::string_view aKey);
+// A Single member. JSON has no text for a value that is not finite: the library writes it as null,
+// and a null member reads back as not a number, as stored (an absent one as 0).
+float JsonSingle(const nlohmann::ordered_json& aObject, std::string_view aKey);
 bool JsonBool(const nlohmann::ordered_json& aObject, std::string_view aKey);
 std::string JsonString(const nlohmann::ordered_json& aObject, std::string_view aKey);
+
+// The text of aValue exactly as dump() writes it (compact, or indented with one tab per level),
+// but with plain ASCII strings copied in runs instead of decoded byte by byte: an embedded picture's
+// Base64 text runs to megabytes. Raises what dump() raises for invalid UTF-8.
+std::string JsonText(const nlohmann::ordered_json& aValue, bool aPretty);
 
 }  // namespace pnd

@@ -92,12 +92,23 @@ class TSymbolReplay {
     fP.setBrush(Qt::NoBrush);
     fP.drawPath(aPath);
   }
-  // Filled with the back colour when fill is on, then outlined when the pen is above 0.
+  // Filled with the back colour when fill is on, then outlined when the pen is above 0. Both in
+  // one call when both apply: QPainter fills, then strokes, as two calls would, but a PDF gets one
+  // native fill-and-stroke under the placement's transform instead of a fill mapped to the page and
+  // a stroke in a graphics state of its own, which made printed symbols several times larger and
+  // slower.
   void FillThenOutline(const QPainterPath& aPath, bool aDash = true) {
     QPainterPath closed = aPath;
     closed.setFillRule(Qt::OddEvenFill);
-    if (fC.fFill) Fill(closed);
-    if (HasPen()) Outline(closed, aDash);
+    if (fC.fFill && HasPen()) {
+      fP.setPen(Pen(aDash));
+      fP.setBrush(Colour(fC.fBColor));
+      fP.drawPath(closed);
+    } else if (fC.fFill) {
+      Fill(closed);
+    } else if (HasPen()) {
+      Outline(closed, aDash);
+    }
   }
 
   // Joins the figure of an open path: the first member moves to its start.
@@ -229,6 +240,12 @@ class TSymbolReplay {
     for (int i = 2; i + 2 <= s.NumPoints(); i += 3) path.cubicTo(Pt(s, i), Pt(s, i + 1), Pt(s, i + 2));
     if (s.Close()) {
       path.closeSubpath();
+      if (fC.fFill && (HasPen() || fPrinting)) {
+        fP.setPen(Pen());
+        fP.setBrush(Colour(fC.fBColor));
+        fP.drawPath(path);
+        return;
+      }
       if (fC.fFill) Fill(path);
     }
     if (HasPen() || fPrinting) Outline(path);

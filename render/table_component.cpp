@@ -41,10 +41,10 @@ int32_t ColumnWidth(const TPNDBaseTable& t, const TPNDColumn& c) {
 
 // A row cell's text laid out in the font last set: wrapped rows grow to their text, the others
 // keep the row height and keep the lines that fit.
-TQZLRowCol LayoutRow(const TPNDBaseTable& t, const TPNDColumn& c, const std::string& aText) {
+TQZLRowCol LayoutRow(const TPNDBaseTable& t, const TPNDColumn& c, int32_t colW, const std::string& aText) {
   const TPNDColumnRow& cell = c.ColumnRow();
   TQZLRowCol r{t.RowHeight(), {}, aText, true, TQZLRowType::rwRow};
-  const int32_t colW = ColumnWidth(t, c), padX = t.GetBasePadX(), padY = t.GetBasePadY();
+  const int32_t padX = t.GetBasePadX(), padY = t.GetBasePadY();
   const int32_t w = ClampToInt32(SatSub(colW, 2 * int64_t{padX}));
   if (cell.WrapText()) {
     const int32_t need = TPNDCalc::CalcTxtPts(aText, r.aLines, w, 0, padX, padY, cell.HorzAlign(),
@@ -315,7 +315,7 @@ void TPNDTable::Recalc(uint16_t aReason) {
     }
     const TPNDColumnRow& row = c.ColumnRow();
     const TCellFont rf = MeasureFont(row.FontName(), row.BaseFontHeight(), row.Bold(), row.Italic());
-    if (!printing) c.SetData(1, LayoutRow(*this, c, c.LineRecord(1).aTxt));
+    if (!printing) c.SetData(1, LayoutRow(*this, c, colW, c.LineRecord(1).aTxt));
     c.FontSettings(2, rf.asc, rf.des, rf.und, rf.ratio);
     const TPNDColumnFooter& foot = c.ColumnFoot();
     if (foot.Footer() != TQZLFooter::foNone) {
@@ -340,6 +340,8 @@ void TPNDTable::Recalc(uint16_t aReason) {
   const int after = fFixedSize ? 2 : 1;
   int64_t rows = 0;
   std::vector<TQZLRowCol> cells(static_cast<size_t>(n));
+  std::vector<int32_t> widths(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) widths[static_cast<size_t>(i - 1)] = ColumnWidth(*this, *GetColumn(i));
   for (int j = 1; j <= fPrintCount; ++j) {
     const int line = RowLine(j);
     bool fits = line + after < kMaxLines;
@@ -349,8 +351,9 @@ void TPNDTable::Recalc(uint16_t aReason) {
         const TPNDColumn& c = *GetColumn(i);
         const TPNDColumnRow& cell = c.ColumnRow();
         MeasureFont(cell.FontName(), cell.BaseFontHeight(), cell.Bold(), cell.Italic());
-        cells[static_cast<size_t>(i - 1)] = LayoutRow(*this, c, c.LineRecord(j + 2).aTxt);
-        rowH = std::max<int64_t>(rowH, cells[static_cast<size_t>(i - 1)].aHeight);
+        const size_t k = static_cast<size_t>(i - 1);
+        cells[k] = LayoutRow(*this, c, widths[k], c.LineRecord(j + 2).aTxt);
+        rowH = std::max<int64_t>(rowH, cells[k].aHeight);
       }
       fits = avail >= SatAdd(rows, ScaledLength(rowH));
     }

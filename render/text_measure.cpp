@@ -146,6 +146,20 @@ TThreadMeasure& ThreadMeasure() {
 
 int64_t RoundMul(int64_t value, int64_t num, int64_t den) {
   if (den <= 0) return 0;
+  // Every glyph run is measured through here. Where the product fits 64 bits and the result fits
+  // 32 bits, the exact integer quotient rounded half to even is what the extended-precision
+  // division gives (its error, under 2^-33, is below the quotient's least distance to a half,
+  // 1 / (2 den)), without a library call for the rounding.
+  int64_t p = 0;
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  if (den < kLimit && !__builtin_mul_overflow(value, num, &p)) {
+    int64_t q = p / den, r = p % den;  // r takes the sign of p
+    if (q > -kLimit && q < kLimit) {
+      const int64_t twice = 2 * (r < 0 ? -r : r);
+      if (twice > den || (twice == den && (q & 1) != 0)) q += p < 0 ? -1 : 1;
+      return q;
+    }
+  }
   return Round(static_cast<long double>(value) * static_cast<long double>(num) /
                static_cast<long double>(den));
 }

@@ -25,6 +25,9 @@ PACKAGES=(
   # Tools the tests call (the browsers and Inkscape render SVG files headless)
   libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool python3
   chromium firefox-esr inkscape
+  # A CUPS daemon and its lpadmin for the print test through a real queue (started by the test);
+  # an XPS reader (xpstopng) for the XPS export's test
+  cups-daemon cups-client libgxps-utils
   # Side-by-side benchmarks
   libqrencode-dev libzint-dev libzxing-dev
 )

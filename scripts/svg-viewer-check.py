@@ -21,6 +21,13 @@ Checks, for every file and viewer:
     pixel rows between the bars' ends and the digits are blank, at least one row, and the digits
     are there; the render decodes (ZXingReader) to the digits' text.
 
+Browsers show each file as an image, which loads no other file: a relative href to a picture that
+exists beside the file is therefore given to every viewer as a data URI of that picture's bytes.
+
+--xlink-for FILE=VIEWER gives that viewer a copy of the file whose <use> and <image> elements
+spell SVG 2's href as xlink:href, for a viewer that reads only the older spelling (say why where it
+is used); every other viewer, and every other check, takes the file as written.
+
 Writes the renders and report.txt into DIR (default a new temporary folder). Exit status 0 when
 every check passes, 1 when one fails, 77 when a viewer or tool is missing (a skip for CTest).
 With --expect-fail (files with known faults, to show that the check sees them) the status is 0
@@ -28,6 +35,7 @@ when the check fails with each given text among its failure messages.
 """
 
 import argparse
+import base64
 import concurrent.futures as futures
 import html
 import os
@@ -37,6 +45,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 VIEWERS = ("chromium", "firefox", "inkscape", "rsvg")
 DARK = 128  # a grey level below this counts as ink
@@ -46,7 +55,7 @@ TIMEOUT = 150  # seconds for one viewer run
 class Page:
     """One input file: its padded copy and where its page lies in the renders."""
 
-    def __init__(self, path, index, out, px_per_mm, margin_mm):
+    def __init__(self, path, index, out, px_per_mm, margin_mm, xlink_viewers=()):
         self.path = os.path.abspath(path)
         self.name = "%02d_%s" % (index, re.sub(r"[^A-Za-z0-9_.-]", "_", os.path.splitext(os.path.basename(path))[0]))
         with open(path, "rb") as f:
@@ -73,8 +82,23 @@ class Page:
         new_tag = set_attribute(new_tag, "height", fmt(height_mm + 2 * margin_mm) + "mm")
         new_tag = set_attribute(new_tag, "viewBox", " ".join(fmt(v) for v in self.padded_box))
         self.padded = os.path.join(out, self.name + ".svg")
+        self.text = inline_references(self.text, os.path.dirname(self.path))
         with open(self.padded, "w", encoding="utf-8", newline="") as f:
             f.write(self.text.replace(tag, new_tag, 1))
+        # The copy with xlink:href for the viewers that read only that spelling.
+        self.xlink_viewers = set(xlink_viewers)
+        self.xlinked = os.path.join(out, self.name + ".xlink.svg")
+        if self.xlink_viewers:
+            xlink_tag = new_tag
+            if attribute(xlink_tag, "xmlns:xlink") is None:
+                xlink_tag = xlink_tag.replace("<svg", '<svg xmlns:xlink="http://www.w3.org/1999/xlink"', 1)
+            text = re.sub(r'(<(?:use|image)\b[^>]*?\s)href="', r'\1xlink:href="', self.text.replace(tag, xlink_tag, 1))
+            with open(self.xlinked, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+
+    def source(self, viewer):
+        """The padded file that viewer renders."""
+        return self.xlinked if viewer in self.xlink_viewers else self.padded
 
     def png(self, viewer):
         return os.path.join(os.path.dirname(self.padded), "%s.%s.png" % (self.name, viewer))
@@ -83,6 +107,23 @@ class Page:
         """User units of the file to pixel coordinates of the renders."""
         b = self.padded_box
         return ((x - b[0]) * self.width / b[2], (y - b[1]) * self.height / b[3])
+
+
+def inline_references(text, folder):
+    """Relative hrefs to pictures that exist in folder become data URIs of their bytes."""
+    types = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg", ".gif": "image/gif"}
+
+    def inline(m):
+        ref = urllib.parse.unquote(html.unescape(m.group(2)))
+        path = os.path.join(folder, ref)
+        kind = types.get(os.path.splitext(ref)[1].lower())
+        if re.match(r"^[A-Za-z][A-Za-z0-9+.-]*:|^#|^/", ref) or not kind or not os.path.isfile(path):
+            return m.group(0)
+        with open(path, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        return '%s"data:%s;base64,%s"' % (m.group(1), kind, data)
+
+    return re.sub(r'(<image\b[^>]*?\shref=)"([^"]*)"', inline, text)
 
 
 def attribute(tag, name):
@@ -115,7 +156,7 @@ def run(cmd, env=None, timeout=TIMEOUT):
 
 # ---- Viewers ----
 
-def browser_page(pages, out):
+def browser_page(pages, out, viewer):
     """One HTML page that shows every file at its pixel size, in rows; returns its size and the cells."""
     limit = 4200
     x = y = row_height = width = 0
@@ -130,8 +171,8 @@ def browser_page(pages, out):
     height = y + row_height
     body = "".join(
         '<img src="%s" decoding="sync" loading="eager" style="left:%dpx;top:%dpx;width:%dpx;height:%dpx">\n'
-        % (html.escape("file://" + p.padded), cx, cy, p.width, p.height) for p, cx, cy in cells)
-    page = os.path.join(out, "all.html")
+        % (html.escape("file://" + p.source(viewer)), cx, cy, p.width, p.height) for p, cx, cy in cells)
+    page = os.path.join(out, viewer + "-all.html")
     with open(page, "w", encoding="utf-8") as f:
         f.write('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><style>html,body{margin:0;padding:0;'
                 'background:#fff;overflow:hidden}img{position:absolute;display:block}</style></head><body>\n'
@@ -153,7 +194,7 @@ def crop_cells(shot, cells, viewer):
 
 
 def render_chromium(pages, out, exe):
-    page, width, height, cells = browser_page(pages, out)
+    page, width, height, cells = browser_page(pages, out, "chromium")
     shot = os.path.join(out, "chromium-all.png")
     profile = tempfile.mkdtemp(prefix="chromium-", dir=out)
     cmd = [exe, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -168,7 +209,7 @@ def render_chromium(pages, out, exe):
 
 
 def render_firefox(pages, out, exe):
-    page, width, height, cells = browser_page(pages, out)
+    page, width, height, cells = browser_page(pages, out, "firefox")
     shot = os.path.join(out, "firefox-all.png")
     home = tempfile.mkdtemp(prefix="firefox-home-", dir=out)
     profile = os.path.join(home, "profile")
@@ -192,11 +233,11 @@ def render_inkscape(pages, out, exe):
     actions = []
     for i, p in enumerate(pages):
         if i > 0:
-            actions += ["file-close", "file-open:" + p.padded]
+            actions += ["file-close", "file-open:" + p.source("inkscape")]
         actions += ["export-width:%d" % p.width, "export-height:%d" % p.height, "export-background:white",
                     "export-background-opacity:1", "export-type:png", "export-filename:" + p.png("inkscape"),
                     "export-do"]
-    code, text = run([exe, "--actions=" + ";".join(actions), pages[0].padded])
+    code, text = run([exe, "--actions=" + ";".join(actions), pages[0].source("inkscape")])
     missing = [p.name for p in pages if not os.path.exists(p.png("inkscape"))]
     if missing:
         return "inkscape wrote no PNG for %s (status %d): %s" % (", ".join(missing), code, text[-2000:])
@@ -206,7 +247,7 @@ def render_inkscape(pages, out, exe):
 def render_rsvg(pages, out, exe):
     for p in pages:
         code, text = run([exe, "-w", str(p.width), "-h", str(p.height), "-b", "white", "-f", "png",
-                          "-o", p.png("rsvg"), p.padded])
+                          "-o", p.png("rsvg"), p.source("rsvg")])
         if code != 0:
             return "rsvg-convert failed on %s: %s" % (p.name, text)
     return None
@@ -373,6 +414,8 @@ def main():
     ap.add_argument("--max-differ", type=float, default=0.25, help="percent of the page's pixels")
     ap.add_argument("--max-differ-for", action="append", default=[], metavar="FILE=PERCENT",
                     help="another limit for the file of that name (say why where it is used)")
+    ap.add_argument("--xlink-for", action="append", default=[], metavar="FILE=VIEWER",
+                    help="that viewer reads the file with href spelled xlink:href (say why where it is used)")
     ap.add_argument("--expect-fail", action="append", default=[], metavar="TEXT",
                     help="the files are faulty: pass only when the check fails with every TEXT in its failures")
     args = ap.parse_args()
@@ -390,7 +433,14 @@ def main():
     os.environ.setdefault("MAGICK_THREAD_LIMIT", "1")
     out = os.path.abspath(args.out) if args.out else tempfile.mkdtemp(prefix="svg-viewer-check-")
     os.makedirs(out, exist_ok=True)
-    pages = [Page(f, i, out, args.px_per_mm, args.margin_mm) for i, f in enumerate(args.files)]
+    xlink = {}
+    for item in args.xlink_for:
+        name, _, viewer = item.partition("=")
+        if viewer not in VIEWERS:
+            ap.error("--xlink-for: no viewer %r" % viewer)
+        xlink.setdefault(name, set()).add(viewer)
+    pages = [Page(f, i, out, args.px_per_mm, args.margin_mm, xlink.get(os.path.basename(f), ()))
+             for i, f in enumerate(args.files)]
     for p in pages:
         for v in VIEWERS:
             if os.path.exists(p.png(v)):
@@ -442,6 +492,8 @@ def main():
         for p in pages:
             report.append("%s (%s, %d x %d pixels, page %d x %d)" % (
                 p.name, p.path, p.width, p.height, p.page_px[2] - p.page_px[0], p.page_px[3] - p.page_px[1]))
+            if p.xlink_viewers:
+                report.append("  %s read href as xlink:href" % ", ".join(sorted(p.xlink_viewers)))
             limit = limits.get(os.path.basename(p.path), args.max_differ / 100.0)
             for a, b in pairs:
                 count = diffs[(p.name, a, b)].result()

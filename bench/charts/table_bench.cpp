@@ -3,9 +3,12 @@
 //   FillData: the table filled from the detail and laid out for print.
 //   ReadDetailOnly: the same detail read straight, every value of every row through FirstDetail,
 //     DataDetailValue and NextDetail, with no table.
+//   ReadRowsFilled: the values FillData reads, read straight: FirstDetail, then every value of the
+//     rows a table can ever show (at most its line positions) through DataDetailValue and NextDetail.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -79,11 +82,13 @@ void FillData(benchmark::State& state) {
 }
 BENCHMARK(FillData)->Unit(benchmark::kMicrosecond);
 
-void ReadDetailOnly(benchmark::State& state) {
+// Every value of the first aRows rows (all for -1) straight through the data cursor.
+void ReadDetail(benchmark::State& state, int aRows) {
   Bound b;
   TPNDData& data = b.doc->Data();
   for (auto _ : state) {
-    const int n = data.FirstDetail("D");
+    const int count = data.FirstDetail("D");
+    const int n = aRows < 0 ? count : std::min(count, aRows);
     size_t bytes = 0;
     for (int i = 0; i < n; ++i) {
       for (const char* f : kFields) bytes += data.DataDetailValue("D", f, "").size();
@@ -92,6 +97,11 @@ void ReadDetailOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
 }
+
+void ReadDetailOnly(benchmark::State& state) { ReadDetail(state, -1); }
 BENCHMARK(ReadDetailOnly)->Unit(benchmark::kMicrosecond);
+
+void ReadRowsFilled(benchmark::State& state) { ReadDetail(state, TPNDBaseTable::kMaxLines); }
+BENCHMARK(ReadRowsFilled)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

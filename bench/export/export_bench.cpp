@@ -4,6 +4,7 @@
 // Counters: labels per second and bytes per page.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -76,37 +77,72 @@ void BM_ExportPageByPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One label's frame and texts straight on a QPainter.
+void PaintPlainLabel(QPainter& p, int aLabel, double px) {
+  const int slot = aLabel % (test::kSheetRows * test::kSheetColumns);
+  const double x = test::kLabelW * (slot % test::kSheetColumns) * px;
+  const double y = (test::kTopMargin + test::kLabelH * (slot / test::kSheetColumns)) * px;
+  p.drawRect(QRectF(x + px, y + px, 68 * px, 40 * px));
+  p.drawText(QPointF(x + 4 * px, y + 8 * px), QString::fromStdString(test::RowName(aLabel + 1)));
+  p.drawText(QPointF(x + 4 * px, y + 15 * px), QString::fromStdString(test::RowCode(aLabel + 1)));
+  p.drawText(QPointF(x + 4 * px, y + 24 * px), QStringLiteral("Note-%1").arg(aLabel + 1));
+}
+
+// A plain writer's page setup and font at dpi.
+void SetUpPlain(QPdfWriter& writer, QPainter& p, int dpi) {
+  writer.setResolution(dpi);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  p.begin(&writer);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(static_cast<int>(3.5 * dpi / 25.4));
+  p.setFont(font);
+}
+
 // The floor: the same frames and texts straight on a QPdfWriter at the jobs' resolution (1200 dpi
-// as QPrinter's high resolution prints, 300 as the PDF export).
+// as QPrinter's high resolution prints, 300 as the PDF export), all pages in one file.
 void BM_PlainPdfWriter(benchmark::State& state) {
   bench::App();
   const int dpi = static_cast<int>(state.range(0));
   const int perPage = test::kSheetRows * test::kSheetColumns;
   const int pages = (kLabels + perPage - 1) / perPage;
-  const double px = dpi / 25.4;
   const std::string file = Scratch("plain.pdf");
   for (auto _ : state) {
     QPdfWriter writer(QString::fromStdString(file));
-    writer.setResolution(dpi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(static_cast<int>(3.5 * px));
-    p.setFont(font);
+    QPainter p;
+    SetUpPlain(writer, p, dpi);
     for (int label = 0; label < kLabels; ++label) {
-      const int slot = label % perPage;
-      if (label > 0 && slot == 0) writer.newPage();
-      const double x = test::kLabelW * (slot % test::kSheetColumns) * px;
-      const double y = (test::kTopMargin + test::kLabelH * (slot / test::kSheetColumns)) * px;
-      p.drawRect(QRectF(x + px, y + px, 68 * px, 40 * px));
-      p.drawText(QPointF(x + 4 * px, y + 8 * px), QString::fromStdString(test::RowName(label + 1)));
-      p.drawText(QPointF(x + 4 * px, y + 15 * px), QString::fromStdString(test::RowCode(label + 1)));
-      p.drawText(QPointF(x + 4 * px, y + 24 * px), QStringLiteral("Note-%1").arg(label + 1));
+      if (label > 0 && label % perPage == 0) writer.newPage();
+      PaintPlainLabel(p, label, dpi / 25.4);
     }
   }
   Report(state, std::filesystem::file_size(file), pages);
 }
 BENCHMARK(BM_PlainPdfWriter)->Arg(1200)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the page-by-page export: the same, one file per page at 300 dpi, as the export
+// writes them (each file carries its own font subset).
+void BM_PlainPdfWriterPageByPage(benchmark::State& state) {
+  bench::App();
+  const int perPage = test::kSheetRows * test::kSheetColumns;
+  const int pages = (kLabels + perPage - 1) / perPage;
+  const std::string file = Scratch("plain_page.pdf");
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int page = 0; page < pages; ++page) {
+      {
+        QPdfWriter writer(QString::fromStdString(file));
+        QPainter p;
+        SetUpPlain(writer, p, 300);
+        for (int label = page * perPage; label < std::min(kLabels, (page + 1) * perPage); ++label)
+          PaintPlainLabel(p, label, 300 / 25.4);
+      }
+      bytes += std::filesystem::file_size(file);
+    }
+  }
+  Report(state, bytes, pages);
+}
+BENCHMARK(BM_PlainPdfWriterPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

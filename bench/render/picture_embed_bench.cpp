@@ -1,6 +1,6 @@
 // The SVG element and the JSON object of a picture item that embeds 5 MB of encoded bytes, beside
 // QByteArray::toBase64 of the same bytes: what the item's writers add to the Base64 encoding that
-// both must do.
+// both must do. The JSON object is written as the document file writes it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
+#include "foundation/json_values.h"
 #include "foundation/startup.h"
 #include "render/image_component.h"
 
@@ -72,7 +73,7 @@ BENCHMARK(BM_PictureSvg)->Unit(benchmark::kMillisecond);
 void BM_PictureJson(benchmark::State& state) {
   const TFixture& f = Fixture();
   for (auto _ : state) {
-    const std::string text = f.image->WriteJson().dump(1, '\t');
+    const std::string text = JsonText(f.image->WriteJson(), true);
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));

@@ -1,6 +1,6 @@
 // 1,000 placements of a 40-step symbol definition painted through the symbol painter into a
 // 300-dpi image and printed into a PDF, beside the same primitives drawn straight with QPainter:
-// the cost of replaying the steps with their running state.
+// the cost of replaying the steps with their running state. The PDF runs count the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,16 +111,9 @@ void IntoImage(benchmark::State& state, F&& aPaint) {
 
 template <class F>
 void IntoPdf(benchmark::State& state, F&& aPaint) {
-  for (auto _ : state) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(300);
-    writer.setPageSize(QPageSize(QSizeF(200, 280), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    aPaint(painter);
-  }
+  qint64 bytes = 0;
+  for (auto _ : state) bytes = bench::PdfPageBytes(200, 280, 300, aPaint);
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
 
 void BM_SymbolPainterIntoImage(benchmark::State& state) {

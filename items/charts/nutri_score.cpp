@@ -279,7 +279,8 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   }
   for (const TNutriCell& c : lay.cells) {
     const TRectF& r = c.rect;
-    if (!(r.Width() >= 0) || !std::isfinite(r.Width())) continue;
+    // Far out, single-precision corners can come out crossed: such a cell is not written.
+    if (!(r.Width() >= 0) || !std::isfinite(r.Width()) || !(r.Height() >= 0) || !std::isfinite(r.Height())) continue;
     const TAlphaColor fill = fBlackWhite ? (c.current ? kBlack : kWhite) : fColors[c.index];
     const TAlphaColor letter = fBlackWhite ? (c.current ? kWhite : kBlack) : (c.current ? fValueColor : fCharColor);
     const std::string rect = "<rect x=\"" + N(r.Left) + "\" y=\"" + N(r.Top) + "\" width=\"" + N(r.Width()) +

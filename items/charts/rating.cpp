@@ -171,9 +171,12 @@ void TPNDBaseRank::ReadJson(int32_t aVersion, const json& aJson) {
   fRankType = EnumFromOrdinal<TQZLRankType>(JsonInt64(aJson, "RankType"));
   fRankPos = EnumFromOrdinal<RP>(JsonInt64(aJson, "RankPos"));
   SetGap(FiniteSingle(JsonDouble(aJson, "Gap"), "the rating's gap"));
-  const uint16_t position = JsonWord(aJson, "Position");
-  SetMaximum(JsonWord(aJson, "Maximum"));
-  SetPosition(position);
+  // A stored maximum and position are kept as the record reader keeps them (a maximum of 0 has no
+  // cells; at most 50 cells), so that a rating read from a record writes JSON that reads back to
+  // itself; the setters' limits are for edits. Without the key the maximum is the setter's 1.
+  if (JsonHas(aJson, "Maximum")) fMaximum = std::min<uint16_t>(JsonWord(aJson, "Maximum"), 50);
+  else SetMaximum(0);
+  fPosition = JsonWord(aJson, "Position");
   fEmptyColor = ItemJsonColor(aJson, "EmptyColor");
   fDrawEmpty = JsonBool(aJson, "DrawEmpty");
   ReadDataJson(aJson);

@@ -440,17 +440,23 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   }
 
   // 7. The picture: its bytes, or a reference to its file in the image folder.
-  std::string href;
+  // Built in place: an embedded picture makes this line megabytes long, and each concatenation
+  // of it would copy it again.
+  std::string line = "<image" + GetAttrID(attrID) + " href=\"";
   if (fEmbeded && !fArrayB.empty()) {
     // The type the bytes hold: a decoded embedded picture holds PNG bytes whatever its file was.
     const TQZLImgType held = TypeFromSignature(fArrayB);
-    href = std::string("data:image/") + TypeName(held != TQZLImgType::itNone ? held : fImageType) + ";base64," +
-           Base64Encode(BytesView(fArrayB));
+    line.reserve(line.size() + Base64EncodedSize(fArrayB.size()) + 200);
+    line += "data:image/";
+    line += TypeName(held != TQZLImgType::itNone ? held : fImageType);
+    line += ";base64,";
+    Base64EncodeAppend(line, BytesView(fArrayB));
   } else {
-    href = XMLEscape(PathAsUriReference(ImagePath()));
+    line += XMLEscape(PathAsUriReference(ImagePath()));
   }
-  svg.push_back("<image" + GetAttrID(attrID) + " href=\"" + href + "\" x=\"" + n(r.left) + "\" y=\"" + n(r.top) +
-                "\" width=\"" + n(r.Width()) + "\" height=\"" + n(r.Height()) + "\"" + clip + filter + "/>");
+  line += "\" x=\"" + n(r.left) + "\" y=\"" + n(r.top) + "\" width=\"" + n(r.Width()) + "\" height=\"" + n(r.Height()) +
+          "\"" + clip + filter + "/>";
+  svg.push_back(std::move(line));
 }
 
 }  // namespace pnd

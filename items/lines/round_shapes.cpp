@@ -405,14 +405,8 @@ nlohmann::ordered_json TPNDBaseSector::WriteJson() const {
 
 void TPNDBaseSector::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
   TPNDRoundItem::ReadJson(aVersion, aJson);
-  // JSON has no text for a value that is not finite: it is written as null, and a null angle
-  // reads back as not a number, as stored.
-  auto angle = [&](const char* aKey) {
-    if (JsonHas(aJson, aKey) && JsonMember(aJson, aKey).is_null()) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(JsonDouble(aJson, aKey));
-  };
-  fAngleStart = angle("StartAngle");
-  fAngleGap = angle("SweepAngle");
+  fAngleStart = JsonSingle(aJson, "StartAngle");
+  fAngleGap = JsonSingle(aJson, "SweepAngle");
   UpdateCalcStart();
   CalcBounds();
 }

@@ -252,8 +252,9 @@ nlohmann::ordered_json TPNDBaseSymbol::WriteJson() const {
 void TPNDBaseSymbol::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) {
   TPNDBaseItem::ReadJson(aVersion, aJson);
   fGuid = JsonString(aJson, "Guid");
-  fAngleRad = static_cast<float>(JsonDouble(aJson, "Angle") * std::numbers::pi / 180.0);
-  fScale = static_cast<float>(JsonDouble(aJson, "Scale"));
+  // A null angle or scale (how JSON writes a value that is not finite) reads back as stored.
+  fAngleRad = static_cast<float>(JsonSingle(aJson, "Angle") * std::numbers::pi / 180.0);
+  fScale = JsonSingle(aJson, "Scale");
   fSymbol = nullptr;
   BindLibSymbol(QZLab().SymbolByGuid(fGuid));
   CalcBounds();

@@ -532,6 +532,29 @@ TEST_F(BarcodeRecord, JsonKeepsSizesToTheMicrometre) {
   EXPECT_EQ(j["Distance"], 1.005);
 }
 
+// A record holds the bar-width factor to the last bit; JSON wrote it with two decimals, so the
+// width it gives and the second point moved on reading back (found by the item stream fuzz
+// target). It is written as the shortest decimal that reads back to the same Single.
+TEST_F(BarcodeRecord, JsonKeepsTheFactorToTheLastBit) {
+  struct Case { float factor; const char* text; };
+  for (const Case& c : {Case{2.6247f, "2.6247"}, Case{2.5f, "2.5"}, Case{3.0f, "3.0"}}) {
+    SCOPED_TRACE(c.text);
+    TPNDBarcode& a = Full();
+    a.SetCodeType(BT::btCODE39);
+    a.SetBarWidthFactor(c.factor);
+    doc.RecalcQueued();
+    ASSERT_EQ(a.GetBarWidthFactor(), c.factor);
+    const json j = a.WriteJson();
+    EXPECT_EQ(j["Factor"].dump(), c.text);
+    test::TBarcodeLabel other;
+    TPNDBarcode& b = TPNDBaseItem::Create<TPNDBarcode>(other, false);
+    b.ReadJson(3200, j);
+    other.RecalcQueued();
+    EXPECT_EQ(b.GetBarWidthFactor(), a.GetBarWidthFactor());
+    EXPECT_EQ(b.WriteJson()["Points"], j["Points"]);
+  }
+}
+
 TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {
   struct Case {
     BT type;

@@ -32,6 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::InCell;
+using test::TPages;
+using test::TWord;
+using test::Words;
+
 std::string Tmp(const std::string& aName) {
   return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
          aName;
@@ -40,31 +45,6 @@ std::string Tmp(const std::string& aName) {
 bool HaveTools() {
   return test::HaveTool("pdfinfo") && test::HaveTool("pdftotext") && test::HaveTool("pdftoppm") &&
          test::HaveTool("identify") && test::HaveTool("ZXingReader");
-}
-
-struct TWord {
-  std::string text;
-  double x0, y0, x1, y1;  // points
-};
-using TPages = std::vector<std::vector<TWord>>;
-
-// Every page's words with their boxes (pdftotext -bbox).
-TPages Words(const std::string& aPdf) {
-  const std::string html = test::RunCommand("pdftotext -bbox '" + aPdf + "' - 2>/dev/null");
-  TPages pages;
-  static const std::regex kTag(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTag); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (!m[1].matched) {
-      pages.emplace_back();
-      continue;
-    }
-    if (pages.empty()) pages.emplace_back();
-    pages.back().push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()),
-                            std::stod(m[4].str())});
-  }
-  return pages;
 }
 
 std::string PdfInfo(const std::string& aPdf, const std::string& aKey) {
@@ -78,18 +58,9 @@ std::string Identify(const std::string& aFile, const std::string& aFormat) {
   return test::RunCommand("identify -format '" + aFormat + "' '" + aFile + "' 2>/dev/null");
 }
 
-constexpr double kPt = 72.0 / 25.4;
-
-// Whether the word's centre lies in the sheet cell.
-bool InCell(const TWord& w, int aRow, int aColumn) {
-  const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
-  const double left = test::kLabelW * (aColumn - 1) * kPt, top = (test::kTopMargin + test::kLabelH * (aRow - 1)) * kPt;
-  return cx > left && cx < left + test::kLabelW * kPt && cy > top && cy < top + test::kLabelH * kPt;
-}
-
 // Checks that the page's row names are those of labels aFirst .. aLast, each once and in its
 // cell, for a run starting at (aFirstRow, aFirstCol).
-void ExpectRowsInCells(const std::vector<TWord>& aWords, int aFirst, int aLast, int aFirstRow = 1, int aFirstCol = 1) {
+void ExpectRowsInCells(const std::vector<test::TWord>& aWords, int aFirst, int aLast, int aFirstRow = 1, int aFirstCol = 1) {
   std::map<std::string, int> seen;
   for (const TWord& w : aWords)
     if (w.text.size() == 4 && w.text[0] == 'N') {
@@ -387,6 +358,49 @@ TEST_F(PrintExport, RasterSizesFollowTheHeldScaleAndTheFit) {
   empty->WaitIdle();
   EXPECT_EQ(empty->LastJobError(), "");
   EXPECT_EQ(Identify(Tmp("empty.png"), "%w %h"), "10 10");
+}
+
+// XPS: a ZIP package whose parts pass unzip -t and xmllint, with one fixed page of the PDF page's
+// size whose picture is the page the PDF export shows.
+TEST_F(PrintExport, XpsPackageHoldsThePageThePdfShows) {
+  if (!test::HaveTool("unzip") || !test::HaveTool("xmllint")) GTEST_SKIP() << "unzip or xmllint missing";
+  doc->CheckPrintData();
+  const std::string xps = Tmp("page.xps"), pdf = Tmp("page.pdf");
+  // At half size, which keeps the test short.
+  ASSERT_EQ(ExportNow(TQZLExport::exXPS, xps, 1, 0.5f), "");
+  ASSERT_EQ(ExportNow(TQZLExport::exPDF, pdf, 1, 0.5f), "");
+  EXPECT_NE(test::RunCommand("unzip -tq '" + xps + "' 2>&1").find("No errors detected"), std::string::npos);
+  const std::string list = test::RunCommand("unzip -Z1 '" + xps + "'");
+  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "FixedDocumentSequence.fdseq",
+                           "Documents/1/FixedDocument.fdoc", "Documents/1/Pages/1.fpage",
+                           "Documents/1/Pages/_rels/1.fpage.rels"}) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(list.find(part), std::string::npos) << list;
+    int status = -1;
+    test::RunCommand("unzip -p '" + xps + "' '" + std::regex_replace(part, std::regex(R"(\[)"), "\\[") +
+                         "' | xmllint --noout - 2>&1",
+                     &status);
+    EXPECT_EQ(status, 0);
+  }
+  // Half of A4 in XPS units (96 per inch).
+  const std::string page = test::RunCommand("unzip -p '" + xps + "' Documents/1/Pages/1.fpage");
+  EXPECT_NE(page.find("Width=\"396.8504\" Height=\"561.2598\""), std::string::npos) << page;
+  const std::string png = test::RunCommand("unzip -p '" + xps + "' Resources/page.png");
+  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
+  ASSERT_EQ(picture.size(), QSize(1240, 1754));
+  const QImage exported = test::RasterPdf(pdf, 300);  // pdftoppm may round the page up a row
+  ASSERT_GE(exported.height(), picture.height());
+  EXPECT_LE(test::DifferentShare(picture, exported, picture.rect(), Tmp("xps-vs-pdf")), 0.002);
+  // An XPS reader (libgxps) shows the page the PDF export shows.
+  if (test::HaveTool("xpstopng")) {
+    test::RunCommand("xpstopng -r 300 '" + xps + "' '" + Tmp("xps-render") + "' 2>&1");
+    const QImage shown(QString::fromStdString(Tmp("xps-render-1.png")));
+    ASSERT_FALSE(shown.isNull());
+    const QRect both = shown.rect() & exported.rect();
+    EXPECT_LE(test::DifferentShare(shown, exported, both, Tmp("xpstopng-vs-pdf")), 0.002);
+  }
+  // A target under a regular file is the job's error, as for the other formats.
+  EXPECT_NE(ExportNow(TQZLExport::exXPS, xps + "/below.xps"), "");
 }
 
 TEST_F(PrintExport, EveryImageFormatReadsBackAndWhiteTurnsTransparent) {

@@ -1,12 +1,14 @@
 // A label sheet for the print and export tests: A4 with 3 columns of 70 mm and 7 rows of 42 mm
 // (1.5 mm top margin), each label a frame, two texts and a Code 128 (or a third text) bound to a
 // CSV file of numbered rows ("N001;C1001;Note-1", ...); and a printer list whose one printer
-// writes a PDF file. The print and export benchmarks use it too.
+// writes a PDF file. The print and export benchmarks use it too. And the words of a printed or
+// exported sheet with their boxes, and the cell a word lies in.
 #pragma once
 
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/text_components.h"
+#include "tests/support/test_support.h"
 
 namespace pnd::test {
 
@@ -65,9 +68,8 @@ inline void WriteRowsCsv(const std::string& aPath, int aRows) {
 
 inline int64_t SheetMM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
-// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
-// item is a text bound to the notes.
-inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
+// The A4 sheet of 3 x 7 labels, still empty.
+inline std::unique_ptr<TPondariVCL> EmptySheet() {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   TPNDMeasure& m = doc->Measure();
   m.SetPaperSizeMM(210, 297);
@@ -78,7 +80,14 @@ inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aR
   m.SetGapColumns(0);
   m.SetRows(kSheetRows);
   m.SetColumns(kSheetColumns);
-  m.SetLabelName("Sheet of rows");
+  return doc;
+}
+
+// The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
+// item is a text bound to the notes.
+inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
+  auto doc = EmptySheet();
+  doc->Measure().SetLabelName("Sheet of rows");
   WriteRowsCsv(aCsvPath, aRows);
   TPNDData& data = doc->Data();
   data.SetCsvData(aCsvPath, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
@@ -110,6 +119,39 @@ inline TSheetCell CellOfLabel(int aLabel, int aFirstRow = 1, int aFirstCol = 1) 
   const int perPage = kSheetRows * kSheetColumns;
   const int slot = (aFirstRow - 1) * kSheetColumns + (aFirstCol - 1) + aLabel - 1;
   return {slot / perPage + 1, slot % perPage / kSheetColumns + 1, slot % kSheetColumns + 1};
+}
+
+struct TWord {
+  std::string text;
+  double x0, y0, x1, y1;  // points
+};
+using TPages = std::vector<std::vector<TWord>>;
+
+// Every page's words with their boxes (pdftotext -bbox).
+inline TPages Words(const std::string& aPdf) {
+  const std::string html = RunCommand("pdftotext -bbox '" + aPdf + "' - 2>/dev/null");
+  TPages pages;
+  static const std::regex kTag(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTag); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (!m[1].matched) {
+      pages.emplace_back();
+      continue;
+    }
+    if (pages.empty()) pages.emplace_back();
+    pages.back().push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()),
+                            std::stod(m[4].str())});
+  }
+  return pages;
+}
+
+// Whether the word's centre lies in the sheet cell (1-based row and column).
+inline bool InCell(const TWord& w, int aRow, int aColumn) {
+  constexpr double kPt = 72.0 / 25.4;
+  const double cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
+  const double left = kLabelW * (aColumn - 1) * kPt, top = (kTopMargin + kLabelH * (aRow - 1)) * kPt;
+  return cx > left && cx < left + kLabelW * kPt && cy > top && cy < top + kLabelH * kPt;
 }
 
 }  // namespace pnd::test

@@ -53,6 +53,19 @@ TEST(Base64, LinesOf76CharactersSeparatedByCrLf) {
   }
 }
 
+// Writers embed the text in a longer line: the appended text is the encoded text, and the size
+// they reserve is its size, for every remainder and line position.
+TEST(Base64, AppendAndSizeAgreeWithTheEncoding) {
+  for (size_t n = 0; n <= 232; ++n) {
+    const std::string data = Bytes(n);
+    std::string line = "href=\"";
+    Base64EncodeAppend(line, data);
+    EXPECT_EQ(line, "href=\"" + Base64Encode(data)) << n;
+    EXPECT_EQ(Base64EncodedSize(n), Base64Encode(data).size()) << n;
+    EXPECT_EQ(Base64Decode(line.substr(6)), data) << n;
+  }
+}
+
 TEST(Base64, DecodingSkipsLineBreaksAndBlanks) {
   EXPECT_EQ(Base64Decode(" Zm9v\r\nYmFy\n\tZg==\r\n"), "foobarf");
   EXPECT_EQ(Base64Decode("Zg"), "f");  // padding may be left out

@@ -48,5 +48,35 @@ TEST(JsonValues, WrongKindsNameTheMember) {
   EXPECT_THROW(JsonDouble(o, "b"), EConvertError);
 }
 
+// The fast writer must give the library's own text byte for byte, for every kind of value and
+// every character class a string can hold; invalid UTF-8 fails as the library fails.
+TEST(JsonValues, JsonTextIsTheLibrarysTextByteForByte) {
+  std::string controls;
+  for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+  const json doc = {
+      {"Version", 7},
+      {"Neg", -40000},
+      {"Big", 18446744073709551615u},
+      {"Float", 0.1},
+      {"Whole", 2.0},
+      {"Flag", true},
+      {"Null", nullptr},
+      {"Empty", ""},
+      {"Text", "plain \"quoted\" back\\slash /"},
+      {"Controls", controls + "\x7f"},
+      {"Base64", "QUJD\r\nREVG\r\n"},
+      {"Utf8", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 \"x\"\n"},
+      {"k\"ey\u00e9", 1},
+      {"EmptyObject", json::object()},
+      {"EmptyArray", json::array()},
+      {"Items", json::array({json::object({{"a", 1}, {"b", json::array({1, "two", json::array()})}}), 3.5, "s"})}};
+  for (const json& v : {doc, json(5), json("only"), json::array(), json::object(), json()}) {
+    EXPECT_EQ(JsonText(v, true), v.dump(1, '\t'));
+    EXPECT_EQ(JsonText(v, false), v.dump());
+  }
+  const json bad = {{"Bad", "a\xff"}};
+  EXPECT_THROW(JsonText(bad, true), nlohmann::json::type_error);
+}
+
 }  // namespace
 }  // namespace pnd

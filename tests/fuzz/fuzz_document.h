@@ -36,6 +36,7 @@
 #include "render/poly_text_component.h"
 #include "render/render_startup.h"
 #include "render/rich_text_component.h"
+#include "render/symbol_component.h"
 #include "render/table_component.h"
 #include "render/text_components.h"
 
@@ -56,6 +57,7 @@ inline constexpr TQZLItemType kKinds[] = {
     TQZLItemType::itTable,
     TQZLItemType::itLevel, TQZLItemType::itRank, TQZLItemType::itNutriScore,
     TQZLItemType::itPackage,
+    TQZLItemType::itSymbol,
 };
 
 class TFuzzLabel : public TPNDBaseLabel {
@@ -88,6 +90,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itRank: return TPNDRank::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromStream(*this, aVersion, aReadType, aReader);
       case TQZLItemType::itPackage: return TPNDPackage::CreateFromStream(*this, aVersion, aReadType, aReader);
+      case TQZLItemType::itSymbol: return TPNDSymbol::CreateFromStream(*this, aVersion, aReadType, aReader);
       default: throw EReadError("no item kind for this type code");
     }
   }
@@ -121,6 +124,7 @@ class TFuzzLabel : public TPNDBaseLabel {
       case TQZLItemType::itRank: return TPNDRank::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itNutriScore: return TPNDNutriScore::CreateFromJson(*this, aVersion, aJson);
       case TQZLItemType::itPackage: return TPNDPackage::CreateFromJson(*this, aVersion, aJson);
+      case TQZLItemType::itSymbol: return TPNDSymbol::CreateFromJson(*this, aVersion, aJson);
       default: throw EReadError("no item kind for this type code");
     }
   }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,40 @@ namespace {
 
 QGuiApplication* gApp = nullptr;
 
+// An SVG line without its font-family values and its element texts.
+std::string WithoutNamesAndTexts(const std::string& aLine) {
+  static const std::string kFont = "font-family=\"";
+  std::string out;
+  bool inText = false;
+  for (size_t i = 0; i < aLine.size(); ++i) {
+    if (aLine.compare(i, kFont.size(), kFont) == 0) {
+      const size_t end = aLine.find('"', i + kFont.size());
+      if (end == std::string::npos) break;
+      i = end;
+      continue;
+    }
+    if (aLine[i] == '<') inText = false;
+    if (!inText) out += aLine[i];
+    if (aLine[i] == '>') inText = true;
+  }
+  return out;
+}
+
 void Exercise(TPondariVCL& doc, TPNDBaseItem& item) {
   item.FillData(false);
   std::vector<std::string> svg, defs;
   item.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, true);
   for (const std::string& line : svg) {
-    // Bounded output: no not-a-number and no negative size.
-    PND_FUZZ_REQUIRE(line.find("nan") == std::string::npos && line.find("inf") == std::string::npos);
-    for (const char* size : {" r=\"-", " width=\"-", " height=\"-", " font-size=\"-"})
+    // Bounded output: no not-a-number and no negative size. Font names and texts may say "nan"
+    // or "inf"; the numbers are the rest.
+    const std::string numbers = WithoutNamesAndTexts(line);
+    if (numbers.find("nan") != std::string::npos || numbers.find("inf") != std::string::npos)
+      std::fprintf(stderr, "%s\n", line.c_str());
+    PND_FUZZ_REQUIRE(numbers.find("nan") == std::string::npos && numbers.find("inf") == std::string::npos);
+    for (const char* size : {" r=\"-", " width=\"-", " height=\"-", " font-size=\"-"}) {
+      if (line.find(size) != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
       PND_FUZZ_REQUIRE(line.find(size) == std::string::npos);
+    }
   }
   TBinaryWriter w;
   item.WriteData(w);

@@ -541,6 +541,24 @@ TEST(GaugeFiles, AbsentKeysReadAsTheirDefaults) {
   EXPECT_EQ(dynamic_cast<TPNDRank&>(*CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, eight)).Position(), 8);
 }
 
+// What a record may hold, JSON keeps too, so that the JSON text of a rating read from a record
+// reads back to itself (a stored maximum of 0 read back as 1).
+TEST(GaugeFiles, RatingJsonKeepsWhatTheRecordKeeps) {
+  auto doc = ChartDocument();
+  struct Case { int position, maximum, readPosition, readMaximum; };
+  for (const Case& c : {Case{3, 0, 3, 0}, Case{7, 5, 7, 5}, Case{2, 70, 2, 50}, Case{0, 50, 0, 50}}) {
+    SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.maximum));
+    const json stored = {{"Type", 21}, {"Position", c.position}, {"Maximum", c.maximum}};
+    auto& r = dynamic_cast<TPNDRank&>(*CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, stored));
+    EXPECT_EQ(r.Position(), c.readPosition);
+    EXPECT_EQ(r.Maximum(), c.readMaximum);
+    const json written = r.WriteJson();
+    auto& again = dynamic_cast<TPNDRank&>(*CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, written));
+    EXPECT_EQ(again.WriteJson()["Position"], written["Position"]);
+    EXPECT_EQ(again.WriteJson()["Maximum"], written["Maximum"]);
+  }
+}
+
 TEST(GaugeFiles, BadInputIsRefusedWithItsKind) {
   auto doc = ChartDocument();
   const int before = doc->ItemsCount();

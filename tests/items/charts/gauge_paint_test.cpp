@@ -1,20 +1,28 @@
 // The gauge sheet: its SVG line by line against the golden file, well formed, the same picture in
 // millimetres, inches, centimetres and at a drawing scale of 10; painted for export at 300 dpi and
-// printed into a PDF, each item compared with rsvg-convert's rendering of the SVG; and the probes
-// of what screen and paper must show.
+// printed into a PDF, each item compared with rsvg-convert's rendering of the SVG; the probes of
+// what screen and paper must show; and a 3 x 7 label sheet bound to JSON records, each cell's record
+// in its preview copies, its exported page and its printed page.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "document/data.h"
+#include "document/print_info.h"
 #include "items/charts/gauge_fixture.h"
 #include "support/golden_file.h"
 #include "support/paint_support.h"
 #include "support/test_support.h"
+#include "tests/component/print_sheet.h"
 
 namespace pnd::test {
 namespace {
@@ -137,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, GaugePaint, ::testing::Values("mm", "scale10"));
 
 // ---- Probes ----
 
-QRgb At(const QImage& aImage, double xMM, double yMM) {
-  const double k = kDpi / 25.4;
+QRgb At(const QImage& aImage, double xMM, double yMM, int aDpi = kDpi) {
+  const double k = aDpi / 25.4;
   return aImage.pixel(static_cast<int>(std::lround(xMM * k)), static_cast<int>(std::lround(yMM * k)));
 }
 
@@ -209,6 +217,144 @@ TEST(GaugeProbe, PrintShowsTheRecordAndKeepsTheDesignItems) {
   const TRectF& cur = lay.cells.back().rect;
   EXPECT_EQ(lay.cells.back().letter, U'B');
   EXPECT_TRUE(Near(At(printed, cur.Left + 0.3, cur.Top + 0.3), 0xFF5BBF00)) << std::hex << At(printed, cur.Left + 0.3, cur.Top + 0.3);
+}
+
+// ---- A label sheet bound to records ----
+
+// Label i (1 .. 21) of the bound sheet: the gauge shows 10 + 3 (i - 1); the rating and the letter
+// come from the record, label 1 holding "b" and a rating of -1, label 2 a rating of 7, label 3 a
+// letter that is none.
+struct TSheetRecord {
+  int value, rating;
+  std::string letter;
+  uint16_t full;   // the full cells shown
+  char32_t shown;  // the letter shown
+};
+
+std::vector<TSheetRecord> SheetRecords() {
+  std::vector<TSheetRecord> out;
+  const char* const letters[] = {"a", "B", "c", "D", "e"};
+  for (int i = 1; i <= 21; ++i) {
+    TSheetRecord r{10 + 3 * (i - 1), i % 6, letters[i % 5], 0, 0};
+    if (i == 1) {
+      r.rating = -1;
+      r.letter = "b";
+    }
+    if (i == 2) r.rating = 7;
+    if (i == 3) r.letter = "zz";
+    r.full = static_cast<uint16_t>(std::clamp(r.rating, 0, 5));
+    r.shown = r.letter.size() == 1 ? static_cast<char32_t>(std::toupper(r.letter[0])) : U'A';
+    out.push_back(r);
+  }
+  return out;
+}
+
+struct TBoundSheet {
+  std::unique_ptr<TPondariVCL> doc;
+  TPNDLevel* gauge = nullptr;
+  TPNDRank* rating = nullptr;
+  TPNDNutriScore* nutri = nullptr;
+};
+
+TBoundSheet BoundSheet() {
+  TBoundSheet t;
+  t.doc = EmptySheet();
+  TPondariVCL& doc = *t.doc;
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const TSheetRecord& r : SheetRecords()) rows.push_back({{"v", r.value}, {"r", r.rating}, {"n", r.letter}});
+  doc.Data().SetJson(nlohmann::ordered_json{{"rows", rows}}.dump());
+  doc.Data().SetDataSel("rows");
+  doc.Data().SetLinkData(true);
+  TPNDUpdateGuard bracket(doc, true);
+  t.gauge = TPNDFactory::AddBaseLevel(doc, 14000, 20000, 11000);
+  t.gauge->SetFontHeight(4);
+  t.gauge->SetData(TQZLFillType::ftJson, "v", "0");
+  t.rating = TPNDFactory::AddBaseRank(doc, 29000, 3000, 38000, 8000);
+  t.rating->SetRankType(TQZLRankType::rtSquare);
+  t.rating->SetFilled(true);
+  t.rating->SetBackColor(0xFFFF0000);
+  t.rating->SetEmptyColor(0xFFC0C0C0);
+  t.rating->SetData(TQZLFillType::ftJson, "r", "");
+  t.nutri = TPNDFactory::AddBaseNutriScore(doc, 29000, 15000, 38000, 20000);
+  t.nutri->SetData(TQZLFillType::ftJson, "n", "");
+  bracket.Commit();
+  return t;
+}
+
+// A printed or exported page of the sheet: each label's gauge text in its cell, its rating's full
+// and empty cells, its letter enlarged in that letter's colour.
+void ExpectSheetPage(const TBoundSheet& t, const std::string& aPdf) {
+  const TPages pages = Words(aPdf);
+  ASSERT_EQ(pages.size(), 1u);
+  constexpr int kSheetDpi = 150;  // a square of the rating spans 40 pixels
+  const QImage page = RasterPdf(aPdf, kSheetDpi);
+  const std::vector<TSheetRecord> records = SheetRecords();
+  for (int i = 1; i <= 21; ++i) {
+    SCOPED_TRACE("label " + std::to_string(i));
+    const TSheetRecord& r = records[static_cast<size_t>(i - 1)];
+    const TSheetCell cell = CellOfLabel(i);
+    int found = 0;
+    for (const TWord& w : pages[0])
+      if (w.text == std::to_string(r.value)) {
+        ++found;
+        EXPECT_TRUE(InCell(w, cell.row, cell.column)) << w.text << " at " << w.x0 << "," << w.y0;
+      }
+    EXPECT_EQ(found, 1) << r.value;
+    const double ox = kLabelW * (cell.column - 1), oy = kTopMargin + kLabelH * (cell.row - 1);
+    for (const TRankCell& c : t.rating->Cells(r.full)) {
+      const QRgb got = At(page, ox + c.left + c.side / 2, oy + c.top + c.side / 2, kSheetDpi);
+      EXPECT_TRUE(Near(got, c.full ? 0xFFFF0000 : 0xFFC0C0C0)) << std::hex << got << (c.full ? " full" : " empty");
+    }
+    const TNutriLayout layout = t.nutri->Layout(r.shown);
+    const TNutriCell& current = layout.cells.back();
+    ASSERT_EQ(current.letter, r.shown);
+    const QRgb got =
+        At(page, ox + current.rect.Left + 0.6, oy + (current.rect.Top + current.rect.Bottom) / 2, kSheetDpi);
+    EXPECT_TRUE(Near(got, t.nutri->LetterColor(current.index))) << std::hex << got;
+  }
+}
+
+TEST(GaugeSheet, EachCellShowsItsRecordInPreviewExportAndPrint) {
+  if (!HaveTool("pdftotext") || !HaveTool("pdftoppm")) GTEST_SKIP() << "pdftotext or pdftoppm missing";
+  TBoundSheet t = BoundSheet();
+  TPondariVCL& doc = *t.doc;
+  const std::string design = RecordOf(*t.gauge) + RecordOf(*t.rating) + RecordOf(*t.nutri);
+  const std::vector<TSheetRecord> records = SheetRecords();
+
+  // The preview: each cell's copies hold its record once the page is filled.
+  doc.CheckPrintData();
+  doc.GoToPage(1, true, false);
+  ASSERT_EQ(doc.PreviewCount(), 3 * 21);
+  for (int k = 0; k < doc.PreviewCount(); ++k) {
+    const TPNDBaseItem& copy = doc.PreviewAt(k);
+    const TSheetRecord& r = records[static_cast<size_t>((copy.PreviewRow() - 1) * kSheetColumns + copy.PreviewCol() - 1)];
+    SCOPED_TRACE("cell " + std::to_string(copy.PreviewRow()) + "," + std::to_string(copy.PreviewCol()));
+    if (const auto* g = dynamic_cast<const TPNDLevel*>(&copy)) EXPECT_EQ(g->PText(), std::to_string(r.value));
+    if (const auto* n = dynamic_cast<const TPNDRank*>(&copy)) EXPECT_EQ(n->Position(), r.full);
+    if (const auto* n = dynamic_cast<const TPNDNutriScore*>(&copy)) EXPECT_EQ(n->Value(), r.shown);
+  }
+
+  const std::string exported = GaugeStem("sheet-export.pdf");
+  doc.ExportDoc(TQZLExport::exPDF, exported, 1, 1, 80, true, false, false);
+  doc.WaitIdle();
+  ASSERT_EQ(doc.LastJobError(), "");
+  {
+    SCOPED_TRACE("exported");
+    ExpectSheetPage(t, exported);
+  }
+
+  auto printers = std::make_shared<TPdfPrinters>(GaugeStem("sheet-print.pdf"));
+  doc.SetPrinterList(printers);
+  doc.PrintInfo().SetPrinterIndex(0);
+  doc.Print();
+  doc.WaitIdle();
+  ASSERT_EQ(doc.LastJobError(), "");
+  {
+    SCOPED_TRACE("printed");
+    ExpectSheetPage(t, printers->file);
+  }
+  // Neither wrote into the design items.
+  EXPECT_EQ(RecordOf(*t.gauge) + RecordOf(*t.rating) + RecordOf(*t.nutri), design);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // JSON and binary records, binding after reads and undo, unbinding when definitions go, and the
 // SVG of a whole drawing of symbols (golden files, xmllint, rsvg-convert).
 #include <cmath>
+#include <limits>
 #include <unistd.h>
 
 #include <QImage>
@@ -167,6 +168,33 @@ TEST(SymbolItem, RecordsAndJsonKeepGuidAngleAndScale) {
   std::vector<std::string> svg, defs;
   zero.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_TRUE(svg.empty());
+}
+
+// A record may hold an angle or scale that is not finite; JSON writes such a value as null, which
+// must read back as stored so that the JSON text reads back to itself (it read as 0).
+TEST(SymbolItem, NonFiniteAngleAndScaleComeBackFromJson) {
+  TSymbolLabel doc;
+  TPNDLibSymbol& box = Box(doc);
+  TBinaryWriter w;
+  doc.Place(&box, 50, 40, 30, 2.5f).WriteData(w);
+  std::string bytes = w.Bytes();
+  TBinaryWriter tail;
+  tail.WriteSingle(std::numeric_limits<float>::quiet_NaN());  // the angle, then the scale
+  tail.WriteSingle(std::numeric_limits<float>::infinity());
+  bytes.replace(bytes.size() - 8, 8, tail.Bytes());
+  TBinaryReader r(bytes);
+  r.ReadInt32();
+  TPNDSymbol& item = TPNDSymbol::CreateFromStream(doc, 3200, TQZLReadType::rdNormal, r);
+  const json written = json::parse(item.WriteJson().dump());
+  EXPECT_TRUE(written["Angle"].is_null());
+  EXPECT_TRUE(written["Scale"].is_null());
+  TPNDSymbol& back = TPNDSymbol::CreateFromJson(doc, 3200, written);
+  EXPECT_TRUE(std::isnan(back.AngleRad()));
+  EXPECT_TRUE(std::isnan(back.Scale()));  // infinity has no JSON text either
+  const json again = json::parse(back.WriteJson().dump());
+  EXPECT_TRUE(again["Angle"].is_null());
+  EXPECT_TRUE(again["Scale"].is_null());
+  EXPECT_FALSE(back.Shows());
 }
 
 TEST(SymbolItem, UndoneDeletionIsBoundAgain) {

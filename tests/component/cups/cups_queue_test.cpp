@@ -1,0 +1,241 @@
+// Printing through a real CUPS queue: the program starts its own CUPS daemon (as root) on a
+// configuration in a temporary folder, listening on a socket there, with one queue on a file:
+// device whose PPD's only filter is a pass-through script that notes each job's title and copies.
+// CUPS_SERVER points Qt at the daemon before Qt starts; the sheet prints through the ordinary
+// printer list (Qt's CUPS printers). Without cupsd, lpadmin, root or an answer within 10 s the test
+// is skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <QGuiApplication>
+
+#include "component/component_startup.h"
+#include "document/print_info.h"
+#include "support/test_support.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kQueue = "pondari";
+
+const char* const kPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PONDARI.PPD"
+*Manufacturer: "Pondari"
+*Product: "(Pondari PDF file)"
+*ModelName: "Pondari PDF file"
+*ShortNickName: "Pondari PDF file"
+*NickName: "Pondari PDF file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 pondari-pass"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)ppd";
+
+void WriteText(const fs::path& aPath, const std::string& aText, fs::perms aPerms) {
+  std::ofstream(aPath, std::ios::binary) << aText;
+  fs::permissions(aPath, aPerms);
+}
+
+// The daemon of this program: started once before Qt, stopped by its PID at the end.
+class TCupsDaemon {
+ public:
+  bool ok = false;
+  std::string reason;
+  fs::path dir;
+
+  std::string Socket() const { return (dir / "cups.sock").string(); }
+  fs::path Output() const { return dir / "out.pdf"; }
+  fs::path Notes() const { return dir / "notes"; }
+
+  void Start() {
+    if (geteuid() != 0) return Fail("the test runs as root only (cupsd, lpadmin and the filter's ownership)");
+    for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin"})
+      if (access(tool, X_OK) != 0) return Fail(std::string(tool) + " is not installed");
+    char pattern[] = "/tmp/pondari-cups-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return Fail("no temporary folder");
+    dir = pattern;
+    // The filters run as CUPS's unprivileged user: it passes through the folder and notes jobs.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    for (const char* sub : {"bin/filter", "spool", "tmp", "cache", "state", "log"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"backend", "daemon", "notifier"})
+      if (fs::exists(fs::path("/usr/lib/cups") / sub)) fs::create_directory_symlink(fs::path("/usr/lib/cups") / sub, dir / "bin" / sub);
+    // A raw queue writes nothing to a file: device, so the PPD names one filter, which passes the
+    // PDF through unchanged and notes the job's title and copies.
+    WriteText(dir / "bin/filter/pondari-pass",
+              "#!/bin/sh\necho \"title=$3 copies=$4\" >> '" + Notes().string() +
+                  "'\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n",
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
+    WriteText(Notes(), "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    WriteText(dir / "pondari.ppd", kPpd, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    WriteText(dir / "cupsd.conf",
+              "Listen " + Socket() +
+                  "\nLogLevel warn\nWebInterface No\nBrowsing No\n<Location />\n  Order allow,deny\n  Allow all\n"
+                  "</Location>\n",
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const std::string d = dir.string();
+    WriteText(dir / "cups-files.conf",
+              "FileDevice Yes\nServerRoot " + d + "\nServerBin " + d + "/bin\nRequestRoot " + d + "/spool\nTempDir " +
+                  d + "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nAccessLog " + d +
+                  "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d + "/log/page_log\n",
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    pid = fork();
+    if (pid == 0) {
+      const std::string conf = d + "/cupsd.conf", files = d + "/cups-files.conf";
+      execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) return Fail("cupsd could not be started");
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(Socket())) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        pid = -1;
+        return Fail("cupsd ended at once: " + test::ReadFileBytes(d + "/log/error_log"));
+      }
+      if (std::chrono::steady_clock::now() > until) return Fail("cupsd did not answer within 10 s");
+      std::this_thread::sleep_for(50ms);
+    }
+    int status = 0;
+    const std::string added = test::RunCommand("/usr/sbin/lpadmin -h '" + Socket() + "' -p " + kQueue +
+                                                   " -E -v 'file://" + Output().string() + "' -P '" + d +
+                                                   "/pondari.ppd' 2>&1",
+                                               &status);
+    if (status != 0) return Fail("lpadmin could not add the queue: " + added);
+    ok = true;
+  }
+
+  void Stop() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+ private:
+  void Fail(const std::string& aReason) {
+    reason = aReason;
+    Stop();
+  }
+  pid_t pid = -1;
+};
+
+TCupsDaemon& Daemon() {
+  static TCupsDaemon cups;
+  return cups;
+}
+
+// Waits up to 10 s for the daemon to finish the job: the filter has noted it and the file: device
+// holds a whole PDF.
+bool JobDone(const TCupsDaemon& d) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    const std::string pdf = fs::exists(d.Output()) ? test::ReadFileBytes(d.Output().string()) : std::string();
+    if (!test::ReadFileBytes(d.Notes().string()).empty() && pdf.find("%%EOF") != std::string::npos) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
+  TCupsDaemon& d = Daemon();
+  if (!d.ok) GTEST_SKIP() << "CUPS daemon not available: " << d.reason;
+  if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "pdfinfo or pdftotext missing";
+  auto doc = test::NewSheet((d.dir / "rows.csv").string(), 30);
+  auto printers = std::make_shared<TQtPrinterList>();
+  const std::vector<std::string> names = printers->PrinterNames();
+  const auto queue = std::find(names.begin(), names.end(), kQueue);
+  ASSERT_NE(queue, names.end()) << "the daemon's queue is not among Qt's printers";
+  doc->SetPrinterList(printers);
+  doc->PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  doc->PrintInfo().SetCopies(2);
+  doc->Print();
+  doc->WaitIdle();
+  ASSERT_EQ(doc->LastJobError(), "");
+  ASSERT_TRUE(JobDone(d)) << test::ReadFileBytes((d.dir / "log/error_log").string());
+
+  EXPECT_EQ(test::ReadFileBytes(d.Notes().string()), "title=Sheet of rows copies=2\n");
+  const std::string pdf = d.Output().string();
+  const std::string info = test::RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+  const test::TPages pages = test::Words(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  for (int label = 1; label <= 30; ++label) {
+    const test::TSheetCell cell = test::CellOfLabel(label);
+    int found = 0;
+    for (const test::TWord& w : pages[static_cast<size_t>(cell.page - 1)])
+      if (w.text == test::RowName(label)) {
+        ++found;
+        EXPECT_TRUE(test::InCell(w, cell.row, cell.column)) << w.text;
+      }
+    EXPECT_EQ(found, 1) << test::RowName(label);
+  }
+  EXPECT_FALSE(doc->Modified());
+}
+
+}  // namespace
+}  // namespace pnd
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  pnd::TCupsDaemon& cups = pnd::Daemon();
+  if (!::testing::GTEST_FLAG(list_tests)) cups.Start();
+  // Qt's CUPS printer support asks the server CUPS_SERVER names, read when Qt first asks.
+  if (cups.ok) setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+  pnd::StartupComponent();
+  int qtArgc = 1;
+  char name[] = "cups-queue-test";
+  char* qtArgv[] = {name, nullptr};
+  int result = 0;
+  {
+    QGuiApplication app(qtArgc, qtArgv);
+    result = RUN_ALL_TESTS();
+  }
+  cups.Stop();
+  return result;
+}
