@@ -506,6 +506,37 @@ TEST(GaugeFiles, WriteReadWriteKeepsTheBytesOfBothForms) {
   }
 }
 
+// The record reader and the JSON reader keep the same maximum and position: a stored maximum of 0
+// (no cells) stays 0 in both forms, and a position beyond the maximum becomes the maximum in both.
+TEST(GaugeFiles, RatingMaximumAndPositionReadAlikeInBothForms) {
+  auto doc = ChartDocument();
+  struct Case {
+    uint16_t maximum, position, keptMaximum, keptPosition;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {0, 3, 0, 0}, {4, 9, 4, 4}, {60, 55, 50, 50}, {7, 6, 7, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.position);
+    TPNDRank& r = Rating(*doc, 0, 0, 100000, 20000);
+    std::string rec = RecordOf(r);
+    // Position and maximum sit 14 bytes before the end: colour, flag, field, fill type follow.
+    const size_t at = rec.size() - 2 - 1 - 1 - 4 - 2 - 2;
+    rec.replace(at, 2, reinterpret_cast<const char*>(&c.position), 2);
+    rec.replace(at + 2, 2, reinterpret_cast<const char*>(&c.maximum), 2);
+    auto* fromRecord = dynamic_cast<TPNDRank*>(ReadRecord(*doc, rec));
+    ASSERT_NE(fromRecord, nullptr);
+    EXPECT_EQ(fromRecord->Maximum(), c.keptMaximum);
+    EXPECT_EQ(fromRecord->Position(), c.keptPosition);
+    json j = r.WriteJson();
+    j["Maximum"] = c.maximum;
+    j["Position"] = c.position;
+    auto* fromJson = dynamic_cast<TPNDRank*>(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j));
+    ASSERT_NE(fromJson, nullptr);
+    EXPECT_EQ(fromJson->Maximum(), c.keptMaximum);
+    EXPECT_EQ(fromJson->Position(), c.keptPosition);
+    EXPECT_EQ(WithoutInID(RecordOf(*fromJson)), WithoutInID(RecordOf(*fromRecord)));
+  }
+}
+
 TEST(GaugeFiles, HexFixtureOfTheNutriScoreTail) {
   auto doc = ChartDocument();
   TPNDNutriScore& n = Nutri(*doc);
