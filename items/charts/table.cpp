@@ -203,7 +203,8 @@ void TPNDTableCell::ReadData(int32_t, TBinaryReader& bR) {
   fFontName = bR.ReadString();
   fFontColor = TableOpaqueColor(bR.ReadUInt32());
   fText = bR.ReadString();
-  fInterline = CheckedSingle(bR.ReadSingle(), "line spacing");
+  // The setter's range, as the JSON reader (through the setter) applies it.
+  fInterline = LimitInterline(CheckedSingle(bR.ReadSingle(), "line spacing"));
 }
 
 // Header: visibility, pen width and border colour after the cell.
@@ -556,7 +557,8 @@ void TPNDBaseTitle::ReadData(int32_t, TBinaryReader& bR) {
   fFontColor = TableOpaqueColor(bR.ReadUInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  fInterline = CheckedSingle(bR.ReadSingle(), "line spacing");
+  // The setter's range, as the JSON reader (through the setter) applies it.
+  fInterline = LimitInterline(CheckedSingle(bR.ReadSingle(), "line spacing"));
   fText = bR.ReadString();
 }
 

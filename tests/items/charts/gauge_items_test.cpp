@@ -537,6 +537,28 @@ TEST(GaugeFiles, RatingMaximumAndPositionReadAlikeInBothForms) {
   }
 }
 
+// A Nutri-Score panel's stored radii survive its JSON as its record: the JSON reader limited them
+// by the panel's size as an edit does, so a panel of no size lost them.
+TEST(GaugeFiles, NutriScoreJsonKeepsStoredRadii) {
+  auto doc = ChartDocument();
+  TPNDNutriScore& n = Nutri(*doc);
+  json j = n.WriteJson();
+  j["Points"][1] = j["Points"][0];
+  j["Radio"] = 762.5;
+  j["CharRadio"] = 16.979;
+  auto* read = dynamic_cast<TPNDNutriScore*>(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j));
+  ASSERT_NE(read, nullptr);
+  EXPECT_FLOAT_EQ(read->GetRadio(), 762.5f);
+  EXPECT_FLOAT_EQ(read->InnerRadio(), 16.979f);
+  auto* again = dynamic_cast<TPNDNutriScore*>(ReadRecord(*doc, RecordOf(*read)));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(WithoutInID(RecordOf(*again)), WithoutInID(RecordOf(*read)));
+  json back = read->WriteJson();
+  back["InID"] = j["InID"];
+  EXPECT_EQ(back["Radio"], j["Radio"]);
+  EXPECT_EQ(back["CharRadio"], j["CharRadio"]);
+}
+
 TEST(GaugeFiles, HexFixtureOfTheNutriScoreTail) {
   auto doc = ChartDocument();
   TPNDNutriScore& n = Nutri(*doc);

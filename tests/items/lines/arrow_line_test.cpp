@@ -415,6 +415,20 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
     EXPECT_EQ(clamped.BaseSizeTo(), c.storedSize);
     EXPECT_FLOAT_EQ(clamped.GetFontHeight(), c.storedFont / 1000.0f);
   }
+  // A font height beyond what a Single millimetre holds to the micrometre reads as its JSON gives
+  // it back, so that both forms lay the text and the break points out alike.
+  {
+    std::string patched = bytes;
+    const size_t sizes = head.Size() + 2 + 2 + 4 + 4 + 4;
+    const size_t font = sizes + 8 + 4 + 1 + static_cast<unsigned char>(patched[sizes + 12]);
+    const int32_t tall = 163'688'705;
+    std::memcpy(patched.data() + font, &tall, 4);
+    // Each read empties the document first.
+    const std::string viaRecord = Record(doc.ReadRecord(patched));
+    const nlohmann::ordered_json viaJson = doc.ItemAt(0).WriteJson();
+    EXPECT_EQ(Record(doc.ReadJsonObject(viaJson)).substr(8), viaRecord.substr(8));
+    EXPECT_EQ(viaRecord.substr(font, 4), std::string("\xFF\xB0\xC1\x09", 4));
+  }
 
   // A record of version 3000 ends before the binding.
   const std::string old = bytes.substr(0, bytes.size() - (1 + 4 + 1 + 3 + 2));
