@@ -338,7 +338,10 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fCheckType = EnumFromOrdinal<TQZLCheckType>(JsonInt64(aJson, "CheckType"));
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(JsonInt64(aJson, "AutoType128"));
-  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
+  // The width is taken as stored (with the setter's lower end) and checked below with the stored
+  // code and factor, as the record reader does: the setter checked it against the code and factor
+  // the item had before the read, and so refused widths the record reader accepted.
+  fBarWidth = ClampedBase(static_cast<float>(JsonDouble(aJson, "BarWidth")), kMinBarWidth);
   SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
   SetDistance(static_cast<float>(JsonDouble(aJson, "Distance")));
   SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
