@@ -93,9 +93,11 @@ void TPNDBaseBarcode::SetBarHeight(float aValue) {
   CalcSize();
 }
 
+// The factor keeps the two decimals its JSON holds.
 void TPNDBaseBarcode::SetBarWidthFactor(float aValue) {
-  if (aValue == fFactor) return;
-  fFactor = aValue;
+  const float v = static_cast<float>(Decimals(aValue, 2));
+  if (v == fFactor) return;
+  fFactor = v;
   CheckFactor();
   CalcBarCodeWidth(fDrCode, false);
   CalcSize();
@@ -403,7 +405,9 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fFontName = bR.ReadString();
   fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), kMinFontHeight);
-  fFactor = bR.ReadSingle();
+  // Two decimals, as its JSON holds it: a factor rounded up there could widen the code past what
+  // the record reader had accepted.
+  fFactor = static_cast<float>(Decimals(bR.ReadSingle(), 2));
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();
   fIgnoreParentheses = bR.ReadBoolean();

@@ -555,6 +555,17 @@ TEST_F(BarcodeRecord, JsonTakesTheWidestBarsItsOwnCodeAllows) {
   ASSERT_NO_THROW(b.ReadJson(3200, a.WriteJson()));
   other.RecalcQueued();
   EXPECT_EQ(test::Record(b), test::Record(a));
+  // The factor keeps the two decimals its JSON holds, in the setter and the record reader: a
+  // factor rounded up in JSON could widen such a code past the limit.
+  a.SetBarWidthFactor(2.996f);
+  EXPECT_FLOAT_EQ(a.GetBarWidthFactor(), 3.0f);
+  std::string record = test::Record(a);
+  const float stored = 1.004f;
+  const size_t at = record.find(std::string("\0\0\x40\x40", 4));
+  ASSERT_NE(at, std::string::npos);
+  record.replace(at, 4, reinterpret_cast<const char*>(&stored), 4);
+  test::TBarcodeLabel third;
+  EXPECT_FLOAT_EQ(third.Load(record).GetBarWidthFactor(), 1.0f);
 }
 
 TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {
