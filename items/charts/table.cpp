@@ -16,6 +16,7 @@
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
+#include "foundation/units.h"
 
 namespace pnd {
 
@@ -930,10 +931,12 @@ void TPNDBaseTable::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType a
   TPND2DItem::ReadData(aVersion, bR, aReadType);
   fTitle->ReadData(aVersion, bR);
   fGridType = EnumFromOrdinal<TPNDGrid>(bR.ReadInt16());
-  fGridWidth = bR.ReadInt32();
+  // Lengths as the JSON reader gives them back: what a Single millimetre keeps, paddings not
+  // below 0 (the setters' range).
+  fGridWidth = SingleMMBase(bR.ReadInt32());
   fGridColor = TableOpaqueColor(bR.ReadUInt32());
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fDetail = bR.ReadString();
   fFixedSize = bR.ReadBoolean();
   fBottomFooter = bR.ReadBoolean();

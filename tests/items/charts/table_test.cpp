@@ -444,6 +444,29 @@ TEST(TableFiles, LineSpacingOutsideTheRangeReadsAlikeInBothForms) {
   }
 }
 
+// Stored paddings below 0 or beyond what a Single millimetre holds read from the record as from
+// the JSON, which takes them through the setters.
+TEST(TableFiles, PaddingsReadAlikeInBothForms) {
+  auto doc = ChartDocument();
+  TPNDTable& t = RichTable(*doc);
+  t.SetPaddingX(1.234f);
+  t.SetPaddingY(2.345f);
+  std::string record = RecordOf(t);
+  auto int32 = [](int32_t v) {
+    TBinaryWriter w;
+    w.WriteInt32(v);
+    return w.Bytes();
+  };
+  const size_t at = record.find(int32(1234) + int32(2345));
+  ASSERT_NE(at, std::string::npos);
+  record.replace(at, 8, int32(-1) + int32(2'000'000'001));
+  auto& fromRecord = static_cast<TPNDTable&>(*ReadRecord(*doc, record));
+  EXPECT_EQ(fromRecord.GetPaddingX(), 0.0f);
+  auto* fromJson = CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, fromRecord.WriteJson());
+  ASSERT_NE(fromJson, nullptr);
+  EXPECT_EQ(RecordOf(*fromJson).substr(8), RecordOf(fromRecord).substr(8));
+}
+
 TEST(TableFiles, MissingKeysReadAsDefaultsOfTheReaders) {
   auto doc = ChartDocument();
   json j = RichTable(*doc).WriteJson();
