@@ -199,7 +199,8 @@ void TPNDBaseData::WriteData(TBinaryWriter& aWriter) const {
 }
 
 void TPNDBaseData::ReadData(int32_t, TBinaryReader& aReader) {
-  fFontHeight = aReader.ReadInt32();
+  // What a Single-millimetre height keeps, as the JSON reader gives it back.
+  fFontHeight = SingleMMBase(aReader.ReadInt32());
   fFillBack = aReader.ReadBoolean();
   fBackColor = aReader.ReadUInt32();
   fBold = aReader.ReadBoolean();
@@ -1060,8 +1061,10 @@ void TPNDBasePoly::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fType = EnumFromOrdinal<TQZLPolyType>(bR.ReadInt16());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  // Paddings as the JSON reader (through the setters) gives them back: Single millimetres, not
+  // below 0.
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fRadio = bR.ReadInt32();
   fData = bR.ReadString();
   fCodeType = EnumFromOrdinal<TQZLBarType>(bR.ReadInt32());

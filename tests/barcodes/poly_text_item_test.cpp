@@ -463,6 +463,27 @@ TEST(PolyTextJson, SizesKeepTheMicrometreAndReadAsStored) {
     EXPECT_EQ(Fields(Record(doc.LoadJson(again))), Fields(Record(read)));
     EXPECT_EQ(Fields(Record(doc.Load(Record(read)))), Fields(Record(read)));
   }
+  // Paddings and segment font heights beyond what a Single millimetre holds, or paddings below 0,
+  // read from the record as its JSON gives them back.
+  TPNDPolyText& p = Sample(doc);
+  p.SetPaddingX(1.234f);
+  p.SetPaddingY(2.345f);
+  std::string record = Record(p);
+  TBinaryWriter w;
+  w.WriteInt32(1234);
+  w.WriteInt32(2345);
+  const size_t at = record.find(w.Bytes());
+  ASSERT_NE(at, std::string::npos);
+  TBinaryWriter odd;
+  odd.WriteInt32(-5);
+  odd.WriteInt32(2'000'000'001);
+  record.replace(at, 8, odd.Bytes());
+  TPNDPolyText& fromRecord = doc.Load(record);
+  EXPECT_EQ(fromRecord.GetPaddingX(), 0.0f);
+  EXPECT_EQ(fromRecord.GetPaddingY(), 2'000'000.0f);
+  TPNDPolyText& fromJson = doc.LoadJson(fromRecord.WriteJson());
+  EXPECT_EQ(MMToBase(fromJson.GetPaddingY()), MMToBase(fromRecord.GetPaddingY()));
+  EXPECT_EQ(fromJson.GetPaddingX(), 0.0f);
 }
 
 TEST(PolyTextRecord, FixtureOfBothStreamVersions) {
