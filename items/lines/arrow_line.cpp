@@ -302,7 +302,9 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
   fFontColor = bR.ReadUInt32();
   fText = bR.ReadString();
   fTextPos = lines::StoredEnum<TQZLTextPos>(bR.ReadInt16());
+  // A text angle that is no number reads as 0, as its JSON (null) reads back.
   fAngleText = bR.ReadSingle();
+  if (!std::isfinite(fAngleText)) fAngleText = 0;
   fTextMeasure = bR.ReadBoolean();
   fDText = fText;
   if (aVersion >= kDataVersion) {

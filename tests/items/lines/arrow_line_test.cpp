@@ -3,6 +3,7 @@
 // and its records.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,7 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
   a.SetData(TQZLFillType::ftField, "@Serial", "0.0");
   doc.EndUpdate();
   ASSERT_NE(a.GetPoint(3), TQZLPto{});
+  const float textAngle = a.AngleText();  // the reads below empty the document
   const std::string bytes = Record(a);
   TBinaryWriter head;  // the kind and the common item record, before the arrow line's own fields
   head.WriteInt32(Ord(TQZLItemType::itArrowLine));
@@ -428,6 +430,18 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
     const nlohmann::ordered_json viaJson = doc.ItemAt(0).WriteJson();
     EXPECT_EQ(Record(doc.ReadJsonObject(viaJson)).substr(8), viaRecord.substr(8));
     EXPECT_EQ(viaRecord.substr(font, 4), std::string("\xFF\xB0\xC1\x09", 4));
+  }
+  // A text angle that is no number reads as 0 from the record, as its JSON (null) reads back (the
+  // seed arrow_line_text_angle_nan of the item_stream corpus holds the record that showed it).
+  for (float angle : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    std::string patched = bytes;
+    const size_t at = patched.rfind(std::string(reinterpret_cast<const char*>(&textAngle), 4));
+    ASSERT_NE(at, std::string::npos);
+    patched.replace(at, 4, reinterpret_cast<const char*>(&angle), 4);
+    auto& read = static_cast<TPNDArrowLine&>(doc.ReadRecord(patched));
+    const nlohmann::ordered_json j = read.WriteJson();
+    EXPECT_TRUE(j["TextAngle"].is_number()) << j["TextAngle"];
+    EXPECT_EQ(doc.ReadJsonObject(j).WriteJson().dump(), j.dump());
   }
 
   // A record of version 3000 ends before the binding.
