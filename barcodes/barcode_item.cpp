@@ -338,11 +338,14 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fCheckType = EnumFromOrdinal<TQZLCheckType>(JsonInt64(aJson, "CheckType"));
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(JsonInt64(aJson, "AutoType128"));
-  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
-  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  // Sizes are taken as stored (with the setters' lower ends) and the width checked below with the
+  // stored code and factor, as the record reader does: the setters laid the code out with the
+  // code and factor the item had before the read, and so refused widths the record accepted.
+  fBarWidth = ClampedBase(static_cast<float>(JsonDouble(aJson, "BarWidth")), kMinBarWidth);
+  fBarHeight = ClampedBase(static_cast<float>(JsonDouble(aJson, "BarHeight")), kMinBarHeight);
   SetDistance(static_cast<float>(JsonDouble(aJson, "Distance")));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  fPaddingX = ClampedBase(static_cast<float>(JsonDouble(aJson, "PaddingX")), 0);
+  fPaddingY = ClampedBase(static_cast<float>(JsonDouble(aJson, "PaddingY")), 0);
   fFactor = static_cast<float>(JsonDouble(aJson, "Factor"));
   CheckFactor();
   fCode = Utf8ToWin1252(JsonString(aJson, "Code"));
@@ -351,7 +354,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fShowNumber = JsonBool(aJson, "ShowNumber");
   const json& font = JsonMember(aJson, "Font");
   fFontName = JsonString(font, "Name");
-  SetFontHeight(static_cast<float>(JsonDouble(font, "FontHeight")));
+  fFontHeight = ClampedBase(static_cast<float>(JsonDouble(font, "FontHeight")), kMinFontHeight);
   ReadBindingJson(aJson);
   CheckFactor();
   CheckCodeWidth();

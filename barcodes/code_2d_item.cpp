@@ -208,8 +208,10 @@ void TPNDBase2DCode::WriteSVG(std::vector<std::string>& svg, std::vector<std::st
 json TPNDBase2DCode::WriteJson() const {
   json j = TPND2DItem::WriteJson();
   WriteJsonHead(j);
-  j["BarWidth"] = TwoDecimals(GetBarWidth());
-  j["BarHeight"] = TwoDecimals(GetBarHeight());
+  // Module sizes keep the micrometre they are held in: two decimals turned a 0.254 mm module into
+  // 0.25 mm after a save and load.
+  j["BarWidth"] = JsonMillimetres(fBarWidth);
+  j["BarHeight"] = JsonMillimetres(fBarHeight);
   j["HorzAlign"] = Ord(fHorzAlign);
   j["VertAlign"] = Ord(fVertAlign);
   j["PaddingX"] = JsonMillimetres(fPaddingX);
@@ -224,8 +226,10 @@ json TPNDBase2DCode::WriteJson() const {
 void TPNDBase2DCode::ReadJson(int32_t aVersion, const json& aJson) {
   TPND2DItem::ReadJson(aVersion, aJson);
   ReadJsonHead(aJson);
-  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
-  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  // The stored sizes are taken as they stand, with the setters' lower ends: through the setters a
+  // ratio already on the item would derive each from the other.
+  fBarWidth = ClampedBase(static_cast<float>(JsonDouble(aJson, "BarWidth")), fLimits.minWidth);
+  fBarHeight = ClampedBase(static_cast<float>(JsonDouble(aJson, "BarHeight")), fLimits.minHeight);
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
   SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
@@ -259,12 +263,13 @@ void TPNDBase2DCode::WriteData(TBinaryWriter& bW) const {
 void TPNDBase2DCode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPND2DItem::ReadData(aVersion, bR, aReadType);
   ReadDataHead(bR);
-  // The sizes take the setters' lower ends, as the JSON reader (which goes through the setters)
-  // does, so that a record and its JSON object give the same item.
-  fBarHeight = std::max(bR.ReadInt32(), fLimits.minHeight);
-  fBarWidth = std::max(bR.ReadInt32(), fLimits.minWidth);
-  fPaddingX = std::max(bR.ReadInt32(), 0);
-  fPaddingY = std::max(bR.ReadInt32(), 0);
+  // The sizes take the setters' lower ends, as the JSON reader does, and keep what a
+  // Single-millimetre setter keeps of them, so that a record and its JSON
+  // object give the same item.
+  fBarHeight = std::max(SingleMMBase(bR.ReadInt32()), fLimits.minHeight);
+  fBarWidth = std::max(SingleMMBase(bR.ReadInt32()), fLimits.minWidth);
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fFactor = SaneRatio(bR.ReadSingle());
   ReadDataTail(bR);
   StoreCodeText(bR.ReadString());

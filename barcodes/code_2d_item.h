@@ -168,6 +168,8 @@ TCodeBars MatrixBars(int32_t aCols, int32_t aRows, F&& aDark) {
   TCodeBars out;
   out.modulesX = aCols;
   out.rows = aRows;
+  // About half the modules of a symbol are dark.
+  if (aCols > 0 && aRows > 0) out.bars.reserve(static_cast<size_t>(aCols) * static_cast<size_t>(aRows) / 2);
   for (int32_t r = 0; r < aRows; ++r)
     for (int32_t c = 0; c < aCols; ++c)
       if (aDark(c, r)) out.bars.push_back(TCodeBar{c, r, 1, 1});

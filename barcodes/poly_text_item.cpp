@@ -42,6 +42,18 @@ constexpr int32_t kMinModule = 150;         // 2-D kinds, width and a height tha
 constexpr int32_t kMinModuleHeight = 190;   // 2-D kinds, a height that is set
 constexpr int32_t kNoSegmentFont = 3000;    // the digits' font height without segments
 
+// The lower ends a code kind's stored sizes are read with, in both forms: a width and a height
+// set one after the other through the setters end at these.
+void StoredSizeLimits(TQZLPolyType aType, int32_t& aWidth, int32_t& aHeight) {
+  if (aType == PT::poBarcode) {
+    aWidth = std::max(aWidth, kMinBarWidth);
+    aHeight = std::max(aHeight, kMinBarHeight);
+  } else if (aType == PT::poQR || aType == PT::poDataMatrix) {
+    aWidth = std::max(aWidth, kMinModuleHeight);
+    aHeight = std::max(aHeight, kMinModuleHeight);
+  }
+}
+
 double Decimals(float aValue, int aDigits) { return RoundTo(static_cast<double>(aValue), -aDigits); }
 
 // The master/detail choice begins with one marker character (UTF-8: one to four bytes).
@@ -187,7 +199,8 @@ void TPNDBaseData::WriteData(TBinaryWriter& aWriter) const {
 }
 
 void TPNDBaseData::ReadData(int32_t, TBinaryReader& aReader) {
-  fFontHeight = aReader.ReadInt32();
+  // What a Single-millimetre height keeps, as the JSON reader gives it back.
+  fFontHeight = SingleMMBase(aReader.ReadInt32());
   fFillBack = aReader.ReadBoolean();
   fBackColor = aReader.ReadUInt32();
   fBold = aReader.ReadBoolean();
@@ -954,9 +967,10 @@ json TPNDBasePoly::WriteJson() const {
   j["Encoding"] = Ord(fEncoding);
   j["DMSize"] = Ord(fDMSize);
   j["DMShape"] = Ord(fDMShape);
-  j["BarWidth"] = Decimals(GetBarWidth(), 2);
-  j["BarHeight"] = Decimals(GetBarHeight(), 2);
-  j["Distance"] = Decimals(GetDistance(), 2);
+  // Sizes keep the micrometre they are held in (two decimals turned 0.254 mm into 0.25 mm).
+  j["BarWidth"] = JsonMillimetres(fBarWidth);
+  j["BarHeight"] = JsonMillimetres(fBarHeight);
+  j["Distance"] = JsonMillimetres(fDistance);
   j["Factor"] = JsonShortestSingle(fFactor);
   j["CheckSum"] = fCheckSum;
   j["ShowNumber"] = fShowNumber;
@@ -983,10 +997,13 @@ void TPNDBasePoly::ReadJson(int32_t aVersion, const json& aJson) {
   fEncoding = EnumFromOrdinal<TQRCodeEncoding>(JsonInt64(aJson, "Encoding"));
   fDMSize = EnumFromOrdinal<TECC200Size>(JsonInt64(aJson, "DMSize"));
   fDMShape = EnumFromOrdinal<TECC200Shape>(JsonInt64(aJson, "DMShape"));
-  SetBarWidth(static_cast<float>(JsonDouble(aJson, "BarWidth")));
-  SetBarHeight(static_cast<float>(JsonDouble(aJson, "BarHeight")));
-  SetDistance(static_cast<float>(JsonDouble(aJson, "Distance")));
-  SetBarWidthFactor(static_cast<float>(JsonDouble(aJson, "Factor")));
+  // Sizes and ratio as stored, with the lower ends the record reader applies: through the setters
+  // a text kept the defaults and a ratio derived one size from the other.
+  fBarWidth = Base32(static_cast<float>(JsonDouble(aJson, "BarWidth")));
+  fBarHeight = Base32(static_cast<float>(JsonDouble(aJson, "BarHeight")));
+  fDistance = Base32(static_cast<float>(JsonDouble(aJson, "Distance")));
+  fFactor = static_cast<float>(JsonDouble(aJson, "Factor"));
+  StoredSizeLimits(fType, fBarWidth, fBarHeight);
   fCheckSum = JsonBool(aJson, "CheckSum");
   fShowNumber = JsonBool(aJson, "ShowNumber");
   fFill = JsonBool(aJson, "Filled");
@@ -1044,8 +1061,10 @@ void TPNDBasePoly::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fType = EnumFromOrdinal<TQZLPolyType>(bR.ReadInt16());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  // Paddings as the JSON reader (through the setters) gives them back: Single millimetres, not
+  // below 0.
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fRadio = bR.ReadInt32();
   fData = bR.ReadString();
   fCodeType = EnumFromOrdinal<TQZLBarType>(bR.ReadInt32());
@@ -1056,10 +1075,12 @@ void TPNDBasePoly::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
     fDMSize = EnumFromOrdinal<TECC200Size>(bR.ReadInt32());
     fDMShape = EnumFromOrdinal<TECC200Shape>(bR.ReadUInt8());
   }
-  fBarWidth = bR.ReadInt32();
-  fBarHeight = bR.ReadInt32();
-  fDistance = bR.ReadInt32();
+  // What a Single-millimetre size keeps, as the JSON reader gives it back.
+  fBarWidth = SingleMMBase(bR.ReadInt32());
+  fBarHeight = SingleMMBase(bR.ReadInt32());
+  fDistance = SingleMMBase(bR.ReadInt32());
   fFactor = bR.ReadSingle();
+  StoredSizeLimits(fType, fBarWidth, fBarHeight);
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();
   fFill = bR.ReadBoolean();

@@ -1,4 +1,5 @@
 // The common part of every item's stream record and JSON object.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -77,7 +78,11 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
   }
   fLayer = fOwner->GetLayer(bR.ReadInt16() + 1);
   fColor = bR.ReadUInt32();
-  fPenWidth = bR.ReadInt32();
+  // The pen width as the JSON form gives it back (a Single in millimetres), within what that form
+  // holds in the Integer range (2,147,483.5 mm either way): beyond it the JSON reader refused what
+  // the record reader had accepted.
+  constexpr int64_t kPenLimit = 2'147'483'500;
+  fPenWidth = static_cast<int32_t>(std::clamp<int64_t>(MMToBase(BaseToMM(bR.ReadInt32())), -kPenLimit, kPenLimit));
   fAngle = EnumFromOrdinal<TQZLAngle>(bR.ReadInt32());
   fOptions = TQZLayerOpts::FromBits(static_cast<uint32_t>(bR.ReadInt32()));
 

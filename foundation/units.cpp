@@ -18,6 +18,10 @@ float BaseToMM(int64_t v) { return static_cast<float>(static_cast<long double>(v
 int64_t MMToBase(float mm) { return Round(static_cast<long double>(mm) * 1000.0L); }
 
 int32_t SingleMMBase(int32_t aBase) {
+  // A Single holds every micrometre up to 16,384 mm (checked value by value): only larger lengths
+  // take the round trip.
+  constexpr int32_t kExact = 16'384'000;
+  if (aBase >= -kExact && aBase <= kExact) return aBase;
   const int64_t v = MMToBase(BaseToMM(aBase));
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }

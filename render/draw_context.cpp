@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRect>
+#include <QRectF>
+#include <QTransform>
 
 #include "document/base_label.h"
 #include "document/measure.h"
@@ -308,6 +311,76 @@ void SkDrawPath(TPNDDraw& drw, const QPainterPath& aPath) {
     FillClipped(p, aPath, ToQColor(drw.kP.color));
   if (style == TSkPaint::TStyle::Stroke || style == TSkPaint::TStyle::StrokeAndFill)
     StrokeClipped(p, aPath, SkPen(drw, p));
+}
+
+namespace {
+
+// The pixel edge that an aliased path fill puts at a device coordinate: the rasterizer takes
+// coordinates to 1/64 pixel and fills the pixels whose centres lie inside, a centre on the edge
+// counting to the right or below. That is floor(floor(v * 64 + 0.5) / 64 + 0.5), in integers once
+// the first floor is taken (v lies within the device and its margin).
+int PixelEdge(double v) {
+  const double sixtyFourths = v * 64 + 0.5;
+  int64_t q = static_cast<int64_t>(sixtyFourths);
+  if (sixtyFourths < static_cast<double>(q)) --q;
+  return static_cast<int>((q + 32) >> 6);
+}
+
+// A transform that keeps rectangles upright: scaling, moving and quarter turns.
+bool Upright(const QTransform& t) {
+  if (t.type() > QTransform::TxRotate) return false;
+  return (t.m12() == 0 && t.m21() == 0) || (t.m11() == 0 && t.m22() == 0);
+}
+
+}  // namespace
+
+QPainterPath RectsPath(const std::vector<QRectF>& aRects) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const QRectF& r : aRects) path.addRect(r);
+  return path;
+}
+
+// A path of many rectangles costs the rasterizer a sorted cell list per scanline; on pixels the
+// rectangles are cut to the device and filled as the whole-pixel rectangles that path fill would
+// cover, which the raster engine fills as plain spans.
+void SkFillRects(TPNDDraw& drw, const std::vector<QRectF>& aRects) {
+  if (drw.kC == nullptr || aRects.empty()) return;
+  QPainter& p = *drw.kC;
+  const QPaintDevice* dev = p.device();
+  const QTransform t = p.combinedTransform();
+  const bool pixels = p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster &&
+                      dev != nullptr && dev->devicePixelRatio() == 1 && Upright(t);
+  if (!pixels) {
+    drw.kP.style = TSkPaint::TStyle::Fill;
+    drw.kP.antiAlias = false;
+    SkDrawPath(drw, RectsPath(aRects));
+    return;
+  }
+  const QRectF limit(-4, -4, dev->width() + 8.0, dev->height() + 8.0);
+  std::vector<QRect> cells;
+  cells.reserve(aRects.size());
+  const bool moved = t.type() > QTransform::TxNone;
+  for (const QRectF& r : aRects) {
+    const QRectF d = moved ? t.mapRect(r) : r;
+    // Upright and cut to the limit; a coordinate that is no number fails every comparison below
+    // and the rectangle is dropped.
+    const double left = std::max(std::min(d.left(), d.right()), limit.left());
+    const double right = std::min(std::max(d.left(), d.right()), limit.right());
+    const double top = std::max(std::min(d.top(), d.bottom()), limit.top());
+    const double bottom = std::min(std::max(d.top(), d.bottom()), limit.bottom());
+    if (!(left < right && top < bottom)) continue;
+    const int x1 = PixelEdge(left), x2 = PixelEdge(right), y1 = PixelEdge(top), y2 = PixelEdge(bottom);
+    if (x2 > x1 && y2 > y1) cells.emplace_back(x1, y1, x2 - x1, y2 - y1);
+  }
+  if (cells.empty()) return;
+  p.save();
+  p.resetTransform();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ToQColor(drw.kP.color));
+  p.drawRects(cells.data(), static_cast<int>(cells.size()));
+  p.restore();
 }
 
 void SkDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2) {

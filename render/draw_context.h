@@ -21,6 +21,7 @@
 class QPainter;
 class QPainterPath;
 class QPointF;
+class QRectF;
 
 namespace pnd {
 
@@ -128,6 +129,12 @@ void SetDashUnits(TPNDDraw& drw);
 
 // The path with the paint kP on kC: filled, stroked or both, as its style says.
 void SkDrawPath(TPNDDraw& drw, const QPainterPath& aPath);
+// Rectangles that do not overlap, in the painter's current coordinates, filled aliased in the
+// paint's colour: the same pixels as their path through SkDrawPath, much faster on pixel devices.
+void SkFillRects(TPNDDraw& drw, const std::vector<QRectF>& aRects);
+// Rectangles as one path, filled once: a vector device (PDF) then holds one shape, which viewers
+// render without the hairline seams that separate rectangles leave between them.
+QPainterPath RectsPath(const std::vector<QRectF>& aRects);
 // A line is always stroked, whatever the paint's style.
 void SkDrawLine(TPNDDraw& drw, float x1, float y1, float x2, float y2);
 // The path's outline with the pen aP on aG. A closed figure under an inset pen is drawn inside

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRectF>
 
 #include "barcodes/linear_barcode.h"
 #include "foundation/interfaces.h"
@@ -59,11 +61,11 @@ void PlaceFrame(TSymbolFrame& f, double aX, double aY, TQZLHorzAlign aAlign, dou
   }
 }
 
-// The bars of the pattern as one path in the symbol's frame. Characters that are no element are
-// skipped without advancing.
-QPainterPath BarsPath(const TSymbolFrame& f, std::string_view aPattern) {
+// The bars of the pattern in the symbol's frame. Characters that are no element are skipped
+// without advancing.
+std::vector<QRectF> BarRects(const TSymbolFrame& f, std::string_view aPattern) {
   const double widths[] = {f.module, f.wide, 2 * f.module, 3 * f.module, 4 * f.module, 1.5 * f.module};
-  QPainterPath path;
+  std::vector<QRectF> bars;
   double x = 0;
   for (char element : aPattern) {
     TQZLDrawWidth width = TQZLDrawWidth::dw1, probe = TQZLDrawWidth::dw4;
@@ -73,14 +75,14 @@ QPainterPath BarsPath(const TSymbolFrame& f, std::string_view aPattern) {
     if (probe != width) continue;
     const double w = widths[Ord(width)];
     switch (kind) {
-      case TQZLDrawBar::dbB: path.addRect(x, 0, w, f.barHeight); break;
-      case TQZLDrawBar::dbB2: path.addRect(x, f.barHeight * 3 / 5, w, f.barHeight * 2 / 5); break;
-      case TQZLDrawBar::dbEB: path.addRect(x, 0, w, f.barHeight + f.guard); break;
+      case TQZLDrawBar::dbB: bars.emplace_back(x, 0, w, f.barHeight); break;
+      case TQZLDrawBar::dbB2: bars.emplace_back(x, f.barHeight * 3 / 5, w, f.barHeight * 2 / 5); break;
+      case TQZLDrawBar::dbEB: bars.emplace_back(x, 0, w, f.barHeight + f.guard); break;
       default: break;
     }
     x += w;
   }
-  return path;
+  return bars;
 }
 
 // The human-readable digits in the symbol's frame: groups of EAN and UPC symbols under their
@@ -188,7 +190,7 @@ void SkDrawBarcode(TPNDDraw& drw, const IQZLBarcode& aBarcode, const TQZLPto& aP
   drw.kP.style = TSkPaint::TStyle::Fill;
   drw.kP.color = aColor;
   drw.kP.antiAlias = false;
-  SkDrawPath(drw, BarsPath(f, pattern));
+  SkFillRects(drw, BarRects(f, pattern));
   if (aBarcode.GetShowNumber()) PaintDigits(p, f, aBarcode, code, pattern, aColor);
   p.restore();
 }
@@ -220,7 +222,7 @@ void GPDrawBarcode(TPNDDraw& drw, const IQZLBarcode& aBarcode, const TQZLPto& aP
   p.translate(f.ox, f.oy);
   p.rotate(-90.0 * f.turns);
   drw.aB.color = AlphaColorToGPColor(aColor);
-  GPFillPath(drw, BarsPath(f, aPattern));
+  GPFillPath(drw, RectsPath(BarRects(f, aPattern)));
   if (aBarcode.GetShowNumber()) PaintDigits(p, f, aBarcode, aCode, aPattern, aColor);
   p.restore();
 }

@@ -1,5 +1,6 @@
 #include "render/matrix_code_painters.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QPaintEngine>
@@ -87,9 +88,14 @@ std::vector<QRectF> BarRects(const TGridFrame& f, const TCodeBars& aBars, const 
   std::vector<QRectF> rects;
   auto add = [&](const TCodeBar& b) {
     const double x = f.ox + b.x * f.mw, y = f.oy + b.y * f.mh;
-    const QRectF r = QRectF(Turn(f, x, y), Turn(f, x + b.w * f.mw, y + b.h * f.mh)).normalized();
-    const QRectF cut = r.intersected(aLimit);
-    if (!cut.isEmpty()) rects.push_back(cut);
+    const QPointF a = Turn(f, x, y), c = Turn(f, x + b.w * f.mw, y + b.h * f.mh);
+    // The turned corners' box cut to the limit (what normalized() and intersected() give, without
+    // their calls: a large symbol has thousands of runs).
+    const double left = std::max(std::min(a.x(), c.x()), aLimit.left());
+    const double right = std::min(std::max(a.x(), c.x()), aLimit.right());
+    const double top = std::max(std::min(a.y(), c.y()), aLimit.top());
+    const double bottom = std::min(std::max(a.y(), c.y()), aLimit.bottom());
+    if (left < right && top < bottom) rects.emplace_back(QPointF(left, top), QPointF(right, bottom));
   };
   TCodeBar run{};
   bool open = false;
@@ -104,15 +110,6 @@ std::vector<QRectF> BarRects(const TGridFrame& f, const TCodeBars& aBars, const 
   }
   if (open) add(run);
   return rects;
-}
-
-// All bars as one path, filled once: a vector device (PDF) then holds one shape, which viewers
-// render without the hairline seams that separate rectangles leave between them.
-QPainterPath BarsPath(const std::vector<QRectF>& aRects) {
-  QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
-  for (const QRectF& r : aRects) path.addRect(r);
-  return path;
 }
 
 QRectF BoundsPixels(const TPNDDraw& drw, const TQZLRect& b) {
@@ -159,24 +156,15 @@ void SkPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBar
   drw.kP.style = TSkPaint::TStyle::Fill;
   drw.kP.antiAlias = false;
   drw.kP.color = aColor;
-  const std::vector<QRectF> rects = BarRects(Frame(drw, aPlace), aBars, limit);
-  QPainter& p = *drw.kC;
-  if (p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster) {
-    // On pixels, aliased rectangles meet without seams: the raster engine fills them all in one
-    // call much faster than it scans a path of thousands of rectangles.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(aColor));
-    p.drawRects(rects.data(), static_cast<int>(rects.size()));
-    return;
-  }
-  SkDrawPath(drw, BarsPath(rects));
+  // Aliased rectangles meet without seams on pixels, and are filled there as the whole-pixel
+  // rectangles a path fill of them would cover; other devices take one path.
+  SkFillRects(drw, BarRects(Frame(drw, aPlace), aBars, limit));
 }
 
 void GPPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBars& aBars, TAlphaColor aColor) {
   if (drw.aG == nullptr) return;
   drw.aB.color = AlphaColorToGPColor(aColor);
-  GPFillPath(drw, BarsPath(BarRects(Frame(drw, aPlace), aBars, DeviceLimit(drw.aG))));
+  GPFillPath(drw, RectsPath(BarRects(Frame(drw, aPlace), aBars, DeviceLimit(drw.aG))));
 }
 
 void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include <QByteArray>
 #include <QFont>
@@ -103,6 +104,26 @@ QString VisiblePart(const QFont& aFont, const QString& aText, double aLeft, doub
   return aText.mid(first, last - first);
 }
 
+// The outline of a short text in its font, kept per thread: the same digits and labels are
+// painted again at every pass, and laying their glyph outlines out again cost a fifth of a
+// barcode's painting. Long texts (rarely repeated) are laid out each time.
+const QPainterPath& TextOutline(const QFont& aFont, const QString& aText, double aStart, QPainterPath& aScratch) {
+  constexpr qsizetype kLongest = 256;
+  constexpr size_t kEntries = 256;
+  if (aText.size() > kLongest || aStart != 0) {
+    aScratch.addText(QPointF(aStart, 0), aFont, aText);
+    return aScratch;
+  }
+  thread_local std::map<std::pair<QString, QString>, QPainterPath> outlines;
+  auto key = std::make_pair(aFont.key(), aText);
+  auto it = outlines.find(key);
+  if (it != outlines.end()) return it->second;
+  if (outlines.size() >= kEntries) outlines.clear();
+  QPainterPath path;
+  path.addText(QPointF(0, 0), aFont, aText);
+  return outlines.emplace(std::move(key), std::move(path)).first->second;
+}
+
 }  // namespace
 
 const TPaintFace& PaintFace(std::string_view aFamily, bool aBold, bool aItalic) {
@@ -172,8 +193,8 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
     // An outline of a pixel around glyphs drawn at a vanishing size would be infinitely wide in
     // the glyphs' own units: such glyphs are filled only.
     if (aOutline > 0 && std::isfinite(aOutline / scale)) {
-      QPainterPath outline;
-      outline.addText(QPointF(start, 0), font, text);
+      QPainterPath scratch;
+      const QPainterPath& outline = TextOutline(font, text, start, scratch);
       QPen pen(QColor::fromRgba(aColor));
       pen.setWidthF(aOutline / scale);
       pen.setJoinStyle(Qt::MiterJoin);

@@ -137,6 +137,18 @@ class TFaceCache {
 struct TThreadMeasure {
   TFaceCache faces;
   TMeasureState state;
+  // The last fonts selected and what they gave: a document's items take turns among a few fonts,
+  // and each change of key would otherwise look the face up and scale its metrics again.
+  struct TRecent {
+    std::string face;
+    int32_t height = 0;
+    bool bold = false, italic = false;
+    int32_t ascent = 0, descent = 0;
+    double ratio = 1.0;
+    TMeter meter;
+  };
+  std::array<TRecent, 8> recent;
+  size_t recentCount = 0, recentNext = 0;
 };
 
 TThreadMeasure& ThreadMeasure() {
@@ -204,6 +216,24 @@ void SelectFont(std::string_view aFont, int32_t fHeight, bool fB, bool fI) {
   TMeasureState& s = m.state;
   if (s.keyFace == aFont && s.keyHeight == fHeight && s.keyBold == fB && s.keyItalic == fI)
     return;
+  auto take = [&](const TThreadMeasure::TRecent& r) {
+    s.keyFace = r.face;
+    s.keyHeight = r.height;
+    s.keyBold = r.bold;
+    s.keyItalic = r.italic;
+    s.ascent = r.ascent;
+    s.descent = r.descent;
+    s.underline = 0;
+    s.ratio = r.ratio;
+    s.selected = r.meter;
+  };
+  for (size_t i = 0; i < m.recentCount; ++i) {
+    const TThreadMeasure::TRecent& r = m.recent[i];
+    if (r.height == fHeight && r.bold == fB && r.italic == fI && r.face == aFont) {
+      take(r);
+      return;
+    }
+  }
 
   const TFace* face = m.faces.Face(aFont, fB, fI);
   // A height of zero or less has no sensible font; it measures as an empty one.
@@ -227,6 +257,9 @@ void SelectFont(std::string_view aFont, int32_t fHeight, bool fB, bool fI) {
   s.underline = 0;
   s.ratio = a1 + d1 > 0 ? static_cast<double>(a2 + d2) / static_cast<double>(a1 + d1) : 1.0;
   s.selected = TMeter{face, h, cell > 0 ? cell : 1, 1};
+  m.recent[m.recentNext] = {s.keyFace, fHeight, fB, fI, s.ascent, s.descent, s.ratio, s.selected};
+  m.recentNext = (m.recentNext + 1) % m.recent.size();
+  m.recentCount = std::max(m.recentCount, m.recentNext == 0 ? m.recent.size() : m.recentNext);
 }
 
 int32_t MeasureText(const TMeter& meter, std::string_view txt) {

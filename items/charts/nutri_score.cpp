@@ -180,8 +180,10 @@ void TPNDBaseNutri::ReadJson(int32_t aVersion, const json& aJson) {
   fTitleColor = ItemJsonColor(aJson, "TitleColor");
   fCharColor = ItemJsonColor(aJson, "CharColor");
   fValueColor = ItemJsonColor(aJson, "ValueColor");
-  SetRadio(FiniteSingle(JsonDouble(aJson, "Radio"), "the Nutri-Score radius"));
-  SetInnerRadio(FiniteSingle(JsonDouble(aJson, "CharRadio"), "the Nutri-Score cell radius"));
+  // Stored radii are kept, as the record reader keeps them: only an edit is limited by the size
+  // (a panel read before its size, or of no size, lost them).
+  fRadio = QZLab().SetVal(FiniteSingle(JsonDouble(aJson, "Radio"), "the Nutri-Score radius"), false);
+  fInnerRadio = QZLab().SetVal(FiniteSingle(JsonDouble(aJson, "CharRadio"), "the Nutri-Score cell radius"), false);
   SetGap(FiniteSingle(JsonDouble(aJson, "Gap"), "the Nutri-Score gap"));
   SetGapValue(FiniteSingle(JsonDouble(aJson, "GapValue"), "the Nutri-Score value gap"));
   SetMargin(FiniteSingle(JsonDouble(aJson, "Margin"), "the Nutri-Score margin"));

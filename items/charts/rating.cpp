@@ -171,12 +171,11 @@ void TPNDBaseRank::ReadJson(int32_t aVersion, const json& aJson) {
   fRankType = EnumFromOrdinal<TQZLRankType>(JsonInt64(aJson, "RankType"));
   fRankPos = EnumFromOrdinal<RP>(JsonInt64(aJson, "RankPos"));
   SetGap(FiniteSingle(JsonDouble(aJson, "Gap"), "the rating's gap"));
-  // A stored maximum and position are kept as the record reader keeps them (a maximum of 0 has no
-  // cells; at most 50 cells), so that a rating read from a record writes JSON that reads back to
-  // itself; the setters' limits are for edits. Without the key the maximum is the setter's 1.
-  if (JsonHas(aJson, "Maximum")) fMaximum = std::min<uint16_t>(JsonWord(aJson, "Maximum"), 50);
-  else SetMaximum(0);
-  fPosition = JsonWord(aJson, "Position");
+  // A stored maximum is kept as the record reader keeps it (at most 50 cells; 0 stays 0, no
+  // cells), and the position within it; only an object without one takes the lowest maximum a
+  // setter gives.
+  fMaximum = JsonHas(aJson, "Maximum") ? std::min<uint16_t>(JsonWord(aJson, "Maximum"), 50) : 1;
+  fPosition = std::min(JsonWord(aJson, "Position"), fMaximum);
   fEmptyColor = ItemJsonColor(aJson, "EmptyColor");
   fDrawEmpty = JsonBool(aJson, "DrawEmpty");
   ReadDataJson(aJson);
@@ -209,6 +208,7 @@ void TPNDBaseRank::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   // At most the setter's 50 cells, so that a record cannot ask for tens of thousands of cells on
   // every paint; 0 stays 0 (no cells).
   fMaximum = std::min<uint16_t>(bR.ReadUInt16(), 50);
+  fPosition = std::min(fPosition, fMaximum);
   fEmptyColor = bR.ReadUInt32();
   fDrawEmpty = bR.ReadBoolean();
   fField = bR.ReadString();

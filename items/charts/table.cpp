@@ -16,6 +16,7 @@
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
+#include "foundation/units.h"
 
 namespace pnd {
 
@@ -203,7 +204,8 @@ void TPNDTableCell::ReadData(int32_t, TBinaryReader& bR) {
   fFontName = bR.ReadString();
   fFontColor = TableOpaqueColor(bR.ReadUInt32());
   fText = bR.ReadString();
-  fInterline = CheckedSingle(bR.ReadSingle(), "line spacing");
+  // The setter's range, as the JSON reader (through the setter) applies it.
+  fInterline = LimitInterline(CheckedSingle(bR.ReadSingle(), "line spacing"));
 }
 
 // Header: visibility, pen width and border colour after the cell.
@@ -556,7 +558,8 @@ void TPNDBaseTitle::ReadData(int32_t, TBinaryReader& bR) {
   fFontColor = TableOpaqueColor(bR.ReadUInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  fInterline = CheckedSingle(bR.ReadSingle(), "line spacing");
+  // The setter's range, as the JSON reader (through the setter) applies it.
+  fInterline = LimitInterline(CheckedSingle(bR.ReadSingle(), "line spacing"));
   fText = bR.ReadString();
 }
 
@@ -928,10 +931,12 @@ void TPNDBaseTable::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType a
   TPND2DItem::ReadData(aVersion, bR, aReadType);
   fTitle->ReadData(aVersion, bR);
   fGridType = EnumFromOrdinal<TPNDGrid>(bR.ReadInt16());
-  fGridWidth = bR.ReadInt32();
+  // Lengths as the JSON reader gives them back: what a Single millimetre keeps, paddings not
+  // below 0 (the setters' range).
+  fGridWidth = SingleMMBase(bR.ReadInt32());
   fGridColor = TableOpaqueColor(bR.ReadUInt32());
-  fPaddingX = bR.ReadInt32();
-  fPaddingY = bR.ReadInt32();
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   fDetail = bR.ReadString();
   fFixedSize = bR.ReadBoolean();
   fBottomFooter = bR.ReadBoolean();

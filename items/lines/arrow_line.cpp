@@ -297,11 +297,14 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
   fUnderline = bR.ReadBoolean();
   fStrikeout = bR.ReadBoolean();
   fFontName = bR.ReadString();
-  fFontHeight = std::max(bR.ReadInt32(), kMinFontHeight);
+  // What a Single-millimetre setter keeps of the height, as the JSON reader gives it back.
+  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), kMinFontHeight);
   fFontColor = bR.ReadUInt32();
   fText = bR.ReadString();
   fTextPos = lines::StoredEnum<TQZLTextPos>(bR.ReadInt16());
+  // A text angle that is no number reads as 0, as its JSON (null) reads back.
   fAngleText = bR.ReadSingle();
+  if (!std::isfinite(fAngleText)) fAngleText = 0;
   fTextMeasure = bR.ReadBoolean();
   fDText = fText;
   if (aVersion >= kDataVersion) {

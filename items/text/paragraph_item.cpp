@@ -16,6 +16,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/units.h"
 #include "items/text/text_common.h"
 
 namespace pnd {
@@ -316,10 +317,12 @@ void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
 void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPND2DItem::ReadData(aVersion, bR, aReadType);
   // The setters' lower ends, as the JSON reader (through the setters) applies them.
-  fFontHeight = std::max(bR.ReadInt32(), 1000);
+  // Lengths as a Single-millimetre setter keeps them, as the JSON reader gives them back (the
+  // text's record reader does the same).
+  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000);
   fRadio = bR.ReadInt32();
-  fPaddingX = std::max(bR.ReadInt32(), 0);
-  fPaddingY = std::max(bR.ReadInt32(), 0);
+  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
   const float interline = bR.ReadSingle();
   if (!std::isnan(interline)) fInterline = TwoDecimalsInRange(interline, 0.2f, 4.0f);
   fBold = bR.ReadBoolean();

@@ -13,10 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,20 +50,6 @@ QRect PixelBounds(const TPNDBaseItem& aItem, double aMarginMM) {
                QPoint(static_cast<int>(std::ceil(std::max(r.Left, r.Right) * k)),
                       static_cast<int>(std::ceil(std::max(r.Top, r.Bottom) * k))))
       .adjusted(-m, -m, m, m);
-}
-
-// The document exported into a PDF through QPdfWriter: every item drawn in the export state.
-void ExportPdf(const TPNDBaseLabel& aDoc, const std::string& aPath) {
-  QPdfWriter writer(QString::fromStdString(aPath));
-  writer.setResolution(kDpi);
-  writer.setPageLayout(QPageLayout(
-      QPageSize(QSizeF(aDoc.Measure().BasePaperWidth() / 1000.0, aDoc.Measure().BasePaperHeight() / 1000.0),
-                QPageSize::Millimeter),
-      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  QPainter painter(&writer);
-  TPNDDraw drw;
-  FillDrawContext(drw, painter, TQZLDrawState::dsExport, aDoc);
-  for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
 }
 
 TEST(ProductLabelPaint, PaintedLabelMatchesItsSvgAndItsCodeDecodes) {
@@ -131,7 +114,7 @@ TEST(ProductLabelPaint, PaintedLabelMatchesItsSvgAndItsCodeDecodes) {
   for (int i = 0; i < doc.ItemsCount() && code == nullptr; ++i) code = dynamic_cast<const TPNDBarcode*>(&doc.ItemAt(i));
   ASSERT_NE(code, nullptr);
   const std::string exportPdf = stem + "-export.pdf", printPdf = stem + "-print.pdf";
-  ExportPdf(doc, exportPdf);
+  test::WriteDocumentPdf(doc, exportPdf, kDpi);
   test::PrintDocumentPdf(doc, printPdf, kDpi);
   const QImage exported = test::RasterPdf(exportPdf, 600);
   const QImage printed = test::RasterPdf(printPdf, 600);

@@ -555,6 +555,31 @@ TEST_F(BarcodeRecord, JsonKeepsTheFactorToTheLastBit) {
   }
 }
 
+// The widest bars a short code can be laid out with read back from JSON as from the record: the
+// JSON reader checked the width against the code the item had before the read (a longer one).
+TEST_F(BarcodeRecord, JsonTakesTheWidestBarsItsOwnCodeAllows) {
+  test::TBarcodeLabel doc;
+  TPNDBarcode& a = TPNDBaseItem::Create<TPNDBarcode>(doc, false);
+  a.SetCodeType(BT::btCODE128B);
+  a.SetBarCode("A");
+  float widest = a.GetBarWidth();
+  for (float w = widest; w < 1e7f; w *= 1.5f) {
+    try {
+      a.SetBarWidth(w);
+      widest = a.GetBarWidth();
+    } catch (const ERangeError&) {
+      break;
+    }
+  }
+  a.SetBarWidth(widest);
+  doc.RecalcQueued();
+  test::TBarcodeLabel other;
+  TPNDBarcode& b = TPNDBaseItem::Create<TPNDBarcode>(other, false);
+  ASSERT_NO_THROW(b.ReadJson(3200, a.WriteJson()));
+  other.RecalcQueued();
+  EXPECT_EQ(test::Record(b), test::Record(a));
+}
+
 TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {
   struct Case {
     BT type;

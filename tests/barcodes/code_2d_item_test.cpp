@@ -294,6 +294,47 @@ TEST(Code2DItem, RecordsAndJsonRoundTrip) {
   ExpectRoundTrip(doc, qr);
 }
 
+// Module sizes are written to the micrometre they are held in and read as they stand, whatever
+// ratio the item holds: two decimals turned a 0.254 mm module into 0.25 mm, and a width and height
+// that the stored ratio does not tie must not be derived from each other on reading.
+TEST(Code2DItem, JsonKeepsModuleSizesToTheMicrometre) {
+  TCodeLabel doc;
+  auto& pdf = doc.Add<TPNDPDF417>("PDF417");
+  auto& dm = doc.Add<TPNDDataMatrix>("DMatrix");
+  auto& qr = doc.Add<TPNDQRCode>("QR");
+  auto jsonCopy = [&](TPNDBase2DCode& item) -> TPNDBase2DCode& {
+    const json j = item.WriteJson();
+    if (item.ItemType() == TQZLItemType::itPDF417) return doc.LoadJson<TPNDPDF417>(j);
+    if (item.ItemType() == TQZLItemType::itDataMatrix) return doc.LoadJson<TPNDDataMatrix>(j);
+    return doc.LoadJson<TPNDQRCode>(j);
+  };
+  for (TPNDBase2DCode* item : std::initializer_list<TPNDBase2DCode*>{&pdf, &dm, &qr}) {
+    SCOPED_TRACE(static_cast<int>(item->ItemType()));
+    item->SetRatio(1.5f);
+    item->SetBarWidth(0.254f);
+    const json j = item->WriteJson();
+    EXPECT_EQ(j["BarWidth"], 0.254);
+    EXPECT_EQ(j["BarHeight"], 0.381);
+    EXPECT_EQ(Fields(Record(jsonCopy(*item))), Fields(Record(*item)));
+  }
+
+  // A record with sizes its ratio does not tie, one of them beyond what a Single millimetre holds
+  // to the micrometre: the record reader keeps what the JSON reader can give back.
+  std::string record = Record(dm);
+  const size_t height = record.size() - 36, width = record.size() - 32, factor = record.size() - 20;
+  auto put = [&](size_t at, const void* value) { record.replace(at, 4, static_cast<const char*>(value), 4); };
+  const int32_t hugeHeight = 100'000'001, oddWidth = 254;
+  const float ratio = 1.5f;
+  put(height, &hugeHeight);
+  put(width, &oddWidth);
+  put(factor, &ratio);
+  auto& loaded = doc.Load<TPNDDataMatrix>(record);
+  EXPECT_FLOAT_EQ(loaded.GetRatio(), 1.5f);
+  EXPECT_FLOAT_EQ(loaded.GetBarWidth(), 0.254f);
+  EXPECT_EQ(Fields(Record(jsonCopy(loaded))), Fields(Record(loaded)));
+  EXPECT_EQ(Fields(Record(doc.Load<TPNDDataMatrix>(Record(loaded)))), Fields(Record(loaded)));
+}
+
 TEST(Code2DItem, PastedItemsMoveOneStepAndAreSelected) {
   TCodeLabel doc;
   auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);

@@ -434,6 +434,58 @@ constexpr const char* kSampleTail3010 =
     " 2c010000 10270000 00000000 00004040 01 00 01 ffffffff 01000000"
     " a00f0000 00 ffffffff 01 00 00 00 05417269616c 000000ff 03313233 01 034c6f74 023130 00 0100";
 
+// Module and bar sizes keep the micrometre in JSON and read as stored (with the lower ends both
+// readers apply), whatever ratio the item holds and whatever the kind: two decimals turned 0.254 mm
+// into 0.25 mm, a text kept the defaults and a ratio derived one size from the other.
+TEST(PolyTextJson, SizesKeepTheMicrometreAndReadAsStored) {
+  TPolyLabel doc;
+  struct Case {
+    PT kind;
+    float ratio;
+    double width, height;
+  };
+  const Case cases[] = {{PT::poQR, 1.5f, 0.254, 0.5}, {PT::poDataMatrix, 0, 0.333, 0.25},
+                        {PT::poBarcode, 3, 0.254, 12.345}, {PT::poText, 0, 0.3, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    TPNDPolyText& p = Sample(doc);
+    p.SetPolyType(c.kind);
+    json j = p.WriteJson();
+    j["Factor"] = c.ratio;
+    j["BarWidth"] = c.width;
+    j["BarHeight"] = c.height;
+    TPNDPolyText& read = doc.LoadJson(j);
+    EXPECT_FLOAT_EQ(read.GetBarWidth(), static_cast<float>(c.width));
+    EXPECT_FLOAT_EQ(read.GetBarHeight(), static_cast<float>(c.height));
+    const json again = read.WriteJson();
+    EXPECT_EQ(again["BarWidth"], j["BarWidth"]);
+    EXPECT_EQ(again["BarHeight"], j["BarHeight"]);
+    EXPECT_EQ(Fields(Record(doc.LoadJson(again))), Fields(Record(read)));
+    EXPECT_EQ(Fields(Record(doc.Load(Record(read)))), Fields(Record(read)));
+  }
+  // Paddings and segment font heights beyond what a Single millimetre holds, or paddings below 0,
+  // read from the record as its JSON gives them back.
+  TPNDPolyText& p = Sample(doc);
+  p.SetPaddingX(1.234f);
+  p.SetPaddingY(2.345f);
+  std::string record = Record(p);
+  TBinaryWriter w;
+  w.WriteInt32(1234);
+  w.WriteInt32(2345);
+  const size_t at = record.find(w.Bytes());
+  ASSERT_NE(at, std::string::npos);
+  TBinaryWriter odd;
+  odd.WriteInt32(-5);
+  odd.WriteInt32(2'000'000'001);
+  record.replace(at, 8, odd.Bytes());
+  TPNDPolyText& fromRecord = doc.Load(record);
+  EXPECT_EQ(fromRecord.GetPaddingX(), 0.0f);
+  EXPECT_EQ(fromRecord.GetPaddingY(), 2'000'000.0f);
+  TPNDPolyText& fromJson = doc.LoadJson(fromRecord.WriteJson());
+  EXPECT_EQ(MMToBase(fromJson.GetPaddingY()), MMToBase(fromRecord.GetPaddingY()));
+  EXPECT_EQ(fromJson.GetPaddingX(), 0.0f);
+}
+
 TEST(PolyTextRecord, FixtureOfBothStreamVersions) {
   TPolyLabel doc;
   TPNDPolyText& p = Sample(doc);

@@ -278,6 +278,25 @@ TEST(ItemRecord, MalformedRecordsAreRefused) {
   }
 }
 
+// A pen width beyond what a Single millimetre holds to the micrometre reads as the JSON form gives
+// it back, and at the ends of the Integer range as much as that form holds there (the JSON reader
+// refused the Integer maximum read back as 2,147,483.75 mm).
+TEST(ItemRecord, PenWidthReadsAsItsJsonGivesItBack) {
+  struct Case { int32_t stored, kept; };
+  for (const Case& c : {Case{500, 500}, Case{2'000'000'001, 2'000'000'000}, Case{INT32_MAX, 2'147'483'500},
+                        Case{INT32_MIN, -2'147'483'500}}) {
+    SCOPED_TRACE(c.stored);
+    std::string r = HexParse(kRectangleRecord);
+    std::memcpy(r.data() + 4 + 4 + 13 + 2 + 4, &c.stored, 4);
+    auto doc = TwoLayerDoc();
+    doc->CreateElementFromStream(WithVersion(r));
+    ASSERT_EQ(doc->ItemsCount(), 1);
+    EXPECT_EQ(doc->ItemAt(0).BasePenWidth(), c.kept);
+    doc->ItemAt(0).SetPenWidth(doc->ItemAt(0).GetPenWidth());  // what the JSON reader does
+    EXPECT_EQ(doc->ItemAt(0).BasePenWidth(), c.kept);
+  }
+}
+
 TEST(ItemRecord, VariableKindTakesTheStoredCount) {
   auto doc = TwoLayerDoc();
   auto& poly = AddItem(*doc, TQZLItemType::itPolyLine);

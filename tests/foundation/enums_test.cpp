@@ -48,6 +48,11 @@ TEST(Units, ConversionsAndNames) {
   const Kept kept[] = {{1115, 1115},         {-16383999, -16383999}, {16383999, 16383999},
                        {1397245508, 1397245500}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
   for (const Kept& k : kept) EXPECT_EQ(SingleMMBase(k.base), k.kept) << k.base;
+  // The shortcut for lengths a Single holds exactly gives what the round trip gives, at its ends
+  // and across its range.
+  for (int32_t v : {16384000, 16384001, 16384002, -16384000, -16384001, 16777217, -16777217})
+    EXPECT_EQ(SingleMMBase(v), MMToBase(BaseToMM(v))) << v;
+  for (int32_t v = -16384000; v <= 16384000; v += 4099) ASSERT_EQ(SingleMMBase(v), MMToBase(BaseToMM(v))) << v;
   const auto bogus = static_cast<TQZLUnits>(42);
   EXPECT_EQ(UnitToBase(bogus, 2.0f), 2000);  // unknown units count as millimetres
   EXPECT_EQ(UnitFactor(bogus), 0);

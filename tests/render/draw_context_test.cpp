@@ -3,6 +3,7 @@
 // and on paper, the line-end markers and the small conversions, as worked examples.
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "render/draw_context.h"
@@ -118,6 +120,49 @@ TEST(DrawContextTest, FilledForEachDevice) {
   printer.setOutputFileName(QString::fromStdString(tmp + "/context-print.pdf"));
   printer.setResolution(600);
   check(printer, TQZLDrawState::dsPrint, 600);
+}
+
+// Rectangles filled as whole pixels cover exactly the pixels their path covers, whatever the
+// fractions of their edges (centres on an edge, 1/128-pixel ties, widths below a pixel), under
+// every quarter turn, and cut where they leave the device.
+TEST(DrawContextTest, FilledRectanglesCoverThePixelsOfTheirPath) {
+  std::mt19937 rng(20);
+  std::uniform_real_distribution<double> at(-30, 90), size(0, 7), unit(0, 1);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const int turns = round % 4, grid = (round / 4) % 4;
+    // Coordinates on the 1/2, 1/128 and 1/64 grids that meet the rasterizer's ties, or anywhere.
+    auto snap = [&](double v) {
+      const double steps[] = {2, 128, 64, 0};
+      return steps[grid] > 0 ? std::round(v * steps[grid]) / steps[grid] : v;
+    };
+    std::vector<QRectF> rects;
+    double x = snap(at(rng) / 4);
+    for (int i = 0; i < 1 + round % 9; ++i) {
+      const double w = snap(size(rng)), h = snap(size(rng) * 8);
+      if (unit(rng) < 0.7) rects.emplace_back(x, snap(unit(rng)), w, h);
+      x += w + snap(size(rng) / 3);
+    }
+    QTransform t;
+    t.translate(snap(at(rng)), snap(at(rng)));
+    t.rotate(-90.0 * turns);
+    QImage viaPath(64, 48, QImage::Format_ARGB32_Premultiplied), viaRects = viaPath;
+    for (QImage* image : {&viaPath, &viaRects}) {
+      image->fill(Qt::white);
+      QPainter p(image);
+      p.setTransform(t);
+      TPNDDraw drw;
+      drw.kC = &p;
+      drw.kP.color = 0xC0102030;
+      drw.kP.style = TSkPaint::TStyle::Fill;
+      drw.kP.antiAlias = false;
+      if (image == &viaPath)
+        SkDrawPath(drw, RectsPath(rects));
+      else
+        SkFillRects(drw, rects);
+    }
+    ASSERT_EQ(viaRects, viaPath);
+  }
 }
 
 TEST(PenStylesTest, ScreenDashesOfEveryLineTypeFollowTheResolution) {

@@ -2,6 +2,9 @@
 // measured widths, the display-width clip belongs to the label view only, and texts with boxes,
 // frames, paddings, radii, alignments and turns look as in the document's SVG export.
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,19 +68,21 @@ std::string Tmp(const std::string& aName) {
   return "/tmp/i20-text-" + std::to_string(getpid()) + "-" + aName;
 }
 
+// The faces whose painted and exported widths are checked against the measured ones.
+struct TWidthFace {
+  const char* family;
+  bool bold, italic;
+};
+const TWidthFace kWidthFaces[] = {{"Liberation Sans", false, false},
+                                  {"Liberation Sans", true, false},
+                                  {"Liberation Sans", false, true},
+                                  {"DejaVu Sans", true, false}};
+
 // The painted advance of a text with kerning pairs equals its measured width at every size and
 // resolution, for every face style.
 TEST(TextPainterTest, PaintedAdvanceEqualsMeasuredWidth) {
-  struct Face {
-    const char* family;
-    bool bold, italic;
-  };
-  const Face faces[] = {{"Liberation Sans", false, false},
-                        {"Liberation Sans", true, false},
-                        {"Liberation Sans", false, true},
-                        {"DejaVu Sans", true, false}};
   const std::string text = "AVATAR To Wave, 10 AV To";
-  for (const Face& f : faces) {
+  for (const TWidthFace& f : kWidthFaces) {
     for (double mm : {1.5, 4.0, 20.0}) {
       int32_t a = 0, d = 0, u = 0, lh = 0;
       double ratio = 0;
@@ -94,6 +99,56 @@ TEST(TextPainterTest, PaintedAdvanceEqualsMeasuredWidth) {
             << " dpi";
       }
     }
+  }
+}
+
+// In a PDF export the words' widths, as pdftotext -bbox reads them from the embedded fonts, equal
+// the measured widths within 0.1 %, for every face style, size and export resolution.
+TEST(TextPainterTest, PdfExportWordWidthsEqualMeasuredWidths) {
+  const double sizes[] = {1.5, 4.0, 20.0};
+  TPaintTextLabel doc;
+  doc.Measure().SetPaperSizeMM(420, 200);
+  doc.Measure().SetLabelSizeMM(420, 200);
+  // One word per text (pdftotext cuts at blanks), each with kerning pairs and its own last letter.
+  std::map<std::string, double> expected;  // word -> measured width in points
+  doc.BeginUpdate(true);
+  for (size_t f = 0; f < std::size(kWidthFaces); ++f) {
+    for (size_t z = 0; z < std::size(sizes); ++z) {
+      const std::string word = std::string("AVAToWa") + static_cast<char>('a' + f * std::size(sizes) + z);
+      TPNDText& t = doc.Text(5 + 100.0 * f, 10 + 50.0 * z, word);
+      t.SetFontName(kWidthFaces[f].family);
+      t.SetBold(kWidthFaces[f].bold);
+      t.SetItalic(kWidthFaces[f].italic);
+      t.SetFontHeight(static_cast<float>(sizes[z]));
+      int32_t a = 0, d = 0, u = 0, lh = 0;
+      double ratio = 0;
+      const TWidthFace& face = kWidthFaces[f];
+      TPNDCalc::FontSettings(face.family, static_cast<int32_t>(sizes[z] * 1000), face.bold, face.italic, a, d, u,
+                             lh, ratio);
+      expected[word] = TPNDCalc::CalcTxtSize(word) * 72.0 / 25400.0;
+    }
+  }
+  doc.EndUpdate();
+  for (int dpi : {96, 300, 600}) {
+    SCOPED_TRACE(dpi);
+    const std::string pdf = Tmp("bbox-" + std::to_string(dpi) + ".pdf");
+    test::WriteDocumentPdf(doc, pdf, dpi);
+    const std::string html = test::RunCommand("pdftotext -bbox '" + pdf + "' - 2>&1");
+    size_t found = 0;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+      const size_t open = html.find('>', at), close = html.find("</word>", at);
+      const std::string word = html.substr(open + 1, close - open - 1);
+      const auto attribute = [&](const char* name) {
+        const size_t p = html.find(std::string(name) + "=\"", at) + std::strlen(name) + 2;
+        return std::stod(html.substr(p, html.find('"', p) - p));
+      };
+      const auto it = expected.find(word);
+      if (it == expected.end()) continue;
+      ++found;
+      const double width = attribute("xMax") - attribute("xMin");
+      EXPECT_NEAR(width, it->second, it->second * 0.001) << word;
+    }
+    EXPECT_EQ(found, expected.size()) << html;
   }
 }
 

@@ -99,20 +99,22 @@ std::string PrintDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath
   return aPath;
 }
 
-QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi) {
+void WriteDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi) {
   EnsureGuiApp();
-  {
-    QPdfWriter writer(QString::fromStdString(aPath));
-    writer.setResolution(aDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(PaperMM(aDoc.Measure().BasePaperWidth()),
-                                                      PaperMM(aDoc.Measure().BasePaperHeight())),
-                                               QPageSize::Millimeter),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter(&writer);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, TQZLDrawState::dsExport, aDoc);
-    for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
-  }
+  QPdfWriter writer(QString::fromStdString(aPath));
+  writer.setResolution(aDpi);
+  writer.setPageLayout(QPageLayout(QPageSize(QSizeF(PaperMM(aDoc.Measure().BasePaperWidth()),
+                                                    PaperMM(aDoc.Measure().BasePaperHeight())),
+                                             QPageSize::Millimeter),
+                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  QPainter painter(&writer);
+  TPNDDraw drw;
+  FillDrawContext(drw, painter, TQZLDrawState::dsExport, aDoc);
+  for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+}
+
+QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi) {
+  WriteDocumentPdf(aDoc, aPath, aDpi);
   return RasterPdf(aPath, aDpi);
 }
 

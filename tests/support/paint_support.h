@@ -48,8 +48,9 @@ std::string PrintDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath
 void PrintInto(const std::string& aPath, double aWidthMM, double aHeightMM, int aDpi, const TPNDBaseLabel& aDoc,
                const std::function<void(TPNDDraw&)>& aPaint);
 
-// The document exported through QPdfWriter (an export pass over every item) and read back at aDpi;
-// the PDF is written to aPath.
+// The document exported through QPdfWriter at aDpi (an export pass over every item) into aPath.
+void WriteDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
+// The same, read back at aDpi.
 QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
 // The first page of a PDF at aDpi (pdftoppm), on white.
 QImage RasterPdf(const std::string& aPath, int aDpi);

@@ -506,6 +506,59 @@ TEST(GaugeFiles, WriteReadWriteKeepsTheBytesOfBothForms) {
   }
 }
 
+// The record reader and the JSON reader keep the same maximum and position: a stored maximum of 0
+// (no cells) stays 0 in both forms, and a position beyond the maximum becomes the maximum in both.
+TEST(GaugeFiles, RatingMaximumAndPositionReadAlikeInBothForms) {
+  auto doc = ChartDocument();
+  struct Case {
+    uint16_t maximum, position, keptMaximum, keptPosition;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {0, 3, 0, 0}, {4, 9, 4, 4}, {60, 55, 50, 50}, {7, 6, 7, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.position);
+    TPNDRank& r = Rating(*doc, 0, 0, 100000, 20000);
+    std::string rec = RecordOf(r);
+    // Position and maximum sit 14 bytes before the end: colour, flag, field, fill type follow.
+    const size_t at = rec.size() - 2 - 1 - 1 - 4 - 2 - 2;
+    rec.replace(at, 2, reinterpret_cast<const char*>(&c.position), 2);
+    rec.replace(at + 2, 2, reinterpret_cast<const char*>(&c.maximum), 2);
+    auto* fromRecord = dynamic_cast<TPNDRank*>(ReadRecord(*doc, rec));
+    ASSERT_NE(fromRecord, nullptr);
+    EXPECT_EQ(fromRecord->Maximum(), c.keptMaximum);
+    EXPECT_EQ(fromRecord->Position(), c.keptPosition);
+    json j = r.WriteJson();
+    j["Maximum"] = c.maximum;
+    j["Position"] = c.position;
+    auto* fromJson = dynamic_cast<TPNDRank*>(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j));
+    ASSERT_NE(fromJson, nullptr);
+    EXPECT_EQ(fromJson->Maximum(), c.keptMaximum);
+    EXPECT_EQ(fromJson->Position(), c.keptPosition);
+    EXPECT_EQ(WithoutInID(RecordOf(*fromJson)), WithoutInID(RecordOf(*fromRecord)));
+  }
+}
+
+// A Nutri-Score panel's stored radii survive its JSON as its record: the JSON reader limited them
+// by the panel's size as an edit does, so a panel of no size lost them.
+TEST(GaugeFiles, NutriScoreJsonKeepsStoredRadii) {
+  auto doc = ChartDocument();
+  TPNDNutriScore& n = Nutri(*doc);
+  json j = n.WriteJson();
+  j["Points"][1] = j["Points"][0];
+  j["Radio"] = 762.5;
+  j["CharRadio"] = 16.979;
+  auto* read = dynamic_cast<TPNDNutriScore*>(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j));
+  ASSERT_NE(read, nullptr);
+  EXPECT_FLOAT_EQ(read->GetRadio(), 762.5f);
+  EXPECT_FLOAT_EQ(read->InnerRadio(), 16.979f);
+  auto* again = dynamic_cast<TPNDNutriScore*>(ReadRecord(*doc, RecordOf(*read)));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(WithoutInID(RecordOf(*again)), WithoutInID(RecordOf(*read)));
+  json back = read->WriteJson();
+  back["InID"] = j["InID"];
+  EXPECT_EQ(back["Radio"], j["Radio"]);
+  EXPECT_EQ(back["CharRadio"], j["CharRadio"]);
+}
+
 TEST(GaugeFiles, HexFixtureOfTheNutriScoreTail) {
   auto doc = ChartDocument();
   TPNDNutriScore& n = Nutri(*doc);

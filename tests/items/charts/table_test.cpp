@@ -412,6 +412,61 @@ TEST(TableFiles, BinaryAndJsonRoundTripsGiveTheSameBytes) {
   EXPECT_EQ(RecordOf(*fromJson), once);
 }
 
+// A stored line spacing outside the setters' range is brought into it by the record reader as by
+// the JSON reader, so that both forms give the same cell and title.
+TEST(TableFiles, LineSpacingOutsideTheRangeReadsAlikeInBothForms) {
+  auto doc = ChartDocument();
+  TPNDTable& t = RichTable(*doc);
+  t.GetColumn(1)->ColumnRow().SetInterline(1.25f);
+  t.Title().SetInterline(1.75f);
+  const std::string record = RecordOf(t);
+  auto single = [](float v) {
+    TBinaryWriter w;
+    w.WriteSingle(v);
+    return w.Bytes();
+  };
+  struct Case { float stored, kept; };
+  for (const Case& c : {Case{0.0f, 0.2f}, Case{9.0f, 3.0f}, Case{-1.0f, 0.2f}}) {
+    SCOPED_TRACE(c.stored);
+    std::string patched = record;
+    for (float old : {1.25f, 1.75f}) {
+      const size_t at = patched.find(single(old));
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(patched.find(single(old), at + 1), std::string::npos);
+      patched.replace(at, 4, single(c.stored));
+    }
+    auto& fromRecord = static_cast<TPNDTable&>(*ReadRecord(*doc, patched));
+    EXPECT_FLOAT_EQ(fromRecord.GetColumn(1)->ColumnRow().Interline(), c.kept);
+    EXPECT_FLOAT_EQ(fromRecord.Title().Interline(), c.kept);
+    auto* fromJson = CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, fromRecord.WriteJson());
+    ASSERT_NE(fromJson, nullptr);
+    EXPECT_EQ(RecordOf(*fromJson).substr(8), RecordOf(fromRecord).substr(8));
+  }
+}
+
+// Stored paddings below 0 or beyond what a Single millimetre holds read from the record as from
+// the JSON, which takes them through the setters.
+TEST(TableFiles, PaddingsReadAlikeInBothForms) {
+  auto doc = ChartDocument();
+  TPNDTable& t = RichTable(*doc);
+  t.SetPaddingX(1.234f);
+  t.SetPaddingY(2.345f);
+  std::string record = RecordOf(t);
+  auto int32 = [](int32_t v) {
+    TBinaryWriter w;
+    w.WriteInt32(v);
+    return w.Bytes();
+  };
+  const size_t at = record.find(int32(1234) + int32(2345));
+  ASSERT_NE(at, std::string::npos);
+  record.replace(at, 8, int32(-1) + int32(2'000'000'001));
+  auto& fromRecord = static_cast<TPNDTable&>(*ReadRecord(*doc, record));
+  EXPECT_EQ(fromRecord.GetPaddingX(), 0.0f);
+  auto* fromJson = CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, fromRecord.WriteJson());
+  ASSERT_NE(fromJson, nullptr);
+  EXPECT_EQ(RecordOf(*fromJson).substr(8), RecordOf(fromRecord).substr(8));
+}
+
 TEST(TableFiles, MissingKeysReadAsDefaultsOfTheReaders) {
   auto doc = ChartDocument();
   json j = RichTable(*doc).WriteJson();

@@ -3,6 +3,7 @@
 // and its records.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,7 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
   a.SetData(TQZLFillType::ftField, "@Serial", "0.0");
   doc.EndUpdate();
   ASSERT_NE(a.GetPoint(3), TQZLPto{});
+  const float textAngle = a.AngleText();  // the reads below empty the document
   const std::string bytes = Record(a);
   TBinaryWriter head;  // the kind and the common item record, before the arrow line's own fields
   head.WriteInt32(Ord(TQZLItemType::itArrowLine));
@@ -414,6 +416,32 @@ TEST(ArrowLineTest, RecordsRoundTrip) {
     EXPECT_EQ(clamped.BaseSizeFrom(), c.storedSize);
     EXPECT_EQ(clamped.BaseSizeTo(), c.storedSize);
     EXPECT_FLOAT_EQ(clamped.GetFontHeight(), c.storedFont / 1000.0f);
+  }
+  // A font height beyond what a Single millimetre holds to the micrometre reads as its JSON gives
+  // it back, so that both forms lay the text and the break points out alike.
+  {
+    std::string patched = bytes;
+    const size_t sizes = head.Size() + 2 + 2 + 4 + 4 + 4;
+    const size_t font = sizes + 8 + 4 + 1 + static_cast<unsigned char>(patched[sizes + 12]);
+    const int32_t tall = 163'688'705;
+    std::memcpy(patched.data() + font, &tall, 4);
+    // Each read empties the document first.
+    const std::string viaRecord = Record(doc.ReadRecord(patched));
+    const nlohmann::ordered_json viaJson = doc.ItemAt(0).WriteJson();
+    EXPECT_EQ(Record(doc.ReadJsonObject(viaJson)).substr(8), viaRecord.substr(8));
+    EXPECT_EQ(viaRecord.substr(font, 4), std::string("\xFF\xB0\xC1\x09", 4));
+  }
+  // A text angle that is no number reads as 0 from the record, as its JSON (null) reads back (the
+  // seed arrow_line_text_angle_nan of the item_stream corpus holds the record that showed it).
+  for (float angle : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    std::string patched = bytes;
+    const size_t at = patched.rfind(std::string(reinterpret_cast<const char*>(&textAngle), 4));
+    ASSERT_NE(at, std::string::npos);
+    patched.replace(at, 4, reinterpret_cast<const char*>(&angle), 4);
+    auto& read = static_cast<TPNDArrowLine&>(doc.ReadRecord(patched));
+    const nlohmann::ordered_json j = read.WriteJson();
+    EXPECT_TRUE(j["TextAngle"].is_number()) << j["TextAngle"];
+    EXPECT_EQ(doc.ReadJsonObject(j).WriteJson().dump(), j.dump());
   }
 
   // A record of version 3000 ends before the binding.

@@ -373,7 +373,11 @@ TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   p.TPND2DItem::WriteData(head);
   const size_t at = head.Size();  // font height, radius, paddings, line spacing
   struct Case { int32_t fontHeight, padding; float interline; float heightMM, paddingMM, spacing; };
-  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.2f}, {-7, -1, 9.5f, 1.0f, 0.0f, 4.0f}};
+  // The last: lengths beyond what a Single millimetre holds to the micrometre read as the JSON
+  // reader gives them back (1,634,431.553 mm held as 1,634,431.5 mm).
+  const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.2f},
+                        {-7, -1, 9.5f, 1.0f, 0.0f, 4.0f},
+                        {1'634'431'553, 1'634'431'553, 1.0f, 1634431.5f, 1634431.5f, 1.0f}};
   for (const Case& c : cases) {
     std::string bytes = Record(p);
     auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
@@ -388,6 +392,9 @@ TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
     EXPECT_FLOAT_EQ(back.GetPaddingX(), c.paddingMM);
     EXPECT_FLOAT_EQ(back.GetPaddingY(), c.paddingMM);
     EXPECT_FLOAT_EQ(back.GetInterline(), c.spacing);
+    TTextLabel third;
+    TPNDParagraph& fromJson = TPNDParagraph::CreateFromJson(third, 3200, back.WriteJson());
+    EXPECT_EQ(Record(fromJson).substr(8), Record(back).substr(8));
   }
 }
 
