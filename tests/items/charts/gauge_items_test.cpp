@@ -599,7 +599,8 @@ TEST(GaugeFiles, AbsentKeysReadAsTheirDefaults) {
 TEST(GaugeFiles, RatingJsonKeepsWhatTheRecordKeeps) {
   auto doc = ChartDocument();
   struct Case { int position, maximum, readPosition, readMaximum; };
-  for (const Case& c : {Case{3, 0, 3, 0}, Case{7, 5, 7, 5}, Case{2, 70, 2, 50}, Case{0, 50, 0, 50}}) {
+  // The position is held within the maximum, as the value setter holds it.
+  for (const Case& c : {Case{3, 0, 0, 0}, Case{7, 5, 5, 5}, Case{2, 70, 2, 50}, Case{0, 50, 0, 50}}) {
     SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.maximum));
     const json stored = {{"Type", 21}, {"Position", c.position}, {"Maximum", c.maximum}};
     auto& r = dynamic_cast<TPNDRank&>(*CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, stored));
