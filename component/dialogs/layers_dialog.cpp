@@ -516,7 +516,9 @@ void TfLayers::BackMargins() {
   std::optional<std::array<float, 4>> margins;
   Guarded(Host(), [&] { margins = AskMargins(aRowSel); });
   if (!margins) return;
-  const auto [top, left, bottom, right] = *margins;
+  // In the order top, left, bottom, right (named copies: clang 14 cannot capture structured
+  // bindings in a lambda).
+  const float top = (*margins)[0], left = (*margins)[1], bottom = (*margins)[2], right = (*margins)[3];
   Guarded(Host(), [&] {
     layer->SetImgMarLeft(left);
     layer->SetImgMarRight(right);
