@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "component/dialogs/spin_edit_float.h"
@@ -43,6 +44,13 @@ QRadioButton* NamedRadio(QWidget* aParent, const char* aName) {
   auto* radio = new QRadioButton(aParent);
   radio->setObjectName(aName);
   return radio;
+}
+
+QPlainTextEdit* NamedMemo(QWidget* aParent, const char* aName) {
+  auto* memo = new QPlainTextEdit(aParent);
+  memo->setObjectName(aName);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  return memo;
 }
 
 void OkCancelButtons(QWidget* aParent, QPushButton*& aOk, QPushButton*& aCancel) {

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QPlainTextEdit;
+
 #include "component/dialogs/spin_edit_float.h"
 #include "component/host_ui.h"
 #include "foundation/paper_table.h"
@@ -37,6 +39,8 @@ QLabel* NamedLabel(QWidget* aParent, const char* aName);
 QLineEdit* NamedEdit(QWidget* aParent, const char* aName);
 QComboBox* NamedCombo(QWidget* aParent, const char* aName);
 QRadioButton* NamedRadio(QWidget* aParent, const char* aName);
+// A memo with its vertical scroll bar always shown.
+QPlainTextEdit* NamedMemo(QWidget* aParent, const char* aName);
 // The default OK button and the Cancel button of a dialog, named butOK and butCancel.
 void OkCancelButtons(QWidget* aParent, QPushButton*& aOk, QPushButton*& aCancel);
 // A row of widgets: aLeft at its start, aRight at its end.

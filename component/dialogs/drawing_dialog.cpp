@@ -60,9 +60,7 @@ TfDrawing::TfDrawing(QWidget* aParent) : QDialog(aParent) {
   edPromoter = NamedEdit(page, "edPromoter");
   edDate = NamedEdit(page, "edDate");
   edProject = NamedEdit(page, "edProject");
-  memNote = new QPlainTextEdit(page);
-  memNote->setObjectName("memNote");
-  memNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memNote = NamedMemo(page, "memNote");
   OkCancelButtons(this, butOK, butCancel);
 
   auto* grid = new QGridLayout(page);

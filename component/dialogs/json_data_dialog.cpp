@@ -27,13 +27,11 @@ TfJsonData::TfJsonData(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHo
   setObjectName("TfJsonData");
   setWindowTitle("JSON Data");
   resize(684, 501);
-  MemJson = new QPlainTextEdit(this);
-  MemJson->setObjectName("MemJson");
+  MemJson = NamedMemo(this, "MemJson");
   QFont mono("Liberation Mono", 8);
   mono.setStyleHint(QFont::Monospace);
   MemJson->setFont(mono);
   MemJson->setLineWrapMode(QPlainTextEdit::NoWrap);
-  MemJson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   butLoad = NamedButton(this, "butLoad");
   butFormat = NamedButton(this, "butFormat");
   OkCancelButtons(this, butOK, butCancel);

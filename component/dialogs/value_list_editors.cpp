@@ -242,9 +242,7 @@ TfListAsk::TfListAsk(IHostUI& aHost, QWidget* aParent) : QDialog(aParent), fHost
   butAdd = NamedButton(this, "butAdd");
   butDelete = NamedButton(this, "butDelete");
   labQuestion = NamedLabel(this, "labQuestion");
-  memQuest = new QPlainTextEdit(this);
-  memQuest->setObjectName("memQuest");
-  memQuest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memQuest = NamedMemo(this, "memQuest");
   labType = NamedLabel(this, "labType");
   cbType = NamedCombo(this, "cbType");
 
