@@ -1,5 +1,6 @@
 #include "editing/json_utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iterator>
@@ -189,8 +190,9 @@ void DropField(json& aRow, int32_t aIndex) {
   const std::string suffix = std::to_string(aIndex);
   for (auto it = aRow.begin(); it != aRow.end();) {
     const std::string& key = it.key();
-    const bool ofField = key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                         !std::isdigit(static_cast<unsigned char>(key[key.size() - suffix.size() - 1]));
+    const size_t name = key.size() - std::min(key.size(), suffix.size());
+    const bool ofField = name > 0 && key.compare(name, std::string::npos, suffix) == 0 &&
+                         !std::isdigit(static_cast<unsigned char>(key[name - 1]));
     it = ofField ? aRow.erase(it) : std::next(it);
   }
 }
@@ -542,7 +544,7 @@ json& ItemRow(json& jA, TQZLInsType aGroup, int32_t aCount, int32_t aHeight) {
   return TJSONUtils::AppendRow(jA, TJSONUtils::kItemKind, OrdItem(aGroup), aCount, aHeight);
 }
 
-int32_t Ord8(auto aValue) { return static_cast<int32_t>(aValue); }
+int32_t EnumOrd(auto aValue) { return static_cast<int32_t>(aValue); }
 
 }  // namespace
 
@@ -557,7 +559,7 @@ void TJSONUtils::AddPropBarcode(TJsonArray& jA, const std::string& aCode, const 
   code["TV1"] = S(12);
   code["Value1"] = aCode;
   json& kind = ItemRow(jA, I::iyBarcode, 2, 38);
-  ListField(kind, 1, Prop("Barcode"), 1, 1, 1, TQZListProp::lpBarcode, Ord8(aType));
+  ListField(kind, 1, Prop("Barcode"), 1, 1, 1, TQZListProp::lpBarcode, EnumOrd(aType));
   ListField(kind, 2, Prop("Field"), 2, 2, 1, TQZListProp::lpField, aField);
   json& bars = ItemRow(jA, I::iyBarcode, 2, 36);
   MMLength(bars, 1, Prop("BarWidth"), 5, 1, aBarWidth, 0.1, 100, 0.01);
@@ -568,12 +570,12 @@ void TJSONUtils::AddPropBarcode(TJsonArray& jA, const std::string& aCode, const 
   ListField(ItemRow(jA, I::iyBarcode, 1, 38), 1, Prop("FontName"), 3, 0, 0, TQZListProp::lpFont, aFont);
   json& font = ItemRow(jA, I::iyBarcode, 2, 38);
   MMLength(font, 1, Prop("FontHeight"), 1, 1, aFontHeight, 1, 300);
-  ListField(font, 2, Prop("Angle"), 8, 2, 1, TQZListProp::lpAngle, Ord8(aAngle));
+  ListField(font, 2, Prop("Angle"), 8, 2, 1, TQZListProp::lpAngle, EnumOrd(aAngle));
   NumberField(ItemRow(jA, I::iyBarcode, 1, 36), 1, Prop("Factor"), 9, 3, aFactor, "0.00", "0.00", 0.01, 6, 0.01);
   json& align = ItemRow(jA, I::iyBarcode, 1, 26);
   Field(align, 1, P::ipAlignHorz, Prop("Align"), 1, 0);
   Place(align, 1, -1, S(1), 0);
-  align["Value1"] = Ord8(aHorz);
+  align["Value1"] = EnumOrd(aHorz);
 }
 
 void TJSONUtils::AddPropPDF417(TJsonArray& jA, const std::string& aValue, int16_t, int16_t, bool, float aBarWidth,
@@ -600,9 +602,9 @@ void TJSONUtils::AddPropImage(TJsonArray& jA, const std::string& aFile, const st
   BoolField(flags, 2, Prop("Embeded"), 2, 2, aEmbed);
   json& data = ItemRow(jA, I::iyImage, 2, 38);
   ListField(data, 1, Prop("Field"), 3, 1, 1, TQZListProp::lpFieldImg, aField);
-  ListField(data, 2, Prop("Filter"), 4, 2, 1, TQZListProp::lpFilterImg, Ord8(aFilter));
+  ListField(data, 2, Prop("Filter"), 4, 2, 1, TQZListProp::lpFilterImg, EnumOrd(aFilter));
   json& frame = ItemRow(jA, I::iyImage, 3, 38);
-  ListField(frame, 1, Prop("Frame"), 5, 3, 1, TQZListProp::lpFrame, Ord8(aFrame));
+  ListField(frame, 1, Prop("Frame"), 5, 3, 1, TQZListProp::lpFrame, EnumOrd(aFrame));
   MMLength(frame, 2, Prop("Radio"), 6, 4, aRadio, 10, 300, 0.1);
   MMLength(frame, 3, Prop("Padding"), 7, 5, aPadd, 10, 300, 0.2);
 }
@@ -611,8 +613,8 @@ void TJSONUtils::AddPropLink(TJsonArray& jA, TQZLTermType aFrom, TQZLTermType aT
                              TAlphaColor aColTo, int32_t aPosFrom, int32_t aPosTo, int32_t aPosColFrom,
                              int32_t aPosColTo) {
   json& ends = ItemRow(jA, TQZLInsType::iyLink, 2, 38);
-  ListField(ends, 1, Prop("Source"), aPosFrom, 1, 1, TQZListProp::lpTerm, Ord8(aFrom));
-  ListField(ends, 2, Prop("Dest"), aPosTo, 2, 1, TQZListProp::lpTerm, Ord8(aTo));
+  ListField(ends, 1, Prop("Source"), aPosFrom, 1, 1, TQZListProp::lpTerm, EnumOrd(aFrom));
+  ListField(ends, 2, Prop("Dest"), aPosTo, 2, 1, TQZListProp::lpTerm, EnumOrd(aTo));
   json& colours = ItemRow(jA, TQZLInsType::iyLink, 2, 36);
   ColorField(colours, 1, Prop("FromColor"), aPosColFrom, 1, aColFrom);
   ColorField(colours, 2, Prop("ToColor"), aPosColTo, 2, aColTo);
@@ -625,7 +627,7 @@ void TJSONUtils::AddPropTable(TJsonArray& jA, const std::string& aDetail, TPNDGr
   ListField(data, 1, Prop("Data"), 1, 1, 1, TQZListProp::lpDetail, aDetail);
   Uncaptioned(data, 2, P::ipTable, Prop("Table"), 2, 2, S(8), std::string());
   json& grid = ItemRow(jA, I::iyTable, 2, 38);
-  ListField(grid, 1, Prop("GridType"), 5, 1, 1, TQZListProp::lpGridType, Ord8(aGridType));
+  ListField(grid, 1, Prop("GridType"), 5, 1, 1, TQZListProp::lpGridType, EnumOrd(aGridType));
   BoolField(grid, 2, Prop("FixedSize"), 6, 2, aFixed);
   json& lines = ItemRow(jA, I::iyTable, 2, 36);
   MMLength(lines, 1, Prop("GridWidth"), 3, 1, aGridWidth, 0.1, 5);
@@ -658,8 +660,8 @@ void TJSONUtils::AddPropPolyText(TJsonArray& jA, const std::string& aData, TQZLP
   ListField(data, 1, Prop("Data"), 1, 1, 1, TQZListProp::lpMasterDetail, aData);
   Uncaptioned(data, 2, P::ipPolyText, std::string(), 2, 2, S(4), std::string());
   json& kind = ItemRow(jA, I::iyPolyText, 2, 38);
-  ListField(kind, 1, Prop("PolyType"), 10, 1, 1, TQZListProp::lpPolyText, Ord8(aPoly));
-  ListField(kind, 2, Prop("Barcode"), 2, 2, 1, TQZListProp::lpBarcode, Ord8(aType));
+  ListField(kind, 1, Prop("PolyType"), 10, 1, 1, TQZListProp::lpPolyText, EnumOrd(aPoly));
+  ListField(kind, 2, Prop("Barcode"), 2, 2, 1, TQZListProp::lpBarcode, EnumOrd(aType));
   json& bars = ItemRow(jA, I::iyPolyText, 2, 36);
   MMLength(bars, 1, Prop("BarWidth"), 5, 1, aBarWidth, 0.1, 100, 0.01);
   // A QR code's modules are small squares: a finer step than for the bars of a barcode.
@@ -669,7 +671,7 @@ void TJSONUtils::AddPropPolyText(TJsonArray& jA, const std::string& aData, TQZLP
   BoolField(flags, 2, Prop("Checksum"), 2, 2, aCheckSum);
   json& factor = ItemRow(jA, I::iyPolyText, 2, 38);
   NumberField(factor, 1, Prop("Factor"), 9, 1, aFactor, "0.00", "0.00", 0.01, 6, 0.01);
-  ListField(factor, 2, Prop("Angle"), 8, 2, 1, TQZListProp::lpAngle, Ord8(aAngle));
+  ListField(factor, 2, Prop("Angle"), 8, 2, 1, TQZListProp::lpAngle, EnumOrd(aAngle));
 }
 
 void TJSONUtils::AddPropRank(TJsonArray& jA, TAlphaColor aColor, bool aDrawEmpty, int32_t aMax, int32_t aPos,
@@ -686,9 +688,9 @@ void TJSONUtils::AddPropRank(TJsonArray& jA, TAlphaColor aColor, bool aDrawEmpty
   json& values = ItemRow(jA, I::iyRank, 3, 38);
   IntField(values, 1, Prop("Maximum"), 4, 3, aMax, 1, 50);
   IntField(values, 2, Prop("Value"), 5, 4, aPos, 0, 20);
-  ListField(values, 3, Prop("RankPos"), 8, 5, 0, TQZListProp::lpRankPos, Ord8(aRankPos));
+  ListField(values, 3, Prop("RankPos"), 8, 5, 0, TQZListProp::lpRankPos, EnumOrd(aRankPos));
   json& kind = ItemRow(jA, I::iyRank, 2, 38);
-  ListField(kind, 1, Prop("RankType"), 6, 1, 1, TQZListProp::lpRank, Ord8(aRank));
+  ListField(kind, 1, Prop("RankType"), 6, 1, 1, TQZListProp::lpRank, EnumOrd(aRank));
   ListField(kind, 2, Prop("Field"), 7, 2, 1, TQZListProp::lpFieldInt, aField);
   if (border < 0) return;
   // The gap takes the third place whatever held it (a line type or a radius): the old field's
@@ -708,7 +710,7 @@ void TJSONUtils::AddPropLevel(TJsonArray& jA, TAlphaColor aColor, float aAngleGa
   json& values = ItemRow(jA, TQZLInsType::iyLevel, 3, 38);
   PlainNumber(values, 1, Prop("Maximum"), 4, 3, aMax, 0, 1000, 1);
   PlainNumber(values, 2, Prop("Value"), 5, 4, aValue, 0, 1000, 1);
-  ListField(values, 3, Prop("LevelType"), 6, 5, 1, TQZListProp::lpLevel, Ord8(aType));
+  ListField(values, 3, Prop("LevelType"), 6, 5, 1, TQZListProp::lpLevel, EnumOrd(aType));
 }
 
 void TJSONUtils::AddPropNutri(TJsonArray& jA, const std::string& aTitle, float aMargin, float aGap, float aGapValue,
@@ -738,7 +740,7 @@ void TJSONUtils::AddPropNutri(TJsonArray& jA, const std::string& aTitle, float a
 
 void TJSONUtils::AddPropArrowLine(TJsonArray& jA, TQZLTextPos aType, const std::string& aText, bool aTextMeasure) {
   json& pos = ItemRow(jA, TQZLInsType::iyArrowLine, 2, 36);
-  ListField(pos, 1, Prop("TextPos"), 1, 1, 1, TQZListProp::lpTextPos, Ord8(aType));
+  ListField(pos, 1, Prop("TextPos"), 1, 1, 1, TQZListProp::lpTextPos, EnumOrd(aType));
   BoolField(pos, 2, Prop("TextMeasure"), 1, 2, aTextMeasure);
   TextField(ItemRow(jA, TQZLInsType::iyArrowLine, 1, 38), 1, Prop("Text"), 1, 0, aText, 0, S(14));
 }
@@ -787,7 +789,7 @@ void TJSONUtils::AddPropColsPackage(TJsonArray& jA, TAlphaColor aFont, TAlphaCol
   ColorField(colours, 1, Prop("FontColor"), 1, 1, aFont);
   ColorField(colours, 2, Prop("SizeColor"), 2, 2, aBox);
   json& style = ItemRow(jA, TQZLInsType::iyPackage, 2, 36);
-  ListField(style, 1, Prop("Style"), 1, 1, S(1), TQZListProp::lpBoxStyle, Ord8(aStyle));
+  ListField(style, 1, Prop("Style"), 1, 1, S(1), TQZListProp::lpBoxStyle, EnumOrd(aStyle));
   TextField(style, 2, Prop("Format"), 4, 2, aFormat, S(1), S(12));
 }
 

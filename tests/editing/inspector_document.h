@@ -34,6 +34,19 @@ namespace pnd::test {
 
 inline int64_t InspectorMM(double v) { return static_cast<int64_t>(v * 1000); }
 
+// What a full inspector asks for: every common group, and every item-specific group.
+inline TQZLInpectorBaseTypes EveryCommonGroup() {
+  TQZLInpectorBaseTypes s;
+  for (int i = 0; i < EnumCount<TQZLInsTypeBase>(); ++i) s.Include(static_cast<TQZLInsTypeBase>(i));
+  return s;
+}
+
+inline TQZLInpectorTypes EveryItemGroup() {
+  TQZLInpectorTypes s;
+  for (int i = 0; i < EnumCount<TQZLInsType>(); ++i) s.Include(static_cast<TQZLInsType>(i));
+  return s;
+}
+
 // What every item shares, through the facets it has: distinct values, none a default.
 inline void SetCommonProperties(TPNDBaseItem& aItem, TPNDLayer& aLayer, int aIndex) {
   aItem.SetLayer(&aLayer);

@@ -38,10 +38,8 @@ const std::string kOwnDocument = kData + "/inspector_kinds_own.json";
 
 // Every common group and the line type; with aEveryGroup every item-specific group as well.
 void Request(TQZLInpectorBaseTypes& aBase, TQZLInpectorTypes& aProps, bool aEveryGroup) {
-  for (int i = 0; i < EnumCount<TQZLInsTypeBase>(); ++i) aBase.Include(static_cast<TQZLInsTypeBase>(i));
-  aProps = TQZLInpectorTypes{TQZLInsType::iyLine};
-  if (aEveryGroup)
-    for (int i = 0; i < EnumCount<TQZLInsType>(); ++i) aProps.Include(static_cast<TQZLInsType>(i));
+  aBase = test::EveryCommonGroup();
+  aProps = aEveryGroup ? test::EveryItemGroup() : TQZLInpectorTypes{TQZLInsType::iyLine};
 }
 
 // Each item described alone, keyed by its kind's name in type-code order.

@@ -28,17 +28,7 @@ using BT = TQZLInpectorBaseTypes;
 using PT = TQZLInpectorTypes;
 using test::RowsAreSound;
 
-BT EveryBase() {
-  BT s;
-  for (int i = 0; i < EnumCount<TQZLInsTypeBase>(); ++i) s.Include(static_cast<TQZLInsTypeBase>(i));
-  return s;
-}
-
-PT EveryItemGroup() {
-  PT s;
-  for (int i = 0; i < EnumCount<TQZLInsType>(); ++i) s.Include(static_cast<TQZLInsType>(i));
-  return s;
-}
+using test::EveryItemGroup;
 
 // The (editor kind, position) of every field of the rows of group aType of kind aKind.
 std::set<std::pair<int, int>> Fields(const json& jA, int aKind, int aType) {
@@ -169,7 +159,8 @@ TEST_F(ItemRows, RatingGapTakesTheBorderRowsThirdField) {
     EXPECT_EQ(row["X3"], 40.0);
     EXPECT_FALSE(row.contains("List3"));
     // The first two fields are the border's own, untouched.
-    for (const char* key : {"Prop1", "Value1", "C1", "Prop2", "Value2", "C2"}) EXPECT_EQ(row[key], before[1][key]) << key;
+    for (const char* key : {"Prop1", "Value1", "C1", "Prop2", "Value2", "C2"})
+      EXPECT_EQ(row[key], before[1][key]) << key;
   }
 }
 
@@ -204,7 +195,7 @@ TEST_F(EveryKind, OwnGroupsAreAppendedOnce) {
   for (int i = 0; i < doc->ItemsCount(); ++i) {
     TPNDBaseItem& item = doc->ItemAt(i);
     SCOPED_TRACE(ItemTypeName(item.ItemType()));
-    BT base = EveryBase();
+    BT base = test::EveryCommonGroup();
     PT props = EveryItemGroup();
     item.CheckProp(base, props);
     doc->ClearSelection(false);
@@ -234,7 +225,7 @@ TEST_F(EveryKind, TwoSectorsShareOneSectorRow) {
   ASSERT_NE(first, nullptr);
   TPNDBaseItem* second = TPNDFactory::AddBaseSector(*doc, 70000, 30000, 9000, 45, 200);
   doc->ClearSelection(false);
-  BT base = EveryBase();
+  BT base = test::EveryCommonGroup();
   PT props = EveryItemGroup();
   for (TPNDBaseItem* item : {first, second}) {
     doc->AddToSelection(item, false);
@@ -261,7 +252,7 @@ TEST_F(EveryKind, DocumentUnitLengthsShowMillimetresInAnyUnit) {
       if (item.ItemType() != aKind) continue;
       doc->ClearSelection(false);
       doc->AddToSelection(&item, false);
-      BT base = EveryBase();
+      BT base = test::EveryCommonGroup();
       PT props = EveryItemGroup();
       item.CheckProp(base, props);
       json jA = json::array();
