@@ -5,9 +5,13 @@
 
 #include "barcodes/barcode_item.h"
 #include "barcodes/code_2d_item.h"
+#include "barcodes/datamatrix_item.h"
+#include "barcodes/pdf417_item.h"
 #include "barcodes/poly_text_item.h"
+#include "barcodes/qr_code_item.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -25,6 +29,18 @@ void BackBarcode(TItemInspector& aInspector, const TPND2DItem& aCode) {
     TJSONUtils::AddPropBackBarcode(aInspector.Rows(), aCode.GetColor(), aCode.GetBackColor(), aCode.GetFilled());
 }
 
+// The code memo and the module sizes of a two-dimensional code, each kind at its own positions.
+void CodeRows(const TPNDBase2DCode& aCode, json& jA) {
+  const std::string code = aCode.CodeText();
+  const float width = aCode.GetBarWidth(), height = aCode.GetBarHeight(), factor = aCode.GetRatio();
+  if (const auto* pdf = dynamic_cast<const TPNDBasePDF417*>(&aCode))
+    TJSONUtils::AddPropPDF417(jA, code, pdf->RowCount(), pdf->ColCount(), pdf->Truncated(), width, height, factor);
+  else if (dynamic_cast<const TPNDBaseDataMatrix*>(&aCode) != nullptr)
+    TJSONUtils::AddPropDataMatrix(jA, code, width, height, factor);
+  else if (dynamic_cast<const TPNDBaseQRCode*>(&aCode) != nullptr)
+    TJSONUtils::AddPropQRCode(jA, code, width, height, factor);
+}
+
 }  // namespace
 
 void TPNDBaseBarcode::CheckProp(BT& aPropsBase, PT& aProps) const {
@@ -37,7 +53,11 @@ void TPNDBaseBarcode::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   BackBarcode(in, *this);
   in.Padding(*this);
-  // iyBarcode: the symbology, code and bars.
+  // The code is kept in Windows-1252; the row carries UTF-8.
+  if (in.Wants(TQZLInsType::iyBarcode))
+    TJSONUtils::AddPropBarcode(jA, Win1252ToUtf8(GetBarCode()), FillName(), GetFontName(), GetCodeType(),
+                               GetBarWidth(), GetBarHeight(), GetFontHeight(), GetBarWidthFactor(), GetShowNumber(),
+                               Checksum(), GetAngle(), GetHorzAlign());
 }
 
 void TPNDBase2DCode::CheckProp(BT& aPropsBase, PT& aProps) const {
@@ -64,7 +84,7 @@ void TPNDBase2DCode::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   } else if (dataMissing || angleMissing) {
     TJSONUtils::AddPropAngleData(jA, GetAngle(), SymFillName(), angleMissing, dataMissing);
   }
-  // iyBarcode: the code memo and the module sizes.
+  if (in.Wants(TQZLInsType::iyBarcode)) CodeRows(*this, jA);
 }
 
 void TPNDBasePoly::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
@@ -74,7 +94,9 @@ void TPNDBasePoly::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   in.BorderRadio(BaseToMM(GetBaseRadio()), true);
   in.Back(*this, 2);
   in.Padding(*this);
-  // iyPolyText: the segments.
+  if (in.Wants(TQZLInsType::iyPolyText))
+    TJSONUtils::AddPropPolyText(jA, GetData(), PolyType(), GetCodeType(), GetBarWidth(), GetBarHeight(),
+                                GetBarWidthFactor(), GetShowNumber(), Checksum(), GetAngle());
   in.AlignHV(*this);
 }
 

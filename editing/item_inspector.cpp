@@ -103,6 +103,12 @@ void TItemInspector::Size(const IQZLSTerm& aTerm) {
   if (Wants(B::iySize)) TJ::AddPropSize(*fRows, aTerm.GetSizeFrom(), aTerm.GetSizeTo(), 1, 2);
 }
 
+void TItemInspector::LineEnds(const IQZLSTerm& aTerm) {
+  if (!Wants(TQZLInsType::iyLink)) return;
+  TJ::AddPropLink(*fRows, aTerm.GetFromType(), aTerm.GetToType(), aTerm.GetFromColor(), aTerm.GetToColor(), 3, 4, 3,
+                  4);
+}
+
 void TItemInspector::WidthHeight(const IQZLWidthHeight& aSize) {
   if (!Wants(B::iyWidthHeight)) return;
   TJ::AddPropWidthHeight(*fRows, aSize.GetWidth(), aSize.GetHeight(), DrawScale(), 0, 0, LabelWidth(true),

@@ -74,6 +74,8 @@ class TItemInspector {
   void Data(const IQZLData& aData, TQZListProp aList);
   // iySize: the start and end marker sizes.
   void Size(const IQZLSTerm& aTerm);
+  // iyLink of the open lines: the start and end markers and their colours at positions 3 and 4.
+  void LineEnds(const IQZLSTerm& aTerm);
   void WidthHeight(const IQZLWidthHeight& aSize);
   void Center(const IQZLCenter& aCenter);
   void Memo(const std::string& aTitle, const std::string& aValue, int32_t aPos);

@@ -11,7 +11,7 @@
 // The builders raise nothing of their own. An array that is not a JSON array, or a row lookup
 // that meets an element that is not an object, raises EJsonCastError; a "Kind", "Type" or "N" of
 // the wrong JSON kind raises EConvertError. The builders that look up before they write
-// (AddPropLine, AddPropRadio, AddPropPoint) leave the array unchanged when they fail.
+// (AddPropLine, AddPropRadio, AddPropPoint, AddPropRank) leave the array unchanged when they fail.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +87,66 @@ class TJSONUtils {
   static void AddPropWidthHeight(TJsonArray& jA, float aWidth, float aHeight, int64_t aDrawS, int64_t aMinX,
                                  int64_t aMinY, int64_t aMaxX, int64_t aMaxY, TQZLUnits aUnits);
   static void AddPropBackBarcode(TJsonArray& jA, TAlphaColor aColor, TAlphaColor aBackColor, bool aFill);
+
+  // ---- Builders of the item-specific row groups ----
+  // Every one appends its rows without a look at the array: the caller appends a group only while
+  // the array holds no row of it.
+  // The linear barcode's eight rows; aCode as UTF-8.
+  static void AddPropBarcode(TJsonArray& jA, const std::string& aCode, const std::string& aField,
+                             const std::string& aFont, TQZLBarType aType, float aBarWidth, float aBarHeight,
+                             float aFontHeight, float aFactor, bool aShowNumber, bool aCheckSum, TQZLAngle aAngle,
+                             TQZLHorzAlign aHorz);
+  // The two-dimensional codes: the code memo and the module sizes, at positions of their own so
+  // that the four code kinds share one group. The PDF417's rows, columns and truncation are not
+  // shown.
+  static void AddPropPDF417(TJsonArray& jA, const std::string& aValue, int16_t aRows, int16_t aCols, bool aTruncated,
+                            float aBarWidth, float aBarHeight, float aFactor);
+  static void AddPropDataMatrix(TJsonArray& jA, const std::string& aValue, float aBarWidth, float aBarHeight,
+                                float aFactor);
+  static void AddPropQRCode(TJsonArray& jA, const std::string& aValue, float aBarWidth, float aBarHeight,
+                            float aFactor);
+  // The picture: file, flags, data field, filter, frame; radius and padding in millimetres.
+  static void AddPropImage(TJsonArray& jA, const std::string& aFile, const std::string& aField, bool aAspect,
+                           bool aEmbed, TQZLImgFilter aFilter, TQZLFrame aFrame, float aRadio, float aPadd);
+  // The start and end markers with their colours.
+  static void AddPropLink(TJsonArray& jA, TQZLTermType aFrom, TQZLTermType aTo, TAlphaColor aColFrom,
+                          TAlphaColor aColTo, int32_t aPosFrom, int32_t aPosTo, int32_t aPosColFrom,
+                          int32_t aPosColTo);
+  // The table's own three rows; AddPropTableTitle follows with its title's five.
+  static void AddPropTable(TJsonArray& jA, const std::string& aDetail, TPNDGrid aGridType, bool aFixed,
+                           float aGridWidth, TAlphaColor aColor);
+  static void AddPropTableTitle(TJsonArray& jA, const std::string& aText, const std::string& aFont, bool aShow,
+                                bool aFill, bool aBold, bool aItalic, bool aUnderline, TAlphaColor aFontColor,
+                                TAlphaColor aBackColor, float aHeight, float aFontHeight);
+  static void AddPropPolyText(TJsonArray& jA, const std::string& aData, TQZLPolyType aPoly, TQZLBarType aType,
+                              float aBarWidth, float aBarHeight, float aFactor, bool aShowNumber, bool aCheckSum,
+                              TQZLAngle aAngle);
+  // The rating's three rows; with aBorder the gap becomes the border row's third field, over any
+  // third field it had. The border row is looked up first, so a failing lookup leaves the array
+  // unchanged.
+  static void AddPropRank(TJsonArray& jA, TAlphaColor aColor, bool aDrawEmpty, int32_t aMax, int32_t aPos,
+                          TQZLRankType aRank, TQZLRankPos aRankPos, const std::string& aField, bool aBorder,
+                          float aGap);
+  static void AddPropLevel(TJsonArray& jA, TAlphaColor aColor, float aAngleGap, float aMax, float aValue,
+                           TQZLLevelType aType);
+  static void AddPropNutri(TJsonArray& jA, const std::string& aTitle, float aMargin, float aGap, float aGapValue,
+                           float aInnerRadio, TAlphaColor aValueCol, TAlphaColor aTitleColor, TAlphaColor aCharColor,
+                           TAlphaColor aAColor, TAlphaColor aBColor, TAlphaColor aCColor, TAlphaColor aDColor,
+                           TAlphaColor aEColor, bool aShowTitle, bool aBlackWhite);
+  static void AddPropArrowLine(TJsonArray& jA, TQZLTextPos aType, const std::string& aText, bool aTextMeasure);
+  // The angle in degrees and the scale; the fields keep positions 1 and 2 whatever is passed.
+  static void AddPropSymbol(TJsonArray& jA, float aAngle, float aScale, int32_t aPosFrom, int32_t aPosTo);
+  static void AddPropSector(TJsonArray& jA, float aStart, float aSweep);
+  static void AddPropDim(TJsonArray& jA, const std::string& aText, bool aTextMeasure);
+  // The 0-based index of the dimension's style in the document's list.
+  static void AddPropDimStyle(TJsonArray& jA, int32_t aIdx);
+  // The packaging item's five rows, called together in this order.
+  static void AddPropSizePackage(TJsonArray& jA, float aWidth, float aLength, float aHeight,
+                                 const std::string& aNameWidth, const std::string& aNameLength,
+                                 const std::string& aNameHeight);
+  static void AddPropColsPackage(TJsonArray& jA, TAlphaColor aFont, TAlphaColor aBox, TQZLPackageStyle aStyle,
+                                 const std::string& aFormat);
+  static void AddPropFontsPackage(TJsonArray& jA, float aFontSize, float aFontBox);
 
   // ---- Row lookups ----
   // Whether no row has this "Kind" and "Type" (a missing key reads 0).

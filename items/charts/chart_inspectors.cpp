@@ -29,7 +29,8 @@ void TPNDBaseLevel::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   in.Font(*this, 0, 0, 6);
   if (in.Wants(B::iyAngle)) TJSONUtils::AddPropAngle(jA, GetAngle(), GetText(), true, false, TQZLNutriType::ntStyle1);
   in.Data(*this, TQZListProp::lpFieldNum);
-  // iyLevel: the gauge's kind, colours and values.
+  if (in.Wants(TQZLInsType::iyLevel))
+    TJSONUtils::AddPropLevel(jA, GetValueColor(), AngleGap(), Maximum(), Value(), LevelType());
 }
 
 void TPNDBaseFlow::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
@@ -44,8 +45,10 @@ void TPNDBaseFlow::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
 
 void TPNDBaseLink::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPNDBaseItem::JsonInspector(aPropsBase, aProps, jA);
-  // iyLink: the connector's ends and route.
-  TItemInspector(*this, aPropsBase, aProps, jA).LineType(*this);
+  TItemInspector in(*this, aPropsBase, aProps, jA);
+  if (in.Wants(TQZLInsType::iyLink))
+    TJSONUtils::AddPropLink(jA, GetFromType(), GetToType(), GetFromColor(), GetToColor(), 1, 2, 1, 2);
+  in.LineType(*this);
 }
 
 void TPNDBaseTable::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
@@ -53,7 +56,14 @@ void TPNDBaseTable::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.WidthHeight(*this);
   in.Padding(*this);
-  // iyTable: the table's rows, then its title's.
+  if (in.Wants(TQZLInsType::iyTable)) {
+    TJSONUtils::AddPropTable(jA, Detail(), GridType(), FixedSize(), GridWidth(), GridColor());
+    // The title's height is kept in the document's unit; its field shows millimetres.
+    const TPNDBaseTitle& title = Title();
+    TJSONUtils::AddPropTableTitle(jA, title.Text(), title.FontName(), title.Visible(), title.FillBackground(),
+                                  title.Bold(), title.Italic(), title.Underline(), title.FontColor(),
+                                  title.BackColor(), BaseToMM(title.BaseHeight()), title.FontHeight());
+  }
   in.AlignHV(*this);  // the title's alignments
 }
 
@@ -61,7 +71,9 @@ void TPNDBaseRank::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPND2DItem::JsonInspector(aPropsBase, aProps, jA);
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.WidthHeight(*this);
-  // iyRank, with the gap in the border row.
+  if (in.Wants(TQZLInsType::iyRank))
+    TJSONUtils::AddPropRank(jA, EmptyColor(), DrawEmpty(), Maximum(), Position(), RankType(), RankPos(), FillName(),
+                            in.Requested(B::iyBorder), Gap());
 }
 
 void TPNDBaseNutri::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
@@ -69,7 +81,11 @@ void TPNDBaseNutri::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.WidthHeight(*this);
   in.BorderRadio(BaseToMM(GetBaseRadio()), true);
-  // iyNutriScore: the title, colours, margins and gaps.
+  // The inner radius is kept in the document's unit; its field shows millimetres.
+  if (in.Wants(TQZLInsType::iyNutriScore))
+    TJSONUtils::AddPropNutri(jA, Title(), Margin(), Gap(), GapValue(), GetInnerRadioMM(), ValueColor(), TitleColor(),
+                             CharColor(), LetterColor(0), LetterColor(1), LetterColor(2), LetterColor(3),
+                             LetterColor(4), ShowTitle(), BlackWhite());
   if (in.Wants(B::iyData)) TJSONUtils::AddPropDataNutri(jA, SymFillName(), 1, 2, ValChar());
   if (in.Wants(B::iyAngle)) TJSONUtils::AddPropAngle(jA, GetAngle(), std::string(), false, true, NutriType());
 }
@@ -80,7 +96,12 @@ void TPNDBasePackage::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   in.LineType(*this);
   in.WidthHeight(*this);
   in.Radio(GetRadio());
-  // iyPackage: the sizes, colours and fonts.
+  if (in.Wants(TQZLInsType::iyPackage)) {
+    TJSONUtils::AddPropSizePackage(jA, SizeWidth(), SizeLength(), SizeHeight(), NameWidth(), NameLength(),
+                                   NameHeight());
+    TJSONUtils::AddPropColsPackage(jA, GetFontColor(), BoxColor(), Style(), GetFormat());
+    TJSONUtils::AddPropFontsPackage(jA, GetFontHeightSize(), GetFontHeightBox());
+  }
   if (in.Wants(B::iyData)) TJSONUtils::AddPropDataPackage(jA, SymFillName(), Data(), TQZListProp::lpField, 14, 1);
 }
 

@@ -74,6 +74,7 @@ class TPNDBaseDim : public TPNDBaseItem, public IQZLDimension {
   void Recalc(uint16_t aReason) override;
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
   void Move(float ax, float ay, TQZLMoveOpt moveOP) override;
 
  protected:

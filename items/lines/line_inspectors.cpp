@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "editing/item_inspector.h"
+#include "document/base_label.h"
 #include "editing/json_utils.h"
 #include "foundation/units.h"
 #include "items/lines/arc.h"
 #include "items/lines/arrow_line.h"
 #include "items/lines/bezier.h"
+#include "items/lines/dimension.h"
 #include "items/lines/image_item.h"
 #include "items/lines/line.h"
 #include "items/lines/polygon.h"
@@ -30,7 +32,7 @@ void TPNDBasePolyLine::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPNDBaseItem::JsonInspector(aPropsBase, aProps, jA);
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.LineType(*this);
-  // iyLink: the line ends.
+  in.LineEnds(*this);
   in.Size(*this);
   in.EditedPoint(true);
 }
@@ -39,7 +41,7 @@ void TPNDBaseArc::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPNDBaseItem::JsonInspector(aPropsBase, aProps, jA);
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.LineType(*this);
-  // iyLink: the line ends.
+  in.LineEnds(*this);
   in.Size(*this);
 }
 
@@ -48,10 +50,17 @@ void TPNDBaseArrowLine::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.LineType(*this);
   in.Font(*this, 0, 0, 6);
-  // iyLink: the line ends.
+  in.LineEnds(*this);
   in.Size(*this);
-  // iyArrowLine: the text and its placement.
+  if (in.Wants(TQZLInsType::iyArrowLine)) TJSONUtils::AddPropArrowLine(jA, GetTextPos(), GetText(), GetTextMeasure());
   in.Data(*this, TQZListProp::lpField);
+}
+
+void TPNDBaseDim::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
+  TPNDBaseItem::JsonInspector(aPropsBase, aProps, jA);
+  TItemInspector in(*this, aPropsBase, aProps, jA);
+  if (in.Wants(TQZLInsType::iyDimStyle)) TJSONUtils::AddPropDimStyle(jA, QZLab().DimIdx(&DimStyle()));
+  if (in.Wants(TQZLInsType::iyDim)) TJSONUtils::AddPropDim(jA, GetText(), GetTextMeasure());
 }
 
 void TPNDBaseRectangle::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
@@ -73,7 +82,7 @@ void TPNDBaseBezier::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPND2DItem::JsonInspector(aPropsBase, aProps, jA);
   TItemInspector in(*this, aPropsBase, aProps, jA);
   in.LineType(*this);
-  // iyLink: the line ends.
+  in.LineEnds(*this);
   in.Size(*this);
   in.EditedPoint(true);
 }
@@ -109,13 +118,16 @@ void TPNDBaseSector::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
     else
       in.BorderRadio(GetRadio(), false);
   }
-  // iySector: the start and sweep angles.
+  if (in.Wants(TQZLInsType::iySector)) TJSONUtils::AddPropSector(jA, GetStartAngle(), GetSweepAngle());
 }
 
 void TPNDBaseImage::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TPND2DItem::JsonInspector(aPropsBase, aProps, jA);
   TItemInspector in(*this, aPropsBase, aProps, jA);
-  // iyImage: the picture, its look and its frame.
+  // The frame's radius and padding are kept in the document's unit; the fields show millimetres.
+  if (in.Wants(TQZLInsType::iyImage))
+    TJSONUtils::AddPropImage(jA, GetFileName(), FillName(), GetAspectRatio(), GetEmbeded(), GetFilter(), GetFrame(),
+                             BaseToMM(BaseRadio()), BaseToMM(BasePadding()));
   in.WidthHeight(*this);
   in.Angle(GetAngle());
 }

@@ -69,6 +69,7 @@ class TPNDBaseSymbol : public TPNDBaseItem, public IQZLLink {
   void CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) const override;
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
+  void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 
   // IQZLLink: link point i of the definition is offered at position 50 + i.
   TQZLBase LinkPoint(uint16_t aPos) const override;

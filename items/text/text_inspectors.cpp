@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "editing/item_inspector.h"
+#include "editing/json_utils.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "items/text/paragraph_item.h"
 #include "items/text/rich_text_item.h"
+#include "items/text/symbol_item.h"
 #include "items/text/text_item.h"
 
 namespace pnd {
@@ -31,6 +33,12 @@ void TPNDBaseText::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   in.Angle(GetAngle());
   in.Data(*this, TQZListProp::lpField);
   in.AlignHV(*this);
+}
+
+void TPNDBaseSymbol::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
+  TPNDBaseItem::JsonInspector(aPropsBase, aProps, jA);
+  if (TItemInspector(*this, aPropsBase, aProps, jA).Wants(TQZLInsType::iySymbol))
+    TJSONUtils::AddPropSymbol(jA, Angle(), Scale(), 1, 2);
 }
 
 void TPNDBasePara::CheckProp(BT& aPropsBase, PT&) const {

@@ -1,7 +1,8 @@
 // A label with one item of every kind, each property away from its default and from the other
 // items' (bold on, italic off, alpha 128, a quarter turn, data bound to a counter), so that a
 // swapped argument shows in what the items describe of themselves. The inspector goldens keep it
-// as a committed document; the inspector fuzz target builds it afresh.
+// as a committed document; the inspector fuzz target builds it afresh. SetKindProperties moves
+// the properties of each kind's own rows away from their defaults too.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "document/layer.h"
 #include "document/measure.h"
 #include "foundation/interfaces.h"
+#include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/chart_components.h"
 #include "render/dimension_component.h"
@@ -31,6 +33,19 @@
 namespace pnd::test {
 
 inline int64_t InspectorMM(double v) { return static_cast<int64_t>(v * 1000); }
+
+// What a full inspector asks for: every common group, and every item-specific group.
+inline TQZLInpectorBaseTypes EveryCommonGroup() {
+  TQZLInpectorBaseTypes s;
+  for (int i = 0; i < EnumCount<TQZLInsTypeBase>(); ++i) s.Include(static_cast<TQZLInsTypeBase>(i));
+  return s;
+}
+
+inline TQZLInpectorTypes EveryItemGroup() {
+  TQZLInpectorTypes s;
+  for (int i = 0; i < EnumCount<TQZLInsType>(); ++i) s.Include(static_cast<TQZLInsType>(i));
+  return s;
+}
 
 // What every item shares, through the facets it has: distinct values, none a default.
 inline void SetCommonProperties(TPNDBaseItem& aItem, TPNDLayer& aLayer, int aIndex) {
@@ -123,6 +138,130 @@ inline void BuildEveryKind(TPondariVCL& doc) {
   static_cast<TPNDNutriScore*>(items[21])->SetValChar(3);
   static_cast<TPNDNutriScore*>(items[21])->SetNutriType(TQZLNutriType::ntStyle2);
   static_cast<TPNDPackage*>(items[27])->SetDataValue("w: 120\nl: 80\nh: 40,5");
+}
+
+// Each kind's own properties, as its item-specific rows show them: distinct values within the
+// setters' limits, none a default. Lengths in millimetres on a millimetre label.
+inline void SetKindProperties(TPNDBaseLabel& doc) {
+  for (int i = 0; i < doc.ItemsCount(); ++i) {
+    TPNDBaseItem& item = doc.ItemAt(i);
+    if (auto* term = dynamic_cast<IQZLSTerm*>(&item)) {
+      term->SetFromType(TQZLTermType::ttArrow);
+      term->SetToType(TQZLTermType::ttFillSquare);
+      term->SetFromColor(0xFF0A0B0C);
+      term->SetToColor(0xC0D0E0F0);
+    }
+    if (auto* code = dynamic_cast<TPNDBaseBarcode*>(&item)) {
+      code->SetBarCode(Utf8ToWin1252("PONDARI-8"));
+      code->SetBarWidth(0.33f);
+      code->SetBarHeight(12.5f);
+      code->SetFontHeight(3.25f);
+      code->SetBarWidthFactor(2.5f);
+      code->SetShowNumber(false);
+      code->SetChecksum(true);
+      code->SetFontName("Courier New");
+      code->SetHorzAlign(TQZLHorzAlign::haCenter);
+    } else if (auto* code2d = dynamic_cast<TPNDBase2DCode*>(&item)) {
+      // Without a ratio the two module sizes stay apart; then a ratio of the kind's own.
+      const float step = 0.1f * static_cast<float>(Ord(item.ItemType()) - Ord(TQZLItemType::itPDF417));
+      code2d->SetRatio(0);
+      code2d->SetBarWidth(0.35f + step);
+      code2d->SetBarHeight(1.05f + step);
+      code2d->SetRatio(2 + step);
+      if (auto* pdf = dynamic_cast<TPNDBasePDF417*>(&item)) {
+        pdf->SetRowCount(12);
+        pdf->SetColCount(4);
+        pdf->SetTruncated(true);
+      }
+      // Letters beyond ASCII show the 8-bit code's conversion back to UTF-8.
+      if (auto* matrix = dynamic_cast<TPNDBaseDataMatrix*>(&item))
+        matrix->SetCode(Utf8ToWin1252("Gr\xC3\xB6\xC3\x9F" "e 5"));
+    } else if (auto* image = dynamic_cast<TPNDBaseImage*>(&item)) {
+      image->SetAspectRatio(!image->GetAspectRatio());
+      image->SetEmbeded(!image->GetEmbeded());
+      image->SetFilter(TQZLImgFilter::ifGrayScale);
+      image->SetFrame(TQZLFrame::pfCircle);
+      image->SetRadio(4.5f);
+      image->SetPadding(2.25f);
+    } else if (auto* link = dynamic_cast<TPNDBaseLink*>(&item)) {
+      link->SetFromType(TQZLTermType::ttFillArrow);
+      link->SetToType(TQZLTermType::ttCircle);
+      link->SetFromColor(0xFF112233);
+      link->SetToColor(0x80445566);
+    } else if (auto* table = dynamic_cast<TPNDBaseTable*>(&item)) {
+      table->SetDetail("Lines");
+      table->SetGridType(TPNDGrid::gtHorz);
+      table->SetFixedSize(true);
+      table->SetGridWidth(0.3f);
+      table->SetGridColor(0xFF335577);
+      TPNDBaseTitle& title = table->Title();
+      title.SetText("Order");
+      title.SetFontName("Georgia");
+      title.SetVisible(true);
+      title.SetFillBackground(false);
+      title.SetBold(true);
+      title.SetItalic(false);
+      title.SetUnderline(true);
+      title.SetFontColor(0xFF445566);
+      title.SetBackColor(0x80D0E0F0);
+      title.SetHeight(7.5f);
+      title.SetFontHeight(3.75f);
+    } else if (auto* poly = dynamic_cast<TPNDBasePoly*>(&item)) {
+      poly->SetPolyType(TQZLPolyType::poQR);
+      poly->SetBarWidth(0.42f);
+      poly->SetBarHeight(2.4f);
+      poly->SetBarWidthFactor(1.5f);
+      poly->SetCodeType(TQZLBarType::btCODE39);
+      poly->SetShowNumber(!poly->GetShowNumber());
+      poly->SetChecksum(!poly->Checksum());
+      poly->SetData("#Orders");
+    } else if (auto* rank = dynamic_cast<TPNDBaseRank*>(&item)) {
+      rank->SetGap(1.5f);
+      rank->SetRankType(TQZLRankType::rtStar);
+      rank->SetEmptyColor(0x80A0B0C0);
+      rank->SetMaximum(7);
+      rank->SetPosition(4);
+      rank->SetDrawEmpty(!rank->DrawEmpty());
+      rank->SetRankPos(TQZLRankPos::rpVertRight);
+    } else if (auto* level = dynamic_cast<TPNDBaseLevel*>(&item)) {
+      level->SetValueColor(0xFF00AA55);
+      level->SetAngleGap(45);
+      level->SetMaximum(250);
+      level->SetValue(120);
+      level->SetLevelType(TQZLLevelType::ltRadialVert);
+    } else if (auto* nutri = dynamic_cast<TPNDBaseNutri*>(&item)) {
+      nutri->SetTitle("Score");
+      nutri->SetMargin(1.5f);
+      nutri->SetGap(0.5f);
+      nutri->SetGapValue(0.75f);
+      nutri->SetInnerRadio(1.25f);
+      nutri->SetValueColor(0xFF010203);
+      nutri->SetTitleColor(0xFF040506);
+      nutri->SetCharColor(0xFF070809);
+      for (int grade = 0; grade < 5; ++grade) nutri->SetLetterColor(grade, 0xFF101010u * (grade + 1));
+      nutri->SetShowTitle(!nutri->ShowTitle());
+      nutri->SetBlackWhite(true);
+    } else if (auto* arrow = dynamic_cast<TPNDBaseArrowLine*>(&item)) {
+      arrow->SetTextPos(TQZLTextPos::tpBelow);
+      arrow->SetTextMeasure(true);
+    } else if (auto* symbol = dynamic_cast<TPNDBaseSymbol*>(&item)) {
+      symbol->SetAngle(30);
+      symbol->SetScale(1.5f);
+    } else if (auto* dim = dynamic_cast<TPNDBaseDim*>(&item)) {
+      dim->SetText("Gap");
+      dim->SetTextMeasure(!dim->GetTextMeasure());
+    } else if (auto* package = dynamic_cast<TPNDBasePackage*>(&item)) {
+      package->SetNameWidth("W");
+      package->SetNameLength("L");
+      package->SetNameHeight("H");
+      package->SetFontColor(0xFF332211);
+      package->SetBoxColor(0xFF223344);
+      package->SetStyle(TQZLPackageStyle::poSolidDim);
+      package->SetFormat("0.0");
+      package->SetFontHeightSize(2.5f);
+      package->SetFontHeightBox(3.5f);
+    }
+  }
 }
 
 }  // namespace pnd::test

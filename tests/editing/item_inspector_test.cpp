@@ -22,6 +22,7 @@
 #include "render/text_components.h"
 #include "support/document_fixture.h"
 #include "tests/editing/act_fixture.h"
+#include "tests/editing/inspector_document.h"
 #include "tests/editing/inspector_row_check.h"
 
 namespace pnd {
@@ -33,14 +34,8 @@ using BT = TQZLInpectorBaseTypes;
 using PT = TQZLInpectorTypes;
 using test::RowsAreSound;
 
-BT AllBase() {
-  BT s;
-  for (int i = 0; i < EnumCount<TQZLInsTypeBase>(); ++i) s.Include(static_cast<TQZLInsTypeBase>(i));
-  return s;
-}
-
 // Every common group and the line type.
-const BT kBase = AllBase();
+const BT kBase = test::EveryCommonGroup();
 const PT kLine = PT{TQZLInsType::iyLine};
 
 class Inspector : public test::TActFixture {
