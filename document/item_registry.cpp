@@ -103,30 +103,6 @@ int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) 
   return id;
 }
 
-void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
-  if (aItem == nullptr) return;
-  if (RemoveSelection) {
-    auto sel = std::find(fSelection.begin(), fSelection.end(), aItem);
-    if (sel != fSelection.end()) {
-      fSelection.erase(sel);
-      Notify(ChangeCode(TQZChangeKind::ckSelection));
-    }
-  }
-  auto it = std::find_if(fItems.begin(), fItems.end(),
-                         [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
-  if (it == fItems.end()) return;
-  TPNDDeleteCmd::AddCommand(*aItem);
-  // No list may keep a pointer to the freed item, also when the caller empties the selection
-  // itself afterwards.
-  std::erase(fSelection, aItem);
-  std::erase(fLinks, aItem);
-  fCalcs.Remove(aItem);
-  std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
-  ReleaseLinkEnds(aItem);
-  fItems.erase(it);
-  fModified = true;
-}
-
 void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
   if (aItem == nullptr) return;
   const int32_t id = aItem->InID();
