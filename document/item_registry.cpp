@@ -1,5 +1,6 @@
 // The document's side of its items: finding them by internal id, their layers and user IDs,
-// deleting them with an undo record, and replaying the undo and redo history.
+// taking out an item whose reading failed, and replaying the undo and redo history. Deleting
+// items lives with the editing operations (editing/removal.cpp).
 #include <algorithm>
 
 #include "document/base_label.h"

@@ -21,9 +21,8 @@ void WriteBuffer(const TPNDBaseLabel& aDoc, const std::string& aPath) {
 }
 
 std::string KindName(const TPNDBaseItem& aItem) {
-  std::string name = TPNDBaseItem::DefaultID(aItem.ItemType(), 0);
-  while (!name.empty() && name.back() >= '0' && name.back() <= '9') name.pop_back();
-  return name;
+  const std::string id = TPNDBaseItem::DefaultID(aItem.ItemType(), 0);  // the name, then "000"
+  return id.substr(0, id.size() - 3);
 }
 
 }  // namespace
