@@ -158,17 +158,19 @@ void TPNDBaseLabel::RemoveLayerAt(int aIndex) {
   fLayers.erase(fLayers.begin() + aIndex);
 }
 
+void TPNDBaseLabel::ClearUndoRedo() {
+  fUnReID = 0;
+  while (!fUndo.empty()) fUndo.pop_back();
+  while (!fRedo.empty()) fRedo.pop_back();
+  if (!fDestroying && OnUndoRedoEvent) OnUndoRedoEvent(this, true, true);
+}
+
 void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
   using C = TQZLClear;
   bool hadSelection = false;
   bool hadItems = false;
 
-  if (HasAny(aValue, {C::cleAll, C::cleUndoRedo})) {
-    fUnReID = 0;
-    while (!fUndo.empty()) fUndo.pop_back();
-    while (!fRedo.empty()) fRedo.pop_back();
-    if (!fDestroying && OnUndoRedoEvent) OnUndoRedoEvent(this, true, true);
-  }
+  if (HasAny(aValue, {C::cleAll, C::cleUndoRedo})) ClearUndoRedo();
   if (HasAny(aValue, {C::cleAll, C::cleItems, C::cleSelection})) {
     hadSelection = !fSelection.empty();
     for (TPNDBaseItem* item : fSelection) item->fState = TQZLItemState::isNormal;

@@ -271,6 +271,25 @@ class TPNDBaseLabel : public TObject {
   // Re-sorts the items by the position of their layers (stable: items of one layer keep their
   // order), only with LayerZOrder on and two or more layers.
   void SortItemsZLayer();
+  // Arranging the selection (editing/arrange.cpp), each one undo step. Spacing: aGap in the
+  // document's unit between the extents, or -1.0 for even spacing between the first and the last
+  // item; a single item is centred on the label. The selection ends up sorted by position.
+  void SpaceHorizontal(float aGap);
+  void SpaceVertical(float aGap);
+  // One item is centred on the label; several on the first selected item.
+  void CenterHorizontal();
+  void CenterVertical();
+  // Every selected item after the first takes the first one's side; an ordinal outside the
+  // enumeration raises ERangeError.
+  void AlignObjects(TQZLObjectAlign aType);
+  // The first selected sizeable item (not a Bezier curve) gives its height (width) to the other
+  // sizeable items; circles, level gauges and sectors stay round.
+  void SameHeight();
+  void SameWidth();
+  // Labelling only: the whole label turns by a quarter; the undo history is emptied, as its
+  // commands hold points of the unturned label.
+  void RotateLeft();
+  void RotateRight();
   void ClearSelection(bool aPaint);
   void ResetMultiDrag();
   void AddToSelection(TPNDBaseItem* aValue, bool aNotify);
@@ -419,9 +438,29 @@ class TPNDBaseLabel : public TObject {
   int64_t BaseMoveInc() const;
   // The item of the list with internal id aInID; nullptr when there is none (deleted since).
   TPNDBaseItem* FindItemByInID(int32_t aInID) const;
-  // Removes aItem from the document and frees it, recording a delete command first; see
-  // item_registry.cpp for what happens to the selection and the recalculation queue.
+  // Removes aItem from the document and frees it, with the connectors carried in the link list
+  // that end at it, recording their delete commands first and the item's last, as one undo step
+  // (editing/removal.cpp). Every list lets go of them; connectors ending at it that are not
+  // carried stay, unbound. With RemoveSelection a selected aItem leaves the selection (change 8)
+  // also when it is not in the document.
   void DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection);
+  // Deletes every selected item (with its carried connectors) as one undo step; each selected
+  // item is reported through OnUnSelectItem before anything is freed; change 8.
+  void DeleteSelection();
+  // Deletes point aPos (1-based) of the first selected polyline, polygon or Bezier curve, its
+  // point list recorded first; the bounds and handles follow, change 8. False, nothing changed,
+  // for an empty selection, another kind or a position outside the points.
+  bool DeletePoint(int32_t aPos);
+  // Millimetres to base points, half to even, saturated.
+  int64_t SetValMM(float aValue) const;
+  // One side (1 Left, 2 Right, 3 Top, 4 Bottom) of the one selected item's bounds in the
+  // document's unit; -1 for any other selection or side.
+  float SizeSelection(int16_t aType) const;
+  // Over all selected items' bounds in base points: 1 the smallest Left, 2 the largest Right, 3
+  // the smallest Top, 4 the largest Bottom; -1 for an empty selection or any other side.
+  int64_t SelectionBounds(int16_t aType) const;
+  // Replaces the published crossing list, as the intersection search does when it finishes.
+  void PublishIntersections(std::vector<TIntSecPoint> aList);
   // Takes out an item whose reading failed as if it had never been created: from the item (or
   // preview) list, the selection, the links and the recalculation queue, with no delete command;
   // the commands recorded for it since the undo stack held aUndoMark commands go with it.
@@ -709,6 +748,24 @@ class TPNDBaseLabel : public TObject {
   // again at a bracket's close when an end has moved.
   void BindLinks();
   void ReleaseLinkEnds(const TPNDBaseItem* aItem);
+  // The same for several items at once, in one walk over the connectors.
+  void ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems);
+  // Deleting (editing/removal.cpp): frees aDoomed (distinct items of the list), their delete
+  // commands recorded in that order, and lets every list and the crossings go of them in one
+  // pass each; a selected one is reported through OnUnSelectItem before it is freed.
+  void FreeItems(const std::vector<TPNDBaseItem*>& aDoomed);
+  // Makes the commands recorded until ReleaseUndoGroup one undo step, as an update bracket does;
+  // false (and nothing to release) when a bracket or a read already holds the group.
+  bool HoldUndoGroup();
+  void ReleaseUndoGroup(bool aHeld);
+  // Empties both undo stacks and tells OnUndoRedoEvent (Clear's step, and a turn's).
+  void ClearUndoRedo();
+  // Arranging (editing/arrange.cpp): the shared close of a move or resize, and the turn.
+  void ArrangeDone(bool aSelectionChanged);
+  void RotateLabel(bool aLeft);
+  void Space(int aAxis, float aGap);
+  void Center(int aAxis);
+  void SameSize(bool aWidth);
   void RouteMovedLinks();
 
   bool fEditable = true;

@@ -230,6 +230,8 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   // Removes point aIndex (1-based) of a polyline, polygon or Bézier curve; false for any other
   // kind or index. No undo command, no report, the bounds stay.
   bool DeletePoint(int aIndex);
+  // Whether DeletePoint(aIndex) would remove a point.
+  bool CanDeletePoint(int aIndex) const;
   // A coordinate outside 0 .. label extent becomes -1; the edges stay.
   void ClipToLabel(int64_t& x, int64_t& y) const;
   // The pending move to the next grid line in the given directions, clamped to the label.

@@ -223,8 +223,12 @@ void TPNDBaseItem::SpaceExtent(int aAxis, int64_t& aMin, int64_t& aMax) const {
   }
 }
 
+bool TPNDBaseItem::CanDeletePoint(int aIndex) const {
+  return item_kinds::VariablePoints(fItemType) && aIndex >= 1 && aIndex <= NumPoints();
+}
+
 bool TPNDBaseItem::DeletePoint(int aIndex) {
-  if (!item_kinds::VariablePoints(fItemType) || aIndex < 1 || aIndex > NumPoints()) return false;
+  if (!CanDeletePoint(aIndex)) return false;
   fPoints.erase(fPoints.begin() + (aIndex - 1));
   return true;
 }

@@ -1,5 +1,6 @@
 // The document's side of its items: finding them by internal id, their layers and user IDs,
-// deleting them with an undo record, and replaying the undo and redo history.
+// taking out an item whose reading failed, and replaying the undo and redo history. Deleting
+// items lives with the editing operations (editing/removal.cpp).
 #include <algorithm>
 
 #include "document/base_label.h"
@@ -101,30 +102,6 @@ int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) 
   }
   ReserveInID(id);
   return id;
-}
-
-void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
-  if (aItem == nullptr) return;
-  if (RemoveSelection) {
-    auto sel = std::find(fSelection.begin(), fSelection.end(), aItem);
-    if (sel != fSelection.end()) {
-      fSelection.erase(sel);
-      Notify(ChangeCode(TQZChangeKind::ckSelection));
-    }
-  }
-  auto it = std::find_if(fItems.begin(), fItems.end(),
-                         [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
-  if (it == fItems.end()) return;
-  TPNDDeleteCmd::AddCommand(*aItem);
-  // No list may keep a pointer to the freed item, also when the caller empties the selection
-  // itself afterwards.
-  std::erase(fSelection, aItem);
-  std::erase(fLinks, aItem);
-  fCalcs.Remove(aItem);
-  std::erase_if(fSelPoint, [aItem](const TQZSelectionValue& v) { return v.Item == aItem; });
-  ReleaseLinkEnds(aItem);
-  fItems.erase(it);
-  fModified = true;
 }
 
 void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {

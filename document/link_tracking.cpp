@@ -1,7 +1,10 @@
 // The document's side of its connectors: they are bound after reads, let go of items that leave,
 // and re-routed when a bracket closes after an end item has moved, whoever moved it.
+#include <unordered_map>
+
 #include "document/base_label.h"
 #include "document/link_ends.h"
+#include "editing/editor_facets.h"
 
 namespace pnd {
 
@@ -24,8 +27,28 @@ void TPNDBaseLabel::BindLinks() {
 }
 
 void TPNDBaseLabel::ReleaseLinkEnds(const TPNDBaseItem* aItem) {
-  ForEachConnector(fItems, [aItem](TPNDBaseItem&, IQZLLinkEnds& ends) { ends.ReleaseEnd(aItem); });
-  ForEachConnector(fPreview, [aItem](TPNDBaseItem&, IQZLLinkEnds& ends) { ends.ReleaseEnd(aItem); });
+  ReleaseLinkEnds(std::vector<TPNDBaseItem*>{const_cast<TPNDBaseItem*>(aItem)});
+}
+
+void TPNDBaseLabel::ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems) {
+  // A connector names its bound ends by internal id, so each one is looked up once instead of
+  // asking every connector about every leaving item. ReleaseEnd compares the item itself: a
+  // preview connector bound to a preview copy of the same id keeps it.
+  std::unordered_map<int32_t, const TPNDBaseItem*> leaving;
+  for (const TPNDBaseItem* item : aItems)
+    if (item != nullptr) leaving.emplace(item->InID(), item);
+  if (leaving.empty()) return;
+  auto release = [&leaving](TPNDBaseItem& item, IQZLLinkEnds& ends) {
+    const auto* grips = dynamic_cast<const IQZLRouteGrips*>(&item);
+    if (grips == nullptr) return;
+    for (bool from : {true, false}) {
+      int32_t id = 0;
+      if (!grips->GripEndID(from, id)) continue;
+      if (auto it = leaving.find(id); it != leaving.end()) ends.ReleaseEnd(it->second);
+    }
+  };
+  ForEachConnector(fItems, release);
+  ForEachConnector(fPreview, release);
 }
 
 void TPNDBaseLabel::RouteMovedLinks() {

@@ -48,4 +48,13 @@ class IQZLRouteGrips {
   ~IQZLRouteGrips() = default;
 };
 
+// An arrow line that shows its own measured length, which a change of units formats anew.
+class IQZLMeasuredLength {
+ public:
+  virtual bool ShowsMeasuredLength() const = 0;
+
+ protected:
+  ~IQZLMeasuredLength() = default;
+};
+
 }  // namespace pnd

@@ -53,7 +53,4 @@ void TPNDBaseLabel::FireInfoEvent(bool checkEditors) {
   if (OnInfoMsg && (!checkEditors || fConEditors)) OnInfoMsg(this, fInfo.aAction, fInfo.sState);
 }
 
-// Arrow lines that show their measured length follow a change of units once they exist.
-bool TPNDBaseLabel::UpdateMeasureTexts() { return false; }
-
 }  // namespace pnd

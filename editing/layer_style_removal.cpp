@@ -21,6 +21,7 @@ bool TPNDBaseLabel::DeleteLayer(int16_t aIdx) {
   RemoveLayerAt(index);
   SortItemsZLayer();
   FindBackLayer();
+  fModified = true;
   return true;
 }
 
@@ -39,6 +40,7 @@ bool TPNDBaseLabel::DeleteActiveDimStyle() {
     }
   fDimStyles.erase(fDimStyles.begin() + fActiveDimStyle);
   fActiveDimStyle = 0;
+  fModified = true;
   return true;
 }
 

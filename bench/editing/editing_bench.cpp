@@ -1,9 +1,12 @@
 // The editor's per-frame work among 10,000 items: one drag step of a selected item with smart
 // reference lines and grips, and a rubber band from press to release. Each should fit in one
-// 60 Hz frame (16.7 ms).
+// 60 Hz frame (16.7 ms). Deleting and copying every item of 1,000 and 10,000-item documents that
+// carry ten published crossings per item: the deletion of 10,000 should take no more than 100 ms,
+// and the copy no longer than the binary save of the same items, measured beside it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
@@ -13,13 +16,13 @@
 namespace pnd {
 namespace {
 
-std::unique_ptr<TPondariVCL> TenThousandItems() {
+std::unique_ptr<TPondariVCL> Items(int aCount) {
   StartupComponent();
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->Measure().SetPaperSizeMM(1000, 1000);
   doc->Measure().SetLabelSizeMM(1000, 1000);
   doc->BeginUpdate(false);
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < aCount; ++i) {
     const int64_t x = (i % 100) * 9000 + 1000, y = (i / 100) * 9000 + 1000;
     switch (i % 4) {
       case 0: doc->NewRectangle(x, y, 5000, 4000); break;
@@ -31,6 +34,51 @@ std::unique_ptr<TPondariVCL> TenThousandItems() {
   doc->EndUpdate();
   return doc;
 }
+
+std::unique_ptr<TPondariVCL> TenThousandItems() { return Items(10000); }
+
+// Every item selected, and ten crossings of each item with its next ten published.
+std::unique_ptr<TPondariVCL> SelectedWithCrossings(int aCount) {
+  auto doc = Items(aCount);
+  std::vector<TIntSecPoint> crossings;
+  crossings.reserve(static_cast<size_t>(aCount) * 10);
+  for (int i = 0; i < aCount; ++i)
+    for (int k = 1; k <= 10; ++k)
+      crossings.push_back({{i * 10, k}, doc->ItemAt(i).InID(), doc->ItemAt((i + k) % aCount).InID()});
+  doc->PublishIntersections(std::move(crossings));
+  for (int i = 0; i < aCount; ++i) doc->AddToSelection(&doc->ItemAt(i), false);
+  return doc;
+}
+
+void BM_DeleteSelection(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = SelectedWithCrossings(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    doc->DeleteSelection();
+    benchmark::DoNotOptimize(doc->ItemsCount());
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_CopySelection(benchmark::State& state) {
+  auto doc = SelectedWithCrossings(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    doc->CopySelection();
+    benchmark::DoNotOptimize(doc->CopyBuffer().size());
+  }
+}
+BENCHMARK(BM_CopySelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The binary save of the same items, the yardstick of the copy.
+void BM_SaveSameItems(benchmark::State& state) {
+  auto doc = SelectedWithCrossings(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(doc->SaveToStream());
+}
+BENCHMARK(BM_SaveSameItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DragStepWithReferenceLinesAndGrips(benchmark::State& state) {
   auto doc = TenThousandItems();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/item_base.h"
+#include "editing/editor_facets.h"
 #include "foundation/svg_text.h"
 #include "items/lines/line_ends.h"
 
@@ -20,7 +21,8 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
                           public TPNDLineEnds,
                           public IQZLData,
                           public IQZLSText,
-                          public IQZLFont {
+                          public IQZLFont,
+                          public IQZLMeasuredLength {
  public:
   // Build through TPNDBaseItem::Create. The marker sizes come from the document settings through
   // the size setters, so a new arrow line records two size commands while undo is on.
@@ -58,6 +60,7 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   void SetTextPos(TQZLTextPos aValue);
   bool GetTextMeasure() const { return fTextMeasure; }
   void SetTextMeasure(bool aValue);
+  bool ShowsMeasuredLength() const override { return fTextMeasure; }
   // Whether the line is drawn in two pieces around its text (through points 3 and 4).
   bool IsSplit() const;
 

@@ -1,0 +1,64 @@
+// Writes copy buffers for the paste target's seed corpus: one buffer for each item kind alone and
+// one of every kind in a chosen order (committed in corpus/paste/), and on request one of a given
+// number of shapes, too large to keep in the corpus:
+//   paste_seeds <folder> [item count]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "component/component_startup.h"
+#include "tests/editing/inspector_document.h"
+
+namespace {
+
+using namespace pnd;
+
+void WriteBuffer(const TPNDBaseLabel& aDoc, const std::string& aPath) {
+  std::ofstream out(aPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(aDoc.CopyBuffer().data()),
+            static_cast<std::streamsize>(aDoc.CopyBuffer().size()));
+}
+
+std::string KindName(const TPNDBaseItem& aItem) {
+  const std::string id = TPNDBaseItem::DefaultID(aItem.ItemType(), 0);  // the name, then "000"
+  return id.substr(0, id.size() - 3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: paste_seeds <folder> [item count]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  StartupComponent();
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  test::BuildEveryKind(*doc);
+  for (int i = 0; i < doc->ItemsCount(); ++i) {
+    doc->SetSelection(&doc->ItemAt(i), TQZLItemState::isSelected);
+    doc->CopySelection();
+    WriteBuffer(*doc, folder + "/kind_" + KindName(doc->ItemAt(i)));
+  }
+  // Backwards, every second item first: the buffer keeps the selection order.
+  doc->ClearSelection(false);
+  for (int i = doc->ItemsCount() - 1; i >= 0; i -= 2) doc->AddToSelection(&doc->ItemAt(i), false);
+  for (int i = doc->ItemsCount() - 2; i >= 0; i -= 2) doc->AddToSelection(&doc->ItemAt(i), false);
+  doc->CopySelection();
+  WriteBuffer(*doc, folder + "/every_kind_chosen_order");
+  if (argc < 3) return 0;
+
+  const long count = std::strtol(argv[2], nullptr, 10);
+  auto many = TPNDBaseLabel::Create<TPondariVCL>();
+  for (long i = 0; i < count; ++i) {
+    const int64_t x = (i % 100) * 9000, y = (i / 100 % 100) * 9000;
+    TPNDBaseItem* item = i % 3 == 0 ? many->NewRectangle(x, y, 5000, 4000)
+                         : i % 3 == 1 ? many->NewLine(x, y, x + 6000, y + 3000)
+                                      : many->NewCircle(x + 3000, y + 3000, 2500);
+    many->AddToSelection(item, false);
+  }
+  many->CopySelection();
+  WriteBuffer(*many, folder + "/many_" + std::to_string(count));
+  return 0;
+}
