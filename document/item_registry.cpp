@@ -116,6 +116,7 @@ void TPNDBaseLabel::DeleteItem(TPNDBaseItem* aItem, bool RemoveSelection) {
                          [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
   if (it == fItems.end()) return;
   TPNDDeleteCmd::AddCommand(*aItem);
+  RemoveIntersections(aItem->InID());
   // No list may keep a pointer to the freed item, also when the caller empties the selection
   // itself afterwards.
   std::erase(fSelection, aItem);
