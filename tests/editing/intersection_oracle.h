@@ -142,8 +142,8 @@ inline void OraclePair(const TOracleItem& A, const TOracleItem& B, std::vector<T
 // Every pair of visible items in list order, no pair skipped.
 inline std::vector<TIntSecPoint> DirectCrossings(const TPNDBaseLabel& aDoc) {
   std::vector<TOracleItem> vis;
-  for (const auto& item : aDoc.fItems)
-    if (item->HasOption(TQZLayerOp::lopVisible)) vis.push_back(OracleItem(*item));
+  for (int i = 0; i < aDoc.ItemsCount(); ++i)
+    if (aDoc.ItemAt(i).HasOption(TQZLayerOp::lopVisible)) vis.push_back(OracleItem(aDoc.ItemAt(i)));
   std::vector<TIntSecPoint> out;
   for (size_t i = 0; i < vis.size(); ++i)
     for (size_t j = i + 1; j < vis.size(); ++j) OraclePair(vis[i], vis[j], out);

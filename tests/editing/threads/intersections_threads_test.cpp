@@ -30,11 +30,11 @@ TEST(IntersectionThreads, RunsWhileTheMainThreadEditsAndDestroys) {
   auto source = NewDoc();
   test::FillRandomDocument(*source, 99, 80);
   const std::string stream = source->SaveToStream();
-  for (uint32_t round = 0; round < 6; ++round) {
+  for (uint32_t round = 0; round < 8; ++round) {
     std::mt19937 rng(round);
     auto doc = NewDoc();
     test::FillRandomDocument(*doc, round + 10, 120);
-    for (int step = 0; step < 240; ++step) {
+    for (int step = 0; step < 360; ++step) {
       doc->CheckIntersetions();
       TPNDBaseItem* item = AnyItem(*doc, rng);
       switch (step % 9) {
