@@ -312,13 +312,14 @@ std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>&
     curves.push_back(i);
   }
   std::vector<int> seen(static_cast<size_t>(n), -1);
-  // Straight against straight.
-  if (straight.size() > 1) {
-    TBox ext = box[static_cast<size_t>(straight[0])];
-    for (int i : straight) ext = Union(ext, box[static_cast<size_t>(i)]);
-    TGrid grid(ext, straight.size());
-    for (int i : straight) grid.Insert(box[static_cast<size_t>(i)], i);
-    for (int i : straight)
+  // A grid of the boxes of aGroup, and the pairs in it whose boxes meet.
+  const auto boxGrid = [&](const std::vector<int>& aGroup) {
+    TBox ext = box[static_cast<size_t>(aGroup[0])];
+    for (int i : aGroup) ext = Union(ext, box[static_cast<size_t>(i)]);
+    TGrid grid(ext, aGroup.size());
+    for (int i : aGroup) grid.Insert(box[static_cast<size_t>(i)], i);
+    std::fill(seen.begin(), seen.end(), -1);
+    for (int i : aGroup)
       grid.VisitBox(box[static_cast<size_t>(i)], [&](const std::vector<int>& cell) {
         for (int j : cell)
           if (j > i && seen[static_cast<size_t>(j)] != i && box[static_cast<size_t>(i)].Meets(box[static_cast<size_t>(j)])) {
@@ -326,12 +327,13 @@ std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>&
             partners[static_cast<size_t>(i)].push_back(j);
           }
       });
-  }
+    return grid;
+  };
+  // Straight against straight.
+  if (!straight.empty()) boxGrid(straight);
   if (!curves.empty()) {
-    TBox ext = box[static_cast<size_t>(curves[0])];
-    for (int i : curves) ext = Union(ext, box[static_cast<size_t>(i)]);
-    TGrid grid(ext, curves.size());
-    for (int i : curves) grid.Insert(box[static_cast<size_t>(i)], i);
+    // Curves against curves.
+    const TGrid grid = boxGrid(curves);
     std::fill(seen.begin(), seen.end(), -1);
     // Straight against curves: along each segment's whole line.
     for (int i : straight)
@@ -343,16 +345,6 @@ std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>&
               partners[static_cast<size_t>(std::min(i, j))].push_back(std::max(i, j));
             }
         });
-    std::fill(seen.begin(), seen.end(), -1);
-    // Curves against curves.
-    for (int i : curves)
-      grid.VisitBox(box[static_cast<size_t>(i)], [&](const std::vector<int>& cell) {
-        for (int j : cell)
-          if (j > i && seen[static_cast<size_t>(j)] != i && box[static_cast<size_t>(i)].Meets(box[static_cast<size_t>(j)])) {
-            seen[static_cast<size_t>(j)] = i;
-            partners[static_cast<size_t>(i)].push_back(j);
-          }
-      });
   }
   for (auto& list : partners) {
     std::sort(list.begin(), list.end());

@@ -17,13 +17,6 @@ namespace {
 
 using test::DirectCrossings;
 
-std::unique_ptr<TPondariVCL> NewDoc() {
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(200, 150);
-  doc->Measure().SetLabelSizeMM(200, 150);
-  return doc;
-}
-
 std::vector<TIntSecPoint> RunSearch(TPNDBaseLabel& doc) {
   doc.CheckIntersetions();
   doc.WaitIntersections();
@@ -38,7 +31,7 @@ std::vector<TIntSecPoint> Cross(const std::vector<TIntersectShape>& shots, bool 
 
 TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
   for (uint32_t seed = 1; seed <= 8; ++seed) {
-    auto doc = NewDoc();
+    auto doc = test::NewLabelDoc();
     test::FillRandomDocument(*doc, seed, 260);
     const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
     ASSERT_FALSE(expected.empty()) << "seed " << seed;
@@ -118,7 +111,7 @@ TEST(IntersectionSearch, PairGeometry) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto doc = NewDoc();
+    auto doc = test::NewLabelDoc();
     const std::vector<TPNDBaseItem*> items = r.build(*doc);
     std::vector<TIntSecPoint> expected;
     for (const TPt& p : r.expected) expected.push_back({{p.x, p.y}, items[size_t(p.a)]->InID(), items[size_t(p.b)]->InID()});
@@ -142,7 +135,7 @@ TEST(IntersectionSearch, HiddenItemsAndLayersTakeNoPartButUnselectableOnesDo) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto doc = NewDoc();
+    auto doc = test::NewLabelDoc();
     doc->NewLine(0, 0, 10000, 10000);
     TPNDLayer& layer = TPNDLayer::Create(*doc, "Other", 0xFF000000, 0xFFFFFFFF);
     layer.SetOptions(r.layer);
@@ -155,7 +148,7 @@ TEST(IntersectionSearch, HiddenItemsAndLayersTakeNoPartButUnselectableOnesDo) {
 
 // An ellipse's chords count only on the chord itself: every point lies on both outlines.
 TEST(IntersectionSearch, EllipseChordsCrossOnlyWhereTheEllipseIs) {
-  auto doc = NewDoc();
+  auto doc = test::NewLabelDoc();
   doc->NewEllipse(50000, 50000, 20000, 10000);
   doc->NewCircle(70000, 50000, 10000);
   doc->NewArc3P(40000, 30000, 50000, 45000, 60000, 30000);
@@ -171,7 +164,7 @@ TEST(IntersectionSearch, EllipseChordsCrossOnlyWhereTheEllipseIs) {
 class IntersectionRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc = NewDoc();
+    doc = test::NewLabelDoc();
     a = doc->NewLine(0, 0, 10000, 10000);
     b = doc->NewLine(0, 10000, 10000, 0);
   }
@@ -232,7 +225,7 @@ TEST_F(IntersectionRuns, ClearingTheItemsStopsTheRunFirst) {
 }
 
 TEST_F(IntersectionRuns, ALoadDuringARunGetsItsOwnRun) {
-  auto other = NewDoc();
+  auto other = test::NewLabelDoc();
   test::FillRandomDocument(*other, 7, 60);
   const std::string stream = other->SaveToStream();
   doc->HoldIntersections(true);
@@ -289,7 +282,7 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   for (const TIntSecPoint& p : plain) EXPECT_TRUE(p.fID1 < p.fID2);
 
   // The same through items of a document.
-  auto doc = NewDoc();
+  auto doc = test::NewLabelDoc();
   doc->NewLine(1000, 1000, 1000, 1000);
   doc->NewPolyLine({0, 0, 0, 0, 0, 0});
   doc->NewCircle(1000, 1000, 0);
@@ -302,7 +295,7 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
 }
 
 TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {
-  auto doc = NewDoc();
+  auto doc = test::NewLabelDoc();
   TPNDBaseItem* poly = doc->NewPolygon({0, 0, 1000, 0, 1000, 2000});
   TPNDBaseItem* rect = doc->NewRectangle(0, 0, 3000, 2000);
   TPNDBaseItem* text = doc->NewText(0, 0);

@@ -12,27 +12,21 @@
 #include "editing/intersections.h"
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_label.h"
 #include "tests/fuzz/fuzz_require.h"
 
 using namespace pnd;
 
 namespace {
 
-// Mostly on or near the label (10 micrometre steps), sometimes any 64-bit value.
-int64_t Coordinate(fuzz::TFuzzInput& in) {
-  const uint8_t form = in.Take<uint8_t>();
-  if (form % 8 == 0) return in.Take<int64_t>();
-  return static_cast<int64_t>(in.Take<int16_t>()) * 10;
-}
-
 std::vector<int64_t> Points(fuzz::TFuzzInput& in, int aCount) {
   std::vector<int64_t> p;
-  for (int i = 0; i < 2 * aCount; ++i) p.push_back(Coordinate(in));
+  for (int i = 0; i < 2 * aCount; ++i) p.push_back(in.TakeCoordinate());
   return p;
 }
 
 TPNDBaseItem* NewItem(TPNDBaseLabel& doc, uint8_t aKind, fuzz::TFuzzInput& in) {
-  const auto c = [&] { return Coordinate(in); };
+  const auto c = [&] { return in.TakeCoordinate(); };
   switch (aKind % 9) {
     case 0: { const auto p = Points(in, 2); return doc.NewLine(p[0], p[1], p[2], p[3]); }
     case 1: { const auto p = Points(in, 2); return doc.NewArrowLine(p[0], p[1], p[2], p[3]); }
@@ -58,9 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(200, 150);
-  doc->Measure().SetLabelSizeMM(200, 150);
+  auto doc = fuzz::NewLabelDocument();
   fuzz::TFuzzInput in(data, size);
   for (int n = 0; n < 40 && !in.Rest().empty(); ++n) {
     const uint8_t kind = in.Take<uint8_t>(), flags = in.Take<uint8_t>();

@@ -14,25 +14,18 @@
 namespace pnd {
 namespace {
 
-std::unique_ptr<TPondariVCL> NewDoc() {
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(200, 150);
-  doc->Measure().SetLabelSizeMM(200, 150);
-  return doc;
-}
-
 TPNDBaseItem* AnyItem(TPNDBaseLabel& doc, std::mt19937& rng) {
   if (doc.ItemsCount() == 0) return nullptr;
   return &doc.ItemAt(std::uniform_int_distribution<int>(0, doc.ItemsCount() - 1)(rng));
 }
 
 TEST(IntersectionThreads, RunsWhileTheMainThreadEditsAndDestroys) {
-  auto source = NewDoc();
+  auto source = test::NewLabelDoc();
   test::FillRandomDocument(*source, 99, 80);
   const std::string stream = source->SaveToStream();
   for (uint32_t round = 0; round < 8; ++round) {
     std::mt19937 rng(round);
-    auto doc = NewDoc();
+    auto doc = test::NewLabelDoc();
     test::FillRandomDocument(*doc, round + 10, 120);
     for (int step = 0; step < 360; ++step) {
       doc->CheckIntersetions();
