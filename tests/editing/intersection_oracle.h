@@ -6,28 +6,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <vector>
 
-#include "component/pondari_vcl.h"
 #include "document/base_label.h"
 #include "document/layer.h"
-#include "document/measure.h"
 #include "foundation/draw2d.h"
 #include "foundation/rounding.h"
 #include "items/lines/arc.h"
 #include "items/lines/round_shapes.h"
 
 namespace pnd::test {
-
-// A component document with a 200 x 150 mm label.
-inline std::unique_ptr<TPondariVCL> NewLabelDoc() {
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(200, 150);
-  doc->Measure().SetLabelSizeMM(200, 150);
-  return doc;
-}
 
 struct TOracleSeg {
   int64_t x1, y1, x2, y2;

@@ -11,6 +11,7 @@
 #include "editing/intersections.h"
 #include "intersection_oracle.h"
 #include "items/lines/rectangle.h"
+#include "support/label_document.h"
 
 namespace pnd {
 namespace {
@@ -31,7 +32,7 @@ std::vector<TIntSecPoint> Cross(const std::vector<TIntersectShape>& shots, bool 
 
 TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
   for (uint32_t seed = 1; seed <= 8; ++seed) {
-    auto doc = test::NewLabelDoc();
+    auto doc = test::NewLabelDocument();
     test::FillRandomDocument(*doc, seed, 260);
     const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
     ASSERT_FALSE(expected.empty()) << "seed " << seed;
@@ -111,7 +112,7 @@ TEST(IntersectionSearch, PairGeometry) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto doc = test::NewLabelDoc();
+    auto doc = test::NewLabelDocument();
     const std::vector<TPNDBaseItem*> items = r.build(*doc);
     std::vector<TIntSecPoint> expected;
     for (const TPt& p : r.expected) expected.push_back({{p.x, p.y}, items[size_t(p.a)]->InID(), items[size_t(p.b)]->InID()});
@@ -135,7 +136,7 @@ TEST(IntersectionSearch, HiddenItemsAndLayersTakeNoPartButUnselectableOnesDo) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto doc = test::NewLabelDoc();
+    auto doc = test::NewLabelDocument();
     doc->NewLine(0, 0, 10000, 10000);
     TPNDLayer& layer = TPNDLayer::Create(*doc, "Other", 0xFF000000, 0xFFFFFFFF);
     layer.SetOptions(r.layer);
@@ -148,7 +149,7 @@ TEST(IntersectionSearch, HiddenItemsAndLayersTakeNoPartButUnselectableOnesDo) {
 
 // An ellipse's chords count only on the chord itself: every point lies on both outlines.
 TEST(IntersectionSearch, EllipseChordsCrossOnlyWhereTheEllipseIs) {
-  auto doc = test::NewLabelDoc();
+  auto doc = test::NewLabelDocument();
   doc->NewEllipse(50000, 50000, 20000, 10000);
   doc->NewCircle(70000, 50000, 10000);
   doc->NewArc3P(40000, 30000, 50000, 45000, 60000, 30000);
@@ -164,7 +165,7 @@ TEST(IntersectionSearch, EllipseChordsCrossOnlyWhereTheEllipseIs) {
 class IntersectionRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc = test::NewLabelDoc();
+    doc = test::NewLabelDocument();
     a = doc->NewLine(0, 0, 10000, 10000);
     b = doc->NewLine(0, 10000, 10000, 0);
   }
@@ -225,7 +226,7 @@ TEST_F(IntersectionRuns, ClearingTheItemsStopsTheRunFirst) {
 }
 
 TEST_F(IntersectionRuns, ALoadDuringARunGetsItsOwnRun) {
-  auto other = test::NewLabelDoc();
+  auto other = test::NewLabelDocument();
   test::FillRandomDocument(*other, 7, 60);
   const std::string stream = other->SaveToStream();
   doc->HoldIntersections(true);
@@ -282,7 +283,7 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   for (const TIntSecPoint& p : plain) EXPECT_TRUE(p.fID1 < p.fID2);
 
   // The same through items of a document.
-  auto doc = test::NewLabelDoc();
+  auto doc = test::NewLabelDocument();
   doc->NewLine(1000, 1000, 1000, 1000);
   doc->NewPolyLine({0, 0, 0, 0, 0, 0});
   doc->NewCircle(1000, 1000, 0);
@@ -295,7 +296,7 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
 }
 
 TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {
-  auto doc = test::NewLabelDoc();
+  auto doc = test::NewLabelDocument();
   TPNDBaseItem* poly = doc->NewPolygon({0, 0, 1000, 0, 1000, 2000});
   TPNDBaseItem* rect = doc->NewRectangle(0, 0, 3000, 2000);
   TPNDBaseItem* text = doc->NewText(0, 0);

@@ -16,8 +16,8 @@
 #include "foundation/exceptions.h"
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/fuzz/fuzz_label.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/label_document.h"
 #include "tests/support/item_records.h"
 
 using namespace pnd;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   TAct::Clear();
-  auto doc = fuzz::NewLabelDocument();
+  auto doc = test::NewLabelDocument();
   for (int code = 1; code <= 29; ++code) {
     try {
       CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, nlohmann::ordered_json{{"Type", code}});

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "component/pondari_vcl.h"
-#include "document/measure.h"
 #include "editing/intersections.h"
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/fuzz/fuzz_label.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/label_document.h"
 
 using namespace pnd;
 
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  auto doc = fuzz::NewLabelDocument();
+  auto doc = test::NewLabelDocument();
   fuzz::TFuzzInput in(data, size);
   for (int n = 0; n < 40 && !in.Rest().empty(); ++n) {
     const uint8_t kind = in.Take<uint8_t>(), flags = in.Take<uint8_t>();

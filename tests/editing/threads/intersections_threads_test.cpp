@@ -8,8 +8,8 @@
 #include <set>
 
 #include "component/pondari_vcl.h"
-#include "document/measure.h"
 #include "editing/intersection_oracle.h"
+#include "support/label_document.h"
 
 namespace pnd {
 namespace {
@@ -20,12 +20,12 @@ TPNDBaseItem* AnyItem(TPNDBaseLabel& doc, std::mt19937& rng) {
 }
 
 TEST(IntersectionThreads, RunsWhileTheMainThreadEditsAndDestroys) {
-  auto source = test::NewLabelDoc();
+  auto source = test::NewLabelDocument();
   test::FillRandomDocument(*source, 99, 80);
   const std::string stream = source->SaveToStream();
   for (uint32_t round = 0; round < 8; ++round) {
     std::mt19937 rng(round);
-    auto doc = test::NewLabelDoc();
+    auto doc = test::NewLabelDocument();
     test::FillRandomDocument(*doc, round + 10, 120);
     for (int step = 0; step < 360; ++step) {
       doc->CheckIntersetions();

@@ -1,5 +1,5 @@
-// The component document the editing targets start from: a 200 x 150 mm label on paper of the
-// same size.
+// A component document with a 200 x 150 mm label on paper of the same size, as the editing tests
+// and fuzz targets start from.
 #pragma once
 
 #include <memory>
@@ -7,7 +7,7 @@
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 
-namespace pnd::fuzz {
+namespace pnd::test {
 
 inline std::unique_ptr<TPondariVCL> NewLabelDocument() {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
