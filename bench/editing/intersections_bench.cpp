@@ -1,11 +1,13 @@
 // The background intersection search over 1,000 and 10,000 visible items at one density: lines,
 // 5-point polylines, rectangles and polygons, and a tenth circles, arcs and ellipses. The whole
 // run as the document does it (the copy of the items on the main thread, the worker's indexed
-// loop, the swap) beside the plain all-pairs loop over the same copy. Targets on one core: 1,000
+// loop, the swap; wall time), and the loop alone with the index beside the plain all-pairs loop
+// over the same copy (CPU time). Targets on one core: 1,000
 // items under 100 ms, 10,000 under 1 s. The counter "points" is the published list's length.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -56,27 +58,36 @@ std::unique_ptr<TPondariVCL> Drawing(int aItems) {
 
 void BM_IntersectionRun(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
+  // The process's CPU time covers the worker too; on a loaded machine wall time does not show
+  // what the run costs.
+  std::clock_t cpu = 0;
   for (auto _ : state) {
+    const std::clock_t start = std::clock();
     doc->CheckIntersetions();
     doc->WaitIntersections();
+    cpu += std::clock() - start;
   }
   state.counters["points"] = doc->IntersectionCount();
+  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
 }
 BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_IntersectionPlainLoop(benchmark::State& state) {
+// The loop alone over the same copy, on the benchmark's own thread (so that its CPU time is the
+// loop's): with the index (range 1) and plain (range 0).
+void BM_IntersectionLoop(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
   const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
   size_t points = 0;
   for (auto _ : state) {
     std::vector<TIntSecPoint> list;
-    CrossSnapshot(shots, false, nullptr, list);
+    CrossSnapshot(shots, state.range(1) != 0, nullptr, list);
     points = list.size();
     benchmark::DoNotOptimize(list.data());
   }
   state.counters["points"] = double(points);
 }
-BENCHMARK(BM_IntersectionPlainLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IntersectionLoop)->ArgNames({"items", "indexed"})->Args({1000, 1})->Args({1000, 0})->Args({10000, 1})
+    ->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace pnd
