@@ -292,6 +292,10 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   doc->NewArc3P(0, 0, 1000, 1000, 2000, 2000);  // collinear points
   doc->NewLine(kMin, kMin, kMax, kMax);
   doc->NewLine(kMax, kMin, kMin, kMax);
+  // A size that carries the far corner past the range stops it at the range's end.
+  TPNDBaseItem* box = doc->NewRectangle(kMax - 5, kMin + 5, kMax, kMin);
+  EXPECT_EQ(box->GetPoint(2).bX, kMax);
+  EXPECT_EQ(box->GetPoint(2).bY, kMin);
   EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
 }
 
