@@ -100,8 +100,8 @@ TEST(IntersectionSearch, PairGeometry) {
       {"a line through an ellipse counts on its whole line",
        [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 50000, 1000, 50000), d.NewEllipse(50000, 50000, 20000, 10000)}; },
        {{70000, 50000, 0, 1}, {30000, 50000, 0, 1}}},
-      {"an ellipse far from a circle",
-       [](TPNDBaseLabel& d) { return std::vector{d.NewEllipse(20000, 20000, 5000, 3000), d.NewCircle(90000, 90000, 5000)}; },
+      {"an ellipse far from a circle that its chords' lines cross",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewEllipse(20000, 20000, 5000, 3000), d.NewCircle(20000, 90000, 5000)}; },
        {}},
       {"texts, Bezier curves and sectors take no part",
        [](TPNDBaseLabel& d) {
@@ -117,6 +117,7 @@ TEST(IntersectionSearch, PairGeometry) {
     std::vector<TIntSecPoint> expected;
     for (const TPt& p : r.expected) expected.push_back({{p.x, p.y}, items[size_t(p.a)]->InID(), items[size_t(p.b)]->InID()});
     EXPECT_EQ(RunSearch(*doc), expected);
+    EXPECT_EQ(Cross(doc->IntersectSnapshot(), false), expected) << "plain loop";
     EXPECT_EQ(DirectCrossings(*doc), expected);
   }
 }
