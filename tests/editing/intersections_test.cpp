@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -298,6 +299,19 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   EXPECT_EQ(box->GetPoint(2).bX, kMax);
   EXPECT_EQ(box->GetPoint(2).bY, kMin);
   EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
+}
+
+// The pair loop looks at the stop request between pairs: a stopped loop says so.
+TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 3, 80);
+  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  for (const bool indexed : {false, true}) {
+    std::atomic<bool> stop{true};
+    std::vector<TIntSecPoint> out;
+    EXPECT_FALSE(CrossSnapshot(shots, indexed, &stop, out));
+    EXPECT_TRUE(out.empty());
+  }
 }
 
 TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {
