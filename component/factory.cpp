@@ -49,6 +49,12 @@ T& CreatePlaced(TPNDBaseLabel& aOwner, const std::vector<TQZLPto>& aPoints) {
   return item;
 }
 
+// A box from its first corner and its size; the far corner stops at the ends of the Int64 range.
+template <class T>
+T& CreateBox(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
+  return CreatePlaced<T>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+}
+
 // The parts of the active layer's style; each kind takes the ones it has.
 void ApplyPen(TPNDBaseItem& aItem, const TPNDLayer& aLayer) {
   aItem.SetColor(aLayer.Color());
@@ -133,7 +139,7 @@ TPNDArrowLine* TPNDFactory::AddArrowLine(TPNDBaseLabel& aOwner, float x1, float 
 
 TPNDRectangle* TPNDFactory::AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                              int64_t Height) {
-  auto& item = CreatePlaced<TPNDRectangle>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreateBox<TPNDRectangle>(aOwner, x1, y1, Width, Height);
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
@@ -273,7 +279,7 @@ TPNDEllipse* TPNDFactory::AddEllipse(TPNDBaseLabel& aOwner, float x1, float y1, 
 
 TPNDImage* TPNDFactory::AddBaseImage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
                                      const std::string& aFileName) {
-  auto& item = CreatePlaced<TPNDImage>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreateBox<TPNDImage>(aOwner, x1, y1, Width, Height);
   ApplyPen(item, aOwner.ActiveLayer());
   Finish(aOwner, item);
   // Last, as a failing copy raises and the item stays. The picture is decoded once, as a first
@@ -292,7 +298,7 @@ TPNDImage* TPNDFactory::AddImage(TPNDBaseLabel& aOwner, float x1, float y1, floa
 
 TPNDPackage* TPNDFactory::AddBasePackage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                          int64_t Height) {
-  auto& item = CreatePlaced<TPNDPackage>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
+  auto& item = CreateBox<TPNDPackage>(aOwner, x1, y1, Width, Height);
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
@@ -324,7 +330,7 @@ namespace {
 // The paragraph and the kinds built on it: a box with the layer's pen, back colour and font.
 template <class T>
 T* AddParaKind(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
-  auto& item = CreatePlaced<T>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreateBox<T>(aOwner, x1, y1, Width, Height);
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());

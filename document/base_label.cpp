@@ -316,9 +316,4 @@ int TPNDBaseLabel::IntersectionCount() const {
   return static_cast<int>(fIntersect.size());
 }
 
-void TPNDBaseLabel::ClearIntersections() {
-  std::lock_guard<std::mutex> lock(fCriticalSection);
-  fIntersect.clear();
-}
-
 }  // namespace pnd

@@ -301,9 +301,30 @@ class TPNDBaseLabel : public TObject {
   void FillSelPoints();
   void FireInfoEvent(bool checkEditors);
   bool UpdateMeasureTexts();
+  // ---- Background intersection search (editing/intersections.cpp) ----
+  // Ends the run under way; returns when no worker is left.
   void StopIntersections();
+  // Asks for a run over the visible items; a request while a run is under way is dropped.
   void CheckIntersetions();
+  // Stops a run under way, then empties the published list.
   void ClearIntersections();
+  // Removes the published points that name the item.
+  void RemoveIntersections(int32_t aInID);
+  // The same for several items in one pass over the list (deleting a selection).
+  void RemoveIntersections(const std::vector<int32_t>& aInIDs);
+  // A copy of the published list, taken under the lock.
+  std::vector<TIntSecPoint> IntersectionPoints() const;
+  // The visible items' kinds, ids and geometry as a run copies them.
+  std::vector<TIntersectShape> IntersectSnapshot() const;
+  // The straight segments of a line, arrow line, dimension, polyline, rectangle or polygon;
+  // none for other kinds. Segment aIndex counts from 0; false outside the segments.
+  static int ItemSegmentCount(const TPNDBaseItem& aItem);
+  static bool ItemSegment(const TPNDBaseItem& aItem, int aIndex, int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2);
+  // Test seams: wait until no run is under way (a held run is released first), and hold the
+  // next runs at their start.
+  void WaitIntersections();
+  void HoldIntersections(bool aHold) { fThread.Hold(aHold); }
+  bool IntersectionsActive() const { return fComputActive; }
   void ClearRefLines();
   int32_t NumRefLines() const { return fNumRefLines; }
 
@@ -674,6 +695,9 @@ class TPNDBaseLabel : public TObject {
   friend class TPNDDimStyle;
   friend class TPNDCounter;
 
+  // The intersection run on the worker, and its completion on the main thread.
+  void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot);
+  void IntersectionsDone();
   TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
   // After a read: the default first layer and style when the file held none.
@@ -789,6 +813,7 @@ class TPNDBaseLabel : public TObject {
   std::vector<TIntSecPoint> newIntersectList;
   mutable std::mutex fCriticalSection;  // guards the intersection lists only
   bool fComputActive = false, fNeedsComput = false, fTerminando = false;
+  TIntersectThread fThread;  // the worker of the run under way; joined on the main thread
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;
   std::unique_ptr<TPNDData> fData;

@@ -72,6 +72,7 @@ void TPNDBaseLabel::TakeOverLoaded(TPNDBaseLabel& aLoaded) {
   fUnReID = 0;
   ClearRefLines();
   ClearIntersections();
+  aLoaded.StopIntersections();  // its run would cross the items handed over here
 
   std::swap(fItems, aLoaded.fItems);
   std::swap(fPreview, aLoaded.fPreview);

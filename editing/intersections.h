@@ -1,16 +1,106 @@
-// A crossing point of two items found by the background intersection search.
+// The background intersection search: the crossing points it publishes, what the curve kinds tell
+// it, the copy of the items that a run works on, and the worker that runs it.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "foundation/points.h"
 
 namespace pnd {
 
+// A crossing point of two items found by the background intersection search.
 struct TIntSecPoint {
   TQZLPto64 fPoint;
-  int32_t fID1 = 0;  // internal ids of the two crossing items
-  int32_t fID2 = 0;
+  int32_t fID1 = 0;  // internal id of the item earlier in the document's item list
+  int32_t fID2 = 0;  // internal id of the later one
+  bool operator==(const TIntSecPoint&) const = default;
+};
+
+// A circle, arc or ellipse as the search crosses it: the centre, the two radii (equal for circles
+// and arcs) and, for an arc, its angles in radians and its direction.
+struct TQZLCurveShape {
+  int64_t cx = 0, cy = 0;
+  int64_t rx = 0, ry = 0;
+  double startAngle = 0, endAngle = 0;
+  bool clockWise = false;
+};
+
+// Answered by the curve kinds, which live above the document.
+class IQZLCurveShape {
+ public:
+  virtual TQZLCurveShape CurveShape() const = 0;
+
+ protected:
+  ~IQZLCurveShape() = default;
+};
+
+// How a kind takes part in the search.
+enum class TIntersectClass : uint8_t { icSegments, icCircle, icArc, icEllipse };
+
+struct TIntersectSegment {
+  int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// One visible item as a run sees it, copied on the main thread when the run starts: the worker
+// never reads an item, which the main thread may change or free meanwhile. An ellipse carries its
+// chords as segments.
+struct TIntersectShape {
+  TIntersectClass kind = TIntersectClass::icSegments;
+  int32_t InID = 0;
+  TQZLCurveShape curve;
+  std::vector<TIntersectSegment> segments;
+};
+
+// The ellipse's chords: chord k from the outline point at angle k pi/36 to the one at (k+1) pi/36.
+inline constexpr int kEllipseChords = 72;
+std::vector<TIntersectSegment> EllipseChords(const TQZLCurveShape& aEllipse);
+
+// The crossing points of one pair, A earlier in the item list than B, appended to aList.
+void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList);
+
+// Every pair of the snapshot in list order, appended to aList. With aIndexed a spatial index
+// skips pairs that cannot yield a point; the list is the same either way. A set aStop ends the
+// loop between two pairs; the answer then is false and the list is incomplete.
+bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
+                   std::vector<TIntSecPoint>& aList);
+
+// The document's worker: one std::thread, started for one run and joined by the document on the
+// main thread; it never frees itself. Tests may hold a run at its start.
+class TIntersectThread {
+ public:
+  TIntersectThread() = default;
+  ~TIntersectThread();
+  TIntersectThread(const TIntersectThread&) = delete;
+  TIntersectThread& operator=(const TIntersectThread&) = delete;
+
+  // Starts aBody on a new thread; the previous one must have been joined.
+  void Start(std::function<void()> aBody);
+  // A worker exists that has not been joined yet.
+  bool Exists() const { return fThread.joinable(); }
+  // Neither asked to terminate nor finished.
+  bool IsRunning() const { return Exists() && !fTerminated.load() && !fFinished.load(); }
+  bool Finished() const { return fFinished.load(); }
+  void Terminate();
+  bool Terminated() const { return fTerminated.load(); }
+  const std::atomic<bool>& TerminateFlag() const { return fTerminated; }
+  void Join();
+  // While held, a started run waits at its start until released or terminated.
+  void Hold(bool aHold);
+  // The worker's side of the hold.
+  void PassHold();
+
+ private:
+  std::thread fThread;
+  std::atomic<bool> fTerminated{false}, fFinished{false};
+  std::mutex fHoldLock;
+  std::condition_variable fHoldCond;
+  bool fHold = false;
 };
 
 }  // namespace pnd

@@ -66,10 +66,10 @@ void TPNDBaseLabel::FreeItems(const std::vector<TPNDBaseItem*>& aDoomed) {
   std::erase_if(fSelPoint, [&](const TQZSelectionValue& v) { return isGone(v.Item); });
   ReleaseLinkEnds(aDoomed);
   {
-    std::unordered_set<int32_t> ids;
-    for (const TPNDBaseItem* item : aDoomed) ids.insert(item->InID());
-    std::lock_guard<std::mutex> lock(fCriticalSection);
-    std::erase_if(fIntersect, [&ids](const TIntSecPoint& p) { return ids.count(p.fID1) > 0 || ids.count(p.fID2) > 0; });
+    std::vector<int32_t> ids;
+    ids.reserve(aDoomed.size());
+    for (const TPNDBaseItem* item : aDoomed) ids.push_back(item->InID());
+    RemoveIntersections(ids);
   }
   // The host hears of every selected item while it still exists, so that it keeps no pointer to
   // a freed one.

@@ -14,11 +14,12 @@
 
 #include "document/item_base.h"
 #include "editing/editor_facets.h"
+#include "editing/intersections.h"
 #include "items/lines/line_ends.h"
 
 namespace pnd {
 
-class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrips {
+class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrips, public IQZLCurveShape {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDBaseArc(TPNDBaseLabel& aOwner, bool aPreview);
@@ -63,6 +64,10 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrip
   void MoveBasePoint(int aIndex, int64_t aValX, int64_t aValY);
   // IQZLArcGrips: arc points 1 to 3.
   TQZLPto GripArcPoint(int aIndex) const override { return GetPto(aIndex); }
+  // IQZLCurveShape: the circle of the bounding square, the angles and the direction.
+  TQZLCurveShape CurveShape() const override {
+    return TQZLCurveShape{BaseCenterX(), BaseCenterY(), BaseRadio(), BaseRadio(), fStartAngle, fEndAngle, fClockWise};
+  }
   // The arc point, 1 to 4, as stored (for the painters and tests).
   const TQZLPto& ArcPoint(int aIndex) const { return fArcPoints[static_cast<size_t>(aIndex - 1)]; }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "document/item_2d.h"
+#include "editing/intersections.h"
 
 namespace pnd {
 
@@ -78,7 +79,7 @@ class TPNDRoundItem : public TPND2DItem, public IQZLStyle, public IQZLCenter {
   bool fSquare;
 };
 
-class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio {
+class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio, public IQZLCurveShape {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDBaseCircle(TPNDBaseLabel& aOwner, bool aPreview);
@@ -91,6 +92,10 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio {
   int32_t GetBaseRadio() const override { return BaseRadio32(); }
   void SetBaseRadio(int32_t aValue) override;
   void SetRadio(float aValue) override;
+  // IQZLCurveShape: the stored centre and the radius.
+  TQZLCurveShape CurveShape() const override {
+    return TQZLCurveShape{fBaseX, fBaseY, GetBaseRadio(), GetBaseRadio(), 0, 0, false};
+  }
 
   // The circle's tangent points besides its centre.
   bool SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const override;
@@ -101,7 +106,7 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio {
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
 };
 
-class TPNDBaseEllipse : public TPNDRoundItem {
+class TPNDBaseEllipse : public TPNDRoundItem, public IQZLCurveShape {
  public:
   TPNDBaseEllipse(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDBaseEllipse(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
@@ -115,6 +120,10 @@ class TPNDBaseEllipse : public TPNDRoundItem {
   // Saturated to 32 bits.
   int32_t BaseRadioX() const;
   int32_t BaseRadioY() const;
+  // IQZLCurveShape: the middle of the corners and the two radii.
+  TQZLCurveShape CurveShape() const override {
+    return TQZLCurveShape{fBaseX, fBaseY, BaseRadioX(), BaseRadioY(), 0, 0, false};
+  }
 
   bool InRect(const TQZLRect& aRect, bool aCross) const override;
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,

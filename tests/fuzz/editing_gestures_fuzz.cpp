@@ -17,19 +17,12 @@
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/label_document.h"
 #include "tests/support/item_records.h"
 
 using namespace pnd;
 
 namespace {
-
-// A coordinate: mostly on or near the label (a 16-bit value in 10 micrometre steps), sometimes
-// any 64-bit value.
-int64_t Coordinate(fuzz::TFuzzInput& in) {
-  const uint8_t form = in.Take<uint8_t>();
-  if (form % 8 == 0) return in.Take<int64_t>();
-  return static_cast<int64_t>(in.Take<int16_t>()) * 10;
-}
 
 void CheckGrips(const TPNDBaseLabel& doc) {
   for (int i = 1; i <= doc.SelPointCount(); ++i) {
@@ -50,9 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   TAct::Clear();
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(200, 150);
-  doc->Measure().SetLabelSizeMM(200, 150);
+  auto doc = test::NewLabelDocument();
   for (int code = 1; code <= 29; ++code) {
     try {
       CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, nlohmann::ordered_json{{"Type", code}});
@@ -68,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 64; ++step) {
     const uint8_t op = in.Take<uint8_t>();
     if (op == 0 && step > 0 && in.Rest().empty()) break;
-    const int64_t x = Coordinate(in), y = Coordinate(in);
+    const int64_t x = in.TakeCoordinate(), y = in.TakeCoordinate();
     const uint8_t flags = in.Take<uint8_t>();
     TShiftState shift;
     if (flags & 1) shift.Include(TShiftKey::ssShift);

@@ -21,6 +21,12 @@ class TFuzzInput {
     fPos += n;
     return value;
   }
+  // A coordinate in base points: mostly on or near the label (a 16-bit value in 10 micrometre
+  // steps), sometimes any 64-bit value.
+  int64_t TakeCoordinate() {
+    if (Take<uint8_t>() % 8 == 0) return Take<int64_t>();
+    return static_cast<int64_t>(Take<int16_t>()) * 10;
+  }
   std::string Rest() const { return std::string(reinterpret_cast<const char*>(fData) + fPos, fSize - fPos); }
 
  private:

@@ -1,0 +1,93 @@
+// The background intersection search over 1,000 and 10,000 visible items at one density: lines,
+// 5-point polylines, rectangles and polygons, and a tenth circles, arcs and ellipses. The whole
+// run as the document does it (the copy of the items on the main thread, the worker's indexed
+// loop, the swap; wall time), and the loop alone with the index beside the plain all-pairs loop
+// over the same copy (CPU time). Targets on one core: 1,000
+// items under 100 ms, 10,000 under 1 s. The counter "points" is the published list's length.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <random>
+
+#include "component/component_startup.h"
+#include "component/pondari_vcl.h"
+#include "document/measure.h"
+#include "editing/intersections.h"
+
+namespace pnd {
+namespace {
+
+std::unique_ptr<TPondariVCL> Drawing(int aItems) {
+  StartupComponent();
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  // About 100 items per 100 mm square, whatever the count.
+  const int64_t side = static_cast<int64_t>(std::sqrt(aItems / 100.0) * 100000);
+  doc->Measure().SetPaperSizeMM(float(side / 1000 + 50), float(side / 1000 + 50));
+  doc->Measure().SetLabelSizeMM(float(side / 1000 + 50), float(side / 1000 + 50));
+  std::mt19937 rng(42);
+  const auto at = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  doc->BeginUpdate(false);
+  for (int i = 0; i < aItems; ++i) {
+    const int64_t x = at(10000, side), y = at(10000, side);
+    const auto near = [&] { return at(-15000, 15000); };
+    if (i % 10 == 9) {
+      switch (i / 10 % 3) {
+        case 0: doc->NewCircle(x, y, at(1000, 8000)); break;
+        case 1: doc->NewArc3P(x, y, x + at(1000, 8000), y + at(-8000, 8000), x + at(2000, 12000), y); break;
+        default: doc->NewEllipse(x, y, at(1000, 8000), at(1000, 8000)); break;
+      }
+      continue;
+    }
+    switch (i % 4) {
+      case 0: doc->NewLine(x, y, x + near(), y + near()); break;
+      case 1: {
+        std::vector<int64_t> p{x, y};
+        for (int k = 0; k < 4; ++k) p.insert(p.end(), {p[p.size() - 2] + near() / 2, p[p.size() - 1] + near() / 2});
+        doc->NewPolyLine(p);
+        break;
+      }
+      case 2: doc->NewRectangle(x, y, at(1000, 12000), at(1000, 12000)); break;
+      default: doc->NewPolygon({x, y, x + near(), y + near(), x + near(), y + near(), x + near(), y + near()}); break;
+    }
+  }
+  doc->EndUpdate();
+  return doc;
+}
+
+void BM_IntersectionRun(benchmark::State& state) {
+  auto doc = Drawing(static_cast<int>(state.range(0)));
+  // The process's CPU time covers the worker too; on a loaded machine wall time does not show
+  // what the run costs.
+  std::clock_t cpu = 0;
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    doc->CheckIntersetions();
+    doc->WaitIntersections();
+    cpu += std::clock() - start;
+  }
+  state.counters["points"] = doc->IntersectionCount();
+  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
+}
+BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The loop alone over the same copy, on the benchmark's own thread (so that its CPU time is the
+// loop's): with the index (range 1) and plain (range 0).
+void BM_IntersectionLoop(benchmark::State& state) {
+  auto doc = Drawing(static_cast<int>(state.range(0)));
+  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  size_t points = 0;
+  for (auto _ : state) {
+    std::vector<TIntSecPoint> list;
+    CrossSnapshot(shots, state.range(1) != 0, nullptr, list);
+    points = list.size();
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["points"] = double(points);
+}
+BENCHMARK(BM_IntersectionLoop)->ArgNames({"items", "indexed"})->Args({1000, 1})->Args({1000, 0})->Args({10000, 1})
+    ->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace pnd

@@ -1,0 +1,334 @@
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "component/pondari_vcl.h"
+#include "document/layer.h"
+#include "document/measure.h"
+#include "editing/intersections.h"
+#include "intersection_oracle.h"
+#include "items/lines/rectangle.h"
+#include "support/label_document.h"
+
+namespace pnd {
+namespace {
+
+using test::DirectCrossings;
+
+std::vector<TIntSecPoint> RunSearch(TPNDBaseLabel& doc) {
+  doc.CheckIntersetions();
+  doc.WaitIntersections();
+  return doc.IntersectionPoints();
+}
+
+std::vector<TIntSecPoint> Cross(const std::vector<TIntersectShape>& shots, bool indexed) {
+  std::vector<TIntSecPoint> out;
+  EXPECT_TRUE(CrossSnapshot(shots, indexed, nullptr, out));
+  return out;
+}
+
+TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    auto doc = test::NewLabelDocument();
+    test::FillRandomDocument(*doc, seed, 260);
+    const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
+    ASSERT_FALSE(expected.empty()) << "seed " << seed;
+    EXPECT_EQ(RunSearch(*doc), expected) << "seed " << seed;
+    const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+    EXPECT_EQ(Cross(shots, false), expected) << "plain loop, seed " << seed;
+  }
+}
+
+// One row: the items it builds, in list order, and the points expected with the indexes of the
+// two items that each names.
+struct TPt {
+  int64_t x, y;
+  int a, b;
+};
+
+TEST(IntersectionSearch, PairGeometry) {
+  using Build = std::function<std::vector<TPNDBaseItem*>(TPNDBaseLabel&)>;
+  struct Row {
+    const char* name;
+    Build build;
+    std::vector<TPt> expected;
+  };
+  const std::vector<Row> rows = {
+      {"one visible item", [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 0, 10000, 10000)}; }, {}},
+      {"crossing lines",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 0, 10000, 10000), d.NewLine(0, 10000, 10000, 0)}; },
+       {{5000, 5000, 0, 1}}},
+      {"lines touching at an end",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 0, 10000, 0), d.NewLine(10000, 0, 10000, 10000)}; },
+       {{10000, 0, 0, 1}}},
+      {"parallel lines",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 0, 10000, 0), d.NewLine(0, 5000, 10000, 5000)}; }, {}},
+      {"collinear overlapping lines",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 0, 10000, 0), d.NewLine(5000, 0, 20000, 0)}; }, {}},
+      {"a polyline vertex on a line, found by both of its pieces",
+       [](TPNDBaseLabel& d) {
+         return std::vector{d.NewPolyLine({0, 0, 5000, 5000, 10000, 0}), d.NewLine(0, 5000, 10000, 5000)};
+       },
+       {{5000, 5000, 0, 1}, {5000, 5000, 0, 1}}},
+      {"a line short of a circle crosses it on its extension",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewCircle(50000, 50000, 10000), d.NewLine(10000, 50000, 20000, 50000)}; },
+       {{60000, 50000, 0, 1}, {40000, 50000, 0, 1}}},
+      {"a tangent line touches once",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 40000, 1000, 40000), d.NewCircle(50000, 50000, 10000)}; },
+       {{50000, 40000, 0, 1}}},
+      {"a line crossing an arc's circle off the arc",
+       [](TPNDBaseLabel& d) {
+         return std::vector{d.NewArc3P(40000, 50000, 50000, 40000, 60000, 50000), d.NewLine(50000, 0, 50000, 1000)};
+       },
+       {{50000, 40000, 0, 1}}},
+      {"concentric circles",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewCircle(50000, 50000, 10000), d.NewCircle(50000, 50000, 20000)}; },
+       {}},
+      {"crossing circles",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewCircle(50000, 50000, 5000), d.NewCircle(58000, 50000, 5000)}; },
+       {{54000, 53000, 0, 1}, {54000, 47000, 0, 1}}},
+      {"a rounded rectangle is crossed at its square corner",
+       [](TPNDBaseLabel& d) {
+         auto* r = d.NewRectangle(0, 0, 20000, 10000);
+         dynamic_cast<TPNDBaseRectangle&>(*r).SetRadio(4);
+         return std::vector{r, d.NewLine(15000, -5000, 25000, 5000)};
+       },
+       {{20000, 0, 0, 1}, {20000, 0, 0, 1}}},
+      {"a line through an ellipse counts on its whole line",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewLine(0, 50000, 1000, 50000), d.NewEllipse(50000, 50000, 20000, 10000)}; },
+       {{70000, 50000, 0, 1}, {30000, 50000, 0, 1}}},
+      {"an ellipse far from a circle that its chords' lines cross",
+       [](TPNDBaseLabel& d) { return std::vector{d.NewEllipse(20000, 20000, 5000, 3000), d.NewCircle(20000, 90000, 5000)}; },
+       {}},
+      {"texts, Bezier curves and sectors take no part",
+       [](TPNDBaseLabel& d) {
+         return std::vector{d.NewLine(0, 5000, 60000, 5000), d.NewText(1000, 4000), d.NewBezier({0, 0, 10000, 10000, 20000, 0, 30000, 10000}),
+                            d.NewSector(20000, 5000, 5000, 0, 90)};
+       },
+       {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto doc = test::NewLabelDocument();
+    const std::vector<TPNDBaseItem*> items = r.build(*doc);
+    std::vector<TIntSecPoint> expected;
+    for (const TPt& p : r.expected) expected.push_back({{p.x, p.y}, items[size_t(p.a)]->InID(), items[size_t(p.b)]->InID()});
+    EXPECT_EQ(RunSearch(*doc), expected);
+    EXPECT_EQ(Cross(doc->IntersectSnapshot(), false), expected) << "plain loop";
+    EXPECT_EQ(DirectCrossings(*doc), expected);
+  }
+}
+
+TEST(IntersectionSearch, HiddenItemsAndLayersTakeNoPartButUnselectableOnesDo) {
+  struct Row {
+    const char* name;
+    TQZLayerOpts item, layer;
+    bool listed;
+  };
+  using Op = TQZLayerOp;
+  const std::vector<Row> rows = {
+      {"visible", {Op::lopVisible, Op::lopSelectable}, {Op::lopVisible, Op::lopSelectable}, true},
+      {"hidden item", {Op::lopSelectable, Op::lopPrint}, {Op::lopVisible, Op::lopSelectable}, false},
+      {"hidden layer", {Op::lopVisible, Op::lopSelectable}, {Op::lopSelectable, Op::lopPrint}, false},
+      {"not selectable", {Op::lopVisible}, {Op::lopVisible}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto doc = test::NewLabelDocument();
+    doc->NewLine(0, 0, 10000, 10000);
+    TPNDLayer& layer = TPNDLayer::Create(*doc, "Other", 0xFF000000, 0xFFFFFFFF);
+    layer.SetOptions(r.layer);
+    TPNDBaseItem* second = doc->NewLine(0, 10000, 10000, 0);
+    second->SetLayer(&layer);
+    second->SetOptions(r.item);
+    EXPECT_EQ(RunSearch(*doc).size(), r.listed ? 1u : 0u);
+  }
+}
+
+// An ellipse's chords count only on the chord itself: every point lies on both outlines.
+TEST(IntersectionSearch, EllipseChordsCrossOnlyWhereTheEllipseIs) {
+  auto doc = test::NewLabelDocument();
+  doc->NewEllipse(50000, 50000, 20000, 10000);
+  doc->NewCircle(70000, 50000, 10000);
+  doc->NewArc3P(40000, 30000, 50000, 45000, 60000, 30000);
+  const std::vector<TIntSecPoint> found = RunSearch(*doc);
+  ASSERT_FALSE(found.empty());
+  for (const TIntSecPoint& p : found) {
+    const double ex = (p.fPoint.X - 50000) / 20000.0, ey = (p.fPoint.Y - 50000) / 10000.0;
+    EXPECT_NEAR(std::hypot(ex, ey), 1.0, 0.01) << p.fPoint.X << "," << p.fPoint.Y;
+  }
+  EXPECT_EQ(found, DirectCrossings(*doc));
+}
+
+class IntersectionRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = test::NewLabelDocument();
+    a = doc->NewLine(0, 0, 10000, 10000);
+    b = doc->NewLine(0, 10000, 10000, 0);
+  }
+  std::unique_ptr<TPondariVCL> doc;
+  TPNDBaseItem* a = nullptr;
+  TPNDBaseItem* b = nullptr;
+};
+
+TEST_F(IntersectionRuns, ARequestDuringARunIsDroppedAndTheListShowsTheRunsStart) {
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  b->SetBase(2, 10000, 4000);  // the crossing moves; the held run took its copy before
+  b->CalcBounds();
+  doc->CheckIntersetions();
+  EXPECT_TRUE(doc->IntersectionsActive());
+  doc->WaitIntersections();
+  const std::vector<TIntSecPoint> first = doc->IntersectionPoints();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].fPoint, (TQZLPto64{5000, 5000}));
+  EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
+  EXPECT_NE(doc->IntersectionPoints()[0].fPoint, (TQZLPto64{5000, 5000}));
+}
+
+TEST_F(IntersectionRuns, AStoppedRunPublishesNothingAndLaterRequestsRun) {
+  const std::vector<TIntSecPoint> before = RunSearch(*doc);
+  ASSERT_EQ(before.size(), 1u);
+  doc->NewLine(0, 5000, 10000, 5000);
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  doc->StopIntersections();
+  EXPECT_FALSE(doc->IntersectionsActive());
+  EXPECT_EQ(doc->IntersectionPoints(), before);
+  doc->HoldIntersections(false);
+  EXPECT_EQ(RunSearch(*doc).size(), 3u);
+}
+
+TEST_F(IntersectionRuns, DeletingAnItemRemovesEveryPointNamingIt) {
+  TPNDBaseItem* c = doc->NewLine(0, 5000, 10000, 5000);
+  const int32_t gone = b->InID();
+  ASSERT_EQ(RunSearch(*doc).size(), 3u);
+  doc->DeleteItem(b, true);
+  const std::vector<TIntSecPoint> left = doc->IntersectionPoints();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].fID1, a->InID());
+  EXPECT_EQ(left[0].fID2, c->InID());
+  for (const TIntSecPoint& p : left) EXPECT_TRUE(p.fID1 != gone && p.fID2 != gone);
+}
+
+// A run under way when the items are cleared must not publish the old items' crossings into the
+// emptied list, and the request of a load that replaces the items must not be dropped.
+TEST_F(IntersectionRuns, ClearingTheItemsStopsTheRunFirst) {
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  doc->Clear({TQZLClear::cleItems}, false);
+  doc->WaitIntersections();
+  EXPECT_TRUE(doc->IntersectionPoints().empty());
+  EXPECT_FALSE(doc->IntersectionsActive());
+}
+
+TEST_F(IntersectionRuns, ALoadDuringARunGetsItsOwnRun) {
+  auto other = test::NewLabelDocument();
+  test::FillRandomDocument(*other, 7, 60);
+  const std::string stream = other->SaveToStream();
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  doc->LoadFromStream(stream);
+  doc->WaitIntersections();
+  const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(doc->IntersectionPoints(), expected);
+}
+
+TEST_F(IntersectionRuns, DestroyingTheDocumentDuringARunEndsTheRun) {
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  doc.reset();  // returns once the worker has ended; the sanitizers watch the rest
+  SUCCEED();
+}
+
+// Degenerate and extreme geometry: no crash, no hang, and the indexed loop agrees with the plain one.
+TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  const auto seg = [](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    TIntersectShape s;
+    s.segments.push_back({x1, y1, x2, y2});
+    return s;
+  };
+  const auto curve = [](TIntersectClass k, int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+    TIntersectShape s;
+    s.kind = k;
+    s.curve = TQZLCurveShape{cx, cy, rx, ry, 0.5, 4.0, true};
+    if (k == TIntersectClass::icEllipse) s.segments = EllipseChords(s.curve);
+    return s;
+  };
+  using K = TIntersectClass;
+  std::vector<TIntersectShape> shots = {
+      seg(0, 0, 0, 0),                           // zero length
+      seg(0, 0, 0, 0),                           // coincident with it
+      seg(-5, 0, 5, 0),
+      seg(kMin, kMin, kMax, kMax),               // corner to corner of the range
+      seg(kMax, kMin, kMin, kMax),
+      seg(kMax, kMax, kMax, kMax),
+      curve(K::icCircle, 0, 0, 0, 0),            // zero radius
+      curve(K::icCircle, 0, 0, -1000, -1000),    // negative radius
+      curve(K::icArc, 0, 0, -1000, -1000),
+      curve(K::icArc, kMax, kMax, kMax, kMax),
+      curve(K::icEllipse, 0, 0, 0, 1000),
+      curve(K::icEllipse, 0, 0, -1000, 500),
+      curve(K::icEllipse, kMin, kMax, std::numeric_limits<int32_t>::max(), 1),
+      curve(K::icCircle, kMin, kMin, kMax, kMax),
+  };
+  for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
+  const std::vector<TIntSecPoint> plain = Cross(shots, false);
+  EXPECT_EQ(Cross(shots, true), plain);
+  for (const TIntSecPoint& p : plain) EXPECT_TRUE(p.fID1 < p.fID2);
+
+  // The same through items of a document.
+  auto doc = test::NewLabelDocument();
+  doc->NewLine(1000, 1000, 1000, 1000);
+  doc->NewPolyLine({0, 0, 0, 0, 0, 0});
+  doc->NewCircle(1000, 1000, 0);
+  doc->NewCircle(1000, 1000, -500);
+  doc->NewEllipse(1000, 1000, 0, 0);
+  doc->NewArc3P(0, 0, 1000, 1000, 2000, 2000);  // collinear points
+  doc->NewLine(kMin, kMin, kMax, kMax);
+  doc->NewLine(kMax, kMin, kMin, kMax);
+  // A size that carries the far corner past the range stops it at the range's end.
+  TPNDBaseItem* box = doc->NewRectangle(kMax - 5, kMin + 5, kMax, kMin);
+  EXPECT_EQ(box->GetPoint(2).bX, kMax);
+  EXPECT_EQ(box->GetPoint(2).bY, kMin);
+  EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
+}
+
+// The pair loop looks at the stop request between pairs: a stopped loop says so.
+TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 3, 80);
+  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  for (const bool indexed : {false, true}) {
+    std::atomic<bool> stop{true};
+    std::vector<TIntSecPoint> out;
+    EXPECT_FALSE(CrossSnapshot(shots, indexed, &stop, out));
+    EXPECT_TRUE(out.empty());
+  }
+}
+
+TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {
+  auto doc = test::NewLabelDocument();
+  TPNDBaseItem* poly = doc->NewPolygon({0, 0, 1000, 0, 1000, 2000});
+  TPNDBaseItem* rect = doc->NewRectangle(0, 0, 3000, 2000);
+  TPNDBaseItem* text = doc->NewText(0, 0);
+  int64_t x1, y1, x2, y2;
+  EXPECT_EQ(TPNDBaseLabel::ItemSegmentCount(*poly), 3);
+  ASSERT_TRUE(TPNDBaseLabel::ItemSegment(*poly, 2, x1, y1, x2, y2));
+  EXPECT_EQ(std::vector<int64_t>({x1, y1, x2, y2}), std::vector<int64_t>({1000, 2000, 0, 0}));
+  EXPECT_EQ(TPNDBaseLabel::ItemSegmentCount(*rect), 4);
+  ASSERT_TRUE(TPNDBaseLabel::ItemSegment(*rect, 1, x1, y1, x2, y2));
+  EXPECT_EQ(std::vector<int64_t>({x1, y1, x2, y2}), std::vector<int64_t>({3000, 0, 3000, 2000}));
+  EXPECT_FALSE(TPNDBaseLabel::ItemSegment(*rect, 4, x1, y1, x2, y2));
+  EXPECT_EQ(TPNDBaseLabel::ItemSegmentCount(*text), 0);
+}
+
+}  // namespace
+}  // namespace pnd
