@@ -1,11 +1,16 @@
 // Symbol painting: the definition's steps replayed with a running pen and font state on QPainter.
 // Screen and export keep pens at their nominal width and join lines, polylines, arcs and curves
 // into open paths; paper scales pens with the symbol and joins only lines.
+// On a PDF page shapes are given in the definition's base points under one scale to the device:
+// the file then holds short, mostly whole numbers, where device pixels took nine digits each and
+// made printed symbols half again as large and slow. Texts keep device pixels, as their faces are
+// picked by pixel size.
 #include "render/symbol_component.h"
 
 #include <cmath>
 #include <numbers>
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -32,15 +37,34 @@ class TSymbolReplay {
  public:
   TSymbolReplay(TPNDDraw& aDraw, QPainter& aPainter, const TPNDLibSymbol& aDef, float aScale, bool aPrinting,
                 const TQZLDrawConf& aConf)
-      : fDraw(aDraw), fP(aPainter), fDef(aDef), fScale(aScale), fPrinting(aPrinting), fC(aConf) {}
+      : fDraw(aDraw), fP(aPainter), fDef(aDef), fScale(aScale), fPrinting(aPrinting), fC(aConf), fU(aDraw) {
+    // Base points for PDF pages with square pixels: the raster engine fills and strokes device
+    // pixels fastest (under a scaled transform it took nearly three times as long), and an uneven
+    // scale would stretch the pens.
+    const QPaintEngine* engine = aPainter.paintEngine();
+    if (engine != nullptr && engine->type() == QPaintEngine::Pdf && aDraw.Dpix > 0 && aDraw.Dpix == aDraw.Dpiy) {
+      fToDevice = aDraw.Dpix / 25400.0;
+      fU.Dpix = fU.Dpiy = 25400;
+      fU.MMyToPto = 1000;
+    }
+  }
 
-  void Run() {
+  // Paints the steps, and the link-point rings when aLinks, in the painter's current transform.
+  void Run(bool aLinks = false) {
+    const QTransform device = fP.transform();
+    if (fToDevice != 1) fP.scale(fToDevice, fToDevice);
     for (int i = 1; i <= fDef.ItemsCount(); ++i) {
       const TPNDBaseSym& step = *fDef.GetItem(i);
       if (!ApplySymStyle(step, fC)) VisitSymShape(step, *this);
     }
     // A path left open at the end is dropped.
+    if (aLinks) LinkRings();
+    fP.setTransform(device);
   }
+
+ private:
+  template <class V>
+  friend void pnd::VisitSymShape(const TPNDBaseSym&, V&);
 
   void LinkRings() {
     if (fDef.NumLinks() == 0) return;
@@ -50,23 +74,20 @@ class TSymbolReplay {
     fP.setBrush(Qt::NoBrush);
     for (int i = 1; i <= fDef.NumLinks(); ++i) {
       const TQZLk l = fDef.GetLink(i);
-      fP.drawEllipse(QRectF(QPointF(fDef.DrawX(int64_t{l.bX} - 1000, fDraw), fDef.DrawY(int64_t{l.bY} - 1000, fDraw)),
-                            QPointF(fDef.DrawX(int64_t{l.bX} + 1000, fDraw), fDef.DrawY(int64_t{l.bY} + 1000, fDraw))));
+      fP.drawEllipse(QRectF(QPointF(fDef.DrawX(int64_t{l.bX} - 1000, fU), fDef.DrawY(int64_t{l.bY} - 1000, fU)),
+                            QPointF(fDef.DrawX(int64_t{l.bX} + 1000, fU), fDef.DrawY(int64_t{l.bY} + 1000, fU))));
     }
   }
 
- private:
-  template <class V>
-  friend void pnd::VisitSymShape(const TPNDBaseSym&, V&);
-
-  QPointF Pt(const TPNDBaseSym& s, int aPos) const { return QPointF(s.DrawX(aPos, fDraw), s.DrawY(aPos, fDraw)); }
+  QPointF Pt(const TPNDBaseSym& s, int aPos) const { return QPointF(s.DrawX(aPos, fU), s.DrawY(aPos, fU)); }
   bool HasPen() const { return fC.fPenWidth > 0; }
 
   // The pen of the running state: on screen it keeps its nominal width under the canvas scale
-  // unless the definition scales pens; on paper it always grows with the symbol.
+  // unless the definition scales pens; on paper it always grows with the symbol. Never thinner
+  // than a device pixel.
   QPen Pen(bool aDash = true) {
-    const float width = fPrinting ? fDraw.DrawBasePtoX(fC.fPenWidth)
-                                  : MMToDrawX(fDraw, fC.fScalePen ? fC.fPenWidth : fC.fPenWidth / fScale);
+    const float nominal = fPrinting || fC.fScalePen ? fC.fPenWidth : fC.fPenWidth / fScale;
+    const float width = std::max(fU.BasePtoX(nominal), static_cast<float>(1 / fToDevice));
     fLastWidth = width;
     QPen pen(Colour(fC.fFColor));
     pen.setWidthF(width);
@@ -75,16 +96,23 @@ class TSymbolReplay {
     const std::vector<float> mm = aDash ? LineTypeMM(fC.fLinType) : std::vector<float>{};
     if (!mm.empty() && width > 0) {
       QList<qreal> pattern;
-      const double perMM = fDraw.MMyToPto / (fPrinting ? 1.0 : fScale);
+      const double perMM = fU.MMyToPto / (fPrinting ? 1.0 : fScale);
       for (float v : mm) pattern.push_back(std::max(0.01, v * perMM / width));
       pen.setDashPattern(pattern);
     }
     return pen;
   }
 
+  // The back colour's brush, kept while the colour stays: QPainter tells brushes apart by their
+  // data, so a new brush of the same colour would write the colour into a PDF again.
+  const QBrush& Back() {
+    if (fBack.style() != Qt::SolidPattern || fBack.color().rgba() != fC.fBColor) fBack = QBrush(Colour(fC.fBColor));
+    return fBack;
+  }
+
   void Fill(const QPainterPath& aPath) {
     fP.setPen(Qt::NoPen);
-    fP.setBrush(Colour(fC.fBColor));
+    fP.setBrush(Back());
     fP.drawPath(aPath);
   }
   void Outline(const QPainterPath& aPath, bool aDash = true) {
@@ -92,23 +120,29 @@ class TSymbolReplay {
     fP.setBrush(Qt::NoBrush);
     fP.drawPath(aPath);
   }
-  // Filled with the back colour when fill is on, then outlined when the pen is above 0. Both in
-  // one call when both apply: QPainter fills, then strokes, as two calls would, but a PDF gets one
+  // Sets the pen and brush of a shape filled with the back colour when fill is on and outlined
+  // when the pen is above 0, and draws it with aDraw; nothing when neither applies. Both in one
+  // call when both apply: QPainter fills, then strokes, as two calls would, but a PDF gets one
   // native fill-and-stroke under the placement's transform instead of a fill mapped to the page and
   // a stroke in a graphics state of its own, which made printed symbols several times larger and
   // slower.
-  void FillThenOutline(const QPainterPath& aPath, bool aDash = true) {
-    QPainterPath closed = aPath;
-    closed.setFillRule(Qt::OddEvenFill);
-    if (fC.fFill && HasPen()) {
+  template <class F>
+  void Paint(F&& aDraw, bool aDash = true) {
+    if (!fC.fFill && !HasPen()) return;
+    if (HasPen())
       fP.setPen(Pen(aDash));
-      fP.setBrush(Colour(fC.fBColor));
-      fP.drawPath(closed);
-    } else if (fC.fFill) {
-      Fill(closed);
-    } else if (HasPen()) {
-      Outline(closed, aDash);
-    }
+    else
+      fP.setPen(Qt::NoPen);
+    if (fC.fFill)
+      fP.setBrush(Back());
+    else
+      fP.setBrush(Qt::NoBrush);
+    aDraw();
+  }
+  // A closed path the same way, holes by the even-odd rule.
+  void FillThenOutline(QPainterPath aPath, bool aDash = true) {
+    aPath.setFillRule(Qt::OddEvenFill);
+    Paint([&] { fP.drawPath(aPath); }, aDash);
   }
 
   // Joins the figure of an open path: the first member moves to its start.
@@ -122,8 +156,8 @@ class TSymbolReplay {
   }
 
   // The shape kinds, as VisitSymShape calls them.
-  void Circle(const TPNDSymCircle& s) { Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawX(3, fDraw)); }
-  void Ellipse(const TPNDSymEllipse& s) { Oval(Pt(s, 1), s.DrawX(3, fDraw), s.DrawY(3, fDraw)); }
+  void Circle(const TPNDSymCircle& s) { Oval(Pt(s, 1), s.DrawX(3, fU), s.DrawX(3, fU)); }
+  void Ellipse(const TPNDSymEllipse& s) { Oval(Pt(s, 1), s.DrawX(3, fU), s.DrawY(3, fU)); }
 
   void Line(const TPNDSymLine& s) {
     if (fC.fPath) {
@@ -146,15 +180,18 @@ class TSymbolReplay {
   }
 
   void Rect(const TPNDSymRect& s) {
-    QPainterPath rect;
     const QRectF box = QRectF(Pt(s, 1), Pt(s, 2)).normalized();
-    const double r = s.DrawX(3, fDraw);
-    if (s.fRadio > 0 || (!fPrinting && s.fRadio != 0))
-      rect.addRoundedRect(box, std::fabs(r), std::fabs(r));
-    else
-      rect.addRect(box);
     // On paper rectangles are always outlined solid.
-    FillThenOutline(rect, !fPrinting);
+    const bool dash = !fPrinting;
+    if (s.fRadio > 0 || (!fPrinting && s.fRadio != 0)) {
+      const double r = std::fabs(s.DrawX(3, fU));
+      QPainterPath rect;
+      rect.addRoundedRect(box, r, r);
+      FillThenOutline(std::move(rect), dash);
+      return;
+    }
+    // A plain rectangle as a rectangle: a PDF writes it as one operator.
+    Paint([&] { fP.drawRect(box); }, dash);
   }
 
   QPainterPath PointsPath(const TPNDSymPoints& s) const {
@@ -242,7 +279,7 @@ class TSymbolReplay {
       path.closeSubpath();
       if (fC.fFill && (HasPen() || fPrinting)) {
         fP.setPen(Pen());
-        fP.setBrush(Colour(fC.fBColor));
+        fP.setBrush(Back());
         fP.drawPath(path);
         return;
       }
@@ -269,7 +306,7 @@ class TSymbolReplay {
 
   void Sector(const TPNDSymSector& s) {
     const QPointF c = Pt(s, 1);
-    const double r = s.DrawX(3, fDraw);
+    const double r = s.DrawX(3, fU);
     const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     QPainterPath path(c);
     path.arcTo(box, -s.Start(), -s.Sweep());
@@ -297,6 +334,7 @@ class TSymbolReplay {
     if (s.HorzAlign() == TQZLHorzAlign::haRight) dx = -width;
     fP.save();
     fP.translate(Pt(s, 1));
+    if (fToDevice != 1) fP.scale(1 / fToDevice, 1 / fToDevice);
     if (s.Angle() != 0 && std::isfinite(s.Angle())) fP.rotate(-s.Angle());
     fP.translate(dx, dy);
     fP.scale(scaleX, 1);
@@ -310,6 +348,10 @@ class TSymbolReplay {
   float fScale;
   bool fPrinting;
   TQZLDrawConf fC;
+  // The transform of the shapes' coordinates and the device pixels per unit of it.
+  TPNDBaseDraw fU;
+  double fToDevice = 1;
+  QBrush fBack;
   QPainterPath fPath;
   float fLastWidth = 1;
   int32_t fAsc = 0, fDes = 0, fUnd = 0, fLh = 0;
@@ -324,9 +366,8 @@ void Replay(TPNDDraw& drw, QPainter& aPainter, const TPNDBaseSymbol& aItem, bool
   aPainter.translate(aOrigin);
   aPainter.scale(aItem.Scale(), aItem.Scale());
   aPainter.rotate(aItem.Angle());
-  TSymbolReplay replay(drw, aPainter, *def, aItem.Scale(), aPrinting, SymbolStartConf(*aItem.Layer()));
-  replay.Run();
-  if (!aPrinting && drw.aDrawLinkPto) replay.LinkRings();
+  TSymbolReplay(drw, aPainter, *def, aItem.Scale(), aPrinting, SymbolStartConf(*aItem.Layer()))
+      .Run(!aPrinting && drw.aDrawLinkPto);
   aPainter.restore();
 }
 

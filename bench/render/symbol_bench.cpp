@@ -62,7 +62,8 @@ void PaintItems(const TBenchLabel& doc, QPainter& painter, TQZLDrawState state) 
   }
 }
 
-// The same shapes, straight on QPainter with one transform per placement.
+// The same shapes, straight on QPainter with one transform per placement: the painter's pen (flat
+// caps, mitred joins) and its arc, the lower half of the circle through (4, y), (5, y + 1), (6, y).
 void PaintStraight(const TBenchLabel& doc, QPainter& p) {
   const double px = p.device()->logicalDpiY() / 25.4;
   p.setRenderHint(QPainter::Antialiasing);
@@ -73,7 +74,7 @@ void PaintStraight(const TBenchLabel& doc, QPainter& p) {
     p.scale(px, px);
     for (int k = 0; k < 4; ++k) {
       const double y = k * 2.5;
-      QPen pen(QColor(0x20, 0x30, 0x40), 0.2);
+      QPen pen(QColor(0x20, 0x30, 0x40), 0.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
       p.setPen(pen);
       p.setBrush(k % 2 == 0 ? QBrush(QColor(0xE0, 0xE0, 0xA0)) : QBrush(Qt::NoBrush));
       p.drawLine(QPointF(0, y), QPointF(8, y + 1));
@@ -81,7 +82,7 @@ void PaintStraight(const TBenchLabel& doc, QPainter& p) {
       p.drawEllipse(QPointF(5, y + 1), 1, 1);
       p.setBrush(Qt::NoBrush);
       p.drawPolyline(QPolygonF({QPointF(0, y), QPointF(2, y + 2), QPointF(4, y)}));
-      p.drawArc(QRectF(4, y - 0.0, 2, 2), 0, 180 * 16);
+      p.drawArc(QRectF(4, y - 1, 2, 2), 180 * 16, 180 * 16);
       QPainterPath sector(QPointF(7, y + 1));
       sector.arcTo(QRectF(6, y, 2, 2), 0, -120);
       sector.closeSubpath();
