@@ -122,7 +122,7 @@ void RoundedOffset(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t Dista
 // ---- Extend -------------------------------------------------------------------------------------
 
 bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                          int64_t x4, int64_t y4, int32_t /*px*/, int32_t /*py*/, int64_t& ax1,
+                          int64_t x4, int64_t y4, int64_t /*px*/, int64_t /*py*/, int64_t& ax1,
                           int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   int64_t xi = 0, yi = 0;
@@ -140,7 +140,7 @@ bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_
 }
 
 bool TDraw2D::ExtendLineToCircle(int64_t cx, int64_t cy, int64_t r, int64_t x3, int64_t y3,
-                                 int64_t x4, int64_t y4, int32_t px, int32_t py, int64_t& ax1,
+                                 int64_t x4, int64_t y4, int64_t px, int64_t py, int64_t& ax1,
                                  int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   const TPicked p = Pick(x3, y3, x4, y4, PickDistance(x3, y3, px, py) >= PickDistance(x4, y4, px, py));
@@ -173,7 +173,7 @@ bool TDraw2D::ExtendLineToEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry
 }
 
 bool TDraw2D::ExtendLineToRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
-                                    int64_t y3, int64_t x4, int64_t y4, int32_t px, int32_t py,
+                                    int64_t y3, int64_t x4, int64_t y4, int64_t px, int64_t py,
                                     int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   const long double minX = LD(std::min(x1, x2)), maxX = LD(std::max(x1, x2));
@@ -204,7 +204,7 @@ bool TDraw2D::ExtendLineToRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t 
 }
 
 bool TDraw2D::ExtendLineToPolyline(std::span<const TQZLPto> aPoints, int64_t x1, int64_t y1,
-                                   int64_t x2, int64_t y2, int32_t px, int32_t py, bool isClose,
+                                   int64_t x2, int64_t y2, int64_t px, int64_t py, bool isClose,
                                    int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x1, y1, x2, y2, ax1, ay1, ax2, ay2);
   const TPicked p = Pick(x1, y1, x2, y2, PickDistance(x1, y1, px, py) >= PickDistance(x2, y2, px, py));
@@ -231,7 +231,7 @@ bool TDraw2D::ExtendLineToPolyline(std::span<const TQZLPto> aPoints, int64_t x1,
 }
 
 bool TDraw2D::ExtendLineToArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                               int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x4, y4, x5, y5, ax1, ay1, ax2, ay2);
   long double cx, cy;
@@ -257,7 +257,7 @@ bool TDraw2D::ExtendLineToArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, in
 // ---- Trim and join ------------------------------------------------------------------------------
 
 bool TDraw2D::TrimLineAtArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                             int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x4, y4, x5, y5, ax1, ay1, ax2, ay2);
   int64_t cx = 0, cy = 0, r = 0;
@@ -305,7 +305,7 @@ bool TDraw2D::TrimLineAtArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int6
 }
 
 bool TDraw2D::JoinLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                        int64_t x4, int64_t y4, int32_t px1, int32_t py1, int32_t px2, int32_t py2,
+                        int64_t x4, int64_t y4, int64_t px1, int64_t py1, int64_t px2, int64_t py2,
                         int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2, int64_t& ax3,
                         int64_t& ay3, int64_t& ax4, int64_t& ay4) {
   SetSegment(x1, y1, x2, y2, ax1, ay1, ax2, ay2);
@@ -314,7 +314,7 @@ bool TDraw2D::JoinLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t 
   // A zero-length segment has no line: IntersectLines sees a zero determinant.
   if (!IntersectLines(x1, y1, x2, y2, x3, y3, x4, y4, false, false, xi, yi)) return false;
   // Each segment keeps the end on its pick point's side of the crossing and ends at the crossing.
-  const auto keep = [&](int64_t sx, int64_t sy, int64_t ex, int64_t ey, int32_t pkx, int32_t pky,
+  const auto keep = [&](int64_t sx, int64_t sy, int64_t ex, int64_t ey, int64_t pkx, int64_t pky,
                         int64_t& kx, int64_t& ky, int64_t& ix, int64_t& iy) {
     const long double dx = LD(ex) - LD(sx), dy = LD(ey) - LD(sy);
     const long double len2 = dx * dx + dy * dy;

@@ -13,12 +13,13 @@
 #include <cstdint>
 
 #include "document/item_base.h"
+#include "editing/cad_facets.h"
 #include "editing/editor_facets.h"
 #include "items/lines/line_ends.h"
 
 namespace pnd {
 
-class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrips {
+class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrips, public IQZLArcShape {
  public:
   // Build through TPNDBaseItem::Create.
   TPNDBaseArc(TPNDBaseLabel& aOwner, bool aPreview);
@@ -41,12 +42,12 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrip
   int64_t CenterY() const { return fBaseY; }
   int64_t Radius() const { return fBaseRadio; }
   // Read and written on the fields, without recomputation or undo.
-  double GetStartAngle() const { return fStartAngle; }
-  double GetEndAngle() const { return fEndAngle; }
+  double GetStartAngle() const override { return fStartAngle; }
+  double GetEndAngle() const override { return fEndAngle; }
   void SetStartAngle(double aValue) { fStartAngle = aValue; }
   void SetEndAngle(double aValue) { fEndAngle = aValue; }
   double SweepAngle() const { return fSweepAngle; }
-  bool ClockWise() const { return fClockWise; }
+  bool ClockWise() const override { return fClockWise; }
   // Arc point 1 to 3; (0, 0) for other indexes.
   TQZLPto GetPto(int aIndex) const;
   // Arc point 1 to 4 in paper millimetres, or in the document's units; 0 for other indexes.

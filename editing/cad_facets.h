@@ -1,0 +1,45 @@
+// What the construction tools (trim, extend, join, offset copy) read of kinds that live above the
+// document, and the properties they copy onto the pieces and copies they create.
+#pragma once
+
+#include "foundation/enums.h"
+
+namespace pnd {
+
+// An arc's angles (radians, as its last recomputation left them) and its direction; its defining
+// points come through IQZLArcGrips and its circle from its bounding square.
+class IQZLArcShape {
+ public:
+  virtual double GetStartAngle() const = 0;
+  virtual double GetEndAngle() const = 0;
+  virtual bool ClockWise() const = 0;
+
+ protected:
+  ~IQZLArcShape() = default;
+};
+
+// A sector's start and sweep in degrees.
+class IQZLSectorAngles {
+ public:
+  virtual float GetStartAngle() const = 0;
+  virtual float GetSweepAngle() const = 0;
+  virtual void SetStartAngle(float aValue) = 0;
+  virtual void SetSweepAngle(float aValue) = 0;
+
+ protected:
+  ~IQZLSectorAngles() = default;
+};
+
+// Where an arrow line shows its text and whether the text is its measured length.
+class IQZLArrowText {
+ public:
+  virtual TQZLTextPos GetTextPos() const = 0;
+  virtual void SetTextPos(TQZLTextPos aValue) = 0;
+  virtual bool GetTextMeasure() const = 0;
+  virtual void SetTextMeasure(bool aValue) = 0;
+
+ protected:
+  ~IQZLArrowText() = default;
+};
+
+}  // namespace pnd

@@ -1,0 +1,216 @@
+// The construction tools driven by clicks on a real document: trim, extend, join and offset copy.
+// Each table row builds a small drawing, picks the reference items and the item to change, and
+// compares the drawing after (every item's kind and points, in stacking order) with the expected
+// one; every application that changes the drawing is one undo step back to the records before it
+// and one redo step forward.
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "component/pondari_vcl.h"
+#include "document/item_base.h"
+#include "document/update_guard.h"
+#include "editing/cad_facets.h"
+#include "editing/edit_action.h"
+#include "editing/editor_facets.h"
+#include "foundation/interfaces.h"
+#include "gesture_fixture.h"
+
+namespace pnd {
+namespace {
+
+using A = TQZLEdAction;
+using K = TQZLItemType;
+
+struct Pt {
+  int64_t x, y;
+};
+
+std::string KindName(K t) {
+  switch (t) {
+    case K::itLine: return "Line";
+    case K::itArrowLine: return "Arrow";
+    case K::itPolyLine: return "Poly";
+    case K::itPolygon: return "Polygon";
+    case K::itArc: return "Arc";
+    case K::itRectangle: return "Rect";
+    case K::itCircle: return "Circle";
+    case K::itEllipse: return "Ellipse";
+    case K::itSector: return "Sector";
+    case K::itDim: return "Dim";
+    default: return "Item";
+  }
+}
+
+// An item as kind and points (an arc by its start, middle and end point; a dimension by its
+// measured points).
+std::string Describe(const TPNDBaseItem& aItem) {
+  std::ostringstream s;
+  s << KindName(aItem.ItemType());
+  if (const auto* arc = dynamic_cast<const IQZLArcGrips*>(&aItem)) {
+    for (int i = 1; i <= 3; ++i) s << ' ' << arc->GripArcPoint(i).bX << ',' << arc->GripArcPoint(i).bY;
+    return s.str();
+  }
+  const int n = aItem.ItemType() == K::itDim ? 2 : aItem.NumPoints();
+  for (int i = 1; i <= n; ++i) s << ' ' << aItem.GetPoint(i).bX << ',' << aItem.GetPoint(i).bY;
+  return s.str();
+}
+
+using Build = std::function<void(TPNDBaseLabel&)>;
+
+struct ToolRow {
+  const char* name;
+  Build build;
+  std::vector<Pt> refs;  // the reference picks, in selection order
+  Pt pick;               // the item to change (trim, extend, join) or the side (offset copy)
+  std::vector<std::string> want;
+};
+
+class CadToolsTest : public test::TGestureFixture {
+ public:
+  std::vector<std::string> Drawing() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < doc->ItemsCount(); ++i) out.push_back(Describe(doc->ItemAt(i)));
+    return out;
+  }
+  // Trim: the first reference by a plain click, the others with Shift, then the item to trim.
+  void Trim(const std::vector<Pt>& aRefs, Pt aPick) {
+    doc->SetAction(A::eaTrim);
+    for (size_t i = 0; i < aRefs.size(); ++i) Press(aRefs[i].x, aRefs[i].y, i == 0 ? TShiftState{} : TShiftState{TShiftKey::ssShift});
+    Press(aPick.x, aPick.y);
+  }
+  // Extend: the boundaries, the right button to end them, then the item to extend.
+  void Extend(const std::vector<Pt>& aRefs, Pt aPick) {
+    doc->SetAction(A::eaExtend);
+    for (const Pt& p : aRefs) Press(p.x, p.y);
+    doc->RightButton(aPick.x, aPick.y, 500, {});
+    Press(aPick.x, aPick.y);
+  }
+  // Join: the first line, then the second.
+  void Join(const std::vector<Pt>& aRefs, Pt aPick) {
+    doc->SetAction(A::eaJoin);
+    Press(aRefs.at(0).x, aRefs.at(0).y);
+    Press(aPick.x, aPick.y);
+  }
+  // Offset copy: the reference, the two distance points, the side.
+  void Offset(const std::vector<Pt>& aRefs, Pt aPick) {
+    doc->SetAction(A::eaEquidist);
+    Press(aRefs.at(0).x, aRefs.at(0).y);
+    Press(aRefs.at(1).x, aRefs.at(1).y);
+    Press(aRefs.at(2).x, aRefs.at(2).y);
+    Press(aPick.x, aPick.y);
+  }
+
+  // Builds each row's drawing, applies the tool and checks the drawing after and the undo step.
+  void RunRows(const std::vector<ToolRow>& aRows, void (CadToolsTest::*aTool)(const std::vector<Pt>&, Pt)) {
+    for (const ToolRow& r : aRows) {
+      SCOPED_TRACE(r.name);
+      SetUp();
+      {
+        // Built in one bracket, so that the queued recalculations have run before the records
+        // are taken.
+        TPNDUpdateGuard guard(*doc, true);
+        r.build(*doc);
+        guard.Commit();
+      }
+      const std::vector<std::string> before = Records();
+      const std::vector<std::string> drawingBefore = Drawing();
+      const size_t mark = doc->UndoMark();
+      (this->*aTool)(r.refs, r.pick);
+      EXPECT_EQ(Drawing(), r.want);
+      if (r.want == drawingBefore) {
+        EXPECT_EQ(doc->UndoMark(), mark) << "nothing changed, nothing recorded";
+      } else {
+        ExpectOneUndoStep(before, Records());
+      }
+      TearDown();
+    }
+  }
+};
+
+// Lines across the drawing: the target T along y = 50 mm from x = 10 to 90 mm, vertical cutters at
+// x = 30 and 60 mm.
+constexpr int64_t Y = 50000;
+void Target(TPNDBaseLabel& d) { d.NewLine(10000, Y, 90000, Y); }
+void V(TPNDBaseLabel& d, int64_t x) { d.NewLine(x, 30000, x, 70000); }
+const Pt kV30{30000, 35000}, kV60{60000, 35000};
+
+TEST_F(CadToolsTest, TrimStraightItems) {
+  const std::vector<ToolRow> rows = {
+      {"picked between two cuts: split in two", [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); Target(d); },
+       {kV30, kV60}, {45000, Y},
+       {"Line 30000,30000 30000,70000", "Line 60000,30000 60000,70000", "Line 10000,50000 30000,50000",
+        "Line 60000,50000 90000,50000"}},
+      {"picked beyond the last cut", [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); Target(d); },
+       {kV30, kV60}, {80000, Y},
+       {"Line 30000,30000 30000,70000", "Line 60000,30000 60000,70000", "Line 10000,50000 60000,50000"}},
+      {"picked before the first cut", [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); Target(d); },
+       {kV30, kV60}, {20000, Y},
+       {"Line 30000,30000 30000,70000", "Line 60000,30000 60000,70000", "Line 30000,50000 90000,50000"}},
+      {"one circle: split between its crossings", [](TPNDBaseLabel& d) { d.NewCircle(50000, Y, 15000); Target(d); },
+       {{50000, 35000}}, {45000, Y},
+       {"Circle 35000,35000 65000,65000", "Line 10000,50000 35000,50000", "Line 65000,50000 90000,50000"}},
+      {"one straight cutter: the picked side goes", [](TPNDBaseLabel& d) { V(d, 30000); Target(d); },
+       {kV30}, {20000, Y}, {"Line 30000,30000 30000,70000", "Line 30000,50000 90000,50000"}},
+      {"one straight cutter, picked past it", [](TPNDBaseLabel& d) { V(d, 30000); Target(d); },
+       {kV30}, {50000, Y}, {"Line 30000,30000 30000,70000", "Line 10000,50000 30000,50000"}},
+      {"crossings within 2 units are one cut",
+       [](TPNDBaseLabel& d) { V(d, 30000); d.NewLine(25001, 40000, 35001, 60000); V(d, 60000); Target(d); },
+       {kV30, {25501, 41000}, kV60}, {45000, Y},
+       {"Line 30000,30000 30000,70000", "Line 25001,40000 35001,60000", "Line 60000,30000 60000,70000",
+        "Line 10000,50000 30000,50000", "Line 60000,50000 90000,50000"}},
+      {"a crossing on the extension does not cut",
+       [](TPNDBaseLabel& d) { V(d, 30000); d.NewCircle(100000, Y, 5000); Target(d); },
+       {kV30, {100000, 45000}}, {80000, Y},
+       {"Line 30000,30000 30000,70000", "Circle 95000,45000 105000,55000", "Line 10000,50000 30000,50000"}},
+      {"a zero-length line is never trimmed",
+       [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); d.NewLine(45000, Y, 45000, Y); },
+       {kV30, kV60}, {45000, Y},
+       {"Line 30000,30000 30000,70000", "Line 60000,30000 60000,70000", "Line 45000,50000 45000,50000"}},
+      // A dimension is picked on its dimension line, 3.5 mm beside its measured points.
+      {"a dimension cuts along its measured points",
+       [](TPNDBaseLabel& d) { d.NewDim(30000, 30000, 30000, 70000, 20000, 50000); Target(d); },
+       {{26500, 35000}}, {15000, Y}, {"Dim 30000,30000 30000,70000", "Line 30000,50000 90000,50000"}},
+      {"a split dimension gives a plain line",
+       [](TPNDBaseLabel& d) { d.NewRectangle(30000, 40000, 30000, 20000); d.NewDim(10000, Y, 90000, Y, 50000, 80000); },
+       {{40000, 40000}}, {45000, 53500},
+       {"Rect 30000,40000 60000,60000", "Dim 10000,50000 30000,50000", "Line 60000,50000 90000,50000"}},
+  };
+  RunRows(rows, &CadToolsTest::Trim);
+}
+
+// The polyline from (10, 40) over (40, 40) and (40, 80) to (90, 80) mm; cutters cross its last
+// segment at x = 55 and 75 mm. Its last segment lies on its bounds' lower edge, which picks
+// exclude, so it is picked just above.
+void Poly(TPNDBaseLabel& d) { d.NewPolyLine({10000, 40000, 40000, 40000, 40000, 80000, 90000, 80000}); }
+void W(TPNDBaseLabel& d, int64_t x) { d.NewLine(x, 70000, x, 90000); }
+
+TEST_F(CadToolsTest, TrimPolylines) {
+  const std::vector<ToolRow> rows = {
+      {"last segment between two cuts: two polylines", [](TPNDBaseLabel& d) { W(d, 55000); W(d, 75000); Poly(d); },
+       {{55000, 72000}, {75000, 72000}}, {65000, 79800},
+       {"Line 55000,70000 55000,90000", "Line 75000,70000 75000,90000",
+        "Poly 10000,40000 40000,40000 40000,80000 55000,80000", "Poly 75000,80000 90000,80000"}},
+      {"a middle segment is not trimmed", [](TPNDBaseLabel& d) { W(d, 55000); W(d, 75000); Poly(d); },
+       {{55000, 72000}, {75000, 72000}}, {40000, 60000},
+       {"Line 55000,70000 55000,90000", "Line 75000,70000 75000,90000",
+        "Poly 10000,40000 40000,40000 40000,80000 90000,80000"}},
+      {"beyond both cuts the first cutter shortens the end",
+       [](TPNDBaseLabel& d) { W(d, 55000); W(d, 75000); Poly(d); },
+       {{55000, 72000}, {75000, 72000}}, {85000, 79800},
+       {"Line 55000,70000 55000,90000", "Line 75000,70000 75000,90000",
+        "Poly 10000,40000 40000,40000 40000,80000 55000,80000"}},
+      {"one cut on the first segment", [](TPNDBaseLabel& d) { d.NewLine(25000, 30000, 25000, 50000); W(d, 75000); Poly(d); },
+       {{25000, 32000}, {75000, 72000}}, {15000, 40000},
+       {"Line 25000,30000 25000,50000", "Line 75000,70000 75000,90000",
+        "Poly 25000,40000 40000,40000 40000,80000 90000,80000"}},
+  };
+  RunRows(rows, &CadToolsTest::Trim);
+}
+
+}  // namespace
+}  // namespace pnd
