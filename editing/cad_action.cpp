@@ -214,10 +214,7 @@ bool TPNDBaseLabel::ExtendItem(TPNDBaseItem* aBoundary, TPNDBaseItem* aItem, int
     if (a.SamePto(ax1, ay1)) return false;
     MovePoint(*aItem, vertex, ax1, ay1, true);
   } else {
-    if (!a.SamePto(ax1, ay1)) MovePoint(*aItem, 1, ax1, ay1, true);
-    else if (!b.SamePto(ax2, ay2)) MovePoint(*aItem, 2, ax2, ay2, true);
-    aItem->SetBase(1, ax1, ay1);
-    aItem->SetBase(2, ax2, ay2);
+    MoveSegment(*aItem, ax1, ay1, ax2, ay2);
   }
   aItem->CalcBounds();
   return true;
@@ -239,11 +236,7 @@ bool TPNDBaseLabel::JoinItems(TPNDBaseItem* aFirst, TPNDBaseItem* aSecond, int64
   fIncUnReID = false;
   TScopeExit restore([this, advancing] { fIncUnReID = advancing; });
   const auto apply = [](TPNDBaseItem& aItem, const int64_t* q) {
-    const TQZLPto p1 = aItem.GetPoint(1), p2 = aItem.GetPoint(2);
-    if (!p1.SamePto(q[0], q[1])) MovePoint(aItem, 1, q[0], q[1], true);
-    else if (!p2.SamePto(q[2], q[3])) MovePoint(aItem, 2, q[2], q[3], true);
-    aItem.SetBase(1, q[0], q[1]);
-    aItem.SetBase(2, q[2], q[3]);
+    MoveSegment(aItem, q[0], q[1], q[2], q[3]);
     aItem.CalcBounds();
   };
   apply(*aFirst, a);

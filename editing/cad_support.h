@@ -138,6 +138,13 @@ inline void MovePoint(TPNDBaseItem& aItem, int aIndex, int64_t x, int64_t y, boo
   aItem.SetBase(aIndex, x, y);
 }
 
+// Points 1 and 2 of a straight item take a new segment. Each point that changes is recorded, so
+// that undo gives back both when both move (an extension to a line may reverse the segment).
+inline void MoveSegment(TPNDBaseItem& aItem, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  MovePoint(aItem, 1, x1, y1, false);
+  MovePoint(aItem, 2, x2, y2, false);
+}
+
 // Layer, colour and pen width, in this order.
 void CopyStroke(const TPNDBaseItem& aFrom, TPNDBaseItem& aTo);
 void CopyLineType(const TPNDBaseItem& aFrom, TPNDBaseItem& aTo);

@@ -362,10 +362,7 @@ bool TPNDBaseLabel::TrimItem(TPNDBaseItem* aCut, TPNDBaseItem* aItem, int64_t px
       if (!TDraw2D::TrimLineAtArc(a.bX, a.bY, b.bX, b.bY, c.bX, c.bY, seg.p1.bX, seg.p1.bY, seg.p2.bX, seg.p2.bY, px,
                                   py, x1, y1, x2, y2))
         return false;
-      if (!seg.p1.SamePto(x1, y1)) MovePoint(*aItem, 1, x1, y1, true);
-      else if (!seg.p2.SamePto(x2, y2)) MovePoint(*aItem, 2, x2, y2, true);
-      aItem->SetBase(1, x1, y1);
-      aItem->SetBase(2, x2, y2);
+      MoveSegment(*aItem, x1, y1, x2, y2);
       aItem->CalcBounds();
       return true;
     }

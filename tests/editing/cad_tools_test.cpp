@@ -47,7 +47,7 @@ std::string KindName(K t) {
 }
 
 // An item as kind and points (an arc by its start, middle and end point; a dimension by its
-// measured points).
+// measured points, an arrow line by its ends).
 std::string Describe(const TPNDBaseItem& aItem) {
   std::ostringstream s;
   s << KindName(aItem.ItemType());
@@ -55,7 +55,8 @@ std::string Describe(const TPNDBaseItem& aItem) {
     for (int i = 1; i <= 3; ++i) s << ' ' << arc->GripArcPoint(i).bX << ',' << arc->GripArcPoint(i).bY;
     return s.str();
   }
-  const int n = aItem.ItemType() == K::itDim ? 2 : aItem.NumPoints();
+  const bool twoPoints = aItem.ItemType() == K::itDim || aItem.ItemType() == K::itArrowLine;
+  const int n = twoPoints ? 2 : aItem.NumPoints();
   for (int i = 1; i <= n; ++i) s << ' ' << aItem.GetPoint(i).bX << ',' << aItem.GetPoint(i).bY;
   return s.str();
 }
@@ -210,6 +211,138 @@ TEST_F(CadToolsTest, TrimPolylines) {
         "Poly 25000,40000 40000,40000 40000,80000 90000,80000"}},
   };
   RunRows(rows, &CadToolsTest::Trim);
+}
+
+// The circle about (50, 50) mm with radius 20 mm, and the upper half of that circle as an arc
+// from (30, 50) over (50, 30) to (70, 50) mm. Picks keep off the right and lower edges of an
+// item's bounds, which picks exclude.
+void Circle(TPNDBaseLabel& d) { d.NewCircle(50000, 50000, 20000); }
+void UpperArc(TPNDBaseLabel& d) { d.NewArc3P(30000, 50000, 50000, 30000, 70000, 50000); }
+void H(TPNDBaseLabel& d, int64_t y) { d.NewLine(20000, y, 80000, y); }
+
+TEST_F(CadToolsTest, TrimCirclesAndArcs) {
+  const std::vector<ToolRow> rows = {
+      {"each line crosses twice: three arcs stay", [](TPNDBaseLabel& d) { H(d, 45000); H(d, 55000); Circle(d); },
+       {{22000, 45000}, {22000, 55000}}, {69800, 50000},
+       {"Line 20000,45000 80000,45000", "Line 20000,55000 80000,55000", "Arc 69365,55000 50000,70000 30635,55000",
+        "Arc 30635,55000 30000,50000 30635,45000", "Arc 30635,45000 50000,30000 69365,45000"}},
+      {"one line misses: the arc away from the pick stays",
+       [](TPNDBaseLabel& d) { H(d, 45000); H(d, 100000); Circle(d); },
+       {{22000, 45000}, {22000, 100000}}, {50000, 69800},
+       {"Line 20000,45000 80000,45000", "Line 20000,100000 80000,100000", "Arc 30635,45000 50000,30000 69365,45000"}},
+      {"lines that just miss cut at the feet of the perpendiculars",
+       [](TPNDBaseLabel& d) { H(d, 29500); d.NewLine(70500, 20000, 70500, 80000); Circle(d); },
+       {{22000, 29500}, {70500, 78000}}, {50000, 69800},
+       {"Line 20000,29500 80000,29500", "Line 70500,20000 70500,80000", "Arc 50000,30000 64142,35858 70000,50000"}},
+      {"lines far from the circle leave it", [](TPNDBaseLabel& d) { H(d, 20000); H(d, 100000); Circle(d); },
+       {{22000, 20000}, {22000, 100000}}, {50000, 69800},
+       {"Line 20000,20000 80000,20000", "Line 20000,100000 80000,100000", "Circle 30000,30000 70000,70000"}},
+      {"an arc's touching end is a cut: the arc is shortened",
+       [](TPNDBaseLabel& d) { d.NewLine(70000, 40000, 70000, 60000); d.NewLine(50000, 20000, 50000, 40000); UpperArc(d); },
+       {{70000, 58000}, {50000, 22000}}, {64142, 35858},
+       {"Line 70000,40000 70000,60000", "Line 50000,20000 50000,40000", "Arc 30000,50000 35858,35858 50000,30000"}},
+      {"only the touching end cuts: the arc goes", [](TPNDBaseLabel& d) { d.NewLine(70000, 40000, 70000, 60000); UpperArc(d); },
+       {{70000, 58000}}, {64142, 35858}, {"Line 70000,40000 70000,60000"}},
+      {"an arc cut by another arc", [](TPNDBaseLabel& d) { d.NewArc3P(50000, 10000, 70000, 30000, 50000, 50000); UpperArc(d); },
+       {{69800, 30000}}, {35858, 35858},
+       {"Arc 50000,10000 70000,30000 50000,50000", "Arc 67321,40000 69319,44824 70000,50000"}},
+  };
+  RunRows(rows, &CadToolsTest::Trim);
+}
+
+TEST_F(CadToolsTest, ExtendItems) {
+  const std::vector<ToolRow> rows = {
+      {"a line to a line beyond its end", [](TPNDBaseLabel& d) { V(d, 100000); Target(d); },
+       {{100000, 35000}}, {85000, Y}, {"Line 100000,30000 100000,70000", "Line 10000,50000 100000,50000"}},
+      {"a line already crossing the boundary stays", [](TPNDBaseLabel& d) { V(d, 30000); Target(d); },
+       {kV30}, {85000, Y}, {"Line 30000,30000 30000,70000", "Line 10000,50000 90000,50000"}},
+      {"the first boundary that works is used",
+       [](TPNDBaseLabel& d) { H(d, 70000); V(d, 100000); V(d, 120000); Target(d); },
+       {{25000, 70000}, {100000, 35000}, {120000, 35000}}, {85000, Y},
+       {"Line 20000,70000 80000,70000", "Line 100000,30000 100000,70000", "Line 120000,30000 120000,70000",
+        "Line 10000,50000 100000,50000"}},
+      {"a line to a circle", [](TPNDBaseLabel& d) { d.NewCircle(110000, Y, 10000); Target(d); },
+       {{110000, 40000}}, {85000, Y}, {"Circle 100000,40000 120000,60000", "Line 10000,50000 100000,50000"}},
+      {"an arrow line does not bound a line", [](TPNDBaseLabel& d) { d.NewArrowLine(100000, 30000, 100000, 70000); Target(d); },
+       {{100000, 35000}}, {85000, Y}, {"Arrow 100000,30000 100000,70000", "Line 10000,50000 90000,50000"}},
+      {"an arrow line bounds a polyline's end",
+       [](TPNDBaseLabel& d) { d.NewArrowLine(20000, 30000, 80000, 30000); d.NewPolyLine({40000, 40000, 40000, 60000, 60000, 60000}); },
+       {{25000, 30000}}, {40000, 42000},
+       {"Arrow 20000,30000 80000,30000", "Poly 40000,30000 40000,60000 60000,60000"}},
+      {"a polyline's last vertex to a circle",
+       [](TPNDBaseLabel& d) { d.NewCircle(90000, 60000, 10000); d.NewPolyLine({40000, 40000, 40000, 60000, 60000, 60000}); },
+       {{90000, 50000}}, {58000, 59800},
+       {"Circle 80000,50000 100000,70000", "Poly 40000,40000 40000,60000 80000,60000"}},
+      {"an arc's start to the nearest crossing that lengthens it", [](TPNDBaseLabel& d) { H(d, 60000); UpperArc(d); },
+       {{22000, 60000}}, {30000, 49600},
+       {"Line 20000,60000 80000,60000", "Arc 32679,60000 44824,30681 70000,50000"}},
+      {"a crossing that would shorten the arc is ignored", [](TPNDBaseLabel& d) { H(d, 40000); UpperArc(d); },
+       {{22000, 40000}}, {30000, 49600}, {"Line 20000,40000 80000,40000", "Arc 30000,50000 50000,30000 70000,50000"}},
+      {"an arc to a line its circle misses", [](TPNDBaseLabel& d) { H(d, 80000); UpperArc(d); },
+       {{22000, 80000}}, {30000, 49600}, {"Line 20000,80000 80000,80000", "Arc 30000,50000 50000,30000 70000,50000"}},
+  };
+  RunRows(rows, &CadToolsTest::Extend);
+}
+
+TEST_F(CadToolsTest, JoinLines) {
+  const std::vector<ToolRow> rows = {
+      {"each line ends at the crossing",
+       [](TPNDBaseLabel& d) { d.NewLine(10000, 50000, 40000, 50000); d.NewLine(60000, 20000, 60000, 45000); },
+       {{20000, 50000}}, {60000, 30000}, {"Line 10000,50000 60000,50000", "Line 60000,20000 60000,50000"}},
+      {"each keeps the side where it was picked",
+       [](TPNDBaseLabel& d) { d.NewLine(10000, 50000, 90000, 50000); d.NewLine(50000, 30000, 50000, 70000); },
+       {{80000, 50000}}, {50000, 35000}, {"Line 90000,50000 50000,50000", "Line 50000,30000 50000,50000"}},
+      {"parallel lines are left alone",
+       [](TPNDBaseLabel& d) { d.NewLine(10000, 50000, 40000, 50000); d.NewLine(10000, 60000, 40000, 60000); },
+       {{20000, 50000}}, {20000, 60000}, {"Line 10000,50000 40000,50000", "Line 10000,60000 40000,60000"}},
+  };
+  RunRows(rows, &CadToolsTest::Join);
+}
+
+// The offset distance comes from two picks 5 mm apart (10 mm for kFar) away from the drawing.
+const Pt kD1{150000, 10000}, kD2{155000, 10000}, kD3{160000, 10000};
+void Fill(TPNDBaseItem* aItem, bool aFilled) {
+  if (auto* back = dynamic_cast<IQZLBack*>(aItem)) back->SetFilled(aFilled);
+}
+
+TEST_F(CadToolsTest, OffsetCopies) {
+  const std::vector<ToolRow> rows = {
+      {"a line, side above", [](TPNDBaseLabel& d) { d.NewLine(20000, 50000, 80000, 50000); },
+       {{50000, 50000}, kD1, kD2}, {50000, 40000}, {"Line 20000,50000 80000,50000", "Line 20000,45000 80000,45000"}},
+      {"a line, side below", [](TPNDBaseLabel& d) { d.NewLine(20000, 50000, 80000, 50000); },
+       {{50000, 50000}, kD1, kD2}, {50000, 60000}, {"Line 20000,50000 80000,50000", "Line 20000,55000 80000,55000"}},
+      {"a filled rectangle picked inside: inner copy",
+       [](TPNDBaseLabel& d) { Fill(d.NewRectangle(20000, 20000, 40000, 30000), true); },
+       {{40000, 20000}, kD1, kD2}, {40000, 35000}, {"Rect 20000,20000 60000,50000", "Rect 25000,25000 55000,45000"}},
+      {"an unfilled rectangle picked well inside: outer copy",
+       [](TPNDBaseLabel& d) { Fill(d.NewRectangle(20000, 20000, 40000, 30000), false); },
+       {{40000, 20000}, kD1, kD2}, {40000, 35000}, {"Rect 20000,20000 60000,50000", "Rect 15000,15000 65000,55000"}},
+      {"a circle picked on its outline: larger", [](TPNDBaseLabel& d) { Circle(d); },
+       {{69800, 50000}, kD1, kD2}, {70000, 50000}, {"Circle 30000,30000 70000,70000", "Circle 25000,25000 75000,75000"}},
+      {"a circle with D beyond its radius: negative radius", [](TPNDBaseLabel& d) { d.NewCircle(50000, 50000, 3000); },
+       {{52800, 50000}, kD1, kD3}, {50000, 50000}, {"Circle 47000,47000 53000,53000", "Circle 57000,57000 43000,43000"}},
+      {"D = 0: the copy lies on the circle", [](TPNDBaseLabel& d) { Circle(d); },
+       {{69800, 50000}, kD1, kD1}, {50000, 50000}, {"Circle 30000,30000 70000,70000", "Circle 30000,30000 70000,70000"}},
+      {"an ellipse on its outline: smaller, same difference of radii",
+       [](TPNDBaseLabel& d) { d.NewEllipse(50000, 50000, 20000, 10000); },
+       {{69800, 50000}, kD1, kD2}, {70000, 50000}, {"Ellipse 30000,40000 70000,60000", "Ellipse 35000,45000 65000,55000"}},
+      {"an arc, outer copy", [](TPNDBaseLabel& d) { UpperArc(d); },
+       {{50000, 30000}, kD1, kD2}, {50000, 20000},
+       {"Arc 30000,50000 50000,30000 70000,50000", "Arc 25000,50000 50000,25000 75000,50000"}},
+      {"an inner arc copy keeps a radius of 1 unit", [](TPNDBaseLabel& d) { UpperArc(d); },
+       {{50000, 30000}, {100000, 140000}, {130000, 140000}}, {50000, 50000},
+       {"Arc 30000,50000 50000,30000 70000,50000", "Arc 49999,50000 50000,49999 50001,50000"}},
+      {"a polygon, outer copy", [](TPNDBaseLabel& d) { d.NewPolygon({30000, 30000, 70000, 30000, 70000, 70000, 30000, 70000}); },
+       {{50000, 30000}, kD1, kD2}, {50000, 20000},
+       {"Polygon 30000,30000 70000,30000 70000,70000 30000,70000",
+        "Polygon 25000,25000 75000,25000 75000,75000 25000,75000"}},
+      {"a polyline, the corners meet", [](TPNDBaseLabel& d) { d.NewPolyLine({20000, 50000, 50000, 50000, 50000, 80000}); },
+       {{30000, 50000}, kD1, kD2}, {30000, 40000},
+       {"Poly 20000,50000 50000,50000 50000,80000", "Poly 20000,45000 55000,45000 55000,80000"}},
+      {"an arrow line makes no copy", [](TPNDBaseLabel& d) { d.NewArrowLine(20000, 50000, 80000, 50000); },
+       {{50000, 50000}, kD1, kD2}, {50000, 40000}, {"Arrow 20000,50000 80000,50000"}},
+  };
+  RunRows(rows, &CadToolsTest::Offset);
 }
 
 }  // namespace
