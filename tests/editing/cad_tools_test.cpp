@@ -3,6 +3,7 @@
 // compares the drawing after (every item's kind and points, in stacking order) with the expected
 // one; every application that changes the drawing is one undo step back to the records before it
 // and one redo step forward.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -343,6 +344,147 @@ TEST_F(CadToolsTest, OffsetCopies) {
        {{50000, 50000}, kD1, kD2}, {50000, 40000}, {"Arrow 20000,50000 80000,50000"}},
   };
   RunRows(rows, &CadToolsTest::Offset);
+}
+
+// The look a piece or copy takes from the item it comes from, as one comparable text.
+std::string Look(const TPNDBaseItem& aItem) {
+  std::ostringstream s;
+  s << "layer " << aItem.Layer() << " colour " << aItem.GetColor() << " pen " << aItem.BasePenWidth();
+  if (const auto* st = dynamic_cast<const IQZLStyle*>(&aItem)) s << " dash " << int(st->GetLineType());
+  if (const auto* t = dynamic_cast<const IQZLSTerm*>(&aItem)) {
+    s << " ends " << int(t->GetFromType()) << '/' << int(t->GetToType()) << ' ' << t->GetFromColor() << '/'
+      << t->GetToColor() << ' ' << t->BaseSizeFrom() << '/' << t->BaseSizeTo();
+  }
+  if (const auto* f = dynamic_cast<const IQZLFont*>(&aItem)) {
+    s << " font " << f->GetFontName() << ' ' << f->GetFontHeight() << ' ' << f->GetBold() << f->GetItalic()
+      << f->GetUnderline() << ' ' << f->GetFontColor();
+  }
+  if (const auto* t = dynamic_cast<const IQZLSText*>(&aItem)) s << " text " << t->GetText();
+  if (const auto* t = dynamic_cast<const IQZLArrowText*>(&aItem)) s << " at " << int(t->GetTextPos()) << t->GetTextMeasure();
+  if (const auto* b = dynamic_cast<const IQZLBack*>(&aItem)) s << " back " << b->GetBackColor() << b->GetFilled();
+  if (const auto* a = dynamic_cast<const IQZLSectorAngles*>(&aItem)) {
+    s << " sector " << a->GetStartAngle() << '/' << a->GetSweepAngle();
+  }
+  if (const auto* a = dynamic_cast<const IQZLAngle*>(&aItem)) s << " turn " << int(a->GetAngle());
+  return s.str();
+}
+
+// Gives an item a look unlike the active layer's defaults: another layer, colour, pen width and
+// dash, line ends, font and text where it has them.
+void Dress(TPNDBaseLabel& d, TPNDBaseItem& aItem) {
+  aItem.SetLayer(&d.AddLayer());
+  aItem.SetColor(0xFF112233);
+  aItem.SetPenWidth(0.7f);
+  if (auto* st = dynamic_cast<IQZLStyle*>(&aItem)) st->SetLineType(TQZLineType::ii21);
+  if (auto* t = dynamic_cast<IQZLSTerm*>(&aItem)) {
+    t->SetFromType(TQZLTermType::ttFillArrow);
+    t->SetToType(TQZLTermType::ttCircle);
+    t->SetFromColor(0xFF00AA00);
+    t->SetToColor(0xFF0000AA);
+    t->SetSizeFrom(2.5f);
+    t->SetSizeTo(4.0f);
+  }
+  if (auto* f = dynamic_cast<IQZLFont*>(&aItem)) {
+    f->SetFontName("Courier New");
+    f->SetFontHeight(7.0f);
+    f->SetBold(true);
+    f->SetUnderline(true);
+    f->SetFontColor(0xFF550055);
+  }
+  if (auto* t = dynamic_cast<IQZLSText*>(&aItem)) t->SetText("Cut me");
+  if (auto* t = dynamic_cast<IQZLArrowText*>(&aItem)) t->SetTextPos(TQZLTextPos::tpBelow);
+  if (auto* b = dynamic_cast<IQZLBack*>(&aItem)) {
+    b->SetBackColor(0xFFCCDDEE);
+    b->SetFilled(true);
+  }
+}
+
+// The part of a look a piece keeps: everything, or the stroke alone (a line split off a
+// dimension, an arc left of a circle, which has no line ends).
+std::string Stroke(const std::string& aLook) {
+  return aLook.substr(0, std::min(aLook.find(" ends"), aLook.find(" back")));
+}
+
+TEST_F(CadToolsTest, PiecesTakeTheLookOfWhatTheyComeFrom) {
+  // An arrow line split between a rectangle's sides keeps its text, font and line ends.
+  Fill(doc->NewRectangle(30000, 40000, 30000, 20000), false);
+  TPNDBaseItem* arrow = doc->NewArrowLine(10000, Y, 90000, Y);
+  Dress(*doc, *arrow);
+  Trim({{40000, 40000}}, {45000, Y});
+  ASSERT_EQ(doc->ItemsCount(), 3);
+  EXPECT_EQ(Describe(doc->ItemAt(2)), "Arrow 60000,50000 90000,50000");
+  EXPECT_EQ(Look(doc->ItemAt(2)), Look(*arrow));
+
+  // The arcs left of a circle keep its stroke and dash; those of an arc keep its line ends too.
+  for (const bool fromArc : {false, true}) {
+    SCOPED_TRACE(fromArc ? "arc" : "circle");
+    SetUp();
+    H(*doc, 45000);
+    H(*doc, 55000);
+    TPNDBaseItem* curve = fromArc ? doc->NewArc3P(30000, 50000, 50000, 30000, 70000, 50000) : doc->NewCircle(50000, 50000, 20000);
+    Dress(*doc, *curve);
+    std::string look = Look(*curve);
+    if (!fromArc) look = Stroke(look);
+    Trim({{22000, 45000}, {22000, 55000}}, fromArc ? Pt{35858, 35858} : Pt{69800, 50000});
+    ASSERT_GE(doc->ItemsCount(), 3);
+    for (int i = 2; i < doc->ItemsCount(); ++i) {
+      EXPECT_EQ(doc->ItemAt(i).ItemType(), K::itArc);
+      EXPECT_EQ(fromArc ? Look(doc->ItemAt(i)) : Stroke(Look(doc->ItemAt(i))), look);
+    }
+  }
+
+  // A sector's offset copy keeps its angles and quarter turn (the editor does not pick sectors:
+  // the reference is selected directly).
+  SetUp();
+  TPNDBaseItem* sector = doc->NewSector(50000, 50000, 20000, 30.0f, 120.0f);
+  Dress(*doc, *sector);
+  dynamic_cast<IQZLAngle*>(sector)->SetAngle(TQZLAngle::ag90);
+  doc->SetAction(A::eaEquidist);
+  doc->AddToSelection(sector, false);
+  TAct::NextStep(false);
+  Press(kD1.x, kD1.y);
+  Press(kD2.x, kD2.y);
+  const std::vector<std::string> before = Records();
+  Press(50000, 50000);
+  ASSERT_EQ(doc->ItemsCount(), 2);
+  EXPECT_EQ(Describe(doc->ItemAt(1)), "Sector 35000,35000 65000,65000");
+  EXPECT_EQ(Look(doc->ItemAt(1)), Look(*sector));
+  EXPECT_EQ(doc->SelectionCount(), 0);
+  EXPECT_EQ(TAct::CurAction.load(), A::eaSelection);
+  ExpectOneUndoStep(before, Records());
+}
+
+// Applications one after another are undone one at a time, also when both move the same point,
+// and a polyline split gives back every point it dropped.
+TEST_F(CadToolsTest, EachApplicationIsItsOwnUndoStep) {
+  V(*doc, 30000);
+  V(*doc, 60000);
+  Target(*doc);
+  std::vector<std::vector<std::string>> steps{Records()};
+  doc->SetAction(A::eaTrim);
+  Press(kV60.x, kV60.y);
+  Press(80000, Y);  // the end goes back to x = 60 mm
+  steps.push_back(Records());
+  Press(kV30.x, kV30.y, TShiftState{TShiftKey::ssShift});
+  Press(50000, Y);  // and on to x = 30 mm
+  steps.push_back(Records());
+  EXPECT_EQ(Describe(doc->ItemAt(2)), "Line 10000,50000 30000,50000");
+  doc->Undo();
+  EXPECT_EQ(Records(), steps[1]);
+  doc->Undo();
+  EXPECT_EQ(Records(), steps[0]);
+  doc->Redo();
+  doc->Redo();
+  EXPECT_EQ(Records(), steps[2]);
+
+  SetUp();
+  W(*doc, 55000);
+  W(*doc, 75000);
+  doc->NewPolyLine({10000, 40000, 40000, 40000, 40000, 80000, 90000, 80000, 90000, 100000, 120000, 100000});
+  const std::vector<std::string> before = Records();
+  // The picked segment is the middle one of five: not an end segment, nothing happens.
+  Trim({{55000, 72000}, {75000, 72000}}, {65000, 80000});
+  EXPECT_EQ(Records(), before);
 }
 
 }  // namespace
