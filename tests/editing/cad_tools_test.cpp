@@ -5,6 +5,7 @@
 // and one redo step forward.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "editing/editor_facets.h"
 #include "foundation/interfaces.h"
 #include "gesture_fixture.h"
+#include "support/paint_support.h"
+#include "support/test_support.h"
 
 namespace pnd {
 namespace {
@@ -79,28 +82,33 @@ class CadToolsTest : public test::TGestureFixture {
     for (int i = 0; i < doc->ItemsCount(); ++i) out.push_back(Describe(doc->ItemAt(i)));
     return out;
   }
+  // A tool starts on an empty selection: trim, join and extend leave theirs as it was.
+  void Start(A aTool) {
+    doc->ClearSelection(true);
+    doc->SetAction(aTool);
+  }
   // Trim: the first reference by a plain click, the others with Shift, then the item to trim.
   void Trim(const std::vector<Pt>& aRefs, Pt aPick) {
-    doc->SetAction(A::eaTrim);
+    Start(A::eaTrim);
     for (size_t i = 0; i < aRefs.size(); ++i) Press(aRefs[i].x, aRefs[i].y, i == 0 ? TShiftState{} : TShiftState{TShiftKey::ssShift});
     Press(aPick.x, aPick.y);
   }
   // Extend: the boundaries, the right button to end them, then the item to extend.
   void Extend(const std::vector<Pt>& aRefs, Pt aPick) {
-    doc->SetAction(A::eaExtend);
+    Start(A::eaExtend);
     for (const Pt& p : aRefs) Press(p.x, p.y);
     doc->RightButton(aPick.x, aPick.y, 500, {});
     Press(aPick.x, aPick.y);
   }
   // Join: the first line, then the second.
   void Join(const std::vector<Pt>& aRefs, Pt aPick) {
-    doc->SetAction(A::eaJoin);
+    Start(A::eaJoin);
     Press(aRefs.at(0).x, aRefs.at(0).y);
     Press(aPick.x, aPick.y);
   }
   // Offset copy: the reference, the two distance points, the side.
   void Offset(const std::vector<Pt>& aRefs, Pt aPick) {
-    doc->SetAction(A::eaEquidist);
+    Start(A::eaEquidist);
     Press(aRefs.at(0).x, aRefs.at(0).y);
     Press(aRefs.at(1).x, aRefs.at(1).y);
     Press(aRefs.at(2).x, aRefs.at(2).y);
@@ -485,6 +493,101 @@ TEST_F(CadToolsTest, EachApplicationIsItsOwnUndoStep) {
   // The picked segment is the middle one of five: not an end segment, nothing happens.
   Trim({{55000, 72000}, {75000, 72000}}, {65000, 80000});
   EXPECT_EQ(Records(), before);
+}
+
+// Whether the render has ink within aRadius mm of (x, y) mm, at aDpi.
+bool InkNear(const QImage& aImage, int aDpi, double x, double y, double aRadius) {
+  const double px = aDpi / 25.4;
+  const int cx = static_cast<int>(std::lround(x * px)), cy = static_cast<int>(std::lround(y * px));
+  const int r = static_cast<int>(std::ceil(aRadius * px));
+  for (int j = cy - r; j <= cy + r; ++j) {
+    for (int i = cx - r; i <= cx + r; ++i) {
+      if ((i - cx) * (i - cx) + (j - cy) * (j - cy) > r * r || !aImage.valid(i, j)) continue;
+      if (test::Inked(aImage.pixel(i, j))) return true;
+    }
+  }
+  return false;
+}
+
+// One drawing that every tool changes, then exported once: the SVG is well formed, the removed
+// pieces leave no ink at their picks and the kept, grown and copied pieces are inked. The same
+// drawing saves, loads back unchanged and paints, with the zero and negative radii the offset copy
+// gives small circles.
+TEST_F(CadToolsTest, ChangedDrawingExportsPaintsSavesAndLoads) {
+  {
+    TPNDUpdateGuard guard(*doc, true);
+    H(*doc, 45000);
+    H(*doc, 55000);
+    Circle(*doc);
+    doc->NewLine(100000, 100000, 100000, 140000);
+    doc->NewLine(130000, 100000, 130000, 140000);
+    doc->NewLine(90000, 120000, 150000, 120000);
+    doc->NewLine(100000, 60000, 160000, 60000);
+    doc->NewArc3P(110000, 50000, 130000, 30000, 150000, 50000);
+    doc->NewPolygon({20000, 90000, 60000, 90000, 60000, 130000, 20000, 130000});
+    doc->NewCircle(175000, 30000, 3000);
+    doc->NewCircle(175000, 80000, 5000);
+    guard.Commit();
+  }
+  Trim({{22000, 45000}, {22000, 55000}}, {69800, 50000});
+  Trim({{100000, 102000}, {130000, 102000}}, {115000, 120000});
+  Extend({{102000, 60000}}, {110000, 49600});
+  Offset({{40000, 90000}, kD1, kD2}, {40000, 80000});
+  Offset({{177800, 30000}, kD1, kD3}, {175000, 30000});  // radius 3 - 10 mm
+  Offset({{179800, 80000}, kD1, kD2}, {175000, 80000});  // radius 5 - 5 mm
+  EXPECT_EQ(Describe(doc->ItemAt(doc->ItemsCount() - 2)), "Circle 182000,37000 168000,23000");
+  EXPECT_EQ(Describe(doc->ItemAt(doc->ItemsCount() - 1)), "Circle 175000,80000 175000,80000");
+
+  const std::string dir = ::testing::TempDir() + "cad_tools_export";
+  std::filesystem::create_directories(dir);
+  const std::string svg = dir + "/drawing.svg";
+  doc->SaveSVG(svg, TQZLExportSVG::svCurrentUnit, 1, false);
+  if (test::HaveTool("xmllint")) {
+    int rc = -1;
+    const std::string out = test::RunCommand("xmllint --noout '" + svg + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << out;
+  }
+  if (test::HaveTool("rsvg-convert")) {
+    constexpr int kDpi = 254;  // 10 pixels per millimetre
+    const QImage image = test::RenderSvg(svg, kDpi);
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+      const char* what;
+      double x, y;
+      bool ink;
+    };
+    // The extension of the arc: its circle's point between the old start (angle pi) and the new
+    // one (5/6 pi).
+    const double grown = 11.0 / 12.0 * 3.14159265358979;
+    const Probe probes[] = {
+        {"removed piece of the circle", 70, 50, false},
+        {"kept arc of the circle, top", 50, 30, true},
+        {"kept arc of the circle, left", 30, 50, true},
+        {"removed middle of the line", 115, 120, false},
+        {"kept start of the line", 95, 120, true},
+        {"kept end of the line", 140, 120, true},
+        {"grown part of the arc", 130 + 20 * std::cos(grown), 50 + 20 * std::sin(grown), true},
+        {"offset polygon, top side", 40, 85, true},
+        {"offset polygon, left side", 15, 110, true},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(InkNear(image, kDpi, p.x, p.y, 0.5), p.ink) << p.what;
+  }
+
+  const std::vector<std::string> records = Records();
+  for (const char* name : {"/drawing.eti", "/drawing.json"}) {
+    const std::string file = dir + name;
+    doc->SaveToFile(file);
+    auto loaded = TPNDBaseLabel::Create<TPondariVCL>();
+    loaded->LoadFromFile(file);
+    // Arcs are stored with single-precision angles, so only the other items come back byte for byte.
+    const std::vector<std::string> back = test::ItemRecords(*loaded);
+    ASSERT_EQ(back.size(), records.size()) << file;
+    for (size_t i = 0; i < back.size(); ++i) {
+      if (doc->ItemAt(static_cast<int>(i)).ItemType() != K::itArc) EXPECT_EQ(back[i], records[i]) << file << " item " << i;
+    }
+  }
+  const QImage painted = test::PaintDocument(*doc, TQZLDrawState::dsExport, 96);
+  EXPECT_FALSE(test::InkBounds(painted).isEmpty());
 }
 
 }  // namespace
