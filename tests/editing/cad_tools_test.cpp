@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "editing/edit_action.h"
 #include "editing/editor_facets.h"
 #include "foundation/interfaces.h"
+#include "cad_tool_driver.h"
 #include "gesture_fixture.h"
 #include "support/paint_support.h"
 #include "support/test_support.h"
@@ -588,6 +590,88 @@ TEST_F(CadToolsTest, ChangedDrawingExportsPaintsSavesAndLoads) {
   }
   const QImage painted = test::PaintDocument(*doc, TQZLDrawState::dsExport, 96);
   EXPECT_FALSE(test::InkBounds(painted).isEmpty());
+}
+
+// Degenerate and far-out figures: the tool applied directly to them either leaves the drawing as
+// it was or changes it into finite figures, within one undo step, and never raises.
+TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Row {
+    const char* name;
+    Build build;
+    A tool;
+    std::vector<int> refs;  // item indexes
+    Pt pick;
+    int64_t distance;
+    bool unchanged;
+  };
+  const std::vector<Row> rows = {
+      {"a zero-length line is not trimmed", [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); d.NewLine(45000, Y, 45000, Y); },
+       A::eaTrim, {0, 1}, {45000, Y}, 0, true},
+      {"a zero-length boundary extends nothing", [](TPNDBaseLabel& d) { d.NewLine(100000, Y, 100000, Y); Target(d); },
+       A::eaExtend, {0}, {85000, Y}, 0, true},
+      {"a zero-length line joins nothing", [](TPNDBaseLabel& d) { d.NewLine(45000, Y, 45000, Y); V(d, 30000); },
+       A::eaJoin, {0}, {30000, 40000}, 0, true},
+      {"a zero-length line's copy lies on it", [](TPNDBaseLabel& d) { d.NewLine(45000, Y, 45000, Y); },
+       A::eaEquidist, {0}, {45000, 40000}, 5000, false},
+      {"an arc through collinear points is not trimmed",
+       [](TPNDBaseLabel& d) { V(d, 30000); d.NewArc3P(10000, 50000, 20000, 50000, 40000, 50000); },
+       A::eaTrim, {0}, {20000, Y}, 0, true},
+      {"an arc through one point is not extended",
+       [](TPNDBaseLabel& d) { V(d, 30000); d.NewArc3P(20000, 50000, 20000, 50000, 20000, 50000); },
+       A::eaExtend, {0}, {20000, Y}, 0, true},
+      {"an offset copy of an arc through one point",
+       [](TPNDBaseLabel& d) { d.NewArc3P(20000, 50000, 20000, 50000, 20000, 50000); },
+       A::eaEquidist, {0}, {20000, 40000}, 5000, false},
+      {"both cuts on one point keep the circle",
+       [](TPNDBaseLabel& d) { H(d, 29500); H(d, 29500); Circle(d); }, A::eaTrim, {0, 1}, {50000, 69800}, 0, true},
+      // Both lines pass through the centre of a circle of radius 0 (they end before the pick).
+      {"a circle of radius 0 is not trimmed",
+       [](TPNDBaseLabel& d) { d.NewLine(40000, 50000, 49000, 50000); d.NewLine(50000, 40000, 50000, 49000); d.NewCircle(50000, 50000, 0); },
+       A::eaTrim, {0, 1}, {50000, 50400}, 0, true},
+      {"a circle of negative radius is copied", [](TPNDBaseLabel& d) { d.NewCircle(50000, 50000, -5000); },
+       A::eaEquidist, {0}, {50000, 50000}, 2000, false},
+      {"lines across the whole Int64 range are trimmed",
+       [&](TPNDBaseLabel& d) { d.NewLine(kMin, 0, kMax, 0); d.NewLine(0, kMin, 0, kMax); d.NewLine(kMin, kMin, kMax, kMax); },
+       A::eaTrim, {0, 1}, {kMax / 2, kMax / 2}, 0, false},
+      {"a far line extended to a far circle",
+       [&](TPNDBaseLabel& d) { d.NewCircle(kMax / 2, 0, kMax / 4); d.NewLine(kMin / 2, 0, 0, 0); },
+       A::eaExtend, {0}, {0, 0}, 0, false},
+      // (A line's own hit test takes the pick in 32 bits: the second line is picked near the origin.)
+      {"lines from the Int64 limits joined",
+       [&](TPNDBaseLabel& d) { d.NewLine(kMin, 0, 0, 0); d.NewLine(1000, kMin, 1000, 1000000); },
+       A::eaJoin, {0}, {1000, 500000}, 0, false},
+      {"a far polygon copied a long way", [&](TPNDBaseLabel& d) { d.NewPolygon({kMin, kMin, kMax, kMin, 0, kMax}); },
+       A::eaEquidist, {0}, {0, 0}, kMax, false},
+      {"a far arc copied a long way", [&](TPNDBaseLabel& d) { d.NewArc3P(kMin, 0, 0, kMin, kMax, 0); },
+       A::eaEquidist, {0}, {0, 0}, kMax, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetUp();
+    {
+      TPNDUpdateGuard guard(*doc, true);
+      r.build(*doc);
+      guard.Commit();
+    }
+    const std::vector<std::string> before = Records();
+    const size_t mark = doc->UndoMark();
+    std::vector<TPNDBaseItem*> refs;
+    for (const int i : r.refs) refs.push_back(&doc->ItemAt(i));
+    EXPECT_NO_THROW(test::ApplyCadTool(*doc, r.tool, refs, r.pick.x, r.pick.y, r.distance));
+    for (int i = 0; i < doc->ItemsCount(); ++i) {
+      if (const auto* arc = dynamic_cast<const IQZLArcShape*>(&doc->ItemAt(i))) {
+        EXPECT_TRUE(std::isfinite(arc->GetStartAngle()) && std::isfinite(arc->GetEndAngle())) << Describe(doc->ItemAt(i));
+      }
+    }
+    if (r.unchanged) {
+      EXPECT_EQ(Records(), before);
+      EXPECT_EQ(doc->UndoMark(), mark);
+    } else {
+      EXPECT_NE(Records(), before);
+      ExpectOneUndoStep(before, Records());
+    }
+  }
 }
 
 }  // namespace
