@@ -117,18 +117,20 @@ class CadToolsTest : public test::TGestureFixture {
     Press(aPick.x, aPick.y);
   }
 
+  // A fresh document with aBuild's drawing, built in one bracket, so that the queued
+  // recalculations have run before the records are taken.
+  void Fresh(const Build& aBuild) {
+    SetUp();
+    TPNDUpdateGuard guard(*doc, true);
+    aBuild(*doc);
+    guard.Commit();
+  }
+
   // Builds each row's drawing, applies the tool and checks the drawing after and the undo step.
   void RunRows(const std::vector<ToolRow>& aRows, void (CadToolsTest::*aTool)(const std::vector<Pt>&, Pt)) {
     for (const ToolRow& r : aRows) {
       SCOPED_TRACE(r.name);
-      SetUp();
-      {
-        // Built in one bracket, so that the queued recalculations have run before the records
-        // are taken.
-        TPNDUpdateGuard guard(*doc, true);
-        r.build(*doc);
-        guard.Commit();
-      }
+      Fresh(r.build);
       const std::vector<std::string> before = Records();
       const std::vector<std::string> drawingBefore = Drawing();
       const size_t mark = doc->UndoMark();
@@ -648,12 +650,7 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    SetUp();
-    {
-      TPNDUpdateGuard guard(*doc, true);
-      r.build(*doc);
-      guard.Commit();
-    }
+    Fresh(r.build);
     const std::vector<std::string> before = Records();
     const size_t mark = doc->UndoMark();
     std::vector<TPNDBaseItem*> refs;
@@ -671,6 +668,47 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
       EXPECT_NE(Records(), before);
       ExpectOneUndoStep(before, Records());
     }
+  }
+}
+
+// The parallel point chain of polylines and polygons, as the offset copy builds it.
+TEST_F(CadToolsTest, OffsetPointsOfAChain) {
+  struct Row {
+    const char* name;
+    std::vector<int64_t> points;
+    bool closed;
+    int64_t distance;
+    Pt side;
+    std::vector<int64_t> want;
+  };
+  const std::vector<Row> rows = {
+      {"open corner, outer side", {0, 0, 10000, 0, 10000, 10000}, false, 1000, {5000, -3000},
+       {0, -1000, 11000, -1000, 11000, 10000}},
+      {"open corner, inner side", {0, 0, 10000, 0, 10000, 10000}, false, 1000, {5000, 3000},
+       {0, 1000, 9000, 1000, 9000, 10000}},
+      {"the side of the segment ending at the nearest point", {0, 0, 10000, 0, 10000, 10000}, false, 1000,
+       {12000, 9000}, {0, -1000, 11000, -1000, 11000, 10000}},
+      {"sides on one line keep their shared point", {0, 0, 10000, 0, 20000, 0}, false, 1000, {5000, 3000},
+       {0, 1000, 10000, 0, 20000, 1000}},
+      {"distance 0 gives the points back", {0, 0, 10000, 0, 10000, 10000}, false, 0, {5000, 3000},
+       {0, 0, 10000, 0, 10000, 10000}},
+      {"closed square, inner side", {0, 0, 10000, 0, 10000, 10000, 0, 10000}, true, 1000, {5000, 5000},
+       {1000, 1000, 9000, 1000, 9000, 9000, 1000, 9000}},
+      {"closed square, outer side", {0, 0, 10000, 0, 10000, 10000, 0, 10000}, true, 1000, {5000, -5000},
+       {-1000, -1000, 11000, -1000, 11000, 11000, -1000, 11000}},
+      {"one point stays", {5000, 5000}, false, 1000, {0, 0}, {5000, 5000}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TPNDBaseItem* item = r.closed ? doc->NewPolygon(r.points) : doc->NewPolyLine(r.points);
+    TQZLPtoA out;
+    item->OffsetPoints(r.closed, out, r.distance, r.side.x, r.side.y);
+    std::vector<int64_t> flat;
+    for (const TQZLPto& p : out) {
+      flat.push_back(p.bX);
+      flat.push_back(p.bY);
+    }
+    EXPECT_EQ(flat, r.want);
   }
 }
 
