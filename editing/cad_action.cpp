@@ -221,11 +221,13 @@ bool TPNDBaseLabel::ExtendItem(TPNDBaseItem* aBoundary, TPNDBaseItem* aItem, int
 }
 
 bool TPNDBaseLabel::JoinItems(TPNDBaseItem* aFirst, TPNDBaseItem* aSecond, int64_t px, int64_t py) {
-  // Only straight items have the one segment a join trims or extends; where the first line was
+  // Points 1 and 2 are a segment only of straight items and polylines: a join would turn the
+  // corners of a circle, rectangle or arc into a different figure. Where the first line was
   // picked is needed too.
-  if (aFirst == nullptr || aSecond == nullptr || TAct::NumPoints() < 1 || !StraightKind(aFirst->ItemType()) ||
-      !StraightKind(aSecond->ItemType()))
-    return false;
+  const auto segment = [](const TPNDBaseItem* aItem) {
+    return aItem != nullptr && (StraightKind(aItem->ItemType()) || aItem->ItemType() == K::itPolyLine);
+  };
+  if (!segment(aFirst) || !segment(aSecond) || TAct::NumPoints() < 1) return false;
   const TQZLPto f1 = aFirst->GetPoint(1), f2 = aFirst->GetPoint(2);
   const TQZLPto s1 = aSecond->GetPoint(1), s2 = aSecond->GetPoint(2);
   int64_t a[8] = {};
