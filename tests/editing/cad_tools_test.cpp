@@ -2,7 +2,7 @@
 // Each table row builds a small drawing, picks the reference items and the item to change, and
 // compares the drawing after (every item's kind and points, in stacking order) with the expected
 // one; every application that changes the drawing is one undo step back to the records before it
-// and one redo step forward.
+// (compared by internal id) and one redo step forward.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -79,6 +79,16 @@ struct ToolRow {
 
 class CadToolsTest : public test::TGestureFixture {
  public:
+  // One undo gives back the records of before and one redo those of after, compared by internal
+  // id (a replaced arc or circle comes back on top of the stacking order).
+  void ExpectOneStepByID(const std::vector<std::string>& aBefore, const std::vector<std::string>& aAfter) {
+    ASSERT_FALSE(doc->GestureOpen());
+    doc->Undo();
+    EXPECT_EQ(test::ItemRecordsByID(*doc), aBefore) << "undo";
+    doc->Redo();
+    EXPECT_EQ(test::ItemRecordsByID(*doc), aAfter) << "redo";
+  }
+  std::vector<std::string> ById() const { return test::ItemRecordsByID(*doc); }
   std::vector<std::string> Drawing() const {
     std::vector<std::string> out;
     for (int i = 0; i < doc->ItemsCount(); ++i) out.push_back(Describe(doc->ItemAt(i)));
@@ -131,7 +141,7 @@ class CadToolsTest : public test::TGestureFixture {
     for (const ToolRow& r : aRows) {
       SCOPED_TRACE(r.name);
       Fresh(r.build);
-      const std::vector<std::string> before = Records();
+      const std::vector<std::string> before = ById();
       const std::vector<std::string> drawingBefore = Drawing();
       const size_t mark = doc->UndoMark();
       (this->*aTool)(r.refs, r.pick);
@@ -139,7 +149,7 @@ class CadToolsTest : public test::TGestureFixture {
       if (r.want == drawingBefore) {
         EXPECT_EQ(doc->UndoMark(), mark) << "nothing changed, nothing recorded";
       } else {
-        ExpectOneUndoStep(before, Records());
+        ExpectOneStepByID(before, ById());
       }
       TearDown();
     }
@@ -239,6 +249,10 @@ TEST_F(CadToolsTest, TrimCirclesAndArcs) {
        {{22000, 45000}, {22000, 55000}}, {69800, 50000},
        {"Line 20000,45000 80000,45000", "Line 20000,55000 80000,55000", "Arc 69365,55000 50000,70000 30635,55000",
         "Arc 30635,55000 30000,50000 30635,45000", "Arc 30635,45000 50000,30000 69365,45000"}},
+      {"a circle drawn before its cutters", [](TPNDBaseLabel& d) { Circle(d); H(d, 45000); H(d, 55000); },
+       {{22000, 45000}, {22000, 55000}}, {30200, 50000},
+       {"Line 20000,45000 80000,45000", "Line 20000,55000 80000,55000", "Arc 69365,55000 50000,70000 30635,55000",
+        "Arc 30635,45000 50000,30000 69365,45000", "Arc 69365,45000 70000,50000 69365,55000"}},
       {"one line misses: the arc away from the pick stays",
        [](TPNDBaseLabel& d) { H(d, 45000); H(d, 100000); Circle(d); },
        {{22000, 45000}, {22000, 100000}}, {50000, 69800},
@@ -657,7 +671,7 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Fresh(r.build);
-    const std::vector<std::string> before = Records();
+    const std::vector<std::string> before = ById();
     const size_t mark = doc->UndoMark();
     std::vector<TPNDBaseItem*> refs;
     for (const int i : r.refs) refs.push_back(&doc->ItemAt(i));
@@ -668,11 +682,11 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
       }
     }
     if (r.unchanged) {
-      EXPECT_EQ(Records(), before);
+      EXPECT_EQ(ById(), before);
       EXPECT_EQ(doc->UndoMark(), mark);
     } else {
-      EXPECT_NE(Records(), before);
-      ExpectOneUndoStep(before, Records());
+      EXPECT_NE(ById(), before);
+      ExpectOneStepByID(before, ById());
     }
   }
 }

@@ -4,7 +4,8 @@
 // on it: trim, extend, join and offset copy, each with references and a pick from the input.
 // After each application no bracket may be open and no arc may hold an angle that is not a
 // number; one undo must give back the records of before and one redo those of after; undoing
-// everything must give back the records the drawing started with.
+// everything must give back the records the drawing started with (records compared by internal
+// id: an undone deletion brings its item back on top).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "editing/cad_facets.h"
 #include "editing/edit_action.h"
 #include "foundation/interfaces.h"
+#include "foundation/rounding.h"
 #include "tests/editing/cad_tool_driver.h"
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -62,8 +64,8 @@ void Pick(const TPNDBaseLabel& doc, fuzz::TFuzzInput& in, int64_t& px, int64_t& 
   }
   const TPNDBaseItem& item = doc.ItemAt(in.Take<uint8_t>() % doc.ItemsCount());
   const TQZLPto p = item.GetPoint(1 + in.Take<uint8_t>() % std::max<int>(1, item.NumPoints()));
-  px = p.bX + in.Take<int16_t>();
-  py = p.bY + in.Take<int16_t>();
+  px = SatAdd(p.bX, in.Take<int16_t>());
+  py = SatAdd(p.bY, in.Take<int16_t>());
 }
 
 void CheckItems(const TPNDBaseLabel& doc) {
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   doc->RecalcQueued();
-  const std::vector<std::string> first = test::ItemRecords(*doc);
+  const std::vector<std::string> first = test::ItemRecordsByID(*doc);
   const size_t mark = doc->UndoMark();
 
   for (int step = 0; step < 12 && doc->ItemsCount() > 0; ++step) {
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t px = 0, py = 0;
     Pick(*doc, in, px, py);
     const int64_t distance = Coordinate(in);
-    const std::vector<std::string> before = test::ItemRecords(*doc);
+    const std::vector<std::string> before = test::ItemRecordsByID(*doc);
     const size_t stepMark = doc->UndoMark();
     try {
       test::ApplyCadTool(*doc, tool, refs, px, py, distance);
@@ -120,18 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A refusal of the factory is allowed; what it leaves is checked below.
     }
     CheckItems(*doc);
-    const std::vector<std::string> after = test::ItemRecords(*doc);
+    const std::vector<std::string> after = test::ItemRecordsByID(*doc);
     if (doc->UndoMark() == stepMark) {
       PND_FUZZ_REQUIRE(after == before);
       continue;
     }
     doc->Undo();
-    PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == before);
+    PND_FUZZ_REQUIRE(test::ItemRecordsByID(*doc) == before);
     doc->Redo();
-    PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == after);
+    PND_FUZZ_REQUIRE(test::ItemRecordsByID(*doc) == after);
   }
   for (int guard = 0; doc->UndoMark() > mark && guard < 100000; ++guard) doc->Undo();
-  PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == first);
+  PND_FUZZ_REQUIRE(test::ItemRecordsByID(*doc) == first);
   TAct::Clear();
   return 0;
 }
