@@ -83,9 +83,23 @@ bool CircleRoot(const TPicked& p, long double cx, long double cy, long double r,
   return ForwardRoot(a, b, disc, t);
 }
 
-// Circumcentre of three integer points, with the determinant and numerators formed exactly.
+// Circumcentre of three integer points, with the determinant and numerators formed exactly while
+// every coordinate lies within 2^40 (the 128-bit products then cannot overflow). Farther points
+// are taken relative to the first one in extended precision.
 bool Circumcentre(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
                   long double& cx, long double& cy) {
+  constexpr int64_t kExact = int64_t{1} << 40;
+  const auto near = [](int64_t v) { return v > -kExact && v < kExact; };
+  if (!(near(x1) && near(y1) && near(x2) && near(y2) && near(x3) && near(y3))) {
+    const long double bx = LD(x2) - LD(x1), by = LD(y2) - LD(y1);
+    const long double qx = LD(x3) - LD(x1), qy = LD(y3) - LD(y1);
+    const long double d = 2 * (bx * qy - by * qx);
+    if (d == 0 || !std::isfinite(d)) return false;
+    const long double b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+    cx = LD(x1) + (qy * b2 - by * q2) / d;
+    cy = LD(y1) + (bx * q2 - qx * b2) / d;
+    return std::isfinite(cx) && std::isfinite(cy);
+  }
   const Wide den = 2 * (W(x1) * (W(y2) - y3) + W(x2) * (W(y3) - y1) + W(x3) * (W(y1) - y2));
   if (den == 0) return false;
   const Wide s1 = W(x1) * x1 + W(y1) * y1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -639,6 +640,24 @@ TEST(Draw2DEdit, PickPointsBeyondThirtyTwoBits) {
       EXPECT_EQ(moved(b, B), b0) << name << " at " << B;
     }
   }
+}
+
+// An arc through points far beyond 2^40: its circle comes out in extended precision, without
+// overflowing the 128-bit products of the exact form.
+TEST(Draw2DEdit, ExtendToAnArcThroughFarPoints) {
+  constexpr int64_t M = std::numeric_limits<int64_t>::max();
+  constexpr int64_t R = M / 4;
+  Quad q;
+  // The lower half (on screen) of the circle of radius R about the origin; the segment below it
+  // grows upwards to it.
+  EXPECT_TRUE(TDraw2D::ExtendLineToArc(R, 0, 0, R, -R, 0, 3, M / 2, 3, M / 2 - M / 8, 3, M / 2 - M / 8 - 1, q.x1,
+                                       q.y1, q.x2, q.y2));
+  EXPECT_EQ(q.x1, 3);
+  EXPECT_EQ(q.y1, M / 2);
+  EXPECT_EQ(q.x2, 3);
+  EXPECT_NEAR(static_cast<double>(q.y2), static_cast<double>(R), 1e-9 * static_cast<double>(R));
+  // Collinear far points have no circle.
+  EXPECT_FALSE(TDraw2D::ExtendLineToArc(-M, -M, 0, 0, M, M, 3, 20, 3, 15, 3, 14, q.x1, q.y1, q.x2, q.y2));
 }
 
 TEST(Draw2DEdit, TrimAtArcAndJoin) {
