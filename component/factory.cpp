@@ -133,7 +133,7 @@ TPNDArrowLine* TPNDFactory::AddArrowLine(TPNDBaseLabel& aOwner, float x1, float 
 
 TPNDRectangle* TPNDFactory::AddBaseRectangle(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width,
                                              int64_t Height) {
-  auto& item = CreatePlaced<TPNDRectangle>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreatePlaced<TPNDRectangle>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
@@ -273,7 +273,7 @@ TPNDEllipse* TPNDFactory::AddEllipse(TPNDBaseLabel& aOwner, float x1, float y1, 
 
 TPNDImage* TPNDFactory::AddBaseImage(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height,
                                      const std::string& aFileName) {
-  auto& item = CreatePlaced<TPNDImage>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreatePlaced<TPNDImage>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
   ApplyPen(item, aOwner.ActiveLayer());
   Finish(aOwner, item);
   // Last, as a failing copy raises and the item stays. The picture is decoded once, as a first
@@ -324,7 +324,7 @@ namespace {
 // The paragraph and the kinds built on it: a box with the layer's pen, back colour and font.
 template <class T>
 T* AddParaKind(TPNDBaseLabel& aOwner, int64_t x1, int64_t y1, int64_t Width, int64_t Height) {
-  auto& item = CreatePlaced<T>(aOwner, {{x1, y1}, {x1 + Width, y1 + Height}});
+  auto& item = CreatePlaced<T>(aOwner, {{x1, y1}, {SatAdd(x1, Width), SatAdd(y1, Height)}});
   const TPNDLayer& layer = aOwner.ActiveLayer();
   ApplyPen(item, layer);
   item.SetBackColor(layer.BackColor());
