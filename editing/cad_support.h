@@ -131,10 +131,17 @@ inline TQZLPto PointAt(int64_t cx, int64_t cy, long double r, double a) {
 }
 
 // Moves point aIndex of aItem, recording its old value first: always, or only when it changes.
+// An arrow line and a dimension place their further points (the text gap, the dimension and
+// extension lines) from points 1 and 2: their whole point list is recorded, so that undo gives
+// back the placement too and not only the two points.
 inline void MovePoint(TPNDBaseItem& aItem, int aIndex, int64_t x, int64_t y, bool aAlways) {
   const TQZLPto p = aItem.GetPoint(aIndex);
   if (!aAlways && p.bX == x && p.bY == y) return;
-  TPNDBasePosCmd::Record(aItem, 8, static_cast<uint16_t>(aIndex));
+  if (aItem.ItemType() == K::itDim || aItem.ItemType() == K::itArrowLine) {
+    TPNDElePosCmd::Record(aItem, 0);
+  } else {
+    TPNDBasePosCmd::Record(aItem, 8, static_cast<uint16_t>(aIndex));
+  }
   aItem.SetBase(aIndex, x, y);
 }
 
