@@ -144,8 +144,15 @@ bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_
   const bool insideBox = std::min(x3, x4) <= xi && xi <= std::max(x3, x4) && std::min(y3, y4) <= yi &&
                          yi <= std::max(y3, y4);
   if (insideBox) return false;
-  const Wide w = (W(xi) - x3) * (W(x4) - x3) + (W(yi) - y3) * (W(y4) - y3);
-  if (w > 0) {
+  // Which side of P3 the crossing lies on: the sign of a dot product, exact in 128 bits while the
+  // differences stay below 2^62, in extended precision beyond (where its products would overflow).
+  const Wide d1 = W(xi) - x3, d2 = W(x4) - x3, d3 = W(yi) - y3, d4 = W(y4) - y3;
+  constexpr Wide kSafe = Wide{1} << 62;
+  const auto safe = [](Wide v) { return v > -kSafe && v < kSafe; };
+  const bool beyond = safe(d1) && safe(d2) && safe(d3) && safe(d4)
+                          ? d1 * d2 + d3 * d4 > 0
+                          : LD(d1) * LD(d2) + LD(d3) * LD(d4) > 0;
+  if (beyond) {
     SetSegment(x3, y3, xi, yi, ax1, ay1, ax2, ay2);  // the crossing lies beyond P4
   } else {
     SetSegment(x4, y4, xi, yi, ax1, ay1, ax2, ay2);  // before P3: the direction is reversed

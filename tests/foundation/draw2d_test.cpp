@@ -656,6 +656,10 @@ TEST(Draw2DEdit, ExtendToAnArcThroughFarPoints) {
   EXPECT_EQ(q.y1, M / 2);
   EXPECT_EQ(q.x2, 3);
   EXPECT_NEAR(static_cast<double>(q.y2), static_cast<double>(R), 1e-9 * static_cast<double>(R));
+  // A segment across the whole range grows to a line at its far edge (the side test's products
+  // pass 2^128).
+  EXPECT_TRUE(TDraw2D::ExtendLines(M, -10, M, 10, -M - 1, 0, M - 8, 0, 0, 0, q.x1, q.y1, q.x2, q.y2));
+  EXPECT_EQ(q, Q(-M - 1, 0, M, 0));
   // Collinear far points have no circle.
   EXPECT_FALSE(TDraw2D::ExtendLineToArc(-M, -M, 0, 0, M, M, 3, 20, 3, 15, 3, 14, q.x1, q.y1, q.x2, q.y2));
 }
