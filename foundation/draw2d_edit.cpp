@@ -385,15 +385,13 @@ void TDraw2D::DrawParalLine(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int6
                             int64_t Distance, int64_t& X3, int64_t& Y3, int64_t& X4, int64_t& Y4) {
   int64_t vx, vy;
   RoundedOffset(X1, Y1, X2, Y2, Distance, vx, vy);
-  // The copy goes to P's side; a point on the line counts as the positive side.
-  if (PointSide(X1, Y1, X2, Y2, PX, PY) < 0) {
-    vx = -vx;
-    vy = -vy;
-  }
-  X3 = SaturateWide(W(X1) + vx);
-  Y3 = SaturateWide(W(Y1) + vy);
-  X4 = SaturateWide(W(X2) + vx);
-  Y4 = SaturateWide(W(Y2) + vy);
+  // The copy goes to P's side; a point on the line counts as the positive side. The offset turns
+  // round in the wide type, where even a saturated one has a negation.
+  const Wide sign = PointSide(X1, Y1, X2, Y2, PX, PY) < 0 ? -1 : 1;
+  X3 = SaturateWide(W(X1) + sign * vx);
+  Y3 = SaturateWide(W(Y1) + sign * vy);
+  X4 = SaturateWide(W(X2) + sign * vx);
+  Y4 = SaturateWide(W(Y2) + sign * vy);
 }
 
 void TDraw2D::PosMidParal(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t Distance,

@@ -660,6 +660,10 @@ TEST(Draw2DEdit, ExtendToAnArcThroughFarPoints) {
   // pass 2^128).
   EXPECT_TRUE(TDraw2D::ExtendLines(M, -10, M, 10, -M - 1, 0, M - 8, 0, 0, 0, q.x1, q.y1, q.x2, q.y2));
   EXPECT_EQ(q, Q(-M - 1, 0, M, 0));
+  // A copy moved by the most negative distance to the other side saturates.
+  int64_t x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+  TDraw2D::DrawParalLine(0, 0, 10, 0, 5, -5, std::numeric_limits<int64_t>::min(), x3, y3, x4, y4);
+  EXPECT_EQ(Q(x3, y3, x4, y4), Q(0, M, 10, M));
   // Collinear far points have no circle.
   EXPECT_FALSE(TDraw2D::ExtendLineToArc(-M, -M, 0, 0, M, M, 3, 20, 3, 15, 3, 14, q.x1, q.y1, q.x2, q.y2));
 }
