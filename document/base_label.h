@@ -731,8 +731,27 @@ class TPNDBaseLabel : public TObject {
   bool FindCircle(int32_t gap, int64_t bx, int64_t by);
   void StartTextEdit();
   void SelectionUpkeep(bool aRefLines);
-  // The construction tools' dispatcher; answers False until the tools exist.
+  // The construction tools (editing/cad_*.cpp): the dispatcher applies the current tool to the
+  // picked item at (px, py) in one update bracket; the others answer whether the drawing changed.
   bool CadAction(TPNDBaseItem* aItem, int64_t px, int64_t py);
+  bool TrimLine(TPNDBaseItem* aLine, int64_t px, int64_t py);
+  bool TrimPolyLine(TPNDBaseItem* aPolyLine, int64_t px, int64_t py);
+  bool TrimItem(TPNDBaseItem* aCut, TPNDBaseItem* aItem, int64_t px, int64_t py);
+  // Applies up to two crossings found for a straight aItem's points 1 and 2.
+  bool CutSegmentItem(TPNDBaseItem* aItem, int64_t px, int64_t py, int aCount, const TQZLPto& aFirst,
+                      const TQZLPto& aSecond);
+  bool TrimCircle(TPNDBaseItem* aCircle, int64_t px, int64_t py);
+  bool TrimArc(TPNDBaseItem* aArc, int64_t px, int64_t py);
+  // TrimItem for an arc aItem at one line or arc.
+  bool TrimArcAt(TPNDBaseItem* aCut, TPNDBaseItem* aItem, int64_t px, int64_t py);
+  bool ExtendItem(TPNDBaseItem* aBoundary, TPNDBaseItem* aItem, int64_t px, int64_t py);
+  // The straight boundary an arc grows to: a line's segment, a polyline's or polygon's side nearest
+  // the pick.
+  bool BoundarySegment(const TPNDBaseItem* aBoundary, int64_t px, int64_t py, int64_t& x1, int64_t& y1, int64_t& x2,
+                       int64_t& y2) const;
+  bool JoinItems(TPNDBaseItem* aFirst, TPNDBaseItem* aSecond, int64_t px, int64_t py);
+  // The offset copy of aRef at TAct's picked distance on the side of (px, py).
+  void OffsetCopy(TPNDBaseItem* aRef, int64_t px, int64_t py);
   bool DragMove(bool aRefLines, bool checkBounds, int64_t dx, int64_t dy);
   bool DragGridMove(int64_t dx, int64_t dy, int64_t grX, int64_t grY, bool aRefLines, bool checkBounds);
   bool KeyGridMove(bool aRight, bool aDown, bool aRefLines, int64_t grX, int64_t grY);

@@ -320,7 +320,12 @@ void TPNDPosCmd::Apply() {
 }
 
 void TPNDBasePosCmd::AddCommand(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
-  if (!Recording(aReceiver) || SameAsTop(aReceiver, aKind, aIndex)) return;
+  if (SameAsTop(aReceiver, aKind, aIndex)) return;
+  Record(aReceiver, aKind, aIndex);
+}
+
+void TPNDBasePosCmd::Record(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
+  if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDBasePosCmd> cmd(new TPNDBasePosCmd(aKind, aReceiver, aIndex));
   const TQZLPto p = aReceiver.GetPoint(aIndex);
   cmd->fBX = p.bX;

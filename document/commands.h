@@ -140,6 +140,9 @@ class TPNDBasePosCmd final : public TPNDCmd {
  public:
   // The editor passes kind 8.
   static void AddCommand(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex);
+  // Always a new command: a construction tool's step must not merge into the command an earlier
+  // step left on top for the same point.
+  static void Record(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex);
   void Apply() override;
   TQZLPto Value() const { return TQZLPto{fBX, fBY}; }
 

@@ -232,6 +232,10 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   bool DeletePoint(int aIndex);
   // Whether DeletePoint(aIndex) would remove a point.
   bool CanDeletePoint(int aIndex) const;
+  // The parallel copy of the point chain at aDistance on the side of (px, py), one point per
+  // point (closed: the chain runs on from the last point back to the first). Adjacent moved sides
+  // meet at the crossing of their lines; where two are parallel the item's own point stays.
+  void OffsetPoints(bool aClosed, TQZLPtoA& aPoints, int64_t aDistance, int64_t px, int64_t py) const;
   // A coordinate outside 0 .. label extent becomes -1; the edges stay.
   void ClipToLabel(int64_t& x, int64_t& y) const;
   // The pending move to the next grid line in the given directions, clamped to the label.

@@ -434,8 +434,4 @@ bool TPNDBaseLabel::FindCircle(int32_t gap, int64_t bx, int64_t by) {
   return false;
 }
 
-// The construction tools (trim, extend, join, offset copy) dispatch here once they exist; until
-// then no tool changes anything.
-bool TPNDBaseLabel::CadAction(TPNDBaseItem*, int64_t, int64_t) { return false; }
-
 }  // namespace pnd

@@ -174,11 +174,11 @@ class TDraw2D {
 
   // Segment P3 P4 extended to the line P1 P2; the pick point takes no part.
   static bool ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                          int64_t x4, int64_t y4, int32_t px, int32_t py, int64_t& ax1, int64_t& ay1,
+                          int64_t x4, int64_t y4, int64_t px, int64_t py, int64_t& ax1, int64_t& ay1,
                           int64_t& ax2, int64_t& ay2);
   // Segment P3 P4 extended to the circle (cx, cy, r).
   static bool ExtendLineToCircle(int64_t cx, int64_t cy, int64_t r, int64_t x3, int64_t y3,
-                                 int64_t x4, int64_t y4, int32_t px, int32_t py, int64_t& ax1,
+                                 int64_t x4, int64_t y4, int64_t px, int64_t py, int64_t& ax1,
                                  int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Segment P1 P2 extended to the axis-parallel ellipse.
   static bool ExtendLineToEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, int64_t x1,
@@ -186,25 +186,25 @@ class TDraw2D {
                                   int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Segment P3 P4 extended to the sides of the rectangle spanned by P1 and P2.
   static bool ExtendLineToRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
-                                    int64_t y3, int64_t x4, int64_t y4, int32_t px, int32_t py,
+                                    int64_t y3, int64_t x4, int64_t y4, int64_t px, int64_t py,
                                     int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Segment P1 P2 extended to the polyline. A new point with a coordinate of 0 or less gives false
   // with the outputs already changed.
   static bool ExtendLineToPolyline(std::span<const TQZLPto> aPoints, int64_t x1, int64_t y1,
-                                   int64_t x2, int64_t y2, int32_t px, int32_t py, bool isClose,
+                                   int64_t x2, int64_t y2, int64_t px, int64_t py, bool isClose,
                                    int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Segment P4 P5 extended to the arc from P1 through P2 to P3.
   static bool ExtendLineToArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                               int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Segment P4 P5 cut at the arc from P1 through P2 to P3, dropping the part at the pick point.
   static bool TrimLineAtArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                             int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2);
   // Both segments end at the crossing of their lines, each keeping its pick point's side.
   // Parallel: false with the outputs set to the four input points.
   static bool JoinLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                        int64_t x4, int64_t y4, int32_t px1, int32_t py1, int32_t px2, int32_t py2,
+                        int64_t x4, int64_t y4, int64_t px1, int64_t py1, int64_t px2, int64_t py2,
                         int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2, int64_t& ax3,
                         int64_t& ay3, int64_t& ax4, int64_t& ay4);
 

@@ -83,9 +83,23 @@ bool CircleRoot(const TPicked& p, long double cx, long double cy, long double r,
   return ForwardRoot(a, b, disc, t);
 }
 
-// Circumcentre of three integer points, with the determinant and numerators formed exactly.
+// Circumcentre of three integer points, with the determinant and numerators formed exactly while
+// every coordinate lies within 2^40 (the 128-bit products then cannot overflow). Farther points
+// are taken relative to the first one in extended precision.
 bool Circumcentre(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
                   long double& cx, long double& cy) {
+  constexpr int64_t kExact = int64_t{1} << 40;
+  const auto near = [](int64_t v) { return v > -kExact && v < kExact; };
+  if (!(near(x1) && near(y1) && near(x2) && near(y2) && near(x3) && near(y3))) {
+    const long double bx = LD(x2) - LD(x1), by = LD(y2) - LD(y1);
+    const long double qx = LD(x3) - LD(x1), qy = LD(y3) - LD(y1);
+    const long double d = 2 * (bx * qy - by * qx);
+    if (d == 0 || !std::isfinite(d)) return false;
+    const long double b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+    cx = LD(x1) + (qy * b2 - by * q2) / d;
+    cy = LD(y1) + (bx * q2 - qx * b2) / d;
+    return std::isfinite(cx) && std::isfinite(cy);
+  }
   const Wide den = 2 * (W(x1) * (W(y2) - y3) + W(x2) * (W(y3) - y1) + W(x3) * (W(y1) - y2));
   if (den == 0) return false;
   const Wide s1 = W(x1) * x1 + W(y1) * y1;
@@ -122,7 +136,7 @@ void RoundedOffset(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t Dista
 // ---- Extend -------------------------------------------------------------------------------------
 
 bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                          int64_t x4, int64_t y4, int32_t /*px*/, int32_t /*py*/, int64_t& ax1,
+                          int64_t x4, int64_t y4, int64_t /*px*/, int64_t /*py*/, int64_t& ax1,
                           int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   int64_t xi = 0, yi = 0;
@@ -130,8 +144,15 @@ bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_
   const bool insideBox = std::min(x3, x4) <= xi && xi <= std::max(x3, x4) && std::min(y3, y4) <= yi &&
                          yi <= std::max(y3, y4);
   if (insideBox) return false;
-  const Wide w = (W(xi) - x3) * (W(x4) - x3) + (W(yi) - y3) * (W(y4) - y3);
-  if (w > 0) {
+  // Which side of P3 the crossing lies on: the sign of a dot product, exact in 128 bits while the
+  // differences stay below 2^62, in extended precision beyond (where its products would overflow).
+  const Wide d1 = W(xi) - x3, d2 = W(x4) - x3, d3 = W(yi) - y3, d4 = W(y4) - y3;
+  constexpr Wide kSafe = Wide{1} << 62;
+  const auto safe = [](Wide v) { return v > -kSafe && v < kSafe; };
+  const bool beyond = safe(d1) && safe(d2) && safe(d3) && safe(d4)
+                          ? d1 * d2 + d3 * d4 > 0
+                          : LD(d1) * LD(d2) + LD(d3) * LD(d4) > 0;
+  if (beyond) {
     SetSegment(x3, y3, xi, yi, ax1, ay1, ax2, ay2);  // the crossing lies beyond P4
   } else {
     SetSegment(x4, y4, xi, yi, ax1, ay1, ax2, ay2);  // before P3: the direction is reversed
@@ -140,7 +161,7 @@ bool TDraw2D::ExtendLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_
 }
 
 bool TDraw2D::ExtendLineToCircle(int64_t cx, int64_t cy, int64_t r, int64_t x3, int64_t y3,
-                                 int64_t x4, int64_t y4, int32_t px, int32_t py, int64_t& ax1,
+                                 int64_t x4, int64_t y4, int64_t px, int64_t py, int64_t& ax1,
                                  int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   const TPicked p = Pick(x3, y3, x4, y4, PickDistance(x3, y3, px, py) >= PickDistance(x4, y4, px, py));
@@ -173,7 +194,7 @@ bool TDraw2D::ExtendLineToEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry
 }
 
 bool TDraw2D::ExtendLineToRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
-                                    int64_t y3, int64_t x4, int64_t y4, int32_t px, int32_t py,
+                                    int64_t y3, int64_t x4, int64_t y4, int64_t px, int64_t py,
                                     int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x3, y3, x4, y4, ax1, ay1, ax2, ay2);
   const long double minX = LD(std::min(x1, x2)), maxX = LD(std::max(x1, x2));
@@ -204,7 +225,7 @@ bool TDraw2D::ExtendLineToRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t 
 }
 
 bool TDraw2D::ExtendLineToPolyline(std::span<const TQZLPto> aPoints, int64_t x1, int64_t y1,
-                                   int64_t x2, int64_t y2, int32_t px, int32_t py, bool isClose,
+                                   int64_t x2, int64_t y2, int64_t px, int64_t py, bool isClose,
                                    int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x1, y1, x2, y2, ax1, ay1, ax2, ay2);
   const TPicked p = Pick(x1, y1, x2, y2, PickDistance(x1, y1, px, py) >= PickDistance(x2, y2, px, py));
@@ -231,7 +252,7 @@ bool TDraw2D::ExtendLineToPolyline(std::span<const TQZLPto> aPoints, int64_t x1,
 }
 
 bool TDraw2D::ExtendLineToArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                              int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                               int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x4, y4, x5, y5, ax1, ay1, ax2, ay2);
   long double cx, cy;
@@ -257,7 +278,7 @@ bool TDraw2D::ExtendLineToArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, in
 // ---- Trim and join ------------------------------------------------------------------------------
 
 bool TDraw2D::TrimLineAtArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int32_t px, int32_t py,
+                            int64_t x4, int64_t y4, int64_t x5, int64_t y5, int64_t px, int64_t py,
                             int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2) {
   SetSegment(x4, y4, x5, y5, ax1, ay1, ax2, ay2);
   int64_t cx = 0, cy = 0, r = 0;
@@ -305,7 +326,7 @@ bool TDraw2D::TrimLineAtArc(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int6
 }
 
 bool TDraw2D::JoinLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                        int64_t x4, int64_t y4, int32_t px1, int32_t py1, int32_t px2, int32_t py2,
+                        int64_t x4, int64_t y4, int64_t px1, int64_t py1, int64_t px2, int64_t py2,
                         int64_t& ax1, int64_t& ay1, int64_t& ax2, int64_t& ay2, int64_t& ax3,
                         int64_t& ay3, int64_t& ax4, int64_t& ay4) {
   SetSegment(x1, y1, x2, y2, ax1, ay1, ax2, ay2);
@@ -314,7 +335,7 @@ bool TDraw2D::JoinLines(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t 
   // A zero-length segment has no line: IntersectLines sees a zero determinant.
   if (!IntersectLines(x1, y1, x2, y2, x3, y3, x4, y4, false, false, xi, yi)) return false;
   // Each segment keeps the end on its pick point's side of the crossing and ends at the crossing.
-  const auto keep = [&](int64_t sx, int64_t sy, int64_t ex, int64_t ey, int32_t pkx, int32_t pky,
+  const auto keep = [&](int64_t sx, int64_t sy, int64_t ex, int64_t ey, int64_t pkx, int64_t pky,
                         int64_t& kx, int64_t& ky, int64_t& ix, int64_t& iy) {
     const long double dx = LD(ex) - LD(sx), dy = LD(ey) - LD(sy);
     const long double len2 = dx * dx + dy * dy;
@@ -364,15 +385,13 @@ void TDraw2D::DrawParalLine(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int6
                             int64_t Distance, int64_t& X3, int64_t& Y3, int64_t& X4, int64_t& Y4) {
   int64_t vx, vy;
   RoundedOffset(X1, Y1, X2, Y2, Distance, vx, vy);
-  // The copy goes to P's side; a point on the line counts as the positive side.
-  if (PointSide(X1, Y1, X2, Y2, PX, PY) < 0) {
-    vx = -vx;
-    vy = -vy;
-  }
-  X3 = SaturateWide(W(X1) + vx);
-  Y3 = SaturateWide(W(Y1) + vy);
-  X4 = SaturateWide(W(X2) + vx);
-  Y4 = SaturateWide(W(Y2) + vy);
+  // The copy goes to P's side; a point on the line counts as the positive side. The offset turns
+  // round in the wide type, where even a saturated one has a negation.
+  const Wide sign = PointSide(X1, Y1, X2, Y2, PX, PY) < 0 ? -1 : 1;
+  X3 = SaturateWide(W(X1) + sign * vx);
+  Y3 = SaturateWide(W(Y1) + sign * vy);
+  X4 = SaturateWide(W(X2) + sign * vx);
+  Y4 = SaturateWide(W(Y2) + sign * vy);
 }
 
 void TDraw2D::PosMidParal(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t Distance,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/item_base.h"
+#include "editing/cad_facets.h"
 #include "editing/editor_facets.h"
 #include "foundation/svg_text.h"
 #include "items/lines/line_ends.h"
@@ -22,7 +23,8 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
                           public IQZLData,
                           public IQZLSText,
                           public IQZLFont,
-                          public IQZLMeasuredLength {
+                          public IQZLMeasuredLength,
+                          public IQZLArrowText {
  public:
   // Build through TPNDBaseItem::Create. The marker sizes come from the document settings through
   // the size setters, so a new arrow line records two size commands while undo is on.
@@ -55,11 +57,11 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   // A non-empty text unbinds a bound item; the shown text follows the text.
   void SetText(const std::string& aValue) override;
   const std::string& DText() const { return fDText; }
-  TQZLTextPos GetTextPos() const { return fTextPos; }
+  TQZLTextPos GetTextPos() const override { return fTextPos; }
   // tpHorz sets the text angle to 0 and tpVert to -pi/2 at once.
-  void SetTextPos(TQZLTextPos aValue);
-  bool GetTextMeasure() const { return fTextMeasure; }
-  void SetTextMeasure(bool aValue);
+  void SetTextPos(TQZLTextPos aValue) override;
+  bool GetTextMeasure() const override { return fTextMeasure; }
+  void SetTextMeasure(bool aValue) override;
   bool ShowsMeasuredLength() const override { return fTextMeasure; }
   // Whether the line is drawn in two pieces around its text (through points 3 and 4).
   bool IsSplit() const;

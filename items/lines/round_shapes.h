@@ -11,6 +11,7 @@
 
 #include "document/item_2d.h"
 #include "editing/intersections.h"
+#include "editing/cad_facets.h"
 
 namespace pnd {
 
@@ -134,18 +135,18 @@ class TPNDBaseEllipse : public TPNDRoundItem, public IQZLCurveShape {
 
 // A slice of a disc from the effective start angle (the start angle less the item's quarter
 // turns) over the sweep, in degrees, clockwise on the page for a positive sweep.
-class TPNDBaseSector : public TPNDRoundItem, public IQZLRadio, public IQZLAngle {
+class TPNDBaseSector : public TPNDRoundItem, public IQZLRadio, public IQZLAngle, public IQZLSectorAngles {
  public:
   TPNDBaseSector(TPNDBaseLabel& aOwner, bool aPreview);
   TPNDBaseSector(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer);
 
-  float GetStartAngle() const { return fAngleStart; }
-  float GetSweepAngle() const { return fAngleGap; }
+  float GetStartAngle() const override { return fAngleStart; }
+  float GetSweepAngle() const override { return fAngleGap; }
   float CalcStart() const { return fCalcStart; }
   // Limited to -359 .. 360 (not a number gives -359); no undo command.
-  void SetStartAngle(float aValue);
+  void SetStartAngle(float aValue) override;
   // A negative sweep becomes 0, one that with |start| passes 360 is cut to 360 - |start|; no undo.
-  void SetSweepAngle(float aValue);
+  void SetSweepAngle(float aValue) override;
 
   // IQZLAngle: the item's quarter turn; the effective start follows.
   TQZLAngle GetAngle() const override { return TPNDBaseItem::GetAngle(); }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 #include <vector>
@@ -584,6 +586,86 @@ TEST(Draw2DEdit, ExtendToPolylineAndArc) {
   EXPECT_FALSE(TDraw2D::ExtendLineToArc(10, 0, 0, 10, -10, 0, 3, -20, 3, -15, 3, -14, q.x1, q.y1, q.x2, q.y2));
   EXPECT_EQ(q, Q(3, -20, 3, -15));
   EXPECT_FALSE(TDraw2D::ExtendLineToArc(0, 0, 5, 5, 10, 10, 3, 20, 3, 15, 3, 14, q.x1, q.y1, q.x2, q.y2));
+}
+
+// The pick point keeps its meaning far from the origin (past 2^31 micrometres, at map scales):
+// every figure moved by B gives the answer it gives at the origin, moved by B.
+TEST(Draw2DEdit, PickPointsBeyondThirtyTwoBits) {
+  using Call = std::function<bool(int64_t B, Quad& a, Quad& b)>;
+  const std::vector<std::pair<const char*, Call>> calls = {
+      {"circle, pick near the end", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::ExtendLineToCircle(B + 20, B, 5, B, B, B + 10, B, B + 9, B, q.x1, q.y1, q.x2, q.y2); }},
+      {"circle, pick near the start", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::ExtendLineToCircle(B + 20, B, 5, B + 10, B, B, B, B + 9, B, q.x1, q.y1, q.x2, q.y2); }},
+      {"rectangle", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::ExtendLineToRectangle(B, B, B + 100, B + 50, B + 20, B + 20, B + 40, B + 20, B + 39, B + 20,
+                                               q.x1, q.y1, q.x2, q.y2); }},
+      {"polyline", [](int64_t B, Quad& q, Quad&) {
+         const std::vector<TQZLPto> line{{B, B + 10}, {B + 20, B + 10}};
+         return TDraw2D::ExtendLineToPolyline(line, B + 5, B + 1, B + 5, B + 5, B + 5, B + 6, false, q.x1, q.y1,
+                                              q.x2, q.y2); }},
+      {"polyline, pick near the start", [](int64_t B, Quad& q, Quad&) {
+         const std::vector<TQZLPto> line{{B, B + 10}, {B + 20, B + 10}};
+         return TDraw2D::ExtendLineToPolyline(line, B + 5, B + 5, B + 5, B + 1, B + 5, B + 6, false, q.x1, q.y1,
+                                              q.x2, q.y2); }},
+      {"arc", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::ExtendLineToArc(B + 10, B, B, B + 10, B - 10, B, B + 3, B + 20, B + 3, B + 15, B + 3, B + 14,
+                                         q.x1, q.y1, q.x2, q.y2); }},
+      {"lines", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::ExtendLines(B, B, B + 10, B, B + 5, B + 5, B + 5, B + 2, B, B, q.x1, q.y1, q.x2, q.y2); }},
+      {"trim at arc, far end picked", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::TrimLineAtArc(B + 10, B, B, B + 10, B - 10, B, B, B, B, B + 20, B, B + 18, q.x1, q.y1, q.x2,
+                                       q.y2); }},
+      {"trim at arc, near end picked", [](int64_t B, Quad& q, Quad&) {
+         return TDraw2D::TrimLineAtArc(B + 10, B, B, B + 10, B - 10, B, B, B, B, B + 20, B, B + 2, q.x1, q.y1, q.x2,
+                                       q.y2); }},
+      {"join", [](int64_t B, Quad& a, Quad& b) {
+         return TDraw2D::JoinLines(B, B, B + 10, B, B + 20, B - 5, B + 20, B + 5, B + 2, B, B + 20, B + 4, a.x1, a.y1,
+                                   a.x2, a.y2, b.x1, b.y1, b.x2, b.y2); }},
+      {"join, other sides", [](int64_t B, Quad& a, Quad& b) {
+         return TDraw2D::JoinLines(B, B, B + 10, B, B + 20, B - 5, B + 20, B + 5, B + 30, B, B + 20, B - 4, a.x1,
+                                   a.y1, a.x2, a.y2, b.x1, b.y1, b.x2, b.y2); }},
+  };
+  const auto moved = [](Quad q, int64_t B) {
+    return q == Quad{} ? q : Q(q.x1 - B, q.y1 - B, q.x2 - B, q.y2 - B);
+  };
+  for (const auto& [name, call] : calls) {
+    Quad a0, b0;
+    const bool near = call(0, a0, b0);
+    EXPECT_TRUE(near) << name;
+    for (const int64_t B : {int64_t{3'000'000'000}, int64_t{5'000'000'000}, int64_t{1} << 40}) {
+      Quad a, b;
+      EXPECT_EQ(call(B, a, b), near) << name << " at " << B;
+      EXPECT_EQ(moved(a, B), a0) << name << " at " << B;
+      EXPECT_EQ(moved(b, B), b0) << name << " at " << B;
+    }
+  }
+}
+
+// An arc through points far beyond 2^40: its circle comes out in extended precision, without
+// overflowing the 128-bit products of the exact form.
+TEST(Draw2DEdit, ExtendToAnArcThroughFarPoints) {
+  constexpr int64_t M = std::numeric_limits<int64_t>::max();
+  constexpr int64_t R = M / 4;
+  Quad q;
+  // The lower half (on screen) of the circle of radius R about the origin; the segment below it
+  // grows upwards to it.
+  EXPECT_TRUE(TDraw2D::ExtendLineToArc(R, 0, 0, R, -R, 0, 3, M / 2, 3, M / 2 - M / 8, 3, M / 2 - M / 8 - 1, q.x1,
+                                       q.y1, q.x2, q.y2));
+  EXPECT_EQ(q.x1, 3);
+  EXPECT_EQ(q.y1, M / 2);
+  EXPECT_EQ(q.x2, 3);
+  EXPECT_NEAR(static_cast<double>(q.y2), static_cast<double>(R), 1e-9 * static_cast<double>(R));
+  // A segment across the whole range grows to a line at its far edge (the side test's products
+  // pass 2^128).
+  EXPECT_TRUE(TDraw2D::ExtendLines(M, -10, M, 10, -M - 1, 0, M - 8, 0, 0, 0, q.x1, q.y1, q.x2, q.y2));
+  EXPECT_EQ(q, Q(-M - 1, 0, M, 0));
+  // A copy moved by the most negative distance to the other side saturates.
+  int64_t x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+  TDraw2D::DrawParalLine(0, 0, 10, 0, 5, -5, std::numeric_limits<int64_t>::min(), x3, y3, x4, y4);
+  EXPECT_EQ(Q(x3, y3, x4, y4), Q(0, M, 10, M));
+  // Collinear far points have no circle.
+  EXPECT_FALSE(TDraw2D::ExtendLineToArc(-M, -M, 0, 0, M, M, 3, 20, 3, 15, 3, 14, q.x1, q.y1, q.x2, q.y2));
 }
 
 TEST(Draw2DEdit, TrimAtArcAndJoin) {
