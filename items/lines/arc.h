@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "document/item_base.h"
-#include "editing/cad_facets.h"
 #include "editing/editor_facets.h"
 #include "editing/intersections.h"
 #include "items/lines/line_ends.h"
