@@ -99,6 +99,7 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio {
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 };
 
 class TPNDBaseEllipse : public TPNDRoundItem {
@@ -121,6 +122,7 @@ class TPNDBaseEllipse : public TPNDRoundItem {
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 };
 
 // A slice of a disc from the effective start angle (the start angle less the item's quarter
@@ -164,6 +166,7 @@ class TPNDBaseSector : public TPNDRoundItem, public IQZLRadio, public IQZLAngle 
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  private:
   void UpdateCalcStart();

@@ -211,7 +211,11 @@ void TPNDBasePara::SetData(TQZLFillType aType, const std::string& aName, const s
   fFillType = binding.fillType;
   fField = std::move(binding.field);
   fFormat = aFormat;
-  if (fFillType != TQZLFillType::ftNone) fText = fField;
+  // A bound paragraph shows the field's name until data arrives: its lines are laid out anew.
+  if (fFillType != TQZLFillType::ftNone && fText != fField) {
+    fText = fField;
+    NotifyRecalc();
+  }
   UpdateDataFlag();
   NotifyOwner(13);
 }

@@ -8,6 +8,9 @@
 #include "items/text/paragraph_item.h"
 #include "items/text/rich_text_item.h"
 #include "items/text/text_item.h"
+#include "editing/inspector_edit.h"
+#include "foundation/enum_set.h"
+#include "items/text/symbol_item.h"
 
 namespace pnd {
 
@@ -61,6 +64,63 @@ void TPNDBaseRichText::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   ParagraphRows(in);
   in.Memo("RichText", GetRichText(), 1);
+}
+
+// ---- Inspector edits of the text kinds and symbols ----
+
+using Op = TInspectorOp;
+
+bool TPNDBaseText::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::TextBackAlpha:
+      SetBackColor(aEdit.WithAlpha(GetBackColor()));
+      aEdit.ReplyAlpha(GetBackColor());
+      return true;
+    case Op::TextStyle:
+      if (aEdit.Pos() == 1) SetBold(aEdit.Bol());
+      else SetItalic(aEdit.Bol());
+      aEdit.ReplyBol(aEdit.Pos() == 1 ? GetBold() : GetItalic());
+      return true;
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBasePara::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::ParaAngle:
+      SetAngle(EnumFromOrdinal<TQZLAngle>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GetAngle()));
+      return true;
+    case Op::ParaHeights:
+      if (aEdit.Pos() == 1) SetIncHeight(aEdit.Bol());
+      else SetDecHeight(aEdit.Bol());
+      aEdit.ReplyBol(aEdit.Pos() == 1 ? IncHeight() : DecHeight());
+      return true;
+    case Op::ParaText:
+      SetText(aEdit.Txt());
+      aEdit.ReplyTxt(Text());
+      return true;
+    case Op::BorderRadio:
+      // The border row shows the corner radius in millimetres.
+      SetBaseRadio(aEdit.SingleMMBase());
+      aEdit.ReplyBaseAsMM(GetBaseRadio());
+      return true;
+    default: return TPND2DItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseSymbol::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::SymbolAngle:
+      SetAngle(aEdit.Single());
+      aEdit.ReplyExt(Angle());
+      return true;
+    case Op::SymbolScale:
+      SetScale(aEdit.Single());
+      aEdit.ReplyExt(Scale());
+      return true;
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
 }
 
 }  // namespace pnd
