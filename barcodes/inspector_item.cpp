@@ -9,11 +9,11 @@
 #include "barcodes/pdf417_item.h"
 #include "barcodes/poly_text_item.h"
 #include "barcodes/qr_code_item.h"
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
-#include "foundation/units.h"
-#include "editing/inspector_edit.h"
 #include "foundation/enum_set.h"
+#include "foundation/units.h"
 
 namespace pnd {
 
@@ -205,8 +205,7 @@ bool TPNDBasePoly::ApplyInspector(TInspectorEdit& aEdit) {
   switch (aEdit.Op()) {
     case Op::BorderRadio:
       // The border row shows the corner radius in millimetres.
-      SetBaseRadio(aEdit.SingleMMBase());
-      aEdit.ReplyBaseAsMM(GetBaseRadio());
+      aEdit.ApplyRadioMM(*this);
       return true;
     case Op::PolyBarSize:
       if (pos == 5) SetBarWidth(aEdit.Single());

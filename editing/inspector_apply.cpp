@@ -568,6 +568,11 @@ void TInspectorEdit::ReplyBol(bool aValue) { (*fAnswer)["bol"] = aValue; }
 
 void TInspectorEdit::ReplyBaseAsMM(int64_t aBase) { ReplyExt(BaseToMM(aBase)); }
 
+void TInspectorEdit::ApplyRadioMM(IQZLRadio& aRadio) {
+  aRadio.SetBaseRadio(SingleMMBase());
+  ReplyBaseAsMM(aRadio.GetBaseRadio());
+}
+
 int32_t TInspectorEdit::SingleMMBase() const {
   const int64_t base = MMToBase(Single());
   return static_cast<int32_t>(std::clamp<int64_t>(base, INT32_MIN, INT32_MAX));

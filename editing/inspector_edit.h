@@ -22,6 +22,7 @@
 
 namespace pnd {
 
+class IQZLRadio;
 class TPNDBaseLabel;
 
 // Every edit of the table. The comment names the class that answers it, or "base" and "facet".
@@ -256,6 +257,9 @@ class TInspectorEdit {
   void ReplyAlpha(TAlphaColor aStored) { ReplyInt(static_cast<int32_t>(aStored >> 24)); }
   // A length in base points, in millimetres.
   void ReplyBaseAsMM(int64_t aBase);
+  // A corner radius that the inspector shows in millimetres while the item keeps it in the
+  // document's unit: stored from the value in millimetres, answered in millimetres.
+  void ApplyRadioMM(IQZLRadio& aRadio);
 
   // Text converted between UTF-8 and the 8-bit codes' Windows-1252.
   static std::string ToCode8(const std::string& aText);

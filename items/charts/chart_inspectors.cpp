@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/enum_set.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "items/charts/connector.h"
@@ -15,8 +17,6 @@
 #include "items/charts/package.h"
 #include "items/charts/rating.h"
 #include "items/charts/table.h"
-#include "editing/inspector_edit.h"
-#include "foundation/enum_set.h"
 
 namespace pnd {
 
@@ -272,8 +272,7 @@ bool TPNDBaseNutri::ApplyInspector(TInspectorEdit& aEdit) {
       return true;
     case Op::BorderRadio:
       // The border row shows the corner radius in millimetres.
-      SetBaseRadio(aEdit.SingleMMBase());
-      aEdit.ReplyBaseAsMM(GetBaseRadio());
+      aEdit.ApplyRadioMM(*this);
       return true;
     case Op::NutriTitle:
       SetTitle(aEdit.Txt());

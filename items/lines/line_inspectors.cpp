@@ -2,23 +2,23 @@
 // area) rows first, then the class's groups. Item-specific groups take the places marked.
 #include <nlohmann/json.hpp>
 
+#include "document/base_label.h"
+#include "document/dim_style.h"
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/enum_set.h"
 #include "foundation/units.h"
 #include "items/lines/arc.h"
 #include "items/lines/arrow_line.h"
 #include "items/lines/bezier.h"
+#include "items/lines/dimension.h"
 #include "items/lines/image_item.h"
 #include "items/lines/line.h"
 #include "items/lines/polygon.h"
 #include "items/lines/polyline.h"
 #include "items/lines/rectangle.h"
 #include "items/lines/round_shapes.h"
-#include "editing/inspector_edit.h"
-#include "foundation/enum_set.h"
-#include "items/lines/dimension.h"
-#include "document/base_label.h"
-#include "document/dim_style.h"
 
 namespace pnd {
 

@@ -2,15 +2,15 @@
 // then the class's groups in its order.
 #include <nlohmann/json.hpp>
 
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
+#include "foundation/enum_set.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "items/text/paragraph_item.h"
 #include "items/text/rich_text_item.h"
-#include "items/text/text_item.h"
-#include "editing/inspector_edit.h"
-#include "foundation/enum_set.h"
 #include "items/text/symbol_item.h"
+#include "items/text/text_item.h"
 
 namespace pnd {
 
@@ -102,8 +102,7 @@ bool TPNDBasePara::ApplyInspector(TInspectorEdit& aEdit) {
       return true;
     case Op::BorderRadio:
       // The border row shows the corner radius in millimetres.
-      SetBaseRadio(aEdit.SingleMMBase());
-      aEdit.ReplyBaseAsMM(GetBaseRadio());
+      aEdit.ApplyRadioMM(*this);
       return true;
     default: return TPND2DItem::ApplyInspector(aEdit);
   }

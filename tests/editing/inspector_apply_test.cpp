@@ -549,6 +549,16 @@ TEST_F(InspectorApplyCases, CodeTexts) {
   // "€" has a Windows-1252 byte, "Ω" has none.
   EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 11, {{"txt", "a€Ω"}})["txt"], "a€?");
   EXPECT_EQ(dm.GetCode(), "a\x80?");
+  // The QR code drops the accents itself; the answer is what it keeps.
+  auto& qr = static_cast<TPNDBaseQRCode&>(Item(TQZLItemType::itQRCode));
+  SelectOnly(*doc, {&qr});
+  EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 12, {{"txt", "Café"}})["txt"], "Cafe");
+  EXPECT_EQ(qr.GetCode(), "Cafe");
+  // A linear barcode's code goes the same 8-bit way as the matrix codes.
+  auto& bar = static_cast<TPNDBaseBarcode&>(Item(TQZLItemType::itBarcode));
+  SelectOnly(*doc, {&bar});
+  EXPECT_EQ(Update(*doc, P::ipCode, 2, Ty(T::iyBarcode), 1, {{"txt", "AB€1"}})["txt"], "AB€1");
+  EXPECT_EQ(bar.GetBarCode(), "AB\x80" "1");
   auto& poly = static_cast<TPNDBasePoly&>(Item(TQZLItemType::itPolyText));
   SelectOnly(*doc, {&poly});
   EXPECT_EQ(Update(*doc, P::ipList, 2, Ty(T::iyPolyText), 1, {{"txt", "#Orders"}})["txt"], "Orders");
