@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -633,23 +634,36 @@ nlohmann::ordered_json TPNDBaseLabel::UpdateProp(TQZLInsProp aProp, int32_t aKin
   }
   const std::vector<TPNDBaseItem*> items = fSelection;
   TPNDUpdateGuard bracket(*this, true);
+  // Two writers, reused for every item: an item's record before and after the edit.
+  TBinaryWriter before, after;
+  const auto written = [](const TBinaryWriter& aWriter) {
+    return std::string_view(aWriter.Bytes().data(), aWriter.Position());
+  };
   if (row != nullptr) {
     for (TPNDBaseItem* item : items) {
       const bool recording = fOptions.Contains(TPondariOption::loUndoRedo) && !item->FromPreview();
-      const std::string before = recording ? ItemRecord(*item) : std::string();
+      if (recording) {
+        before.Seek(0);
+        item->WriteData(before);
+      }
       const size_t mark = fUndo.size();
+      const int queued = CalcQueueCount();
       // Whatever the setters left unrecorded becomes one step of its own, also when a setter
-      // refuses part-way.
+      // refuses part-way. An item the setters queued for recalculation has changed; any other
+      // is compared with its record before.
       auto keepUndo = [&] {
         if (!recording) return;
         if (fUndo.size() != mark) {
           fModified = true;
           return;
         }
-        if (ItemRecord(*item) == before) return;
-        TPNDItemRecordCmd::Record(*item, before);
+        if (CalcQueueCount() == queued) {
+          after.Seek(0);
+          item->WriteData(after);
+          if (written(after) == written(before)) return;
+        }
+        TPNDItemRecordCmd::Record(*item, std::string(written(before)));
         fModified = true;
-        item->NotifyChanged();
       };
       bool applied = false;
       try {
