@@ -458,6 +458,9 @@ bool ApplyCommon(TPNDBaseItem& aItem, TInspectorEdit& aEdit) {
         d->SetData(d->FillType(), aEdit.Txt(), d->GetFormat());
         aEdit.ReplyTxt(d->SymFillName());
       }
+      // A new binding can change the text the item shows (a paragraph shows the field's name
+      // until data arrives), which its setter leaves unmeasured.
+      aItem.NotifyRecalc();
       return true;
     }
     case Op::Center: {

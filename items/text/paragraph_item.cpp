@@ -211,11 +211,7 @@ void TPNDBasePara::SetData(TQZLFillType aType, const std::string& aName, const s
   fFillType = binding.fillType;
   fField = std::move(binding.field);
   fFormat = aFormat;
-  // A bound paragraph shows the field's name until data arrives: its lines are laid out anew.
-  if (fFillType != TQZLFillType::ftNone && fText != fField) {
-    fText = fField;
-    NotifyRecalc();
-  }
+  if (fFillType != TQZLFillType::ftNone) fText = fField;
   UpdateDataFlag();
   NotifyOwner(13);
 }
