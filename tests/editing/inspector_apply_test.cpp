@@ -528,6 +528,8 @@ TEST_F(InspectorApplyCases, ClampsShowInReadBackAnswers) {
   const Case cases[] = {
       {TQZLItemType::itRank, P::ipInt, 2, Ty(T::iyRank), 4, {{"int", 0}}, {{"int", 1}}},
       {TQZLItemType::itRank, P::ipInt, 2, Ty(T::iyRank), 4, {{"int", 80}}, {{"int", 50}}},
+      // Beyond the rating's 16 bits the number is held at the limit, not wrapped (65537 to 1).
+      {TQZLItemType::itRank, P::ipInt, 2, Ty(T::iyRank), 4, {{"int", 65537}}, {{"int", 50}}},
       {TQZLItemType::itLevel, P::ipFloat, 2, Ty(T::iyLevel), 3, {{"ext", 300.0}}, {{"ext", 270.0}}},
       {TQZLItemType::itSymbol, P::ipFloat, 2, Ty(T::iySymbol), 1, {{"ext", 400.0}}, {{"ext", 0.0}}},
       {TQZLItemType::itSector, P::ipFloat, 2, Ty(T::iySector), 1, {{"ext", 400.0}}, {{"ext", 360.0}}},
