@@ -141,6 +141,8 @@ void TPNDBaseBarcode::SetFontHeight(float aValue) {
   if (v == fFontHeight) return;
   fFontHeight = v;
   CalcSize();
+  // The digits under the bars are measured again at the new height.
+  NotifyRecalc();
 }
 
 void TPNDBaseBarcode::SetBarCode(const std::string& aValue) {

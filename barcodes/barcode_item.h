@@ -127,6 +127,7 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   // Whether the current code can be encoded with the item's symbology and flags.

@@ -19,6 +19,7 @@ class TPNDBaseDataMatrix : public TPNDBase2DCode {
 
   // Stores and notifies (the component's Recalc re-encodes and reports a refusal); no undo.
   void SetCode(const std::string& aValue);
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   TECC200Size DMSize() const { return fDMSize; }
   TECC200Shape DMShape() const { return fDMShape; }
 

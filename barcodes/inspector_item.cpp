@@ -9,8 +9,10 @@
 #include "barcodes/pdf417_item.h"
 #include "barcodes/poly_text_item.h"
 #include "barcodes/qr_code_item.h"
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/enum_set.h"
 #include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
@@ -98,6 +100,160 @@ void TPNDBasePoly::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
     TJSONUtils::AddPropPolyText(jA, GetData(), PolyType(), GetCodeType(), GetBarWidth(), GetBarHeight(),
                                 GetBarWidthFactor(), GetShowNumber(), Checksum(), GetAngle());
   in.AlignHV(*this);
+}
+
+// ---- Inspector edits of the code kinds ----
+
+using Op = TInspectorOp;
+
+bool TPNDBaseBarcode::ApplyInspector(TInspectorEdit& aEdit) {
+  const int32_t pos = aEdit.Pos();
+  switch (aEdit.Op()) {
+    case Op::BarcodeFontHeight:
+      SetFontHeight(aEdit.Single());
+      aEdit.ReplyExt(GetFontHeight());
+      return true;
+    case Op::BarcodeBarSize:
+      if (pos == 5) SetBarWidth(aEdit.Single());
+      else SetBarHeight(aEdit.Single());
+      aEdit.ReplyExt(pos == 5 ? GetBarWidth() : GetBarHeight());
+      return true;
+    case Op::BarcodeFactor:
+      SetBarWidthFactor(aEdit.Single());
+      aEdit.ReplyExt(GetBarWidthFactor());
+      return true;
+    case Op::BarcodeColor: SetColor(aEdit.Color()); return true;
+    case Op::BarcodeBackColor: SetBackColor(aEdit.Color()); return true;
+    case Op::BarcodeShowNumber:
+      SetShowNumber(aEdit.Bol());
+      aEdit.ReplyBol(GetShowNumber());
+      return true;
+    case Op::BarcodeChecksum:
+      SetChecksum(aEdit.Bol());
+      aEdit.ReplyBol(Checksum());
+      return true;
+    case Op::BarcodeFilled:
+      SetFilled(aEdit.Bol());
+      aEdit.ReplyBol(GetFilled());
+      return true;
+    case Op::BarcodeCode:
+      SetBarCode(TInspectorEdit::ToCode8(aEdit.Txt()));
+      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetBarCode()));
+      return true;
+    case Op::BarcodeType:
+      SetCodeType(EnumFromOrdinal<TQZLBarType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GetCodeType()));
+      return true;
+    case Op::BarcodeField:
+      SetData(FillType(), aEdit.Txt(), std::string());
+      aEdit.ReplyTxt(FillName());
+      return true;
+    case Op::BarcodeFontName: SetFontName(aEdit.Txt()); return true;
+    case Op::BarcodeAlign:
+      SetHorzAlign(EnumFromOrdinal<TQZLHorzAlign>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GetHorzAlign()));
+      return true;
+    default: return TPNDBaseCode::ApplyInspector(aEdit);
+  }
+}
+
+namespace {
+
+// The module sizes and ratio that the three two-dimensional codes share, each at its own
+// positions (aFirst: the bar width).
+bool Apply2DCodeSize(TPNDBase2DCode& aCode, TInspectorEdit& aEdit, int32_t aFirst) {
+  if (aEdit.Pos() == aFirst) aCode.SetBarWidth(aEdit.Single());
+  else if (aEdit.Pos() == aFirst + 1) aCode.SetBarHeight(aEdit.Single());
+  else aCode.SetRatio(aEdit.Single());
+  aEdit.ReplyExt(aEdit.Pos() == aFirst       ? aCode.GetBarWidth()
+                 : aEdit.Pos() == aFirst + 1 ? aCode.GetBarHeight()
+                                             : aCode.GetRatio());
+  return true;
+}
+
+}  // namespace
+
+bool TPNDBasePDF417::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::PDF417BarSize:
+    case Op::PDF417Ratio: return Apply2DCodeSize(*this, aEdit, 10);
+    case Op::PDF417Code:
+      SetCode(TInspectorEdit::ToCode8(aEdit.Txt()));
+      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetCode()));
+      return true;
+    case Op::PDF417Truncated:
+      SetTruncated(aEdit.Bol());
+      aEdit.ReplyBol(Truncated());
+      return true;
+    case Op::PDF417Grid:
+      if (aEdit.Pos() == 4) SetRowCount(aEdit.Int());
+      else SetColCount(aEdit.Int());
+      aEdit.ReplyInt(aEdit.Pos() == 4 ? RowCount() : ColCount());
+      return true;
+    default: return TPNDBase2DCode::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseDataMatrix::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::DataMatrixBarSize:
+    case Op::DataMatrixRatio: return Apply2DCodeSize(*this, aEdit, 13);
+    case Op::DataMatrixCode:
+      SetCode(TInspectorEdit::ToCode8(aEdit.Txt()));
+      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetCode()));
+      return true;
+    default: return TPNDBase2DCode::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseQRCode::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::QRBarSize:
+    case Op::QRRatio: return Apply2DCodeSize(*this, aEdit, 16);
+    case Op::QRCode:
+      // The code takes UTF-8 and removes accents itself.
+      SetCode(aEdit.Txt());
+      aEdit.ReplyTxt(GetCode());
+      return true;
+    default: return TPNDBase2DCode::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBasePoly::ApplyInspector(TInspectorEdit& aEdit) {
+  const int32_t pos = aEdit.Pos();
+  switch (aEdit.Op()) {
+    case Op::BorderRadio:
+      // The border row shows the corner radius in millimetres.
+      aEdit.ApplyRadioMM(*this);
+      return true;
+    case Op::PolyBarSize:
+      if (pos == 5) SetBarWidth(aEdit.Single());
+      else SetBarHeight(aEdit.Single());
+      aEdit.ReplyExt(pos == 5 ? GetBarWidth() : GetBarHeight());
+      return true;
+    case Op::PolyFactor:
+      SetBarWidthFactor(aEdit.Single());
+      aEdit.ReplyExt(GetBarWidthFactor());
+      return true;
+    case Op::PolyFlags:
+      if (pos == 1) SetShowNumber(aEdit.Bol());
+      else SetChecksum(aEdit.Bol());
+      aEdit.ReplyBol(pos == 1 ? GetShowNumber() : Checksum());
+      return true;
+    case Op::PolyData:
+      SetData(aEdit.Txt());
+      aEdit.ReplyTxt(GetData());
+      return true;
+    case Op::PolyCodeType:
+      SetCodeType(EnumFromOrdinal<TQZLBarType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GetCodeType()));
+      return true;
+    case Op::PolyType:
+      SetPolyType(EnumFromOrdinal<TQZLPolyType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(PolyType()));
+      return true;
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
 }
 
 }  // namespace pnd

@@ -21,6 +21,7 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
 
   // Stores and notifies (the component's Recalc re-encodes); no undo command.
   void SetCode(const std::string& aValue);
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   TQZLPdf417CorrectionLevel CorrectionLevel() const { return fCorrecLevel; }
   void SetCorrectionLevel(TQZLPdf417CorrectionLevel aValue);
   // Asked grid, clamped to 0..90 rows and 0..30 columns (0: free); the code is encoded again for

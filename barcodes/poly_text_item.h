@@ -306,6 +306,7 @@ class TPNDBasePoly : public TPNDBaseItem,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   // The readers' encoding: a joined text the encoder refuses leaves an empty grid.

@@ -25,6 +25,7 @@ class TPNDBaseQRCode : public TPNDBase2DCode {
 
   // Compared as passed, stored with the accents removed, then notified; no undo command.
   void SetCode(const std::string& aValue);
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   TQRCodeEncoding Encoding() const { return fEncoding; }
   // Stored and encoded at once (a refusal passes out); no undo command.
   void SetEncoding(TQRCodeEncoding aValue);

@@ -298,6 +298,20 @@ class TPNDBaseLabel : public TObject {
   // The first selected item; nullptr for an empty selection.
   TPNDBaseItem* Select() const { return fSelection.empty() ? nullptr : fSelection.front(); }
   int SelPointCount() const { return static_cast<int>(fSelPoint.size()); }
+  // ---- The property inspector's edits (editing/inspector_apply.cpp) ----
+  // Applies one edited inspector field (editor kind, row kind and group, position, the value in
+  // aValue) to every selected item as one undo step and answers what the items now hold (with
+  // "Link" rows for fields that changed with it); null while the document is not editable. A
+  // value that is not an object, of the wrong kind or beyond its type, an enumeration byte that
+  // names no value, a layer position below -1 or a dimension-style position outside the list is
+  // refused before anything changes. A class row that meets an item of another class raises
+  // EInvalidCast; the items before it keep their new values.
+  nlohmann::ordered_json UpdateProp(TQZLInsProp aProp, int32_t aKind, int32_t aType, int32_t aPos,
+                                    const nlohmann::ordered_json& aValue);
+  // An item's binary record (its type code first), and the same record written back into the
+  // item object, which keeps its internal id and its place in the selection.
+  static std::string ItemRecord(const TPNDBaseItem& aItem);
+  void RestoreItemRecord(TPNDBaseItem& aItem, const std::string& aRecord);
   void FillSelPoints();
   void FireInfoEvent(bool checkEditors);
   bool UpdateMeasureTexts();

@@ -50,6 +50,8 @@ class TPND2DItem : public TPNDBaseItem, public IQZLSize, public IQZLBack {
 
   // The base rows, then the background colour and fill.
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  // The alpha and frame colour edits of the back colour.
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   nlohmann::ordered_json WriteJson() const override;
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   void WriteData(TBinaryWriter& bW) const override;

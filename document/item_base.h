@@ -31,6 +31,7 @@ namespace pnd {
 class TBinaryReader;
 class TBinaryWriter;
 class TPNDBaseDraw;
+class TInspectorEdit;
 class TPNDBaseLibSymbol;
 class TPNDBaseLabel;
 class TPNDLayer;
@@ -181,6 +182,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   // row keeps it (the first selected item supplies the values).
   virtual void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps,
                              nlohmann::ordered_json& jA);
+  // The inspector edits that name the item's class (editing/inspector_edit.h): true when the
+  // class took the edit; each class passes the others to its parent. The base takes none.
+  virtual bool ApplyInspector(TInspectorEdit& aEdit);
   virtual void CalcBounds();
   virtual void CalcSize() { CalcBounds(); }
   // Orders the two points of a two-point item, each axis on its own.

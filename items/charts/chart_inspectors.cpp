@@ -1,9 +1,13 @@
 // The inspector rows of the chart and diagram kinds, each class in its order: the base (or area)
 // rows first, then the class's groups. Item-specific groups take the places marked.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/enum_set.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "items/charts/connector.h"
@@ -103,6 +107,262 @@ void TPNDBasePackage::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
     TJSONUtils::AddPropFontsPackage(jA, GetFontHeightSize(), GetFontHeightBox());
   }
   if (in.Wants(B::iyData)) TJSONUtils::AddPropDataPackage(jA, SymFillName(), Data(), TQZListProp::lpField, 14, 1);
+}
+
+// ---- Inspector edits of the chart and diagram kinds ----
+
+using Op = TInspectorOp;
+
+bool TPNDBaseFlow::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::FlowInterline:
+      SetInterline(aEdit.Single());
+      aEdit.ReplyExt(GetInterline());
+      return true;
+    case Op::FlowText:
+      SetText(aEdit.Txt());
+      aEdit.ReplyTxt(Text());
+      return true;
+    default: return TPND2DItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseLink::ApplyInspector(TInspectorEdit& aEdit) {
+  const bool from = aEdit.Pos() == 1;
+  switch (aEdit.Op()) {
+    case Op::LinkEndColor:
+      if (from) SetFromColor(aEdit.Color());
+      else SetToColor(aEdit.Color());
+      return true;
+    case Op::LinkEndType: {
+      const auto type = EnumFromOrdinal<TQZLTermType>(aEdit.Byte());
+      if (from) SetFromType(type);
+      else SetToType(type);
+      aEdit.ReplyInt(Ord(from ? GetFromType() : GetToType()));
+      return true;
+    }
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseTable::ApplyInspector(TInspectorEdit& aEdit) {
+  TPNDBaseTitle& title = Title();
+  switch (aEdit.Op()) {
+    case Op::TableTitleText:
+      title.SetText(aEdit.Txt());
+      aEdit.ReplyTxt(title.Text());
+      return true;
+    case Op::TableTitleHeight:
+      // The title's height shows millimetres.
+      title.SetHeight(aEdit.SingleMMInUnits());
+      aEdit.ReplyBaseAsMM(title.BaseHeight());
+      return true;
+    case Op::TableTitleFontHeight:
+      title.SetFontHeight(aEdit.Single());
+      aEdit.ReplyExt(title.FontHeight());
+      return true;
+    case Op::TableGridWidth:
+      SetGridWidth(aEdit.Single());
+      aEdit.ReplyExt(GridWidth());
+      return true;
+    case Op::TablePadding:
+      if (aEdit.Pos() == 10) SetPaddingX(aEdit.Single());
+      else SetPaddingY(aEdit.Single());
+      aEdit.ReplyExt(aEdit.Pos() == 10 ? GetPaddingX() : GetPaddingY());
+      return true;
+    case Op::TableGridColor: SetGridColor(aEdit.Color()); return true;
+    case Op::TableTitleBackColor: title.SetBackColor(aEdit.Color()); return true;
+    case Op::TableTitleFontColor: title.SetFontColor(aEdit.Color()); return true;
+    case Op::TableTitleVisible:
+      title.SetVisible(aEdit.Bol());
+      aEdit.ReplyBol(title.Visible());
+      return true;
+    case Op::TableTitleStyle:
+      if (aEdit.Pos() == 2) title.SetBold(aEdit.Bol());
+      else if (aEdit.Pos() == 3) title.SetItalic(aEdit.Bol());
+      else title.SetUnderline(aEdit.Bol());
+      aEdit.ReplyBol(aEdit.Pos() == 2 ? title.Bold() : aEdit.Pos() == 3 ? title.Italic() : title.Underline());
+      return true;
+    case Op::TableTitleFill:
+      title.SetFillBackground(aEdit.Bol());
+      aEdit.ReplyBol(title.FillBackground());
+      return true;
+    case Op::TableFixedSize:
+      SetFixedSize(aEdit.Bol());
+      aEdit.ReplyBol(FixedSize());
+      return true;
+    case Op::TableTitleAlpha:
+      title.SetBackColor(aEdit.WithAlpha(title.BackColor()));
+      aEdit.ReplyAlpha(title.BackColor());
+      return true;
+    case Op::TableDetail: SetDetail(aEdit.Txt()); return true;
+    case Op::TableTitleFontName:
+      title.SetFontName(aEdit.Txt());
+      aEdit.ReplyTxt(title.FontName());
+      return true;
+    case Op::TableGridType:
+      SetGridType(EnumFromOrdinal<TPNDGrid>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GridType()));
+      return true;
+    default: return TPND2DItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseRank::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::RankGap:
+      SetGap(aEdit.Single());
+      aEdit.ReplyExt(Gap());
+      return true;
+    case Op::RankEmptyColor: SetEmptyColor(aEdit.Color()); return true;
+    case Op::RankDrawEmpty:
+      SetDrawEmpty(aEdit.Bol());
+      aEdit.ReplyBol(DrawEmpty());
+      return true;
+    // The rating's setters take 16 bits and hold their own limits: a number beyond them is held
+    // at the nearest limit rather than wrapped.
+    case Op::RankMaximum:
+      SetMaximum(static_cast<uint16_t>(std::clamp<int32_t>(aEdit.Int(), 0, UINT16_MAX)));
+      aEdit.ReplyInt(Maximum());
+      return true;
+    case Op::RankPosition:
+      SetPosition(static_cast<uint16_t>(std::clamp<int32_t>(aEdit.Int(), 0, UINT16_MAX)));
+      aEdit.ReplyInt(Position());
+      return true;
+    case Op::RankEmptyAlpha:
+      SetEmptyColor(aEdit.WithAlpha(EmptyColor()));
+      aEdit.ReplyAlpha(EmptyColor());
+      return true;
+    case Op::RankType:
+      SetRankType(EnumFromOrdinal<TQZLRankType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(RankType()));
+      return true;
+    case Op::RankField:
+      SetData(FillType(), aEdit.Txt(), std::string());
+      aEdit.ReplyTxt(FillName());
+      return true;
+    case Op::RankPos:
+      SetRankPos(EnumFromOrdinal<TQZLRankPos>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(RankPos()));
+      return true;
+    default: return TPNDValueChart::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseLevel::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::LevelAngleGap:
+      SetAngleGap(aEdit.Single());
+      aEdit.ReplyExt(AngleGap());
+      return true;
+    case Op::LevelMaximum:
+      SetMaximum(aEdit.Single());
+      aEdit.ReplyExt(Maximum());
+      return true;
+    case Op::LevelValue:
+      SetValue(aEdit.Single());
+      aEdit.ReplyExt(Value());
+      return true;
+    case Op::LevelValueColor: SetValueColor(aEdit.Color()); return true;
+    case Op::LevelFilled:
+      SetFilled(aEdit.Bol());
+      aEdit.ReplyBol(GetFilled());
+      return true;
+    case Op::LevelValueAlpha:
+      SetValueColor(aEdit.WithAlpha(GetValueColor()));
+      aEdit.ReplyAlpha(GetValueColor());
+      return true;
+    case Op::LevelType:
+      SetLevelType(EnumFromOrdinal<TQZLLevelType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(LevelType()));
+      return true;
+    default: return TPNDValueChart::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseNutri::ApplyInspector(TInspectorEdit& aEdit) {
+  const int32_t pos = aEdit.Pos();
+  switch (aEdit.Op()) {
+    case Op::NutriType:
+      SetNutriType(EnumFromOrdinal<TQZLNutriType>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(NutriType()));
+      return true;
+    case Op::NutriValue:
+      SetValChar(aEdit.Int());
+      aEdit.ReplyInt(ValChar());
+      return true;
+    case Op::BorderRadio:
+      // The border row shows the corner radius in millimetres.
+      aEdit.ApplyRadioMM(*this);
+      return true;
+    case Op::NutriTitle:
+      SetTitle(aEdit.Txt());
+      aEdit.ReplyTxt(Title());
+      return true;
+    case Op::NutriSizes:
+      if (pos == 1) SetMargin(aEdit.Single());
+      else if (pos == 2) SetGap(aEdit.Single());
+      else SetGapValue(aEdit.Single());
+      aEdit.ReplyExt(pos == 1 ? Margin() : pos == 2 ? Gap() : GapValue());
+      return true;
+    case Op::NutriInnerRadio:
+      // Shown in millimetres.
+      SetInnerRadio(aEdit.SingleMMInUnits());
+      aEdit.ReplyBaseAsMM(BaseInnerRadio());
+      return true;
+    case Op::NutriColors:
+      if (pos == 1) SetValueColor(aEdit.Color());
+      else if (pos == 2) SetTitleColor(aEdit.Color());
+      else SetCharColor(aEdit.Color());
+      return true;
+    case Op::NutriLetterColor: SetLetterColor(pos - 5, aEdit.Color()); return true;
+    case Op::NutriFlags:
+      if (pos == 1) SetShowTitle(aEdit.Bol());
+      else SetBlackWhite(aEdit.Bol());
+      aEdit.ReplyBol(pos == 1 ? ShowTitle() : BlackWhite());
+      return true;
+    default: return TPNDValueChart::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBasePackage::ApplyInspector(TInspectorEdit& aEdit) {
+  const int32_t pos = aEdit.Pos();
+  switch (aEdit.Op()) {
+    case Op::PackageData:
+      SetDataValue(aEdit.Txt());
+      aEdit.ReplyTxt(Data());
+      return true;
+    case Op::PackageNames:
+      if (pos == 1) SetNameWidth(aEdit.Txt());
+      else if (pos == 2) SetNameLength(aEdit.Txt());
+      else SetNameHeight(aEdit.Txt());
+      aEdit.ReplyTxt(pos == 1 ? NameWidth() : pos == 2 ? NameLength() : NameHeight());
+      return true;
+    case Op::PackageFormat:
+      SetFormat(aEdit.Txt());
+      aEdit.ReplyTxt(GetFormat());
+      return true;
+    case Op::PackageSizes:
+      if (pos == 1) SetSizeWidth(aEdit.Single());
+      else if (pos == 2) SetSizeLength(aEdit.Single());
+      else SetSizeHeight(aEdit.Single());
+      aEdit.ReplyExt(pos == 1 ? SizeWidth() : pos == 2 ? SizeLength() : SizeHeight());
+      return true;
+    case Op::PackageFontHeights:
+      if (pos == 4) SetFontHeightSize(aEdit.Single());
+      else SetFontHeightBox(aEdit.Single());
+      aEdit.ReplyExt(pos == 4 ? GetFontHeightSize() : GetFontHeightBox());
+      return true;
+    case Op::PackageColors:
+      if (pos == 1) SetFontColor(aEdit.Color());
+      else SetBoxColor(aEdit.Color());
+      return true;
+    case Op::PackageStyle:
+      SetStyle(EnumFromOrdinal<TQZLPackageStyle>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(Style()));
+      return true;
+    default: return TPND2DItem::ApplyInspector(aEdit);
+  }
 }
 
 }  // namespace pnd

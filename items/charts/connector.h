@@ -142,6 +142,7 @@ class TPNDBaseLink : public TPNDBaseItem,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   // The routed kinds follow their anchors; an arc is fitted through both anchors and its apex.
   void Recalc(uint16_t aReason) override;
 

@@ -123,6 +123,7 @@ class TPNDBaseLevel : public TPNDValueChart,
   TQZLBase CenterPoint() const override { return TQZLBase{fBaseX, fBaseY}; }
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   // The display text from Text, Value, Maximum and Format; the print text follows it.

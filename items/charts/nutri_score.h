@@ -119,6 +119,7 @@ class TPNDBaseNutri : public TPNDValueChart, public IQZLWidthHeight, public IQZL
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   int32_t fMargin = 2000;

@@ -140,6 +140,7 @@ class TPNDBasePackage : public TPND2DItem,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   // After a read: the notation parsed again; one that no longer parses keeps the stored sizes and

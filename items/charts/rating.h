@@ -77,6 +77,7 @@ class TPNDBaseRank : public TPNDValueChart, public IQZLWidthHeight {
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   int32_t fGap = 1000;

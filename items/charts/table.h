@@ -409,6 +409,7 @@ class TPNDBaseTable : public TPND2DItem, public IQZLWidthHeight, public IQZLAlig
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
   // The layout working state (draw state, counts, positions, line records and metrics): painters
   // that fill a table for one pass put it back afterwards, so that the label view stays as it was.

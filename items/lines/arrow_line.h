@@ -109,6 +109,7 @@ class TPNDBaseArrowLine : public TPNDBaseItem,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
   // The binary format version from which the data-binding fields are stored.
   static constexpr int32_t kDataVersion = 3100;

@@ -36,6 +36,7 @@ class TPNDBaseDim : public TPNDBaseItem, public IQZLDimension {
   void SetText(const std::string& aValue);
   bool GetTextMeasure() const { return fTextMeasure; }
   void SetTextMeasure(bool aValue);
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   const std::string& DText() const { return fDText; }
   // Whether a linear dimension line is drawn in two pieces around its text (points 9 and 10).
   bool IsSplit() const;

@@ -50,6 +50,7 @@ class TPNDBaseRectangle : public TPND2DItem, public IQZLStyle, public IQZLRadio,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   int32_t fRadio = 0;

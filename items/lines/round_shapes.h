@@ -105,6 +105,7 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio, public IQZLCurveS
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 };
 
 class TPNDBaseEllipse : public TPNDRoundItem, public IQZLCurveShape {
@@ -131,6 +132,7 @@ class TPNDBaseEllipse : public TPNDRoundItem, public IQZLCurveShape {
                 float Factor, bool attrID) const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 };
 
 // A slice of a disc from the effective start angle (the start angle less the item's quarter
@@ -174,6 +176,7 @@ class TPNDBaseSector : public TPNDRoundItem, public IQZLRadio, public IQZLAngle,
   void ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  private:
   void UpdateCalcStart();

@@ -160,6 +160,7 @@ class TPNDBasePara : public TPND2DItem,
   TQZLBase CenterPoint() const override;
   void CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTypes& aProps) const override;
   void JsonInspector(TQZLInpectorBaseTypes aPropsBase, TQZLInpectorTypes aProps, nlohmann::ordered_json& jA) override;
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
   // The paragraph's inspector rows up to its memo, which the rich text replaces by its own.

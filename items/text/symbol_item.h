@@ -33,6 +33,7 @@ class TPNDBaseSymbol : public TPNDBaseItem, public IQZLLink {
   float Scale() const { return fScale; }
   // Kept within 0.1..100.
   void SetScale(float aValue);
+  bool ApplyInspector(TInspectorEdit& aEdit) override;
   TPNDBaseLibSymbol* Symbol() const { return fSymbol; }
   // Binds the definition and takes its GUID.
   void SetSymbol(TPNDBaseLibSymbol* aValue);

@@ -2,8 +2,10 @@
 // then the class's groups in its order.
 #include <nlohmann/json.hpp>
 
+#include "editing/inspector_edit.h"
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
+#include "foundation/enum_set.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/units.h"
 #include "items/text/paragraph_item.h"
@@ -69,6 +71,62 @@ void TPNDBaseRichText::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   ParagraphRows(in);
   in.Memo("RichText", GetRichText(), 1);
+}
+
+// ---- Inspector edits of the text kinds and symbols ----
+
+using Op = TInspectorOp;
+
+bool TPNDBaseText::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::TextBackAlpha:
+      SetBackColor(aEdit.WithAlpha(GetBackColor()));
+      aEdit.ReplyAlpha(GetBackColor());
+      return true;
+    case Op::TextStyle:
+      if (aEdit.Pos() == 1) SetBold(aEdit.Bol());
+      else SetItalic(aEdit.Bol());
+      aEdit.ReplyBol(aEdit.Pos() == 1 ? GetBold() : GetItalic());
+      return true;
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBasePara::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::ParaAngle:
+      SetAngle(EnumFromOrdinal<TQZLAngle>(aEdit.Byte()));
+      aEdit.ReplyInt(Ord(GetAngle()));
+      return true;
+    case Op::ParaHeights:
+      if (aEdit.Pos() == 1) SetIncHeight(aEdit.Bol());
+      else SetDecHeight(aEdit.Bol());
+      aEdit.ReplyBol(aEdit.Pos() == 1 ? IncHeight() : DecHeight());
+      return true;
+    case Op::ParaText:
+      SetText(aEdit.Txt());
+      aEdit.ReplyTxt(Text());
+      return true;
+    case Op::BorderRadio:
+      // The border row shows the corner radius in millimetres.
+      aEdit.ApplyRadioMM(*this);
+      return true;
+    default: return TPND2DItem::ApplyInspector(aEdit);
+  }
+}
+
+bool TPNDBaseSymbol::ApplyInspector(TInspectorEdit& aEdit) {
+  switch (aEdit.Op()) {
+    case Op::SymbolAngle:
+      SetAngle(aEdit.Single());
+      aEdit.ReplyExt(Angle());
+      return true;
+    case Op::SymbolScale:
+      SetScale(aEdit.Single());
+      aEdit.ReplyExt(Scale());
+      return true;
+    default: return TPNDBaseItem::ApplyInspector(aEdit);
+  }
 }
 
 }  // namespace pnd
