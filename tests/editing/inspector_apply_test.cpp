@@ -263,8 +263,8 @@ class InspectorApply : public test::TActFixture {
 // Every row on an item of every kind: a class row is taken exactly by the items of its class; a
 // taken edit answers under the row's key, is one undo step back to the records before and one
 // redo step to those after, and the document saved both ways and read back holds it.
-TEST_F(InspectorApply, EveryRowOnEveryKind) {
-  for (const bool inch : {false, true}) {
+void CheckEveryRowOnEveryKind(bool inch) {
+  {
     auto doc = LoadDocument(inch);
     for (const TInspectorRow& row : InspectorRows()) {
       const int32_t pos = row.PosLo == TInspectorRow::kAnyLo ? 1 : row.PosLo;
@@ -345,6 +345,10 @@ TEST_F(InspectorApply, EveryRowOnEveryKind) {
     }
   }
 }
+
+TEST_F(InspectorApply, EveryRowOnEveryKindInMillimetres) { CheckEveryRowOnEveryKind(false); }
+
+TEST_F(InspectorApply, EveryRowOnEveryKindInInches) { CheckEveryRowOnEveryKind(true); }
 
 // The value every field describes, sent back as it stands, changes no item: the units of both
 // sides agree.
