@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,12 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   void PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const;
   // Raises ERangeError when the code, as its recalculation will lay it out, is wider than 32
   // bits allow: a reader refuses such a record instead of keeping an item whose every later
-  // recalculation would fail.
-  void CheckCodeWidth() const;
+  // recalculation would fail. The layout it makes is kept (LayOutCode) for that recalculation.
+  void CheckCodeWidth();
+  // Sets fIsValid and, for a valid code, fCCode, fDrCode and f128Auto from the code, symbology
+  // and flags, unless they still hold the layout of the same values: a read lays every code out
+  // to check its width, and the recalculation that ends the read would otherwise do it again.
+  void LayOutCode();
 
   std::string fCode;
   int32_t fBarWidth = 300;
@@ -171,6 +176,15 @@ class TPNDBaseBarcode : public TPNDBaseCode,
 
  private:
   void Init();
+
+  // What LayOutCode last laid out, and what it left in f128Auto and fIsValid.
+  struct TLayoutInputs {
+    std::string code;
+    TQZLBarType codeType;
+    bool checkSum, ignoreParentheses, showNumber, valid;
+    TQZL128AutoType subsets;
+  };
+  std::optional<TLayoutInputs> fLaidOut;
 };
 
 }  // namespace pnd

@@ -22,8 +22,11 @@ inline int64_t SaturateToInt64(long double v) {
 }  // namespace detail
 
 // Half to even (2.5 gives 2, 3.5 gives 4). Computed in extended precision under the default
-// rounding mode, which is round-to-nearest-even.
-inline int64_t Round(long double v) { return detail::SaturateToInt64(std::nearbyint(v)); }
+// rounding mode, which is round-to-nearest-even. std::rint rounds exactly as std::nearbyint does
+// and differs only in raising the inexact flag, which nothing here reads; it compiles to one
+// instruction, where nearbyint is a library call that saves and restores the floating-point
+// environment (a tenth of a large document's load went there).
+inline int64_t Round(long double v) { return detail::SaturateToInt64(std::rint(v)); }
 inline int64_t Round(double v) { return Round(static_cast<long double>(v)); }
 inline int64_t Round(float v) { return Round(static_cast<long double>(v)); }
 
