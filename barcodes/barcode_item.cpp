@@ -229,7 +229,18 @@ void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZ
 
 void TPNDBaseBarcode::CheckCodeWidth() {
   LayOutCode();
-  TBarcode::BarCodeWidth(fIsValid ? fDrCode : std::string_view(), fBarWidth, fFactor, fIsValid);
+  LaidOutBars();
+}
+
+int32_t TPNDBaseBarcode::LaidOutBars() {
+  TLayoutInputs& m = *fLaidOut;
+  if (m.measured && m.barWidth == fBarWidth && m.factor == fFactor) return m.bars;
+  m.measured = false;
+  m.bars = TBarcode::BarCodeWidth(fIsValid ? fDrCode : std::string_view(), fBarWidth, fFactor, fIsValid);
+  m.barWidth = fBarWidth;
+  m.factor = fFactor;
+  m.measured = true;
+  return m.bars;
 }
 
 void TPNDBaseBarcode::LayOutCode() {
@@ -248,6 +259,9 @@ int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRec
     PrepareCode(fCCode, fDrCode, f128Auto);
     fLaidOut.reset();  // laid out without its validity asked again: the next layout starts afresh
     bars = TBarcode::BarCodeWidth(fDrCode, fBarWidth, fFactor, fIsValid);
+  } else if (&aPattern == &fDrCode && fLaidOut && fLaidOut->valid == fIsValid && fLaidOut->subsets == f128Auto) {
+    // The pattern LayOutCode left: its width is measured once per module width and factor.
+    bars = LaidOutBars();
   } else {
     bars = TBarcode::BarCodeWidth(aPattern, fBarWidth, fFactor, fIsValid);
   }

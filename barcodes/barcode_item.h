@@ -177,13 +177,20 @@ class TPNDBaseBarcode : public TPNDBaseCode,
  private:
   void Init();
 
-  // What LayOutCode last laid out, and what it left in f128Auto and fIsValid.
+  // What LayOutCode last laid out, and what it left in f128Auto and fIsValid; once the width
+  // check has measured it, the bars' width for that module width and factor.
   struct TLayoutInputs {
     std::string code;
     TQZLBarType codeType;
     bool checkSum, ignoreParentheses, showNumber, valid;
     TQZL128AutoType subsets;
+    bool measured = false;
+    int32_t barWidth = 0;
+    float factor = 0;
+    int32_t bars = 0;
   };
+  // The bars' width of the laid-out pattern as LayOutCode's memo holds it, or measured now.
+  int32_t LaidOutBars();
   std::optional<TLayoutInputs> fLaidOut;
 };
 
