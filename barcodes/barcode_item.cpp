@@ -229,19 +229,41 @@ void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZ
   aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
 }
 
-void TPNDBaseBarcode::CheckCodeWidth() const {
-  const bool valid = CodeIsValid();
-  std::string cCode, drCode;
-  TQZL128AutoType subsets = f128Auto;
-  if (valid) PrepareCode(cCode, drCode, subsets);
-  TBarcode::BarCodeWidth(drCode, fBarWidth, fFactor, valid);
+void TPNDBaseBarcode::CheckCodeWidth() {
+  LayOutCode();
+  LaidOutBars();
+}
+
+int32_t TPNDBaseBarcode::LaidOutBars() {
+  TLayoutInputs& m = *fLaidOut;
+  if (m.measured && m.barWidth == fBarWidth && m.factor == fFactor) return m.bars;
+  m.measured = false;
+  m.bars = TBarcode::BarCodeWidth(fIsValid ? fDrCode : std::string_view(), fBarWidth, fFactor, fIsValid);
+  m.barWidth = fBarWidth;
+  m.factor = fFactor;
+  m.measured = true;
+  return m.bars;
+}
+
+void TPNDBaseBarcode::LayOutCode() {
+  if (fLaidOut && fLaidOut->code == fCode && fLaidOut->codeType == fCodeType && fLaidOut->checkSum == fCheckSum &&
+      fLaidOut->ignoreParentheses == fIgnoreParentheses && fLaidOut->showNumber == fShowNumber &&
+      fLaidOut->valid == fIsValid && fLaidOut->subsets == f128Auto)
+    return;
+  fIsValid = CodeIsValid();
+  if (fIsValid) PrepareCode(fCCode, fDrCode, f128Auto);
+  fLaidOut = TLayoutInputs{fCode, fCodeType, fCheckSum, fIgnoreParentheses, fShowNumber, fIsValid, f128Auto};
 }
 
 int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRecalc) {
   int32_t bars = 0;
   if (aRecalc && fIsValid) {
     PrepareCode(fCCode, fDrCode, f128Auto);
+    fLaidOut.reset();  // laid out without its validity asked again: the next layout starts afresh
     bars = TBarcode::BarCodeWidth(fDrCode, fBarWidth, fFactor, fIsValid);
+  } else if (&aPattern == &fDrCode && fLaidOut && fLaidOut->valid == fIsValid && fLaidOut->subsets == f128Auto) {
+    // The pattern LayOutCode left: its width is measured once per module width and factor.
+    bars = LaidOutBars();
   } else {
     bars = TBarcode::BarCodeWidth(aPattern, fBarWidth, fFactor, fIsValid);
   }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,12 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   void PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const;
   // Raises ERangeError when the code, as its recalculation will lay it out, is wider than 32
   // bits allow: a reader refuses such a record instead of keeping an item whose every later
-  // recalculation would fail.
-  void CheckCodeWidth() const;
+  // recalculation would fail. The layout it makes is kept (LayOutCode) for that recalculation.
+  void CheckCodeWidth();
+  // Sets fIsValid and, for a valid code, fCCode, fDrCode and f128Auto from the code, symbology
+  // and flags, unless they still hold the layout of the same values: a read lays every code out
+  // to check its width, and the recalculation that ends the read would otherwise do it again.
+  void LayOutCode();
 
   std::string fCode;
   int32_t fBarWidth = 300;
@@ -172,6 +177,22 @@ class TPNDBaseBarcode : public TPNDBaseCode,
 
  private:
   void Init();
+
+  // What LayOutCode last laid out, and what it left in f128Auto and fIsValid; once the width
+  // check has measured it, the bars' width for that module width and factor.
+  struct TLayoutInputs {
+    std::string code;
+    TQZLBarType codeType;
+    bool checkSum, ignoreParentheses, showNumber, valid;
+    TQZL128AutoType subsets;
+    bool measured = false;
+    int32_t barWidth = 0;
+    float factor = 0;
+    int32_t bars = 0;
+  };
+  // The bars' width of the laid-out pattern as LayOutCode's memo holds it, or measured now.
+  int32_t LaidOutBars();
+  std::optional<TLayoutInputs> fLaidOut;
 };
 
 }  // namespace pnd

@@ -622,7 +622,7 @@ std::string PostnetPattern(std::string_view s) {
 
 // ---- Widths ------------------------------------------------------------------------------------
 
-bool DecodeElement(char e, TQZLDrawWidth& w, TQZLDrawBar& k) {
+constexpr bool DecodeElement(char e, TQZLDrawWidth& w, TQZLDrawBar& k) {
   using W = TQZLDrawWidth;
   using B = TQZLDrawBar;
   switch (e) {
@@ -959,18 +959,28 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
     constexpr int64_t kWideLimit = int64_t{1} << 40;
     const int64_t wide =
         std::clamp<int64_t>(Round(static_cast<long double>(aBarWidth) * aFactor), -kWideLimit, kWideLimit);
-    for (char e : aPattern) {
-      TQZLDrawWidth w;
-      TQZLDrawBar k;
-      if (!DecodeElement(e, w, k)) continue;
-      switch (w) {
-        case TQZLDrawWidth::dw1: total += module; break;
-        case TQZLDrawWidth::dw1F: total += wide; break;
-        case TQZLDrawWidth::dw2: total += 2 * module; break;
-        case TQZLDrawWidth::dw3: total += 3 * module; break;
-        case TQZLDrawWidth::dw4: total += 4 * module; break;
-        case TQZLDrawWidth::dw32: total += 3 * module / 2; break;
+    // Each element's width by its class, looked up rather than switched on: the switches'
+    // jumps, mispredicted at nearly every element, were most of a layout's cost.
+    static constexpr std::array<int8_t, 256> kWidthClass = [] {
+      std::array<int8_t, 256> t{};
+      for (int c = 0; c < 256; ++c) {
+        TQZLDrawWidth w{};
+        TQZLDrawBar k{};
+        t[static_cast<size_t>(c)] = DecodeElement(static_cast<char>(c), w, k) ? static_cast<int8_t>(w) : -1;
       }
+      return t;
+    }();
+    std::array<int64_t, 6> step{};
+    step[Ord(TQZLDrawWidth::dw1)] = module;
+    step[Ord(TQZLDrawWidth::dw1F)] = wide;
+    step[Ord(TQZLDrawWidth::dw2)] = 2 * module;
+    step[Ord(TQZLDrawWidth::dw3)] = 3 * module;
+    step[Ord(TQZLDrawWidth::dw4)] = 4 * module;
+    step[Ord(TQZLDrawWidth::dw32)] = 3 * module / 2;
+    for (char e : aPattern) {
+      const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
+      if (c < 0) continue;
+      total += step[static_cast<size_t>(c)];
       // Guards against overflow of the running sum with absurd module or factor values.
       if (total > INT32_MAX || total < INT32_MIN) break;
     }

@@ -513,16 +513,23 @@ void TPDF417::CalculateECC(TCodeWords& aWords, int NumCodewords, int ECCLen) {
   if (NumCodewords < 0 || NumCodewords + ECCLen > kPdf417CodeWordCount)
     BadArgument("PDF417: error-correction codewords outside the codeword array");
   const int k = ECCLen;
-  // e[j] is the coefficient of x^j of the remainder; a_j = row[k - 1 - j].
-  std::array<uint32_t, 512> e{};
+  // e[j] is the coefficient of x^j of the remainder; a_j = row[k - 1 - j]. Subtracting t * a_j is
+  // adding t * (929 - a_j), and the sums are reduced only where one is read: a coefficient moves
+  // up one place per codeword and is read at the top, so it gathers at most k products below
+  // 929 * 929 (under 2^29 for k = 512) and no step needs a division.
+  std::array<uint32_t, 512> minus{};
+  for (int j = 0; j < k; ++j) minus[j] = (929 - row[k - 1 - j] % 929) % 929;
+  std::array<uint32_t, 512> a{}, b{};
+  uint32_t* e = a.data();
+  uint32_t* next = b.data();
   for (int i = 0; i < NumCodewords; ++i) {
     const uint32_t t = (aWords[i] + e[k - 1]) % 929;
-    for (int j = k - 1; j >= 1; --j)
-      e[j] = (e[j - 1] + 929 - t * row[k - 1 - j] % 929) % 929;
-    e[0] = (929 - t * row[k - 1] % 929) % 929;
+    next[0] = t * minus[0];
+    for (int j = 1; j < k; ++j) next[j] = e[j - 1] + t * minus[j];
+    std::swap(e, next);
   }
   for (int j = 0; j < k; ++j)
-    aWords[NumCodewords + j] = static_cast<uint16_t>((929 - e[k - 1 - j]) % 929);
+    aWords[NumCodewords + j] = static_cast<uint16_t>((929 - e[k - 1 - j] % 929) % 929);
 }
 
 void TPDF417::BytesToBase900(const uint8_t (&S)[6], int (&A)[5]) {

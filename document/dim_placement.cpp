@@ -225,6 +225,9 @@ void TPNDBaseLabel::CalcDimValues() {
 // for an ID no style has) and its bounds, which the read left alone.
 void TPNDBaseLabel::BindDimStyles() {
   for (int i = 0; i < ItemsCount(); ++i) {
+    // The kind is asked first: a cast of every item of a large document cost more than the rest
+    // of the end of its read.
+    if (ItemAt(i).ItemType() != TQZLItemType::itDim) continue;
     auto* dim = dynamic_cast<IQZLDimension*>(&ItemAt(i));
     if (dim == nullptr) continue;
     dim->SetDimStyle(&DimStyleForID(*this, dim->IdDim()));

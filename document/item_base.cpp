@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "document/base_label.h"
 #include "document/commands.h"
@@ -60,11 +59,21 @@ void TPNDBaseItem::Register(TPNDBaseLabel& aOwner, std::unique_ptr<TPNDBaseItem>
 }
 
 std::string TPNDBaseItem::DefaultID(TQZLItemType aType, int32_t aInID) {
+  // "000": at least three digits, the sign before them. Every item built by a load starts with
+  // one, so the digits are written here rather than through a formatted print.
   char digits[16];
-  // "000": at least three digits, the sign before them.
-  const long long v = aInID;
-  std::snprintf(digits, sizeof digits, v < 0 ? "-%03lld" : "%03lld", v < 0 ? -v : v);
-  return ItemTypeName(aType) + digits;
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t v = aInID < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(aInID)) : static_cast<uint64_t>(aInID);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (end - p < 3) *--p = '0';
+  if (aInID < 0) *--p = '-';
+  std::string id = ItemTypeName(aType);
+  id.append(p, end);
+  return id;
 }
 
 void TPNDBaseItem::AssignInID(int32_t aInID) {

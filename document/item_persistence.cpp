@@ -82,7 +82,7 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
   // holds in the Integer range (2,147,483.5 mm either way): beyond it the JSON reader refused what
   // the record reader had accepted.
   constexpr int64_t kPenLimit = 2'147'483'500;
-  fPenWidth = static_cast<int32_t>(std::clamp<int64_t>(MMToBase(BaseToMM(bR.ReadInt32())), -kPenLimit, kPenLimit));
+  fPenWidth = std::clamp<int32_t>(SingleMMBase(bR.ReadInt32()), -kPenLimit, kPenLimit);
   fAngle = EnumFromOrdinal<TQZLAngle>(bR.ReadInt32());
   fOptions = TQZLayerOpts::FromBits(static_cast<uint32_t>(bR.ReadInt32()));
 

@@ -149,7 +149,7 @@ std::string TBinaryReader::ReadString() {
     throw EReadError("Stream read error: string length " + std::to_string(length) + " at position " +
                      std::to_string(start) + " exceeds the " + std::to_string(remaining) + " byte(s) that remain");
   }
-  return ValidUtf8(ReadBytes(length));
+  return ValidUtf8(bytes_.substr(Take(length, "bytes"), length));
 }
 
 std::string TBinaryReader::ReadBytes(size_t count) {

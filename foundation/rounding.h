@@ -2,7 +2,9 @@
 // an integer count rounds to the nearest integer with an exact half going to the even neighbour.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -22,8 +24,11 @@ inline int64_t SaturateToInt64(long double v) {
 }  // namespace detail
 
 // Half to even (2.5 gives 2, 3.5 gives 4). Computed in extended precision under the default
-// rounding mode, which is round-to-nearest-even.
-inline int64_t Round(long double v) { return detail::SaturateToInt64(std::nearbyint(v)); }
+// rounding mode, which is round-to-nearest-even. std::rint rounds exactly as std::nearbyint does
+// and differs only in raising the inexact flag, which nothing here reads; it compiles to one
+// instruction, where nearbyint is a library call that saves and restores the floating-point
+// environment (a tenth of a large document's load went there).
+inline int64_t Round(long double v) { return detail::SaturateToInt64(std::rint(v)); }
 inline int64_t Round(double v) { return Round(static_cast<long double>(v)); }
 inline int64_t Round(float v) { return Round(static_cast<long double>(v)); }
 
@@ -73,14 +78,32 @@ inline int32_t RoundToInt32(long double v) { return ClampToInt32(Round(v)); }
 // Rounds to 10^digits (digits = -3 gives three decimals), halves to even, as the JSON writers use
 // for lengths in document units. A value that rounds to zero is +0, so that "-0.0" (which reads
 // back as 0 and writes "0.0") never reaches a file.
+namespace detail {
+// 10^n, exact in extended precision up to 10^27 (5^27 fits the 64-bit mantissa), so the table
+// holds what pow answers there without its cost.
+inline long double PowerOfTen(int n) {
+  static constexpr auto kExact = [] {
+    std::array<long double, 28> t{};
+    long double p = 1;
+    for (long double& v : t) {
+      v = p;
+      p *= 10;
+    }
+    return t;
+  }();
+  return n >= 0 && n < static_cast<int>(kExact.size()) ? kExact[static_cast<size_t>(n)]
+                                                       : std::pow(10.0L, static_cast<long double>(n));
+}
+}  // namespace detail
+
 inline double RoundTo(double v, int digits) {
   long double r;
   if (digits < 0) {
-    const long double factor = std::pow(10.0L, static_cast<long double>(-digits));
-    r = std::nearbyint(static_cast<long double>(v) * factor) / factor;
+    const long double factor = detail::PowerOfTen(-digits);
+    r = std::rint(static_cast<long double>(v) * factor) / factor;
   } else {
-    const long double div = std::pow(10.0L, static_cast<long double>(digits));
-    r = std::nearbyint(static_cast<long double>(v) / div) * div;
+    const long double div = detail::PowerOfTen(digits);
+    r = std::rint(static_cast<long double>(v) / div) * div;
   }
   return r == 0 ? 0.0 : static_cast<double>(r);
 }

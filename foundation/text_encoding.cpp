@@ -112,9 +112,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string ValidUtf8(std::string_view utf8) {
+  // Most texts are plain ASCII, which stays as it is: copied as one block, and only from the
+  // first byte beyond ASCII on decoded and encoded again.
+  size_t pos = 0;
+  while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
   std::string out;
   out.reserve(utf8.size());
-  size_t pos = 0;
+  out.append(utf8.substr(0, pos));
   char32_t cp = 0;
   while (NextCodePoint(utf8, pos, cp)) AppendUtf8(out, cp);
   return out;

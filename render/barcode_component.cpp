@@ -32,8 +32,7 @@ void TPNDBarcode::Recalc(uint16_t aReason) {
   if (aReason != 1 && aReason != 2) return;
   TPNDCalc::FontSettings(fFontName, fFontHeight, false, false, fAscent, fDescent, fPosUnderline, fLineSize, fRatio);
   fFace = TPNDCalc::CurrentSVGFace();
-  fIsValid = CodeIsValid();
-  if (fIsValid) PrepareCode(fCCode, fDrCode, f128Auto);
+  LayOutCode();
   CalcBarCodeWidth(fDrCode, false);
   CalcSize();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -341,6 +343,52 @@ QPainterPath RectsPath(const std::vector<QRectF>& aRects) {
   return path;
 }
 
+namespace {
+
+// Opaque cells on a plain 32-bit image are written straight into its pixels: the raster engine
+// would store the colour itself there, and its set-up per rectangle and per line costs more than
+// the filling for the thousands of small cells of a two-dimensional code. Anything else (a clip,
+// opacity, another composition mode, a translucent colour, another format, an image sharing its
+// pixels with a copy) is left to the engine. Answers whether the cells were written.
+bool WriteOpaqueCells(QPainter& p, const std::vector<QRect>& aCells, const QColor& aColor) {
+  QPaintDevice* dev = p.device();
+  if (dev == nullptr || dev->devType() != QInternal::Image || aColor.alpha() != 255 || p.hasClipping() ||
+      p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      !p.paintEngine()->systemClip().isEmpty())
+    return false;
+  auto* image = static_cast<QImage*>(dev);
+  const QImage::Format format = image->format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied) ||
+      !image->isDetached())
+    return false;
+  const QRgb pixel = aColor.rgba();
+  const QRgb four[4] = {pixel, pixel, pixel, pixel};
+  const int w = image->width(), h = image->height();
+  const qsizetype stride = image->bytesPerLine();
+  uchar* bits = image->bits();
+  for (const QRect& c : aCells) {
+    const int x1 = std::max(c.left(), 0), x2 = std::min(c.left() + c.width(), w);
+    const int y1 = std::max(c.top(), 0), y2 = std::min(c.top() + c.height(), h);
+    const int n = x2 - x1;
+    if (n <= 0) continue;
+    uchar* row = bits + y1 * stride + x1 * qsizetype{4};
+    for (int y = y1; y < y2; ++y, row += stride) {
+      // Most cells are a few pixels wide: four pixels a store, the last store overlapping the
+      // one before it, fill a row without a loop's remainder.
+      if (n < 4) {
+        for (int i = 0; i < n; ++i) std::memcpy(row + 4 * i, &pixel, 4);
+      } else {
+        for (int i = 0; i + 4 < n; i += 4) std::memcpy(row + 4 * i, four, 16);
+        std::memcpy(row + 4 * (n - 4), four, 16);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 // A path of many rectangles costs the rasterizer a sorted cell list per scanline; on pixels the
 // rectangles are cut to the device and filled as the whole-pixel rectangles that path fill would
 // cover, which the raster engine fills as plain spans.
@@ -374,11 +422,13 @@ void SkFillRects(TPNDDraw& drw, const std::vector<QRectF>& aRects) {
     if (x2 > x1 && y2 > y1) cells.emplace_back(x1, y1, x2 - x1, y2 - y1);
   }
   if (cells.empty()) return;
+  const QColor color = ToQColor(drw.kP.color);
+  if (WriteOpaqueCells(p, cells, color)) return;
   p.save();
   p.resetTransform();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
-  p.setBrush(ToQColor(drw.kP.color));
+  p.setBrush(color);
   p.drawRects(cells.data(), static_cast<int>(cells.size()));
   p.restore();
 }

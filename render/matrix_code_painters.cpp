@@ -86,6 +86,7 @@ QRectF DeviceLimit(const QPainter* p) {
 // module and looks the same. The rectangles never overlap.
 std::vector<QRectF> BarRects(const TGridFrame& f, const TCodeBars& aBars, const QRectF& aLimit) {
   std::vector<QRectF> rects;
+  rects.reserve(aBars.bars.size());
   auto add = [&](const TCodeBar& b) {
     const double x = f.ox + b.x * f.mw, y = f.oy + b.y * f.mh;
     const QPointF a = Turn(f, x, y), c = Turn(f, x + b.w * f.mw, y + b.h * f.mh);

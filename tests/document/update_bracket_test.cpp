@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "document/base_label.h"
+#include "document/calc_queue.h"
 #include "document/layer.h"
 #include "document/measure.h"
 #include "document/read_bracket.h"
@@ -294,6 +297,59 @@ TEST(DocumentRecalcQueue, RemovedItemsLeaveTheQueueAndNewItemsAreQueued) {
   for (TChainItem* item : {&c, &a, &d, &c}) item->NotifyRecalc();
   w.doc->EndUpdate();
   EXPECT_EQ(log, (std::vector<const TChainItem*>{&a, &b, &c, &d}));
+}
+
+// The queue's set against a plain list: hundreds of addresses 16 bytes apart crowd the table's
+// probe runs, so that removals from inside a run (which close the gap behind them), growth and
+// both ways of clearing are all exercised. Every member must stay findable: queuing it again is
+// refused and changes nothing.
+TEST(DocumentRecalcQueue, TheSetAgreesWithTheListThroughAddsRemovalsAndClears) {
+  alignas(16) static char pool[16 * 300];
+  auto at = [](int i) { return reinterpret_cast<TPNDBaseItem*>(pool + 16 * i); };
+  TQZCalcQueue queue;
+  std::vector<TPNDBaseItem*> model;
+  auto check = [&](int aStep) {
+    ASSERT_EQ(queue.Size(), model.size()) << "step " << aStep;
+    for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(queue[i], model[i]) << "step " << aStep;
+    for (TPNDBaseItem* item : model) ASSERT_FALSE(queue.Add(item)) << "step " << aStep;
+    ASSERT_EQ(queue.Size(), model.size()) << "step " << aStep;
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t aBound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % aBound;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t op = next(100);
+    TPNDBaseItem* item = at(static_cast<int>(next(300)));
+    const bool member = std::find(model.begin(), model.end(), item) != model.end();
+    if (op < 60) {
+      EXPECT_EQ(queue.Add(item), !member);
+      if (!member) model.push_back(item);
+    } else if (op < 90) {
+      queue.Remove(item);
+      std::erase(model, item);
+    } else if (op < 97) {
+      const uintptr_t third = next(3);
+      auto pick = [&](const TPNDBaseItem* p) { return reinterpret_cast<uintptr_t>(p) / 16 % 3 == third; };
+      queue.RemoveIf(pick);
+      std::erase_if(model, pick);
+    } else {
+      queue.Clear();
+      model.clear();
+    }
+    check(step);
+  }
+  // A large queue emptied at once, then a small one.
+  queue.Clear();
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(queue.Add(at(i)));
+  queue.Clear();
+  model.clear();
+  check(-1);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(queue.Add(at(i * 7)));
+  queue.Clear();
+  check(-2);
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(queue.Add(at(i)));
 }
 
 TEST(DocumentRecalcQueue, ReportsOutsideABracketWaitForTheNextClose) {

@@ -124,7 +124,9 @@ TEST(DrawContextTest, FilledForEachDevice) {
 
 // Rectangles filled as whole pixels cover exactly the pixels their path covers, whatever the
 // fractions of their edges (centres on an edge, 1/128-pixel ties, widths below a pixel), under
-// every quarter turn, and cut where they leave the device.
+// every quarter turn, and cut where they leave the device. Opaque colours on 32-bit images are
+// written into the pixels directly, translucent ones and clipped painters go through the engine:
+// each way gives the path's pixels.
 TEST(DrawContextTest, FilledRectanglesCoverThePixelsOfTheirPath) {
   std::mt19937 rng(20);
   std::uniform_real_distribution<double> at(-30, 90), size(0, 7), unit(0, 1);
@@ -146,14 +148,16 @@ TEST(DrawContextTest, FilledRectanglesCoverThePixelsOfTheirPath) {
     QTransform t;
     t.translate(snap(at(rng)), snap(at(rng)));
     t.rotate(-90.0 * turns);
-    QImage viaPath(64, 48, QImage::Format_ARGB32_Premultiplied), viaRects = viaPath;
+    const QImage::Format format = round % 3 == 0 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    QImage viaPath(64, 48, format), viaRects = viaPath;
     for (QImage* image : {&viaPath, &viaRects}) {
       image->fill(Qt::white);
       QPainter p(image);
+      if (round % 5 == 4) p.setClipRect(QRect(5, 3, 40, 30));
       p.setTransform(t);
       TPNDDraw drw;
       drw.kC = &p;
-      drw.kP.color = 0xC0102030;
+      drw.kP.color = round % 2 == 0 ? 0xC0102030 : 0xFF102030;
       drw.kP.style = TSkPaint::TStyle::Fill;
       drw.kP.antiAlias = false;
       if (image == &viaPath)
