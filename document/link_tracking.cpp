@@ -28,9 +28,9 @@ void TPNDBaseLabel::ReleaseLinkEnds(const TPNDBaseItem* aItem) {
   ForEachConnector(fPreview, [aItem](TPNDBaseItem&, IQZLLinkEnds& ends) { ends.ReleaseEnd(aItem); });
 }
 
-void TPNDBaseLabel::RouteMovedLinks() {
-  ForEachConnector(fItems, [](TPNDBaseItem& item, IQZLLinkEnds& ends) {
-    if (ends.EndsMoved()) item.Recalc(2);
+void TPNDBaseLabel::RouteMovedLinks(bool aTakeApex) {
+  ForEachConnector(fItems, [aTakeApex](TPNDBaseItem& item, IQZLLinkEnds& ends) {
+    if (ends.EndsMoved(aTakeApex)) item.Recalc(2);
   });
 }
 

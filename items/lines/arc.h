@@ -63,6 +63,9 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrip
   void MoveBasePoint(int aIndex, int64_t aValX, int64_t aValY);
   // IQZLArcGrips: arc points 1 to 3.
   TQZLPto GripArcPoint(int aIndex) const override { return GetPto(aIndex); }
+  void DragArcPoint(int aIndex, int64_t bx, int64_t by) override { MoveBasePoint(aIndex, bx, by); }
+  TQZArcShape GripArcShape() const override;
+  void SetGripArcShape(const TQZArcShape& aShape) override;
   // The arc point, 1 to 4, as stored (for the painters and tests).
   const TQZLPto& ArcPoint(int aIndex) const { return fArcPoints[static_cast<size_t>(aIndex - 1)]; }
 
