@@ -1,5 +1,5 @@
-// Drags and grid moves of the interactive editor: whole-item moves, resizes by a handle, point and
-// radius drags, arrow-key steps. Every change goes through the gesture's undo record (one record
+// Drags and grid moves of the interactive editor: whole-item moves, resizes by a handle, point,
+// radius, arc point and connector route point drags, arrow-key steps. Every change goes through the gesture's undo record (one record
 // of each changed item's points per gesture); steps and distances stay in 64 bits.
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +57,13 @@ int64_t GridStep(int64_t v, int64_t grid, bool up) {
   const int64_t r = v % grid;
   if (up) return r == 0 ? grid : grid - r;
   return r == 0 ? -grid : -r;
+}
+
+// The first selected item of the kind; nullptr for none.
+TPNDBaseItem* FirstOfKind(const std::vector<TPNDBaseItem*>& selection, K aType) {
+  const auto found = std::find_if(selection.begin(), selection.end(),
+                                  [aType](const TPNDBaseItem* i) { return i->ItemType() == aType; });
+  return found == selection.end() ? nullptr : *found;
 }
 
 // The handle options take a grid value as the target coordinate; without a grid (0 or below) the
@@ -234,10 +241,7 @@ bool TPNDBaseLabel::RoutePointMove(TPNDBaseItem& aLink, int32_t aIndex, int64_t 
 }
 
 bool TPNDBaseLabel::ArcPointMove(int64_t bx, int64_t by, int64_t grX, int64_t grY) {
-  const auto found = std::find_if(fSelection.begin(), fSelection.end(),
-                                  [](const TPNDBaseItem* i) { return i->ItemType() == K::itArc; });
-  if (found == fSelection.end()) return false;
-  TPNDBaseItem* item = *found;
+  TPNDBaseItem* item = FirstOfKind(fSelection, K::itArc);
   auto* arc = dynamic_cast<IQZLArcGrips*>(item);
   const int index = TAct::FromPos;
   if (arc == nullptr || index < 1 || index > 3) return false;
@@ -251,9 +255,8 @@ bool TPNDBaseLabel::ArcPointMove(int64_t bx, int64_t by, int64_t grX, int64_t gr
 }
 
 bool TPNDBaseLabel::LinkCurveMove(int64_t bx, int64_t by) {
-  const auto found = std::find_if(fSelection.begin(), fSelection.end(),
-                                  [](const TPNDBaseItem* i) { return i->ItemType() == K::itLink; });
-  if (found == fSelection.end() || !RoutePointMove(**found, 1, bx, by, true)) return false;
+  TPNDBaseItem* link = FirstOfKind(fSelection, K::itLink);
+  if (link == nullptr || !RoutePointMove(*link, 1, bx, by, true)) return false;
   FillSelPoints();
   return true;
 }

@@ -16,6 +16,7 @@
 #include "document/item_base.h"
 #include "editing/edit_action.h"
 #include "gesture_fixture.h"
+#include "grip_list.h"
 #include "support/recording_host_ui.h"
 
 namespace pnd {
@@ -27,16 +28,7 @@ using M = TQZLMoveType;
 using T = TQZLSelType;
 using test::Ck;
 
-struct Grip {
-  float x1, y1;
-  T type;
-  int pos;
-  bool operator==(const Grip&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Grip& g) {
-  return os << "(" << g.x1 << "," << g.y1 << " t" << static_cast<int>(g.type) << " p" << g.pos << ")";
-}
+using test::Grip;
 
 // One pointer step as the host passes it to a handle drag: the position, and the grid-snapped
 // position (0: no grid).
@@ -46,14 +38,7 @@ struct Step {
 
 class HandleDragTest : public test::TGestureFixture {
  protected:
-  std::vector<Grip> Grips() const {
-    std::vector<Grip> out;
-    for (int i = 1; i <= doc->SelPointCount(); ++i) {
-      const TQZSelectionValue v = doc->GetSelPoint(i);
-      out.push_back({v.X1, v.Y1, v.SelType, v.Pos});
-    }
-    return out;
-  }
+  std::vector<Grip> Grips() const { return test::GripList(*doc); }
   // Two process boxes a connector can join: anchor 1 of the first, anchor 3 of the second.
   void TwoBoxes() {
     from = doc->NewFlow(10000, 10000, 20000, 10000, TQZLFlowType::ftProcess);
