@@ -49,6 +49,10 @@ bool TPNDBaseLabel::GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat)
 
 void TPNDBaseLabel::GestureEnd() {
   if (!fGestureOpen) return;
+  // Connectors whose end items the gesture moved follow now, an arc keeping its apex as undo and
+  // redo keep it. Left to the next bracket's close (connectors the selection did not collect),
+  // they would take the apex along there, outside this gesture's undo step.
+  RouteMovedLinks(false);
   if (fGestureOwnsGroup) {
     ++fUnReID;
     fIncUnReID = true;

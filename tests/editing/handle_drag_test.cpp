@@ -245,6 +245,28 @@ TEST_F(HandleDragTest, ConnectorsFollowADraggedBoxAndComeBackWithIt) {
   }
 }
 
+// A key step of a box selected without its connectors: they follow when the step ends, not at
+// the next edit's close, so each undo step gives back what it changed.
+TEST_F(HandleDragTest, ConnectorsNotCollectedFollowWhenTheStepEnds) {
+  ArcLink();
+  doc->SetSelection(to, TQZLItemState::isSelected);
+  const auto before = Records();
+  doc->MoveEditor(-10, -10, 5000, 2000, false, true);
+  const auto stepped = Records();
+  EXPECT_NE(stepped[2], before[2]);
+  doc->SetAction(A::eaRectangle);
+  Press(10000, 60000);
+  Press(30000, 70000);
+  ASSERT_EQ(doc->ItemsCount(), 4);
+  auto withRectangle = Records();
+  withRectangle.pop_back();
+  EXPECT_EQ(withRectangle, stepped) << "the creation leaves the connectors as the step left them";
+  doc->Undo();
+  EXPECT_EQ(Records(), stepped);
+  doc->Undo();
+  EXPECT_EQ(Records(), before);
+}
+
 // The tools that start from an item already drawn or a file, each by its clicks: the new item is
 // selected, the tool ends, and one undo step takes the item away again.
 TEST_F(HandleDragTest, ToolsThatPickAnItemOrAFile) {
