@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
 #include <nlohmann/json.hpp>
 
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/item_creation.h"
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
@@ -44,7 +47,15 @@ void CheckGrips(const TPNDBaseLabel& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The image tool with Ctrl opens the map dialog: a widget application, and a user who cancels
+  // it (a modal dialog would wait for ever).
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
   fuzz::StartPainting();
+  SetSelMapRunner([](TfSelMap&) { return static_cast<int>(QDialog::Rejected); });
   return 0;
 }
 
