@@ -36,6 +36,15 @@ struct Step {
   int64_t bx, by, grX = 0, grY = 0;
 };
 
+// A handle drag of one selected item: what to draw, the drag, its point and one pointer step.
+struct DragRow {
+  const char* name;
+  std::function<TPNDBaseItem*()> make;
+  M type;
+  int16_t pos;
+  Step step{};
+};
+
 class HandleDragTest : public test::TGestureFixture {
  protected:
   std::vector<Grip> Grips() const { return test::GripList(*doc); }
@@ -131,18 +140,12 @@ TEST_F(HandleDragTest, ArcAndConnectorPointDragsAreOneUndoStepEach) {
 
 // A second drag of the same point is a second undo step; the first undo leaves the first drag.
 TEST_F(HandleDragTest, ASecondDragOfThePointIsASecondUndoStep) {
-  struct Row {
-    const char* name;
-    std::function<TPNDBaseItem*()> make;
-    M type;
-    int16_t pos;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<DragRow> rows = {
       {"arc", [this] { return Arc(); }, M::mtArc, 2},
       {"arc connector", [this] { return ArcLink(); }, M::mtLinkCurve, 1},
       {"polyline connector", [this] { return PolyLink(); }, M::mtPolyPoint, 1},
   };
-  for (const Row& r : rows) {
+  for (const DragRow& r : rows) {
     SCOPED_TRACE(r.name);
     SetUp();
     doc->SetSelection(r.make(), TQZLItemState::isSelected);
@@ -166,14 +169,7 @@ TEST_F(HandleDragTest, ASecondDragOfThePointIsASecondUndoStep) {
 
 // Drags that cannot change anything leave the records, the undo stack and the observers alone.
 TEST_F(HandleDragTest, DragsOutsideThePointsChangeNothing) {
-  struct Row {
-    const char* name;
-    std::function<TPNDBaseItem*()> make;
-    M type;
-    int16_t pos;
-    Step step;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<DragRow> rows = {
       {"arc point 0", [this] { return Arc(); }, M::mtArc, 0, {30000, 30000}},
       {"arc point 4", [this] { return Arc(); }, M::mtArc, 4, {30000, 30000}},
       {"arc point onto itself", [this] { return Arc(); }, M::mtArc, 1, {40000, 50000}},
@@ -191,7 +187,7 @@ TEST_F(HandleDragTest, DragsOutsideThePointsChangeNothing) {
       {"route point with both coordinates off the label", [this] { return PolyLink(); },
        M::mtPolyPoint, 1, {-5, -5}},
   };
-  for (const Row& r : rows) {
+  for (const DragRow& r : rows) {
     SCOPED_TRACE(r.name);
     SetUp();
     doc->SetSelection(r.make(), TQZLItemState::isSelected);
