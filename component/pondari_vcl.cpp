@@ -199,9 +199,7 @@ TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t aCenterX, int64_t aCenterY,
 TPNDBaseItem* TPondariVCL::NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height,
                                     const std::string& aFileName, bool aMap) {
   if (aMap) {
-    // The map dialog composes a picture of the box's size at 96 dpi.
-    auto px = [](int64_t aBase) { return static_cast<int32_t>(std::nearbyint(static_cast<long double>(aBase) * 96 / 25400)); };
-    if (!ChooseMapImage(*this, px(Width), px(Height))) return nullptr;
+    if (!ChooseMapImage(*this, Width, Height)) return nullptr;
     return TPNDFactory::AddBaseImage(*this, x1, y1, Width, Height, Mapping().FileName());
   }
   std::string file = aFileName;  // the picture the image item is to show

@@ -193,8 +193,9 @@ class TPNDBaseLabel : public TObject {
   // The document's side of an item's change report: 0 no repaint, 1 appearance, 3 layout of a
   // visible item, 4 layout of a hidden item.
   void ItemChanged(uint8_t aKind, TPNDBaseItem* aItem);
-  // Recalculates every queued item once (reason 2), then empties the queue.
-  void RecalcQueued();
+  // Recalculates every queued item once (reason 2), then empties the queue; connectors whose ends
+  // moved follow, an arc connector's apex with them when aTakeApex (IQZLLinkEnds::EndsMoved).
+  void RecalcQueued(bool aTakeApex = true);
   // The bracket around a load (aPaste False: the document is cleared first) or a paste. Prefer
   // TPNDReadBracket, which closes the bracket also when the read fails.
   void BeginRead(bool aPaste);
@@ -774,6 +775,11 @@ class TPNDBaseLabel : public TObject {
   bool PointMove(bool aRefLines, bool aClip, int64_t bx, int64_t by, int64_t grX, int64_t grY);
   bool RadiusMove(int64_t bx, int64_t by, int64_t grX, int64_t grY);
   bool EllipseRadiusMove(bool aX, int64_t bx, int64_t by, int64_t grX, int64_t grY);
+  bool ArcPointMove(int64_t bx, int64_t by, int64_t grX, int64_t grY);
+  bool LinkCurveMove(int64_t bx, int64_t by);
+  // Route point aIndex of a connector to (bx, by), recorded once per gesture; false outside its
+  // route.
+  bool RoutePointMove(TPNDBaseItem& aLink, int32_t aIndex, int64_t bx, int64_t by, bool aCalc);
   bool SelectInRect(const TQZLRect& aRect, bool aCross);
   // Every selected item moves whole by (dx, dy), its first point onto the grid where one is given.
   void MoveSelectedBase(int64_t dx, int64_t dy, int64_t grX, int64_t grY);
@@ -782,8 +788,11 @@ class TPNDBaseLabel : public TObject {
   // Gesture undo: the first change of an item in a gesture records its points (TPNDElePosCmd)
   // into the gesture's group, later changes record nothing; GestureEnd closes the group.
   void GestureRecord(TPNDBaseItem& aItem);
-  // The same for a text's display width (a base-value command).
+  // The same for a text's display width (a base-value command), an arc's shape and a connector's
+  // route point (kind 9).
   void GestureRecordDispWidth(TPNDBaseItem& aItem);
+  void GestureRecordArcShape(TPNDBaseItem& aItem);
+  void GestureRecordRoutePoint(TPNDBaseItem& aItem, uint16_t aIndex);
   // Opens the gesture's group when needed; whether aWhat of aItem is changed first in it.
   bool GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat);
   void GestureEnd();
@@ -823,7 +832,7 @@ class TPNDBaseLabel : public TObject {
   void Space(int aAxis, float aGap);
   void Center(int aAxis);
   void SameSize(bool aWidth);
-  void RouteMovedLinks();
+  void RouteMovedLinks(bool aTakeApex);
 
   bool fEditable = true;
   TQZLEditorMode fEditorMode = TQZLEditorMode::emLabelling;

@@ -320,14 +320,19 @@ void TPNDPosCmd::Apply() {
 }
 
 void TPNDBasePosCmd::AddCommand(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
-  if (SameAsTop(aReceiver, aKind, aIndex)) return;
+  if (!Recording(aReceiver) || SameAsTop(aReceiver, aKind, aIndex)) return;
   Record(aReceiver, aKind, aIndex);
 }
 
 void TPNDBasePosCmd::Record(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
   if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDBasePosCmd> cmd(new TPNDBasePosCmd(aKind, aReceiver, aIndex));
-  const TQZLPto p = aReceiver.GetPoint(aIndex);
+  TQZLPto p;
+  if (aKind == kCmdRoutePos) {
+    if (const auto* route = Facet<IQZLRouteGrips>(aReceiver)) p = route->GripRoutePoint(aIndex);
+  } else {
+    p = aReceiver.GetPoint(aIndex);
+  }
   cmd->fBX = p.bX;
   cmd->fBY = p.bY;
   Push(std::move(cmd));
@@ -336,6 +341,14 @@ void TPNDBasePosCmd::Record(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIn
 void TPNDBasePosCmd::Apply() {
   TPNDBaseItem* r = Receiver();
   if (r == nullptr) return;
+  if (Kind() == kCmdRoutePos) {
+    // A connector's route point: an arc connector's circle follows its apex.
+    auto* route = Facet<IQZLRouteGrips>(*r);
+    if (route == nullptr) return;
+    Record(*r, Kind(), Index());
+    route->DragRoutePoint(Index(), fBX, fBY, true);
+    return;
+  }
   AddCommand(*r, Kind(), Index());
   r->SetBase(Index(), fBX, fBY);
 }
@@ -365,6 +378,25 @@ void TPNDElePosCmd::Apply() {
     const size_t n = std::min(fPoints.size(), r->fPoints.size());
     std::copy_n(fPoints.begin(), n, r->fPoints.begin());
   }
+}
+
+// ---- Arc shapes ----
+
+void TPNDArcShapeCmd::Record(TPNDBaseItem& aReceiver) {
+  const auto* arc = Facet<IQZLArcGrips>(aReceiver);
+  if (!Recording(aReceiver) || arc == nullptr) return;
+  std::unique_ptr<TPNDArcShapeCmd> cmd(new TPNDArcShapeCmd(kCmdArcShape, aReceiver, 0));
+  cmd->fShape = arc->GripArcShape();
+  Push(std::move(cmd));
+}
+
+void TPNDArcShapeCmd::Apply() {
+  TPNDBaseItem* r = Receiver();
+  if (r == nullptr) return;
+  auto* arc = Facet<IQZLArcGrips>(*r);
+  if (arc == nullptr) return;
+  Record(*r);
+  arc->SetGripArcShape(fShape);
 }
 
 // ---- Texts and floats ----

@@ -10,16 +10,19 @@
 //   Boolean    1 IQZLBack Filled, 2/3/4 IQZLFont bold, italic, underline
 //   enumeration 0 IQZLStyle line type, 1/2 IQZLSTerm end kinds, 20 the quarter-turn angle
 //   position   the point number (1-based) with ptX or ptY, in document units
-//   base position the point number, in base points
+//   base position the point number, in base points (kind 8 an item point, kind 9 a connector's
+//                 route point)
 //   points     0, every point of the item
 //   text       1 IQZLFont font name, 2 IQZLText, 3/4 IQZLSText
 //   float      0/1/2 IQZLBar1D2D bar width, height, width factor; 3/4 IQZLCenter X, Y
+//   arc shape  0, an arc's defining points, analytic form and square (IQZLArcGrips)
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "document/command_base.h"
+#include "editing/editor_facets.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 #include "foundation/points.h"
@@ -37,8 +40,10 @@ enum : int32_t {
   kCmdPos = 7,
   kCmdBasePos = 8,
   kCmdElePos = 9,
+  kCmdRoutePos = 9,  // a TPNDBasePosCmd of a connector's route point
   kCmdTxt = 10,
   kCmdFloat = 12,
+  kCmdArcShape = 13,
 };
 
 class TPNDColorCmd final : public TPNDCmd {
@@ -138,11 +143,12 @@ class TPNDPosCmd final : public TPNDCmd {
 
 class TPNDBasePosCmd final : public TPNDCmd {
  public:
-  // The editor passes kind 8.
+  // Kind 8 keeps item point aIndex, kind 9 route point aIndex of a connector (IQZLRouteGrips).
   static void AddCommand(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex);
-  // Always a new command: a construction tool's step must not merge into the command an earlier
-  // step left on top for the same point.
+  // Always a new command, never merged into the top one (the editor's gestures).
   static void Record(TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex);
+  // A route point is written back with its route and bounds recalculated; its opposite command
+  // is always recorded, as the gestures' are.
   void Apply() override;
   TQZLPto Value() const { return TQZLPto{fBX, fBY}; }
 
@@ -163,6 +169,19 @@ class TPNDElePosCmd final : public TPNDCmd {
  private:
   using TPNDCmd::TPNDCmd;
   TQZLPtoA fPoints;
+};
+
+// The editor's arc point drags: the arc's whole shape, since a drag rewrites its defining points,
+// angles and square together. Never merges.
+class TPNDArcShapeCmd final : public TPNDCmd {
+ public:
+  static void Record(TPNDBaseItem& aReceiver);
+  void Apply() override;
+  const TQZArcShape& Value() const { return fShape; }
+
+ private:
+  using TPNDCmd::TPNDCmd;
+  TQZArcShape fShape;
 };
 
 class TPNDTxtCmd final : public TPNDCmd {

@@ -32,12 +32,17 @@ void ReplayGroup(TPNDBaseLabel& aDoc, std::vector<std::unique_ptr<TPNDCmd>>& aSt
     if (kind == kCmdColor || kind == kCmdPos || kind == kCmdBasePos || kind == kCmdElePos) {
       if (TPNDBaseItem* item = cmd->Receiver()) item->CalcBounds();
       boundsChanged = true;
+    } else if (kind == kCmdArcShape) {
+      // The shape brings its own bounds; recomputing them from the square would round the
+      // centre the drag had kept.
+      boundsChanged = true;
     }
   } while (!aStack.empty() && aStack.back()->GroupID() == aGroupRef);
   // Values written back (a text, a font, a re-created item) queued their items for measuring
   // outside any bracket: measure them now, as closing a bracket would, so that the step leaves
-  // no item with the size of its other state.
-  aDoc.RecalcQueued();
+  // no item with the size of its other state. Connectors follow ends the step put back, keeping
+  // the apex of an arc: a drag bends the arc about its apex, and the step gives that arc back.
+  aDoc.RecalcQueued(false);
   if (boundsChanged) aDoc.FillSelPoints();
   aDoc.Refresh();
   if (aDoc.OnUndoRedoEvent) aDoc.OnUndoRedoEvent(&aDoc, aDoc.IsUndoEmpty(), aDoc.IsRedoEmpty());

@@ -15,8 +15,10 @@ class IQZLLinkEnds {
   // Unbinds every end that is aItem, which is leaving the document; the ids stay.
   virtual void ReleaseEnd(const TPNDBaseItem* aItem) = 0;
   // Binds ends whose item has come back, and answers whether the route must be computed again:
-  // an end was bound anew or lies elsewhere than when the route was last computed.
-  virtual bool EndsMoved() = 0;
+  // an end was bound anew or lies elsewhere than when the route was last computed. With
+  // aTakeApex an arc connector's apex moves along with its ends; an undo step keeps the apex, so
+  // that the arc the step gives back is the one its ends had there.
+  virtual bool EndsMoved(bool aTakeApex) = 0;
 
  protected:
   ~IQZLLinkEnds() = default;

@@ -51,9 +51,9 @@ void TPNDBaseLabel::ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems) {
   ForEachConnector(fPreview, release);
 }
 
-void TPNDBaseLabel::RouteMovedLinks() {
-  ForEachConnector(fItems, [](TPNDBaseItem& item, IQZLLinkEnds& ends) {
-    if (ends.EndsMoved()) item.Recalc(2);
+void TPNDBaseLabel::RouteMovedLinks(bool aTakeApex) {
+  ForEachConnector(fItems, [aTakeApex](TPNDBaseItem& item, IQZLLinkEnds& ends) {
+    if (ends.EndsMoved(aTakeApex)) item.Recalc(2);
   });
 }
 

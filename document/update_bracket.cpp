@@ -90,13 +90,13 @@ void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
   }
 }
 
-void TPNDBaseLabel::RecalcQueued() {
+void TPNDBaseLabel::RecalcQueued(bool aTakeApex) {
   // By index: a recalculation may queue further items, which are then recalculated in this same
   // pass; an item already in the list is not queued again, so each runs once.
   for (size_t i = 0; i < fCalcs.Size(); ++i) fCalcs[i]->Recalc(2);
   fCalcs.Clear();
   // Whatever moved an end item (a setter, a move, an undo step), its connectors follow now.
-  if (!fStates.Contains(S::lsReading)) RouteMovedLinks();
+  if (!fStates.Contains(S::lsReading)) RouteMovedLinks(aTakeApex);
 }
 
 void TPNDBaseLabel::BeginRead(bool aPaste) {

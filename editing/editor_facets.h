@@ -2,6 +2,7 @@
 // classes live above the document; the editor's handle builder reaches them through these.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "foundation/enums.h"
@@ -9,11 +10,27 @@
 
 namespace pnd {
 
-// An arc's three defining points (start, middle, end), which its grips show.
+// Everything an arc's point drag changes: its defining points, the analytic form and the square
+// around the circle. The undo command of the drag keeps it whole, because the analytic form is not
+// a function of the square alone and the defining points are not a function of the angles.
+struct TQZArcShape {
+  std::array<TQZLPto, 4> arcPoints{};
+  TQZLPto corner1, corner2;
+  double startAngle = 0, endAngle = 0, sweepAngle = 0;
+  bool clockWise = false, calcPoints = false;
+  int64_t centerX = 0, centerY = 0, radius = 0;
+};
+
+// An arc's three defining points (start, middle, end), which its grips show, and their drag.
 class IQZLArcGrips {
  public:
   // Arc point 1 to 3 in base points; (0, 0) for other indexes.
   virtual TQZLPto GripArcPoint(int aIndex) const = 0;
+  // Arc point 1 to 3 moves to (bx, by) and the arc follows; other indexes change nothing.
+  virtual void DragArcPoint(int aIndex, int64_t bx, int64_t by) = 0;
+  virtual TQZArcShape GripArcShape() const = 0;
+  // Puts the shape back as it was kept, with the bounds that follow from it.
+  virtual void SetGripArcShape(const TQZArcShape& aShape) = 0;
 
  protected:
   ~IQZLArcGrips() = default;
@@ -41,6 +58,9 @@ class IQZLRouteGrips {
   virtual int32_t GripRouteCount() const = 0;
   // Route point 1 .. GripRouteCount in base points.
   virtual TQZLPto GripRoutePoint(int32_t aIndex) const = 0;
+  // Route point aIndex moves to (bx, by), the route and the bounds following with aCalc; false
+  // (nothing changed) outside 1 .. GripRouteCount.
+  virtual bool DragRoutePoint(int32_t aIndex, int64_t bx, int64_t by, bool aCalc) = 0;
   // The internal id of the bound end item; false for an unbound end.
   virtual bool GripEndID(bool aFrom, int32_t& aInID) const = 0;
 

@@ -10,12 +10,27 @@
 
 namespace pnd {
 
+namespace {
+
+// What of an item a gesture records; a connector's route point n is recorded as -n.
+enum : int32_t { kGesturePoints = 0, kGestureDispWidth = 1, kGestureArcShape = 2 };
+
+}  // namespace
+
 void TPNDBaseLabel::GestureRecord(TPNDBaseItem& aItem) {
-  if (GestureFirstChange(aItem, 0)) TPNDElePosCmd::Record(aItem, 0);
+  if (GestureFirstChange(aItem, kGesturePoints)) TPNDElePosCmd::Record(aItem, 0);
 }
 
 void TPNDBaseLabel::GestureRecordDispWidth(TPNDBaseItem& aItem) {
-  if (GestureFirstChange(aItem, 1)) TPNDBaseValueCmd::Record(aItem, 5);
+  if (GestureFirstChange(aItem, kGestureDispWidth)) TPNDBaseValueCmd::Record(aItem, 5);
+}
+
+void TPNDBaseLabel::GestureRecordArcShape(TPNDBaseItem& aItem) {
+  if (GestureFirstChange(aItem, kGestureArcShape)) TPNDArcShapeCmd::Record(aItem);
+}
+
+void TPNDBaseLabel::GestureRecordRoutePoint(TPNDBaseItem& aItem, uint16_t aIndex) {
+  if (GestureFirstChange(aItem, -static_cast<int32_t>(aIndex))) TPNDBasePosCmd::Record(aItem, kCmdRoutePos, aIndex);
 }
 
 bool TPNDBaseLabel::GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat) {
@@ -34,6 +49,10 @@ bool TPNDBaseLabel::GestureFirstChange(const TPNDBaseItem& aItem, int32_t aWhat)
 
 void TPNDBaseLabel::GestureEnd() {
   if (!fGestureOpen) return;
+  // Connectors whose end items the gesture moved follow now, an arc keeping its apex as undo and
+  // redo keep it. Left to the next bracket's close (connectors the selection did not collect),
+  // they would take the apex along there, outside this gesture's undo step.
+  RouteMovedLinks(false);
   if (fGestureOwnsGroup) {
     ++fUnReID;
     fIncUnReID = true;

@@ -1,6 +1,7 @@
-// Drags and grid moves of the interactive editor: whole-item moves, resizes by a handle, point and
-// radius drags, arrow-key steps. Every change goes through the gesture's undo record (one record
+// Drags and grid moves of the interactive editor: whole-item moves, resizes by a handle, point,
+// radius, arc point and connector route point drags, arrow-key steps. Every change goes through the gesture's undo record (one record
 // of each changed item's points per gesture); steps and distances stay in 64 bits.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -56,6 +57,13 @@ int64_t GridStep(int64_t v, int64_t grid, bool up) {
   const int64_t r = v % grid;
   if (up) return r == 0 ? grid : grid - r;
   return r == 0 ? -grid : -r;
+}
+
+// The first selected item of the kind; nullptr for none.
+TPNDBaseItem* FirstOfKind(const std::vector<TPNDBaseItem*>& selection, K aType) {
+  const auto found = std::find_if(selection.begin(), selection.end(),
+                                  [aType](const TPNDBaseItem* i) { return i->ItemType() == aType; });
+  return found == selection.end() ? nullptr : *found;
 }
 
 // The handle options take a grid value as the target coordinate; without a grid (0 or below) the
@@ -142,11 +150,18 @@ bool TPNDBaseLabel::PointMove(bool aRefLines, bool aClip, int64_t bx, int64_t by
   if (fSelection.empty()) return false;
   TPNDBaseItem* item = fSelection.front();
   const int index = TAct::FromPos;
-  // Connector route points are dragged through their own handle kinds.
-  if (item->ItemType() == K::itLink) return false;
+  const bool grid = grX > 0 || grY > 0;
+  if (item->ItemType() == K::itLink) {
+    // A route point of a polyline connector: no clipping, no recalculation of the route.
+    if (!grid && bx < 0 && by < 0) return false;
+    if (!RoutePointMove(*item, index, grid ? grX : bx, grid ? grY : by, false)) return false;
+    WithoutRecording(*this, [&] { item->CalcBounds(); });
+    if (aRefLines) CalcRefLines();
+    FillSelPoints();
+    return true;
+  }
   if (index < 1 || index > item->NumPoints()) return false;
   if (aClip) item->ClipToLabel(bx, by);
-  const bool grid = grX > 0 || grY > 0;
   if (!grid && bx < 0 && by < 0) return false;
   GestureRecord(*item);
   WithoutRecording(*this, [&] {
@@ -215,6 +230,37 @@ bool TPNDBaseLabel::EllipseRadiusMove(bool aX, int64_t bx, int64_t by, int64_t g
   return true;
 }
 
+bool TPNDBaseLabel::RoutePointMove(TPNDBaseItem& aLink, int32_t aIndex, int64_t bx, int64_t by, bool aCalc) {
+  auto* route = dynamic_cast<IQZLRouteGrips*>(&aLink);
+  if (route == nullptr || aIndex < 1 || aIndex > route->GripRouteCount()) return false;
+  // A step that lands where the point is changes nothing and records nothing.
+  if (route->GripRoutePoint(aIndex) == TQZLPto{bx, by}) return false;
+  GestureRecordRoutePoint(aLink, static_cast<uint16_t>(aIndex));
+  WithoutRecording(*this, [&] { route->DragRoutePoint(aIndex, bx, by, aCalc); });
+  return true;
+}
+
+bool TPNDBaseLabel::ArcPointMove(int64_t bx, int64_t by, int64_t grX, int64_t grY) {
+  TPNDBaseItem* item = FirstOfKind(fSelection, K::itArc);
+  auto* arc = dynamic_cast<IQZLArcGrips*>(item);
+  const int index = TAct::FromPos;
+  if (arc == nullptr || index < 1 || index > 3) return false;
+  const bool grid = grX > 0 || grY > 0;
+  const TQZLPto to{grid ? grX : bx, grid ? grY : by};
+  if (arc->GripArcPoint(index) == to) return false;
+  GestureRecordArcShape(*item);
+  WithoutRecording(*this, [&] { arc->DragArcPoint(index, to.bX, to.bY); });
+  FillSelPoints();
+  return true;
+}
+
+bool TPNDBaseLabel::LinkCurveMove(int64_t bx, int64_t by) {
+  TPNDBaseItem* link = FirstOfKind(fSelection, K::itLink);
+  if (link == nullptr || !RoutePointMove(*link, 1, bx, by, true)) return false;
+  FillSelPoints();
+  return true;
+}
+
 void TPNDBaseLabel::MoveEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY, bool aRefLines,
                                bool aFromKeyboard) {
   if (bx == 0 && by == 0) return;
@@ -263,7 +309,9 @@ void TPNDBaseLabel::MoveEditor(int64_t bx, int64_t by, int64_t grX, int64_t grY,
         }
       }
       break;
-    default:  // arc points and connector curves have no drag here yet
+    case M::mtArc: moved = ArcPointMove(bx, by, grX, grY); break;
+    case M::mtLinkCurve: moved = LinkCurveMove(bx, by); break;
+    default:  // mtNone, and the whole-item moves the host starts otherwise
       break;
   }
   if (moved)

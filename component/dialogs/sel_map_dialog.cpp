@@ -26,6 +26,7 @@
 #include "foundation/map_services.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/number_format.h"
+#include "foundation/rounding.h"
 #include "import/geocoding_answers.h"
 
 namespace pnd {
@@ -107,9 +108,9 @@ int RunDialog(TfSelMap& aDialog) {
   return runner ? runner(aDialog) : aDialog.exec();
 }
 
-int32_t PixelsAt96(int64_t aBase) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<long double>(aBase) * 96 / 25400));
-}
+// Saturating: a box past the Integer range of pixels asks for a picture the planner refuses by
+// its size, never a wrapped one.
+int32_t PixelsAt96(int64_t aBase) { return RoundToInt32(static_cast<long double>(aBase) * 96 / 25400); }
 
 }  // namespace
 
@@ -281,9 +282,9 @@ void TfSelMap::butGetMapClick() {
 
 void TfSelMap::MapComposed() { butOK->setEnabled(true); }
 
-bool ChooseMapImage(TPondariVCL& aLabel, int32_t aWidthPx, int32_t aHeightPx) {
+bool ChooseMapImage(TPondariVCL& aLabel, int64_t aBaseWidth, int64_t aBaseHeight) {
   TfSelMap dialog;
-  dialog.Ini(aLabel, false, aWidthPx, aHeightPx);
+  dialog.Ini(aLabel, false, PixelsAt96(aBaseWidth), PixelsAt96(aBaseHeight));
   return RunDialog(dialog) == QDialog::Accepted;
 }
 

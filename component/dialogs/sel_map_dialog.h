@@ -83,9 +83,10 @@ class TfSelMap : public QDialog {
 using TSelMapRunner = std::function<int(TfSelMap& aDialog)>;
 void SetSelMapRunner(TSelMapRunner aRunner);
 
-// The image operation's map: a dialog without scale assignment for a picture of aWidthPx x
-// aHeightPx. True after OK; the picture is the planner's FileName.
-bool ChooseMapImage(TPondariVCL& aLabel, int32_t aWidthPx, int32_t aHeightPx);
+// The image operation's map: a dialog without scale assignment for a picture of a box of
+// aBaseWidth x aBaseHeight base points, at 96 dpi. True after OK; the picture is the planner's
+// FileName.
+bool ChooseMapImage(TPondariVCL& aLabel, int64_t aBaseWidth, int64_t aBaseHeight);
 // A layer's background map ("Back Map" of the layers dialog): the planner primed from a layer
 // that already shows a map, the dialog with scale assignment for a picture of the label's size
 // at 96 dpi; after OK the layer shows the picture and keeps the map settings, and the drawing

@@ -152,13 +152,13 @@ bool TPNDBaseLink::Ends(TQZLBase& a, TQZLBase& b) const {
   return true;
 }
 
-bool TPNDBaseLink::EndsMoved() {
+bool TPNDBaseLink::EndsMoved(bool aTakeApex) {
   TQZLBase a, b;
   if (!Ends(a, b)) return false;
   if (fRouted && a == fRouteP1 && b == fRouteP2) return false;
   // Ends that moved from where the route was computed take the arc's apex along; a first binding
   // (after a read or an undo) and a recalculation alone keep the stored apex.
-  if (fLinkType == L::ltArc && fRouted) CalcLinkPoints(false);
+  if (aTakeApex && fLinkType == L::ltArc && fRouted) CalcLinkPoints(false);
   return true;
 }
 

@@ -58,6 +58,9 @@ class TPNDBaseLink : public TPNDBaseItem,
   TQZLinkType GripLinkType() const override { return fLinkType; }
   int32_t GripRouteCount() const override { return NumLinkPoints(); }
   TQZLPto GripRoutePoint(int32_t aIndex) const override { return GetLinkPoint(aIndex); }
+  bool DragRoutePoint(int32_t aIndex, int64_t bx, int64_t by, bool aCalc) override {
+    return SetBasePoint(aIndex, bx, by, aCalc);
+  }
   bool GripEndID(bool aFrom, int32_t& aInID) const override {
     const IQZLLink* end = aFrom ? fFromItem : fToItem;
     if (end == nullptr) return false;
@@ -91,7 +94,7 @@ class TPNDBaseLink : public TPNDBaseItem,
   // ---- IQZLLinkEnds ----
   void BindEnds() override;
   void ReleaseEnd(const TPNDBaseItem* aItem) override;
-  bool EndsMoved() override;
+  bool EndsMoved(bool aTakeApex) override;
 
   // ---- Route points (1-based) ----
   // (0, 0) outside 1 .. NumLinkPoints.

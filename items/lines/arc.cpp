@@ -192,6 +192,37 @@ void TPNDBaseArc::MoveBasePoint(int aIndex, int64_t aValX, int64_t aValY) {
   CalcBounds();
 }
 
+TQZArcShape TPNDBaseArc::GripArcShape() const {
+  TQZArcShape s;
+  s.arcPoints = fArcPoints;
+  s.corner1 = GetPoint(1);
+  s.corner2 = GetPoint(2);
+  s.startAngle = fStartAngle;
+  s.endAngle = fEndAngle;
+  s.sweepAngle = fSweepAngle;
+  s.clockWise = fClockWise;
+  s.calcPoints = fCalcPoints;
+  s.centerX = fBaseX;
+  s.centerY = fBaseY;
+  s.radius = fBaseRadio;
+  return s;
+}
+
+void TPNDBaseArc::SetGripArcShape(const TQZArcShape& aShape) {
+  fArcPoints = aShape.arcPoints;
+  SetBase(1, aShape.corner1.bX, aShape.corner1.bY);
+  SetBase(2, aShape.corner2.bX, aShape.corner2.bY);
+  fStartAngle = aShape.startAngle;
+  fEndAngle = aShape.endAngle;
+  fSweepAngle = aShape.sweepAngle;
+  fClockWise = aShape.clockWise;
+  fCalcPoints = aShape.calcPoints;
+  fBaseX = aShape.centerX;
+  fBaseY = aShape.centerY;
+  fBaseRadio = aShape.radius;
+  ArcBounds();
+}
+
 // ---- Hit tests and snapping ----
 
 bool TPNDBaseArc::PickTest(int64_t bx, int64_t by, int32_t gap, bool) const {

@@ -68,6 +68,9 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrip
   TQZLCurveShape CurveShape() const override {
     return TQZLCurveShape{BaseCenterX(), BaseCenterY(), BaseRadio(), BaseRadio(), fStartAngle, fEndAngle, fClockWise};
   }
+  void DragArcPoint(int aIndex, int64_t bx, int64_t by) override { MoveBasePoint(aIndex, bx, by); }
+  TQZArcShape GripArcShape() const override;
+  void SetGripArcShape(const TQZArcShape& aShape) override;
   // The arc point, 1 to 4, as stored (for the painters and tests).
   const TQZLPto& ArcPoint(int aIndex) const { return fArcPoints[static_cast<size_t>(aIndex - 1)]; }
 

@@ -9,6 +9,7 @@
 #include "document/print_info.h"
 #include "editing/edit_action.h"
 #include "gesture_fixture.h"
+#include "grip_list.h"
 #include "render/text_components.h"
 
 namespace pnd {
@@ -16,27 +17,11 @@ namespace {
 
 using T = TQZLSelType;
 
-struct Grip {
-  float x1, y1;
-  T type;
-  int pos;
-  bool operator==(const Grip&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Grip& g) {
-  return os << "(" << g.x1 << "," << g.y1 << " t" << static_cast<int>(g.type) << " p" << g.pos << ")";
-}
+using test::Grip;
 
 class HandlesTest : public test::TGestureFixture {
  protected:
-  std::vector<Grip> Grips() const {
-    std::vector<Grip> out;
-    for (int i = 1; i <= doc->SelPointCount(); ++i) {
-      const TQZSelectionValue v = doc->GetSelPoint(i);
-      out.push_back({v.X1, v.Y1, v.SelType, v.Pos});
-    }
-    return out;
-  }
+  std::vector<Grip> Grips() const { return test::GripList(*doc); }
   void Select(std::initializer_list<TPNDBaseItem*> items) {
     doc->ClearSelection(false);
     for (TPNDBaseItem* i : items) doc->AddToSelection(i, false);

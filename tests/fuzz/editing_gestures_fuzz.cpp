@@ -1,4 +1,5 @@
-// Bytes read as editor gestures on a small document holding one item of every kind that exists:
+// Bytes read as editor gestures on a small document holding one item of every kind that exists
+// and two connectors with route points:
 // tool choices, presses, drags, key steps, grid moves, releases and right-button presses with
 // coordinates, steps, gaps and handle indexes taken from the input (near the label or anywhere in
 // the Int64 range). Afterwards no update bracket or gesture may be open, every grip must name a
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
 #include <nlohmann/json.hpp>
 
+#include "component/dialogs/sel_map_dialog.h"
 #include "component/item_creation.h"
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
@@ -36,7 +40,15 @@ void CheckGrips(const TPNDBaseLabel& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The image tool with Ctrl opens the map dialog: a widget application, and a user who cancels
+  // it (a modal dialog would wait for ever).
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
   fuzz::StartPainting();
+  SetSelMapRunner([](TfSelMap&) { return static_cast<int>(QDialog::Rejected); });
   return 0;
 }
 
@@ -49,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, nlohmann::ordered_json{{"Type", code}});
     } catch (const std::exception&) {
     }
+  }
+  // Connectors with route points to drag (an unbound one has none): an arc and a polyline
+  // between two boxes, after every kind.
+  try {
+    TPNDBaseItem* a = doc->NewFlow(10000, 10000, 20000, 10000, TQZLFlowType::ftProcess);
+    TPNDBaseItem* b = doc->NewFlow(80000, 50000, 20000, 10000, TQZLFlowType::ftProcess);
+    doc->NewLink(a->InID(), b->InID(), 1, 3, TQZLinkType::ltArc);
+    doc->NewPolyLink(a->InID(), b->InID(), 1, 3, TQZLinkType::ltPolyline, {45000, 20000, 60000, 45000});
+  } catch (const std::exception&) {
   }
   doc->RecalcQueued();
   const std::vector<std::string> first = test::ItemRecords(*doc);
