@@ -22,6 +22,7 @@
 #include "foundation/file_read.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_values.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "items/text/symbol_library.h"
 #include "render/barcode_component.h"
@@ -199,8 +200,9 @@ TPNDBaseItem* TPNDSharedVCL::NewDimDiameter2(int64_t aCenterX, int64_t aCenterY,
 TPNDBaseItem* TPondariVCL::NewImage(int64_t x1, int64_t y1, int64_t Width, int64_t Height,
                                     const std::string& aFileName, bool aMap) {
   if (aMap) {
-    // The map dialog composes a picture of the box's size at 96 dpi.
-    auto px = [](int64_t aBase) { return static_cast<int32_t>(std::nearbyint(static_cast<long double>(aBase) * 96 / 25400)); };
+    // The map dialog composes a picture of the box's size at 96 dpi; a box beyond the Integer
+    // range of pixels asks for the largest picture, never an undefined one.
+    auto px = [](int64_t aBase) { return RoundToInt32(static_cast<long double>(aBase) * 96 / 25400); };
     if (!ChooseMapImage(*this, px(Width), px(Height))) return nullptr;
     return TPNDFactory::AddBaseImage(*this, x1, y1, Width, Height, Mapping().FileName());
   }

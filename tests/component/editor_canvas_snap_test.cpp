@@ -12,9 +12,8 @@
 #include <QTest>
 
 #include "component/editor_canvas.h"
-#include "component/pondari_vcl.h"
-#include "document/measure.h"
 #include "editing/edit_action.h"
+#include "editor_canvas_fixture.h"
 #include "items/charts/connector.h"
 #include "support/item_records.h"
 
@@ -23,32 +22,8 @@ namespace {
 
 using A = TQZLEdAction;
 
-// A document that publishes crossings as the background search does.
-class TCrossingDoc : public TPondariVCL {
- public:
-  using TPNDBaseLabel::PublishIntersections;
-};
-
-class EditorCanvasSnapTest : public ::testing::Test {
+class EditorCanvasSnapTest : public test::TEditorCanvasFixture {
  protected:
-  // Safe to call again: a table test starts each row afresh.
-  void SetUp() override {
-    TearDown();
-    doc = TPNDBaseLabel::Create<TCrossingDoc>();
-    doc->Measure().SetPaperSizeMM(100, 60);
-    doc->Measure().SetLabelSizeMM(100, 60);
-    canvas = std::make_unique<TPNDEditorCanvas>(*doc);
-    canvas->show();
-    TAct::Reset();
-  }
-  void TearDown() override {
-    canvas.reset();
-    doc.reset();
-    TAct::Clear();
-  }
-  QPoint Px(int64_t bx, int64_t by) const {
-    return QPoint(static_cast<int>(std::lround(canvas->ToPixelX(bx))), static_cast<int>(std::lround(canvas->ToPixelY(by))));
-  }
   // The pointer comes to rest at a point; a move to where the last move ended would be dropped
   // as no move at all, so it first passes one pixel beside.
   void MoveTo(QPoint at) {
@@ -56,12 +31,6 @@ class EditorCanvasSnapTest : public ::testing::Test {
     QTest::mouseMove(canvas.get(), at);
   }
   void Click(QPoint at) { QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, at); }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(canvas.get(), (from + to) / 2);
-    QTest::mouseMove(canvas.get(), to);
-    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, to);
-  }
   // Marker pixels in the box of half side 6 around a point.
   int MarkerPixels(QPoint at) {
     const QImage img = canvas->grab().toImage();
@@ -70,9 +39,6 @@ class EditorCanvasSnapTest : public ::testing::Test {
       for (int x = at.x() - 6; x <= at.x() + 6; ++x) n += img.valid(x, y) && img.pixelColor(x, y) == TPNDEditorCanvas::MarkerColor();
     return n;
   }
-
-  std::unique_ptr<TCrossingDoc> doc;
-  std::unique_ptr<TPNDEditorCanvas> canvas;
 };
 
 TEST_F(EditorCanvasSnapTest, PressesSnapToItemPointsAndCrossings) {

@@ -39,6 +39,8 @@ int64_t Coordinate(fuzz::TFuzzInput& in) {
 class TFuzzDoc : public TPondariVCL {
  public:
   using TPNDBaseLabel::PublishIntersections;
+  // No user answers the image tool's file or map dialog here: it ends as cancelled.
+  TPNDBaseItem* NewImage(int64_t, int64_t, int64_t, int64_t, const std::string&, bool) override { return nullptr; }
 };
 
 bool SameRef(const TQZLRef& a, const TQZLRef& b) {
