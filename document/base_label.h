@@ -687,12 +687,6 @@ class TPNDBaseLabel : public TObject {
   // The undo and redo stacks, for the command classes and the undo operations.
   std::vector<std::unique_ptr<TPNDCmd>>& UndoStack() { return fUndo; }
   std::vector<std::unique_ptr<TPNDCmd>>& RedoStack() { return fRedo; }
-  // Replaces the published crossing points under the lock, as a finished search run does; test
-  // documents publish crossings of their own through it.
-  void PublishIntersections(std::vector<TIntSecPoint> aList) {
-    std::lock_guard<std::mutex> lock(fCriticalSection);
-    fIntersect.swap(aList);
-  }
 
  private:
   friend class TPNDBaseItem;

@@ -1,5 +1,4 @@
-// A document shown in an editor canvas under QTest (offscreen), with pixel helpers and a drag; the
-// document publishes crossings as the background search does.
+// A document shown in an editor canvas under QTest (offscreen), with pixel helpers and a drag.
 #pragma once
 
 #include <cmath>
@@ -18,17 +17,12 @@
 
 namespace pnd::test {
 
-class TCanvasDoc : public TPondariVCL {
- public:
-  using TPNDBaseLabel::PublishIntersections;
-};
-
 class TEditorCanvasFixture : public ::testing::Test {
  protected:
   // Safe to call again: a table test starts each row afresh.
   void SetUp() override {
     TearDown();
-    doc = TPNDBaseLabel::Create<TCanvasDoc>();
+    doc = TPNDBaseLabel::Create<TPondariVCL>();
     doc->Measure().SetPaperSizeMM(100, 60);
     doc->Measure().SetLabelSizeMM(100, 60);
     canvas = std::make_unique<TPNDEditorCanvas>(*doc);
@@ -50,7 +44,7 @@ class TEditorCanvasFixture : public ::testing::Test {
     QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, to);
   }
 
-  std::unique_ptr<TCanvasDoc> doc;
+  std::unique_ptr<TPondariVCL> doc;
   std::unique_ptr<TPNDEditorCanvas> canvas;
 };
 

@@ -70,12 +70,6 @@ void ExpectFound(const TQZLRef& r, int64_t x, int64_t y, TQZRefType aType) {
   EXPECT_EQ(r.fType, aType);
 }
 
-// A test document that publishes crossings as the background search does.
-class TCrossingLabel : public test::TTestLabel {
- public:
-  using TPNDBaseLabel::PublishIntersections;
-};
-
 TEST(SearchPointCrossings, ClosedSquareLastEntryFirstAndNothingWrittenOnAMiss) {
   struct Row {
     const char* name;
@@ -108,7 +102,7 @@ TEST(SearchPointCrossings, ClosedSquareLastEntryFirstAndNothingWrittenOnAMiss) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    auto doc = TPNDBaseLabel::Create<TCrossingLabel>();
+    auto doc = TPNDBaseLabel::Create<test::TTestLabel>();
     doc->PublishIntersections(r.list);
     TQZLRef ref = Sentinel();
     EXPECT_EQ(doc->SearchPoint(r.ax, r.ay, r.gap, TQZLSnap::snCross, ref, false), r.hit);
@@ -123,7 +117,7 @@ TEST(SearchPointCrossings, ExcludingTheSelectionSkipsTheCrossingsOfSelectedItems
   // Small and large selections are looked up differently: both must skip the same crossings.
   for (int selected : {1, 3, 40}) {
     SCOPED_TRACE(selected);
-    auto doc = TPNDBaseLabel::Create<TCrossingLabel>();
+    auto doc = TPNDBaseLabel::Create<test::TTestLabel>();
     std::vector<TPNDBaseItem*> items;
     for (int i = 0; i < 50; ++i) items.push_back(&test::AddItem(*doc));
     for (int i = 0; i < selected; ++i) doc->AddToSelection(items[static_cast<size_t>(i * 48 / selected)], false);

@@ -35,10 +35,8 @@ int64_t Coordinate(fuzz::TFuzzInput& in) {
   return static_cast<int64_t>(in.Take<int16_t>()) * 10;
 }
 
-// A document that publishes crossings as the background search does.
 class TFuzzDoc : public TPondariVCL {
  public:
-  using TPNDBaseLabel::PublishIntersections;
   // No user answers the image tool's file or map dialog here: it ends as cancelled.
   TPNDBaseItem* NewImage(int64_t, int64_t, int64_t, int64_t, const std::string&, bool) override { return nullptr; }
 };
