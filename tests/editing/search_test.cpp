@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,21 +44,13 @@ TQZLRef Sentinel() {
   return r;
 }
 
-void ExpectSameRef(const TQZLRef& a, const TQZLRef& b) {
-  EXPECT_EQ(a.bX, b.bX);
-  EXPECT_EQ(a.bY, b.bY);
-  EXPECT_EQ(a.lbX, b.lbX);
-  EXPECT_EQ(a.lbY, b.lbY);
-  EXPECT_EQ(a.pX, b.pX);
-  EXPECT_EQ(a.pY, b.pY);
-  EXPECT_EQ(a.lpX, b.lpX);
-  EXPECT_EQ(a.lpY, b.lpY);
-  EXPECT_EQ(a.fType, b.fType);
-  EXPECT_EQ(a.oType, b.oType);
-  EXPECT_EQ(a.draw, b.draw);
-  EXPECT_EQ(a.drawed, b.drawed);
-  EXPECT_EQ(a.link, b.link);
+// Every field of the record, to compare two records whole.
+auto Fields(const TQZLRef& r) {
+  return std::make_tuple(r.bX, r.bY, r.lbX, r.lbY, r.pX, r.pY, r.lpX, r.lpY, static_cast<int>(r.fType),
+                         static_cast<int>(r.oType), r.draw, r.drawed, r.link);
 }
+
+void ExpectSameRef(const TQZLRef& a, const TQZLRef& b) { EXPECT_EQ(Fields(a), Fields(b)); }
 
 // A hit leaves the point, the point as the last one found, a request to draw, the marker kind.
 void ExpectFound(const TQZLRef& r, int64_t x, int64_t y, TQZRefType aType) {
