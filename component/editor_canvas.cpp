@@ -23,6 +23,45 @@ namespace {
 
 using T = TQZLSelType;
 using M = TQZLMoveType;
+using A = TQZLEdAction;
+
+// The snap kinds a pointer position tries, first found wins.
+constexpr TQZLSnap kSnapOrder[] = {TQZLSnap::snEnd,    TQZLSnap::snCross, TQZLSnap::snMiddle,
+                                   TQZLSnap::snCenter, TQZLSnap::snPoint, TQZLSnap::snRefSymbol};
+
+// The tools whose presses place points snap them; tools that pick items, anchors or the
+// selection take the pointer as it is.
+bool SnapsPress(A aAction) {
+  switch (aAction) {
+    case A::eaNone: case A::eaSelection: case A::eaMove: case A::eaEdText: case A::eaMoveText:
+    case A::eaTrim: case A::eaJoin: case A::eaExtend: case A::eaEquidist: case A::eaLink:
+    case A::eaPolyLink: case A::eaDimRad1: case A::eaDimRad2: case A::eaDimDia1: case A::eaDimDia2:
+    case A::eaDimAng:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool IsLinkTool(A aAction) { return aAction == A::eaLink || aAction == A::eaPolyLink; }
+
+// Drags that put one point where the pointer is: they snap, but never onto the dragged items.
+bool SnapsDrag(M aType) {
+  return aType == M::mtPoint || aType == M::mtPolyPoint || aType == M::mtBezier || aType == M::mtBezierCtrl ||
+         aType == M::mtArc;
+}
+
+void DrawMarker(QPainter& aPainter, double aX, double aY, TQZRefType aShape) {
+  const QRectF box(aX - 4, aY - 4, 8, 8);
+  switch (aShape) {
+    case TQZRefType::rtyCircle: aPainter.drawEllipse(box); break;
+    case TQZRefType::rtyCross:
+      aPainter.drawLine(box.topLeft(), box.bottomRight());
+      aPainter.drawLine(box.topRight(), box.bottomLeft());
+      break;
+    default: aPainter.drawRect(box); break;
+  }
+}
 
 // The drag a grip starts; mtNone for grips that are not handles (a press there is a click).
 M DragOf(T aType) {
@@ -142,8 +181,62 @@ void TPNDEditorCanvas::mousePressEvent(QMouseEvent* aEvent) {
       TAct::SetMove(DragOf(g.SelType), g.Pos);
       return;
     }
-    fDoc.PickEditor(bx, by, Gap(), shift, true);
+    const A action = TAct::CurAction;
+    if (IsLinkTool(action)) {
+      PressLink(bx, by, shift);
+      return;
+    }
+    // A press on the text being edited moves it.
+    if (action == A::eaEdText && fDoc.SearchSelectedText(bx, by, Gap(), shift)) return;
+    int64_t px = bx, py = by;
+    if (SnapsPress(action)) Snap(px, py, false);
+    fDoc.PickEditor(px, py, Gap(), shift, true);
   });
+}
+
+bool TPNDEditorCanvas::Snap(int64_t& bx, int64_t& by, bool aExcludeSelected) {
+  for (TQZLSnap snap : kSnapOrder) {
+    if (!fDoc.SearchPoint(bx, by, Gap(), snap, fRef, aExcludeSelected)) continue;
+    bx = fRef.bX;
+    by = fRef.bY;
+    return true;
+  }
+  fRef.link = false;
+  return false;
+}
+
+void TPNDEditorCanvas::PressLink(int64_t bx, int64_t by, TShiftState aShift) {
+  const bool bend = TAct::CurAction == A::eaPolyLink && TAct::State == TQZLEdState::edPickNext;
+  // A fresh record: the anchor found fills its first position.
+  TQZLink target;
+  if (fDoc.SearchLink(bx, by, target)) {
+    // A target ends the bend points of a polyline connector.
+    if (bend) TAct::SetState(TQZLEdState::edEnd);
+    fDoc.PickEditor(target.ID, target.PosFrom, Gap(), aShift, true);
+  } else if (bend) {
+    Snap(bx, by, false);
+    fDoc.PickEditor(bx, by, Gap(), aShift, true);
+  }
+  // Beside every target an end press picks nothing.
+}
+
+void TPNDEditorCanvas::Hover(int64_t bx, int64_t by) {
+  const bool shown = fRef.link || fTarget.draw;
+  fRef.link = false;
+  fTarget = TQZLink{};
+  const A action = TAct::CurAction;
+  try {
+    if (IsLinkTool(action)) {
+      TQZLink found;
+      if (fDoc.SearchLink(bx, by, found)) fTarget = found;
+    } else if (SnapsPress(action)) {
+      Snap(bx, by, false);
+    }
+  } catch (...) {
+    // A marker that cannot be found is not shown; the pointer moves on.
+    fRef.link = false;
+  }
+  if (shown || fRef.link || fTarget.draw) update();
 }
 
 void TPNDEditorCanvas::mouseMoveEvent(QMouseEvent* aEvent) {
@@ -151,13 +244,19 @@ void TPNDEditorCanvas::mouseMoveEvent(QMouseEvent* aEvent) {
   const int64_t bx = ToBaseX(p.x()), by = ToBaseY(p.y());
   fMouseX = bx;
   fMouseY = by;
-  if (!fDown) return;
+  if (!fDown) {
+    Hover(bx, by);
+    return;
+  }
   Guarded([&] {
     if (TAct::CurAction == TQZLEdAction::eaMove) {
       if (TakesStep(TAct::MoveType))
         fDoc.MoveEditor(SatSub(fLastX, bx), SatSub(fLastY, by), 0, 0, true, false);
-      else
-        fDoc.MoveEditor(bx, by, 0, 0, true, false);
+      else {
+        int64_t px = bx, py = by;
+        if (SnapsDrag(TAct::MoveType)) Snap(px, py, true);
+        fDoc.MoveEditor(px, py, 0, 0, true, false);
+      }
     }
     fLastX = bx;
     fLastY = by;
@@ -209,6 +308,13 @@ void TPNDEditorCanvas::paintEvent(QPaintEvent*) {
     const TQZLRefLine& l = fDoc.GetRefLine(i);
     painter.drawLine(QPointF(ToPixelX(l.bX1), ToPixelY(l.bY1)), QPointF(ToPixelX(l.bX2), ToPixelY(l.bY2)));
   }
+  // The snap point or connection target under the pointer.
+  painter.setPen(QPen(MarkerColor(), 1));
+  painter.setBrush(Qt::NoBrush);
+  const bool snapping = SnapsPress(TAct::CurAction) || (TAct::CurAction == A::eaMove && SnapsDrag(TAct::MoveType));
+  if (fRef.link && snapping) DrawMarker(painter, ToPixelX(fRef.bX), ToPixelY(fRef.bY), fRef.fType);
+  if (fTarget.draw && IsLinkTool(TAct::CurAction))
+    DrawMarker(painter, ToPixelX(fTarget.bX), ToPixelY(fTarget.bY), TQZRefType::rtyRect);
   // The rubber band.
   if (TAct::CurAction == TQZLEdAction::eaSelection && TAct::State == TQZLEdState::edSelectDrag &&
       TAct::NumPoints() > 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QColor>
 #include <QWidget>
 
 #include "document/base_label.h"
@@ -37,6 +38,8 @@ class TPNDEditorCanvas : public QWidget, public IQZObserver {
   int32_t Gap() const;
   // Half the side of a drawn grip square, in pixels.
   static constexpr int kGripHalf = 3;
+  // The colour of the marker at a snap point or a connection target under the pointer.
+  static QColor MarkerColor() { return QColor(0xFF, 0x80, 0x00); }
 
   // The captions the document reported last.
   const std::string& ActionCaption() const { return fAction; }
@@ -59,12 +62,21 @@ class TPNDEditorCanvas : public QWidget, public IQZObserver {
   void Guarded(F f);
   // The grip under the pointer that starts a handle drag; 0 for none.
   int GripAt(double aPx, double aPy) const;
+  // Moves (bx, by) onto the first snap point found near it (ends, crossings, middles, centres,
+  // link points, symbol insertion points, in this order); false, unchanged, when there is none.
+  bool Snap(int64_t& bx, int64_t& by, bool aExcludeSelected);
+  // A press of the connector tools: the connection target under the pointer, or a bend point.
+  void PressLink(int64_t bx, int64_t by, TShiftState aShift);
+  // The markers under the pointer while no button is down.
+  void Hover(int64_t bx, int64_t by);
 
   TPondariVCL& fDoc;
   std::string fAction, fState;
   int64_t fLastX = 0, fLastY = 0;  // the pointer's last position in base points while a button is down
   int64_t fMouseX = 0, fMouseY = 0;
   bool fDown = false;
+  TQZLRef fRef;          // the snap point found last; link while one is shown
+  TQZLink fTarget;       // the connection target under the pointer; draw while one is shown
 };
 
 }  // namespace pnd

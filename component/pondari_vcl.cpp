@@ -22,6 +22,7 @@
 #include "foundation/file_read.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_values.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "items/text/symbol_library.h"
 #include "render/barcode_component.h"

@@ -298,6 +298,27 @@ class TPNDBaseLabel : public TObject {
   bool IsSelected(const TPNDBaseItem* aItem) const;
   // The first selected item; nullptr for an empty selection.
   TPNDBaseItem* Select() const { return fSelection.empty() ? nullptr : fSelection.front(); }
+  // Searches for the editor and the host (editing/search.cpp). Items are walked from the top of the
+  // stacking order for the pointer searches, from the bottom for the id look-ups; only the
+  // selection state of items changes, and no undo command is recorded.
+  // A snap point of kind aSnap in the closed square of half width gap around (ax, ay): the
+  // crossings of the intersection list for snCross, else the first pickable item that answers.
+  // aRef is written only on success.
+  bool SearchPoint(int64_t ax, int64_t ay, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef, bool aExcludeSelected);
+  // The first item with that internal id, or with that ID text (ASCII case ignored; an empty text
+  // finds an empty ID only); with aScrollToView it alone becomes selected and the views are asked
+  // to show it (change 9).
+  TPNDBaseItem* SearchItem(int32_t aID, bool aScrollToView);
+  TPNDBaseItem* SearchItem(const std::string& aID, bool aScrollToView);
+  // As SearchItem by text; with aSelect the match alone becomes selected (change 8).
+  TPNDBaseItem* ElementByID(const std::string& aID, bool aSelect);
+  // The connection target under (ax, ay), filled into aLink by the item; aLink is reset first
+  // whatever the answer (its anchor positions kept).
+  bool SearchLink(int64_t ax, int64_t ay, TQZLink& aLink);
+  // Starts a text move when (ax, ay) hits the first selected item.
+  bool SearchSelectedText(int64_t ax, int64_t ay, int32_t gap, TShiftState Shift);
+  // The hit test of aItem; false for nullptr.
+  bool PickItem(const TPNDBaseItem* aItem, int64_t bx, int64_t by, int32_t gap, bool aInt) const;
   int SelPointCount() const { return static_cast<int>(fSelPoint.size()); }
   // ---- The property inspector's edits (editing/inspector_apply.cpp) ----
   // Applies one edited inspector field (editor kind, row kind and group, position, the value in
@@ -738,6 +759,10 @@ class TPNDBaseLabel : public TObject {
   void ClearMapPending();
 
   // ---- The interactive editor's internal steps (editing/) ----
+  // aItem alone becomes selected, its grips are rebuilt (not in emInteractive) and aKind is sent.
+  void SelectAlone(TPNDBaseItem* aItem, uint8_t aKind);
+  // SelectAlone with the request to bring the selection into view.
+  void ScrollToItem(TPNDBaseItem* aItem);
   // Creates one item in an update bracket and makes it the only selected one. A creation that
   // raises closes the bracket, starts the tool over and reaches the caller.
   void CreateSelected(bool aPaint, const std::function<TPNDBaseItem*()>& aCreate);

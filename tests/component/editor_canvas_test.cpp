@@ -15,6 +15,7 @@
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "editing/edit_action.h"
+#include "editor_canvas_fixture.h"
 #include "support/item_records.h"
 
 namespace pnd {
@@ -22,31 +23,8 @@ namespace {
 
 std::vector<std::string> Records(const TPNDBaseLabel& doc) { return test::ItemRecords(doc); }
 
-class EditorCanvasTest : public ::testing::Test {
+class EditorCanvasTest : public test::TEditorCanvasFixture {
  protected:
-  void SetUp() override {
-    TAct::Clear();
-    doc = TPNDBaseLabel::Create<TPondariVCL>();
-    doc->Measure().SetPaperSizeMM(100, 60);
-    doc->Measure().SetLabelSizeMM(100, 60);
-    canvas = std::make_unique<TPNDEditorCanvas>(*doc);
-    canvas->show();
-    TAct::Reset();
-  }
-  void TearDown() override {
-    canvas.reset();
-    doc.reset();
-    TAct::Clear();
-  }
-  QPoint Px(int64_t bx, int64_t by) const {
-    return QPoint(static_cast<int>(std::lround(canvas->ToPixelX(bx))), static_cast<int>(std::lround(canvas->ToPixelY(by))));
-  }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(canvas.get(), (from + to) / 2);
-    QTest::mouseMove(canvas.get(), to);
-    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, to);
-  }
   // Blue grip pixels of a grab, as the canvas draws them.
   static int GripPixels(const QImage& img, QPoint at) {
     int n = 0;
@@ -55,9 +33,6 @@ class EditorCanvasTest : public ::testing::Test {
         if (img.valid(x, y) && img.pixelColor(x, y) == QColor(0x00, 0x00, 0xC0)) ++n;
     return n;
   }
-
-  std::unique_ptr<TPondariVCL> doc;
-  std::unique_ptr<TPNDEditorCanvas> canvas;
 };
 
 TEST_F(EditorCanvasTest, DrawingAndDraggingGiveTheControllersRecords) {
