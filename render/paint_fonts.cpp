@@ -198,7 +198,9 @@ bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPi
     return false;
   if (aPainter.compositionMode() != QPainter::CompositionMode_SourceOver || aPainter.opacity() != 1) return false;
   const QTransform t = aPainter.combinedTransform();
-  if (t.type() == QTransform::TxProject || !(std::abs(t.dx()) < kFarthest) || !(std::abs(t.dy()) < kFarthest))
+  // Only finite keys order the kept layers.
+  if (t.type() == QTransform::TxProject || !(std::abs(t.dx()) < kFarthest) || !(std::abs(t.dy()) < kFarthest) ||
+      !std::isfinite(t.m11() + t.m12() + t.m21() + t.m22()))
     return false;
   const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
   TLayerKey key{&aFace,    aEmPixels, aRun.stroke, aRun.font.underline(), aRun.font.strikeOut(),
