@@ -11,12 +11,15 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include "render/font_match.h"
 
@@ -104,13 +107,15 @@ QString VisiblePart(const QFont& aFont, const QString& aText, double aLeft, doub
   return aText.mid(first, last - first);
 }
 
-// The outline of a short text in its font, kept per thread: the same digits and labels are
-// painted again at every pass, and laying their glyph outlines out again cost a fifth of a
-// barcode's painting. Long texts (rarely repeated) are laid out each time.
+// Texts up to this many UTF-16 units are short: their outlines, widths and painted pixels are kept
+// per thread, since the same digits and labels are painted again at every pass.
+constexpr qsizetype kShortText = 256;
+
+// The outline of a short text in its font, kept per thread: laying glyph outlines out again cost a
+// fifth of a barcode's painting. Long texts (rarely repeated) are laid out each time.
 const QPainterPath& TextOutline(const QFont& aFont, const QString& aText, double aStart, QPainterPath& aScratch) {
-  constexpr qsizetype kLongest = 256;
   constexpr size_t kEntries = 256;
-  if (aText.size() > kLongest || aStart != 0) {
+  if (aText.size() > kShortText || aStart != 0) {
     aScratch.addText(QPointF(aStart, 0), aFont, aText);
     return aScratch;
   }
@@ -122,6 +127,116 @@ const QPainterPath& TextOutline(const QFont& aFont, const QString& aText, double
   QPainterPath path;
   path.addText(QPointF(0, 0), aFont, aText);
   return outlines.emplace(std::move(key), std::move(path)).first->second;
+}
+
+// One text as PaintText draws it, in the coordinates of its font (the em scale applied).
+struct TGlyphRun {
+  QFont font;
+  QString text;
+  double start = 0;     // x of the first character
+  QColor color;
+  double stroke = 0;    // width of the glyph outline in the font's coordinates; 0 for none
+};
+
+// Fills the glyphs anti-aliased, then strokes their outline when asked.
+void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
+  aPainter.setRenderHint(QPainter::Antialiasing, true);
+  aPainter.setRenderHint(QPainter::TextAntialiasing, true);
+  aPainter.setFont(aRun.font);
+  aPainter.setPen(aRun.color);
+  aPainter.setBrush(Qt::NoBrush);
+  aPainter.drawText(QPointF(aRun.start, 0), aRun.text);
+  if (aRun.stroke > 0) {
+    QPainterPath scratch;
+    const QPainterPath& outline = TextOutline(aRun.font, aRun.text, aRun.start, scratch);
+    QPen pen(aRun.color);
+    pen.setWidthF(aRun.stroke);
+    pen.setJoinStyle(Qt::MiterJoin);
+    aPainter.strokePath(outline, pen);
+  }
+}
+
+// What decides the pixels of a short text painted into an image: the face and its size, the text,
+// colour, outline and decorations, and the device transform up to a whole-pixel move.
+struct TLayerKey {
+  const TPaintFace* face = nullptr;
+  double em = 0, stroke = 0;
+  bool underline = false, strikeout = false;
+  QRgb color = 0;
+  double m11 = 0, m12 = 0, m21 = 0, m22 = 0, fx = 0, fy = 0;
+  QString text;
+  auto Tie() const {
+    return std::tie(face, em, stroke, underline, strikeout, color, m11, m12, m21, m22, fx, fy, text);
+  }
+  bool operator<(const TLayerKey& o) const { return Tie() < o.Tie(); }
+};
+
+struct TLayer {
+  QImage image;   // premultiplied glyph pixels on transparency
+  QPoint origin;  // its top-left corner relative to the transform's whole-pixel move
+};
+
+// A short text painted into an image is drawn once into a transparent layer at the same device
+// transform (less its whole-pixel move) and the layer is blended at each later pass: glyph
+// filling and outline stroking, most of a text's painting, are done once. Source-over blending
+// of the layer gives the pixels of drawing fill and outline one after the other (up to 8-bit
+// rounding), so only that blend is taken this way, at full opacity, into the 32-bit formats. False
+// when the text is not painted this way; the caller draws it directly.
+bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPixels, const TGlyphRun& aRun) {
+  constexpr qint64 kLargestLayer = 256 * 1024;     // pixels of one layer
+  constexpr qint64 kLayerPixels = 4 * 1024 * 1024;  // pixels kept per thread
+  constexpr double kFarthest = 1 << 24;           // device coordinates blended without loss
+  if (aRun.start != 0 || aRun.text.size() > kShortText) return false;
+  const QPaintEngine* engine = aPainter.paintEngine();
+  const QPaintDevice* dev = aPainter.device();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster || dev == nullptr ||
+      dev->devType() != QInternal::Image || dev->devicePixelRatio() != 1)
+    return false;
+  const QImage::Format format = static_cast<const QImage*>(dev)->format();
+  if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_RGB32)
+    return false;
+  if (aPainter.compositionMode() != QPainter::CompositionMode_SourceOver || aPainter.opacity() != 1) return false;
+  const QTransform t = aPainter.combinedTransform();
+  // Only finite keys order the kept layers.
+  if (t.type() == QTransform::TxProject || !(std::abs(t.dx()) < kFarthest) || !(std::abs(t.dy()) < kFarthest) ||
+      !std::isfinite(t.m11() + t.m12() + t.m21() + t.m22()))
+    return false;
+  const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
+  TLayerKey key{&aFace,    aEmPixels, aRun.stroke, aRun.font.underline(), aRun.font.strikeOut(),
+                aRun.color.rgba(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy, aRun.text};
+
+  thread_local std::map<TLayerKey, TLayer> layers;
+  thread_local qint64 keptPixels = 0;
+  auto it = layers.find(key);
+  if (it == layers.end()) {
+    const QTransform local(key.m11, key.m12, key.m21, key.m22, key.fx, key.fy);
+    QPainterPath scratch;
+    const QRectF ink = TextOutline(aRun.font, aRun.text, 0, scratch).boundingRect();
+    if (ink.isEmpty()) return false;
+    // Room for a mitred outline and for glyph pixels and decorations beyond the outline's box.
+    const double grow = 2 * aRun.stroke + 0.1 * aRun.font.pixelSize();
+    const QRectF box = local.mapRect(ink.adjusted(-grow, -grow, grow, grow)).adjusted(-2, -2, 2, 2);
+    if (!(box.width() * box.height() <= static_cast<double>(kLargestLayer))) return false;
+    const QRect pixels(QPoint(static_cast<int>(std::floor(box.left())), static_cast<int>(std::floor(box.top()))),
+                       QPoint(static_cast<int>(std::ceil(box.right())), static_cast<int>(std::ceil(box.bottom()))));
+    TLayer layer{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), pixels.topLeft()};
+    if (layer.image.isNull()) return false;
+    layer.image.fill(Qt::transparent);
+    {
+      QPainter p(&layer.image);
+      p.setTransform(local * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+      DrawRun(p, aRun);
+    }
+    const qint64 size = static_cast<qint64>(pixels.width()) * pixels.height();
+    if (keptPixels + size > kLayerPixels) layers.clear(), keptPixels = 0;
+    keptPixels += size;
+    it = layers.emplace(std::move(key), std::move(layer)).first;
+  }
+  // The caller restores the transform.
+  aPainter.resetTransform();
+  aPainter.drawImage(QPointF(ix + it->second.origin.x(), iy + it->second.origin.y()), it->second.image);
+  return true;
 }
 
 }  // namespace
@@ -141,9 +256,18 @@ double FaceAscent(const TPaintFace& aFace) { return aFace.ascent; }
 
 double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels) {
   if (!aFace.valid || !std::isfinite(aEmPixels)) return 0;
-  const QFontMetricsF fm(aFace.font);
-  return fm.horizontalAdvance(QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()))) * aEmPixels /
-         aFace.unitsPerEm;
+  const QString text = QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()));
+  if (text.size() > kShortText) return QFontMetricsF(aFace.font).horizontalAdvance(text) * aEmPixels / aFace.unitsPerEm;
+  // Measuring lays the text out again; the widths of short texts, measured at every pass, are kept.
+  constexpr size_t kEntries = 1024;
+  thread_local std::map<std::pair<const TPaintFace*, QString>, double> widths;
+  auto key = std::make_pair(&aFace, text);
+  auto it = widths.find(key);
+  if (it == widths.end()) {
+    if (widths.size() >= kEntries) widths.clear();
+    it = widths.emplace(std::move(key), QFontMetricsF(aFace.font).horizontalAdvance(text)).first;
+  }
+  return it->second * aEmPixels / aFace.unitsPerEm;
 }
 
 double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels) {
@@ -184,22 +308,11 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
   if (!text.isEmpty() && visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
     font.setUnderline(aUnderline);
     font.setStrikeOut(aStrikeout);
-    aPainter.setRenderHint(QPainter::Antialiasing, true);
-    aPainter.setRenderHint(QPainter::TextAntialiasing, true);
-    aPainter.setFont(font);
-    aPainter.setPen(QColor::fromRgba(aColor));
-    aPainter.setBrush(Qt::NoBrush);
-    aPainter.drawText(QPointF(start, 0), text);
     // An outline of a pixel around glyphs drawn at a vanishing size would be infinitely wide in
     // the glyphs' own units: such glyphs are filled only.
-    if (aOutline > 0 && std::isfinite(aOutline / scale)) {
-      QPainterPath scratch;
-      const QPainterPath& outline = TextOutline(font, text, start, scratch);
-      QPen pen(QColor::fromRgba(aColor));
-      pen.setWidthF(aOutline / scale);
-      pen.setJoinStyle(Qt::MiterJoin);
-      aPainter.strokePath(outline, pen);
-    }
+    const double stroke = aOutline > 0 && std::isfinite(aOutline / scale) ? aOutline / scale : 0;
+    const TGlyphRun run{font, text, start, QColor::fromRgba(aColor), stroke};
+    if (!PaintThroughLayer(aPainter, aFace, aEmPixels, run)) DrawRun(aPainter, run);
   }
   aPainter.restore();
 }

@@ -37,7 +37,9 @@ double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixel
 
 // Paints aText with its baseline start at (0, 0) of the painter's current coordinates: filled in
 // aColor, with an outline stroke aOutline pixels wide when above 0 (stroke and fill), underlined
-// and struck out when asked. Glyphs far outside the device are left out.
+// and struck out when asked. Glyphs far outside the device are left out. A short text painted into a
+// 32-bit image is kept per thread as the pixels it painted, which later passes at the same size,
+// colour and sub-pixel place blend again (the same pixels within 8-bit rounding).
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
                TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout = false);
 

@@ -1,6 +1,7 @@
 // The single-line text painted on screen, in exports and on paper: painted advances equal the
 // measured widths, the display-width clip belongs to the label view only, and texts with boxes,
 // frames, paddings, radii, alignments and turns look as in the document's SVG export.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -12,6 +13,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include "document/base_label.h"
 #include "document/counter.h"
@@ -98,6 +102,66 @@ TEST(TextPainterTest, PaintedAdvanceEqualsMeasuredWidth) {
             << f.family << (f.bold ? " bold" : "") << (f.italic ? " italic" : "") << " " << mm << " mm " << dpi
             << " dpi";
       }
+    }
+  }
+}
+
+// A short text painted into a 32-bit image again and again, as every pass paints the same digits
+// and labels, gives the pixels of drawing it straight into an image that takes no shortcut
+// (RGBA8888 order) within 8-bit rounding; each case changes one thing of the one before, so a
+// repeated paint that showed an earlier colour, outline, decoration, turn, size, text or
+// sub-pixel place fails. The second paint, a whole number of pixels further, is the first moved.
+TEST(TextPainterTest, RepeatedPaintsMatchStraightDrawing) {
+  const TPaintFace& face = PaintFace("Liberation Sans", false, false);
+  ASSERT_TRUE(FaceValid(face));
+  struct TCase {
+    const char* text;
+    double em, outline;
+    bool underline;
+    TAlphaColor color;
+    double turn, x, y;
+  };
+  const TCase cases[] = {
+      {"Wave 0123", 30.3, 1, false, 0xFF000000, 0, 10.25, 40.5},
+      {"Wave 0123", 30.3, 1, false, 0xFFC00020, 0, 10.25, 40.5},
+      {"Wave 0123", 30.3, 0, false, 0xFFC00020, 0, 10.25, 40.5},
+      {"Wave 0123", 30.3, 0, true, 0xFFC00020, 0, 10.25, 40.5},
+      {"Wave 0123", 30.3, 0, true, 0xFFC00020, 0, 10.75, 40.125},
+      {"Wave 0123", 30.3, 1, false, 0x80000000, 0, 10.75, 40.125},
+      {"Wave 0123", 30.3, 1, false, 0xFF000000, 90, 60.5, 190.5},
+      {"Wave 0123", 30.3, 1, false, 0xFF000000, 33, 40.5, 150.5},
+      {"Wave 0123", 12, 1, false, 0xFF000000, 0, 10.25, 40.5},
+      {"Wave 0124", 12, 1, false, 0xFF000000, 0, 10.25, 40.5},
+  };
+  auto paint = [&](QImage::Format aFormat, const TCase& c, double aShift, Qt::GlobalColor aGround) {
+    QImage image(400, 260, aFormat);
+    image.fill(aGround);
+    QPainter p(&image);
+    p.translate(c.x + aShift, c.y + aShift);
+    p.rotate(-c.turn);
+    PaintText(p, face, c.text, c.em, c.color, c.outline, c.underline);
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  for (Qt::GlobalColor ground : {Qt::white, Qt::transparent}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " em " + std::to_string(c.em) + " turn " + std::to_string(c.turn) +
+                   " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+      const QImage straight = paint(QImage::Format_RGBA8888_Premultiplied, c, 0, ground);
+      const QImage first = paint(QImage::Format_ARGB32_Premultiplied, c, 0, ground);
+      const QImage moved = paint(QImage::Format_ARGB32_Premultiplied, c, 7, ground);
+      int worst = 0, inked = 0;
+      for (int y = 0; y < straight.height(); ++y) {
+        for (int x = 0; x < straight.width(); ++x) {
+          const QRgb a = straight.pixel(x, y), b = first.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+          if (a != straight.pixel(0, 0)) ++inked;
+          if (x + 7 < moved.width() && y + 7 < moved.height()) ASSERT_EQ(b, moved.pixel(x + 7, y + 7)) << x << ", " << y;
+        }
+      }
+      EXPECT_LE(worst, 2);
+      EXPECT_GT(inked, 100);
     }
   }
 }
