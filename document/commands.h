@@ -44,6 +44,7 @@ enum : int32_t {
   kCmdTxt = 10,
   kCmdFloat = 12,
   kCmdArcShape = 13,
+  kCmdItemRecord = 14,  // an item's whole record, written back in place (inspector edits)
 };
 
 class TPNDColorCmd final : public TPNDCmd {

@@ -32,9 +32,9 @@ void ReplayGroup(TPNDBaseLabel& aDoc, std::vector<std::unique_ptr<TPNDCmd>>& aSt
     if (kind == kCmdColor || kind == kCmdPos || kind == kCmdBasePos || kind == kCmdElePos) {
       if (TPNDBaseItem* item = cmd->Receiver()) item->CalcBounds();
       boundsChanged = true;
-    } else if (kind == kCmdArcShape) {
-      // The shape brings its own bounds; recomputing them from the square would round the
-      // centre the drag had kept.
+    } else if (kind == kCmdArcShape || kind == kCmdItemRecord) {
+      // The shape or record brings its own bounds; recomputing them from the square would round
+      // the centre the drag had kept.
       boundsChanged = true;
     }
   } while (!aStack.empty() && aStack.back()->GroupID() == aGroupRef);

@@ -14,6 +14,7 @@
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/command_base.h"
+#include "document/commands.h"
 #include "document/item_2d.h"
 #include "document/update_guard.h"
 #include "editing/edit_action.h"
@@ -539,7 +540,6 @@ void LinkRows(const TRow& aRow, TPNDBaseItem& aItem, int32_t aPos, json& aAnswer
 // The undo step of an edit whose setters recorded nothing: the item's whole record before the
 // edit, written back into the same item object (its internal id and its place in the selection
 // stay), which records the opposite step with the record it replaces.
-constexpr int32_t kCmdItemRecord = 13;
 
 class TPNDItemRecordCmd final : public TPNDCmd {
  public:
