@@ -8,22 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "component/pondari_vcl.h"
-#include "document/measure.h"
+#include "bench/editing/bench_document.h"
 #include "editing/edit_action.h"
-#include "component/component_startup.h"
 
 namespace pnd {
 namespace {
 
 std::unique_ptr<TPondariVCL> Items(int aCount) {
-  StartupComponent();
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(1000, 1000);
-  doc->Measure().SetLabelSizeMM(1000, 1000);
+  auto doc = bench::SquareMetreDocument();
   doc->BeginUpdate(false);
   for (int i = 0; i < aCount; ++i) {
-    const int64_t x = (i % 100) * 9000 + 1000, y = (i / 100) * 9000 + 1000;
+    const int64_t x = bench::GridX(i), y = bench::GridY(i);
     switch (i % 4) {
       case 0: doc->NewRectangle(x, y, 5000, 4000); break;
       case 1: doc->NewLine(x, y, x + 6000, y + 3000); break;

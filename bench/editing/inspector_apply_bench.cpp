@@ -7,23 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "component/component_startup.h"
-#include "component/pondari_vcl.h"
+#include "bench/editing/bench_document.h"
 #include "document/item_2d.h"
-#include "document/measure.h"
 #include "foundation/interfaces.h"
 
 namespace pnd {
 namespace {
 
 std::unique_ptr<TPondariVCL> TenThousand(bool aTexts) {
-  StartupComponent();
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  doc->Measure().SetPaperSizeMM(1000, 1000);
-  doc->Measure().SetLabelSizeMM(1000, 1000);
+  auto doc = bench::SquareMetreDocument();
   doc->BeginUpdate(false);
   for (int i = 0; i < 10000; ++i) {
-    const int64_t x = (i % 100) * 9000 + 1000, y = (i / 100) * 9000 + 1000;
+    const int64_t x = bench::GridX(i), y = bench::GridY(i);
     TPNDBaseItem* item = aTexts ? doc->NewText(x, y) : doc->NewRectangle(x, y, 5000, 4000);
     doc->AddToSelection(item, false);
   }
