@@ -525,6 +525,12 @@ bool ApplyCommon(TPNDBaseItem& aItem, TInspectorEdit& aEdit) {
   }
 }
 
+// Edits whose setters record an undo step of their own for every change they make, on every
+// kind that takes them.
+bool SettersRecordEveryChange(Op aEdit) {
+  return aEdit == Op::AreaBackAlpha || aEdit == Op::FrameAlpha || aEdit == Op::FrameColor;
+}
+
 // The link row of an edit that changes another field too.
 void LinkRows(const TRow& aRow, TPNDBaseItem& aItem, int32_t aPos, json& aAnswer) {
   if (aRow.Link == TLink::WidthHeight) {
@@ -642,10 +648,16 @@ nlohmann::ordered_json TPNDBaseLabel::UpdateProp(TQZLInsProp aProp, int32_t aKin
   const auto written = [](const TBinaryWriter& aWriter) {
     return std::string_view(aWriter.Bytes().data(), aWriter.Position());
   };
+  // The back colour's setter records its own step for every change it makes. Its edits need the
+  // record before only where that step would merge into the one on top of the stack, which
+  // belongs to the same item.
+  const bool settersRecord = row != nullptr && SettersRecordEveryChange(row->Edit);
   if (row != nullptr) {
     for (TPNDBaseItem* item : items) {
       const bool recording = fOptions.Contains(TPondariOption::loUndoRedo) && !item->FromPreview();
-      if (recording) {
+      const bool keepBefore =
+          recording && (!settersRecord || (!fUndo.empty() && fUndo.back()->ItemID() == item->InID()));
+      if (keepBefore) {
         before.Seek(0);
         item->WriteData(before);
       }
@@ -660,6 +672,7 @@ nlohmann::ordered_json TPNDBaseLabel::UpdateProp(TQZLInsProp aProp, int32_t aKin
           fModified = true;
           return;
         }
+        if (!keepBefore) return;  // setters that record every change recorded none: nothing changed
         if (CalcQueueCount() == queued) {
           after.Seek(0);
           item->WriteData(after);

@@ -263,7 +263,7 @@ class TGrid {
   std::vector<std::vector<int>> fCells;
 };
 
-TBox SegmentsBox(const std::vector<TIntersectSegment>& aSegs) {
+TBox SegmentsBox(const TSegmentList& aSegs) {
   TBox b{std::numeric_limits<LD>::max(), std::numeric_limits<LD>::max(), std::numeric_limits<LD>::lowest(),
          std::numeric_limits<LD>::lowest()};
   for (const TIntersectSegment& s : aSegs) {
@@ -387,6 +387,17 @@ bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed,
 
 // ---- The document's side ------------------------------------------------------------------------
 
+namespace {
+
+// A rectangle's four sides, clockwise from the top-left corner, from its two defining points.
+void RectangleSides(const TPNDBaseItem& aItem, TIntersectSegment (&aSides)[4]) {
+  const TQZLPto p = aItem.GetPoint(1), q = aItem.GetPoint(2);
+  const TQZLPto corners[4] = {{p.bX, p.bY}, {q.bX, p.bY}, {q.bX, q.bY}, {p.bX, q.bY}};
+  for (int k = 0; k < 4; ++k) aSides[k] = {corners[k].bX, corners[k].bY, corners[(k + 1) % 4].bX, corners[(k + 1) % 4].bY};
+}
+
+}  // namespace
+
 int TPNDBaseLabel::ItemSegmentCount(const TPNDBaseItem& aItem) {
   using T = TQZLItemType;
   const int points = aItem.NumPoints();
@@ -412,9 +423,13 @@ bool TPNDBaseLabel::ItemSegment(const TPNDBaseItem& aItem, int aIndex, int64_t& 
   switch (aItem.ItemType()) {
     case T::itDim: put(aItem.GetPoint(5), aItem.GetPoint(6)); break;
     case T::itRectangle: {
-      const TQZLPto p = aItem.GetPoint(1), q = aItem.GetPoint(2);
-      const TQZLPto corners[4] = {{p.bX, p.bY}, {q.bX, p.bY}, {q.bX, q.bY}, {p.bX, q.bY}};
-      put(corners[aIndex], corners[(aIndex + 1) % 4]);
+      TIntersectSegment sides[4];
+      RectangleSides(aItem, sides);
+      const TIntersectSegment& g = sides[aIndex];
+      x1 = g.x1;
+      y1 = g.y1;
+      x2 = g.x2;
+      y2 = g.y2;
       break;
     }
     default: {
@@ -430,6 +445,7 @@ bool TPNDBaseLabel::ItemSegment(const TPNDBaseItem& aItem, int aIndex, int64_t& 
 std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   using T = TQZLItemType;
   std::vector<TIntersectShape> shots;
+  shots.reserve(fItems.size());
   for (const auto& item : fItems) {
     if (!item->HasOption(TQZLayerOp::lopVisible)) continue;
     TIntersectShape s;
@@ -444,9 +460,16 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
       const int count = ItemSegmentCount(*item);
       if (count == 0) continue;  // a kind that never yields a point
       s.segments.resize(static_cast<size_t>(count));
-      for (int k = 0; k < count; ++k) {
-        TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
-        ItemSegment(*item, k, g.x1, g.y1, g.x2, g.y2);
+      if (item->ItemType() == T::itRectangle) {
+        // The commonest kind takes its two points once, not twice per side.
+        TIntersectSegment sides[4];
+        RectangleSides(*item, sides);
+        std::copy(std::begin(sides), std::end(sides), s.segments.begin());
+      } else {
+        for (int k = 0; k < count; ++k) {
+          TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
+          ItemSegment(*item, k, g.x1, g.y1, g.x2, g.y2);
+        }
       }
     } else {
       const auto* curve = dynamic_cast<const IQZLCurveShape*>(item.get());

@@ -2,12 +2,15 @@
 // it, the copy of the items that a run works on, and the worker that runs it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/points.h"
@@ -47,6 +50,64 @@ struct TIntersectSegment {
   int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// A shape's segments. Lines, dimensions and rectangles, most of a drawing, keep theirs inline: a
+// snapshot of ten thousand items then takes no allocation per item, and the worker frees none
+// that the main thread is allocating beside.
+class TSegmentList {
+ public:
+  static constexpr size_t kInline = 4;
+  TSegmentList() = default;
+  TSegmentList(const TSegmentList&) = default;
+  TSegmentList& operator=(const TSegmentList&) = default;
+  // A list moved from is empty.
+  TSegmentList(TSegmentList&& aOther) noexcept { *this = std::move(aOther); }
+  TSegmentList& operator=(TSegmentList&& aOther) noexcept {
+    if (this == &aOther) return *this;
+    fCount = aOther.fCount;
+    std::copy(aOther.fInline, aOther.fInline + std::min(fCount, kInline), fInline);
+    fMany = std::move(aOther.fMany);
+    aOther.fCount = 0;
+    aOther.fMany.clear();
+    return *this;
+  }
+  TSegmentList& operator=(const std::vector<TIntersectSegment>& aSegments) {
+    resize(aSegments.size());
+    std::copy(aSegments.begin(), aSegments.end(), begin());
+    return *this;
+  }
+
+  size_t size() const { return fCount; }
+  bool empty() const { return fCount == 0; }
+  TIntersectSegment* begin() { return fCount <= kInline ? fInline : fMany.data(); }
+  TIntersectSegment* end() { return begin() + fCount; }
+  const TIntersectSegment* begin() const { return fCount <= kInline ? fInline : fMany.data(); }
+  const TIntersectSegment* end() const { return begin() + fCount; }
+  TIntersectSegment& operator[](size_t i) { return begin()[i]; }
+  const TIntersectSegment& operator[](size_t i) const { return begin()[i]; }
+
+  // New segments are zero.
+  void resize(size_t aCount) {
+    if (aCount > kInline) {
+      if (fCount <= kInline) fMany.assign(fInline, fInline + fCount);
+      fMany.resize(aCount);
+    } else {
+      if (fCount > kInline) std::copy(fMany.begin(), fMany.begin() + static_cast<std::ptrdiff_t>(aCount), fInline);
+      else std::fill(fInline + std::min(fCount, aCount), fInline + aCount, TIntersectSegment{});
+      fMany.clear();
+    }
+    fCount = aCount;
+  }
+  void push_back(const TIntersectSegment& aSegment) {
+    resize(fCount + 1);
+    (*this)[fCount - 1] = aSegment;
+  }
+
+ private:
+  TIntersectSegment fInline[kInline];
+  size_t fCount = 0;
+  std::vector<TIntersectSegment> fMany;  // all of them, once there are more than kInline
+};
+
 // One visible item as a run sees it, copied on the main thread when the run starts: the worker
 // never reads an item, which the main thread may change or free meanwhile. An ellipse carries its
 // chords as segments.
@@ -54,7 +115,7 @@ struct TIntersectShape {
   TIntersectClass kind = TIntersectClass::icSegments;
   int32_t InID = 0;
   TQZLCurveShape curve;
-  std::vector<TIntersectSegment> segments;
+  TSegmentList segments;
 };
 
 // The ellipse's chords: chord k from the outline point at angle k pi/36 to the one at (k+1) pi/36.

@@ -24,33 +24,10 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-void TBinaryWriter::Put(const void* data, size_t count) {
-  if (count == 0) return;
-  if (position_ + count > buffer_.size()) buffer_.resize(position_ + count);
-  std::memcpy(buffer_.data() + position_, data, count);
-  position_ += count;
+void TBinaryWriter::Grow(size_t count) {
+  // std::string grows its capacity geometrically, so appending stays linear.
+  buffer_.resize(position_ + count);
 }
-
-template <typename T>
-void TBinaryWriter::PutLittleEndian(T v) {
-  using U = std::make_unsigned_t<T>;
-  const U u = static_cast<U>(v);
-  unsigned char bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
-  Put(bytes, sizeof(T));
-}
-
-void TBinaryWriter::WriteInt8(int8_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteUInt8(uint8_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteInt16(int16_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteUInt16(uint16_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteInt32(int32_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteUInt32(uint32_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteInt64(int64_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteUInt64(uint64_t v) { PutLittleEndian(v); }
-void TBinaryWriter::WriteSingle(float v) { PutLittleEndian(std::bit_cast<uint32_t>(v)); }
-void TBinaryWriter::WriteDouble(double v) { PutLittleEndian(std::bit_cast<uint64_t>(v)); }
-void TBinaryWriter::WriteBoolean(bool v) { WriteUInt8(v ? 1 : 0); }
 
 void TBinaryWriter::Write7BitLength(uint32_t length) {
   do {
@@ -65,9 +42,6 @@ void TBinaryWriter::WriteString(std::string_view utf8) {
   Write7BitLength(static_cast<uint32_t>(utf8.size()));
   WriteBytes(utf8);
 }
-
-void TBinaryWriter::WriteBytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
-void TBinaryWriter::WriteBytes(const void* data, size_t count) { Put(data, count); }
 
 std::string TBinaryWriter::TakeBytes() {
   std::string out = std::move(buffer_);

@@ -3,10 +3,13 @@
 // while more groups follow), then the bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace pnd {
 
@@ -14,23 +17,24 @@ namespace pnd {
 // the bytes there and extends the buffer when it runs past the end.
 class TBinaryWriter {
  public:
-  void WriteInt8(int8_t v);
-  void WriteUInt8(uint8_t v);
-  void WriteInt16(int16_t v);
-  void WriteUInt16(uint16_t v);
-  void WriteInt32(int32_t v);
-  void WriteUInt32(uint32_t v);
-  void WriteInt64(int64_t v);
-  void WriteUInt64(uint64_t v);
-  void WriteSingle(float v);
-  void WriteDouble(double v);
-  void WriteBoolean(bool v);  // 1 or 0
+  // The fixed-size writes are inline: saving a document and taking undo records write millions.
+  void WriteInt8(int8_t v) { PutLittleEndian(v); }
+  void WriteUInt8(uint8_t v) { PutLittleEndian(v); }
+  void WriteInt16(int16_t v) { PutLittleEndian(v); }
+  void WriteUInt16(uint16_t v) { PutLittleEndian(v); }
+  void WriteInt32(int32_t v) { PutLittleEndian(v); }
+  void WriteUInt32(uint32_t v) { PutLittleEndian(v); }
+  void WriteInt64(int64_t v) { PutLittleEndian(v); }
+  void WriteUInt64(uint64_t v) { PutLittleEndian(v); }
+  void WriteSingle(float v) { PutLittleEndian(std::bit_cast<uint32_t>(v)); }
+  void WriteDouble(double v) { PutLittleEndian(std::bit_cast<uint64_t>(v)); }
+  void WriteBoolean(bool v) { WriteUInt8(v ? 1 : 0); }  // 1 or 0
   // The 7-bit-group length, then the bytes as they stand (UTF-8). Raises ERangeError for a string
   // of 2^31 bytes or more, which no reader accepts.
   void WriteString(std::string_view utf8);
   void Write7BitLength(uint32_t length);
-  void WriteBytes(std::string_view bytes);
-  void WriteBytes(const void* data, size_t count);
+  void WriteBytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
+  void WriteBytes(const void* data, size_t count) { Put(data, count); }
 
   const std::string& Bytes() const { return buffer_; }
   std::string TakeBytes();  // leaves the writer empty, at position 0
@@ -40,9 +44,21 @@ class TBinaryWriter {
   void Seek(size_t position);
 
  private:
-  void Put(const void* data, size_t count);
+  void Put(const void* data, size_t count) {
+    if (count == 0) return;
+    if (count > buffer_.size() - position_) Grow(count);
+    std::memcpy(buffer_.data() + position_, data, count);
+    position_ += count;
+  }
   template <typename T>
-  void PutLittleEndian(T v);
+  void PutLittleEndian(T v) {
+    using U = std::make_unsigned_t<T>;
+    const U u = static_cast<U>(v);
+    unsigned char bytes[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+    Put(bytes, sizeof(T));
+  }
+  void Grow(size_t count);  // makes room for count bytes at the position
 
   std::string buffer_;
   size_t position_ = 0;

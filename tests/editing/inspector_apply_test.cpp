@@ -61,7 +61,7 @@ TPNDBaseItem* ItemOfType(const TPNDBaseLabel& aDoc, TQZLItemType aType) {
   return nullptr;
 }
 
-void SelectOnly(TPNDBaseLabel& aDoc, std::initializer_list<TPNDBaseItem*> aItems) {
+void SelectOnly(TPNDBaseLabel& aDoc, const std::vector<TPNDBaseItem*>& aItems) {
   aDoc.ClearSelection(false);
   for (TPNDBaseItem* item : aItems) aDoc.AddToSelection(item, false);
 }
@@ -614,6 +614,42 @@ TEST_F(InspectorApplyCases, UnrecordedEditsAreOneUndoStep) {
     EXPECT_TRUE(Records(*doc) == before) << ItemTypeName(c.type) << " " << c.group;
     doc->Redo();
     EXPECT_TRUE(Records(*doc) == after) << ItemTypeName(c.type) << " " << c.group;
+  }
+}
+
+// The back colour's setter records its own steps, and a second change of the same colour would
+// merge into the step on top of the stack: an inspector edit stays one step of its own wherever
+// the item last edited stands in the selection.
+TEST_F(InspectorApplyCases, BackColourEditsInARowStayStepsOfTheirOwn) {
+  TPNDBaseItem& rect = Item(TQZLItemType::itRectangle);
+  TPNDBaseItem& other = *TPNDFactory::AddBaseRectangle(*doc, 10000, 10000, 5000, 5000);
+  struct Case {
+    const char* name;
+    std::vector<TPNDBaseItem*> selection;
+    P prop;
+    int32_t group;
+    json value;
+  };
+  const Case cases[] = {
+      {"alpha, alone", {&rect}, P::ipAlpha, Ty(B::iyBack), {{"int", 20}}},
+      {"alpha, first of two", {&rect, &other}, P::ipAlpha, Ty(B::iyBack), {{"int", 30}}},
+      {"alpha, second of two", {&other, &rect}, P::ipAlpha, Ty(B::iyBack), {{"int", 40}}},
+      {"frame alpha, alone", {&rect}, P::ipAlpha, Ty(B::iyFrame), {{"int", 50}}},
+      {"frame colour, second of two", {&other, &rect}, P::ipColor, Ty(B::iyFrame), {{"i64", 0x600000FFu}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectOnly(*doc, {&rect});
+    Update(*doc, P::ipAlpha, 1, Ty(B::iyBack), 1, {{"int", 10}});
+    SelectOnly(*doc, c.selection);
+    const auto before = Records(*doc);
+    Update(*doc, c.prop, 1, c.group, 1, c.value);
+    const auto after = Records(*doc);
+    ASSERT_TRUE(after != before);
+    doc->Undo();
+    EXPECT_TRUE(Records(*doc) == before);
+    doc->Redo();
+    EXPECT_TRUE(Records(*doc) == after);
   }
 }
 

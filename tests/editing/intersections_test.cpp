@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,42 @@ TEST_F(IntersectionRuns, DestroyingTheDocumentDuringARunEndsTheRun) {
   doc->CheckIntersetions();
   doc.reset();  // returns once the worker has ended; the sanitizers watch the rest
   SUCCEED();
+}
+
+// A shape's segment list keeps its contents across the move between inline and heap storage,
+// both ways, and through copies and moves.
+TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
+  const auto seg = [](int64_t k) { return TIntersectSegment{k, k + 1, k + 2, k + 3}; };
+  const auto same = [](const TSegmentList& list, const std::vector<TIntersectSegment>& want) {
+    if (list.size() != want.size()) return false;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (list[i].x1 != want[i].x1 || list[i].y1 != want[i].y1 || list[i].x2 != want[i].x2 || list[i].y2 != want[i].y2)
+        return false;
+    return true;
+  };
+  TSegmentList list;
+  std::vector<TIntersectSegment> want;
+  for (int64_t k = 0; k < 7; ++k) {  // through the inline capacity onto the heap
+    list.push_back(seg(k));
+    want.push_back(seg(k));
+    ASSERT_TRUE(same(list, want)) << k;
+  }
+  for (const size_t n : {size_t{5}, size_t{3}, size_t{6}, size_t{0}, size_t{2}}) {
+    list = want;
+    const size_t kept = std::min(n, want.size());
+    list.resize(n);
+    std::vector<TIntersectSegment> expect(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(kept));
+    expect.resize(n);  // what grows is zero
+    EXPECT_TRUE(same(list, expect)) << n;
+  }
+  for (const size_t n : {size_t{3}, size_t{7}}) {
+    list = std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n));
+    const TSegmentList copy = list;
+    TSegmentList moved = std::move(list);
+    EXPECT_TRUE(list.empty()) << n;  // a list moved from is empty
+    EXPECT_TRUE(same(moved, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
+    EXPECT_TRUE(same(copy, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
+  }
 }
 
 // Degenerate and extreme geometry: no crash, no hang, and the indexed loop agrees with the plain one.
