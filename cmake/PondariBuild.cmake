@@ -5,8 +5,10 @@ set(PONDARI_SHARED_DATA ${PONDARI_ROOT}/../shared/data CACHE PATH
     "Folder with the reference tables the generators read at build time")
 
 add_library(pondari_options INTERFACE)
-target_compile_options(pondari_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-target_include_directories(pondari_options INTERFACE ${PONDARI_ROOT})
+# The engine's own warnings and source tree; an installed package gets its include folders from
+# cmake/PondariInstall.cmake.
+target_compile_options(pondari_options INTERFACE "$<BUILD_INTERFACE:-Wall;-Wextra;-Wno-unused-parameter>")
+target_include_directories(pondari_options INTERFACE $<BUILD_INTERFACE:${PONDARI_ROOT}>)
 
 if((PONDARI_SANITIZE AND PONDARI_TSAN) OR (PONDARI_FUZZ AND (PONDARI_SANITIZE OR PONDARI_TSAN OR PONDARI_TESTS)))
   message(FATAL_ERROR "PONDARI_SANITIZE, PONDARI_TSAN and PONDARI_FUZZ (without PONDARI_TESTS) are separate builds")
@@ -37,7 +39,8 @@ endif()
 function(pondari_library name)
   cmake_parse_arguments(PL "" "" "SOURCES;DEPS" ${ARGN})
   if(PL_SOURCES)
-    add_library(${name} STATIC ${PL_SOURCES})
+    # Static unless the build asks for shared libraries (BUILD_SHARED_LIBS).
+    add_library(${name} ${PL_SOURCES})
     target_link_libraries(${name} PUBLIC pondari_options ${PL_DEPS})
   else()
     # A folder whose first sources have not arrived yet still offers its target.
