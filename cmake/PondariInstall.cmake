@@ -136,3 +136,55 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/PondariConfigVersion.cmak
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/PondariConfig.cmake ${PROJECT_BINARY_DIR}/PondariConfigVersion.cmake
         DESTINATION ${PONDARI_INSTALL_CMAKEDIR})
+
+# pondari.pc for pkg-config users: the whole engine, its libraries in link order (a library
+# before those it uses) and the packages behind them; relocatable with the prefix.
+function(_pondari_link_order target visited_var order_var)
+  set(visited ${${visited_var}})
+  set(order ${${order_var}})
+  if(target IN_LIST visited)
+    return()
+  endif()
+  list(APPEND visited ${target})
+  get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(own ${target} LINK_LIBRARIES)
+    list(APPEND deps ${own})
+  endif()
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep} AND dep IN_LIST _pondari_libraries)
+      _pondari_link_order(${dep} visited order)
+    endif()
+  endforeach()
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    list(PREPEND order ${target})
+  endif()
+  set(${visited_var} ${visited} PARENT_SCOPE)
+  set(${order_var} ${order} PARENT_SCOPE)
+endfunction()
+set(_pondari_pc_visited)
+set(_pondari_pc_order)
+_pondari_link_order(pondari_engine _pondari_pc_visited _pondari_pc_order)
+set(_pondari_pc_libs)
+foreach(lib IN LISTS _pondari_pc_order)
+  string(APPEND _pondari_pc_libs " -l${lib}")
+endforeach()
+string(JOIN " " _pondari_pc_flags ${_pondari_host_flags})
+file(RELATIVE_PATH _pondari_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" _pondari_pc_to_prefix "${_pondari_pc_to_prefix}")
+file(WRITE ${PROJECT_BINARY_DIR}/pondari.pc
+"prefix=\${pcfiledir}/${_pondari_pc_to_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: Pondari
+Description: Label and drawing engine: component, factory, items, painters, files, print and export
+Version: ${PROJECT_VERSION}
+Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json
+Requires.private: freetype2 fontconfig libpcre2-8 libcurl libzip sqlite3
+Cflags: -std=c++20 -fPIC -I\${includedir}/pondari -I\${includedir} ${_pondari_pc_flags}
+Libs: -L\${libdir}${_pondari_pc_libs} ${_pondari_pc_flags}
+Libs.private: -lgif
+")
+install(FILES ${PROJECT_BINARY_DIR}/pondari.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

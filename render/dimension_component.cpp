@@ -129,6 +129,7 @@ namespace {
 // dimension lines), a segment between two item points, the device position of an item point, the
 // heads' pen and one head (tip, reference point), and the arc of an angle.
 struct TDimPass {
+  explicit TDimPass(TPNDDraw& aDrw) : drw(aDrw) {}
   TPNDDraw& drw;
   std::function<void(bool aExtension)> pen;
   std::function<void(int, int)> segment;

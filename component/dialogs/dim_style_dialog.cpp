@@ -267,7 +267,7 @@ void TfDimStls::Ini(TPondariVCL* aLabel) {
     cbFontName->addItems(QFontDatabase::families());
   }
   cbHeadType->clear();
-  for (size_t i = 0; i < EnumCount<TQZLTermType>(); ++i) cbHeadType->addItem(QString());
+  for (int i = 0; i < EnumCount<TQZLTermType>(); ++i) cbHeadType->addItem(QString());
   std::vector<std::string> names;
   aLabel->GetDimStylesNames(names);
   cbDimStyles->clear();

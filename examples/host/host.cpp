@@ -86,15 +86,18 @@ void AddItems(pnd::TPondariVCL& aDoc, const std::string& aCsv) {
 
   aDoc.BeginUpdate(true);  // one repaint and one change notice for the whole label
   pnd::TPNDFactory::AddRectangle(aDoc, 1, 1, 68, 40.3);
-  pnd::TPNDText& name = *pnd::TPNDFactory::AddText(aDoc, 4, 4);
-  name.SetFontHeight(12);
+  pnd::TPNDText& name = *pnd::TPNDFactory::AddText(aDoc, 4, 3);
+  name.SetFontHeight(9);
   name.SetData(pnd::TQZLFillType::ftNone, "{Name", "");
-  pnd::TPNDBarcode& code = *pnd::TPNDFactory::AddBarcode(aDoc, 4, 13, "P00000", pnd::TQZLBarType::btCODE128AUTO);
-  code.SetBarHeight(12);
+  pnd::TPNDBarcode& code = *pnd::TPNDFactory::AddBarcode(aDoc, 4, 12, "P00000", pnd::TQZLBarType::btCODE128AUTO);
+  code.SetBarHeight(10);  // millimetres, the digits below
   code.SetData(pnd::TQZLFillType::ftNone, "{Code", "");
-  pnd::TPNDQRCode& qr = *pnd::TPNDFactory::AddQRCode(aDoc, 48, 13, "P00000");
+  pnd::TPNDQRCode& qr = *pnd::TPNDFactory::AddQRCode(aDoc, 50, 11, "P00000");
+  qr.SetBarWidth(0.6);  // the module's size in millimetres
+  qr.SetBarHeight(0.6);
   qr.SetData(pnd::TQZLFillType::ftNone, "{Code", "");
-  pnd::TPNDText& number = *pnd::TPNDFactory::AddText(aDoc, 4, 33);
+  pnd::TPNDText& number = *pnd::TPNDFactory::AddText(aDoc, 4, 32);
+  number.SetFontHeight(9);
   number.SetData(pnd::TQZLFillType::ftCounter, "Serial", "");
   aDoc.EndUpdate();
 }

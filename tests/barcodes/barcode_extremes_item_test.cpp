@@ -41,8 +41,8 @@ TEST(BarcodeAtExtremes, ReadSizeHitSnapFitAndWriteWithoutOverflow) {
           test::ExpectPoints(read, {pair.a}, name.c_str(), 1);
           test::ExerciseAtExtremes(read, name.c_str(), ordered);
           // Sized from its anchor: the far corner lies a code's size further on, or at the bound.
-          if (pair.a.bX == kInt64Max) EXPECT_EQ(read.GetPoint(2).bX, kInt64Max) << name;
-          if (pair.a.bY == kInt64Max) EXPECT_EQ(read.GetPoint(2).bY, kInt64Max) << name;
+          if (pair.a.bX == kInt64Max) { EXPECT_EQ(read.GetPoint(2).bX, kInt64Max) << name; }
+          if (pair.a.bY == kInt64Max) { EXPECT_EQ(read.GetPoint(2).bY, kInt64Max) << name; }
           read.RotateLeft();
           read.RotateRight();
           test::ExerciseAtExtremes(doc.Load(record, TQZLReadType::rdPaste), name.c_str(), ordered);

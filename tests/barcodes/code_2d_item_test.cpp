@@ -406,9 +406,9 @@ TEST(Code2DItem, EnumerationsOutOfRangeAreRefused) {
     json j = c.item->WriteJson();
     j[c.key] = c.value;
     const int before = doc.ItemsCount();
-    if (c.item == &pdf) EXPECT_THROW(doc.LoadJson<TPNDPDF417>(j), ERangeError);
-    if (c.item == &dm) EXPECT_THROW(doc.LoadJson<TPNDDataMatrix>(j), ERangeError);
-    if (c.item == &qr) EXPECT_THROW(doc.LoadJson<TPNDQRCode>(j), ERangeError);
+    if (c.item == &pdf) { EXPECT_THROW(doc.LoadJson<TPNDPDF417>(j), ERangeError); }
+    if (c.item == &dm) { EXPECT_THROW(doc.LoadJson<TPNDDataMatrix>(j), ERangeError); }
+    if (c.item == &qr) { EXPECT_THROW(doc.LoadJson<TPNDQRCode>(j), ERangeError); }
     EXPECT_EQ(doc.ItemsCount(), before);
   }
   json fill = qr.WriteJson();

@@ -313,7 +313,9 @@ TEST_F(GeodataImport, ParcelCornerMeetsTheMapInTheRenderedSVG) {
   constexpr double kCornerLat = 40.419208938, kCornerLon = -3.000589376;  // cs2cs of (499950, 4474287)
   test::LocalMapServer().SetHandler([](const test::TServedRequest& aRequest) {
     int z = 0, x = 0, y = 0;
-    if (std::sscanf(aRequest.Target.c_str(), "/%d/%d/%d.png", &z, &x, &y) != 3) return test::TServedAnswer{404};
+    if (std::sscanf(aRequest.Target.c_str(), "/%d/%d/%d.png", &z, &x, &y) != 3) {
+      return test::TServedAnswer{.Status = 404};
+    }
     QImage tile(256, 256, QImage::Format_RGB888);
     tile.fill(Qt::white);
     const ld world = 256 * std::exp2(static_cast<ld>(z));

@@ -73,7 +73,7 @@ TEST(DocumentFile, BothFormsRoundTripInEveryMode) {
     EXPECT_EQ(json::parse(text).contains("DimStyles"), styles);
     // Labelling and flow-chart files carry no styles: the reader keeps its own first style.
     EXPECT_EQ(back->DimStylesCount(), styles ? 2 : 1);
-    if (styles) EXPECT_EQ(back->DimStyleAt(1).BaseHeadSize(), 3000);
+    if (styles) { EXPECT_EQ(back->DimStyleAt(1).BaseHeadSize(), 3000); }
   }
 }
 

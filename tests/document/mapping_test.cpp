@@ -72,7 +72,7 @@ TEST_F(MapPlanner, EveryProvidersAddress) {
     fMap.SetProvider(c.provider);
     const bool wmts = c.provider == P::mpIGNBase || c.provider == P::mpIGNPNOA || c.provider == P::mpSIGPAC;
     EXPECT_EQ(wmts ? fMap.GetWMTSURL(11, 13, 5) : fMap.GetTileURL(11, 13, 5), c.url) << static_cast<int>(c.provider);
-    if (!wmts) EXPECT_EQ(fMap.GetWMTSURL(11, 13, 5), "");
+    if (!wmts) { EXPECT_EQ(fMap.GetWMTSURL(11, 13, 5), ""); }
     // The plan takes the provider's own kind of address.
     fMap.SetZoom(5);
     ASSERT_TRUE(fMap.LoadMap("0", "0", 256, 256));

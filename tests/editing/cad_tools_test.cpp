@@ -607,7 +607,9 @@ TEST_F(CadToolsTest, ChangedDrawingExportsPaintsSavesAndLoads) {
     const std::vector<std::string> back = test::ItemRecords(*loaded);
     ASSERT_EQ(back.size(), records.size()) << file;
     for (size_t i = 0; i < back.size(); ++i) {
-      if (doc->ItemAt(static_cast<int>(i)).ItemType() != K::itArc) EXPECT_EQ(back[i], records[i]) << file << " item " << i;
+      if (doc->ItemAt(static_cast<int>(i)).ItemType() != K::itArc) {
+        EXPECT_EQ(back[i], records[i]) << file << " item " << i;
+      }
     }
   }
   const QImage painted = test::PaintDocument(*doc, TQZLDrawState::dsExport, 96);

@@ -235,7 +235,7 @@ TEST_F(HandleDragTest, ConnectorsFollowADraggedBoxAndComeBackWithIt) {
     DragStep(10000, 15000, 20000, 35000);
     doc->UpEditor(20000, 35000);
     // A polyline and a straight connector keep their stored form; the routed ones change.
-    if (type != TQZLinkType::ltPolyline && type != TQZLinkType::ltDirLine) EXPECT_NE(Records()[2], before[2]);
+    if (type != TQZLinkType::ltPolyline && type != TQZLinkType::ltDirLine) { EXPECT_NE(Records()[2], before[2]); }
     ExpectOneUndoStep(before, Records());
     TearDown();
   }
@@ -311,7 +311,7 @@ TEST_F(HandleDragTest, ToolsThatPickAnItemOrAFile) {
     for (size_t i = 0; i < r.clicks.size(); ++i) {
       ClearChanges();
       Press(r.clicks[i].first, r.clicks[i].second);
-      if (i + 1 < r.clicks.size()) EXPECT_EQ(doc->ItemsCount(), static_cast<int>(before.size())) << "click " << i;
+      if (i + 1 < r.clicks.size()) { EXPECT_EQ(doc->ItemsCount(), static_cast<int>(before.size())) << "click " << i; }
     }
     ASSERT_EQ(doc->ItemsCount(), static_cast<int>(before.size()) + 1);
     TPNDBaseItem& made = doc->ItemAt(doc->ItemsCount() - 1);

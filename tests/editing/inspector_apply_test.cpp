@@ -304,10 +304,11 @@ void CheckEveryRowOnEveryKind(bool inch) {
         if (row.Answer == TInspectorAnswer::ReadBack) {
           const json described = DescribedValue(item, row, pos);
           const json& got = answer[AnswerKey(row, item)];
-          if (described.is_number() && got.is_number())
+          if (described.is_number() && got.is_number()) {
             EXPECT_NEAR(described.get<double>(), got.get<double>(), 1e-4) << name;
-          else if (!described.is_null() && described.type() == got.type())
+          } else if (!described.is_null() && described.type() == got.type()) {
             EXPECT_EQ(described, got) << name;
+          }
         }
         const std::vector<std::string> after = Records(*doc);
         if (after == before) continue;

@@ -365,7 +365,7 @@ TEST(InspectorRows, FontRowsByVariant) {
     EXPECT_EQ(jA[1]["Value1"], "Verdana");
     EXPECT_EQ(jA[1]["Value2"], true);
     EXPECT_EQ(jA[1]["Value3"], false);
-    if (c.n2 == 4) EXPECT_EQ(jA[1]["Value4"], true);
+    if (c.n2 == 4) { EXPECT_EQ(jA[1]["Value4"], true); }
   }
 }
 

@@ -139,7 +139,7 @@ inline void CheckGraphCases(const std::vector<TGraphCase>& cases, TQZLDiagramKin
     EXPECT_EQ(m->Direction(), direction);
     EXPECT_EQ(m->Nodes(), c.nodes);
     EXPECT_EQ(m->Edges(), c.edges);
-    if (!c.nodes.empty()) EXPECT_EQ(m->Diagnostics(), std::vector<TQZLDiagramDiagnostic>{});
+    if (!c.nodes.empty()) { EXPECT_EQ(m->Diagnostics(), std::vector<TQZLDiagramDiagnostic>{}); }
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(GanttParser, PlainColourAndCost) {
   for (const TColourCase& c : colours) {
     TAlphaColor v = 0;
     EXPECT_EQ(TryGanttColor(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.color) << c.text;
+    if (c.ok) { EXPECT_EQ(v, c.color) << c.text; }
   }
 
   struct TCostCase {

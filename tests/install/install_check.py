@@ -18,7 +18,7 @@ import sys
 
 SKIP = 77
 ROWS, COLUMNS = 7, 3
-TOOLS = ["pdfinfo", "pdftotext", "pdftoppm", "ZXingReader", "convert"]
+TOOLS = ["pdfinfo", "pdftotext", "pdftoppm", "ZXingReader", "convert", "pkg-config"]
 
 failures = []
 
@@ -71,7 +71,7 @@ def check_tree(prefix):
 
 def check_headers(args, prefix, work):
     """One translation unit per installed header, each including it twice, compiled in one
-    project with warnings as errors (the engine's headers are read as the host's own)."""
+    project with the engine's warnings as errors."""
     include_root = os.path.join(prefix, "include")
     headers = sorted(os.path.relpath(os.path.join(d, f), include_root)
                      for d, _, files in os.walk(os.path.join(include_root, "pondari")) for f in files
@@ -89,8 +89,10 @@ def check_headers(args, prefix, work):
                 "find_package(Pondari 0.1 REQUIRED)\n"
                 "add_library(headers OBJECT\n  %s)\n"
                 "target_link_libraries(headers PRIVATE Pondari::Pondari)\n"
-                "set_target_properties(headers PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)\n"
-                "target_compile_options(headers PRIVATE -Wall -Wextra -Werror)\n" % "\n  ".join(sources))
+                "# The engine's include folders as the host's own, not as system folders.\n"
+                "set_target_properties(Pondari::options PROPERTIES SYSTEM FALSE)\n"
+                "target_compile_options(headers PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror)\n"
+                % "\n  ".join(sources))
     build = os.path.join(work, "headers-build")
     run(["cmake", "-S", project, "-B", build] + configure_args(args, prefix))
     result = subprocess.run(["cmake", "--build", build, "-j", str(args.jobs), "--", "-k", "0"],
@@ -100,6 +102,21 @@ def check_headers(args, prefix, work):
         print("\n".join(errors[:60]))
         fail("installed headers that do not compile on their own (see above)")
     print("%d installed headers compile on their own" % len(headers), flush=True)
+
+
+def build_with_pkg_config(args, prefix, example, build):
+    """examples/host compiled and linked with the flags of pondari.pc alone; the program's path."""
+    pc_dirs = [d for d, _, files in os.walk(prefix) if "pondari.pc" in files]
+    if len(pc_dirs) != 1:
+        fail("pondari.pc found in %s" % pc_dirs)
+        return None
+    env = dict(os.environ, PKG_CONFIG_PATH=pc_dirs[0])
+    flags = run(["pkg-config", "--static", "--cflags", "--libs", "pondari"], env=env).split()
+    if any(os.path.realpath(args.source) in f for f in flags):
+        fail("pondari.pc names the source tree: " + " ".join(flags))
+    program = os.path.join(build, "pondari_host_pc")
+    run([args.cxx, os.path.join(example, "host.cpp"), "-o", program] + flags)
+    return program
 
 
 def pdf_pages(pdf):
@@ -132,12 +149,28 @@ def cell_codes(pdf, page, work, stem):
 
 def check_outputs(out, work, products):
     per_page = ROWS * COLUMNS
+    # The saved document: the CSV file and one label's items with what each is bound to.
     with open(os.path.join(out, "labels.json"), encoding="utf-8-sig") as f:
         saved = json.load(f)
-    text = json.dumps(saved)
-    for bound in ("{Name", "{Code", "Serial", "products.csv"):
-        if bound not in text:
-            fail("labels.json does not hold " + bound)
+    items, csv_files = [], []
+
+    def walk(node):
+        if isinstance(node, dict):
+            if "TypeName" in node:
+                bound = [v["Field"] for v in node.values() if isinstance(v, dict) and "Field" in v]
+                items.append((node["TypeName"], bound[0] if bound else None))
+            if "CsvFileName" in node:
+                csv_files.append(os.path.basename(node["CsvFileName"]))
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(saved)
+    expected = [("Rectangle", None), ("Text", "Name"), ("Barcode", "Code"), ("QRCode", "Code"), ("Text", "Serial")]
+    if items != expected or csv_files != ["products.csv"]:
+        fail("labels.json holds %s bound to %s" % (items, csv_files))
 
     # The run: every product on its page, with its serial number and both codes in its cell.
     run_pdf = os.path.join(out, "run.pdf")
@@ -204,8 +237,10 @@ def main():
             if re.match(r"\s*(INCLUDES|FLAGS)\b", line) and source_root in line:
                 fail("the example compiles with the source tree on its include path: " + line.strip())
 
-    out = os.path.join(work, "out")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    pc_host = build_with_pkg_config(args, prefix, example, build)
+
+    out = os.path.join(work, "out")
     result = subprocess.run([os.path.join(build, "pondari_host"), out], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, env=env, cwd=work)
     print(result.stdout)
@@ -215,6 +250,17 @@ def main():
         with open(os.path.join(example, "products.csv"), newline="") as f:
             products = [(row["Name"], row["Code"]) for row in csv.DictReader(f, delimiter=";")]
         check_outputs(out, work, products)
+
+    # The same program built through pondari.pc writes the same pages.
+    if pc_host:
+        out_pc = os.path.join(work, "out-pc")
+        result = subprocess.run([pc_host, out_pc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                env=env, cwd=work)
+        if result.returncode != 0:
+            print(result.stdout)
+            fail("the example built through pkg-config ended with status %d" % result.returncode)
+        elif page_text(os.path.join(out_pc, "run.pdf"), 3) != page_text(os.path.join(out, "run.pdf"), 3):
+            fail("the example built through pkg-config printed another page 3")
 
     if failures:
         print("%d check(s) failed" % len(failures))

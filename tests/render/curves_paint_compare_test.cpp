@@ -99,8 +99,9 @@ TEST_P(CurvesPaintTest, EveryItemWithinTolerance) {
     const QRect region = Region(*p.doc, item);
     ASSERT_FALSE(region.isEmpty()) << "item " << i;
     if (PaperDiffers(item) != nullptr) continue;
-    if (ScreenDiffers(item) == nullptr)
+    if (ScreenDiffers(item) == nullptr) {
       EXPECT_LE(test::DifferentShare(p.painted, p.svg, region, tmp), kLimit) << "painted item " << i;
+    }
     EXPECT_LE(test::DifferentShare(p.printed, p.svg, region, tmp), kLimit) << "printed item " << i;
   }
 }

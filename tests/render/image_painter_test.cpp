@@ -109,7 +109,7 @@ TEST_F(ImagePaintTest, FittedPictureInkBoxes) {
   EXPECT_NEAR(drawn.top(), 125, 1);
   EXPECT_NEAR(drawn.width(), 100, 1);
   EXPECT_NEAR(drawn.height(), 50, 1);
-  if (test::HaveTool("pdftoppm")) EXPECT_NEAR(test::InkBounds(Paper("fit", picture, s)).height(), 50, 2);
+  if (test::HaveTool("pdftoppm")) { EXPECT_NEAR(test::InkBounds(Paper("fit", picture, s)).height(), 50, 2); }
   s.angle = TQZLAngle::ag90;
   const QRect turned = test::InkBounds(Screen(picture, s));
   EXPECT_NEAR(turned.width(), 50, 1);

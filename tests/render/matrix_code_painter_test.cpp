@@ -292,8 +292,8 @@ TEST_P(MatrixCodeOutputs, EverySymbolDecodesTurnedAsItsItem) {
       EXPECT_EQ(test::HexDump(r.bytes), test::HexDump(c.expected));
       // The reader's turn of a compact (truncated) PDF417 is an estimate from its corners, which
       // its one-bar stop pattern makes unreliable; every other symbol reads turned as painted.
-      if (!c.truncated) EXPECT_EQ(Degrees(r.rotation), Rotation(c.angle)) << r.rotation;
-      if (c.kind != TKind::PDF417) EXPECT_EQ(r.mirrored, "false");
+      if (!c.truncated) { EXPECT_EQ(Degrees(r.rotation), Rotation(c.angle)) << r.rotation; }
+      if (c.kind != TKind::PDF417) { EXPECT_EQ(r.mirrored, "false"); }
     }
   }
 }

@@ -56,8 +56,9 @@ TEST_P(SymbolPaint, PlacementsMatchTheirSvg) {
     ASSERT_FALSE(region.isEmpty()) << "placement " << i;
     EXPECT_LE(test::DifferentShare(painted, svg, region, stem + "-cmp"), kLimit) << "painted placement " << i;
     const bool paperDiffers = item.Scale() != 1 || item.Symbol()->Name().rfind("Every", 0) == 0;
-    if (!paperDiffers)
+    if (!paperDiffers) {
       EXPECT_LE(test::DifferentShare(printed, svg, region, stem + "-cmp"), kLimit) << "printed placement " << i;
+    }
   }
 }
 
@@ -81,7 +82,7 @@ TEST(SymbolPaintEdges, ClearedAndPurgedDefinitionsPaintNothing) {
       doc.Clear({TQZLClear::cleSymbols}, false);
     }
     const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, 100);
-    if (!purge) EXPECT_TRUE(test::InkBounds(painted).isEmpty());
+    if (!purge) { EXPECT_TRUE(test::InkBounds(painted).isEmpty()); }
     const std::string stem = Stem("edge" + std::to_string(purge));
     doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
     test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", 100), 100);

@@ -157,7 +157,9 @@ TEST(TextPainterTest, RepeatedPaintsMatchStraightDrawing) {
           worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
           if (a != straight.pixel(0, 0)) ++inked;
-          if (x + 7 < moved.width() && y + 7 < moved.height()) ASSERT_EQ(b, moved.pixel(x + 7, y + 7)) << x << ", " << y;
+          if (x + 7 < moved.width() && y + 7 < moved.height()) {
+            ASSERT_EQ(b, moved.pixel(x + 7, y + 7)) << x << ", " << y;
+          }
         }
       }
       EXPECT_LE(worst, 2);

@@ -136,8 +136,8 @@ TEST_P(GaugePaint, EveryItemPaintedAndPrintedAsTheSvgShowsIt) {
     const auto* nutri = dynamic_cast<const TPNDNutriScore*>(&item);
     const double limit = item.ItemType() == TQZLItemType::itRank ? 0.02 : nutri && nutri->BlackWhite() ? 0.14 : 0.06;
     const Differences d = DifferencesOf(item);
-    if (!d.screen) EXPECT_LE(DifferentShare(p.painted, p.svg, region, tmp), limit) << "painted " << item.GetID();
-    if (!d.paper) EXPECT_LE(DifferentShare(p.printed, p.svg, region, tmp), limit) << "printed " << item.GetID();
+    if (!d.screen) { EXPECT_LE(DifferentShare(p.painted, p.svg, region, tmp), limit) << "painted " << item.GetID(); }
+    if (!d.paper) { EXPECT_LE(DifferentShare(p.printed, p.svg, region, tmp), limit) << "printed " << item.GetID(); }
   }
 }
 
@@ -329,9 +329,9 @@ TEST(GaugeSheet, EachCellShowsItsRecordInPreviewExportAndPrint) {
     const TPNDBaseItem& copy = doc.PreviewAt(k);
     const TSheetRecord& r = records[static_cast<size_t>((copy.PreviewRow() - 1) * kSheetColumns + copy.PreviewCol() - 1)];
     SCOPED_TRACE("cell " + std::to_string(copy.PreviewRow()) + "," + std::to_string(copy.PreviewCol()));
-    if (const auto* g = dynamic_cast<const TPNDLevel*>(&copy)) EXPECT_EQ(g->PText(), std::to_string(r.value));
-    if (const auto* n = dynamic_cast<const TPNDRank*>(&copy)) EXPECT_EQ(n->Position(), r.full);
-    if (const auto* n = dynamic_cast<const TPNDNutriScore*>(&copy)) EXPECT_EQ(n->Value(), r.shown);
+    if (const auto* g = dynamic_cast<const TPNDLevel*>(&copy)) { EXPECT_EQ(g->PText(), std::to_string(r.value)); }
+    if (const auto* n = dynamic_cast<const TPNDRank*>(&copy)) { EXPECT_EQ(n->Position(), r.full); }
+    if (const auto* n = dynamic_cast<const TPNDNutriScore*>(&copy)) { EXPECT_EQ(n->Value(), r.shown); }
   }
 
   const std::string exported = GaugeStem("sheet-export.pdf");

@@ -90,7 +90,7 @@ TEST(PackagePaint, EveryItemPaintedAndPrintedAsTheSvgShowsIt) {
     EXPECT_LE(painted, wire || legend ? kHiddenEdges : kBase);
     EXPECT_LE(printed, kPaperOutline);
     // What differs on purpose does differ: the hidden edges add ink on screen.
-    if (wire) EXPECT_GT(painted, 0.005);
+    if (wire) { EXPECT_GT(painted, 0.005); }
   }
   // Drill lines: a hairline on screen, two pixels on paper, the SVG's 0.1 mm in between: the
   // ink of the first hole's ring.

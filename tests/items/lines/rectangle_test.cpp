@@ -143,7 +143,7 @@ TEST(RectangleTest, SnapPoints) {
   for (const Case& c : cases) {
     TQZLRef ref;
     EXPECT_EQ(r.SearchPoint(c.bx, c.by, 500, c.snap, ref), c.found) << Ord(c.snap) << " " << c.bx;
-    if (c.found) EXPECT_EQ((TQZLPto{ref.bX, ref.bY}), (TQZLPto{c.x, c.y}));
+    if (c.found) { EXPECT_EQ((TQZLPto{ref.bX, ref.bY}), (TQZLPto{c.x, c.y})); }
   }
   // Perpendicular feet from the editor's previous point.
   TQZLRef noPrevious;
