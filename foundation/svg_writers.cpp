@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "foundation/draw2d.h"
 #include "foundation/rounding.h"
@@ -16,8 +17,17 @@ std::string SvgFormat(std::string_view pattern, long double value, const TFormat
   std::string text = FormatFloat(pattern, value, settings);
   const std::string& sep = settings.DecimalSeparator;
   if (!sep.empty() && sep != ".") {
-    for (size_t p = text.find(sep); p != std::string::npos; p = text.find(sep, p + 1))
-      text.replace(p, sep.size(), ".");
+    std::string pointed;
+    pointed.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+      if (text.compare(i, sep.size(), sep) == 0) {
+        pointed += '.';
+        i += sep.size();
+      } else {
+        pointed += text[i++];
+      }
+    }
+    text = std::move(pointed);
   }
   for (char& c : text)
     if (c == ',') c = '.';
