@@ -35,6 +35,78 @@ if(PONDARI_TSAN)
   add_link_options(${_san})
 endif()
 
+# Unity (jumbo) builds of the test programs: a test program compiles its sources in groups, one
+# translation unit per group, so the heavy headers (GoogleTest, Qt, nlohmann/json) are parsed and
+# their inline code compiled and instrumented once per group instead of once per file. Test
+# sources build without optimisation, where that repeated work is nearly all of the cost: eight
+# test files take about a tenth of their separate time. (The libraries build optimised, where a
+# group costs as much as its files apart, so they compile file by file.)
+# The files keep their helpers in anonymous namespaces, so files that declare the same name there
+# must not share a group: cmake/unity_groups.py reads each file's file-scope names when cmake
+# runs and groups only files that share none. Where it misses a collision, the group fails to
+# compile with a redefinition or an ambiguity; keep that file out in its folder's CMakeLists.txt
+# with
+#   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# (or rename the helper), and re-run cmake: the groups are computed when cmake runs.
+# -DPONDARI_UNITY=OFF compiles every file on its own (faster to rebuild one edited file).
+option(PONDARI_UNITY "Compile the test programs in unity groups" ON)
+set(PONDARI_UNITY_BATCH 12 CACHE STRING "Most sources in one unity group of a test program")
+find_package(Python3 COMPONENTS Interpreter)
+
+# pondari_unity_groups(TARGET BATCH): groups the target's sources (call it in the folder that
+# defines the target, after its sources are all added).
+function(pondari_unity_groups target batch)
+  if(NOT PONDARI_UNITY OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(files)
+  set(grouped FALSE)
+  foreach(src IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    # Files with settings of their own compile alone; a file that another target of this folder
+    # already grouped keeps that group.
+    get_source_file_property(skip ${path} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(group ${path} UNITY_GROUP)
+    get_source_file_property(defs ${path} COMPILE_DEFINITIONS)
+    if(group)
+      set(grouped TRUE)
+    elseif(NOT skip AND NOT defs AND path MATCHES "\\.(cpp|cc|cxx)$")
+      list(APPEND files ${path})
+    endif()
+  endforeach()
+  list(LENGTH files count)
+  if(count LESS 2)
+    if(grouped)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
+    return()
+  endif()
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PONDARI_ROOT}/cmake/unity_groups.py ${batch} ${files}
+                  OUTPUT_VARIABLE rows RESULT_VARIABLE failed)
+  if(failed)
+    message(WARNING "unity_groups.py failed for ${target}: its sources compile one by one")
+    return()
+  endif()
+  string(REPLACE "\n" ";" rows "${rows}")
+  foreach(row IN LISTS rows)
+    if(row MATCHES "^(.*)\t(.*)$")
+      set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# lld links the large sanitizer programs several times faster than the default linker.
+option(PONDARI_LLD "Link with lld when it is installed" ON)
+if(PONDARI_LLD AND NOT PONDARI_FUZZ)
+  find_program(PONDARI_LLD_PROGRAM ld.lld)
+  if(PONDARI_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # pondari_library(NAME SOURCES... [DEPS libs...])
 function(pondari_library name)
   cmake_parse_arguments(PL "" "" "SOURCES;DEPS" ${ARGN})

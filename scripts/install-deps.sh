@@ -16,6 +16,8 @@ set -euo pipefail
 PACKAGES=(
   # Build
   build-essential cmake ninja-build pkg-config git
+  # lld links the sanitizer programs several times faster than ld (used when present)
+  lld
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   nlohmann-json3-dev libpcre2-dev libcurl4-openssl-dev libpugixml-dev

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Sorts the sources of one target into unity groups whose files can share a translation unit.
+
+Usage: unity_groups.py BATCH FILE...   prints "FILE<TAB>GROUP" for every file that joins a group
+(files that would sit alone are left out, and compile on their own).
+
+The sources keep their helpers in anonymous namespaces and give short aliases at file scope
+(using L = long double), so two files that declare the same name there cannot share a translation
+unit. This reads the names that each file declares at the top level of its anonymous namespaces
+(and its file-scope statics), and puts files that share no name into one group. A file that
+leaks names into what follows it (a using-directive at file scope, or a macro it does not undefine) only ever closes a group. It reads the code's layout, not C++: a collision
+it misses shows as a compile error in the unity file, and the file is then kept out in its
+folder's CMakeLists.txt (SKIP_UNITY_BUILD_INCLUSION).
+"""
+import re
+import sys
+
+IDENT = r'[A-Za-z_][A-Za-z_0-9]*'
+SKIP_START = ('}', '//', '/*', '*', '#', 'TEST', 'TYPED_TEST', 'INSTANTIATE_', 'REGISTER_',
+              'template', 'namespace', 'extern', ')', 'BENCHMARK', 'Q_', 'public', 'private',
+              'protected', '{')
+TYPE_DECL = re.compile(r'^(?:struct|class|enum(?:\s+class)?|union)\s+(?:\[\[[^\]]*\]\]\s*)?(' + IDENT + r')')
+ALIAS = re.compile(r'^using\s+(' + IDENT + r')\s*=')
+NS_ALIAS = re.compile(r'^namespace\s+(' + IDENT + r')\s*=')
+LEAK = re.compile(r'^using\s+namespace\s+[A-Za-z_0-9:]+\s*;')
+USING_DECL = re.compile(r'^using\s+((?:[A-Za-z_0-9]*::)+(' + IDENT + r'))\s*;')
+DEFINE = re.compile(r'^#\s*define\s+(' + IDENT + r')')
+UNDEF = re.compile(r'^#\s*undef\s+(' + IDENT + r')')
+ANON_OPEN = re.compile(r'^namespace\s*\{')
+
+
+def declared_name(line):
+    """The name a top-level line declares, as (name, alias target or None)."""
+    for pattern in (ALIAS, NS_ALIAS):
+        m = pattern.match(line)
+        if m:
+            # Two files may both alias a name to the same thing (namespace fs = std::filesystem).
+            return m.group(1), re.sub(r'\s+', '', line[m.end():]).rstrip(';')
+    for pattern in (TYPE_DECL,):
+        m = pattern.match(line)
+        if m:
+            return m.group(1), None
+    if line.startswith(SKIP_START):
+        return None
+    # A function or a variable: the identifier before the first of ( = { [ ; that is not inside
+    # template brackets.
+    depth = 0
+    for i, ch in enumerate(line):
+        if ch == '<':
+            depth += 1
+        elif ch == '>':
+            depth = max(0, depth - 1)
+        elif depth == 0 and ch in '(={[;':
+            m = re.search('(' + IDENT + r')\s*$', line[:i])
+            if m and m.group(1) not in ('operator', 'const', 'constexpr', 'auto'):
+                return m.group(1), None
+            return None
+    return None
+
+
+def scan(path):
+    names, leaky = {}, False
+    defines = set()
+    try:
+        lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
+    except OSError:
+        return names, True
+    # A generated file that includes a source (with macros around it) stands for that source.
+    included = [m.group(1) for m in map(re.compile(r'^#include\s+"([^"]+\.cpp)"').match, lines) if m]
+    if included:
+        lines = [line for line in lines if not DEFINE.match(line) and not UNDEF.match(line)]
+        for path in included:
+            more, leak = scan(path)
+            names.update(more)
+            leaky = leaky or leak
+    anon = 0
+    for line in lines:
+        if ANON_OPEN.match(line):
+            anon += 1
+            continue
+        if anon and line.startswith('}') and 'namespace' in line:
+            anon -= 1
+            continue
+        m = DEFINE.match(line)
+        if m:
+            defines.add(m.group(1))
+            continue
+        m = UNDEF.match(line)
+        if m:
+            defines.discard(m.group(1))
+            continue
+        if LEAK.match(line):
+            leaky = True
+            continue
+        m = USING_DECL.match(line)
+        if m:
+            # Like an alias: the same using-declaration in two files is no clash.
+            names[m.group(2)] = m.group(1)
+            continue
+        if not line or line[0].isspace():
+            continue
+        if anon or line.startswith('static ') or ALIAS.match(line) or NS_ALIAS.match(line):
+            declared = declared_name(line[7:] if line.startswith('static ') else line)
+            if declared:
+                name, target = declared
+                # A plain declaration clashes with any other (None never equals an alias target).
+                names[name] = target if target else object()
+    # Include guards of headers are undefined nowhere, but a .cpp defines no guard; whatever it
+    # leaves defined reaches the files after it.
+    return names, leaky or bool(defines)
+
+
+def clash(names, others):
+    return any(name in others and others[name] != target for name, target in names.items())
+
+
+def main():
+    batch = int(sys.argv[1])
+    groups = []  # [members, names, closed]
+    for path in sys.argv[2:]:
+        if not path.endswith(('.cpp', '.cc', '.cxx')):
+            continue
+        names, leaky = scan(path)
+        for group in groups:
+            if not group[2] and len(group[0]) < batch and not clash(names, group[1]):
+                break
+        else:
+            group = [[], {}, False]
+            groups.append(group)
+        group[0].append(path)
+        group[1].update(names)
+        group[2] = group[2] or leaky
+    for index, (members, _, _) in enumerate(groups):
+        if len(members) > 1:
+            for path in members:
+                print(f'{path}\tg{index}')
+
+
+if __name__ == '__main__':
+    main()
