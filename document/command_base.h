@@ -55,9 +55,12 @@ class TPNDCmd {
   // The stack a new command goes to: the redo stack while undoing, else the undo stack; its top
   // command, or nullptr.
   static const TPNDCmd* TopOfTarget(const TPNDBaseLabel& aOwner);
-  // The top of the target stack refers to the same item with the same kind and index.
+  // The top of the target stack refers to the same item with the same kind and index, so a new
+  // command would merge into it. While undoing or redoing, only a top of the step being applied
+  // counts: every step records its own opposite.
   static bool SameAsTop(const TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex);
-  // Puts the command on the target stack and tells OnUndoRedoEvent.
+  // Puts the command on the target stack and tells OnUndoRedoEvent. A command recorded outside
+  // undo and redo (a new edit) empties the redo stack first.
   static TPNDCmd& Push(std::unique_ptr<TPNDCmd> aCmd);
 
   // Sets the document's undo or redo flag around aAction, clearing both afterwards whatever

@@ -60,12 +60,19 @@ const TPNDCmd* TPNDCmd::TopOfTarget(const TPNDBaseLabel& aOwner) {
 }
 
 bool TPNDCmd::SameAsTop(const TPNDBaseItem& aReceiver, int32_t aKind, uint16_t aIndex) {
-  const TPNDCmd* top = TopOfTarget(aReceiver.QZLab());
-  return top != nullptr && top->fID == aReceiver.InID() && top->fKind == aKind && top->fIndex == aIndex;
+  const TPNDBaseLabel& doc = aReceiver.QZLab();
+  const TPNDCmd* top = TopOfTarget(doc);
+  if (top == nullptr || top->fID != aReceiver.InID() || top->fKind != aKind || top->fIndex != aIndex) return false;
+  // While a step is undone or redone, its opposite merges only into the opposite commands of that
+  // same step: merged into an older step on the target stack, it would be lost, and that older
+  // step would later bring back a value the user has replaced since.
+  return !(doc.fUndoing || doc.fRedoing) || top->fUndRedID == doc.fUnReRef;
 }
 
 TPNDCmd& TPNDCmd::Push(std::unique_ptr<TPNDCmd> aCmd) {
   TPNDBaseLabel& doc = *aCmd->fOwner;
+  // A new edit abandons what was undone: redoing it would bring back values the edit replaced.
+  if (!doc.fUndoing && !doc.fRedoing) doc.fRedo.clear();
   auto& stack = doc.fUndoing ? doc.fRedo : doc.fUndo;
   stack.push_back(std::move(aCmd));
   TPNDCmd& pushed = *stack.back();

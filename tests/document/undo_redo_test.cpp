@@ -1,6 +1,9 @@
 // The undo and redo history of item edits: groups per update bracket, merging, the kept redo
 // stack, deletion and re-creation by internal id, preview copies and failing setters.
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,17 +122,94 @@ TEST(UndoRedo, RunsOfOneValueMergeAndBooleansDoNot) {
   EXPECT_TRUE(d.doc->IsUndoEmpty());
 }
 
-TEST(UndoRedo, ANewChangeAfterUndoKeepsTheRedoStack) {
+TEST(UndoRedo, ANewChangeAfterUndoEmptiesTheRedoStack) {
   Doc d;
   TTest2DItem& r = d.Rect();
   r.SetColor(0xFF0000FF);
   d.doc->Undo();
   EXPECT_EQ(r.GetColor(), 0xFF000000u);
   EXPECT_FALSE(d.doc->IsRedoEmpty());
+  d.events.clear();
   r.SetPenWidth(1.0f);
-  EXPECT_FALSE(d.doc->IsRedoEmpty());
-  d.doc->Redo();
-  EXPECT_EQ(r.GetColor(), 0xFF0000FFu);
+  EXPECT_TRUE(d.doc->IsRedoEmpty());
+  EXPECT_EQ(d.events.back(), std::make_pair(false, true));
+  d.doc->Redo();  // nothing left to redo
+  EXPECT_EQ(r.GetColor(), 0xFF000000u);
+  EXPECT_EQ(r.BasePenWidth(), 1000);
+}
+
+// An edit, Undo, a different edit of the same property, Undo and Redo: the redo brings back the
+// second edit, never the abandoned first one, for every kind of value command.
+TEST(UndoRedo, RedoAfterANewEditBringsBackThatEdit) {
+  struct Row {
+    const char* name;
+    std::function<void(TTest2DItem&, int)> set;  // sets the property to its value number 1 or 2
+    std::function<std::string(const TTest2DItem&)> get;
+  };
+  const std::vector<Row> rows = {
+      {"colour", [](TTest2DItem& r, int v) { r.SetColor(0xFF000000u + v); },
+       [](const TTest2DItem& r) { return std::to_string(r.GetColor()); }},
+      {"back colour", [](TTest2DItem& r, int v) { r.SetBackColor(0xFF000000u + v); },
+       [](const TTest2DItem& r) { return std::to_string(r.GetBackColor()); }},
+      {"pen width", [](TTest2DItem& r, int v) { r.SetPenWidth(1.0f + v); },
+       [](const TTest2DItem& r) { return std::to_string(r.BasePenWidth()); }},
+      {"point X", [](TTest2DItem& r, int v) { r.SetPointX(2, 30.0f + v); },
+       [](const TTest2DItem& r) { return std::to_string(r.GetPoint(2).bX); }},
+      {"point", [](TTest2DItem& r, int v) { TPNDBasePosCmd::AddCommand(r, kCmdBasePos, 1); r.SetBase(1, v * 1000, v * 2000); },
+       [](const TTest2DItem& r) { return std::to_string(r.GetPoint(1).bX) + "," + std::to_string(r.GetPoint(1).bY); }},
+      {"points", [](TTest2DItem& r, int v) { TPNDElePosCmd::AddCommand(r, 0); r.SetBase(2, v * 7000, v * 5000); },
+       [](const TTest2DItem& r) { return std::to_string(r.GetPoint(2).bX) + "," + std::to_string(r.GetPoint(2).bY); }},
+      {"filled", [](TTest2DItem& r, int) { r.SetFilled(!r.GetFilled()); },  // two values only
+       [](const TTest2DItem& r) { return std::to_string(r.GetFilled()); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    TTest2DItem& r = d.Rect();
+    const int32_t id = r.InID();
+    const std::string start = row.get(r);
+    row.set(r, 1);
+    d.doc->Undo();
+    EXPECT_EQ(row.get(r), start);
+    row.set(r, 2);
+    const std::string second = row.get(r);
+    d.doc->Undo();
+    EXPECT_EQ(row.get(r), start);
+    d.doc->Redo();
+    EXPECT_EQ(row.get(r), second);
+    EXPECT_TRUE(d.doc->IsRedoEmpty());
+    // And back to the start, the creation included, and forward again.
+    while (!d.doc->IsUndoEmpty()) d.doc->Undo();
+    EXPECT_EQ(d.doc->ItemsCount(), 0);
+    while (!d.doc->IsRedoEmpty()) d.doc->Redo();
+    ASSERT_NE(d.Find(id), nullptr);
+    EXPECT_EQ(row.get(*d.Find(id)), second);
+  }
+}
+
+// Steps recorded apart never merge while they are undone or redone: each brings back its own
+// value, also when two steps of one property lie next to each other.
+TEST(UndoRedo, NeighbouringStepsOfOnePropertyStayApartThroughUndoAndRedo) {
+  Doc d;
+  TTest2DItem& r = d.Rect();
+  d.doc->Clear({TQZLClear::cleUndoRedo}, false);
+  for (int32_t w : {1000, 2000, 3000}) {
+    TPNDBaseValueCmd::Record(r, 0);  // as a gesture records: never merged
+    r.StoreBasePenWidth(w);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int32_t w : {2000, 1000, 100}) {
+      d.doc->Undo();
+      EXPECT_EQ(r.BasePenWidth(), w);
+    }
+    EXPECT_TRUE(d.doc->IsUndoEmpty());
+    for (int32_t w : {1000, 2000, 3000}) {
+      d.doc->Redo();
+      EXPECT_EQ(r.BasePenWidth(), w);
+    }
+    EXPECT_TRUE(d.doc->IsRedoEmpty());
+    EXPECT_EQ(d.doc->UndoMark(), 3u);  // no step grows or doubles on the way
+  }
 }
 
 TEST(UndoRedo, UndoingADeleteRecreatesTheItemUnderItsId) {
@@ -268,11 +348,12 @@ TEST(UndoRedo, FlagsAreResetWhenApplyThrows) {
   EXPECT_THROW(d.doc->Undo(), EPondari);
   EXPECT_FALSE(d.doc->Undoing());
   EXPECT_FALSE(d.doc->Redoing());
-  // Later commands are recorded on the undo stack again, not the redo stack.
-  const bool redoWasEmpty = d.doc->IsRedoEmpty();
+  // Later commands are recorded on the undo stack again, not the redo stack (which the new edit
+  // empties).
+  const size_t undoCount = d.doc->UndoMark();
   t.SetBold(true);
-  EXPECT_FALSE(d.doc->IsUndoEmpty());
-  EXPECT_EQ(d.doc->IsRedoEmpty(), redoWasEmpty);
+  EXPECT_EQ(d.doc->UndoMark(), undoCount + 1);
+  EXPECT_TRUE(d.doc->IsRedoEmpty());
 }
 
 TEST(UndoRedo, ClearingTheHistoryResetsTheGroupAndTellsTheEvent) {
