@@ -23,7 +23,7 @@
 
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
-#include "component/xps_export.h"
+#include "component/xps_writer.h"
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
@@ -318,16 +318,15 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
       break;
     }
     case TQZLExport::exXPS: {
-      // The page painted as for the PDF, at its resolution, into the package's one picture.
-      QImage image = NewExportImage(std::nearbyint(W), std::nearbyint(H));
-      image.setDotsPerMeterX(static_cast<int>(std::nearbyint(dpi / 0.0254L)));
-      image.setDotsPerMeterY(static_cast<int>(std::nearbyint(dpi / 0.0254L)));
-      {
-        QPainter painter(&image);
-        paint(painter);
-      }
-      // The page keeps the PDF page's size, in XPS units of 1/96 inch.
-      WriteXpsPage(image, static_cast<double>(W * 96 / dpi), static_cast<double>(H * 96 / dpi), target.Device());
+      // Drawn like the PDF page: paths, glyphs and pictures on a page of the same size.
+      if (!(W < 1e9L && H < 1e9L)) throw EArgumentOutOfRangeException("The page is too large for an XPS file");
+      TXpsWriter writer(static_cast<double>(W), static_cast<double>(H), dpi);
+      QPainter painter;
+      if (!painter.begin(&writer)) throw EInvalidOpException("The XPS page could not be started");
+      painter.fillRect(QRectF(0, 0, static_cast<double>(W), static_cast<double>(H)), Qt::white);
+      paint(painter);
+      painter.end();
+      writer.Write(target.Device());
       break;
     }
     default: {

@@ -1,6 +1,7 @@
 // 1000 labels (a frame and three texts bound to CSV columns) on a 3-by-7 sheet: printed into one
-// QPrinter PDF, and exported page by page as PDF, each from the call to the joined end. Beside
-// them the floor: plain QPdfWriter painting the same rectangles and texts at the same resolution.
+// QPrinter PDF, and exported page by page as PDF, each from the call to the joined end; one page
+// exported as PDF beside the same page as XPS. Beside them the floor: plain QPdfWriter painting
+// the same rectangles and texts at the same resolution.
 // Counters: labels per second and bytes per page.
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,23 @@ void BM_ExportPageByPage(benchmark::State& state) {
   Report(state, bytes, pages);
 }
 BENCHMARK(BM_ExportPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first page of the sheet (21 labels, each a frame and three texts) exported as a PDF
+// and as an XPS package, each from the call to the joined end, the same page in both.
+void BM_ExportOnePage(benchmark::State& state) {
+  const bool xps = state.range(0) == 1;
+  state.SetLabel(xps ? "XPS" : "PDF");
+  auto doc = Sheet();
+  doc->CheckPrintData();
+  const std::string file = Scratch(xps ? "one.xps" : "one.pdf");
+  for (auto _ : state) {
+    doc->ExportDoc(xps ? TQZLExport::exXPS : TQZLExport::exPDF, file, 1, 1, 80, false, false, false);
+    doc->WaitIdle();
+  }
+  if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_ExportOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One label's frame and texts straight on a QPainter.
 void PaintPlainLabel(QPainter& p, int aLabel, double px) {

@@ -361,7 +361,8 @@ TEST_F(PrintExport, RasterSizesFollowTheHeldScaleAndTheFit) {
 }
 
 // XPS: a ZIP package whose parts pass unzip -t and xmllint, with one fixed page of the PDF page's
-// size whose picture is the page the PDF export shows.
+// size that shows what the PDF page shows, drawn as paths and glyphs (tests/component/xps_export_test
+// checks the writer and its packages in depth).
 TEST_F(PrintExport, XpsPackageHoldsThePageThePdfShows) {
   if (!test::HaveTool("unzip") || !test::HaveTool("xmllint")) GTEST_SKIP() << "unzip or xmllint missing";
   doc->CheckPrintData();
@@ -382,22 +383,19 @@ TEST_F(PrintExport, XpsPackageHoldsThePageThePdfShows) {
                      &status);
     EXPECT_EQ(status, 0);
   }
-  // Half of A4 in XPS units (96 per inch).
+  // Half of A4 in XPS units (96 per inch), its texts as glyphs and no picture of the page.
   const std::string page = test::RunCommand("unzip -p '" + xps + "' Documents/1/Pages/1.fpage");
   EXPECT_NE(page.find("Width=\"396.8504\" Height=\"561.2598\""), std::string::npos) << page;
-  const std::string png = test::RunCommand("unzip -p '" + xps + "' Resources/page.png");
-  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
-  ASSERT_EQ(picture.size(), QSize(1240, 1754));
-  const QImage exported = test::RasterPdf(pdf, 300);  // pdftoppm may round the page up a row
-  ASSERT_GE(exported.height(), picture.height());
-  EXPECT_LE(test::DifferentShare(picture, exported, picture.rect(), Tmp("xps-vs-pdf")), 0.002);
+  EXPECT_NE(page.find("<Glyphs "), std::string::npos);
+  EXPECT_EQ(list.find("Resources/Images/"), std::string::npos) << list;
   // An XPS reader (libgxps) shows the page the PDF export shows.
   if (test::HaveTool("xpstopng")) {
+    const QImage exported = test::RasterPdf(pdf, 300);
     test::RunCommand("xpstopng -r 300 '" + xps + "' '" + Tmp("xps-render") + "' 2>&1");
     const QImage shown(QString::fromStdString(Tmp("xps-render-1.png")));
     ASSERT_FALSE(shown.isNull());
     const QRect both = shown.rect() & exported.rect();
-    EXPECT_LE(test::DifferentShare(shown, exported, both, Tmp("xpstopng-vs-pdf")), 0.002);
+    EXPECT_LE(test::DifferentShare(shown, exported, both, Tmp("xpstopng-vs-pdf")), 0.01);
   }
   // A target under a regular file is the job's error, as for the other formats.
   EXPECT_NE(ExportNow(TQZLExport::exXPS, xps + "/below.xps"), "");
@@ -459,7 +457,7 @@ TEST_F(PrintExport, BadTargetsAndScalesAreErrorsThatKeepEarlierFiles) {
   test::WriteFileBytes(Tmp("plain.txt"), "plain");
   for (const std::string& target : {Tmp("missing/page.png"), Tmp("plain.txt") + "/page.png"}) {
     SCOPED_TRACE(target);
-    for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exPDF}) {
+    for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exPDF, TQZLExport::exXPS}) {
       const std::string error = ExportNow(type, target);
       EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
     }
@@ -475,10 +473,10 @@ TEST_F(PrintExport, BadTargetsAndScalesAreErrorsThatKeepEarlierFiles) {
 
   const int64_t big = std::numeric_limits<int64_t>::max();
   TPNDFactory::AddBaseLine(*doc, -big, -big, big, big);
-  for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exGIF, TQZLExport::exPDF}) {
+  for (TQZLExport type : {TQZLExport::exPNG, TQZLExport::exGIF, TQZLExport::exPDF, TQZLExport::exXPS}) {
     const std::string error = ExportNow(type, earlier, 0, 1, 80, false, false, true);
     EXPECT_NE(error, "");
-    if (type != TQZLExport::exPDF) {
+    if (type != TQZLExport::exPDF && type != TQZLExport::exXPS) {
       EXPECT_NE(error.find("beyond the image limit"), std::string::npos) << error;
     }
   }

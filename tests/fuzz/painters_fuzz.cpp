@@ -1,14 +1,19 @@
 // One item record (its type code first) read through the component's creators, then drawn in the
-// label view and the export state into an image and printed into a PDF. Reading may refuse the
-// record; painting what was read must neither crash nor hang.
+// label view and the export state into an image, printed into a PDF and exported onto an XPS page
+// whose package must open. Reading may refuse the record; painting what was read must neither
+// crash nor hang.
+#include <zip.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "component/xps_writer.h"
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "document/read_bracket.h"
@@ -84,5 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPNDDraw drw;
   FillDrawContext(drw, printer, TQZLDrawState::dsPrint, doc);
   for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).PrintElement(drw);
+  printer.end();
+  TXpsWriter xps(151, 113, 96);
+  {
+    QPainter page(&xps);
+    TPNDDraw exported;
+    FillDrawContext(exported, page, TQZLDrawState::dsExport, doc);
+    for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).DrawElement(exported);
+  }
+  const std::string package = xps.Package();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  zip_error_fini(&error);
+  if (archive == nullptr || zip_name_locate(archive, "Documents/1/Pages/1.fpage", 0) < 0) std::abort();
+  zip_discard(archive);
   return 0;
 }
