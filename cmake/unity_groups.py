@@ -27,6 +27,9 @@ USING_DECL = re.compile(r'^using\s+((?:[A-Za-z_0-9]*::)+(' + IDENT + r'))\s*;')
 DEFINE = re.compile(r'^#\s*define\s+(' + IDENT + r')')
 UNDEF = re.compile(r'^#\s*undef\s+(' + IDENT + r')')
 ANON_OPEN = re.compile(r'^namespace\s*\{')
+# Qt's headers define these words away as macros; a file that uses one as a name must come before
+# any file that includes Qt, so it only ever opens a group.
+QT_KEYWORD = re.compile(r'^(?!\s*//).*\b(?:slots|signals|emit|foreach|forever)\b')
 
 
 def declared_name(line):
@@ -59,6 +62,7 @@ def declared_name(line):
 
 
 def scan(path):
+    """The names a file declares at file scope, and whether it leaks names into later files."""
     names, leaky = {}, False
     defines = set()
     try:
@@ -110,6 +114,17 @@ def scan(path):
     return names, leaky or bool(defines)
 
 
+def opens_group(path):
+    try:
+        text = open(path, encoding='utf-8', errors='replace').read()
+    except OSError:
+        return True
+    included = re.findall(r'^#include\s+"([^"]+\.cpp)"', text, re.M)
+    if included:
+        return any(opens_group(p) for p in included)
+    return any(QT_KEYWORD.match(line) for line in text.splitlines())
+
+
 def clash(names, others):
     return any(name in others and others[name] != target for name, target in names.items())
 
@@ -121,7 +136,7 @@ def main():
         if not path.endswith(('.cpp', '.cc', '.cxx')):
             continue
         names, leaky = scan(path)
-        for group in groups:
+        for group in ([] if opens_group(path) else groups):
             if not group[2] and len(group[0]) < batch and not clash(names, group[1]):
                 break
         else:
