@@ -16,9 +16,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
+#include "component/sfnt_subset.h"
 #include "component/xps_writer.h"
 #include "document/measure.h"
 #include "foundation/exceptions.h"
@@ -313,6 +315,63 @@ TEST(XpsWriter, NothingPaintedIsAnError) {
   EXPECT_EQ(buffer.size(), 0);
 }
 
+// ---- Embedded faces ----
+
+std::string Bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
+
+// A face cut to the glyphs of a few characters draws them as the whole face does, at the same
+// glyph numbers, and no other; damaged tables give no face rather than a broken one.
+TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
+  test::EnsureGuiApp();
+  const std::string file = FaceFile(PaintFace("DejaVu Sans", false, false));
+  ASSERT_FALSE(file.empty());
+  const QRawFont face(QString::fromStdString(file), 64);
+  ASSERT_TRUE(face.isValid());
+  const QString used = QString::fromUtf8("A\xC3\xA9\xE2\x82\xAC\xD0\x96");  // A, e acute, euro, Cyrillic Zhe
+  const QList<quint32> glyphs = face.glyphIndexesForString(used);
+  std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
+  std::map<char32_t, uint32_t> chars;
+  for (qsizetype i = 0; i < used.size(); ++i) chars[used.at(i).unicode()] = glyphs[i];
+  const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
+  const std::string subset = SubsetFont(whole, kept, chars);
+  ASSERT_FALSE(subset.empty());
+  EXPECT_LT(subset.size() * 10, fs::file_size(file));
+
+  const QRawFont cut(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64);
+  ASSERT_TRUE(cut.isValid());
+  EXPECT_EQ(cut.glyphIndexesForString(used), glyphs);
+  EXPECT_EQ(cut.advancesForGlyphIndexes(glyphs), face.advancesForGlyphIndexes(glyphs));
+  for (quint32 g : glyphs) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(cut.pathForGlyph(g), face.pathForGlyph(g));
+    EXPECT_FALSE(cut.pathForGlyph(g).isEmpty());
+  }
+  // A glyph before the last kept one that was not used is empty.
+  const quint32 unused = face.glyphIndexesForString(QStringLiteral("Z")).value(0);
+  ASSERT_LT(unused, *kept.rbegin());
+  EXPECT_TRUE(cut.pathForGlyph(unused).isEmpty());
+
+  struct TDamage {
+    const char* name;
+    const char* tag;
+    std::function<std::string(std::string)> change;
+  };
+  const TDamage damages[] = {
+      {"no head", "head", [](std::string) { return std::string(); }},
+      {"short loca", "loca", [](std::string t) { return t.substr(0, 8); }},
+      {"loca beyond glyf", "glyf", [](std::string t) { return t.substr(0, 64); }},
+      {"no horizontal metrics", "hmtx", [](std::string) { return std::string(); }},
+  };
+  for (const TDamage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const TFontTableReader damaged = [&](const char* aTag) {
+      std::string t = whole(aTag);
+      return std::string(aTag) == d.tag ? d.change(t) : t;
+    };
+    EXPECT_EQ(SubsetFont(damaged, kept, chars), "");
+  }
+}
+
 // ---- Export of documents ----
 
 int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
@@ -367,7 +426,9 @@ void ExpectLikeThePdf(TPondariVCL& aDoc, const std::string& aStem, const std::ve
   ASSERT_EQ(Export(aDoc, TQZLExport::exXPS, xps), "");
   ASSERT_EQ(Export(aDoc, TQZLExport::exPDF, pdf), "");
   ExpectSoundPackage(xps);
-  if (!aTexts.empty()) EXPECT_NE(PartOf(xps, "Documents/1/Pages/1.fpage").find("<Glyphs "), std::string::npos);
+  if (!aTexts.empty()) {
+    EXPECT_NE(PartOf(xps, "Documents/1/Pages/1.fpage").find("<Glyphs "), std::string::npos);
+  }
   const std::string text = XpsText(xps);
   for (const std::string& t : aTexts) EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
   const QImage shown = RenderXps(xps, aDpi);

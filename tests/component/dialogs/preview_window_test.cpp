@@ -166,6 +166,30 @@ TEST(PreviewWindow, SavingPassesItsSettingsAndFitExportsTheItemsExtents) {
   EXPECT_TRUE(listed.ckFit->isHidden());
 }
 
+// Saving as XPS writes the shown page as paths and glyphs, one text per label, no page picture.
+TEST(PreviewWindow, SavingXpsWritesThePageAsPathsAndGlyphs) {
+  if (!test::HaveTool("unzip")) GTEST_SKIP() << "unzip missing";
+  test::TRecordingHostUI host;
+  auto doc = Labels(5, host, Tmp("unused.pdf"));
+  TPNDFactory::AddBaseText(*doc, 6000, 8000)->SetText("Preview XPS");
+  TfPreview w;
+  w.Ini(doc.get());
+  host.fileAnswers.push_back(Tmp("page"));
+  w.SavePage(TQZLExport::exXPS);
+  doc->WaitIdle();
+  ASSERT_EQ(doc->LastJobError(), "");
+  ASSERT_EQ(host.fileRequests.size(), 1u);
+  EXPECT_EQ(host.fileRequests[0].filters[0].patterns, std::vector<std::string>{"*.xps"});
+  const std::string xps = Tmp("page.xps");
+  const std::string page = test::RunCommand("unzip -p '" + xps + "' Documents/1/Pages/1.fpage");
+  size_t texts = 0;
+  for (size_t at = page.find("UnicodeString=\"Preview XPS\""); at != std::string::npos;
+       at = page.find("UnicodeString=\"Preview XPS\"", at + 1))
+    ++texts;
+  EXPECT_EQ(texts, 5u);
+  EXPECT_EQ(test::RunCommand("unzip -Z1 '" + xps + "'").find("Resources/Images/"), std::string::npos);
+}
+
 // A printer list whose job waits at its first page until released.
 class THeldPrinters : public test::TPdfPrinters {
  public:
