@@ -361,6 +361,12 @@ class TPNDBaseLabel : public TObject {
   void WaitIntersections();
   void HoldIntersections(bool aHold) { fThread.Hold(aHold); }
   bool IntersectionsActive() const { return fComputActive; }
+  // The last published run stopped at its limit: the list holds only part of the crossings.
+  // The host heard so through OnInfoMsg when the run was joined.
+  bool IntersectionsCapped() const { return fIntersectCapped; }
+  // The limit of later runs on the points they list; 10 million unless set. The index's limit on
+  // the pairs it holds at once stays at its own default whatever this is.
+  void SetIntersectionCap(size_t aPoints) { fIntersectCap = aPoints; }
   void ClearRefLines();
   int32_t NumRefLines() const { return fNumRefLines; }
 
@@ -732,7 +738,7 @@ class TPNDBaseLabel : public TObject {
   friend class TPNDCounter;
 
   // The intersection run on the worker, and its completion on the main thread.
-  void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot);
+  void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap);
   void IntersectionsDone();
   TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
@@ -881,6 +887,9 @@ class TPNDBaseLabel : public TObject {
   mutable std::mutex fCriticalSection;  // guards the intersection lists only
   bool fComputActive = false, fNeedsComput = false, fTerminando = false;
   TIntersectThread fThread;  // the worker of the run under way; joined on the main thread
+  size_t fIntersectCap = TCrossLimits{}.maxPoints;
+  TCrossOutcome fRunOutcome = TCrossOutcome::coStopped;  // the worker's; read after the join
+  bool fIntersectCapped = false;  // the published list is a capped run's
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;
   std::unique_ptr<TPNDData> fData;

@@ -14,6 +14,7 @@
 
 #include "document/base_label.h"
 #include "foundation/draw2d.h"
+#include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 
 namespace pnd {
@@ -67,9 +68,34 @@ namespace {
 
 using K = TIntersectClass;
 
-void Add(std::vector<TIntSecPoint>& aList, int64_t x, int64_t y, int32_t aID1, int32_t aID2) {
-  aList.push_back(TIntSecPoint{TQZLPto64{x, y}, aID1, aID2});
-}
+// Where a run's points go, with what ends the run: the stop flag and the limit on the list.
+class TCrossSink {
+ public:
+  TCrossSink(std::vector<TIntSecPoint>& aList, const TCrossLimits& aLimits)
+      : fList(aList), fStop(aLimits.stop), fMaxPoints(aLimits.maxPoints) {}
+  // True once the run is to end. Loops ask often: the flag is one relaxed load.
+  bool Halt() {
+    if (fOutcome == TCrossOutcome::coComplete && fStop != nullptr && fStop->load(std::memory_order_relaxed))
+      fOutcome = TCrossOutcome::coStopped;
+    return fOutcome != TCrossOutcome::coComplete;
+  }
+  void Cap() {
+    if (fOutcome == TCrossOutcome::coComplete) fOutcome = TCrossOutcome::coCapped;
+  }
+  TCrossOutcome Outcome() const { return fOutcome; }
+  void Add(int64_t x, int64_t y, int32_t aID1, int32_t aID2) {
+    if (fList.size() >= fMaxPoints) return Cap();
+    // Grown by hand so that a list near its limit never holds twice the room it can use.
+    if (fList.size() == fList.capacity()) fList.reserve(std::min(fMaxPoints, std::max<size_t>(64, fList.size() * 2)));
+    fList.push_back(TIntSecPoint{TQZLPto64{x, y}, aID1, aID2});
+  }
+
+ private:
+  std::vector<TIntSecPoint>& fList;
+  const std::atomic<bool>* fStop;
+  size_t fMaxPoints;
+  TCrossOutcome fOutcome = TCrossOutcome::coComplete;
+};
 
 bool OnArc(const TQZLCurveShape& aArc, int64_t px, int64_t py) {
   const double angle = TDraw2D::NormalizeAngle(
@@ -83,7 +109,7 @@ int32_t Radius32(int64_t r) { return ClampToInt32(r); }
 // an ellipse) only crossings on the chord itself count: the chord stands for that piece of the
 // ellipse alone.
 void LineAgainstCurve(const TIntersectSegment& aSeg, bool aOnChord, TIntersectClass aKind, const TQZLCurveShape& c,
-                      int32_t aID1, int32_t aID2, std::vector<TIntSecPoint>& aList) {
+                      int32_t aID1, int32_t aID2, TCrossSink& aSink) {
   int64_t p[4] = {0, 0, 0, 0};
   int16_t n = 0;
   if (aKind == K::icEllipse)
@@ -95,7 +121,7 @@ void LineAgainstCurve(const TIntersectSegment& aSeg, bool aOnChord, TIntersectCl
     const int64_t x = p[2 * k], y = p[2 * k + 1];
     if (aKind == K::icArc && !OnArc(c, x, y)) continue;
     if (aOnChord && !TDraw2D::PointOnSegment(x, y, aSeg.x1, aSeg.y1, aSeg.x2, aSeg.y2, 2.0)) continue;
-    Add(aList, x, y, aID1, aID2);
+    aSink.Add(x, y, aID1, aID2);
   }
 }
 
@@ -104,29 +130,71 @@ bool BoxesMeet(const TIntersectSegment& a, const TIntersectSegment& b) {
          std::max(std::min(a.y1, a.y2), std::min(b.y1, b.y2)) <= std::min(std::max(a.y1, a.y2), std::max(b.y1, b.y2));
 }
 
-void SegmentsAgainstSegments(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList) {
-  for (const TIntersectSegment& a : A.segments)
+// Two polylines of many points make one pair long: the stop is looked at per segment of A.
+void SegmentsAgainstSegments(const TIntersectShape& A, const TIntersectShape& B, TCrossSink& aSink) {
+  for (const TIntersectSegment& a : A.segments) {
+    if (aSink.Halt()) return;
     for (const TIntersectSegment& b : B.segments) {
       // A crossing must lie in both segments' coordinate ranges: disjoint boxes cannot give one.
       if (!BoxesMeet(a, b)) continue;
       int64_t x = 0, y = 0;
       if (TDraw2D::IntersectLines(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1, b.x2, b.y2, true, true, x, y))
-        Add(aList, x, y, A.InID, B.InID);
+        aSink.Add(x, y, A.InID, B.InID);
     }
+  }
 }
 
 void CircleAgainstCircle(const TQZLCurveShape& a, const TQZLCurveShape& b, const TQZLCurveShape* aArc1,
-                         const TQZLCurveShape* aArc2, int32_t aID1, int32_t aID2, std::vector<TIntSecPoint>& aList) {
+                         const TQZLCurveShape* aArc2, int32_t aID1, int32_t aID2, TCrossSink& aSink) {
   int64_t p[4] = {0, 0, 0, 0};
   const int16_t n = TDraw2D::CircleCrossCircle(a.cx, a.cy, a.rx, b.cx, b.cy, b.rx, p[0], p[1], p[2], p[3]);
   for (int k = 0; k < n && k < 2; ++k) {
     const int64_t x = p[2 * k], y = p[2 * k + 1];
     if ((aArc1 && !OnArc(*aArc1, x, y)) || (aArc2 && !OnArc(*aArc2, x, y))) continue;
-    Add(aList, x, y, aID1, aID2);
+    aSink.Add(x, y, aID1, aID2);
   }
 }
 
 bool IsRound(TIntersectClass k) { return k == K::icCircle || k == K::icArc; }
+
+void CrossPair(const TIntersectShape& A, const TIntersectShape& B, TCrossSink& aSink) {
+  const int32_t id1 = A.InID, id2 = B.InID;
+  if (A.kind == K::icSegments && B.kind == K::icSegments) return SegmentsAgainstSegments(A, B, aSink);
+  // A straight item's whole lines against a curve, in either order.
+  if (A.kind == K::icSegments || B.kind == K::icSegments) {
+    const TIntersectShape& s = A.kind == K::icSegments ? A : B;
+    const TIntersectShape& c = A.kind == K::icSegments ? B : A;
+    for (const TIntersectSegment& seg : s.segments) {
+      if (aSink.Halt()) return;
+      LineAgainstCurve(seg, false, c.kind, c.curve, id1, id2, aSink);
+    }
+    return;
+  }
+  // An ellipse meets the other curve through its chords: the earlier one's when both are ellipses.
+  if (A.kind == K::icEllipse || B.kind == K::icEllipse) {
+    const TIntersectShape& e = A.kind == K::icEllipse ? A : B;
+    const TIntersectShape& o = A.kind == K::icEllipse ? B : A;
+    for (const TIntersectSegment& chord : e.segments) LineAgainstCurve(chord, true, o.kind, o.curve, id1, id2, aSink);
+    return;
+  }
+  if (A.kind == K::icCircle && B.kind == K::icCircle) return CircleAgainstCircle(A.curve, B.curve, nullptr, nullptr, id1, id2, aSink);
+  if (A.kind == K::icArc && B.kind == K::icArc) return CircleAgainstCircle(A.curve, B.curve, &A.curve, &B.curve, id1, id2, aSink);
+  // A circle and an arc: the circle first.
+  const TIntersectShape& circle = A.kind == K::icCircle ? A : B;
+  const TIntersectShape& arc = A.kind == K::icCircle ? B : A;
+  if (IsRound(circle.kind) && IsRound(arc.kind))
+    CircleAgainstCircle(circle.curve, arc.curve, nullptr, &arc.curve, id1, id2, aSink);
+}
+
+// One pair; a failure in it keeps what it added and the run goes on.
+void RunPair(const TIntersectShape& A, const TIntersectShape& B, TCrossSink& aSink) {
+  try {
+    CrossPair(A, B, aSink);
+  } catch (...) {
+  }
+}
+
+constexpr TCrossLimits kUnlimited{nullptr, std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max()};
 
 }  // namespace
 
@@ -148,35 +216,14 @@ std::vector<TIntersectSegment> EllipseChords(const TQZLCurveShape& aEllipse) {
 }
 
 void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList) {
-  const int32_t id1 = A.InID, id2 = B.InID;
-  if (A.kind == K::icSegments && B.kind == K::icSegments) return SegmentsAgainstSegments(A, B, aList);
-  // A straight item's whole lines against a curve, in either order.
-  if (A.kind == K::icSegments || B.kind == K::icSegments) {
-    const TIntersectShape& s = A.kind == K::icSegments ? A : B;
-    const TIntersectShape& c = A.kind == K::icSegments ? B : A;
-    for (const TIntersectSegment& seg : s.segments) LineAgainstCurve(seg, false, c.kind, c.curve, id1, id2, aList);
-    return;
-  }
-  // An ellipse meets the other curve through its chords: the earlier one's when both are ellipses.
-  if (A.kind == K::icEllipse || B.kind == K::icEllipse) {
-    const TIntersectShape& e = A.kind == K::icEllipse ? A : B;
-    const TIntersectShape& o = A.kind == K::icEllipse ? B : A;
-    for (const TIntersectSegment& chord : e.segments) LineAgainstCurve(chord, true, o.kind, o.curve, id1, id2, aList);
-    return;
-  }
-  if (A.kind == K::icCircle && B.kind == K::icCircle) return CircleAgainstCircle(A.curve, B.curve, nullptr, nullptr, id1, id2, aList);
-  if (A.kind == K::icArc && B.kind == K::icArc) return CircleAgainstCircle(A.curve, B.curve, &A.curve, &B.curve, id1, id2, aList);
-  // A circle and an arc: the circle first.
-  const TIntersectShape& circle = A.kind == K::icCircle ? A : B;
-  const TIntersectShape& arc = A.kind == K::icCircle ? B : A;
-  if (IsRound(circle.kind) && IsRound(arc.kind))
-    CircleAgainstCircle(circle.curve, arc.curve, nullptr, &arc.curve, id1, id2, aList);
+  TCrossSink sink(aList, kUnlimited);
+  CrossPair(A, B, sink);
 }
 
 // ---- The spatial index --------------------------------------------------------------------------
 //
-// Only pairs that cannot yield a point are skipped; the rest run through IntersectItemPair in pair
-// order, so that the list is the one the plain loop gives.
+// Only pairs that cannot yield a point are skipped; the rest run through the pair geometry in
+// pair order, so that the list is the one the plain loop gives.
 // - Straight against straight: a crossing lies in both segments' coordinate ranges, so the items'
 //   boxes meet. A grid of the straight items' boxes finds the pairs whose boxes meet.
 // - Straight against a curve: the whole line of each segment counts, so a point lies on that line
@@ -184,6 +231,15 @@ void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::
 //   tolerances and for the rounding of far-away coordinates, is walked along each line.
 // - Curve against curve: the points lie near both curves (an ellipse's on its chords), so their
 //   widened boxes meet.
+//
+// The pairs of the first two kinds come from the grids item by item as the pair loop reaches the
+// item. A straight item's line meets curves before it in the list as well as after, and the walk
+// along it is the only way to find them, so the walks run first and keep those pairs, 4 bytes
+// each, with the earlier item of each: the one index structure that grows with the drawing's
+// crossings rather than its items, and the one that maxCandidates bounds.
+//
+// A long line across a large drawing meets many curves, and every one of them is a crossing, so
+// the list can grow faster than the items; maxPoints bounds it.
 
 namespace {
 
@@ -196,71 +252,169 @@ struct TBox {
 
 TBox Widen(TBox b, LD m) { return TBox{b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}; }
 
-// A uniform grid over a box; each cell keeps the indexes of the shapes whose boxes cover it.
+TBox Union(const TBox& a, const TBox& b) {
+  return TBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Coordinates up to 2^50 are exact in a double, and the few roundings of a line's walk stay far
+// below the slack there; beyond it the walk computes in long double.
+constexpr LD kDoubleSafe = LD(1ULL << 50);
+
+bool Small(const TIntersectSegment& s) {
+  const auto small = [](int64_t v) { return v > -(int64_t{1} << 50) && v < (int64_t{1} << 50); };
+  return small(s.x1) && small(s.y1) && small(s.x2) && small(s.y2);
+}
+
+bool Small(const TBox& b) {
+  return b.x0 > -kDoubleSafe && b.y0 > -kDoubleSafe && b.x1 < kDoubleSafe && b.y1 < kDoubleSafe;
+}
+
+// The whole line through s passes the box (or nearly: a little slack for the rounding of the
+// computed points, more than the grid's walk allows, so the test never skips a pair the walk
+// would have kept for a point). A segment of no length has no line.
+template <class T>
+bool LineMeetsBoxIn(const TIntersectSegment& s, const TBox& b) {
+  const T x1 = T(s.x1), y1 = T(s.y1), dx = T(s.x2) - x1, dy = T(s.y2) - y1;
+  if (dx == 0 && dy == 0) return false;
+  const bool flat = std::fabs(dx) >= std::fabs(dy);
+  const T u1 = flat ? x1 : y1, v1 = flat ? y1 : x1, slope = flat ? dy / dx : dx / dy;
+  const T ua = T(flat ? b.x0 : b.y0), ub = T(flat ? b.x1 : b.y1), vLo = T(flat ? b.y0 : b.x0), vHi = T(flat ? b.y1 : b.x1);
+  T va = v1 + (ua - u1) * slope, vb = v1 + (ub - u1) * slope;
+  if (va > vb) std::swap(va, vb);
+  const T slack = 4 + (std::fabs(va) + std::fabs(vb) + std::fabs(ua) + std::fabs(ub)) * T(1e-11);
+  return vb + slack >= vLo && va - slack <= vHi;  // also refuses values that are not numbers
+}
+
+bool LineMeetsBox(const TIntersectSegment& s, const TBox& b) {
+  return Small(s) && Small(b) ? LineMeetsBoxIn<double>(s, b) : LineMeetsBoxIn<LD>(s, b);
+}
+
+// A uniform grid over the boxes of a group of shapes. Each cell lists the shapes whose boxes
+// cover it, all cells in one array. A shape whose box covers many cells (a long line, a huge
+// circle) is kept apart in a short list that every query reads whole, so that a few of them do
+// not fill every cell.
 class TGrid {
  public:
-  TGrid(const TBox& aExtent, size_t aCount) : fExt(aExtent) {
-    const size_t side = std::clamp<size_t>(static_cast<size_t>(std::sqrt(static_cast<double>(aCount))) * 2, 1, 512);
+  static constexpr size_t kBigCells = 64;
+
+  // False when the stop came first; the grid is then unusable.
+  bool Build(const std::vector<int>& aGroup, const std::vector<TBox>& aBox, TCrossSink& aSink) {
+    fGroup = &aGroup;
+    TBox ext = aBox[static_cast<size_t>(aGroup[0])];
+    for (int i : aGroup) ext = Union(ext, aBox[static_cast<size_t>(i)]);
+    fExt = ext;
+    fSmall = Small(ext);
+    const size_t side = std::clamp<size_t>(static_cast<size_t>(std::sqrt(static_cast<double>(aGroup.size()))) * 2, 1, 512);
     const LD w = fExt.x1 - fExt.x0, h = fExt.y1 - fExt.y0;
     // Cells about square: the longer side gets the cells.
     fCols = w >= h ? side : std::max<size_t>(1, static_cast<size_t>(side * (w / h)));
     fRows = w >= h ? std::max<size_t>(1, static_cast<size_t>(side * (h / std::max(w, LD(1))))) : side;
     fCW = std::max(w / fCols, LD(1));
     fCH = std::max(h / fRows, LD(1));
-    fCells.resize(fCols * fRows);
+    // Counted first, then filled: two arrays in all, however many shapes.
+    fStart.assign(fCols * fRows + 1, 0);
+    for (int i : aGroup) {
+      if (aSink.Halt()) return false;
+      const TBox& b = aBox[static_cast<size_t>(i)];
+      if (Covered(b) > kBigCells) {
+        fBig.push_back(i);
+        continue;
+      }
+      ForCells(b, [&](size_t cell) { ++fStart[cell + 1]; });
+    }
+    for (size_t c = 1; c < fStart.size(); ++c) fStart[c] += fStart[c - 1];
+    fEntries.resize(fStart.back());
+    std::vector<size_t> fill(fStart.begin(), fStart.end() - 1);
+    for (int i : aGroup) {
+      if (aSink.Halt()) return false;
+      const TBox& b = aBox[static_cast<size_t>(i)];
+      if (Covered(b) > kBigCells) continue;
+      ForCells(b, [&](size_t cell) { fEntries[fill[cell]++] = i; });
+    }
+    return true;
   }
-  size_t Col(LD x) const { return Clamp((x - fExt.x0) / fCW, fCols); }
-  size_t Row(LD y) const { return Clamp((y - fExt.y0) / fCH, fRows); }
-  void Insert(const TBox& b, int aIndex) {
-    for (size_t r = Row(b.y0); r <= Row(b.y1); ++r)
-      for (size_t c = Col(b.x0); c <= Col(b.x1); ++c) fCells[r * fCols + c].push_back(aIndex);
+
+  // Every j > i of the group whose box meets box i, each once, in no particular order.
+  void Partners(int i, const std::vector<TBox>& aBox, std::vector<int>& aSeen, std::vector<uint32_t>& aOut) const {
+    const TBox& b = aBox[static_cast<size_t>(i)];
+    const auto take = [&](int j) {
+      if (j > i && aSeen[static_cast<size_t>(j)] != i && b.Meets(aBox[static_cast<size_t>(j)])) {
+        aSeen[static_cast<size_t>(j)] = i;
+        aOut.push_back(static_cast<uint32_t>(j));
+      }
+    };
+    if (Covered(b) > kBigCells) {  // reading the whole group costs less than its cells
+      for (auto it = std::upper_bound(fGroup->begin(), fGroup->end(), i); it != fGroup->end(); ++it) take(*it);
+      return;
+    }
+    if (b.Meets(fExt)) ForCells(b, [&](size_t cell) { Cell(cell, take); });
+    for (int j : fBig) take(j);
   }
-  const std::vector<int>& Cell(size_t c, size_t r) const { return fCells[r * fCols + c]; }
-  // Calls aVisit for every cell that the box covers.
-  template <class F>
-  void VisitBox(const TBox& b, F&& aVisit) const {
-    if (!b.Meets(fExt)) return;
-    for (size_t r = Row(b.y0); r <= Row(b.y1); ++r)
-      for (size_t c = Col(b.x0); c <= Col(b.x1); ++c) aVisit(Cell(c, r));
-  }
-  // Calls aVisit for every cell that the whole line through P1 P2 passes (cells it only nearly
-  // touches included): by columns for a flat line, by rows for a steep one.
+
+  // Calls aVisit(j) for the shapes whose boxes the whole line through s may pass: those in the
+  // cells that the line passes (cells it only nearly touches included), and the big ones. A shape
+  // may come more than once.
   template <class F>
   void VisitLine(const TIntersectSegment& s, F&& aVisit) const {
-    const LD x1 = s.x1, y1 = s.y1, dx = LD(s.x2) - x1, dy = LD(s.y2) - y1;
+    for (int j : fBig) aVisit(j);
+    if (fSmall && Small(s)) Walk<double>(s, aVisit);
+    else Walk<LD>(s, aVisit);
+  }
+
+ private:
+  // By columns for a flat line, by rows for a steep one.
+  template <class T, class F>
+  void Walk(const TIntersectSegment& s, F& aVisit) const {
+    const T x1 = T(s.x1), y1 = T(s.y1), dx = T(s.x2) - x1, dy = T(s.y2) - y1;
     if (dx == 0 && dy == 0) return;
     const bool flat = std::fabs(dx) >= std::fabs(dy);
     // Along the main axis u the line gives v(u) = v1 + (u - u1) * slope, |slope| <= 1.
-    const LD u1 = flat ? x1 : y1, v1 = flat ? y1 : x1;
-    const LD slope = flat ? dy / dx : dx / dy;
-    const LD uLo = flat ? fExt.x0 : fExt.y0, uHi = flat ? fExt.x1 : fExt.y1;
-    const LD vLo = flat ? fExt.y0 : fExt.x0, vHi = flat ? fExt.y1 : fExt.x1;
+    const T u1 = flat ? x1 : y1, v1 = flat ? y1 : x1;
+    const T slope = flat ? dy / dx : dx / dy;
+    const T uLo = T(flat ? fExt.x0 : fExt.y0), uHi = T(flat ? fExt.x1 : fExt.y1);
+    const T vLo = T(flat ? fExt.y0 : fExt.x0), vHi = T(flat ? fExt.y1 : fExt.x1);
     const size_t nu = flat ? fCols : fRows;
-    const LD cu = flat ? fCW : fCH, cv = flat ? fCH : fCW;
+    const T cu = T(flat ? fCW : fCH), cv = T(flat ? fCH : fCW);
     const size_t nv = flat ? fRows : fCols;
     for (size_t i = 0; i < nu; ++i) {
-      const LD a = i == 0 ? uLo : uLo + cu * i, b = i + 1 == nu ? uHi : uLo + cu * (i + 1);
-      LD va = v1 + (a - u1) * slope, vb = v1 + (b - u1) * slope;
+      const T a = i == 0 ? uLo : uLo + cu * T(i), b = i + 1 == nu ? uHi : uLo + cu * T(i + 1);
+      T va = v1 + (a - u1) * slope, vb = v1 + (b - u1) * slope;
       if (va > vb) std::swap(va, vb);
-      const LD slack = 1 + (std::fabs(va) + std::fabs(vb)) * LD(1e-12);
+      const T slack = 2 + (std::fabs(va) + std::fabs(vb)) * T(1e-12);
       va -= slack;
       vb += slack;
       if (!(vb >= vLo && va <= vHi)) continue;  // also refuses values that are not numbers
       const size_t j0 = Clamp((va - vLo) / cv, nv), j1 = Clamp((vb - vLo) / cv, nv);
-      for (size_t j = j0; j <= j1; ++j) aVisit(flat ? Cell(i, j) : Cell(j, i));
+      for (size_t j = j0; j <= j1; ++j) Cell(flat ? j * fCols + i : i * fCols + j, aVisit);
     }
   }
 
- private:
-  static size_t Clamp(LD v, size_t n) {
+  template <class T>
+  static size_t Clamp(T v, size_t n) {
     if (!(v > 0)) return 0;
-    if (v >= LD(n)) return n - 1;
+    if (v >= T(n)) return n - 1;
     return static_cast<size_t>(v);
   }
+  size_t Col(LD x) const { return Clamp((x - fExt.x0) / fCW, fCols); }
+  size_t Row(LD y) const { return Clamp((y - fExt.y0) / fCH, fRows); }
+  size_t Covered(const TBox& b) const { return (Row(b.y1) - Row(b.y0) + 1) * (Col(b.x1) - Col(b.x0) + 1); }
+  template <class F>
+  void ForCells(const TBox& b, F&& aDo) const {
+    for (size_t r = Row(b.y0); r <= Row(b.y1); ++r)
+      for (size_t c = Col(b.x0); c <= Col(b.x1); ++c) aDo(r * fCols + c);
+  }
+  template <class F>
+  void Cell(size_t aCell, F&& aDo) const {
+    for (size_t k = fStart[aCell]; k < fStart[aCell + 1]; ++k) aDo(fEntries[k]);
+  }
+
+  const std::vector<int>* fGroup = nullptr;  // ascending
   TBox fExt;
+  bool fSmall = false;  // the extent lies within the double-safe range
   size_t fCols = 1, fRows = 1;
   LD fCW = 1, fCH = 1;
-  std::vector<std::vector<int>> fCells;
+  std::vector<size_t> fStart;
+  std::vector<int> fEntries, fBig;
 };
 
 TBox SegmentsBox(const TSegmentList& aSegs) {
@@ -275,19 +429,16 @@ TBox SegmentsBox(const TSegmentList& aSegs) {
   return b;
 }
 
-TBox Union(const TBox& a, const TBox& b) {
-  return TBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-// The pairs (i, j), i < j, that may yield a point: for each i its partners j in ascending order.
-std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>& aShots) {
+// The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
+// loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
+TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
   const int n = static_cast<int>(aShots.size());
-  std::vector<std::vector<int>> partners(static_cast<size_t>(n));
   std::vector<int> straight, curves;
   std::vector<TBox> box(static_cast<size_t>(n));
   // The largest coordinate in play sets how far rounding may carry a computed point.
   LD far = 0;
   for (int i = 0; i < n; ++i) {
+    if (aSink.Halt()) return aSink.Outcome();
     const TIntersectShape& s = aShots[static_cast<size_t>(i)];
     for (const TIntersectSegment& g : s.segments)
       far = std::max({far, std::fabs(LD(g.x1)), std::fabs(LD(g.y1)), std::fabs(LD(g.x2)), std::fabs(LD(g.y2))});
@@ -296,6 +447,7 @@ std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>&
                               std::max(std::fabs(LD(s.curve.rx)), std::fabs(LD(s.curve.ry))));
   }
   for (int i = 0; i < n; ++i) {
+    if (aSink.Halt()) return aSink.Outcome();
     const TIntersectShape& s = aShots[static_cast<size_t>(i)];
     if (s.kind == K::icSegments) {
       if (s.segments.empty()) continue;
@@ -312,77 +464,82 @@ std::vector<std::vector<int>> CandidatePairs(const std::vector<TIntersectShape>&
     box[static_cast<size_t>(i)] = Widen(TBox{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry}, margin);
     curves.push_back(i);
   }
-  std::vector<int> seen(static_cast<size_t>(n), -1);
-  // A grid of the boxes of aGroup, and the pairs in it whose boxes meet.
-  const auto boxGrid = [&](const std::vector<int>& aGroup) {
-    TBox ext = box[static_cast<size_t>(aGroup[0])];
-    for (int i : aGroup) ext = Union(ext, box[static_cast<size_t>(i)]);
-    TGrid grid(ext, aGroup.size());
-    for (int i : aGroup) grid.Insert(box[static_cast<size_t>(i)], i);
-    std::fill(seen.begin(), seen.end(), -1);
-    for (int i : aGroup)
-      grid.VisitBox(box[static_cast<size_t>(i)], [&](const std::vector<int>& cell) {
-        for (int j : cell)
-          if (j > i && seen[static_cast<size_t>(j)] != i && box[static_cast<size_t>(i)].Meets(box[static_cast<size_t>(j)])) {
-            seen[static_cast<size_t>(j)] = i;
-            partners[static_cast<size_t>(i)].push_back(j);
-          }
-      });
-    return grid;
-  };
-  // Straight against straight.
-  if (!straight.empty()) boxGrid(straight);
-  if (!curves.empty()) {
-    // Curves against curves.
-    const TGrid grid = boxGrid(curves);
-    std::fill(seen.begin(), seen.end(), -1);
-    // Straight against curves: along each segment's whole line.
-    for (int i : straight)
-      for (const TIntersectSegment& g : aShots[static_cast<size_t>(i)].segments)
-        grid.VisitLine(g, [&](const std::vector<int>& cell) {
-          for (int j : cell)
-            if (seen[static_cast<size_t>(j)] != i) {
-              seen[static_cast<size_t>(j)] = i;
-              partners[static_cast<size_t>(std::min(i, j))].push_back(std::max(i, j));
-            }
-        });
-  }
-  for (auto& list : partners) {
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-  }
-  return partners;
-}
+  TGrid straightGrid, curveGrid;
+  if (!straight.empty() && !straightGrid.Build(straight, box, aSink)) return aSink.Outcome();
+  if (!curves.empty() && !curveGrid.Build(curves, box, aSink)) return aSink.Outcome();
 
-// One pair; a failure in it keeps what it added and the run goes on.
-void RunPair(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList) {
-  try {
-    IntersectItemPair(A, B, aList);
-  } catch (...) {
+  // The walks: each straight item's pairs with curves, kept with the earlier item of the pair.
+  // When they outgrow the limit, the run goes on over the items before the one it stopped at.
+  std::vector<std::vector<uint32_t>> kept(static_cast<size_t>(n));
+  std::vector<int> seen(static_cast<size_t>(n), -1);
+  int limit = n;
+  size_t count = 0;
+  if (!curves.empty())
+    for (int j : straight) {
+      if (count >= aLimits.maxCandidates) {
+        limit = j;
+        aSink.Cap();
+        break;
+      }
+      std::vector<uint32_t>& own = kept[static_cast<size_t>(j)];
+      for (const TIntersectSegment& g : aShots[static_cast<size_t>(j)].segments) {
+        if (aSink.Halt()) return aSink.Outcome();
+        curveGrid.VisitLine(g, [&](int c) {
+          if (seen[static_cast<size_t>(c)] == j || !LineMeetsBox(g, box[static_cast<size_t>(c)])) return;
+          seen[static_cast<size_t>(c)] = j;
+          kept[static_cast<size_t>(std::min(c, j))].push_back(static_cast<uint32_t>(std::max(c, j)));
+          ++count;
+        });
+      }
+      std::sort(own.begin(), own.end());  // the only pairs kept with a straight item are its own
+    }
+
+  // The pair loop, in list order.
+  std::fill(seen.begin(), seen.end(), -1);
+  std::vector<uint32_t> partners;
+  for (int i = 0; i < limit; ++i) {
+    if (aSink.Halt()) break;
+    const TIntersectShape& s = aShots[static_cast<size_t>(i)];
+    partners.clear();
+    if (s.kind == K::icSegments) {
+      if (s.segments.empty()) continue;
+      straightGrid.Partners(i, box, seen, partners);
+    } else {
+      curveGrid.Partners(i, box, seen, partners);
+    }
+    std::vector<uint32_t> walked;
+    walked.swap(kept[static_cast<size_t>(i)]);  // freed as the loop passes
+    partners.insert(partners.end(), walked.begin(), walked.end());
+    std::erase_if(partners, [limit](uint32_t j) { return static_cast<int>(j) >= limit; });
+    std::sort(partners.begin(), partners.end());
+    for (uint32_t j : partners) {
+      if (aSink.Halt()) break;
+      RunPair(s, aShots[j], aSink);
+    }
   }
+  return aSink.Outcome();
 }
 
 }  // namespace
 
+TCrossOutcome CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
+                            std::vector<TIntSecPoint>& aList) {
+  TCrossSink sink(aList, aLimits);
+  if (aIndexed) return IndexedRun(aSnapshot, aLimits, sink);
+  const size_t n = aSnapshot.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j) {
+      if (sink.Halt()) return sink.Outcome();
+      RunPair(aSnapshot[i], aSnapshot[j], sink);
+    }
+  return sink.Outcome();
+}
+
 bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
                    std::vector<TIntSecPoint>& aList) {
-  const auto stopped = [aStop] { return aStop != nullptr && aStop->load(std::memory_order_relaxed); };
-  const size_t n = aSnapshot.size();
-  if (!aIndexed) {
-    for (size_t i = 0; i < n; ++i)
-      for (size_t j = i + 1; j < n; ++j) {
-        if (stopped()) return false;
-        RunPair(aSnapshot[i], aSnapshot[j], aList);
-      }
-    return true;
-  }
-  const std::vector<std::vector<int>> partners = CandidatePairs(aSnapshot);
-  for (size_t i = 0; i < n; ++i)
-    for (int j : partners[i]) {
-      if (stopped()) return false;
-      RunPair(aSnapshot[i], aSnapshot[static_cast<size_t>(j)], aList);
-    }
-  return true;
+  TCrossLimits limits = kUnlimited;
+  limits.stop = aStop;
+  return CrossSnapshot(aSnapshot, aIndexed, limits, aList) == TCrossOutcome::coComplete;
 }
 
 // ---- The document's side ------------------------------------------------------------------------
@@ -488,21 +645,34 @@ void TPNDBaseLabel::CheckIntersetions() {
   if (fComputActive) return;
   fComputActive = true;
   fTerminando = false;
-  fThread.Start([this, shots = IntersectSnapshot()] { ComputeIntersections(shots); });
+  fRunOutcome = TCrossOutcome::coStopped;  // until the run publishes
+  fThread.Start([this, shots = IntersectSnapshot(), cap = fIntersectCap] { ComputeIntersections(shots, cap); });
 }
 
-void TPNDBaseLabel::ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot) {
+void TPNDBaseLabel::ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap) {
   newIntersectList.clear();
-  // A stopped run publishes nothing: its list is incomplete, and the items may be gone.
-  if (CrossSnapshot(aSnapshot, true, &fThread.TerminateFlag(), newIntersectList) && !fThread.Terminated()) {
+  TCrossLimits limits;
+  limits.stop = &fThread.TerminateFlag();
+  limits.maxPoints = aCap;
+  const TCrossOutcome outcome = CrossSnapshot(aSnapshot, true, limits, newIntersectList);
+  // A stopped run publishes nothing: its list is incomplete, and the items may be gone. A capped
+  // one publishes what it found, which is right as far as it goes.
+  if (outcome != TCrossOutcome::coStopped && !fThread.Terminated()) {
     std::lock_guard<std::mutex> lock(fCriticalSection);
     fIntersect.swap(newIntersectList);
+    fRunOutcome = outcome;
   }
   newIntersectList = {};
 }
 
 void TPNDBaseLabel::IntersectionsDone() {
   fThread.Join();
+  const TCrossOutcome outcome = fRunOutcome;
+  fRunOutcome = TCrossOutcome::coStopped;
+  if (outcome != TCrossOutcome::coStopped) fIntersectCapped = outcome == TCrossOutcome::coCapped;
+  // A stop (the document's destruction among them) tells the host nothing.
+  if (outcome == TCrossOutcome::coCapped && !fTerminando && OnInfoMsg)
+    OnInfoMsg(this, fInfo.aAction, TPNDMsg::GetInfoValue("CrossingsCapped"));
   if (!fTerminando) fComputActive = false;
 }
 
@@ -525,6 +695,7 @@ void TPNDBaseLabel::ClearIntersections() {
   StopIntersections();
   std::lock_guard<std::mutex> lock(fCriticalSection);
   fIntersect.clear();
+  fIntersectCapped = false;
 }
 
 void TPNDBaseLabel::RemoveIntersections(int32_t aInID) {

@@ -125,9 +125,31 @@ std::vector<TIntersectSegment> EllipseChords(const TQZLCurveShape& aEllipse);
 // The crossing points of one pair, A earlier in the item list than B, appended to aList.
 void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList);
 
+// What bounds a run. A set stop flag ends it within a few milliseconds, whatever it is doing.
+// maxPoints bounds the list; maxCandidates bounds the pairs of a straight item and a curve that
+// the index holds at once (4 bytes each). A run that reaches either limit ends early and keeps
+// what it has found.
+struct TCrossLimits {
+  const std::atomic<bool>* stop = nullptr;
+  size_t maxPoints = 10'000'000;
+  size_t maxCandidates = 20'000'000;
+};
+
+enum class TCrossOutcome : uint8_t {
+  coComplete,  // every crossing is listed
+  coStopped,   // the stop flag ended the run; the list is incomplete
+  coCapped,    // a limit ended the run; the list is incomplete
+};
+
 // Every pair of the snapshot in list order, appended to aList. With aIndexed a spatial index
-// skips pairs that cannot yield a point; the list is the same either way. A set aStop ends the
-// loop between two pairs; the answer then is false and the list is incomplete.
+// skips pairs that cannot yield a point; the list is the same either way.
+//
+// A capped indexed run lists the crossings of the first K items of the snapshot, K as large as
+// the candidate limit allows, in the order of the complete list, and of those the first
+// maxPoints: a complete run over a document of its first K items would list the same points.
+TCrossOutcome CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
+                            std::vector<TIntSecPoint>& aList);
+// The same without limits but the stop flag; false when aStop ended the run.
 bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
                    std::vector<TIntSecPoint>& aList);
 

@@ -54,6 +54,7 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {"infDrawingName", "My drawing"},
     {"infNewLayer", "New Layer"},
     {"infBoxLayer", "Box Layer"},
+    {"infCrossingsCapped", "Too many crossings: snapping to crossings covers part of the drawing only"},
     // pro
     {"proLabel", "Label properties"},
     {"proDrawing", "Drawing properties"},

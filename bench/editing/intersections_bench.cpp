@@ -1,15 +1,28 @@
-// The background intersection search over 1,000 and 10,000 visible items at one density: lines,
+// The background intersection search over 1,000 to 400,000 visible items at one density: lines,
 // 5-point polylines, rectangles and polygons, and a tenth circles, arcs and ellipses. The whole
 // run as the document does it (the copy of the items on the main thread, the worker's indexed
 // loop, the swap; wall time), and the loop alone with the index beside the plain all-pairs loop
-// over the same copy (CPU time). Targets on one core: 1,000
-// items under 100 ms, 10,000 under 1 s. The counter "points" is the published list's length.
+// over the same copy (CPU time). Targets on one core: 1,000 items under 100 ms, 10,000 under 1 s,
+// and each tenfold count within fifteen times the time and memory. The counter "points" is the
+// published list's length, "capped" 1 when the search stopped at its limit.
+//
+// Memory: "peak_mb" is how far the run raised the process's peak resident size above the peak it
+// had reached before (the document and its copy included); run one count per process
+// (--benchmark_filter=.../400000$) for a figure of that count alone.
+//
+// BM_IntersectionStopAfterLoad: a document is loaded (which starts a run), and 10 ms later the
+// search is stopped as the document's destruction does; the time is that stop's alone.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "component/component_startup.h"
 #include "component/pondari_vcl.h"
@@ -71,6 +84,41 @@ void BM_IntersectionRun(benchmark::State& state) {
   state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
 }
 BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+double PeakMB() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_maxrss) / 1024.0;
+}
+
+// The whole run at growing counts, with its memory.
+void BM_IntersectionScale(benchmark::State& state) {
+  auto doc = Drawing(static_cast<int>(state.range(0)));
+  const double before = PeakMB();
+  for (auto _ : state) {
+    doc->CheckIntersetions();
+    doc->WaitIntersections();
+  }
+  state.counters["points"] = doc->IntersectionCount();
+  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
+  state.counters["peak_mb"] = PeakMB() - before;
+}
+BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(400000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_IntersectionStopAfterLoad(benchmark::State& state) {
+  const std::string stream = Drawing(static_cast<int>(state.range(0)))->SaveToStream();
+  for (auto _ : state) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromStream(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    doc->StopIntersections();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_IntersectionStopAfterLoad)->ArgName("items")->Arg(400000)->Iterations(5)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The loop alone over the same copy, on the benchmark's own thread (so that its CPU time is the
 // loop's): with the index (range 1) and plain (range 0).

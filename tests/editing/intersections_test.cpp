@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "document/layer.h"
 #include "document/measure.h"
 #include "editing/intersections.h"
+#include "foundation/message_catalogue.h"
 #include "intersection_oracle.h"
 #include "items/lines/rectangle.h"
 #include "support/label_document.h"
@@ -351,6 +356,126 @@ TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
     EXPECT_FALSE(CrossSnapshot(shots, indexed, &stop, out));
     EXPECT_TRUE(out.empty());
   }
+}
+
+// For each point of aFull, how many items of the snapshot a document must keep for the point to
+// be listed: one more than the later item's index.
+std::vector<size_t> ItemsNeeded(const std::vector<TIntSecPoint>& aFull, const std::vector<TIntersectShape>& aShots) {
+  std::map<int32_t, size_t> index;
+  for (size_t i = 0; i < aShots.size(); ++i) index[aShots[i].InID] = i;
+  std::vector<size_t> out;
+  for (const TIntSecPoint& p : aFull) out.push_back(std::max(index.at(p.fID1), index.at(p.fID2)) + 1);
+  return out;
+}
+
+// A limit on the points keeps the first ones of the complete list; a limit on the index's pairs
+// keeps the complete list of a first part of the items. Either says that it cut the run.
+TEST(IntersectionSearch, LimitsKeepAConsistentPartOfTheList) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 5, 260);
+  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const std::vector<TIntSecPoint> full = Cross(shots, false);
+  ASSERT_GT(full.size(), 20u);
+  const std::vector<size_t> needed = ItemsNeeded(full, shots);
+  constexpr size_t kAll = std::numeric_limits<size_t>::max();
+  struct Row {
+    size_t points, candidates;
+  };
+  const std::vector<Row> rows = {{0, kAll},           {1, kAll},  {full.size() / 2, kAll}, {full.size() - 1, kAll},
+                                 {full.size(), kAll}, {kAll, 0},  {kAll, 1},               {kAll, 40},
+                                 {kAll, 400},         {kAll, kAll}, {7, 40}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "points " << r.points << ", candidates " << r.candidates);
+    for (const bool indexed : {false, true}) {
+      SCOPED_TRACE(indexed ? "indexed" : "plain");
+      std::vector<TIntSecPoint> out;
+      const TCrossOutcome outcome = CrossSnapshot(shots, indexed, TCrossLimits{nullptr, r.points, r.candidates}, out);
+      ASSERT_LE(out.size(), r.points);
+      // The complete list of the first k items, for some k, cut to the limit on points.
+      bool found = false;
+      for (size_t k = indexed ? 0 : shots.size(); k <= shots.size() && !found; ++k) {
+        const size_t listed = size_t(std::count_if(needed.begin(), needed.end(), [k](size_t n) { return n <= k; }));
+        if (std::min(listed, r.points) != out.size()) continue;
+        std::vector<TIntSecPoint> part;
+        for (size_t p = 0; p < full.size(); ++p)
+          if (needed[p] <= k) part.push_back(full[p]);
+        const bool cut = part.size() > r.points || k < shots.size();
+        if (part.size() > r.points) part.resize(r.points);
+        found = out == part && (outcome == TCrossOutcome::coCapped) == cut;
+      }
+      EXPECT_TRUE(found) << out.size() << " points, outcome " << int(outcome);
+      if (r.candidates == kAll) {
+        EXPECT_EQ(outcome == TCrossOutcome::coCapped, r.points < full.size());
+        EXPECT_EQ(out.size(), std::min(r.points, full.size()));
+      }
+    }
+  }
+}
+
+// A stop at any moment, whichever step the run is in, ends it with the first points of the
+// complete list and says so.
+TEST(IntersectionSearch, AStopAtAnyMomentLeavesTheFirstPoints) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 11, 1500);
+  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const std::vector<TIntSecPoint> full = Cross(shots, true);
+  for (const int delayUs : {0, 50, 200, 1000, 3000, 10000, 30000}) {
+    std::atomic<bool> stop{false};
+    std::vector<TIntSecPoint> out;
+    TCrossOutcome outcome = TCrossOutcome::coComplete;
+    std::thread run([&] { outcome = CrossSnapshot(shots, true, TCrossLimits{&stop}, out); });
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    stop = true;
+    run.join();
+    SCOPED_TRACE(testing::Message() << delayUs << " us: " << out.size() << " points");
+    if (outcome == TCrossOutcome::coComplete) {
+      EXPECT_EQ(out, full);
+    } else {
+      EXPECT_EQ(outcome, TCrossOutcome::coStopped);
+      ASSERT_LE(out.size(), full.size());
+      EXPECT_TRUE(std::equal(out.begin(), out.end(), full.begin()));
+    }
+  }
+}
+
+// The document's runs under a limit: the first points are published, the host is told once per
+// run, and a run within the limit (or emptying the items) clears the mark. A stopped run tells
+// nothing.
+TEST(IntersectionSearch, ADocumentOverTheLimitPublishesTheFirstPointsAndSaysSo) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 2, 200);
+  const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
+  ASSERT_GT(expected.size(), 10u);
+  std::vector<std::string> states;
+  doc->OnInfoMsg = [&](TObject* aSender, const std::string&, const std::string& aState) {
+    EXPECT_EQ(aSender, doc.get());
+    states.push_back(aState);
+  };
+  doc->SetIntersectionCap(10);
+  EXPECT_EQ(RunSearch(*doc), std::vector<TIntSecPoint>(expected.begin(), expected.begin() + 10));
+  EXPECT_TRUE(doc->IntersectionsCapped());
+  EXPECT_EQ(states, std::vector<std::string>{TPNDMsg::GetInfoValue("CrossingsCapped")});
+  EXPECT_NE(states[0], TPNDMsg::kNotFound);
+
+  doc->HoldIntersections(true);
+  doc->CheckIntersetions();
+  doc->StopIntersections();
+  doc->HoldIntersections(false);
+  EXPECT_EQ(states.size(), 1u);
+  EXPECT_TRUE(doc->IntersectionsCapped()) << "the published list is still the capped run's";
+
+  doc->SetIntersectionCap(expected.size());
+  EXPECT_EQ(RunSearch(*doc), expected);
+  EXPECT_FALSE(doc->IntersectionsCapped());
+  EXPECT_EQ(states.size(), 1u);
+
+  doc->SetIntersectionCap(1);
+  RunSearch(*doc);
+  EXPECT_TRUE(doc->IntersectionsCapped());
+  EXPECT_EQ(states.size(), 2u);
+  doc->Clear({TQZLClear::cleItems}, false);
+  EXPECT_FALSE(doc->IntersectionsCapped());
+  doc->OnInfoMsg = nullptr;
 }
 
 TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {

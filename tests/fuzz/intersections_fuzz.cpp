@@ -2,7 +2,9 @@
 // rectangles, polygons, circles, arcs and ellipses), near the label or anywhere in the Int64
 // range, some hidden, some points then moved without any limit. The intersection search over them
 // must give the same list through the plain all-pairs loop, through the spatial index and through
-// the document's worker, and every point must name two searched items in list order.
+// the document's worker, and every point must name two searched items in list order; a limit on
+// the points keeps the first ones.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -74,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PND_FUZZ_REQUIRE(CrossSnapshot(shots, false, nullptr, plain));
   PND_FUZZ_REQUIRE(CrossSnapshot(shots, true, nullptr, indexed));
   PND_FUZZ_REQUIRE(plain == indexed);
+  // A limit on the points keeps the first ones and says that it cut the list.
+  const size_t cap = plain.size() / 2;
+  std::vector<TIntSecPoint> first;
+  const TCrossOutcome outcome = CrossSnapshot(shots, true, TCrossLimits{nullptr, cap}, first);
+  PND_FUZZ_REQUIRE(first.size() == cap && std::equal(first.begin(), first.end(), plain.begin()));
+  PND_FUZZ_REQUIRE((outcome == TCrossOutcome::coCapped) == (cap < plain.size()));
   std::map<int32_t, size_t> order;
   for (size_t i = 0; i < shots.size(); ++i) order[shots[i].InID] = i;
   for (const TIntSecPoint& p : plain)
