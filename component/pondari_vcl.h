@@ -223,8 +223,10 @@ class TPondariVCL : public TPNDSharedVCL {
   // on a worker thread, which fires OnBeforePrint and OnAfterPrint. A job asked while another
   // runs waits for its end first.
   void Print() override;
-  // Writes the current page of the sheet (aPage > 0, or aFit false) or the drawing cut to its
-  // items' extents (aFit with aPage 0) as PDF, XPS, BMP, PNG, GIF or JPEG on a worker thread.
+  // Writes page aPage of the sheet (aPage > 0; the current page for aPage 0 without aFit) or the
+  // drawing cut to its items' extents (aFit with aPage 0) as PDF, XPS, BMP, PNG, GIF or JPEG on a
+  // worker thread. A sheet whose run is not planned, or was planned before an edit, is planned
+  // first on the calling thread; a page the run does not have fails the job (LastJobError).
   // aScale is held to 0.2 .. 5 (a NaN scale raises EArgumentOutOfRangeException before any job
   // starts); JPEG takes the low byte of aQuality; aTransparent makes white pixels of PNG and GIF
   // transparent. With aCheckData the run is planned on the calling thread first. The file is
@@ -327,9 +329,11 @@ class TPondariVCL : public TPNDSharedVCL {
   void RunExport(const TExportJob& aJob);
   // The background and every visible, exported item at the cell offset (aDSX, aDSY).
   void ExportFit(TPNDDraw& drw, float aDSX, float aDSY);
-  // Every cell of the current page with its preview copies; with aRestoreCursor the data cursor
-  // goes back to the page's first label.
-  void ExportSheet(TPNDDraw& drw, bool aRestoreCursor);
+  // Every cell of page aPage with its preview copies; with aRestoreCursor the run goes back to
+  // the page it was on.
+  void ExportSheet(TPNDDraw& drw, int32_t aPage, bool aRestoreCursor);
+  // A run is planned, from the document as it is now.
+  bool RunPlanned() const;
   std::shared_ptr<IPrinterList> Printers();
   std::mutex fJobLock;  // serialises starting, joining and waiting
   std::thread fWorker;

@@ -11,6 +11,7 @@
 #include "component/pondari_vcl.h"
 #include "document/data.h"
 #include "document/measure.h"
+#include "document/page_cells.h"
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
@@ -58,9 +59,25 @@ void TPondariVCL::CheckPrintData() {
     throw EInvalidOpException("Print-time prompts can only be shown on the main thread");
   if (data.HasList()) AskListValues();
   if (data.HasQuest()) AskQuestions();
+  TPNDBasePrintInfo& info = PrintInfo();
+  // The answers are part of what the plan was made from.
+  info.SetPlannedFrom(PrintRunInputs(*this));
+  // Emptying the copies is no edit of the document: whether it needs saving stays as it was.
+  const bool modified = Modified();
   Clear(TQZLClearOpts{TQZLClear::clePreview}, true);
-  if (PrintInfo().FillType() == TQZLFillType::ftNone && !data.HasList() && !data.HasQuest()) return;
-  const int32_t rows = Measure().Rows(), columns = Measure().Columns();
+  SetModified(modified);
+  if (info.FillType() == TQZLFillType::ftNone && !data.HasList() && !data.HasQuest()) return;
+
+  // Copies go only to the cells that show a label on some page, so that they follow the labels
+  // on a page and never the size of the sheet's grid.
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  try {
+    cells = RunCells(*this);
+  } catch (const ERangeError&) {
+    EmptyRun(*this);
+    throw;
+  }
+
   const int count = ItemsCount();
   for (int i = 0; i < count; ++i) {
     TPNDBaseItem& item = ItemAt(i);
@@ -70,11 +87,10 @@ void TPondariVCL::CheckPrintData() {
     TBinaryWriter writer;
     item.Write(writer);
     const std::string record = writer.TakeBytes();
-    for (int32_t r = 1; r <= rows; ++r)
-      for (int32_t c = 1; c <= columns; ++c) {
-        TBinaryReader reader(record);
-        CreatePreviewCopy(*this, reader).PreviewPos(static_cast<int16_t>(c), static_cast<int16_t>(r));
-      }
+    for (const auto& [r, c] : cells) {
+      TBinaryReader reader(record);
+      CreatePreviewCopy(*this, reader).PreviewPos(static_cast<int16_t>(c), static_cast<int16_t>(r));
+    }
   }
 }
 

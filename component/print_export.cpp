@@ -25,6 +25,7 @@
 #include "component/raster_export.h"
 #include "component/xps_writer.h"
 #include "document/measure.h"
+#include "document/page_cells.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
@@ -257,11 +258,23 @@ void TPondariVCL::ExportDoc(TQZLExport aType, const std::string& aFilename, int3
   job.fit = aFit && aPage == 0;
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
-  if (aCheckData) CheckPrintData();
+  // A sheet is drawn from a plan made from the document as it is now: one that is missing or was
+  // made before an edit is made first, as CheckPrintData makes it.
+  if (aCheckData || (!job.fit && !RunPlanned())) CheckPrintData();
   StartJob([this, job] { RunExport(job); });
 }
 
+bool TPondariVCL::RunPlanned() const {
+  const TPNDBasePrintInfo& info = PrintInfo();
+  return info.CurrentPage() >= 1 && !info.PlannedFrom().empty() && info.PlannedFrom() == PrintRunInputs(*this);
+}
+
 void TPondariVCL::RunExport(const TExportJob& aJob) {
+  // The page of a sheet: the one asked for, or without one the current page.
+  const int32_t page = aJob.page > 0 ? aJob.page : PrintInfo().CurrentPage();
+  if (!aJob.fit && (page < 1 || page > PrintInfo().PagesToPrint()))
+    throw ERangeError("Page " + std::to_string(page) + " does not exist: the run has " +
+                      std::to_string(PrintInfo().PagesToPrint()) + (PrintInfo().PagesToPrint() == 1 ? " page" : " pages"));
   const bool vector = aJob.type == TQZLExport::exPDF || aJob.type == TQZLExport::exXPS;
   const int32_t dpi = vector ? 300 : 96;
   const TPNDMeasure& m = Measure();
@@ -297,7 +310,7 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
       ExportFit(drw, static_cast<float>(-minX * static_cast<ld>(dpi) / (25400.0L * drawScale)),
                 static_cast<float>(-minY * static_cast<ld>(dpi) / (25400.0L * drawScale)));
     else
-      ExportSheet(drw, aJob.page > 0);
+      ExportSheet(drw, page, aJob.page > 0);
   };
 
   TTargetFile target(aJob.fileName);
@@ -354,41 +367,43 @@ void TPondariVCL::ExportFit(TPNDDraw& drw, float aDSX, float aDSY) {
 }
 
 void TPondariVCL::DrawPageCells(TPNDDraw& drw, bool aPreview) {
-  TPNDBasePrintInfo& info = PrintInfo();
+  const TPNDBasePrintInfo& info = PrintInfo();
   const TPNDMeasure& m = Measure();
-  const int32_t page = info.CurrentPage();
-  const int32_t rows = m.Rows(), columns = m.Columns();
   const ld dpiX = drw.Dpix, dpiY = drw.Dpiy;
-  int64_t label = info.CurrentLabel();
-  int32_t column = page == 1 ? info.FirstCol() : 1;
-  for (int32_t row = page == 1 ? info.FirstRow() : 1; row <= rows && label <= info.LabelsToPrint(); ++row) {
-    drw.aRow = static_cast<int16_t>(row);
-    drw.DSY = static_cast<float>(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row) * dpiY / 25400.0L);
-    for (; column <= columns && label <= info.LabelsToPrint(); ++column, ++label) {
-      drw.aCol = static_cast<int16_t>(column);
-      drw.DSX =
-          static_cast<float>(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column) * dpiX / 25400.0L);
-      if (!aPreview) {
-        ExportFit(drw, drw.DSX, drw.DSY);
-        continue;
-      }
-      DrawBackImage(drw);
-      for (int i = 0; i < ItemsCount(); ++i) {
-        TPNDBaseItem& item = ItemAt(i);
-        if (item.HasOption(TQZLayerOp::lopPrint)) item.DrawElement(drw);
-      }
-    }
-    column = 1;
-  }
+  ForEachPageCell(m.Rows(), m.Columns(), info.FirstRow(), info.FirstCol(), info.CurrentPage(), info.CurrentLabel(),
+                  info.LabelsToPrint(), [&](int32_t aRow, int32_t aColumn, int64_t) {
+                    drw.aRow = static_cast<int16_t>(aRow);
+                    drw.aCol = static_cast<int16_t>(aColumn);
+                    drw.DSY = static_cast<float>(
+                        CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, aRow) * dpiY / 25400.0L);
+                    drw.DSX = static_cast<float>(
+                        CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, aColumn) * dpiX / 25400.0L);
+                    if (!aPreview) {
+                      ExportFit(drw, drw.DSX, drw.DSY);
+                      return;
+                    }
+                    DrawBackImage(drw);
+                    for (int i = 0; i < ItemsCount(); ++i) {
+                      TPNDBaseItem& item = ItemAt(i);
+                      if (item.HasOption(TQZLayerOp::lopPrint)) item.DrawElement(drw);
+                    }
+                  });
 }
 
-void TPondariVCL::ExportSheet(TPNDDraw& drw, bool aRestoreCursor) {
-  const int32_t page = PrintInfo().CurrentPage();
-  FillPage(page);
+void TPondariVCL::ExportSheet(TPNDDraw& drw, int32_t aPage, bool aRestoreCursor) {
+  TPNDBasePrintInfo& info = PrintInfo();
+  const int32_t shown = info.CurrentPage();
+  const bool shownFilled = info.LastPageFill() == shown;
+  // The run is put on the page's first label whatever moved it before (filling a page, printing).
+  GoToPage(aPage, true, false);
   DrawPageCells(drw, false);
-  // The cursor goes back to the page's first label, so that the next export of the page or the
-  // printing finds it there (FillPage moved it over the page).
-  if (aRestoreCursor) GoToPage(page, false, false);
+  if (!aRestoreCursor) return;
+  // The run goes back to the page it was on, its copies filled as they were, so that the next
+  // export of a page, the preview or the printing finds it there.
+  if (shown >= 1 && shown != aPage)
+    GoToPage(shown, shownFilled, false);
+  else
+    GoToPage(aPage, false, false);
 }
 
 }  // namespace pnd

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -97,6 +98,10 @@ class TPNDBasePrintInfo {
   void SetCurrentPage(int32_t aValue) { fCurrentPage = aValue; }
   int32_t CurrentLabel() const { return fCurrentLabel; }
   void SetCurrentLabel(int32_t aValue) { fCurrentLabel = aValue; }
+  // What the present plan was made from (PrintRunInputs, page_cells.h); empty while no run is
+  // planned.
+  const std::string& PlannedFrom() const { return fPlannedFrom; }
+  void SetPlannedFrom(std::string aValue) { fPlannedFrom = std::move(aValue); }
 
   // Repetition, Orientation and Copies in the document header; a truncated or malformed block
   // raises and leaves the print information as it was.
@@ -131,6 +136,7 @@ class TPNDBasePrintInfo {
   TQZLFillType fFillType = TQZLFillType::ftNone;
   TPrinterOrientation fOrient = TPrinterOrientation::poPortrait;
   std::string fPrinterName;
+  std::string fPlannedFrom;
   int32_t fPrinterIndex = -99;  // no printer chosen
 };
 

@@ -1,13 +1,17 @@
 // Print-run planning: how many labels and pages a run gives, which sources take part, and the
 // stepping of records and counters label by label while pages are filled.
 #include <algorithm>
+#include <unordered_map>
 
 #include "document/base_label.h"
 #include "document/counter.h"
 #include "document/data.h"
 #include "document/lib_symbol.h"
 #include "document/measure.h"
+#include "document/page_cells.h"
 #include "document/print_info.h"
+#include "foundation/binary_stream.h"
+#include "foundation/exceptions.h"
 
 namespace pnd {
 
@@ -17,10 +21,87 @@ using F = TQZLFillType;
 
 int32_t HeldInInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The kinds of run whose labels step the active counters.
+bool StepsCounters(F aFill) {
+  return aFill == F::ftCounter || aFill == F::ftFieldCount || aFill == F::ftJsonCount || aFill == F::ftCsvCount;
+}
+
+// A sheet cell as one key, from the 16-bit row and column a preview copy holds.
+uint64_t CellKey(int16_t aRow, int16_t aColumn) {
+  return (static_cast<uint64_t>(static_cast<uint16_t>(aRow)) << 16) | static_cast<uint16_t>(aColumn);
+}
+
 }  // namespace
+
+void CheckSheetGrid(const TPNDMeasure& aMeasure) {
+  const int64_t cells = int64_t{aMeasure.Rows()} * aMeasure.Columns();
+  if (cells > kMaxSheetCells)
+    throw ERangeError("The sheet's " + std::to_string(aMeasure.Rows()) + " rows and " +
+                      std::to_string(aMeasure.Columns()) + " columns make " + std::to_string(cells) +
+                      " label cells, more than a sheet can hold (" + std::to_string(kMaxSheetCells) + ")");
+}
+
+std::string PrintRunInputs(const TPNDBaseLabel& aDocument) {
+  TBinaryWriter w;
+  aDocument.Measure().WriteData(w);
+  const TPNDBasePrintInfo& info = aDocument.PrintInfo();
+  for (int32_t v : {info.NumLabs(), info.Repetition(), info.FirstRow(), info.FirstCol()}) w.WriteInt32(v);
+  w.WriteInt32(aDocument.CounterCount());
+  for (int i = 1; i <= aDocument.CounterCount(); ++i) aDocument.GetCounter(i)->WriteData(w);
+  aDocument.Data().WriteData(w);
+  w.WriteString(aDocument.Data().Json());
+  for (int i = 0; i < aDocument.ItemsCount(); ++i) {
+    const TPNDBaseItem& item = aDocument.ItemAt(i);
+    if (item.Options().Contains(TQZLayerOp::lopVisible) && item.Options().Contains(TQZLayerOp::lopPrint) &&
+        item.IsData())
+      item.WriteData(w);
+  }
+  return w.TakeBytes();
+}
+
+std::vector<std::pair<int32_t, int32_t>> RunCells(const TPNDBaseLabel& aDocument) {
+  const TPNDBasePrintInfo& info = aDocument.PrintInfo();
+  const int32_t rows = aDocument.Measure().Rows(), columns = aDocument.Measure().Columns();
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  auto used = [&](int32_t aRow, int32_t aColumn, int64_t) {
+    if (aRow > INT16_MAX || aColumn > INT16_MAX)
+      throw ERangeError("Label cell " + std::to_string(aRow) + ", " + std::to_string(aColumn) +
+                        " lies past row or column " + std::to_string(INT16_MAX) +
+                        ", the last whose cells a run can tell apart");
+    cells.emplace_back(aRow, aColumn);
+  };
+  const int64_t next =
+      ForEachPageCell(rows, columns, info.FirstRow(), info.FirstCol(), 1, 1, info.LabelsToPrint(), used);
+  ForEachPageCell(rows, columns, info.FirstRow(), info.FirstCol(), 2, next, info.LabelsToPrint(), used);
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+
+void EmptyRun(TPNDBaseLabel& aDocument) {
+  TPNDBasePrintInfo& info = aDocument.PrintInfo();
+  info.SetPlannedFrom({});
+  info.SetCurrentLabel(1);
+  info.SetCurrentPage(1);
+  info.SetPagesToPrint(0);
+  info.SetLabelsToPrint(0);
+  info.SetLastPageFill(-1);
+  info.SetFillType(F::ftNone);
+  const bool modified = aDocument.Modified();
+  aDocument.Clear(TQZLClearOpts{TQZLClear::clePreview}, false);
+  aDocument.SetModified(modified);
+}
 
 void TPNDBaseLabel::CheckPrintData() {
   TPNDBasePrintInfo& info = *fPrintInfo;
+  info.SetPlannedFrom({});
+  try {
+    CheckSheetGrid(*fMeasure);
+  } catch (const ERangeError&) {
+    // Refused before anything is allocated for the grid.
+    EmptyRun(*this);
+    throw;
+  }
   info.SetCurrentLabel(1);
   info.SetCurrentPage(1);
   info.SetPagesToPrint(1);
@@ -83,6 +164,7 @@ void TPNDBaseLabel::CheckPrintData() {
   } else {
     info.SetPagesToPrint(1);
   }
+  info.SetPlannedFrom(PrintRunInputs(*this));
 }
 
 void TPNDBaseLabel::NextData() {
@@ -113,35 +195,35 @@ void TPNDBaseLabel::GoToPage(int32_t aPage, bool aFillData, bool aCheck) {
     fData->RestartData();
     info.SetCurrentLabel(1);
     info.SetCurrentPage(1);
-  } else if (aPage == info.CurrentPage() && aCheck) {
-    // already there
+  } else if (aPage == info.CurrentPage() && aCheck && (!aFillData || info.LastPageFill() == aPage)) {
+    // Already there. A page still to be filled is put on its first label again below, since
+    // filling another page, printing or exporting may have moved the cursor on.
   } else if (!fData->FieldRepeat().empty()) {
+    // Records fill different numbers of labels: the run is stepped over the pages before.
     fData->RestartData();
     const int32_t rows = fMeasure->Rows(), columns = fMeasure->Columns();
     const int64_t limit = info.LabelsToPrint();
     int64_t label = 1;
-    bool done = false;
-    for (int32_t page = 1; page < aPage && !done; ++page) {
-      for (int32_t r = page == 1 ? info.FirstRow() : 1; r <= rows && !done; ++r) {
-        for (int32_t c = (page == 1 && r == info.FirstRow()) ? info.FirstCol() : 1; c <= columns; ++c) {
-          NextData();
-          ++label;
-          if (label > limit) {
-            done = true;
-            break;
-          }
-        }
-      }
-    }
+    for (int32_t page = 1; page < aPage && label <= limit; ++page)
+      label = ForEachPageCell(rows, columns, info.FirstRow(), info.FirstCol(), page, label, limit,
+                              [this](int32_t, int32_t, int64_t) { NextData(); });
     info.SetCurrentLabel(HeldInInt32(label));
     info.SetCurrentPage(aPage);
   } else {
     const int64_t repetition = std::max<int32_t>(info.Repetition(), 1);
     const int64_t i = static_cast<int64_t>(info.FirstPageLabels()) +
                       static_cast<int64_t>(info.LabelsPerPage()) * (static_cast<int64_t>(aPage) - 2) + 1;
-    const int64_t record = i / repetition + (i % repetition != 0 ? 1 : 0);
+    // Labels past the data (a counter may give more) stay on the last record, as stepping leaves
+    // them; each record gives Repetition labels here.
+    const int64_t records = std::max<int64_t>(fData->Numlabels() / repetition, 1);
+    const int64_t record = std::min(i / repetition + (i % repetition != 0 ? 1 : 0), records);
     fData->SetPos(HeldInInt32(record));
     fData->SetPosRepeat(HeldInInt32((i - 1) % repetition + 1));
+    // The counters take the number of the page's first label, as stepping label by label from
+    // the first would have left them.
+    if (StepsCounters(info.FillType()))
+      for (const auto& counter : fCounters)
+        if (counter->Active()) counter->MoveTo(i);
     info.SetCurrentLabel(HeldInInt32(i));
     info.SetCurrentPage(aPage);
   }
@@ -151,27 +233,16 @@ void TPNDBaseLabel::GoToPage(int32_t aPage, bool aFillData, bool aCheck) {
 void TPNDBaseLabel::FillPage(int32_t aPage) {
   TPNDBasePrintInfo& info = *fPrintInfo;
   if (aPage == info.LastPageFill()) return;
-  const int32_t rows = fMeasure->Rows(), columns = fMeasure->Columns();
-  const int64_t limit = info.LabelsToPrint();
-  int64_t label = info.CurrentLabel();
-  // The copies by cell, so that each cell finds its copies without a walk over the whole list.
-  std::vector<std::vector<TPNDBaseItem*>> cells(static_cast<size_t>(std::max(rows, 0)) *
-                                                static_cast<size_t>(std::max(columns, 0)));
-  for (const auto& copy : fPreview) {
-    const int r = copy->aRow, c = copy->aCol;
-    if (r >= 1 && r <= rows && c >= 1 && c <= columns)
-      cells[static_cast<size_t>(r - 1) * static_cast<size_t>(columns) + static_cast<size_t>(c - 1)].push_back(copy.get());
-  }
-  int32_t c = aPage == 1 ? info.FirstCol() : 1;
-  for (int32_t r = aPage == 1 ? info.FirstRow() : 1; r <= rows && label <= limit; ++r) {
-    for (; c <= columns && label <= limit; ++c) {
-      for (TPNDBaseItem* copy : cells[static_cast<size_t>(r - 1) * static_cast<size_t>(columns) + static_cast<size_t>(c - 1)])
-        copy->FillData(true);
-      NextData();
-      ++label;
-    }
-    c = 1;
-  }
+  // The copies by cell, so that each cell finds its own without a walk over the whole list.
+  std::unordered_map<uint64_t, std::vector<TPNDBaseItem*>> cells;
+  for (const auto& copy : fPreview) cells[CellKey(copy->aRow, copy->aCol)].push_back(copy.get());
+  ForEachPageCell(fMeasure->Rows(), fMeasure->Columns(), info.FirstRow(), info.FirstCol(), aPage, info.CurrentLabel(),
+                  info.LabelsToPrint(), [&](int32_t aRow, int32_t aColumn, int64_t) {
+                    const auto it = cells.find(CellKey(static_cast<int16_t>(aRow), static_cast<int16_t>(aColumn)));
+                    if (it != cells.end())
+                      for (TPNDBaseItem* copy : it->second) copy->FillData(true);
+                    NextData();
+                  });
   info.SetLastPageFill(aPage);
 }
 

@@ -74,7 +74,7 @@ TEST_F(PrintData, NothingToFillMakesNoCopies) {
 
 TEST_F(PrintData, EveryBoundPrintableItemGetsOneCopyPerCell) {
   Sheet(7, 3);
-  UseCsv(5);
+  UseCsv(30);
   BoundText("{Name");
   TPNDFactory::AddBaseBarcode(*doc, 0, 20000, "X", TQZLBarType::btCODE39)->SetData(TQZLFillType::ftNone, "{Code", "");
   TPNDText& hidden = BoundText("{Name");
@@ -119,6 +119,40 @@ TEST_F(PrintData, PagesOfAHundredRowsFillEveryCopyWithItsRow) {
         EXPECT_EQ(code->GetBarCode(), "C" + std::to_string(1000 + label)) << label;
       }
     }
+  }
+}
+
+// Copies go to the cells that show a label on some page (those of page 1 from the first cell and
+// those of page 2), never to every cell of the grid; planning keeps the document's Modified flag.
+TEST_F(PrintData, CopiesOnlyForTheCellsThatShowALabel) {
+  struct TCase {
+    int rows, columns, firstRow, firstCol, labels;
+    std::set<std::pair<int, int>> cells;  // empty: every cell of the sheet
+  };
+  const TCase cases[] = {
+      {7, 3, 1, 1, 5, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}}},
+      {7, 3, 7, 2, 5, {{7, 2}, {7, 3}, {1, 1}, {1, 2}, {1, 3}}},
+      {7, 3, 7, 2, 30, {}},
+      {40, 50, 1, 1, 5, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
+  };
+  BoundText("{Name");
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::to_string(k.rows) + "x" + std::to_string(k.columns) + " from " + std::to_string(k.firstRow) +
+                 "," + std::to_string(k.firstCol) + ", " + std::to_string(k.labels) + " labels");
+    Sheet(k.rows, k.columns);
+    doc->PrintInfo().SetFirstRow(k.firstRow);
+    doc->PrintInfo().SetFirstCol(k.firstCol);
+    UseCsv(k.labels);
+    doc->SetModified(true);
+    doc->CheckPrintData();
+    EXPECT_TRUE(doc->Modified());
+    std::set<std::pair<int, int>> cells;
+    for (int i = 0; i < doc->PreviewCount(); ++i) cells.insert({doc->PreviewAt(i).PreviewRow(), doc->PreviewAt(i).PreviewCol()});
+    EXPECT_EQ(doc->PreviewCount(), static_cast<int>(cells.size()));
+    if (k.cells.empty())
+      EXPECT_EQ(cells.size(), static_cast<size_t>(k.rows * k.columns));
+    else
+      EXPECT_EQ(cells, k.cells);
   }
 }
 

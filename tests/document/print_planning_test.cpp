@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "document/counter.h"
 #include "document/data.h"
 #include "document/lib_symbol.h"
 #include "document/measure.h"
+#include "document/page_cells.h"
 #include "document/print_info.h"
+#include "foundation/exceptions.h"
 #include "support/bound_item.h"
 #include "support/document_fixture.h"
 
@@ -51,12 +54,13 @@ class Planning : public ::testing::Test {
       }
     return copies;
   }
-  void Csv(const std::string& aText) {
+  void Csv(const std::string& aText, TPNDData* aData = nullptr) {
     const std::string path = std::string(PONDARI_TEST_TMP) + "/plan_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     std::ofstream(path, std::ios::binary) << aText;
-    data.SetCsvData(path, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
-    data.SetDataSel("CsvFile");
+    TPNDData& d = aData ? *aData : data;
+    d.SetCsvData(path, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
+    d.SetDataSel("CsvFile");
   }
 };
 
@@ -213,6 +217,157 @@ TEST_F(Planning, FillPageGivesEachCellItsLabelOnce) {
   std::vector<std::string> page2;
   for (TBound* copy : copies) page2.push_back(copy->filled.back());
   EXPECT_EQ(page2, (std::vector<std::string>{"R6", "R7", "R2", "R3", "R4", "R5"}));  // only two labels left
+}
+
+// Every page reached by GoToPage, in any order, gives the counters and the records the values
+// that stepping label by label from the first label (as printing does) reaches, and FillPage gives
+// each cell of the page its label's values.
+TEST_F(Planning, PagesTakeTheValuesSteppingLabelByLabelReaches) {
+  enum class TSource { none, csv, json, csvRepeatColumn };
+  struct TCase {
+    const char* name;
+    int rows, columns, firstRow, firstCol;
+    int64_t from, to;
+    int32_t step;
+    int16_t counterRepeat;
+    int32_t repetition, numLabs;
+    TSource source;
+  };
+  const TCase cases[] = {
+      {"counter 1..30", 7, 3, 1, 1, 1, 30, 1, 1, 1, 1, TSource::none},
+      {"counter repeated 3 times", 7, 3, 1, 1, 1, 30, 1, 3, 1, 1, TSource::none},
+      {"counter in steps of 5", 7, 3, 1, 1, 1, 150, 5, 1, 1, 1, TSource::none},
+      {"numbers run out from cell 2,2", 3, 2, 2, 2, 10, 14, 1, 2, 1, 25, TSource::none},
+      {"counter stepping down", 3, 3, 1, 2, 100, 100, -7, 2, 1, 40, TSource::none},
+      {"CSV rows and a counter", 7, 3, 1, 1, 1001, 1050, 1, 1, 1, 1, TSource::csv},
+      {"CSV rows 3 times and a counter", 7, 3, 1, 1, 1001, 1150, 1, 1, 3, 1, TSource::csv},
+      {"JSON records twice, counter 3 times", 2, 3, 1, 3, 1, 9, 1, 3, 2, 1, TSource::json},
+      {"CSV repetition column and a counter", 2, 2, 1, 1, 5, 50, 5, 1, 1, 1, TSource::csvRepeatColumn},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    doc = TPNDBaseLabel::Create<TTestLabel>();
+    TPNDData& d = doc->Data();
+    TPNDBasePrintInfo& pi = doc->PrintInfo();
+    Sheet(k.rows, k.columns);
+    pi.SetFirstRow(k.firstRow);
+    pi.SetFirstCol(k.firstCol);
+    pi.SetRepetition(k.repetition);
+    pi.SetNumLabs(k.numLabs);
+    TPNDCounter& counter = TPNDCounter::Create(*doc);
+    counter.Name = "Lot";
+    counter.TextBefore = "Lot";
+    counter.SetNumTo(k.to);
+    counter.SetNumFrom(k.from);
+    counter.SetStep(k.step);
+    counter.SetRepetition(k.counterRepeat);
+    std::string records = "Name;N\n";
+    for (int i = 1; i <= 50; ++i) records += "R" + std::to_string(i) + ";" + std::to_string(i % 3 + 1) + "\n";
+    switch (k.source) {
+      case TSource::none: break;
+      case TSource::csv: Csv(records, &d); break;
+      case TSource::csvRepeatColumn:
+        Csv(records, &d);
+        d.SetFieldRepeat("N");
+        break;
+      case TSource::json:
+        d.SetJson(R"({"R": [{"Name": "J1"}, {"Name": "J2"}, {"Name": "J3"}, {"Name": "J4"}]})");
+        d.SetDataSel("R");
+        break;
+    }
+    d.SetLinkData(true);
+    Bound(TQZLFillType::ftCounter, "Lot");
+    if (k.source != TSource::none) Bound(TQZLFillType::ftJson, "Name");
+    doc->CheckPrintData();
+    const std::vector<TBound*> lots = Copies(TQZLFillType::ftCounter, "Lot");
+    const std::vector<TBound*> names = Copies(TQZLFillType::ftJson, "Name");
+    const int64_t labels = pi.LabelsToPrint();
+    const int pages = pi.PagesToPrint();
+    ASSERT_GE(pages, 2);
+
+    // What printing shows on every label.
+    std::vector<std::pair<std::string, std::string>> stepped(static_cast<size_t>(labels) + 1);
+    for (int64_t label = 1; label <= labels; ++label) {
+      stepped[static_cast<size_t>(label)] = {counter.Value(), d.DataValue("Name", "")};
+      doc->NextData();
+    }
+
+    std::vector<int> order{pages};
+    for (int p = 1; p <= pages; ++p) order.push_back(p);
+    order.push_back(2);
+    const int columns = k.columns, perPage = k.rows * k.columns;
+    for (int page : order) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      doc->GoToPage(page, false, false);
+      const int64_t first = page == 1 ? 1 : pi.FirstPageLabels() + int64_t{perPage} * (page - 2) + 1;
+      ASSERT_EQ(pi.CurrentLabel(), first);
+      EXPECT_EQ(counter.Value(), stepped[static_cast<size_t>(first)].first);
+      EXPECT_EQ(d.DataValue("Name", ""), stepped[static_cast<size_t>(first)].second);
+      doc->FillPage(page);
+      const int firstSlot = page == 1 ? (k.firstRow - 1) * columns + k.firstCol - 1 : 0;
+      for (size_t i = 0; i < lots.size(); ++i) {
+        const int slot = (lots[i]->PreviewRow() - 1) * columns + lots[i]->PreviewCol() - 1;
+        const int64_t label = first + slot - firstSlot;
+        if (slot < firstSlot || label > labels) continue;
+        ASSERT_FALSE(lots[i]->filled.empty());
+        EXPECT_EQ(lots[i]->filled.back(), stepped[static_cast<size_t>(label)].first) << "label " << label;
+        if (k.source != TSource::none) {
+          EXPECT_EQ(names[i]->filled.back(), stepped[static_cast<size_t>(label)].second);
+        }
+      }
+    }
+  }
+}
+
+// A grid past the cells a sheet can hold is refused before anything is made for it, and leaves
+// no run behind; the largest legal grid plans and fills a page of a few labels at once.
+TEST_F(Planning, GridsPastTheCellsASheetHoldsAreRefused) {
+  struct TCase {
+    int32_t rows, columns;
+    bool refused;
+  };
+  const TCase cases[] = {{65536, 65536, true},   {46341, 46341, true},         {INT32_MAX, 2, true},
+                         {46340, 46340, false},  {1, INT32_MAX, false},        {INT32_MAX, 1, false}};
+  data.SetLinkData(true);
+  TPNDCounter& counter = TPNDCounter::Create(*doc);
+  counter.Name = "Lot";
+  counter.SetNumTo(5);
+  Bound(TQZLFillType::ftCounter, "Lot");
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::to_string(k.rows) + " x " + std::to_string(k.columns));
+    Sheet(1, 1);
+    doc->CheckPrintData();
+    TBound& copy = TPNDBaseItem::Create<TBound>(*doc, true, TQZLFillType::ftCounter, "Lot");
+    copy.PreviewPos(5, 1);
+    doc->SetModified(true);
+    Sheet(k.rows, k.columns);
+    if (k.refused) {
+      try {
+        doc->CheckPrintData();
+        ADD_FAILURE() << "planned";
+      } catch (const ERangeError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than a sheet can hold"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(info.LabelsToPrint(), 0);
+      EXPECT_EQ(info.PagesToPrint(), 0);
+      EXPECT_EQ(doc->PreviewCount(), 0);
+      EXPECT_TRUE(info.PlannedFrom().empty());
+      EXPECT_TRUE(doc->Modified());
+      continue;
+    }
+    doc->CheckPrintData();
+    EXPECT_EQ(info.LabelsToPrint(), 5);
+    EXPECT_EQ(info.PagesToPrint(), 1);
+    EXPECT_FALSE(info.PlannedFrom().empty());
+    TBound& fifth = TPNDBaseItem::Create<TBound>(*doc, true, TQZLFillType::ftCounter, "Lot");
+    fifth.PreviewPos(static_cast<int16_t>(k.columns >= 5 ? 5 : 1), static_cast<int16_t>(k.columns >= 5 ? 1 : 5));
+    doc->GoToPage(1, true, false);
+    ASSERT_EQ(fifth.filled.size(), 1u);
+    EXPECT_EQ(fifth.filled.back(), "5");
+    EXPECT_EQ(RunCells(*doc).size(), 5u);
+    doc->GoToPage(2, false, false);  // past the labels: the last number stays
+    EXPECT_EQ(counter.Value(), "5");
+  }
 }
 
 TEST_F(Planning, PurgeSymbolsKeepsTheFirstAndTheShownOnes) {
