@@ -432,10 +432,12 @@ void TPNDBaseArc::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aRe
 nlohmann::ordered_json TPNDBaseArc::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
   WriteEndsJson(j);
-  // Rounded as doubles: an angle beyond the range of a Single must not turn infinite.
-  j["StartAngle"] = RoundTo(fStartAngle, -3);
-  j["EndAngle"] = RoundTo(fEndAngle, -3);
-  j["SweepAngle"] = RoundTo(fSweepAngle, -3);
+  // The angles are doubles, written as the shortest decimal that reads back to the same double:
+  // rounded, a reloaded arc would move its ends and differ from the binary record of the same
+  // document. Older files hold three decimals; they read the same way.
+  j["StartAngle"] = fStartAngle;
+  j["EndAngle"] = fEndAngle;
+  j["SweepAngle"] = fSweepAngle;
   j["ClockWise"] = fClockWise;
   j["LineType"] = Ord(fLineType);
   return j;

@@ -262,72 +262,93 @@ std::string NormalizeMarkup(std::string_view s) {
   if (s.find('<') == std::string_view::npos) return std::string(s);
   std::string out;
   out.reserve(s.size());
-  std::vector<TRichTextOpenTag> stack;
+  // Every opening format tag has an entry, also one dropped as a repetition of the top: its
+  // closing tag must then go too, or it would close the format below it early.
+  struct TEntry {
+    TRichTextOpenTag Tag;
+    bool Written = false;
+  };
+  std::vector<TEntry> stack;
   std::array<size_t, 8> open{};  // entries of each format name on the stack
   std::string lastTag;            // upper-case text of the last tag written; empty: none
-  const auto push = [&](std::string aName, std::string aKey, int k) {
-    stack.push_back({std::move(aName), std::move(aKey)});
-    ++open[static_cast<size_t>(k)];
+  // The closing tags written since anything but blanks was: an opening of the format the last
+  // of them closed takes that one back instead (adjacent runs of one format merge), and the one
+  // before it becomes the last.
+  struct TLastClose {
+    size_t at = 0;  // its position in out
+    size_t length = 0;
+    TRichTextOpenTag Tag;
+    std::string TagBefore;  // lastTag before it was written
   };
+  std::vector<TLastClose> closes;
   const auto pop = [&] {
-    --open[static_cast<size_t>(FormatTagIndex(stack.back().Name))];
+    --open[static_cast<size_t>(FormatTagIndex(stack.back().Tag.Name))];
     stack.pop_back();
+  };
+  const auto writeTag = [&](std::string_view aText, std::string aUpper) {
+    out.append(aText);
+    lastTag = std::move(aUpper);
+    closes.clear();
+  };
+  const auto writeClose = [&](std::string_view aText) {
+    TLastClose c{out.size(), aText.size(), stack.back().Tag, lastTag};
+    std::vector<TLastClose> chain = std::move(closes);
+    writeTag(aText, UpperCaseAscii(aText));
+    closes = std::move(chain);
+    closes.push_back(std::move(c));
+    pop();
   };
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] != '<' || i + 1 == s.size()) {
+      if (!IsMarkupBlank(s[i])) closes.clear();
       out.push_back(s[i++]);
       lastTag.clear();
       continue;
     }
     const TTag t = ReadTag(s, i);
     const std::string_view raw = s.substr(i, t.end - i);
-    std::string upper = UpperCaseAscii(raw);
     i = t.end;
-    // A repeated tag changes nothing, except a break, which is content: two breaks make an empty
-    // line.
-    if (!lastTag.empty() && upper == lastTag && t.name != "BR") continue;
     const int k = FormatTagIndex(t.name);
     if (k < 0) {
-      out.append(raw);
-      lastTag = std::move(upper);
+      // A repeated tag changes nothing, except a break, which is content: two breaks make an
+      // empty line.
+      std::string upper = UpperCaseAscii(raw);
+      if (!lastTag.empty() && upper == lastTag && t.name != "BR") continue;
+      writeTag(raw, std::move(upper));
       continue;
     }
     std::string key = HasValueKey(k) ? UpperCaseAscii(t.value) : std::string();
     if (!t.closing) {
-      if (!stack.empty() && stack.back().Name == t.name && stack.back().ValueKey == key) continue;
-      out.append(raw);
-      lastTag = std::move(upper);
-      push(t.name, std::move(key), k);
-      continue;
-    }
-    if (!stack.empty() && stack.back().Name == t.name) {
-      // A closing tag, blanks and the same opening tag again: the runs merge into the blanks.
-      size_t j = i;
-      while (j < s.size() && IsMarkupBlank(s[j])) ++j;
-      if (j + 1 < s.size() && s[j] == '<') {
-        const TTag next = ReadTag(s, j);
-        if (!next.closing && next.name == t.name &&
-            (HasValueKey(k) ? UpperCaseAscii(next.value) : std::string()) == stack.back().ValueKey) {
-          out.append(s.substr(i, j - i));
-          lastTag.clear();
-          i = next.end;
-          continue;
-        }
+      const bool repeat = !stack.empty() && stack.back().Tag.Name == t.name && stack.back().Tag.ValueKey == key;
+      if (!repeat && !closes.empty() && closes.back().Tag.Name == t.name && closes.back().Tag.ValueKey == key) {
+        // Only blanks and dropped tags since that closing tag: the format runs on over them.
+        TLastClose& c = closes.back();
+        const bool blanks = c.at + c.length < out.size();
+        out.erase(c.at, c.length);
+        lastTag = blanks ? std::string() : std::move(c.TagBefore);
+        closes.pop_back();
+        stack.push_back({{t.name, std::move(key)}, true});
+        ++open[static_cast<size_t>(k)];
+        continue;
       }
-      out.append(raw);
-      lastTag = std::move(upper);
-      pop();
+      if (!repeat) writeTag(raw, UpperCaseAscii(raw));
+      stack.push_back({{t.name, std::move(key)}, !repeat});
+      ++open[static_cast<size_t>(k)];
       continue;
     }
     if (open[static_cast<size_t>(k)] == 0) continue;  // nothing of that name is open
-    while (stack.back().Name != t.name) {
-      out += "</" + stack.back().Name + ">";
-      pop();
+    // The innermost tag of that name closes, and every tag opened inside it first.
+    while (stack.back().Tag.Name != t.name) {
+      if (stack.back().Written)
+        writeClose("</" + stack.back().Tag.Name + ">");
+      else
+        pop();
     }
-    out.append(raw);
-    lastTag = std::move(upper);
-    pop();
+    if (stack.back().Written)
+      writeClose(raw);
+    else
+      pop();
   }
   return out;
 }

@@ -85,6 +85,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string markup(reinterpret_cast<const char*>(data), size);
   const std::string normal = NormalizeMarkup(markup);
+  // The normal form is its own normal form, and text without tags stays as it is.
+  PND_FUZZ_REQUIRE(NormalizeMarkup(normal) == normal);
+  if (markup.find('<') == std::string::npos) PND_FUZZ_REQUIRE(normal == markup);
 
   TRichTextFormat base;
   base.FontSize = 6000;

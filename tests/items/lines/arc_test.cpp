@@ -202,7 +202,7 @@ TEST(ArcTest, ClampsMovesAndTurns) {
   EXPECT_EQ(quarter.ArcPoint(1), (TQZLPto{50000, 10000}));
 }
 
-TEST(ArcTest, RecordsKeepSquareAndAnglesAndJsonRoundsThem) {
+TEST(ArcTest, RecordsAndJsonKeepSquareAndAngles) {
   TLinesLabel doc;
   TPNDArc& arc = doc.Arc3(3, 4, 10.5, 12.25, 21, 2);
   arc.SetFromType(TQZLTermType::ttFillCircle);
@@ -220,15 +220,36 @@ TEST(ArcTest, RecordsKeepSquareAndAnglesAndJsonRoundsThem) {
   EXPECT_LE(std::abs(read.ArcPoint(1).bX - arc.ArcPoint(1).bX), 1);
   EXPECT_LE(std::abs(read.ArcPoint(3).bY - arc.ArcPoint(3).bY), 1);
 
+  // JSON keeps the angles to the last bit: an arc through three points, one of the centre form
+  // (angles that are Singles) and one turned by a quarter come back with the record they had.
   TPNDArc& half = Centred(doc, 30, 20, 10, kPi, 0);
+  TPNDArc& turned = Centred(doc, 30, 20, 10, 0.3, 2.9);
+  turned.RotateRight();
+  for (const TPNDArc* original : {&arc, &half, &turned}) {
+    const nlohmann::ordered_json json = original->WriteJson();
+    TLinesLabel third;
+    auto& back = static_cast<TPNDArc&>(third.ReadJsonObject(json));
+    EXPECT_EQ(Record(back), Record(*original)) << json.dump();
+    EXPECT_EQ(back.WriteJson().dump(), json.dump());
+    // The ends as a binary load computes them.
+    TLinesLabel fourth;
+    auto& fromRecord = static_cast<TPNDArc&>(fourth.ReadRecord(Record(*original)));
+    EXPECT_EQ(back.ArcPoint(1), fromRecord.ArcPoint(1));
+    EXPECT_EQ(back.ArcPoint(3), fromRecord.ArcPoint(3));
+  }
   const nlohmann::ordered_json json = half.WriteJson();
-  EXPECT_EQ(json["StartAngle"].dump(), "3.142");
-  EXPECT_EQ(json["SweepAngle"].dump(), "3.142");
+  EXPECT_EQ(json["StartAngle"].dump(), "3.1415927410125732");  // pi as a Single, exactly
+  EXPECT_EQ(json["EndAngle"].dump(), "0.0");
   EXPECT_EQ(json["ClockWise"], true);
+  // A file written with three decimals reads as written.
+  nlohmann::ordered_json older = json;
+  older["StartAngle"] = 3.142;
+  older["SweepAngle"] = 3.142;
   TLinesLabel third;
-  auto& back = static_cast<TPNDArc&>(third.ReadJsonObject(json));
-  EXPECT_DOUBLE_EQ(back.GetStartAngle(), 3.142);
-  EXPECT_EQ(back.WriteJson().dump(), json.dump());
+  auto& back = static_cast<TPNDArc&>(third.ReadJsonObject(older));
+  EXPECT_EQ(back.GetStartAngle(), 3.142);
+  EXPECT_EQ(back.SweepAngle(), 3.142);
+  EXPECT_EQ(back.WriteJson().dump(), older.dump());
 
   // A paste moves by the keyboard step and selects.
   TPNDBaseItem& pasted = doc.ReadRecord(bytes, 3200, TQZLReadType::rdPaste);

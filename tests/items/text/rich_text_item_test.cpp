@@ -35,7 +35,7 @@ TPNDRichText& Laid(TTextLabel& doc, int64_t w, int64_t h, const std::string& aMa
 
 TEST(RichTextItem, StoresTheNormalFormAndReparsesOnEveryChange) {
   TTextLabel doc;
-  TPNDRichText& r = Laid(doc, 60000, 30000, "<B><B>big</B> small");
+  TPNDRichText& r = Laid(doc, 60000, 30000, "<B><B>big</B></B> small");
   EXPECT_EQ(r.ItemType(), TQZLItemType::itRichText);
   EXPECT_FLOAT_EQ(r.GetFontHeight(), 6);
   EXPECT_EQ(r.GetRichText(), "<B>big</B> small");
@@ -45,7 +45,7 @@ TEST(RichTextItem, StoresTheNormalFormAndReparsesOnEveryChange) {
   EXPECT_EQ(r.GetPlainText(), "big small");
 
   // Mark-up whose normal form is the stored one changes nothing: the layout stays.
-  r.SetText("<B><B><B>big</B> small");
+  r.SetText("<B><B><B>big</B></B></B> small");
   EXPECT_FALSE(r.DrawSegments().empty());
   r.SetRichTextValue("<B>big</B> small");
   EXPECT_FALSE(r.DrawSegments().empty());

@@ -1,5 +1,7 @@
 // Rich-text mark-up: the parse into formats and segments, the normal form, the line model, the two
 // layouts and the position mappings, with a fixed fake measure (1000 base units per UTF-16 unit).
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,7 @@ TEST(RichTextMarkup, NormalFormDropsRepeatsMergesRunsAndClosesInnerTags) {
   };
   const Case cases[] = {
       {"no tags", "no tags"},
-      {"<B><B>x</B>", "<B>x</B>"},
+      {"<B><B>x</B>", "<B>x"},  // the outer B is still open
       {"<b><B>x", "<b>x"},
       {"<FS:12>x<FS:12>y", "<FS:12>xy"},
       {"<B>a</B> \r\n<B>b</B>", "<B>a \r\nb</B>"},
@@ -141,6 +143,27 @@ TEST(RichTextMarkup, NormalFormDropsRepeatsMergesRunsAndClosesInnerTags) {
       {"ab<", "ab<"},
       {"<B>open", "<B>open"},
       {"a<B", "a<B"},
+      // A dropped repetition takes its closing tag with it, so the text after it keeps the format.
+      {"<B>a<B>b</B>c</B>d", "<B>abc</B>d"},
+      {"<I>a<i>b</I>c</I>d", "<I>abc</I>d"},
+      {"<U>a<U>b</U>c</U>d", "<U>abc</U>d"},
+      {"<S>a<S><S>b</S>c</S>d</S>e", "<S>abcd</S>e"},
+      {"<FS:12>a<FS:12>b</FS>c</FS>d", "<FS:12>abc</FS>d"},
+      {"<FC:ff0000>a<FC:FF0000>b</FC>c</FC>d", "<FC:ff0000>abc</FC>d"},
+      {"<BC:00FF00>a<BC:00FF00>b</BC>c</BC>d", "<BC:00FF00>abc</BC>d"},
+      {"<FN:Arial>a<FN:arial>b</FN>c</FN>d", "<FN:Arial>abc</FN>d"},
+      // Another value is no repetition.
+      {"<FS:12>a<FS:14>b</FS>c</FS>d", "<FS:12>a<FS:14>b</FS>c</FS>d"},
+      // A closing tag closes the innermost tag of its name, the repetition, and what was opened
+      // inside it: the outer one stays open.
+      {"<B>a<B>b<I>c</B>d", "<B>ab<I>c</I>d"},
+      // Runs merge back through several closing tags.
+      {"<I>a<B>b</B> </I><I><B>c", "<I>a<B>b c"},
+      // Two equal closing tags in a row close two formats.
+      {"<B>x<I>y<B>z</B></B>w", "<B>x<I>y<B>z</B></I></B>w"},
+      // Runs merge over dropped tags between them too.
+      {"<I><B>a</B> <I><B>b", "<I><B>a b"},
+      {"<B><I>x</B> <B>y", "<B><I>x</I> y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -148,6 +171,94 @@ TEST(RichTextMarkup, NormalFormDropsRepeatsMergesRunsAndClosesInnerTags) {
     // The normal form is its own normal form.
     EXPECT_EQ(NormalizeMarkup(NormalizeMarkup(c.in)), NormalizeMarkup(c.in));
   }
+}
+
+// The format and alignment of every character that is not blank, and the plain text: what a
+// reader of the mark-up sees. Font names compare without regard to case, as fonts are matched.
+std::vector<std::string> ShownFormats(const std::string& aMarkup) {
+  const TParsed p = Parse(aMarkup, false, H::haCenter);
+  std::vector<std::string> shown{MarkupPlainText(p.parsed)};
+  for (const TRichTextParsedSegment& seg : p.parsed) {
+    const TRichTextFormat& f = p.formats.at(static_cast<size_t>(seg.FormatIdx));
+    for (const char c : seg.Text) {
+      if (c == ' ' || c == '\t') continue;
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%c %s %d %08X %08X %d%d%d%d %d", c, UpperCaseAscii(f.FontName.str()).c_str(),
+                    f.FontSize, f.FontColor, f.BackColor, f.Bold, f.Italic, f.Underline, f.Strikeout,
+                    static_cast<int>(seg.HorzAlign));
+      shown.emplace_back(buf);
+    }
+  }
+  return shown;
+}
+
+// Random mark-up whose closing tags close what they name, with repetitions of every format at
+// every depth, other tags, breaks and blanks between runs.
+class TMarkupMaker {
+ public:
+  explicit TMarkupMaker(uint32_t aSeed) : fState(aSeed) {}
+
+  std::string Make() {
+    std::string m;
+    Nest(m, 0);
+    return m;
+  }
+
+  // Any sequence of tags and text, closing or not, well formed or not.
+  std::string Junk() {
+    static const char* const kPieces[] = {"<B>", "</B>", "<b>", "</I>", "<I>", "<FS:12>", "<fs:12>", "</FS>",
+                                          "<FC:F00>", "</fc>", "<BR>", "<C>", "</C>", "<X>", "</X>", "<",
+                                          " ", "\r\n", "a", "b", "<B:1>", "</U>", "<U>", "<FN:a>", "</FN>"};
+    std::string m;
+    const uint32_t n = Next(40);
+    for (uint32_t k = 0; k < n; ++k) m += kPieces[Next(sizeof kPieces / sizeof kPieces[0])];
+    return m;
+  }
+
+ private:
+  uint32_t Next(uint32_t aBelow) {
+    fState = fState * 1103515245u + 12345u;
+    return (fState >> 16) % aBelow;
+  }
+
+  void Nest(std::string& m, int aDepth) {
+    static const char* const kOpen[][2] = {
+        {"B", ""}, {"b", ""}, {"I", ""}, {"U", ""}, {"S", ""}, {"FN", ":Arial"}, {"FN", ":arial"},
+        {"FN", ":Liberation Serif"}, {"FS", ":12"}, {"FS", ":5"}, {"FC", ":FF0000"}, {"FC", ":ff0000"},
+        {"BC", ":00FF00"}, {"bc", ":00ff00"}};
+    static const char* const kOther[] = {"a", "bc", " ", "  ", "\r\n", "<BR>", "<C>", "</C>", "<X>"};
+    const uint32_t n = 1 + Next(4);
+    for (uint32_t k = 0; k < n; ++k) {
+      if (aDepth < 5 && Next(3) != 0) {
+        const auto& tag = kOpen[Next(sizeof kOpen / sizeof kOpen[0])];
+        m += std::string("<") + tag[0] + tag[1] + ">";
+        Nest(m, aDepth + 1);
+        m += std::string("</") + tag[0] + ">";
+      } else {
+        m += kOther[Next(sizeof kOther / sizeof kOther[0])];
+      }
+    }
+  }
+
+  uint32_t fState;
+};
+
+TEST(RichTextMarkup, NormalFormShowsWhatTheMarkupShowedAndIsAFixedPoint) {
+  for (uint32_t seed = 1; seed <= 3000; ++seed) {
+    TMarkupMaker maker(seed);
+    const std::string markup = maker.Make();
+    const std::string normal = NormalizeMarkup(markup);
+    SCOPED_TRACE(markup + "  =>  " + normal);
+    ASSERT_EQ(ShownFormats(normal), ShownFormats(markup));
+    ASSERT_EQ(NormalizeMarkup(normal), normal);
+    const std::string junk = maker.Junk();
+    const std::string junkNormal = NormalizeMarkup(junk);
+    SCOPED_TRACE(junk + "  =>  " + junkNormal);
+    ASSERT_EQ(NormalizeMarkup(junkNormal), junkNormal);
+  }
+  // Text without tags never changes.
+  for (const char* plain : {"", "a b", " \r\n x > y", "\xC3\xA4 > \xE2\x82\xAC"})
+    EXPECT_EQ(NormalizeMarkup(plain), plain);
 }
 
 TEST(RichTextMarkup, LineModelStartsALineAfterEachBreak) {
