@@ -376,7 +376,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fIgnoreParentheses = JsonBool(aJson, "IgnoreParentheses");
   fCheckSum = JsonBool(aJson, "CheckSum");
   fShowNumber = JsonBool(aJson, "ShowNumber");
-  const json& font = JsonMember(aJson, "Font");
+  const json& font = JsonObject(aJson, "Font");
   fFontName = JsonString(font, "Name");
   fFontHeight = ClampedBase(static_cast<float>(JsonDouble(font, "FontHeight")), kMinFontHeight);
   ReadBindingJson(aJson);

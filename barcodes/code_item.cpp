@@ -70,7 +70,7 @@ void TPNDBaseCode::WriteBindingJson(nlohmann::ordered_json& j) const {
 }
 
 void TPNDBaseCode::ReadBindingJson(const nlohmann::ordered_json& j) {
-  const nlohmann::ordered_json& data = JsonMember(j, "Data");
+  const nlohmann::ordered_json& data = JsonObject(j, "Data");
   fField = JsonString(data, "Field");
   fFormat = JsonString(data, "Format");
   fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));

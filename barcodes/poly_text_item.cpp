@@ -298,7 +298,7 @@ void TPNDDataPoly::ReadJson(int32_t aVersion, const json& aJson) {
   fIA = JsonString(aJson, "IA");
   fFormat = JsonString(aJson, "Format");
   fAddPar = JsonBool(aJson, "AddParenthesis");
-  const json& data = JsonMember(aJson, "Data");
+  const json& data = JsonObject(aJson, "Data");
   fField = JsonString(data, "Field");
   fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));
   SetIsData();
@@ -1008,14 +1008,9 @@ void TPNDBasePoly::ReadJson(int32_t aVersion, const json& aJson) {
   fShowNumber = JsonBool(aJson, "ShowNumber");
   fFill = JsonBool(aJson, "Filled");
   fBackColor = ItemJsonColor(aJson, "FillColor");
-  const json& items = JsonMember(aJson, "Items");
-  if (!items.is_null() && !items.is_array()) throw EConvertError("\"Items\" is no array");
+  const json& items = JsonArray(aJson, "Items");
   fItems.clear();
-  if (items.is_array())
-    for (const json& e : items) {
-      if (!e.is_object()) throw EConvertError("An element of \"Items\" is no object");
-      TPNDDataPoly::Create(*this).ReadJson(aVersion, e);
-    }
+  for (const json& e : items) TPNDDataPoly::Create(*this).ReadJson(aVersion, JsonAsObject(e));
   UpdateCode();
   CheckFactor();
   // The 2-D kinds were just encoded (a refused text kept with an empty grid); recalculating them

@@ -274,12 +274,11 @@ void TPondariVCL::LoadFromJson(std::string_view aText) {
   }
   auto fresh = NewLoadTarget();
   {
+    const TJsonReadScope scope(document);  // a refused member is named by its path
     TPNDReadBracket bracket(*fresh, false);
     fresh->ReadJson(document);
-    const nlohmann::ordered_json& items = JsonMember(document, "Items");
-    if (!items.is_null() && !items.is_array()) throw EConvertError("\"Items\" is no JSON array");
-    if (items.is_array())
-      for (const nlohmann::ordered_json& element : items) CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
+    for (const nlohmann::ordered_json& element : JsonArray(document, "Items"))
+      CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
     bracket.Commit(true);
   }
   TakeOverLoaded(*fresh);

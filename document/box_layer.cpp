@@ -1,6 +1,9 @@
 // The title block of flow charts and drawings: a frame around the sheet and a block in its bottom
 // right corner with the title, the author and (in drawings) the drawing scale, on a layer of its
 // own. And the question whether the background layer's picture keeps margins.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "document/base_label.h"
@@ -9,6 +12,7 @@
 #include "document/update_guard.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -16,6 +20,11 @@ namespace pnd {
 namespace {
 
 constexpr TAlphaColor kBlack = 0xFF000000;
+
+constexpr const char* kBlockIDs[] = {"bxIDLine1", "bxIDLine2", "bxIDLine3",  "bxIDFrame",
+                                     "bxIDPageFrame", "bxIDScale", "bxIDTitle", "bxIDAuthor"};
+// The farthest any corner of the block lies from the label's edges, in base points on paper.
+constexpr int64_t kBlockReach = 90 * 1000;
 
 std::string ScaleText(const TPNDMeasure& aMeasure) { return "1:" + std::to_string(aMeasure.DrawScale()); }
 
@@ -30,7 +39,6 @@ void SetBlockText(TPNDBaseItem& aItem, const std::string& aText) {
 void TPNDBaseLabel::FillBoxLayer(bool aReset) {
   if (fEditorMode != TQZLEditorMode::emFlowChart && fEditorMode != TQZLEditorMode::emDrawing) return;
   const bool drawing = fEditorMode == TQZLEditorMode::emDrawing;
-  ClearSelection(false);
 
   TPNDLayer* box = nullptr;
   for (const auto& layer : fLayers)
@@ -38,23 +46,31 @@ void TPNDBaseLabel::FillBoxLayer(bool aReset) {
       box = layer.get();
       break;
     }
+  if (box == nullptr) aReset = true;
+
+  // Every refusal comes before the first change: a refused reset leaves the layers, the items and
+  // the undo history as they were.
+  if (aReset) {
+    // The block's corners lie up to 90 mm on paper from the label's edges: at a scale where those
+    // base coordinates leave Int64 the block cannot be stored, and the measure's range error says so.
+    const int64_t reach = std::max({std::abs(fMeasure->GetSize(TQZLMeasureType::mtLabelWidth, false)),
+                                    std::abs(fMeasure->GetSize(TQZLMeasureType::mtLabelHeight, false)), kBlockReach});
+    fMeasure->CheckDrawScale(reach, reach);
+    // An item off the box layer that already carries a block ID would stop the rebuild half-way.
+    if (fOptions.Contains(TPondariOption::loUniqueID))
+      for (const auto& item : fItems)
+        if (box == nullptr || item->Layer() != box)
+          for (const char* id : kBlockIDs)
+            if (SameTextAscii(item->GetID(), id)) throw EPondari(TPNDMsg::GetErrorValue("RepeatID"));
+  }
+
+  ClearSelection(false);
   if (box == nullptr) {
     box = &TPNDLayer::Create(*this, TPNDMsg::GetInfoValue("BoxLayer"), kBlack, 0xFFFFFFFF);
     TQZLayerOpts options = box->Options();
     options.Include(TQZLayerOp::lopBox);
     options.Exclude(TQZLayerOp::lopSelectable);
     box->SetOptions(options);
-    aReset = true;
-  }
-
-  if (aReset && fOptions.Contains(TPondariOption::loUniqueID)) {
-    // An item off the box layer that already carries a block ID would stop the rebuild half-way;
-    // refuse before anything is freed.
-    for (const auto& item : fItems)
-      if (item->Layer() != box)
-        for (const char* id : {"bxIDLine1", "bxIDLine2", "bxIDLine3", "bxIDFrame", "bxIDPageFrame", "bxIDScale",
-                               "bxIDTitle", "bxIDAuthor"})
-          if (SameTextAscii(item->GetID(), id)) throw EPondari(TPNDMsg::GetErrorValue("RepeatID"));
   }
 
   TPNDUpdateGuard bracket(*this, true);
@@ -67,7 +83,10 @@ void TPNDBaseLabel::FillBoxLayer(bool aReset) {
     const int64_t scale = fMeasure->DrawScale();
     const int64_t W = LabelExtentWidth();
     const int64_t H = LabelExtentHeight();
+    // Within the range checked above; only a label of negative size can take W - mm past Int64.
     auto mm = [scale](int64_t aMM) { return aMM * 1000 * scale; };
+    auto fromW = [&](int64_t aMM) { return SatSub(W, mm(aMM)); };
+    auto fromH = [&](int64_t aMM) { return SatSub(H, mm(aMM)); };
     auto place = [&](TPNDBaseItem* aItem, const char* aID) -> TPNDBaseItem& {
       aItem->SetID(aID);
       aItem->SetLayer(box);
@@ -97,14 +116,14 @@ void TPNDBaseLabel::FillBoxLayer(bool aReset) {
       SetBlockText(item, aText);
     };
 
-    line("bxIDLine1", W - mm(90), H - mm(40), W - mm(10), H - mm(40));
-    if (drawing) line("bxIDLine2", W - mm(40), H - mm(40), W - mm(40), H - mm(10));
-    line("bxIDLine3", W - mm(90), H - mm(30), W - mm(40), H - mm(30));
-    frame("bxIDFrame", W - mm(90), H - mm(50), mm(80), mm(40));
-    frame("bxIDPageFrame", mm(10), mm(10), W - mm(20), H - mm(20));
-    if (drawing) text("bxIDScale", W - mm(25), H - mm(25), ScaleText(*fMeasure), 8.0f, true);
-    text("bxIDTitle", W - mm(50), H - mm(45), fMeasure->Title, 5.0f, false);
-    text("bxIDAuthor", W - mm(65), H - mm(35), fMeasure->Author, 4.0f, false);
+    line("bxIDLine1", fromW(90), fromH(40), fromW(10), fromH(40));
+    if (drawing) line("bxIDLine2", fromW(40), fromH(40), fromW(40), fromH(10));
+    line("bxIDLine3", fromW(90), fromH(30), fromW(40), fromH(30));
+    frame("bxIDFrame", fromW(90), fromH(50), mm(80), mm(40));
+    frame("bxIDPageFrame", mm(10), mm(10), fromW(20), fromH(20));
+    if (drawing) text("bxIDScale", fromW(25), fromH(25), ScaleText(*fMeasure), 8.0f, true);
+    text("bxIDTitle", fromW(50), fromH(45), fMeasure->Title, 5.0f, false);
+    text("bxIDAuthor", fromW(65), fromH(35), fMeasure->Author, 4.0f, false);
   } else {
     for (int i = ItemsCount() - 1; i >= 0; --i) {
       TPNDBaseItem& item = *fItems[static_cast<size_t>(i)];

@@ -521,24 +521,18 @@ void TPNDData::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aData) {
   const auto quote = EnumFromOrdinal<TQZLCsvQuote>(JsonInt64(aData, "CsvQuote"));
   TPNDDatasets csvFields(this);  // a scratch source holding the stored fields
   TPNDDatasetItem& scratch = csvFields.Add();
-  const auto& jFields = JsonMember(aData, "CsvFields");
-  if (jFields.is_array())
-    for (const auto& jF : jFields) scratch.Fields().Add().ReadJson(aVersion, jF);
+  for (const auto& jF : JsonArray(aData, "CsvFields")) scratch.Fields().Add().ReadJson(aVersion, jF);
   std::vector<std::unique_ptr<TQZValList>> lists;
   std::vector<std::unique_ptr<TQZAskField>> questions;
   if (fOwner->EditorMode() == TQZLEditorMode::emLabelling) {
-    const auto& jLists = JsonMember(aData, "ValList");
-    if (jLists.is_array())
-      for (const auto& jL : jLists) {
-        lists.push_back(std::make_unique<TQZValList>(*this));
-        lists.back()->ReadJson(jL);
-      }
-    const auto& jAsk = JsonMember(aData, "ListAsk");
-    if (jAsk.is_array())
-      for (const auto& jQ : jAsk) {
-        questions.push_back(std::make_unique<TQZAskField>(*this));
-        questions.back()->ReadJson(jQ);
-      }
+    for (const auto& jL : JsonArray(aData, "ValList")) {
+      lists.push_back(std::make_unique<TQZValList>(*this));
+      lists.back()->ReadJson(jL);
+    }
+    for (const auto& jQ : JsonArray(aData, "ListAsk")) {
+      questions.push_back(std::make_unique<TQZAskField>(*this));
+      questions.back()->ReadJson(jQ);
+    }
   }
   fType = type;
   fLinkData = JsonBool(aData, "LinkData");

@@ -297,8 +297,7 @@ void TPNDDimStyle::ReadJson(int32_t /*aVersion*/, const json& aJson) {
   t.fDimLineType = EnumFromOrdinal<TQZLineType>(JsonInt64(aJson, "DimLineType"));
   t.fExtLineType = EnumFromOrdinal<TQZLineType>(JsonInt64(aJson, "ExtLineType"));
   t.fHeadType = EnumFromOrdinal<TQZLTermType>(JsonInt64(aJson, "HeadType"));
-  const json& font = JsonMember(aJson, "Font");
-  if (!font.is_null() && !font.is_object()) throw EConvertError("\"Font\" is no JSON object");
+  const json& font = JsonObject(aJson, "Font");
   t.fFontName = JsonString(font, "Name");
   t.fBold = JsonBool(font, "Bold");
   t.fItalic = JsonBool(font, "Italic");

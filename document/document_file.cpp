@@ -41,24 +41,6 @@ int32_t ListCount(TBinaryReader& bR, const char* aWhat) {
   return count;
 }
 
-// A JSON list member: absent or null reads as empty, anything but an array is refused.
-const json& JsonArray(const json& aJson, const char* aKey) {
-  static const json empty = json::array();
-  const json& member = JsonMember(aJson, aKey);
-  if (member.is_null()) return empty;
-  if (!member.is_array()) throw EConvertError(std::string("\"") + aKey + "\" is no JSON array");
-  return member;
-}
-
-// A block member: absent or null reads as an empty object, anything but an object is refused.
-const json& JsonObject(const json& aJson, const char* aKey) {
-  static const json empty = json::object();
-  const json& member = JsonMember(aJson, aKey);
-  if (member.is_null()) return empty;
-  if (!member.is_object()) throw EConvertError(std::string("\"") + aKey + "\" is no JSON object");
-  return member;
-}
-
 }  // namespace
 
 void TPNDBaseLabel::WriteHeader(TBinaryWriter& bW) const {

@@ -37,7 +37,7 @@ json WriteFontJson(const TTextFontJson& aFont) {
 }
 
 TTextFontJson ReadFontJson(const json& aItem) {
-  const json& f = JsonMember(aItem, "Font");
+  const json& f = JsonObject(aItem, "Font");
   TTextFontJson font;
   font.name = JsonString(f, "Name");
   font.bold = JsonBool(f, "Bold");

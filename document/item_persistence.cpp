@@ -44,7 +44,7 @@ double JsonCoordinate(int64_t aBase, TQZLUnits aUnit) {
 }  // namespace
 
 TAlphaColor ItemJsonColor(const json& aObject, std::string_view aKey) {
-  const json& c = JsonMember(aObject, aKey);
+  const json& c = JsonObject(aObject, aKey);
   return (TAlphaColor{JsonByte(c, "A")} << 24) | (TAlphaColor{JsonByte(c, "R")} << 16) |
          (TAlphaColor{JsonByte(c, "G")} << 8) | TAlphaColor{JsonByte(c, "B")};
 }
@@ -144,13 +144,12 @@ void TPNDBaseItem::ReadJson(int32_t, const json& aJson) {
   }
 
   fOptions = TQZLayerOpts{};
-  const json& options = JsonMember(aJson, "Options");
+  const json& options = JsonObject(aJson, "Options");
   for (const TJsonOption& o : kJsonOptions)
     if (JsonBool(options, o.key)) fOptions.Include(o.flag);
 
-  const json& points = JsonMember(aJson, "Points");
-  if (points.is_null()) return;
-  if (!points.is_array()) throw EConvertError("JSON value \"Points\" of " + fID + " is not an array");
+  if (!JsonHas(aJson, "Points")) return;
+  const json& points = JsonArray(aJson, "Points");
   if (item_kinds::VariablePoints(fItemType)) {
     if (points.size() > static_cast<size_t>(INT16_MAX))
       throw EConvertError("Too many \"Points\" in " + fID + ": " + std::to_string(points.size()));

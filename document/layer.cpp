@@ -441,13 +441,13 @@ void TPNDLayer::ReadJson(int32_t /*aVersion*/, const json& aJson) {
   fBackColor = JsonColor(JsonMember(aJson, "BackColor"));
   fFill = JsonBool(aJson, "Fill");
   fZPos = JsonUInt16(aJson, "ZPos");
-  const json& options = JsonMember(aJson, "Options");
+  const json& options = JsonObject(aJson, "Options");
   fOptions = {};
   for (const auto& [op, key] : kOptionKeys)
     if (JsonBool(options, key)) fOptions.Include(op);
-  if (JsonHas(aJson, "Image")) ReadJsonImage(JsonMember(aJson, "Image"), false);
-  if (JsonHas(aJson, "Mapping")) ReadJsonImage(JsonMember(aJson, "Mapping"), true);
-  const json& font = JsonMember(aJson, "Font");
+  if (JsonHas(aJson, "Image")) ReadJsonImage(JsonObject(aJson, "Image"), false);
+  if (JsonHas(aJson, "Mapping")) ReadJsonImage(JsonObject(aJson, "Mapping"), true);
+  const json& font = JsonObject(aJson, "Font");
   fFontName = JsonString(font, "Name");
   fBold = JsonBool(font, "Bold");
   fItalic = JsonBool(font, "Italic");

@@ -10,6 +10,7 @@
 #include "foundation/float_text.h"
 #include "foundation/map_services.h"
 #include "foundation/number_format.h"
+#include "foundation/rounding.h"
 #include "foundation/web_map.h"
 
 namespace pnd {
@@ -212,7 +213,8 @@ void TPNDMapping::ApplyScale() {
   const ld a = static_cast<ld>(w) / 1000000;
   const ld b = static_cast<ld>(w) * 96 * fScale / 25400;
   if (std::abs(a - b) > 0.01L && a < b)
-    fOwner->Measure().SetDrawScale(static_cast<int64_t>(std::nearbyint(b / a)));
+    // Beyond Int64 the setter's range error answers, as for any scale past the paper's maximum.
+    fOwner->Measure().SetDrawScale(Round(b / a));
   fScale = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/integer_text.h"
+#include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 
@@ -112,7 +113,7 @@ uint32_t JsonChannel(const nlohmann::ordered_json& aJson, const char* aKey, uint
   else if (it->is_number_float())
     bits = static_cast<uint64_t>(Round(it->get<double>()));
   else
-    throw EConvertError(std::string("Colour member \"") + aKey + "\" is not a number");
+    JsonWrongKind(aJson, aKey, "a number");
   return static_cast<uint32_t>(bits & 0xFFu);
 }
 
@@ -135,7 +136,7 @@ bool TryParseColor(std::string_view aText, TAlphaColor& aColor) {
 }
 
 TAlphaColor JsonColor(const nlohmann::ordered_json& aJson) {
-  if (!aJson.is_object() && !aJson.is_null()) throw EConvertError("A colour must be a JSON object");
+  JsonAsObject(aJson);
   return (JsonChannel(aJson, "A", 0xFF) << 24) | (JsonChannel(aJson, "R", 0) << 16) |
          (JsonChannel(aJson, "G", 0) << 8) | JsonChannel(aJson, "B", 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,29 +17,126 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-[[noreturn]] void WrongKind(std::string_view aKey, const char* aKind) {
-  throw EConvertError("JSON member \"" + std::string(aKey) + "\" is not " + aKind);
+thread_local const TJsonReadScope* tInnermost = nullptr;
+
+// Depth first without recursion: a hostile text nests as deep as it is long.
+bool FindPath(const json& aRoot, const json* aTarget, std::string& aPath) {
+  if (&aRoot == aTarget) return true;
+  struct TFrame {
+    const json* node;
+    json::const_iterator next;
+    size_t index;
+    size_t pathLength;
+  };
+  std::vector<TFrame> stack;
+  auto enter = [&](const json& aNode) {
+    if (aNode.is_object() || aNode.is_array()) stack.push_back({&aNode, aNode.cbegin(), 0, aPath.size()});
+  };
+  enter(aRoot);
+  while (!stack.empty()) {
+    TFrame& top = stack.back();
+    if (top.next == top.node->cend()) {
+      stack.pop_back();
+      continue;
+    }
+    aPath.resize(top.pathLength);
+    if (top.node->is_object()) {
+      if (!aPath.empty()) aPath += '.';
+      aPath += top.next.key();
+    } else {
+      aPath += '[';
+      aPath += std::to_string(top.index);
+      aPath += ']';
+    }
+    const json& child = *top.next;
+    ++top.next;
+    ++top.index;
+    if (&child == aTarget) return true;
+    enter(child);
+  }
+  aPath.clear();
+  return false;
+}
+
+// aKey of aObject by its path ("Layers[0].Options"), or the key alone when no scope holds aObject.
+std::string MemberPath(const json& aObject, std::string_view aKey) {
+  std::string path = JsonPath(aObject);
+  if (!path.empty()) path += '.';
+  path += aKey;
+  return path;
+}
+
+[[noreturn]] void OutOfRange(const json& aObject, std::string_view aKey, const std::string& aValue) {
+  throw EConvertError("JSON member \"" + MemberPath(aObject, aKey) + "\" is out of range" +
+                      (aValue.empty() ? "" : ": " + aValue));
+}
+
+[[noreturn]] void NoObject(const json& aValue, std::string_view aKey) {
+  const std::string path = JsonPath(aValue);
+  if (path.empty())
+    throw EConvertError("The JSON value holding member \"" + std::string(aKey) + "\" is not an object");
+  throw EConvertError("JSON member \"" + path + "\" is not an object");
 }
 
 template <typename T>
 T CheckedInt(const json& aObject, std::string_view aKey) {
   const int64_t v = JsonInt64(aObject, aKey);
-  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-    throw EConvertError("JSON member \"" + std::string(aKey) + "\" is out of range: " + std::to_string(v));
+  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) OutOfRange(aObject, aKey, std::to_string(v));
   return static_cast<T>(v);
 }
 
 }  // namespace
 
+TJsonReadScope::TJsonReadScope(const json& aRoot) : fRoot(&aRoot), fOuter(tInnermost) { tInnermost = this; }
+
+TJsonReadScope::~TJsonReadScope() { tInnermost = fOuter; }
+
+std::string JsonPath(const json& aValue) {
+  std::string path;
+  for (const TJsonReadScope* scope = tInnermost; scope != nullptr; scope = scope->fOuter)
+    if (FindPath(*scope->fRoot, &aValue, path)) return path;
+  return path;
+}
+
 const json& JsonMember(const json& aObject, std::string_view aKey) {
   static const json kNull;
-  if (!aObject.is_object()) return kNull;
-  auto it = aObject.find(std::string(aKey));
+  if (!aObject.is_object()) {
+    if (aObject.is_null()) return kNull;
+    NoObject(aObject, aKey);
+  }
+  auto it = aObject.find(aKey);
   return it == aObject.end() ? kNull : *it;
 }
 
 bool JsonHas(const json& aObject, std::string_view aKey) {
-  return aObject.is_object() && aObject.find(std::string(aKey)) != aObject.end();
+  return aObject.is_object() && aObject.find(aKey) != aObject.end();
+}
+
+const json& JsonObject(const json& aObject, std::string_view aKey) {
+  static const json kEmpty = json::object();
+  const json& m = JsonMember(aObject, aKey);
+  if (m.is_object()) return m;
+  if (m.is_null()) return kEmpty;
+  JsonWrongKind(aObject, aKey, "an object");
+}
+
+const json& JsonArray(const json& aObject, std::string_view aKey) {
+  static const json kEmpty = json::array();
+  const json& m = JsonMember(aObject, aKey);
+  if (m.is_array()) return m;
+  if (m.is_null()) return kEmpty;
+  JsonWrongKind(aObject, aKey, "a list");
+}
+
+void JsonWrongKind(const json& aObject, std::string_view aKey, const char* aKind) {
+  throw EConvertError("JSON member \"" + MemberPath(aObject, aKey) + "\" is not " + aKind);
+}
+
+const json& JsonAsObject(const json& aValue) {
+  if (aValue.is_object() || aValue.is_null()) return aValue;
+  const std::string path = JsonPath(aValue);
+  throw EConvertError(path.empty() ? std::string("The JSON value is not an object")
+                                   : "JSON member \"" + path + "\" is not an object");
 }
 
 int64_t JsonInt64(const json& aObject, std::string_view aKey) {
@@ -46,18 +144,16 @@ int64_t JsonInt64(const json& aObject, std::string_view aKey) {
   if (m.is_null()) return 0;
   if (m.is_number_unsigned()) {
     const uint64_t u = m.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-      throw EConvertError("JSON member \"" + std::string(aKey) + "\" is out of range");
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) OutOfRange(aObject, aKey, {});
     return static_cast<int64_t>(u);
   }
   if (m.is_number_integer()) return m.get<int64_t>();
   if (m.is_number_float()) {
     const long double d = m.get<double>();
-    if (!(d >= -9.2233720368547758e18L && d < 9.2233720368547758e18L))
-      throw EConvertError("JSON member \"" + std::string(aKey) + "\" is out of range");
+    if (!(d >= -9.2233720368547758e18L && d < 9.2233720368547758e18L)) OutOfRange(aObject, aKey, {});
     return Round(d);
   }
-  WrongKind(aKey, "a number");
+  JsonWrongKind(aObject, aKey, "a number");
 }
 
 int32_t JsonInt32(const json& aObject, std::string_view aKey) { return CheckedInt<int32_t>(aObject, aKey); }
@@ -67,7 +163,7 @@ int16_t JsonInt16(const json& aObject, std::string_view aKey) { return CheckedIn
 double JsonDouble(const json& aObject, std::string_view aKey) {
   const json& m = JsonMember(aObject, aKey);
   if (m.is_null()) return 0;
-  if (!m.is_number()) WrongKind(aKey, "a number");
+  if (!m.is_number()) JsonWrongKind(aObject, aKey, "a number");
   return m.get<double>();
 }
 
@@ -79,14 +175,14 @@ float JsonSingle(const json& aObject, std::string_view aKey) {
 bool JsonBool(const json& aObject, std::string_view aKey) {
   const json& m = JsonMember(aObject, aKey);
   if (m.is_null()) return false;
-  if (!m.is_boolean()) WrongKind(aKey, "a Boolean");
+  if (!m.is_boolean()) JsonWrongKind(aObject, aKey, "a Boolean");
   return m.get<bool>();
 }
 
 std::string JsonString(const json& aObject, std::string_view aKey) {
   const json& m = JsonMember(aObject, aKey);
   if (m.is_null()) return {};
-  if (!m.is_string()) WrongKind(aKey, "a text");
+  if (!m.is_string()) JsonWrongKind(aObject, aKey, "a text");
   return m.get<std::string>();
 }
 

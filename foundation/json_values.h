@@ -1,7 +1,12 @@
 // Typed reads of the members of a JSON object, as the document readers use them. A missing member
-// (or a null one, or a parent that is not an object) reads as 0, false, the empty text or an empty
-// object and never throws; a member of the wrong kind, or a number outside the target's range,
-// raises EConvertError naming the member, so that a malformed file fails with a clear message.
+// (or a null one, or one read from a missing parent) reads as 0, false, the empty text, an empty
+// object or an empty list and never throws; a member of the wrong kind, a parent that is neither an
+// object nor missing, or a number outside the target's range raises EConvertError naming the
+// member, so that a malformed file fails with a clear message.
+//
+// The message names the member by its path from the text being read ("Layers[0].Options") while a
+// TJsonReadScope holds that text's root on the thread; the path is searched only when raising, so
+// that reads which succeed cost no more than a lookup.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +17,38 @@
 
 namespace pnd {
 
-// The member itself, or a null value when it is absent.
+// Names the members of aRoot by their paths in the messages of the reads below, on this thread,
+// while it lives. Scopes nest; the innermost root that holds a member names it.
+class TJsonReadScope {
+ public:
+  explicit TJsonReadScope(const nlohmann::ordered_json& aRoot);
+  ~TJsonReadScope();
+  TJsonReadScope(const TJsonReadScope&) = delete;
+  TJsonReadScope& operator=(const TJsonReadScope&) = delete;
+
+ private:
+  const nlohmann::ordered_json* fRoot;
+  const TJsonReadScope* fOuter;
+  friend std::string JsonPath(const nlohmann::ordered_json& aValue);
+};
+
+// The path of aValue within the root of the innermost read scope that holds it, for example
+// "Items[2].Font" (empty for a root itself, or for a value no scope holds).
+std::string JsonPath(const nlohmann::ordered_json& aValue);
+
+// The member itself, or a null value when it is absent or aObject is null. A parent of another
+// kind raises.
 const nlohmann::ordered_json& JsonMember(const nlohmann::ordered_json& aObject, std::string_view aKey);
+// Only asks: false for a parent that is no object.
 bool JsonHas(const nlohmann::ordered_json& aObject, std::string_view aKey);
+// A member that must be an object, or a list: absent or null reads as an empty one.
+const nlohmann::ordered_json& JsonObject(const nlohmann::ordered_json& aObject, std::string_view aKey);
+const nlohmann::ordered_json& JsonArray(const nlohmann::ordered_json& aObject, std::string_view aKey);
+// Raises EConvertError for aKey of aObject holding a value that is not aKind ("a number"), naming
+// the member by its path: for readers with getters of their own.
+[[noreturn]] void JsonWrongKind(const nlohmann::ordered_json& aObject, std::string_view aKey, const char* aKind);
+// aValue itself when it is an object or null; otherwise raises, naming it by its path.
+const nlohmann::ordered_json& JsonAsObject(const nlohmann::ordered_json& aValue);
 
 // A floating-point member is rounded half to even.
 int64_t JsonInt64(const nlohmann::ordered_json& aObject, std::string_view aKey);

@@ -121,8 +121,13 @@ TQZLBPoint TQZLBPoint::operator/(float factor) const {
 }
 
 // A scale that was never set (0 or below) reads as full size instead of dividing by zero.
-float TQZLBase::MMX(int64_t aScale) const { return static_cast<float>(static_cast<ld>(X) / (1000 * std::max<int64_t>(aScale, 1))); }
-float TQZLBase::MMY(int64_t aScale) const { return static_cast<float>(static_cast<ld>(Y) / (1000 * std::max<int64_t>(aScale, 1))); }
+// The divisor in extended precision: 1000 x the scale leaves Int64 above 1:9223372036854775.
+float TQZLBase::MMX(int64_t aScale) const {
+  return static_cast<float>(static_cast<ld>(X) / (1000.0L * static_cast<ld>(std::max<int64_t>(aScale, 1))));
+}
+float TQZLBase::MMY(int64_t aScale) const {
+  return static_cast<float>(static_cast<ld>(Y) / (1000.0L * static_cast<ld>(std::max<int64_t>(aScale, 1))));
+}
 
 float TQZLRefLine::DrawX1(const TPNDBaseDraw& drw) const { return drw.GetDrawX(bX1); }
 float TQZLRefLine::DrawY1(const TPNDBaseDraw& drw) const { return drw.GetDrawY(bY1); }

@@ -49,9 +49,10 @@ class TPNDBaseDraw {
   float GetDrawX(int64_t aValue) const;
   float GetDrawY(int64_t aValue) const;
 
-  // 25400 x DrawScale as a 64-bit product. A transform whose drawing scale was never set (0 or
-  // negative) converts at full size rather than dividing by zero.
-  int64_t BaseDivisor() const { return 25400 * (DrawScale > 0 ? DrawScale : 1); }
+  // 25400 x DrawScale in extended precision: at the largest scales the product leaves Int64. A
+  // transform whose drawing scale was never set (0 or negative) converts at full size rather than
+  // dividing by zero.
+  long double BaseDivisor() const { return 25400.0L * static_cast<long double>(DrawScale > 0 ? DrawScale : 1); }
 };
 
 // Base points to device pixels, multiplying before dividing (v x Dpi as a 64-bit product). The

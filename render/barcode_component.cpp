@@ -7,6 +7,7 @@
 #include "document/base_label.h"
 #include "foundation/box_layout.h"
 #include "foundation/exceptions.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/draw_context.h"
 #include "render/linear_barcode_painter.h"
@@ -92,7 +93,7 @@ void TPNDBarcode::Print(TPNDBaseDraw& base) {
     const std::string pattern = TBarcode::FillBarPattern(prepared, fCodeType, subsets, fShowNumber, fCheckSum);
     const int64_t bars = TBarcode::BarCodeWidth(pattern, fBarWidth, fFactor, true);
     const int64_t scale = drw.DrawScale > 0 ? drw.DrawScale : 1;
-    const int32_t W = ClampToInt32((bars + 2 * int64_t{fPaddingX}) * scale);
+    const int32_t W = ClampToInt32(SatMul(SatAdd(bars, 2 * int64_t{fPaddingX}), scale));
     if (fFill) {
       // Bar height, both paddings and the digits' height, all millimetres on paper.
       const float heightMM = GetBarHeight() + 2 * GetPaddingY() + (fShowNumber ? GetFontHeight() : 0.0f);

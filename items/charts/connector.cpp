@@ -569,14 +569,11 @@ void TPNDBaseLink::ReadJson(int32_t aVersion, const json& aJson) {
   if (!std::isfinite(fStart) || !std::isfinite(fEnd) || !std::isfinite(fSweep))
     throw EReadError("Invalid arc angles in connector " + fID);
   fClockWise = JsonBool(aJson, "ClockWise");
-  const json& pts = JsonMember(aJson, "LinkPoints");
+  const json& pts = JsonArray(aJson, "LinkPoints");
+  if (pts.size() > 32767) throw ERangeError("Too many route points in connector " + fID);
   std::vector<TQZLPto> read;
-  if (!pts.is_null()) {
-    if (!pts.is_array()) throw EConvertError("JSON value \"LinkPoints\" of " + fID + " is not an array");
-    if (pts.size() > 32767) throw ERangeError("Too many route points in connector " + fID);
-    read.reserve(pts.size());
-    for (const json& p : pts) read.push_back(TQZLPto{JsonInt64(p, "BaseX"), JsonInt64(p, "BaseY")});
-  }
+  read.reserve(pts.size());
+  for (const json& p : pts) read.push_back(TQZLPto{JsonInt64(p, "BaseX"), JsonInt64(p, "BaseY")});
   fLinkPoints = std::move(read);
   fFromItem = fToItem = nullptr;
   fFromBase = fToBase = nullptr;

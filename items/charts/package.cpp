@@ -252,7 +252,7 @@ void TPNDBasePackage::ReadJson(int32_t aVersion, const json& aJson) {
   fNameLength = JsonString(aJson, "NameLength");
   fNameHeight = JsonString(aJson, "NameHeight");
   fBoxColor = ItemJsonColor(aJson, "BoxColor");
-  const json& font = JsonMember(aJson, "Font");
+  const json& font = JsonObject(aJson, "Font");
   // Through the setters: an absent height is raised to 1 mm.
   fFontHSizes = FontHeightBase(static_cast<float>(JsonDouble(font, "FontHeightSize")));
   fFontHBox = FontHeightBase(static_cast<float>(JsonDouble(font, "FontHeightBox")));
@@ -260,7 +260,7 @@ void TPNDBasePackage::ReadJson(int32_t aVersion, const json& aJson) {
   if (aVersion < 3100) {
     aIsData = false;
   } else {
-    const json& data = JsonMember(aJson, "Data");
+    const json& data = JsonObject(aJson, "Data");
     fField = JsonString(data, "Field");
     fData = JsonString(data, "Data");
     fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(data, "FillType"));

@@ -445,14 +445,9 @@ void TPNDColumn::ReadJson(int32_t aVersion, const json& aJson) {
   fFormat = JsonString(aJson, "Format");
   fPercent = CheckedSingle(static_cast<float>(JsonDouble(aJson, "Width")), "column width");
   fFixedWidth = JsonBool(aJson, "FixedWidth");
-  const json empty = json::object();
-  auto part = [&](const char* aKey) -> const json& {
-    const json& m = JsonMember(aJson, aKey);
-    return m.is_object() ? m : empty;
-  };
-  fColumnHead->ReadJson(aVersion, part("ColumnHead"));
-  fColumnRow->ReadJson(aVersion, part("ColumnRow"));
-  fColumnFoot->ReadJson(aVersion, part("ColumnFoot"));
+  fColumnHead->ReadJson(aVersion, JsonObject(aJson, "ColumnHead"));
+  fColumnRow->ReadJson(aVersion, JsonObject(aJson, "ColumnRow"));
+  fColumnFoot->ReadJson(aVersion, JsonObject(aJson, "ColumnFoot"));
 }
 
 // ---- Title ----
@@ -886,8 +881,7 @@ json TPNDBaseTable::WriteJson() const {
 
 void TPNDBaseTable::ReadJson(int32_t aVersion, const json& aJson) {
   TPND2DItem::ReadJson(aVersion, aJson);
-  const json& title = JsonMember(aJson, "Title");
-  fTitle->ReadJson(aVersion, title.is_object() ? title : json::object());
+  fTitle->ReadJson(aVersion, JsonObject(aJson, "Title"));
   fDetail = JsonString(aJson, "Detail");
   fGridType = EnumFromOrdinal<TPNDGrid>(JsonInt64(aJson, "GridType"));
   fGridColor = TableOpaqueColor(ItemJsonColor(aJson, "GridColor"));
@@ -897,13 +891,7 @@ void TPNDBaseTable::ReadJson(int32_t aVersion, const json& aJson) {
   fFixedSize = JsonBool(aJson, "FixedSize");
   fBottomFooter = JsonBool(aJson, "BottomFooter");
   fColumns.clear();
-  const json& columns = JsonMember(aJson, "Columns");
-  if (!columns.is_null() && !columns.is_array()) throw EReadError("The columns of table " + fID + " are no list");
-  if (columns.is_array())
-    for (const json& c : columns) {
-      if (!c.is_object()) throw EReadError("A column of table " + fID + " is no object");
-      TPNDColumn::Create(*this).ReadJson(aVersion, c);
-    }
+  for (const json& c : JsonArray(aJson, "Columns")) TPNDColumn::Create(*this).ReadJson(aVersion, JsonAsObject(c));
   fUpdate = -1;
   NotifyRecalc();
   CalcBounds();

@@ -62,7 +62,7 @@ json TPNDValueChart::DataJson() const {
 }
 
 void TPNDValueChart::ReadDataJson(const json& aItem) {
-  const json& d = JsonMember(aItem, "Data");
+  const json& d = JsonObject(aItem, "Data");
   fField = JsonString(d, "Field");
   fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(d, "FillType"));
 }

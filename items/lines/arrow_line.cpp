@@ -342,7 +342,7 @@ void TPNDBaseArrowLine::ReadJson(int32_t aVersion, const nlohmann::ordered_json&
   ReadStyleAndEndsJson(aJson);
   fSizeFrom = ClampTermSize(fSizeFrom);
   fSizeTo = ClampTermSize(fSizeTo);
-  const nlohmann::ordered_json& font = JsonMember(aJson, "Font");
+  const nlohmann::ordered_json& font = JsonObject(aJson, "Font");
   fFontName = JsonString(font, "Name");
   fBold = JsonBool(font, "Bold");
   fItalic = JsonBool(font, "Italic");
@@ -356,7 +356,7 @@ void TPNDBaseArrowLine::ReadJson(int32_t aVersion, const nlohmann::ordered_json&
   fTextMeasure = JsonBool(aJson, "TextMeasure");
   fDText = fText;
   if (aVersion >= kDataVersion) {
-    const nlohmann::ordered_json& data = JsonMember(aJson, "Data");
+    const nlohmann::ordered_json& data = JsonObject(aJson, "Data");
     fField = JsonString(data, "Field");
     fFormat = JsonString(data, "Format");
     fFillType = lines::StoredEnum<TQZLFillType>(JsonInt64(data, "FillType"));

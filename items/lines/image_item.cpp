@@ -283,7 +283,7 @@ void TPNDBaseImage::ReadJson(int32_t aVersion, const json& aJson) {
   fFilter = lines::StoredEnum<TQZLImgFilter>(JsonInt64(aJson, "Filter"));
   fAspectRatio = JsonBool(aJson, "AspectRatio");
   fEmbeded = JsonBool(aJson, "Embeded");
-  const json& data = JsonMember(aJson, "Data");
+  const json& data = JsonObject(aJson, "Data");
   fField = JsonString(data, "Field");
   fFillType = lines::StoredEnum<TQZLFillType>(JsonInt64(data, "FillType"));
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();

@@ -50,7 +50,7 @@ json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFi
 }
 
 void ReadDataJson(const json& aItem, std::string& aField, std::string& aFormat, TQZLFillType& aType) {
-  const json& d = JsonMember(aItem, "Data");
+  const json& d = JsonObject(aItem, "Data");
   aField = JsonString(d, "Field");
   aFormat = JsonString(d, "Format");
   aType = EnumFromOrdinal<TQZLFillType>(JsonInt64(d, "FillType"));
@@ -97,10 +97,8 @@ json TxtLinesJson(const TxtLines& aLines) {
 }
 
 TxtLines ReadTxtLinesJson(const json& aItem, const std::string& aID) {
-  const json& lines = JsonMember(aItem, "TextPos");
+  const json& lines = JsonArray(aItem, "TextPos");
   TxtLines read;
-  if (lines.is_null()) return read;
-  if (!lines.is_array()) throw EConvertError("JSON value \"TextPos\" of " + aID + " is not an array");
   read.reserve(lines.size());
   for (const json& l : lines) {
     TQZLTxtInf line;

@@ -1,7 +1,9 @@
 // The title block: which items it builds in which mode, where they stand at a drawing scale, how a
 // refresh only touches the three texts, and that its SVG is well formed and renders.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QImage>
@@ -150,6 +152,65 @@ TEST(BoxLayer, RefreshTouchesOnlyTheTexts) {
   EXPECT_EQ(doc->LayersCount(), 2);
   EXPECT_EQ(doc->CalcQueueCount(), 0);
   EXPECT_NE(ByID(*doc, "bxIDAuthor2"), nullptr);
+}
+
+// A reset that is refused changes nothing: no box layer is added, no item goes, the selection and
+// the undo history stay, and the next undo takes back the step made before.
+TEST(BoxLayer, RefusedResetLeavesNothingBehind) {
+  constexpr int64_t kLargestForBlock = INT64_MAX / 90000;  // its corners lie up to 90 mm away
+  struct Case {
+    const char* name;
+    int64_t scale;
+    const char* blockID;  // carried by an item off the box layer
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"block ID elsewhere", 100, "BXIDFRAME", TPNDMsg::GetErrorValue("RepeatID")},
+      {"beyond Int64 on 5 mm paper", kLargestForBlock + 1, "",
+       "Drawing scale 1:" + std::to_string(kLargestForBlock + 1) +
+           " cannot be represented with Int64 base coordinates for this paper size; maximum is 1:" +
+           std::to_string(kLargestForBlock)},
+  };
+  for (const Case& c : cases) {
+    for (bool withBox : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (withBox ? ", box layer present" : ", no box layer"));
+      auto doc = Doc(TQZLEditorMode::emDrawing);
+      doc->Measure().SetPaperSizeMM(5, 5);
+      doc->Measure().SetLabelSizeMM(5, 5);
+      if (withBox) doc->FillBoxLayer(true);
+      doc->Measure().SetDrawScale(c.scale);
+      TPNDBaseItem* line = doc->NewLine(0, 0, 1000, 1000);
+      if (withBox && *c.blockID != 0) ByID(*doc, "bxIDFrame")->SetID("old");
+      line->SetID(c.blockID);
+      line->SetPenWidth(0.9f);
+      doc->SetSelection(line, TQZLItemState::isSelected);
+      const auto state = [&] {
+        return std::make_tuple(doc->SaveToStream(), doc->LayersCount(), doc->ItemsCount(), doc->IsUndoEmpty(),
+                               doc->IsRedoEmpty(), doc->UndoGroupID(), doc->SelectionCount());
+      };
+      const auto before = state();
+      try {
+        doc->FillBoxLayer(true);
+        ADD_FAILURE() << "the reset was not refused";
+      } catch (const EPondari& e) {
+        EXPECT_EQ(e.what(), c.refusal);
+      }
+      EXPECT_TRUE(state() == before);
+      doc->Undo();
+      EXPECT_NEAR(line->GetPenWidth(), 0.1f, 1e-6f) << "the undo took back the step before the refusal";
+    }
+  }
+
+  // At the largest scale the block fits it is built, its corners exact.
+  auto doc = Doc(TQZLEditorMode::emDrawing);
+  doc->Measure().SetPaperSizeMM(5, 5);
+  doc->Measure().SetLabelSizeMM(5, 5);
+  doc->Measure().SetDrawScale(kLargestForBlock);
+  doc->FillBoxLayer(true);
+  const TPNDBaseItem& frame = *ByID(*doc, "bxIDFrame");
+  EXPECT_EQ(frame.GetPoint(1).bX, 5000 * kLargestForBlock - 90000 * kLargestForBlock);
+  EXPECT_EQ(frame.GetPoint(2).bY, 5000 * kLargestForBlock - 10000 * kLargestForBlock);
+  EXPECT_EQ(dynamic_cast<TPNDText&>(*ByID(*doc, "bxIDScale")).GetText(), "1:" + std::to_string(kLargestForBlock));
 }
 
 TEST(BoxLayer, BackMarginsOnlyOnTheBackgroundLayer) {

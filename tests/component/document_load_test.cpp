@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,8 +30,11 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
+#include "render/draw_context.h"
 #include "render/text_components.h"
 #include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/test_support.h"
 
 namespace pnd {
 namespace {
@@ -355,7 +361,7 @@ TEST(DocumentLoad, JsonTextForms) {
 TEST(DocumentLoad, JsonSkipsUnknownTypesAndReadsAbsentKeysAsDefaults) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->LoadFromJson(R"({"Version": 3200, "EditorMode": 0,
-    "Items": [{"Type": 0}, {"Type": 2, "X1": 1.5}, {"Type": 40}, 7, {"Type": 1}]})");
+    "Items": [{"Type": 0}, {"Type": 2, "X1": 1.5}, {"Type": 40}, {"Type": 1}]})");
   ASSERT_EQ(doc->ItemsCount(), 2);
   EXPECT_EQ(doc->ItemAt(0).ItemType(), TQZLItemType::itLine);
   EXPECT_EQ(doc->ItemAt(1).ItemType(), TQZLItemType::itPoint);
@@ -462,6 +468,159 @@ TEST(DocumentPaste, CopyAndPasteSelection) {
   doc->SetCopyBuffer(std::vector<uint8_t>(badCode.begin(), badCode.end()));
   EXPECT_THROW(doc->PasteSelection(), EReadError);
   EXPECT_EQ(doc->SaveToStream(), saved);
+}
+
+
+// ---- Hostile documents ----
+
+// The first item of aDoc's "Items" that holds aKey.
+size_t FirstItemWith(const json& aDoc, const char* aKey) {
+  const json& items = aDoc["Items"];
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].contains(aKey)) return i;
+  ADD_FAILURE() << "no item holds " << aKey;
+  return 0;
+}
+
+// Every point of every item at alternating Int64 ends (in millimetres, the document's unit).
+void PointsAtTheEnds(json& aDoc) {
+  bool high = true;
+  for (json& item : aDoc["Items"])
+    for (json& point : item["Points"]) {
+      point["X"] = high ? 9.3e15 : -9.3e15;
+      point["Y"] = high ? -9.3e15 : 9.3e15;
+      high = !high;
+    }
+}
+
+void FiveMillimetrePaperAtLargestScale(json& aDoc) {
+  json& m = aDoc["Measures"];
+  m["PaperWidth"] = m["PaperHeight"] = m["LabelWidth"] = m["LabelHeight"] = 5.0;
+  m["DrawScale"] = INT64_MAX / 5000;
+}
+
+// An accepted document's outputs: both saved forms read back to the same bytes, and its SVG, a
+// painted picture and a PDF export finish with finite numbers (or the export refuses with its
+// error). Any arithmetic fault on the way is a sanitizer report, which fails the test.
+void RequireSaneOutputs(TPondariVCL& aDoc, const fs::path& aDir, const std::string& aName) {
+  const std::string bytes = aDoc.SaveToStream();
+  const std::string text = aDoc.GetJsonString(false);
+  auto fromBytes = TPNDBaseLabel::Create<TPondariVCL>();
+  fromBytes->LoadFromStream(bytes);
+  EXPECT_EQ(Diff(fromBytes->SaveToStream(), bytes), "") << aName;
+  auto fromText = TPNDBaseLabel::Create<TPondariVCL>();
+  fromText->LoadFromJson(text);
+  EXPECT_EQ(Diff(fromText->SaveToStream(), bytes), "") << aName;
+  aDoc.SaveToFile((aDir / (aName + ".json")).string());
+  aDoc.SaveToFile((aDir / (aName + ".eti")).string());
+
+  const std::string svgFile = (aDir / (aName + ".svg")).string();
+  aDoc.SaveSVG(svgFile, TQZLExportSVG::svCurrentUnit, 1, true);
+  const std::string svg = aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true);
+  static const std::regex kNotFinite(R"(="[^"]*\b(nan|inf)\b)", std::regex::icase);
+  EXPECT_FALSE(std::regex_search(svg, kNotFinite)) << aName;
+  int rc = -1;
+  if (test::HaveTool("xmllint")) {
+    const std::string lint = test::RunCommand("xmllint --noout '" + svgFile + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << aName << ": " << lint;
+  }
+
+  QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+  for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
+    image.fill(Qt::white);
+    test::PaintInto(image, state, aDoc, [&](TPNDDraw& drw) {
+      for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+    });
+  }
+
+  const std::string pdf = (aDir / (aName + ".pdf")).string();
+  aDoc.ExportDoc(TQZLExport::exPDF, pdf, 1, 1, 80, false, false, false);
+  aDoc.WaitIdle();
+  if (aDoc.LastJobError().empty() && test::HaveTool("pdfinfo")) {
+    const std::string info = test::RunCommand("pdfinfo '" + pdf + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << aName << ": " << info;
+  }
+}
+
+// Documents built to be hostile, each loaded through the component: the extreme scale on a 5 mm
+// paper, paper and label at their limits and points at the Int64 ends load and give sane output
+// in both forms; a member of the wrong kind at any depth is refused naming its path, and the
+// refused load leaves the open document's save as it was. An absent member reads as its default.
+TEST(DocumentLoad, HostileDocuments) {
+  const json base = FullDocument(TQZLEditorMode::emDrawing)->GetJson();
+  const size_t text = FirstItemWith(base, "Text");
+  const std::string at = "Items[" + std::to_string(text) + "]";
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::string refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"largest scale on 5 mm", FiveMillimetrePaperAtLargestScale, ""},
+      {"largest scale on 5 mm, points at the ends",
+       [](json& d) {
+         FiveMillimetrePaperAtLargestScale(d);
+         PointsAtTheEnds(d);
+       },
+       ""},
+      {"points at the ends", PointsAtTheEnds, ""},
+      {"largest paper and label",
+       [](json& d) {
+         json& m = d["Measures"];
+         m["PaperWidth"] = m["PaperHeight"] = m["LabelWidth"] = m["LabelHeight"] = 2147483.647;
+         m["DrawScale"] = INT64_MAX / 2147483647;
+       },
+       ""},
+      {"absent members",
+       [](json& d) {
+         d["Layers"][0].erase("Options");
+         d["Layers"][0].erase("Font");
+         for (json& item : d["Items"]) item.erase("Color");
+         d.erase("Measures");
+       },
+       ""},
+      {"scale beyond the paper",
+       [](json& d) {
+         FiveMillimetrePaperAtLargestScale(d);
+         d["Measures"]["DrawScale"] = INT64_MAX;
+       },
+       "1:9223372036854775807"},
+      {"scale beyond Int64", [](json& d) { d["Measures"]["DrawScale"] = 1e300; }, "\"Measures.DrawScale\" is out of range"},
+      {"options as a list", [](json& d) { d["Layers"][0]["Options"] = json::array(); }, "\"Layers[0].Options\""},
+      {"options as a text", [](json& d) { d["Layers"][1]["Options"] = "all"; }, "\"Layers[1].Options\""},
+      {"layer font as a number", [](json& d) { d["Layers"][0]["Font"] = 3; }, "\"Layers[0].Font\""},
+      {"layer flag as a text", [](json& d) { d["Layers"][0]["Font"]["Bold"] = "yes"; }, "\"Layers[0].Font.Bold\""},
+      {"item colour as a text", [&](json& d) { d["Items"][text]["Color"] = "red"; }, "\"" + at + ".Color\""},
+      {"item font as a list", [&](json& d) { d["Items"][text]["Font"] = json::array(); }, "\"" + at + ".Font\""},
+      {"item data as a number", [&](json& d) { d["Items"][text]["Data"] = 7; }, "\"" + at + ".Data\""},
+      {"points as an object", [&](json& d) { d["Items"][text]["Points"] = json::object(); }, "\"" + at + ".Points\""},
+      {"a point as a number", [&](json& d) { d["Items"][text]["Points"][0] = 5; }, "\"" + at + ".Points[0]\""},
+      {"an item as a number", [](json& d) { d["Items"][1] = 7; }, "\"Items[1]\""},
+      {"items as an object", [](json& d) { d["Items"] = json::object(); }, "\"Items\""},
+      {"measures as a list", [](json& d) { d["Measures"] = json::array(); }, "\"Measures\""},
+      {"back colour as a number", [](json& d) { d["BackSurface"]["Color"] = 7; }, "\"BackSurface.Color\""},
+      {"data fields as a text", [](json& d) { d["Data"]["CsvFields"] = "x"; }, "\"Data.CsvFields\""},
+      {"style font as a text", [](json& d) { d["DimStyles"][1]["Font"] = "Arial"; }, "\"DimStyles[1].Font\""},
+  };
+  const fs::path dir = TestDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json edited = base;
+    c.edit(edited);
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->NewRectangle(1000, 1000, 5000, 5000);
+    const std::string before = doc->SaveToStream();
+    try {
+      doc->LoadFromJson(edited.dump());
+    } catch (const EPondari& e) {
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+      EXPECT_FALSE(c.refusal.empty()) << e.what();
+      EXPECT_EQ(doc->SaveToStream(), before);
+      continue;
+    }
+    EXPECT_TRUE(c.refusal.empty()) << "accepted";
+    RequireSaneOutputs(*doc, dir, std::to_string(&c - cases));
+  }
 }
 
 }  // namespace

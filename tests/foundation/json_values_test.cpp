@@ -1,5 +1,8 @@
 #include "foundation/json_values.h"
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,9 +13,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// A missing parent (null, as a missing member reads) is as good as an empty object.
 TEST(JsonValues, MissingMembersReadAsEmptyValues) {
   const json o = {{"null", nullptr}};
-  for (const json& parent : {o, json(), json::array(), json(5)}) {
+  for (const json& parent : {o, json()}) {
     EXPECT_EQ(JsonInt64(parent, "none"), 0);
     EXPECT_EQ(JsonInt32(parent, "null"), 0);
     EXPECT_EQ(JsonDouble(parent, "none"), 0.0);
@@ -20,8 +24,86 @@ TEST(JsonValues, MissingMembersReadAsEmptyValues) {
     EXPECT_EQ(JsonString(parent, "none"), "");
     EXPECT_TRUE(JsonMember(parent, "none").is_null());
     EXPECT_FALSE(JsonHas(parent, "none"));
+    EXPECT_EQ(JsonObject(parent, "none"), json::object());
+    EXPECT_EQ(JsonArray(parent, "null"), json::array());
   }
   EXPECT_TRUE(JsonHas(o, "null"));
+}
+
+// A parent of another kind is a member of the wrong kind itself: it is refused, not read as empty.
+TEST(JsonValues, ParentsThatAreNoObjectsAreRefused) {
+  for (const json& parent : {json::array(), json(5), json("all"), json(true), json::array({1})}) {
+    EXPECT_THROW(JsonInt64(parent, "Visible"), EConvertError) << parent.dump();
+    EXPECT_THROW(JsonBool(parent, "Visible"), EConvertError) << parent.dump();
+    EXPECT_THROW(JsonString(parent, "Name"), EConvertError) << parent.dump();
+    EXPECT_THROW(JsonMember(parent, "Name"), EConvertError) << parent.dump();
+    EXPECT_THROW(JsonObject(parent, "Font"), EConvertError) << parent.dump();
+    EXPECT_THROW(JsonAsObject(parent), EConvertError) << parent.dump();
+    EXPECT_FALSE(JsonHas(parent, "Name")) << "a question, never a refusal";
+  }
+  const json missing;
+  EXPECT_EQ(&JsonAsObject(missing), &missing) << "null passes";
+}
+
+// Under a read scope every refusal names the member by its path from the root; outside one, by its
+// key. Scopes nest, and a path is found in whichever root holds the member.
+TEST(JsonValues, RefusalsNameTheKeyPath) {
+  const json doc = json::parse(R"({"Version":3200,"Layers":[{"Name":"A"},{"Options":[],"Font":3,
+      "Color":"red","ZPos":"x"}],"Items":[{"Points":[{"X":1},7]},{"Data":{"Field":5}}],"Measures":[],"Big":70000})");
+  const json& layer = doc["Layers"][1];
+  const json& points = doc["Items"][0]["Points"];
+  auto message = [](auto&& aRead) -> std::string {
+    try {
+      aRead();
+    } catch (const EConvertError& e) {
+      return e.what();
+    }
+    return "accepted";
+  };
+  struct Case {
+    std::function<void()> read;
+    const char* text;
+  };
+  const Case cases[] = {
+      {[&] { JsonBool(JsonMember(layer, "Options"), "Visible"); }, "JSON member \"Layers[1].Options\" is not an object"},
+      {[&] { JsonObject(layer, "Options"); }, "JSON member \"Layers[1].Options\" is not an object"},
+      {[&] { JsonString(JsonMember(layer, "Font"), "Name"); }, "JSON member \"Layers[1].Font\" is not an object"},
+      {[&] { JsonArray(layer, "Font"); }, "JSON member \"Layers[1].Font\" is not a list"},
+      {[&] { JsonInt32(layer, "ZPos"); }, "JSON member \"Layers[1].ZPos\" is not a number"},
+      {[&] { JsonDouble(points[1], "X"); }, "JSON member \"Items[0].Points[1]\" is not an object"},
+      {[&] { JsonString(doc["Items"][1]["Data"], "Field"); }, "JSON member \"Items[1].Data.Field\" is not a text"},
+      {[&] { JsonObject(doc, "Measures"); }, "JSON member \"Measures\" is not an object"},
+      {[&] { JsonInt16(doc, "Big"); }, "JSON member \"Big\" is out of range: 70000"},
+      {[&] { JsonAsObject(layer["Color"]); }, "JSON member \"Layers[1].Color\" is not an object"},
+  };
+  {
+    const json other = {{"Elsewhere", 1}};
+    const TJsonReadScope outer(doc);
+    const TJsonReadScope inner(other);
+    for (const Case& c : cases) EXPECT_EQ(message(c.read), c.text);
+    EXPECT_EQ(JsonPath(other["Elsewhere"]), "Elsewhere");
+    EXPECT_EQ(JsonPath(doc), "");
+  }
+  // Outside the scope the key alone.
+  EXPECT_EQ(message([&] { JsonInt32(layer, "ZPos"); }), "JSON member \"ZPos\" is not a number");
+  EXPECT_EQ(JsonPath(layer), "");
+}
+
+// A text nested as deep as it is long still finds its path (no recursion to run out of stack).
+TEST(JsonValues, PathsOfDeeplyNestedMembers) {
+  constexpr int kDepth = 100000;
+  const json doc = json::parse(std::string(kDepth, '[') + "{\"k\":\"v\"}" + std::string(kDepth, ']'));
+  const json* inner = &doc;
+  for (int i = 0; i < kDepth; ++i) inner = &(*inner)[0];
+  const TJsonReadScope scope(doc);
+  try {
+    JsonInt32(*inner, "k");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    std::string path;
+    for (int i = 0; i < kDepth; ++i) path += "[0]";
+    EXPECT_EQ(std::string(e.what()), "JSON member \"" + path + ".k\" is not a number");
+  }
 }
 
 TEST(JsonValues, NumbersAreRoundedAndRangeChecked) {

@@ -10,7 +10,7 @@ using namespace pnd;
 using namespace pnd::fuzz;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartupComponent();
+  StartDocumentChecks();
   return 0;
 }
 

@@ -3,7 +3,9 @@
 //   - a refused load or paste leaves that document exactly as it was (its save, history,
 //     selection and Modified flag);
 //   - an accepted document writes the same bytes after being read back, and its JSON text, once
-//     read, reads back to the same text.
+//     read, reads back to the same text;
+//   - an accepted document writes its SVG and paints on screen and for export (any arithmetic
+//     fault on the way is a sanitizer report).
 // A violated property aborts, which libFuzzer and the replay driver report.
 #pragma once
 
@@ -11,13 +13,18 @@
 #include <memory>
 #include <string>
 
-#include "component/component_startup.h"
+#include <QImage>
+#include <QPainter>
 #include <nlohmann/json.hpp>
+
+#include "component/component_startup.h"
 
 #include "component/pondari_vcl.h"
 #include "document/update_guard.h"
 #include "foundation/exceptions.h"
+#include "render/draw_context.h"
 #include "render/image_component.h"
+#include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace pnd::fuzz {
@@ -83,13 +90,28 @@ inline void RequireRoundTrip(TPondariVCL& aDoc) {
   PND_FUZZ_REQUIRE(once == twice);
 }
 
-// The pictures of an accepted document decode as a first paint does (damaged bytes give none)
-// and the document writes its SVG.
+// The services the checks below need: measurement, the item factory and a GUI application for
+// painting. For each target's LLVMFuzzerInitialize.
+inline void StartDocumentChecks() {
+  StartupComponent();
+  StartPainting();
+}
+
+// The pictures of an accepted document decode as a first paint does (damaged bytes give none),
+// the document writes its SVG and every item paints into a small picture on screen and for export.
 inline void LoadPicturesAndWriteSvg(TPondariVCL& aDoc) {
   for (int i = 0; i < aDoc.ItemsCount(); ++i)
     if (auto* image = dynamic_cast<TPNDImage*>(&aDoc.ItemAt(i))) image->ReadPicture(false);
   const std::string svg = aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true);
   PND_FUZZ_REQUIRE(svg.size() > 0);
+  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+  for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TPNDDraw drw;
+    FillDrawContext(drw, painter, state, aDoc);
+    for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+  }
 }
 
 // Runs aRead (a load or paste of the input) on a freshly opened document: a refusal must leave it
