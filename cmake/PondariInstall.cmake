@@ -181,10 +181,8 @@ includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
 Name: Pondari
 Description: Label and drawing engine: component, factory, items, painters, files, print and export
 Version: ${PROJECT_VERSION}
-Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json
-Requires.private: freetype2 fontconfig libpcre2-8 libcurl libzip sqlite3
+Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json freetype2 fontconfig libpcre2-8 libcurl libzip sqlite3
 Cflags: -std=c++20 -fPIC -I\${includedir}/pondari -I\${includedir} ${_pondari_pc_flags}
-Libs: -L\${libdir}${_pondari_pc_libs} ${_pondari_pc_flags}
-Libs.private: -lgif
+Libs: -L\${libdir}${_pondari_pc_libs} -lgif ${_pondari_pc_flags}
 ")
 install(FILES ${PROJECT_BINARY_DIR}/pondari.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -94,8 +94,9 @@ void CheckFlowDrawing(const TPNDBaseLabel& doc, const TPNDDiagramModel& model) {
       EXPECT_EQ(link.GetLineType(), e.Dotted ? TQZLineType::ii0505 : TQZLineType::iiSolid) << k;
       labels += !e.Text.empty();
     }
-    if (link.LinkType() == TQZLinkType::ltDirLine || link.LinkType() == TQZLinkType::ltPolyline)
+    if (link.LinkType() == TQZLinkType::ltDirLine || link.LinkType() == TQZLinkType::ltPolyline) {
       for (int32_t p = 1; p <= link.NumLinkPoints(); ++p) EXPECT_TRUE(OnPaper(doc, link.GetLinkPoint(p))) << k;
+    }
   }
   const size_t titles = model.Title().empty() ? 0 : 1;
   EXPECT_EQ(ItemsOf<TPNDText>(doc).size(), titles + labels);
@@ -131,7 +132,9 @@ void CheckSequenceDrawing(const TPNDBaseLabel& doc, const TPNDDiagramModel& mode
     EXPECT_EQ(rects[i]->GetColor(), note ? 0xFFDAA520u : 0xFF000000u) << i;
     EXPECT_EQ(rects[i]->GetBackColor(), note ? 0xFFFFFFE0u : 0xFFE6E6FAu) << i;
     // Notes beside the outer participants may pass the paper's edge.
-    if (!note) EXPECT_TRUE(OnPaper(doc, rects[i]->GetPoint(1)) && OnPaper(doc, rects[i]->GetPoint(2))) << i;
+    if (!note) {
+      EXPECT_TRUE(OnPaper(doc, rects[i]->GetPoint(1)) && OnPaper(doc, rects[i]->GetPoint(2))) << i;
+    }
   }
   const auto arrows = ItemsOf<TPNDArrowLine>(doc);
   ASSERT_EQ(arrows.size(), messages);

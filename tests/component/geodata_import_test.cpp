@@ -314,7 +314,7 @@ TEST_F(GeodataImport, ParcelCornerMeetsTheMapInTheRenderedSVG) {
   test::LocalMapServer().SetHandler([](const test::TServedRequest& aRequest) {
     int z = 0, x = 0, y = 0;
     if (std::sscanf(aRequest.Target.c_str(), "/%d/%d/%d.png", &z, &x, &y) != 3) {
-      return test::TServedAnswer{.Status = 404};
+      return test::TServedAnswer{404, "text/plain", ""};
     }
     QImage tile(256, 256, QImage::Format_RGB888);
     tile.fill(Qt::white);

@@ -101,8 +101,9 @@ TEST_F(MapCompose, TilesLandWhereTheWorldPutsThem) {
   for (const test::TServedRequest& r : test::LocalMapServer().Requests())
     EXPECT_EQ(r.Headers.at("user-agent"), "Pondari_VCL/1.0 (tests@example.org)");
   // An 8-bit RGB PNG of the asked size.
-  if (test::HaveTool("identify"))
+  if (test::HaveTool("identify")) {
     EXPECT_EQ(test::RunCommand("identify -format '%w %h %[channels] %z %m' '" + file + "'"), "794 1123 srgb 8 PNG");
+  }
 }
 
 TEST_F(MapCompose, CentreCrossWorldEdgesAndNames) {

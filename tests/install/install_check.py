@@ -111,7 +111,7 @@ def build_with_pkg_config(args, prefix, example, build):
         fail("pondari.pc found in %s" % pc_dirs)
         return None
     env = dict(os.environ, PKG_CONFIG_PATH=pc_dirs[0])
-    flags = run(["pkg-config", "--static", "--cflags", "--libs", "pondari"], env=env).split()
+    flags = run(["pkg-config", "--cflags", "--libs", "pondari"], env=env).split()
     if any(os.path.realpath(args.source) in f for f in flags):
         fail("pondari.pc names the source tree: " + " ".join(flags))
     program = os.path.join(build, "pondari_host_pc")
