@@ -35,7 +35,8 @@ fi
 
 clone="$(mktemp -d "$parent/ci-time.XXXXXX")"
 log="${TMPDIR:-/tmp}/ci-time-${commit:0:10}-$(date -u +%Y%m%dT%H%M%SZ).log"
-cleanup() { [ -n "${CI_TIME_KEEP:-}" ] || rm -rf "$clone"; }
+times_file="$(mktemp)"
+cleanup() { rm -f "$times_file"; [ -n "${CI_TIME_KEEP:-}" ] || rm -rf "$clone"; }
 trap cleanup EXIT
 git clone --quiet --no-checkout "$root" "$clone"
 git -C "$clone" checkout --quiet --detach "$commit"
@@ -50,6 +51,13 @@ echo "ci-time: load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Every output line is stamped with the wall clock (bash's own clock, no process per line), so the
 # phases can be told apart afterwards: set-up until ninja's first step, the build until ctest's
 # first line, the tests until the end.
+# Processor time of the command (user and system time of this shell's finished descendants), to
+# tell a busy machine from more work. `times` runs in this shell, so that it sees its children.
+children_cpu() {
+  awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } print t }' "$times_file"
+}
+times >"$times_file"
+cpu_before=$(children_cpu)
 start=$EPOCHREALTIME
 set +e
 taskset -c "$first-$last" bash "$clone/scripts/test.sh" 2>&1 |
@@ -57,8 +65,11 @@ taskset -c "$first-$last" bash "$clone/scripts/test.sh" 2>&1 |
 status=${PIPESTATUS[0]}
 set -e
 end=$EPOCHREALTIME
+times >"$times_file"
+cpu=$(awk -v a="$(children_cpu)" -v b="$cpu_before" 'BEGIN { print a - b }')
 
-awk -v start="$start" -v end="$end" -v status="$status" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+awk -v start="$start" -v end="$end" -v status="$status" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
+    -v cpu="$cpu" -v cores="$cores" '
   !build && $2 ~ /^\[[0-9]+\/[0-9]+\]$/ { build = $1 }
   $2 ~ /^\[[0-9]+\/[0-9]+\]$/ { steps = $2; gsub(/^\[[0-9]+\/|\]$/, "", steps) }
   !tests && $2 == "Test" && $3 == "project" { tests = $1 }
@@ -71,6 +82,8 @@ awk -v start="$start" -v end="$end" -v status="$status" -v load="$(cut -d' ' -f1
     printf "ci-time: build (%4s steps)               %6.1f min\n", steps, (tests - build) / 60
     printf "ci-time: tests                             %6.1f min\n", (end - tests) / 60
     printf "ci-time: total                             %6.1f min (%d s)\n", (end - start) / 60, end - start
+    # Below 100 %, the command waited (for its tests, or for another program on its cores).
+    printf "ci-time: processor time %.1f min, %.0f %% of %d cores over the run\n", cpu / 60, 100 * cpu / ((end - start) * cores), cores
     printf "ci-time: ctest: %s\n", summary ? summary : "no summary (the set-up or the build failed)"
     if (ttime) printf "ci-time: ctest: %s\n", ttime
     printf "ci-time: exit status %d; load after the run: %s\n", status, load
