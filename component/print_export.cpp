@@ -152,6 +152,7 @@ void TPondariVCL::Print() {
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
   CheckPrintData();
+  RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   std::shared_ptr<IPrinterList> printers = Printers();
   StartJob([this, printers] {
     const int32_t index = PrintInfo().PrinterIndex();
@@ -258,6 +259,7 @@ void TPondariVCL::ExportDoc(TQZLExport aType, const std::string& aFilename, int3
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
   if (aCheckData) CheckPrintData();
+  RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   StartJob([this, job] { RunExport(job); });
 }
 
