@@ -291,6 +291,7 @@ void TPNDEditorCanvas::paintEvent(QPaintEvent*) {
                      ToPixelY(m.GetSize(TQZLMeasureType::mtLabelHeight, false)));
   painter.fillRect(label, Qt::white);
   try {
+    fDoc.RecalcBeforeOutput();
     TPNDDraw drw;
     FillDrawContext(drw, painter, TQZLDrawState::dsLabel, fDoc, 1.0f);
     for (int i = 0; i < fDoc.ItemsCount(); ++i) {

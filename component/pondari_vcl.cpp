@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -227,6 +229,7 @@ void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {
 }
 
 std::string TPondariVCL::SaveToStream() {
+  RecalcBeforeOutput();
   TBinaryWriter writer;
   WriteHeader(writer);
   WriteLists(writer);
@@ -302,11 +305,19 @@ void TPondariVCL::PasteSelection() {
   Clear({TQZLClear::cleSelection}, false);
   const int before = ItemsCount();
   const size_t undoMark = UndoMark();
+  std::unordered_set<const TPNDBaseItem*> present;
+  present.reserve(static_cast<size_t>(before));
+  for (int i = 0; i < before; ++i) present.insert(&ItemAt(i));
   try {
     TBinaryReader reader(std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
     TPNDReadBracket bracket(*this, true);
     ReadItemRecords(*this, reader, kFileVersion, TQZLReadType::rdPaste);
     bracket.Commit(false);
+    // The read records nothing; the pasted items, in list order, become one undo step.
+    std::vector<TPNDBaseItem*> pasted;
+    for (int i = 0; i < ItemsCount(); ++i)
+      if (present.count(&ItemAt(i)) == 0) pasted.push_back(&ItemAt(i));
+    RecordCreated(pasted);
   } catch (...) {
     // A damaged buffer adds nothing: the items read before the damage go, the selection returns.
     while (ItemsCount() > before) DiscardItem(&ItemAt(ItemsCount() - 1), undoMark);

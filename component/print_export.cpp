@@ -153,6 +153,7 @@ void TPondariVCL::Print() {
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
   CheckPrintData();
+  RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   std::shared_ptr<IPrinterList> printers = Printers();
   StartJob([this, printers] {
     const int32_t index = PrintInfo().PrinterIndex();
@@ -258,6 +259,7 @@ void TPondariVCL::ExportDoc(TQZLExport aType, const std::string& aFilename, int3
   job.fit = aFit && aPage == 0;
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
+  RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   // A sheet is drawn from a plan made from the document as it is now: one that is missing or was
   // made before an edit is made first, as CheckPrintData makes it.
   if (aCheckData || (!job.fit && !RunPlanned())) CheckPrintData();

@@ -196,6 +196,11 @@ class TPNDBaseLabel : public TObject {
   // Recalculates every queued item once (reason 2), then empties the queue; connectors whose ends
   // moved follow, an arc connector's apex with them when aTakeApex (IQZLLinkEnds::EndsMoved).
   void RecalcQueued(bool aTakeApex = true);
+  // Every operation that writes or paints the document calls this first, on the main thread: an
+  // item changed outside a bracket waits in the queue, and output must not show its old layout.
+  // A recalculation that fails raises to the caller; the items recalculated before it, and the
+  // failing one, leave the queue. Nothing happens while a load or paste is reading.
+  void RecalcBeforeOutput() const;
   // The bracket around a load (aPaste False: the document is cleared first) or a paste. Prefer
   // TPNDReadBracket, which closes the bracket also when the read fails.
   void BeginRead(bool aPaste);
@@ -729,6 +734,9 @@ class TPNDBaseLabel : public TObject {
   // The undo and redo stacks, for the command classes and the undo operations.
   std::vector<std::unique_ptr<TPNDCmd>>& UndoStack() { return fUndo; }
   std::vector<std::unique_ptr<TPNDCmd>>& RedoStack() { return fRedo; }
+  // Records the creation of aItems, in that order, as one undo step: a paste reads its items
+  // with recording off, and one undo takes them all away again.
+  void RecordCreated(const std::vector<TPNDBaseItem*>& aItems);
 
  private:
   friend class TPNDBaseItem;

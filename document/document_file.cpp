@@ -105,6 +105,7 @@ void TPNDBaseLabel::EnsureBaseParts() {
 }
 
 json TPNDBaseLabel::GetJson() const {
+  RecalcBeforeOutput();
   json j = json::object();
   j["Version"] = kFileVersion;
   j["EditorMode"] = Ord(fEditorMode);

@@ -8,6 +8,7 @@
 #include "document/commands.h"
 #include "document/measure.h"
 #include "foundation/rounding.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -123,6 +124,12 @@ void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
   ReleaseLinkEnds(aItem);
   for (auto* list : {&fItems, &fPreview})
     std::erase_if(*list, [aItem](const std::unique_ptr<TPNDBaseItem>& item) { return item.get() == aItem; });
+}
+
+void TPNDBaseLabel::RecordCreated(const std::vector<TPNDBaseItem*>& aItems) {
+  const bool held = HoldUndoGroup();
+  TScopeExit release([this, held] { ReleaseUndoGroup(held); });
+  for (TPNDBaseItem* item : aItems) TPNDCreateCmd::AddCommand(*item);
 }
 
 void TPNDBaseLabel::Undo() { ReplayGroup(*this, fUndo, fUnReRef, true); }

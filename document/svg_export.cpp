@@ -98,11 +98,13 @@ std::string TPNDBaseLabel::SVGRoot(TQZLExportSVG ExportType, float Factor) const
 }
 
 std::string TPNDBaseLabel::SVG(TQZLExportSVG ExportType, float Factor, bool attrID) const {
+  RecalcBeforeOutput();
   return BuildSVG(*this, ExportType, Factor, attrID, false);
 }
 
 void TPNDBaseLabel::SaveSVG(const std::string& aFilename, TQZLExportSVG ExportType, float Factor,
                             bool attrID) const {
+  RecalcBeforeOutput();
   // The whole text is built before the file is touched: a failing item leaves no file behind.
   const std::string text = BuildSVG(*this, ExportType, Factor, attrID, true);
   WriteFileReplacing(aFilename, kByteOrderMark + text);

@@ -12,6 +12,10 @@ namespace {
 
 using S = TPondariState;
 
+// Recalculation passes running on this thread: output that an observer paints during one (a
+// repaint a recalculation reports) must not start another over the same queue.
+thread_local int gRecalcPasses = 0;
+
 }  // namespace
 
 void TPNDBaseLabel::BeginUpdate(bool aPaintOnEnd) {
@@ -93,10 +97,30 @@ void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
 void TPNDBaseLabel::RecalcQueued(bool aTakeApex) {
   // By index: a recalculation may queue further items, which are then recalculated in this same
   // pass; an item already in the list is not queued again, so each runs once.
-  for (size_t i = 0; i < fCalcs.Size(); ++i) fCalcs[i]->Recalc(2);
+  ++gRecalcPasses;
+  TScopeExit passEnd([] { --gRecalcPasses; });
+  size_t done = 0;
+  try {
+    for (; done < fCalcs.Size(); ++done) fCalcs[done]->Recalc(2);
+  } catch (...) {
+    // The failing item was tried and its error is reported now; it does not fail the next close
+    // again, and the items after it stay queued.
+    size_t seen = 0;
+    fCalcs.RemoveIf([&seen, done](const TPNDBaseItem*) { return seen++ <= done; });
+    throw;
+  }
   fCalcs.Clear();
   // Whatever moved an end item (a setter, a move, an undo step), its connectors follow now.
   if (!fStates.Contains(S::lsReading)) RouteMovedLinks(aTakeApex);
+}
+
+void TPNDBaseLabel::RecalcBeforeOutput() const {
+  if (fCalcs.Size() == 0 || fStates.Contains(S::lsReading) || gRecalcPasses > 0) return;
+  // Logically const: the queue holds layouts owed since the last edit, which any reader of the
+  // document is entitled to see settled. No document object is ever defined const.
+  auto& self = const_cast<TPNDBaseLabel&>(*this);
+  self.RecalcQueued();
+  if (!fStates.Contains(S::lsUpdating)) self.fStates.Exclude(S::lsCalc);
 }
 
 void TPNDBaseLabel::BeginRead(bool aPaste) {

@@ -253,7 +253,12 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
       case A::eaEllipse:
         made = NewEllipse(p0.X, p0.Y, std::abs(SatSub(p1.X, p0.X)), std::abs(SatSub(p2.Y, p0.Y)));
         break;
-      case A::eaText: made = NewText(p0.X, p0.Y); break;
+      case A::eaText:
+        // Measured at once, as a read of its record measures it: a layer font equal to the text's
+        // own changes nothing that would queue it, and its second point would stay on the first.
+        made = NewText(p0.X, p0.Y);
+        if (made != nullptr) made->NotifyRecalc();
+        break;
       case A::eaBarcode: made = NewBarcode(p0.X, p0.Y, "123456", TQZLBarType::btCODE39); break;
       case A::eaPDF417: made = NewPDF417(p0.X, p0.Y, "PDF417"); break;
       case A::eaDataMatrix: made = NewDataMatrix(p0.X, p0.Y, "DataMatrix"); break;

@@ -146,7 +146,7 @@ class TDraw2D {
 
   static bool PointOnSegment(int64_t aX, int64_t aY, int64_t aSX, int64_t aSY, int64_t aEX,
                              int64_t aEY, double aTol);
-  static bool PointInLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t posX, int32_t posY,
+  static bool PointInLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t posX, int64_t posY,
                           int32_t gap);
   static bool PointInCircle(int64_t cx, int64_t cy, int64_t r, int64_t posX, int64_t posY,
                             int32_t gap);
@@ -163,7 +163,7 @@ class TDraw2D {
   static bool PointInArc(int64_t cx, int64_t cy, int64_t r, int64_t posX, int64_t posY, int32_t aGap,
                          double dgAngStart, double dgAngSweep);
   static bool PointInBezier(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                            int64_t x4, int64_t y4, int32_t x, int32_t y, int32_t gap);
+                            int64_t x4, int64_t y4, int64_t x, int64_t y, int32_t gap);
   static bool CursorOnPos(int32_t x1, int32_t y1, int32_t posX, int32_t posY, int32_t gap);
   static bool CursorOnPosS(int32_t x1, int32_t y1, int32_t gap, float posX, float posY);
 

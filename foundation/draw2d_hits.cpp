@@ -350,7 +350,7 @@ bool TDraw2D::PointOnSegment(int64_t aX, int64_t aY, int64_t aSX, int64_t aSY, i
   return std::fabs(qx) <= aTol && std::fabs(qy) <= aTol;
 }
 
-bool TDraw2D::PointInLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t posX, int32_t posY,
+bool TDraw2D::PointInLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t posX, int64_t posY,
                           int32_t gap) {
   const long double dx = LD(x2) - LD(x1), dy = LD(y2) - LD(y1);
   const long double qx = LD(posX) - LD(x1), qy = LD(posY) - LD(y1);
@@ -407,7 +407,7 @@ bool TDraw2D::PointInArc(int64_t cx, int64_t cy, int64_t r, int64_t posX, int64_
 }
 
 bool TDraw2D::PointInBezier(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
-                            int64_t x4, int64_t y4, int32_t x, int32_t y, int32_t gap) {
+                            int64_t x4, int64_t y4, int64_t x, int64_t y, int32_t gap) {
   for (int i = 0; i <= 100; ++i) {
     const double t = i / 100.0;
     const long double u = 1.0L - t;
@@ -416,7 +416,7 @@ bool TDraw2D::PointInBezier(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int6
     const long double w4 = std::pow(static_cast<long double>(t), 3);
     const long double bx = w1 * x1 + w2 * x2 + w3 * x3 + w4 * x4;
     const long double by = w1 * y1 + w2 * y2 + w3 * y3 + w4 * y4;
-    if (Hypot(bx - x, by - y) < gap) return true;
+    if (Hypot(bx - LD(x), by - LD(y)) < gap) return true;
   }
   return false;
 }

@@ -329,6 +329,7 @@ void TPNDBasePreview::PaintPage(QPainter& p) {
   SetDashUnits(drw);
   ++fDrawCount;
   try {
+    doc.RecalcBeforeOutput();
     doc.DrawPageCells(drw, true);
   } catch (const std::exception&) {
     // The control raises nothing: what was painted before the failure stays.

@@ -111,12 +111,17 @@ void TPNDSpinEditFloat::Pull() const {
 }
 
 void TPNDSpinEditFloat::Push() {
+  // The caret is taken before the text goes in: setText tells the change handlers, which may read
+  // the value and so pull the caret setText left at the end into the model.
+  const int32_t selStart = fModel.State.SelStart, selLength = fModel.State.SelLength;
   const QString shown = QString::fromStdU16String(fModel.State.Text);
   if (shown != text()) setText(shown);
-  if (fModel.State.SelLength > 0) {
-    setSelection(fModel.State.SelStart, fModel.State.SelLength);
+  fModel.State.SelStart = selStart;
+  fModel.State.SelLength = selLength;
+  if (selLength > 0) {
+    setSelection(selStart, selLength);
   } else {
-    setCursorPosition(fModel.State.SelStart);
+    setCursorPosition(selStart);
   }
 }
 

@@ -58,7 +58,7 @@ bool NearSegment(const TQZLBase& a, const TQZLBase& b, int64_t x, int64_t y, int
 
 bool InBezier(const TQZLBase& a, const TQZLBase& b, const TQZLBase& c, const TQZLBase& d, int64_t x, int64_t y,
               int32_t gap) {
-  return TDraw2D::PointInBezier(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y, ClampToInt32(x), ClampToInt32(y), gap);
+  return TDraw2D::PointInBezier(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y, x, y, gap);
 }
 
 TQZLBase Base(const TQZLPto& p) { return TQZLBase{p.bX, p.bY}; }

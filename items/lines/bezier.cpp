@@ -29,8 +29,7 @@ TPNDBaseBezier::TPNDBaseBezier(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* 
 
 bool TPNDBaseBezier::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
   if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
-  // The pick travels as 32-bit integers; the bounds test has refused positions far off already.
-  const auto x = static_cast<int32_t>(bx), y = static_cast<int32_t>(by);
+  const int64_t x = bx, y = by;
   const int n = static_cast<int>(fPoints.size());
   for (int i = 1; i < n; i += 3) {
     const TQZLPto a = GetPoint(i), b = GetPoint(i + 1), c = GetPoint(i + 2), d = GetPoint(i + 3);

@@ -26,9 +26,7 @@ void TPNDBaseLine::SetLineType(TQZLineType aValue) {
 bool TPNDBaseLine::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
   if (!TPNDBaseItem::PickTest(bx, by, gap, aInt)) return false;
   const TQZLPto a = GetPoint(1), b = GetPoint(2);
-  // The pick position travels as 32-bit integers; the bounds test above has already refused
-  // positions far outside the line.
-  return TDraw2D::PointInLine(a.bX, a.bY, b.bX, b.bY, static_cast<int32_t>(bx), static_cast<int32_t>(by), gap);
+  return TDraw2D::PointInLine(a.bX, a.bY, b.bX, b.bY, bx, by, gap);
 }
 
 bool TPNDBaseLine::InRect(const TQZLRect& aRect, bool aCross) const {

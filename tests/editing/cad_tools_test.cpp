@@ -661,7 +661,6 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
       {"a far line extended to a far circle",
        [&](TPNDBaseLabel& d) { d.NewCircle(kMax / 2, 0, kMax / 4); d.NewLine(kMin / 2, 0, 0, 0); },
        A::eaExtend, {0}, {0, 0}, 0, false},
-      // (A line's own hit test takes the pick in 32 bits: the second line is picked near the origin.)
       {"lines from the Int64 limits joined",
        [&](TPNDBaseLabel& d) { d.NewLine(kMin, 0, 0, 0); d.NewLine(1000, kMin, 1000, 1000000); },
        A::eaJoin, {0}, {1000, 500000}, 0, false},
@@ -690,6 +689,140 @@ TEST_F(CadToolsTest, DegenerateAndFarFiguresStaySound) {
       EXPECT_NE(ById(), before);
       ExpectOneStepByID(before, ById());
     }
+  }
+}
+
+// A tool applied, undone, applied differently, undone and redone: the redo brings back the second
+// application, never the abandoned first. The whole JSON save is compared at every step.
+TEST_F(CadToolsTest, RedoAfterADifferentApplicationBringsBackThatOne) {
+  using Tool = void (CadToolsTest::*)(const std::vector<Pt>&, Pt);
+  struct Row {
+    const char* name;
+    Build build;
+    Tool tool;
+    std::vector<Pt> refs1;
+    Pt pick1;
+    std::vector<Pt> refs2;
+    Pt pick2;
+  };
+  const std::vector<Row> rows = {
+      {"trim", [](TPNDBaseLabel& d) { V(d, 30000); V(d, 60000); Target(d); }, &CadToolsTest::Trim,
+       {kV30, kV60}, {20000, Y}, {kV30, kV60}, {80000, Y}},
+      {"join",
+       [](TPNDBaseLabel& d) {
+         d.NewLine(10000, 50000, 40000, 50000);
+         d.NewLine(60000, 20000, 60000, 45000);
+         d.NewLine(80000, 55000, 80000, 90000);
+       },
+       &CadToolsTest::Join, {{20000, 50000}}, {60000, 30000}, {{20000, 50000}}, {80000, 70000}},
+      {"offset copy", [](TPNDBaseLabel& d) { d.NewLine(20000, 50000, 80000, 50000); }, &CadToolsTest::Offset,
+       {{50000, 50000}, kD1, kD2}, {50000, 40000}, {{50000, 50000}, kD1, kD3}, {50000, 60000}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Fresh(r.build);
+    const std::string start = doc->GetJsonString(false);
+    (this->*r.tool)(r.refs1, r.pick1);
+    const std::string first = doc->GetJsonString(false);
+    ASSERT_TRUE(first != start) << "the first application changed nothing";
+    doc->Undo();
+    EXPECT_TRUE(doc->GetJsonString(false) == start) << "first undo";
+    (this->*r.tool)(r.refs2, r.pick2);
+    const std::string second = doc->GetJsonString(false);
+    ASSERT_TRUE(second != start) << "the second application changed nothing";
+    ASSERT_TRUE(second != first) << "the second application is the first";
+    doc->Undo();
+    EXPECT_TRUE(doc->GetJsonString(false) == start) << "second undo";
+    doc->Redo();
+    EXPECT_TRUE(doc->GetJsonString(false) == second) << "redo";
+    EXPECT_TRUE(doc->IsRedoEmpty());
+    TearDown();
+  }
+}
+
+// At a map scale (1:100,000) a drawing reaches tens of kilometres from the origin, far beyond 32-bit
+// base points: a line and a Bezier curve 50 km out are picked by a click, and trimmed and extended
+// there exactly as the same drawing near the origin.
+TEST_F(CadToolsTest, FarItemsAtAMapScaleArePickedTrimmedAndExtended) {
+  constexpr int64_t kFar = 50'000'000'000;  // 50 km at 1:100,000: 500 mm of paper
+  auto mapDrawing = [this](const Build& aBuild) {
+    SetUp();
+    doc->SetEditorMode(TQZLEditorMode::emDrawing);
+    doc->Measure().SetDrawScale(100000);
+    TPNDUpdateGuard guard(*doc, true);
+    aBuild(*doc);
+    guard.Commit();
+  };
+  auto far = [](Pt p) { return Pt{p.x + kFar, p.y + kFar}; };
+  auto farLine = [&](TPNDBaseLabel& d, Pt a, Pt b) { d.NewLine(far(a).x, far(a).y, far(b).x, far(b).y); };
+
+  // Clicks: each item is selected by a click on it, and a click beside it selects nothing.
+  mapDrawing([&](TPNDBaseLabel& d) {
+    farLine(d, {10000, 50000}, {90000, 50000});
+    const Pt a = far({10000, 80000}), b = far({30000, 60000}), c = far({60000, 100000}), e = far({90000, 80000});
+    d.NewBezier({a.x, a.y, b.x, b.y, c.x, c.y, e.x, e.y});
+  });
+  ASSERT_EQ(doc->ItemsCount(), 2);
+  const Pt onLine = far({45000, 50000}), onCurve = far({10000, 80000}), beside = far({45000, 65000});
+  for (const auto& [at, want] : std::vector<std::pair<Pt, TPNDBaseItem*>>{
+           {onLine, &doc->ItemAt(0)}, {onCurve, &doc->ItemAt(1)}, {beside, nullptr}}) {
+    doc->ClearSelection(true);
+    doc->SetAction(A::eaSelection);
+    Press(at.x, at.y);
+    if (want == nullptr) {
+      EXPECT_EQ(doc->SelectionCount(), 0);
+    } else {
+      ASSERT_EQ(doc->SelectionCount(), 1);
+      EXPECT_EQ(&doc->GetSelection(1), want) << ItemTypeName(want->ItemType());
+      doc->UpEditor(at.x, at.y);
+    }
+  }
+  TearDown();
+
+  // Trim and extend: the far drawing ends as the near one, shifted.
+  struct Row {
+    const char* name;
+    std::function<void(TPNDBaseLabel&, Pt)> build;  // the drawing shifted by the point
+    void (CadToolsTest::*tool)(const std::vector<Pt>&, Pt);
+    std::vector<Pt> refs;
+    Pt pick;
+  };
+  auto line = [](TPNDBaseLabel& d, Pt o, Pt a, Pt b) { d.NewLine(a.x + o.x, a.y + o.y, b.x + o.x, b.y + o.y); };
+  const std::vector<Row> rows = {
+      {"trim",
+       [&](TPNDBaseLabel& d, Pt o) {
+         line(d, o, {30000, 30000}, {30000, 70000});
+         line(d, o, {10000, Y}, {90000, Y});
+       },
+       &CadToolsTest::Trim, {kV30}, {20000, Y}},
+      {"extend",
+       [&](TPNDBaseLabel& d, Pt o) {
+         line(d, o, {100000, 30000}, {100000, 70000});
+         line(d, o, {10000, Y}, {90000, Y});
+       },
+       &CadToolsTest::Extend, {{100000, 35000}}, {85000, Y}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> results;
+    for (const int64_t shift : {int64_t{0}, kFar}) {
+      const Pt o{shift, shift};
+      mapDrawing([&](TPNDBaseLabel& d) { r.build(d, o); });
+      const std::vector<std::string> before = Drawing();
+      std::vector<Pt> refs;
+      for (const Pt& p : r.refs) refs.push_back({p.x + shift, p.y + shift});
+      (this->*r.tool)(refs, {r.pick.x + shift, r.pick.y + shift});
+      EXPECT_NE(Drawing(), before) << "shifted by " << shift;
+      // The result, shifted back.
+      std::string shape;
+      for (int i = 0; i < doc->ItemsCount(); ++i)
+        for (int k = 1; k <= doc->ItemAt(i).NumPoints(); ++k)
+          shape += std::to_string(doc->ItemAt(i).GetPoint(k).bX - shift) + "," +
+                   std::to_string(doc->ItemAt(i).GetPoint(k).bY - shift) + " ";
+      results.push_back(shape);
+      TearDown();
+    }
+    EXPECT_EQ(results[1], results[0]);
   }
 }
 

@@ -109,6 +109,47 @@ TEST(CopySelection, EveryKindInSelectionOrderAndPastedBackMovedWithNewIds) {
   EXPECT_EQ(Buffer(*doc), second);
 }
 
+// One paste is one undo step: Undo leaves the document as it was before the paste, whatever was
+// made before it, and Redo brings the pasted items back under the same internal ids. Each kind
+// alone, then all of them at once.
+TEST(CopySelection, APasteIsOneUndoStep) {
+  auto source = TPNDBaseLabel::Create<TPondariVCL>();
+  test::BuildEveryKind(*source);
+  source->LoadFromStream(source->SaveToStream());
+  std::vector<std::vector<int>> selections;
+  std::vector<int> all;
+  for (int i = 0; i < source->ItemsCount(); ++i) {
+    selections.push_back({i});
+    all.push_back(i);
+  }
+  selections.push_back(all);
+  for (const std::vector<int>& picked : selections) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromStream(source->SaveToStream());
+    const std::string name = picked.size() == 1 ? ItemTypeName(doc->ItemAt(picked[0]).ItemType()) : "every kind";
+    SCOPED_TRACE(name);
+    // An edit before the paste, which the paste's undo must leave alone.
+    doc->NewRectangle(1000, 2000, 3000, 4000);
+    doc->ClearSelection(false);
+    for (int i : picked) doc->AddToSelection(&doc->ItemAt(i), false);
+    doc->CopySelection();
+    const std::string before = doc->GetJsonString(false);
+    const size_t undoMark = doc->UndoMark();
+    doc->PasteSelection();
+    ASSERT_EQ(doc->ItemsCount(), source->ItemsCount() + 1 + static_cast<int>(picked.size()));
+    const std::string after = doc->GetJsonString(false);
+    const std::vector<std::string> afterByID = test::ItemRecordsByID(*doc);
+    for (int round = 0; round < 2; ++round) {
+      doc->Undo();
+      EXPECT_TRUE(doc->GetJsonString(false) == before) << "undo";
+      EXPECT_EQ(doc->UndoMark(), undoMark);
+      doc->Redo();
+      EXPECT_TRUE(doc->GetJsonString(false) == after) << "redo";
+      EXPECT_EQ(test::ItemRecordsByID(*doc), afterByID) << "the same internal ids";
+    }
+  }
+}
+
 TEST(CopySelection, AnEmptySelectionGivesTheCountZero) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->NewRectangle(0, 0, 1000, 1000);

@@ -131,6 +131,39 @@ TEST_F(GestureTest, RectangleCornersAndTextStartsEditing) {
   EXPECT_EQ(Kinds().back(), Ck(TQZChangeKind::ckAction));
 }
 
+// A text made with the text tool is the same before and after every round trip of its record:
+// save and load in both file forms, undo and redo of its creation, undo of its deletion.
+TEST_F(GestureTest, ATextFromTheTextToolComesBackAsMade) {
+  // The default layer's font, which is the text's own, and another one.
+  for (const bool styled : {false, true}) {
+    SCOPED_TRACE(styled ? "styled layer" : "default layer");
+    SetUp();
+    if (styled) doc->ActiveLayer().SetFontHeight(12.5f);
+    doc->SetAction(A::eaText);
+    Press(20000, 60000);
+    ASSERT_EQ(doc->ItemsCount(), 1);
+    const std::string made = doc->GetJsonString(false);
+    const std::vector<std::string> records = Records();
+
+    auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+    fromJson->LoadFromJson(made);
+    EXPECT_TRUE(fromJson->GetJsonString(false) == made) << "JSON load";
+    auto fromStream = TPNDBaseLabel::Create<TPondariVCL>();
+    fromStream->LoadFromStream(doc->SaveToStream());
+    EXPECT_TRUE(fromStream->GetJsonString(false) == made) << "binary load";
+
+    doc->Undo();
+    EXPECT_EQ(doc->ItemsCount(), 0);
+    doc->Redo();
+    EXPECT_TRUE(doc->GetJsonString(false) == made) << "redo";
+    EXPECT_EQ(Records(), records);
+    doc->DeleteItem(&doc->ItemAt(0), true);
+    doc->Undo();
+    EXPECT_TRUE(doc->GetJsonString(false) == made) << "undo of the deletion";
+    TearDown();
+  }
+}
+
 TEST_F(GestureTest, RightButtonEndsPolylinesAndCurves) {
   struct Row {
     const char* name;

@@ -351,6 +351,55 @@ TEST_F(InspectorApply, EveryRowOnEveryKindInMillimetres) { CheckEveryRowOnEveryK
 
 TEST_F(InspectorApply, EveryRowOnEveryKindInInches) { CheckEveryRowOnEveryKind(true); }
 
+// A second value for every row, other than SampleValue's where the row can take another.
+json OtherValue(const TInspectorRow& aRow) {
+  json v = SampleValue(aRow);
+  if (v.contains("txt") && !v["txt"].get<std::string>().empty())
+    v["txt"] = aRow.Edit == Op::PackageData ? "w: 12\nl: 20\nh: 30" : "Other9";
+  if (v.contains("int") && aRow.Edit != Op::DimStyle) v["int"] = v["int"].get<int>() == 1 ? 2 : 1;
+  if (v.contains("ext")) v["ext"] = 3.75;
+  if (v.contains("i64")) v["i64"] = 0xFF996633u;
+  return v;
+}
+
+// Every row on every kind: an edit, Undo, another edit of the same field, Undo and Redo. The redo
+// gives the second edit, never the abandoned first: the whole JSON save after the redo is the one
+// after that edit (the undo steps are checked on the records, as the test above does).
+TEST_F(InspectorApply, RedoAfterADifferentEditBringsBackThatEdit) {
+  auto doc = LoadDocument(false);
+  for (const TInspectorRow& row : InspectorRows()) {
+    if (row.Edit == Op::PackageSizes) continue;  // lasts only until the next recalculation
+    const int32_t pos = row.PosLo == TInspectorRow::kAnyLo ? 1 : row.PosLo;
+    const P prop = row.Prop == TInspectorRow::kAnyProp ? P::ipText : static_cast<P>(row.Prop);
+    for (int i = 0; i < doc->ItemsCount(); ++i) {
+      TPNDBaseItem& item = doc->ItemAt(i);
+      const std::string name = RowName(row, item);
+      SelectOnly(*doc, {&item});
+      const std::vector<std::string> records = Records(*doc);
+      auto edit = [&](const json& aValue) {
+        try {
+          Update(*doc, prop, row.Kind, row.Group, pos, aValue);
+        } catch (const EPondari&) {
+          // a class row on another class: refused, nothing changed
+        }
+      };
+      edit(SampleValue(row));
+      if (Records(*doc) == records) continue;
+      doc->Undo();
+      SelectOnly(*doc, {&item});
+      edit(OtherValue(row));
+      if (Records(*doc) == records) continue;
+      const std::string second = doc->GetJsonString(false);
+      doc->Undo();
+      EXPECT_TRUE(Records(*doc) == records) << name << ": undo";
+      doc->Redo();
+      EXPECT_TRUE(doc->GetJsonString(false) == second) << name << ": redo";
+      EXPECT_TRUE(doc->IsRedoEmpty()) << name;
+      doc->Undo();
+    }
+  }
+}
+
 // The value every field describes, sent back as it stands, changes no item: the units of both
 // sides agree.
 TEST_F(InspectorApply, DescribedValuesSentBackChangeNothing) {

@@ -4,8 +4,9 @@
 // coordinates, steps, gaps and handle indexes taken from the input (near the label or anywhere in
 // the Int64 range), and the document's searches (snap points and published crossings, look-ups by
 // internal id and by ID texts of any bytes, connection targets, the selected text, hit tests).
-// Afterwards no update bracket or gesture may be open, every grip must name a live item, and
-// undoing everything must give back the records the items had at the start.
+// Afterwards no update bracket or gesture may be open, every grip must name a live item,
+// undoing everything must give back the records the items had at the start and the first save,
+// and redoing everything the last save.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   doc->RecalcQueued();
   const std::vector<std::string> first = test::ItemRecords(*doc);
+  const std::string firstSave = doc->GetJsonString(false);
   const size_t mark = doc->UndoMark();
   TAct::Reset();
 
@@ -191,8 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
   }
   PND_FUZZ_REQUIRE(!doc->GestureOpen());
+  // Undo back to the start gives the first save, and redo to the end the last.
+  const std::string lastSave = doc->GetJsonString(false);
   for (int guard = 0; doc->UndoMark() > mark && guard < 100000; ++guard) doc->Undo();
   PND_FUZZ_REQUIRE(test::ItemRecords(*doc) == first);
+  PND_FUZZ_REQUIRE(doc->GetJsonString(false) == firstSave);
+  for (int guard = 0; !doc->IsRedoEmpty() && guard < 100000; ++guard) doc->Redo();
+  PND_FUZZ_REQUIRE(doc->GetJsonString(false) == lastSave);
   TAct::Clear();
   return 0;
 }

@@ -3,7 +3,8 @@
 // item of every kind (0xFE as the first: nothing selected; 0xFF as the second: one item); the rest
 // is parsed as the JSON value. Only the engine's own errors may leave, no bracket stays open, a
 // refused edit leaves every record and the history as they were, and anything else is one undo
-// step after which the document still saves and reads back in both file forms.
+// step (back to the first save) after which the document still saves and reads back in both
+// file forms.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (second != 0xFF) doc->AddToSelection(&doc->ItemAt(second % doc->ItemsCount()), false);
   }
   const std::vector<std::string> before = Records(*doc);
+  const std::string firstSave = doc->GetJsonString(false);
   const size_t undoMark = doc->UndoMark();
 
   bool refused = false;
@@ -94,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> after = Records(*doc);
   if (after != before) {
+    // One step back gives the save of before.
     doc->Undo();
     PND_FUZZ_REQUIRE(Records(*doc) == before);
+    PND_FUZZ_REQUIRE(doc->GetJsonString(false) == firstSave);
     doc->Redo();
   }
   auto binary = TPNDBaseLabel::Create<TPondariVCL>();

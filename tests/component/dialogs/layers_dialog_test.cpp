@@ -1,5 +1,7 @@
 // The layers window: rows and buttons by double clicks, the active mark, flags and colours, names,
 // the pop-up menu and its background entries, and the launcher's repaint.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -174,6 +176,32 @@ TEST_F(LayersDialog, NamesNumbersAndFontsGoToTheLayer) {
 
   w.ckLayerZPos->setChecked(true);
   EXPECT_TRUE(doc->LayerZOrder());
+}
+
+// Values typed digit by digit into the pen-width and font-height cells reach the layer whole.
+TEST_F(LayersDialog, TypedValuesReachTheLayer) {
+  TfLayers w;
+  w.show();
+  w.Ini(doc.get());
+  TPNDLayer& layer = doc->LayerAt(0);
+  struct Row {
+    int column;
+    const char* typed;
+    float want;
+  };
+  const Row rows[] = {{TfLayers::colHeight, "12", 12}, {TfLayers::colHeight, "30", 30}, {TfLayers::colHeight, "2.5", 2.5f},
+                      {TfLayers::colPen, "12", 12},    {TfLayers::colPen, "2.5", 2.5f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typed) + " in column " + std::to_string(r.column));
+    w.SelectCell(1, r.column);
+    ASSERT_TRUE(w.spinFloat->isVisible());
+    w.spinFloat->setFocus();
+    w.spinFloat->selectAll();
+    QTest::keyClicks(w.spinFloat, r.typed);
+    EXPECT_FLOAT_EQ(r.column == TfLayers::colHeight ? layer.FontHeight() : layer.PenWidth(), r.want);
+    EXPECT_EQ(w.CellText(1, r.column), w.spinFloat->text());
+    EXPECT_FLOAT_EQ(static_cast<float>(w.spinFloat->Value()), r.want);
+  }
 }
 
 TEST_F(LayersDialog, MenuEntriesFollowTheOptionsAndTheBackgroundEntriesAct) {
