@@ -95,10 +95,14 @@ double PeakMB() {
 void BM_IntersectionScale(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
   const double before = PeakMB();
+  std::clock_t cpu = 0;
   for (auto _ : state) {
+    const std::clock_t start = std::clock();
     doc->CheckIntersetions();
     doc->WaitIntersections();
+    cpu += std::clock() - start;
   }
+  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
   state.counters["points"] = doc->IntersectionCount();
   state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
   state.counters["peak_mb"] = PeakMB() - before;
