@@ -18,6 +18,7 @@
 #include "foundation/exceptions.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
+#include "support/run_counter.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
@@ -68,13 +69,7 @@ std::unique_ptr<TPondariVCL> RunSheet(const TRun& aRun, const std::string& aCsv)
   auto doc = test::EmptySheet();
   doc->Measure().SetLabelName("Run");
   doc->PrintInfo().SetRepetition(aRun.repetition);
-  TPNDCounter& counter = TPNDCounter::Create(*doc);
-  counter.Name = "Lot";
-  counter.TextBefore = "No.";
-  counter.SetNumTo(aRun.to);
-  counter.SetNumFrom(aRun.from);
-  counter.SetStep(aRun.step);
-  counter.SetRepetition(aRun.counterRepeat);
+  test::RunCounter(*doc, "Lot", "No.", aRun.from, aRun.to, aRun.step, aRun.counterRepeat);
   TPNDData& data = doc->Data();
   if (aRun.csvRows > 0) {
     test::WriteRowsCsv(aCsv, aRun.csvRows);

@@ -120,6 +120,7 @@ class PrintExport : public ::testing::Test {
 };
 
 TEST_F(PrintExport, PrintedSheetPutsEveryRowInItsCellAndEveryCodeReads) {
+  doc->SetModified(false);  // as saved: printing must not mark it
   ASSERT_EQ(PrintNow(), "");
   const std::string pdf = printers->file;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "5");
@@ -282,6 +283,7 @@ TEST_F(PrintExport, LayersWithoutPrintOrExportLeaveTheirItemsOut) {
 // Page by page: each export is one page with its labels, every row once over the five, and the
 // data cursor where it was before each.
 TEST_F(PrintExport, SheetExportedPageByPageKeepsTheCursor) {
+  doc->SetModified(false);  // as saved: exporting must not mark it
   doc->CheckPrintData();
   std::set<std::string> all;
   for (int p = 1; p <= 5; ++p) {

@@ -14,6 +14,7 @@
 #include "foundation/exceptions.h"
 #include "support/bound_item.h"
 #include "support/document_fixture.h"
+#include "support/run_counter.h"
 
 namespace pnd {
 namespace {
@@ -254,13 +255,7 @@ TEST_F(Planning, PagesTakeTheValuesSteppingLabelByLabelReaches) {
     pi.SetFirstCol(k.firstCol);
     pi.SetRepetition(k.repetition);
     pi.SetNumLabs(k.numLabs);
-    TPNDCounter& counter = TPNDCounter::Create(*doc);
-    counter.Name = "Lot";
-    counter.TextBefore = "Lot";
-    counter.SetNumTo(k.to);
-    counter.SetNumFrom(k.from);
-    counter.SetStep(k.step);
-    counter.SetRepetition(k.counterRepeat);
+    TPNDCounter& counter = test::RunCounter(*doc, "Lot", "Lot", k.from, k.to, k.step, k.counterRepeat);
     std::string records = "Name;N\n";
     for (int i = 1; i <= 50; ++i) records += "R" + std::to_string(i) + ";" + std::to_string(i % 3 + 1) + "\n";
     switch (k.source) {
