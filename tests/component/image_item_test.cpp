@@ -361,7 +361,7 @@ TEST_F(ImageItemTest, NamesNoFileCanHaveReferToNothing) {
   EXPECT_EQ(back.ImagePath(), "");
   const std::vector<std::string> svg = Svg(back);
   ASSERT_EQ(svg.size(), 1u);
-  EXPECT_EQ(svg[0].rfind("<image href=\"\" x=", 0), 0u) << svg[0];
+  EXPECT_EQ(svg[0].rfind("<image href=\"\" xlink:href=\"\" x=", 0), 0u) << svg[0];
   back.ReadPicture(false);
   EXPECT_EQ(back.ImgWidth(), 0);
 }
