@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
@@ -288,22 +289,48 @@ class Code128Writer {
   int weight_ = 0;
 };
 
-// Whether a run of digits at i is worth a change to set C.
-bool SwitchToC(std::string_view s, size_t i) {
+// Where GS1 field separators (FNC1) go: before the listed positions of the data.
+class Separators {
+ public:
+  explicit Separators(std::span<const size_t> aBefore) : fBefore(aBefore) {}
+  bool Empty() const { return fBefore.empty(); }
+  // Writes the separators due before position i.
+  void PutDue(Code128Writer& w, size_t i) {
+    while (fNext < fBefore.size() && fBefore[fNext] <= i) {
+      if (fBefore[fNext++] == i) w.Put(kFnc1);
+    }
+  }
+  // The end of the field that holds position i: the next separator or aEnd.
+  size_t FieldEnd(size_t i, size_t aEnd) const {
+    for (size_t k = fNext; k < fBefore.size(); ++k)
+      if (fBefore[k] > i) return std::min(fBefore[k], aEnd);
+    return aEnd;
+  }
+
+ private:
+  std::span<const size_t> fBefore;
+  size_t fNext = 0;
+};
+
+// Whether a run of digits at i is worth a change to set C; the run ends at aEnd.
+bool SwitchToC(std::string_view s, size_t i, size_t aEnd) {
   size_t n = 0;
-  while (n < 6 && i + n < s.size() && IsDigit(s[i + n])) ++n;
+  while (n < 6 && i + n < aEnd && IsDigit(s[i + n])) ++n;
   if (n == 6) return true;
   const size_t after = i + n + 1;  // 1-based position just after the run
-  if (after < s.size()) return false;
+  if (after < aEnd) return false;
   return n == 2 || n == 4 || n == 5;
 }
 
-void WriteMixedBC(Code128Writer& w, std::string_view s, bool startInC) {
+// Sets B and C mixed; a digit pair never spans a separator.
+void WriteMixedBC(Code128Writer& w, std::string_view s, bool startInC, Separators seps = Separators({})) {
   bool inC = startInC;
   size_t i = 0;
   while (i < s.size()) {
+    seps.PutDue(w, i);
+    const size_t end = seps.FieldEnd(i, s.size());
     if (!inC) {
-      if (IsDigit(s[i]) && SwitchToC(s, i)) {
+      if (IsDigit(s[i]) && SwitchToC(s, i, end)) {
         w.Put(kCodeC);
         inC = true;
         continue;
@@ -312,7 +339,7 @@ void WriteMixedBC(Code128Writer& w, std::string_view s, bool startInC) {
       ++i;
       continue;
     }
-    if (i + 1 < s.size() && IsDigit(s[i]) && IsDigit(s[i + 1])) {
+    if (i + 1 < end && IsDigit(s[i]) && IsDigit(s[i + 1])) {
       w.Put(PairValue(s, i));
       i += 2;
       continue;
@@ -321,6 +348,14 @@ void WriteMixedBC(Code128Writer& w, std::string_view s, bool startInC) {
     w.Put(SetBValue(U8(s[i])));
     inC = false;
     ++i;
+  }
+}
+
+// One character of set A or B per position, with the separators between them.
+void WriteSingles(Code128Writer& w, std::string_view s, int (*aValue)(uint8_t), Separators seps) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    seps.PutDue(w, i);
+    w.Put(aValue(U8(s[i])));
   }
 }
 
@@ -353,10 +388,39 @@ void WriteMixedBE(Code128Writer& w, std::string_view s) {
   }
 }
 
-std::string Code128Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aAuto) {
+// A GS1-128 symbol with field separators: the same start and subsets as without them, set C
+// left for set B where a field has an odd number of digits.
+std::string Gs1Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aAuto, Separators seps) {
+  Code128Writer w;
+  const bool setC = aType == TQZLBarType::btEAN128C ||
+                    (aType == TQZLBarType::btEAN128AUTO &&
+                     (aAuto == TQZL128AutoType::at128c || aAuto == TQZL128AutoType::at128nac ||
+                      aAuto == TQZL128AutoType::at128cb));
+  const bool setA = aType == TQZLBarType::btEAN128A ||
+                    (aType == TQZLBarType::btEAN128AUTO && aAuto == TQZL128AutoType::at128a);
+  if (setC) {
+    w.Start(kStartC, true);
+    WriteMixedBC(w, s, true, seps);
+  } else if (setA) {
+    w.Start(kStartA, true);
+    WriteSingles(w, s, SetAValue, seps);
+  } else if (aType == TQZLBarType::btEAN128B) {
+    w.Start(kStartB, true);
+    WriteSingles(w, s, SetBValue, seps);
+  } else {
+    w.Start(kStartB, true);
+    WriteMixedBC(w, s, false, seps);
+  }
+  return w.Finish();
+}
+
+std::string Code128Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aAuto,
+                           std::span<const size_t> aFnc1Before) {
   Code128Writer w;
   const bool ean = aType == TQZLBarType::btEAN128A || aType == TQZLBarType::btEAN128B ||
                    aType == TQZLBarType::btEAN128C || aType == TQZLBarType::btEAN128AUTO;
+  if (ean && !aFnc1Before.empty() && (aType != TQZLBarType::btEAN128AUTO || aAuto != TQZL128AutoType::at128None))
+    return Gs1Pattern(s, aType, aAuto, Separators(aFnc1Before));
   auto pairs = [&](size_t end) {
     for (size_t i = 0; i < end; i += 2) w.Put(PairValue(s, i));
   };
@@ -893,9 +957,19 @@ std::string TBarcode::PrepareBarcode(std::string_view aOrgCode, TQZLBarType aTyp
 
 // ---- Patterns ----------------------------------------------------------------------------------
 
+bool TBarcode::Gs1PredefinedLength(std::string_view aAI) {
+  static constexpr std::string_view kPrefixes[] = {"00", "01", "02", "03", "04", "11", "12", "13",
+                                                   "14", "15", "16", "17", "18", "19", "20", "31",
+                                                   "32", "33", "34", "35", "36", "41"};
+  if (aAI.size() < 2) return false;
+  for (const std::string_view p : kPrefixes)
+    if (aAI.substr(0, 2) == p) return true;
+  return false;
+}
+
 std::string TBarcode::FillBarPattern(std::string_view aCode, TQZLBarType aType,
                                      TQZL128AutoType aAuto128, bool aShowNumber,
-                                     bool aHasCheckChar) {
+                                     bool aHasCheckChar, std::span<const size_t> aFnc1Before) {
   switch (aType) {
     case TQZLBarType::btEAN13:
     case TQZLBarType::btEAN8:
@@ -925,7 +999,7 @@ std::string TBarcode::FillBarPattern(std::string_view aCode, TQZLBarType aType,
     case TQZLBarType::btCODE128B:
     case TQZLBarType::btCODE128C:
     case TQZLBarType::btCODE128AUTO:
-      return Code128Pattern(aCode, aType, aAuto128);
+      return Code128Pattern(aCode, aType, aAuto128, aFnc1Before);
     case TQZLBarType::btINTER_25:
     case TQZLBarType::btINDUS_25:
     case TQZLBarType::btMATRIX_25:

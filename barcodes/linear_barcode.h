@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,15 @@ class TBarcode {
   // check character PrepareBarcode appended (pass the check flag given to PrepareBarcode); it is
   // then written as one Code 39 character instead of being expanded. Other types ignore it.
   // Raises EArgumentOutOfRangeException for a code that the type cannot encode.
+  // aFnc1Before lists positions of aCode (ascending, inside the code) before which a GS1-128
+  // symbol (the four EAN 128 types) gets an FNC1 as field separator; other types ignore it.
   static std::string FillBarPattern(std::string_view aCode, TQZLBarType aType,
                                     TQZL128AutoType aAuto128, bool aShowNumber,
-                                    bool aHasCheckChar);
+                                    bool aHasCheckChar, std::span<const size_t> aFnc1Before = {});
+
+  // Whether a GS1 element string of application identifier aAI has a length that the identifier's
+  // first two digits predefine; every other one ends with a separator unless it is the last.
+  static bool Gs1PredefinedLength(std::string_view aAI);
 
   // Decodes one pattern character; any other character leaves both outputs unchanged.
   static void FillBarData(char aElement, TQZLDrawWidth& aWidth, TQZLDrawBar& aKind);

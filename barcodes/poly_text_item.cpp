@@ -42,15 +42,16 @@ constexpr int32_t kMinModule = 150;         // 2-D kinds, width and a height tha
 constexpr int32_t kMinModuleHeight = 190;   // 2-D kinds, a height that is set
 constexpr int32_t kNoSegmentFont = 3000;    // the digits' font height without segments
 
-// The lower ends a code kind's stored sizes are read with, in both forms: a width and a height
-// set one after the other through the setters end at these.
+// The lower ends a code kind's stored sizes are read with, in both forms: the smallest sizes the
+// setters leave, so that a symbol read back (load, paste, undo of a deletion) is the one that
+// was made. A module width set directly goes down to kMinModule and its height follows it there.
 void StoredSizeLimits(TQZLPolyType aType, int32_t& aWidth, int32_t& aHeight) {
   if (aType == PT::poBarcode) {
     aWidth = std::max(aWidth, kMinBarWidth);
     aHeight = std::max(aHeight, kMinBarHeight);
   } else if (aType == PT::poQR || aType == PT::poDataMatrix) {
-    aWidth = std::max(aWidth, kMinModuleHeight);
-    aHeight = std::max(aHeight, kMinModuleHeight);
+    aWidth = std::max(aWidth, kMinModule);
+    aHeight = std::max(aHeight, kMinModule);
   }
 }
 
@@ -619,7 +620,41 @@ void TPNDBasePoly::PrepareCode(const std::string& aCode, std::string& aCCode, st
                                TQZL128AutoType& aAuto128) const {
   std::string digits;
   aCCode = TBarcode::PrepareBarcode(aCode, fCodeType, fCheckSum, true, true, digits, aAuto128);
-  aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum);
+  const std::vector<size_t> fnc1 = Gs1Separators(aCode, aCCode);
+  aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum, fnc1);
+}
+
+std::vector<size_t> TPNDBasePoly::Gs1Separators(const std::string& aCode, const std::string& aCCode) const {
+  std::vector<size_t> at;
+  if (fCodeType != BT::btEAN128A && fCodeType != BT::btEAN128B && fCodeType != BT::btEAN128C &&
+      fCodeType != BT::btEAN128AUTO)
+    return at;
+  const auto withoutParentheses = [](std::string_view aText) {
+    std::string out;
+    for (const char c : aText)
+      if (c != '(' && c != ')') out += c;
+    return out;
+  };
+  // Each segment with an identifier starts an element string; one without continues the last.
+  std::string joined, ai;
+  for (const auto& seg : fItems) {
+    const std::string piece = withoutParentheses(Utf8ToWin1252(seg->GetResText()));
+    if (!seg->GetIA().empty()) {
+      if (!joined.empty() && !ai.empty() && !TBarcode::Gs1PredefinedLength(ai)) at.push_back(joined.size());
+      ai = withoutParentheses(seg->GetIA());
+    }
+    joined += piece;
+  }
+  // The prepared code may have gained a leading zero and a check digit; anything else (a value
+  // that is not the segments' own) gets no separators.
+  if (at.empty() || joined != withoutParentheses(aCode)) return {};
+  size_t lead = 0;
+  if (aCCode.compare(0, joined.size(), joined) != 0) {
+    if (aCCode.compare(1, joined.size(), joined) != 0) return {};
+    lead = 1;
+  }
+  for (size_t& p : at) p += lead;
+  return at;
 }
 
 void TPNDBasePoly::ClearGrid() {
@@ -749,9 +784,11 @@ int64_t TPNDBasePoly::TallestSegment() const {
 
 void TPNDBasePoly::CalcBounds() {
   if (fType == PT::poText) {
+    // Measured widths and paddings are paper micrometres: the drawing holds them scaled.
+    const int64_t scale = QZLab().Measure().DrawScale();
     const TQZLPto p1 = GetPoint(1);
-    SetBase(2, SatAdd(p1.bX, SatAdd(TotalWidth(), 2 * int64_t{fPaddingX})),
-            SatAdd(p1.bY, SatAdd(TallestSegment(), 2 * int64_t{fPaddingY})));
+    SetBase(2, SatAdd(p1.bX, SatMul(SatAdd(TotalWidth(), 2 * int64_t{fPaddingX}), scale)),
+            SatAdd(p1.bY, SatMul(SatAdd(TallestSegment(), 2 * int64_t{fPaddingY}), scale)));
   }
   const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
   TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
@@ -880,7 +917,9 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     case PT::poText: {
       float x = GetPointMMX(1), y = GetPointMMY(1);
       PadTextAnchor(fHorzAlign, fVertAlign, fAngle, GetPaddingX(), GetPaddingY(), x, y);
-      const float s = paperMM(TotalWidth());
+      // The segments' measured widths are paper micrometres at every drawing scale.
+      const auto measuredMM = [](int64_t v) { return static_cast<float>(static_cast<long double>(v) / 1000.0L); };
+      const float s = measuredMM(TotalWidth());
       float shift = 0;
       if (fHorzAlign == TQZLHorzAlign::haCenter) shift = s / 2;
       if (fHorzAlign == TQZLHorzAlign::haRight) shift = s;
@@ -907,7 +946,7 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
                       N(fontSize) + "\" " + SVGFill(seg->GetFontColor(), true) +
                       " xml:space=\"preserve\" text-anchor=\"start\" " + rotate + ">" +
                       XMLEscape(seg->GetResText()) + "</text>");
-        const float w = paperMM(seg->BaseWidth());
+        const float w = measuredMM(seg->BaseWidth());
         switch (fAngle) {
           case TQZLAngle::ag0: x += w; break;
           case TQZLAngle::ag90: y -= w; break;

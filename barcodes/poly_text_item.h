@@ -284,6 +284,10 @@ class TPNDBasePoly : public TPNDBaseItem,
   void PrepareCode(const std::string& aCode, std::string& aCCode, std::string& aDrCode,
                    TQZL128AutoType& aAuto128) const;
   bool CodeIsValid(const std::string& aCode) const;
+  // Where a GS1-128 symbol of the segments separates its element strings (FNC1 before these
+  // positions of the prepared code aCCode): after each one whose identifier leaves its length
+  // open, unless it is the last. Empty for other kinds and for a code that is not the segments'.
+  std::vector<size_t> Gs1Separators(const std::string& aCode, const std::string& aCCode) const;
   // The sum of the measured widths and the tallest measured segment (micrometres).
   int64_t TotalWidth() const;
   int64_t TallestSegment() const;

@@ -220,10 +220,7 @@ float TPNDBaseItem::ArcPointMMY(float aAngle, int64_t aRadius, int64_t aCenterY)
 
 std::string TPNDBaseItem::GetAttrID(bool attrID) const {
   if (!attrID) return std::string();
-  std::string id;
-  for (char c : fID)
-    if (c != ' ') id += c;
-  return " id=\"" + XMLEscape(id) + "\" ";
+  return " id=\"" + SVGIdFromName(fID) + "\" ";
 }
 
 // ---- Change reports ----

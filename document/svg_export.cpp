@@ -2,6 +2,7 @@
 // layer's picture, the elements of every exported item in stacking order, the definitions the
 // items asked for, and the closing tag. The items write their own elements (WriteSVG); this file
 // writes only the frame.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -44,18 +45,18 @@ std::string BackgroundImage(const TPNDBaseLabel& aDoc, TQZLExportSVG aType, floa
   const float right = BaseToPaperMM(static_cast<int64_t>(m.BaseWidth()) - layer.BaseImgMarRight());
   const float bottom = BaseToPaperMM(static_cast<int64_t>(m.BaseHeight()) - layer.BaseImgMarBottom());
   auto n = [&](float v) { return SVGNumber(aType, v, aFactor); };
-  const std::string place = "\" x=\"" + n(left) + "\" y=\"" + n(top) + "\" width=\"" + n(right - left) +
+  const std::string place = " x=\"" + n(left) + "\" y=\"" + n(top) + "\" width=\"" + n(right - left) +
                             "\" height=\"" + n(bottom - top) + "\"/>";
 
   if (!layer.ImageBytes().empty())
-    return "<image href=\"data:image/png;base64," + Base64Encode(aDoc.PictureAsPNG(layer.ImageBytes())) + place;
+    return "<image" + SVGHref("data:image/png;base64," + Base64Encode(aDoc.PictureAsPNG(layer.ImageBytes()))) + place;
 
   // The folder is resolved as everywhere else pictures are looked up, so that the reference is
   // absolute and works wherever the SVG file is opened.
   const std::string file = ImageFilePath(aDoc.ImageFolder, layer.FileImg(), ExecutableFolder());
   std::error_code ec;
   if (layer.FileImg().empty() || !std::filesystem::is_regular_file(file, ec)) return {};
-  return "<image href=\"" + XMLEscape(PathAsUriReference(file)) + place;
+  return "<image" + SVGHref(XMLEscape(PathAsUriReference(file))) + place;
 }
 
 std::string BuildSVG(const TPNDBaseLabel& aDoc, TQZLExportSVG aType, float aFactor, bool attrID,
@@ -80,6 +81,10 @@ std::string BuildSVG(const TPNDBaseLabel& aDoc, TQZLExportSVG aType, float aFact
     svg.push_back("</defs>");
   }
   svg.push_back("</svg>");
+  // Links are also spelled as xlink:href for viewers of SVG 1.1, whose prefix the root declares.
+  if (std::any_of(svg.begin() + 1, svg.end(),
+                  [](const std::string& aLine) { return aLine.find(" xlink:href=\"") != std::string::npos; }))
+    svg.front().insert(svg.front().size() - 1, kSVGXlinkNamespace);
 
   std::string text;
   for (const std::string& line : svg) text.append(line).append(kLineEnd);

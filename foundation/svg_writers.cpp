@@ -157,6 +157,94 @@ std::string XMLEscape(std::string_view aText) {
   return out;
 }
 
+void AppendSVGHref(std::string& aLine, std::string_view aEscapedTarget) {
+  aLine.reserve(aLine.size() + 2 * aEscapedTarget.size() + 24);
+  aLine += " href=\"";
+  aLine += aEscapedTarget;
+  aLine += "\" xlink:href=\"";
+  aLine += aEscapedTarget;
+  aLine += '"';
+}
+
+std::string SVGHref(std::string_view aEscapedTarget) {
+  std::string out;
+  AppendSVGHref(out, aEscapedTarget);
+  return out;
+}
+
+namespace {
+
+// Code points beyond ASCII that XML allows in a name: anywhere, or (aStart false) after the first.
+bool XmlNameCodePoint(char32_t c, bool aStart) {
+  const bool start = (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+                     (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+                     (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+                     (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+  if (start || aStart) return start;
+  return c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The length of the well-formed UTF-8 sequence at s[i] and its code point; 0 when there is none.
+size_t Utf8Sequence(std::string_view s, size_t i, char32_t& aCode) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t n = 0;
+  char32_t c = 0, min = 0;
+  if (b >= 0xC2 && b <= 0xDF) { n = 2; c = b & 0x1F; min = 0x80; }
+  else if (b >= 0xE0 && b <= 0xEF) { n = 3; c = b & 0x0F; min = 0x800; }
+  else if (b >= 0xF0 && b <= 0xF4) { n = 4; c = b & 0x07; min = 0x10000; }
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  aCode = c;
+  return n;
+}
+
+}  // namespace
+
+std::string SVGIdFromName(std::string_view aName) {
+  if (aName.empty()) return "_";
+  if (aName == "_") return "_5F_";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto upperHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  // The length of the character at i when it stays as it is (0: it is escaped).
+  const auto kept = [&](size_t i, bool aFirst) -> size_t {
+    const auto b = static_cast<unsigned char>(aName[i]);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_') return 1;
+    if (b < 0x80) return !aFirst && ((b >= '0' && b <= '9') || b == '-' || b == '.') ? 1 : 0;
+    char32_t code = 0;
+    const size_t n = Utf8Sequence(aName, i, code);
+    return n > 0 && XmlNameCodePoint(code, aFirst) ? n : 0;
+  };
+  std::string id;
+  id.reserve(aName.size() + 8);
+  size_t i = 0;
+  while (i < aName.size()) {
+    size_t n = kept(i, id.empty());
+    // A "_" that would read as the start of an escape ("_", two upper-case hexadecimal digits,
+    // "_") is escaped itself.
+    if (n == 1 && aName[i] == '_' && i + 3 < aName.size() + 1 && i + 2 < aName.size() && upperHex(aName[i + 1]) &&
+        upperHex(aName[i + 2]) && (i + 3 == aName.size() ? false : (aName[i + 3] == '_' || kept(i + 3, false) == 0)))
+      n = 0;
+    if (n > 0) {
+      id.append(aName.substr(i, n));
+      i += n;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(aName[i]);
+    id += '_';
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+    id += '_';
+    ++i;
+  }
+  return id;
+}
+
 std::string SVGTerminator(TQZLTermType aKind, TQZLExportSVG aMode, TAlphaColor aStrokeColor, float aX,
                           float aY, float aX1OrDirection, float aY1, float aPenWidth, float aFactor,
                           float aSize, TAlphaColor aFillColor, int16_t aDivisor, bool aUseDirection,

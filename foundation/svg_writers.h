@@ -47,6 +47,18 @@ std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float
 // C0 control characters other than tab, line feed and carriage return are dropped, since XML
 // cannot hold them in any form.
 std::string XMLEscape(std::string_view aText);
+// A link to another resource (a picture, a definition), as both SVG 2's href and SVG 1.1's
+// xlink:href, so that viewers of either kind follow it: " href=\"T\" xlink:href=\"T\"" with the
+// already escaped target T. A file that holds one declares kSVGXlinkNamespace on its root.
+void AppendSVGHref(std::string& aLine, std::string_view aEscapedTarget);
+std::string SVGHref(std::string_view aEscapedTarget);
+inline constexpr const char* kSVGXlinkNamespace = " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+// An id made from a name: a valid XML name whatever the name holds. ASCII letters, digits, "_",
+// "-" and "." stay (digits, "-" and "." not in front), as do the characters beyond ASCII that a
+// name may hold; every other byte becomes "_", its two upper-case hexadecimal digits and "_"
+// again, and so does a "_" that would read as such an escape. The same name always gives the same
+// id and two names never share one; the empty name gives "_".
+std::string SVGIdFromName(std::string_view aName);
 // The marker at one end of an open line, as one text (ttArrow and ttCross write two elements
 // separated by CR LF; ttNone and values outside the enumeration write nothing). (aX, aY) is the
 // line end; the arrow wings come from the line's neighbouring point (aX1OrDirection, aY1) or, with

@@ -39,6 +39,10 @@ float BaseToDrawX(const TPNDBaseDraw& drw, int64_t v) { return BaseToDraw(drw, v
 float BaseToDrawY(const TPNDBaseDraw& drw, int64_t v) { return BaseToDraw(drw, v, drw.Dpiy); }
 int32_t BaseToPrintX(const TPNDBaseDraw& drw, int64_t v) { return BaseToPrint(drw, v, drw.Dpix); }
 int32_t BaseToPrintY(const TPNDBaseDraw& drw, int64_t v) { return BaseToPrint(drw, v, drw.Dpiy); }
+float PaperToDrawX(const TPNDBaseDraw& drw, int64_t v) { return static_cast<float>(static_cast<ld>(v) * drw.Dpix / 25400.0L); }
+float PaperToDrawY(const TPNDBaseDraw& drw, int64_t v) { return static_cast<float>(static_cast<ld>(v) * drw.Dpiy / 25400.0L); }
+int32_t PaperToPrintX(const TPNDBaseDraw& drw, int64_t v) { return RoundToInt32(static_cast<ld>(v) * drw.Dpix / 25400.0L); }
+int32_t PaperToPrintY(const TPNDBaseDraw& drw, int64_t v) { return RoundToInt32(static_cast<ld>(v) * drw.Dpiy / 25400.0L); }
 float MMToDrawX(const TPNDBaseDraw& drw, float mm) { return AtLeastOne(MMToDevice(drw.Dpix, mm)); }
 float MMToDrawY(const TPNDBaseDraw& drw, float mm) { return AtLeastOne(MMToDevice(drw.Dpiy, mm)); }
 

@@ -61,6 +61,12 @@ float BaseToDrawX(const TPNDBaseDraw& drw, int64_t v);
 float BaseToDrawY(const TPNDBaseDraw& drw, int64_t v);
 int32_t BaseToPrintX(const TPNDBaseDraw& drw, int64_t v);
 int32_t BaseToPrintY(const TPNDBaseDraw& drw, int64_t v);
+// Paper micrometres (measured text metrics, margins and gaps that keep their size on paper) to
+// device pixels: never divided by the drawing scale.
+float PaperToDrawX(const TPNDBaseDraw& drw, int64_t v);
+float PaperToDrawY(const TPNDBaseDraw& drw, int64_t v);
+int32_t PaperToPrintX(const TPNDBaseDraw& drw, int64_t v);
+int32_t PaperToPrintY(const TPNDBaseDraw& drw, int64_t v);
 // Millimetres to device pixels, never below 1.0 (painters pass 0.1 mm for minimum pens).
 float MMToDrawX(const TPNDBaseDraw& drw, float mm);
 float MMToDrawY(const TPNDBaseDraw& drw, float mm);

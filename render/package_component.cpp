@@ -166,28 +166,29 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
   if (HasLegend(fStyle)) {
     left = c1.x() + BaseToDrawX(drw, legendWidth);
     const TTextPen pen{painter, face, GetFontHeightSize() * drw.MMyToPto * fRatioSizes, fFontColor, false};
-    const double H = std::max({static_cast<double>(BaseToDrawY(drw, int64_t{fAscSizes} + fDesSizes)),
+    // Rows, margins and gaps keep their size on paper at every drawing scale.
+    const double H = std::max({static_cast<double>(PaperToDrawY(drw, int64_t{fAscSizes} + fDesSizes)),
                                1.2 * pen.Width("Hg"), 1.0});
     const double y0 = c1.y() + BaseToDrawY(drw, Round(static_cast<long double>(BH) * 0.5L)) +
-                      BaseToDrawY(drw, fAscSizes);
-    SizeTable(pen, *this, sizes, part.Height != 0, c1.x() + BaseToDrawX(drw, 2000), c1.x() + BaseToDrawX(drw, legendWidth),
-              BaseToDrawX(drw, 1500), y0, H);
+                      PaperToDrawY(drw, fAscSizes);
+    SizeTable(pen, *this, sizes, part.Height != 0, c1.x() + PaperToDrawX(drw, 2000),
+              c1.x() + BaseToDrawX(drw, legendWidth), PaperToDrawX(drw, 1500), y0, H);
   }
 
   // The drawing area and the font of the drawing's texts.
   const bool dimPart = fStyle == PS::poPartDrillDim;
   const int32_t a = dimPart ? fAscSizes : fAscBox, dsc = dimPart ? fDesSizes : fDesBox;
   if (dimPart) {
-    left += BaseToDrawX(drw, int64_t{a} + dsc + 2000);
-    top += BaseToDrawY(drw, 2000);
-    right -= BaseToDrawX(drw, 2000);
-    bottom -= BaseToDrawY(drw, int64_t{a} + dsc + 2000);
+    left += PaperToDrawX(drw, int64_t{a} + dsc + 2000);
+    top += PaperToDrawY(drw, 2000);
+    right -= PaperToDrawX(drw, 2000);
+    bottom -= PaperToDrawY(drw, int64_t{a} + dsc + 2000);
   } else {
     const int64_t m = int64_t{a} + dsc + 2000;
-    left += BaseToDrawX(drw, m);
-    right -= BaseToDrawX(drw, m);
-    top += BaseToDrawY(drw, m);
-    bottom -= BaseToDrawY(drw, m);
+    left += PaperToDrawX(drw, m);
+    right -= PaperToDrawX(drw, m);
+    top += PaperToDrawY(drw, m);
+    bottom -= PaperToDrawY(drw, m);
   }
   const double em = (dimPart ? GetFontHeightSize() * fRatioSizes : GetFontHeightBox() * fRatioBox) * drw.MMyToPto;
   const TTextPen pen{painter, face, em, fFontColor, false};
@@ -235,9 +236,9 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
                    static_cast<float>(a2.y()));
       }
     }
-    const double asc = BaseToDrawY(drw, a);
+    const double asc = PaperToDrawY(drw, a);
     const double mh = (Y(W, 0, Hh) + Y(W, 0, 0)) / 2;
-    pen.At(X(W, 0) + BaseToDrawX(drw, a), mh + pen.Width(sizes.h) / 2, sizes.h, 270);
+    pen.At(X(W, 0) + PaperToDrawX(drw, a), mh + pen.Width(sizes.h) / 2, sizes.h, 270);
     const QPointF ml((X(0, 0) + X(0, L)) / 2, (Y(0, 0, Hh) + Y(0, L, Hh)) / 2);
     pen.At(ml.x() - pen.Width(sizes.l), ml.y() + asc, sizes.l);
     const QPointF mw((X(0, 0) + X(W, 0)) / 2, (Y(0, 0, Hh) + Y(W, 0, Hh)) / 2);
@@ -268,8 +269,8 @@ void TPNDPackage::Draw(TPNDBaseDraw& base) {
   if (fStyle != PS::poPartDrill) {
     std::string under, leftText;
     FlatTextChoice(part, sizes, ph < pw, under, leftText);
-    pen.At(pl + pw / 2 - pen.Width(under) / 2, pt + ph + BaseToDrawY(drw, int64_t{a} + dsc), under);
-    pen.At(pl - BaseToDrawX(drw, int64_t{dsc} + 1000), pt + ph / 2 + pen.Width(leftText) / 2, leftText, 270);
+    pen.At(pl + pw / 2 - pen.Width(under) / 2, pt + ph + PaperToDrawY(drw, int64_t{a} + dsc), under);
+    pen.At(pl - PaperToDrawX(drw, int64_t{dsc} + 1000), pt + ph / 2 + pen.Width(leftText) / 2, leftText, 270);
   }
   if (!IsDrillStyle(fStyle)) return;
   drw.kP.style = TSkPaint::TStyle::Stroke;
@@ -331,21 +332,23 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
     R.Left = SatAdd(p1.bX, legendWidth);
     const TTextPen pen{painter, face, pixels(GetFontHeightSize(), fRatioSizes), fFontColor, true};
     // The text height of a line is the font's ascent plus descent.
-    const double H = std::max<double>(BaseToPrintY(drw, int64_t{fAscSizes} + fDesSizes), 1);
-    SizeTable(pen, *this, sizes, part.Height != 0, px(p1.bX) + BaseToPrintX(drw, 2000),
-              px(p1.bX) + BaseToPrintX(drw, legendWidth), BaseToPrintX(drw, 1500),
+    const double H = std::max<double>(PaperToPrintY(drw, int64_t{fAscSizes} + fDesSizes), 1);
+    SizeTable(pen, *this, sizes, part.Height != 0, px(p1.bX) + PaperToPrintX(drw, 2000),
+              px(p1.bX) + BaseToPrintX(drw, legendWidth), PaperToPrintX(drw, 1500),
               py(p1.bY) + BaseToPrintY(drw, Round(static_cast<long double>(BH) * 0.5L)), H);
   }
 
   const bool dimPart = fStyle == PS::poPartDrillDim;
   const int32_t a = dimPart ? fAscSizes : fAscBox, dsc = dimPart ? fDesSizes : fDesBox;
+  // The margins keep their size on paper: in the drawing's coordinates they are scaled.
+  const int64_t scale = drw.DrawScale > 0 ? drw.DrawScale : 1;
   if (dimPart) {
-    R.Left = SatAdd(R.Left, int64_t{a} + dsc + 2000);
-    R.Top = SatAdd(R.Top, 2000);
-    R.Right = SatSub(R.Right, 2000);
-    R.Bottom = SatSub(R.Bottom, int64_t{a} + dsc + 2000);
+    R.Left = SatAdd(R.Left, SatMul(int64_t{a} + dsc + 2000, scale));
+    R.Top = SatAdd(R.Top, SatMul(2000, scale));
+    R.Right = SatSub(R.Right, SatMul(2000, scale));
+    R.Bottom = SatSub(R.Bottom, SatMul(int64_t{a} + dsc + 2000, scale));
   } else {
-    const int64_t m = int64_t{a} + dsc + 2000;
+    const int64_t m = SatMul(int64_t{a} + dsc + 2000, scale);
     R = TQZLRect::Create(SatAdd(R.Left, m), SatAdd(R.Top, m), SatSub(R.Right, m), SatSub(R.Bottom, m));
   }
   const TTextPen pen{painter, face,
@@ -422,9 +425,9 @@ void TPNDPackage::Print(TPNDBaseDraw& base) {
   if (fStyle != PS::poPartDrill) {
     std::string under, leftText;
     FlatTextChoice(part, sizes, PH < PW, under, leftText);
-    pen.At(px(SatAdd(P.Left, PW / 2)) - std::trunc(pen.Width(under) / 2), py(P.Bottom) + BaseToPrintY(drw, dsc),
+    pen.At(px(SatAdd(P.Left, PW / 2)) - std::trunc(pen.Width(under) / 2), py(P.Bottom) + PaperToPrintY(drw, dsc),
             under);
-    pen.At(px(SatSub(P.Left, int64_t{a} + dsc)), py(SatAdd(P.Top, PH / 2)) + std::trunc(pen.Width(leftText) / 2),
+    pen.At(px(SatSub(P.Left, SatMul(int64_t{a} + dsc, scale))), py(SatAdd(P.Top, PH / 2)) + std::trunc(pen.Width(leftText) / 2),
             leftText, 270);
   }
   if (!IsDrillStyle(fStyle)) return;

@@ -141,7 +141,8 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
   }
 
   // Runs: laid out along one line in the item's own frame, then turned with it.
-  const float T = BaseToDrawX(drw, TotalWidth());
+  // Measured widths and heights are paper micrometres, whatever the drawing scale.
+  const float T = PaperToDrawX(drw, TotalWidth());
   const float PX = drw.BasePtoX(GetPaddingX()), PY = drw.BasePtoY(GetPaddingY());
   float sx = static_cast<float>(anchor.x()), sy = static_cast<float>(anchor.y());
   ShiftTextOrigin(sx, sy, fHorzAlign, PX, PY, T, fAngle);
@@ -153,7 +154,7 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
   for (const auto& seg : fItems) {
     const TPaintFace& face = PaintFace(seg->GetFontName(), seg->GetBold(), seg->GetItalic());
     const double em = ScreenEm(drw, *seg);
-    const double h = BaseToDrawY(drw, seg->BaseHeight());
+    const double h = PaperToDrawY(drw, seg->BaseHeight());
     const double A = std::abs(FaceAscent(face) * em);
     double baseline = A;
     if (fVertAlign == TQZLVertAlign::vaCenter) baseline = A - h / 2 - PY;
@@ -165,7 +166,7 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
       PaintText(p, face, seg->GetResText(), em, seg->GetFontColor(), 1.0, false);
       p.restore();
     }
-    along += BaseToDrawX(drw, seg->BaseWidth());
+    along += PaperToDrawX(drw, seg->BaseWidth());
   }
   p.restore();
 }
@@ -212,10 +213,10 @@ void TPNDPolyText::PrintText(TPNDDraw& drw) {
   double width = 0, height = 0;
   for (const auto& seg : fItems) {
     TRun r{seg.get(), &PaintFace(seg->GetFontName(), seg->GetBold(), seg->GetItalic()), seg->GetResText(),
-           PrintEm(drw, *seg), 0, BaseToDrawY(drw, seg->BaseHeight())};
+           PrintEm(drw, *seg), 0, PaperToDrawY(drw, seg->BaseHeight())};
     r.width = r.em > 0 && std::isfinite(r.em) ? PaintTextWidth(*r.face, r.text, r.em) : 0;
     // A bound segment is measured afresh in the printer's font; the others keep their measurement.
-    width += seg->GetField().empty() ? BaseToDrawX(drw, seg->BaseWidth()) : r.width;
+    width += seg->GetField().empty() ? PaperToDrawX(drw, seg->BaseWidth()) : r.width;
     height = std::max(height, r.height);
     runs.push_back(std::move(r));
   }

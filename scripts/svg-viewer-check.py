@@ -123,7 +123,11 @@ def inline_references(text, folder):
             data = base64.b64encode(f.read()).decode("ascii")
         return '%s"data:%s;base64,%s"' % (m.group(1), kind, data)
 
-    return re.sub(r'(<image\b[^>]*?\shref=)"([^"]*)"', inline, text)
+    # Both spellings of the link in each picture element: href and xlink:href.
+    def inline_links(m):
+        return re.sub(r'(\s(?:xlink:)?href=)"([^"]*)"', inline, m.group(0))
+
+    return re.sub(r'<image\b[^>]*>', inline_links, text)
 
 
 def attribute(tag, name):

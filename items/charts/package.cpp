@@ -341,6 +341,11 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
                                float Factor, bool attrID) const {
   const auto N = [&](float v) { return SVGNumber(ExportType, v, Factor); };
   const auto mm = [&](int64_t b) { return GetValMM(b); };
+  // Margins, gaps and the metrics of the texts keep their size on paper at every drawing scale:
+  // written as paper millimetres, and scaled where they move the drawing's own coordinates.
+  const auto paper = [](int64_t v) { return static_cast<float>(static_cast<long double>(v) / 1000.0L); };
+  const int64_t scale = QZLab().Measure().DrawScale();
+  const auto scaled = [&](int64_t v) { return SatMul(v, scale); };
   const TFormatSettings user = UserFormatSettings();
   const auto V = [&](float v) { return SizeText(v, user); };
   const std::string stroke = SVGStroke(fBoxColor);
@@ -374,9 +379,9 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   const float W = fPart.Width, L = fPart.Length, H = fPart.Height;
   if (HasLegend(fStyle)) {
     R.Left = SatAdd(p1.bX, legendWidth);
-    const float xn = GetPointMMX(1) + mm(2000), xv = GetPointMMX(1) + mm(legendWidth);
+    const float xn = GetPointMMX(1) + paper(2000), xv = GetPointMMX(1) + mm(legendWidth);
     const float y0 = GetPointMMY(1) + mm(Round(static_cast<long double>(BH) * 0.5L));
-    const float lh = mm(int64_t{fAscSizes} + fDesSizes);
+    const float lh = paper(int64_t{fAscSizes} + fDesSizes);
     const float z = static_cast<float>(GetFontHeightSize() * fRatioSizes);
     if (H == 0) {
       text(xn, y0, z, fNameLength, kTop, tA);
@@ -397,18 +402,18 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   float ts = 0;
   int64_t g = 0;
   if (fStyle == PS::poPartDrillDim) {
-    const int64_t m = 2000 + int64_t{fAscSizes} + fDesSizes;
+    const int64_t m = scaled(2000 + int64_t{fAscSizes} + fDesSizes);
     R.Left = SatAdd(R.Left, m);
-    R.Top = SatAdd(R.Top, 2000);
-    R.Right = SatSub(R.Right, 2000);
+    R.Top = SatAdd(R.Top, scaled(2000));
+    R.Right = SatSub(R.Right, scaled(2000));
     R.Bottom = SatSub(R.Bottom, m);
     ts = static_cast<float>(GetFontHeightSize() * fRatioSizes);
-    g = fDesSizes;
+    g = scaled(fDesSizes);
   } else {
-    const int64_t m = 2000 + int64_t{fAscBox} + fDesBox;
+    const int64_t m = scaled(2000 + int64_t{fAscBox} + fDesBox);
     R = TQZLRect::Create(SatAdd(R.Left, m), SatAdd(R.Top, m), SatSub(R.Right, m), SatSub(R.Bottom, m));
     ts = static_cast<float>(GetFontHeightBox() * fRatioBox);
-    g = fDesBox;
+    g = scaled(fDesBox);
   }
   if (!std::isfinite(W) || !std::isfinite(L) || !std::isfinite(H)) return;
 
@@ -425,7 +430,7 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
       const float larger = W > L ? W : L, smaller = W > L ? L : W;
       const bool wide = QH < QW;
       text(mm(SatAdd(Q.Left, QW / 2)), mm(SatAdd(Q.Bottom, g)), ts, V(wide ? larger : smaller), kTop, tMid);
-      const float xs = mm(SatSub(Q.Left, 1000)), ys = mm(SatAdd(Q.Top, QH / 2));
+      const float xs = mm(SatSub(Q.Left, scaled(1000))), ys = mm(SatAdd(Q.Top, QH / 2));
       text(xs, ys, ts, V(wide ? smaller : larger), kBottom, turned(xs, ys));
     }
     if (!IsDrillStyle(fStyle)) return;

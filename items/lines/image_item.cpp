@@ -422,10 +422,11 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     clip = " clip-path=\"url(#circle" + id + ")\"";
   }
 
-  // 6. The aspect-ratio fit.
+  // 6. The aspect-ratio fit, of the picture as turned.
+  const int turns = static_cast<int>(Ord(TPNDBaseItem::GetAngle())) & 3;
   if (fAspectRatio) {
     const double w = r.Width(), h = r.Height();
-    const double iw = fImgWidth, ih = fImgHeight;
+    const double iw = turns % 2 ? fImgHeight : fImgWidth, ih = turns % 2 ? fImgWidth : fImgHeight;
     if (iw / ih >= w / h) {
       const double a = w * ih / iw, d = h - a;
       if (fImgAlign == TQZLImgAlign::iaLeftTop) r.bottom -= d;
@@ -442,20 +443,33 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   // 7. The picture: its bytes, or a reference to its file in the image folder.
   // Built in place: an embedded picture makes this line megabytes long, and each concatenation
   // of it would copy it again.
-  std::string line = "<image" + GetAttrID(attrID) + " href=\"";
+  std::string target;
   if (fEmbeded && !fArrayB.empty()) {
     // The type the bytes hold: a decoded embedded picture holds PNG bytes whatever its file was.
     const TQZLImgType held = TypeFromSignature(fArrayB);
-    line.reserve(line.size() + Base64EncodedSize(fArrayB.size()) + 200);
-    line += "data:image/";
-    line += TypeName(held != TQZLImgType::itNone ? held : fImageType);
-    line += ";base64,";
-    Base64EncodeAppend(line, BytesView(fArrayB));
+    target.reserve(Base64EncodedSize(fArrayB.size()) + 32);
+    target += "data:image/";
+    target += TypeName(held != TQZLImgType::itNone ? held : fImageType);
+    target += ";base64,";
+    Base64EncodeAppend(target, BytesView(fArrayB));
   } else {
-    line += XMLEscape(PathAsUriReference(ImagePath()));
+    target = XMLEscape(PathAsUriReference(ImagePath()));
   }
-  line += "\" x=\"" + n(r.left) + "\" y=\"" + n(r.top) + "\" width=\"" + n(r.Width()) + "\" height=\"" + n(r.Height()) +
-          "\"" + clip + filter + "/>";
+  std::string line = "<image" + GetAttrID(attrID);
+  AppendSVGHref(line, target);
+  if (turns == 0) {
+    line += " x=\"" + n(r.left) + "\" y=\"" + n(r.top) + "\" width=\"" + n(r.Width()) + "\" height=\"" +
+            n(r.Height()) + "\"" + clip + filter + "/>";
+    svg.push_back(std::move(line));
+    return;
+  }
+  // A quarter-turned picture is turned about the centre of its rectangle, as the painter turns
+  // it; the crop circle stays where it is, outside the turn.
+  const double cx = r.CenterX(), cy = r.CenterY();
+  const double w = turns % 2 ? r.Height() : r.Width(), h = turns % 2 ? r.Width() : r.Height();
+  line += " x=\"" + n(cx - w / 2) + "\" y=\"" + n(cy - h / 2) + "\" width=\"" + n(w) + "\" height=\"" + n(h) +
+          "\" transform=\"rotate(" + std::to_string(-90 * turns) + " " + n(cx) + " " + n(cy) + ")\"" + filter + "/>";
+  if (!clip.empty()) line = "<g" + clip + ">" + line + "</g>";
   svg.push_back(std::move(line));
 }
 

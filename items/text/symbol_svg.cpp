@@ -248,7 +248,7 @@ std::string TPNDBaseSymbol::SvgSymbolId() const {
     const TPNDBaseLibSymbol* other = QZLab().GetSymbol(i);
     shared = other != fSymbol && other->Name() == fSymbol->Name();
   }
-  if (!shared) return XMLEscape(fSymbol->Name());
+  if (!shared) return SVGIdFromName(fSymbol->Name());
   std::string id = "symbol-";
   for (char c : fSymbol->Guid())
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') id += c;
@@ -262,7 +262,7 @@ void TPNDBaseSymbol::WriteSVG(std::vector<std::string>& svg, std::vector<std::st
   const std::string id = SvgSymbolId();
   const TFormatSettings& inv = TFormatSettings::Invariant();
   const float degrees = Angle();
-  svg.push_back("<use " + GetAttrID(attrID) + " href=\"#" + id + "\" x=\"0\" y=\"0\" transform=\"translate(" +
+  svg.push_back("<use " + GetAttrID(attrID) + SVGHref("#" + id) + " x=\"0\" y=\"0\" transform=\"translate(" +
                 SVGNumber(ExportType, GetPointMMX(1), Factor) + " " + SVGNumber(ExportType, GetPointMMY(1), Factor) +
                 ") rotate(" + FormatFloat("0", degrees, inv) + ")" + " scale(" + FormatFloat("0.00", Scale(), inv) +
                 ")\"/>");

@@ -602,8 +602,8 @@ TEST(PolyTextJson, AbsentKeysReadAsZero) {
   EXPECT_FALSE(s.IsData());
   // A code kind takes its minimum module sizes from the zeros.
   TPNDPolyText& q = doc.LoadJson(json::parse(R"({"Type": 20, "PolyType": 2, "Items": [{"Text": "Q"}]})"));
-  EXPECT_EQ(q.GetBarWidth(), 0.19f);
-  EXPECT_EQ(q.GetBarHeight(), 0.19f);
+  EXPECT_EQ(q.GetBarWidth(), 0.15f);
+  EXPECT_EQ(q.GetBarHeight(), 0.15f);
   EXPECT_EQ(q.Rows(), 21);
   // No "Items": no segments.
   EXPECT_EQ(doc.LoadJson(json::parse(R"({"Type": 20})")).ItemCount(), 0);

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "render/image_component.h"
+#include "support/paint_support.h"
 #include "support/test_support.h"
 #include "tests/component/shapes_pictures_document.h"
 
@@ -361,7 +363,7 @@ TEST_F(ImageItemTest, NamesNoFileCanHaveReferToNothing) {
   EXPECT_EQ(back.ImagePath(), "");
   const std::vector<std::string> svg = Svg(back);
   ASSERT_EQ(svg.size(), 1u);
-  EXPECT_EQ(svg[0].rfind("<image href=\"\" x=", 0), 0u) << svg[0];
+  EXPECT_EQ(svg[0].rfind("<image href=\"\" xlink:href=\"\" x=", 0), 0u) << svg[0];
   back.ReadPicture(false);
   EXPECT_EQ(back.ImgWidth(), 0);
 }
@@ -443,6 +445,50 @@ TEST_F(ImageItemTest, FrameGeometry) {
       ASSERT_EQ(defs.size(), 3u);
       EXPECT_EQ(defs[1], " <circle cx=\"20\" cy=\"10\" r=\"10\" />");
     }
+  }
+}
+
+// A quarter-turned picture is exported turned about the centre of its rectangle, as the painter
+// turns it: at every turn the rsvg-convert render of the SVG and the painted export agree. The
+// picture has four coloured quarters and the proportions of neither the box nor its turn, so a
+// missing turn, a turn the wrong way or a fit of the unturned picture all show.
+TEST_F(ImageItemTest, TurnedPictureIsExportedAsPainted) {
+  if (!test::HaveTool("rsvg-convert") || !test::HaveTool("compare")) GTEST_SKIP() << "tools missing";
+  test::EnsureGuiApp();
+  QImage quarters(64, 32, QImage::Format_RGB32);
+  const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(240, 200, 0)};
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 32; ++y) quarters.setPixel(x, y, colours[(x / 32) + 2 * (y / 16)]);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  quarters.save(&buffer, "PNG");
+  const fs::path file = root / "source" / "quarters.png";
+  test::WriteFileBytes(file.string(), data.toStdString());
+  constexpr int kDpi = 200;
+  for (const TQZLAngle angle : {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270}) {
+    SCOPED_TRACE(static_cast<int>(angle));
+    auto page = TPNDBaseLabel::Create<TPondariVCL>();
+    page->ImageFolder = (root / "folder").string();
+    page->Measure().SetPaperSizeMM(70, 50);
+    page->Measure().SetLabelSizeMM(70, 50);
+    TPNDImage& image = *TPNDFactory::AddBaseImage(*page, 10000, 8000, 50000, 34000, file.string());
+    image.SetEmbeded(true);
+    image.SetAspectRatio(true);
+    image.SetImageAlign(TQZLImgAlign::iaLeftTop);
+    image.SetPenWidth(0);
+    image.SetFilled(false);
+    image.SetAngle(angle);
+    image.ReadPicture(true);
+    const std::string stem = (root / ("turn" + std::to_string(static_cast<int>(angle)))).string();
+    page->SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+    const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+    const QImage painted = test::PaintDocument(*page, TQZLDrawState::dsExport, kDpi);
+    const QRect ink = test::InkBounds(painted);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LE((ink.topLeft() - test::InkBounds(svg).topLeft()).manhattanLength(), 2);
+    EXPECT_LE((ink.bottomRight() - test::InkBounds(svg).bottomRight()).manhattanLength(), 2);
+    EXPECT_LE(test::DifferentShare(painted, svg, ink, stem), 0.02);
   }
 }
 

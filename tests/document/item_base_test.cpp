@@ -158,12 +158,14 @@ TEST(ItemSetters, IdsAreTrimmedAndUnique) {
   EXPECT_EQ(b.GetID(), "box");
   b.SetID("");
   EXPECT_EQ(b.GetID(), "");
+  // The SVG id is an XML name: blanks and other characters outside a name are escaped, so that
+  // "My Box 2" and "MyBox2" keep ids of their own.
   b.SetID("My Box 2");
-  EXPECT_EQ(b.GetAttrID(true), " id=\"MyBox2\" ");
+  EXPECT_EQ(b.GetAttrID(true), " id=\"My_20_Box_20_2\" ");
   EXPECT_EQ(b.GetAttrID(false), "");
-  // An id read from a damaged file is escaped like every other text of the SVG.
+  // An id read from a damaged file is escaped the same way: nothing of it needs XML escaping.
   b.SetID(std::string("a\"<&>\0b", 7));
-  EXPECT_EQ(b.GetAttrID(true), " id=\"a&quot;&lt;&amp;&gt;b\" ");
+  EXPECT_EQ(b.GetAttrID(true), " id=\"a_22__3C__26__3E__00_b\" ");
 }
 
 TEST(Item2D, ExtentInUnitsMillimetresAndPixels) {

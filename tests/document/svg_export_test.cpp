@@ -48,6 +48,10 @@ class TSvgItem : public TPNDBaseItem {
 
 constexpr char kRoot[] =
     "<svg width=\"120mm\" height=\"90mm\" viewBox=\"0 0 120 90\" xmlns=\"http://www.w3.org/2000/svg\">";
+// A file with links declares the prefix of their SVG 1.1 spelling.
+constexpr char kRootWithLinks[] =
+    "<svg width=\"120mm\" height=\"90mm\" viewBox=\"0 0 120 90\" xmlns=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
 
 class SvgExportTest : public ::testing::Test {
  protected:
@@ -179,12 +183,13 @@ TEST_F(SvgExportTest, EmbeddedBackgroundIsWrittenOnlyBySaveSVGAndOnlyWithExportB
   Add("a");
   ASSERT_EQ(doc->IdxLayerBack(), 2);
 
-  const std::string image = "<image href=\"data:image/png;base64," + Base64Encode(png) +
+  const std::string uri = "data:image/png;base64," + Base64Encode(png);
+  const std::string image = "<image href=\"" + uri + "\" xlink:href=\"" + uri +
                             "\" x=\"10\" y=\"5\" width=\"90\" height=\"69.50\"/>";
   const std::string file = (dir / "back.svg").string();
   doc->SaveSVG(file, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_EQ(ReadFileBytes(file),
-            "\xEF\xBB\xBF" + std::string(kRoot) + "\r\n" + image + "\r\n<g id=\"a\"/>\r\n</svg>\r\n");
+            "\xEF\xBB\xBF" + std::string(kRootWithLinks) + "\r\n" + image + "\r\n<g id=\"a\"/>\r\n</svg>\r\n");
   EXPECT_EQ(doc->SVG(TQZLExportSVG::svCurrentUnit, 1, false).find("<image"), std::string::npos);
 
   if (HaveTool("xmllint")) {
@@ -233,8 +238,8 @@ TEST_F(SvgExportTest, PictureFileIsReferencedByItsResolvedAbsolutePathEscaped) {
     for (size_t p = href.find(from); p != std::string::npos; p = href.find(from, p + to.size()))
       href.replace(p, from.size(), to);
   }
-  EXPECT_NE(ReadFileBytes(file).find("<image href=\"" + href + "/back.png\" x=\"0\" y=\"0\" width=\"120\" "
-                                     "height=\"90\"/>\r\n"),
+  EXPECT_NE(ReadFileBytes(file).find("<image href=\"" + href + "/back.png\" xlink:href=\"" + href +
+                                     "/back.png\" x=\"0\" y=\"0\" width=\"120\" height=\"90\"/>\r\n"),
             std::string::npos)
       << ReadFileBytes(file);
   if (HaveTool("xmllint")) {

@@ -4,6 +4,7 @@
 
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -163,6 +164,87 @@ TEST(SvgWriters, XmlEscape) {
   // Tab, line feed and carriage return stay; other C0 controls cannot appear in XML at all.
   EXPECT_EQ(XMLEscape(std::string("a\x01" "b\tc\nd\re\x1F\x0B\0f", 13)), "ab\tc\nd\ref");
   EXPECT_EQ(XMLEscape("&&&&&&"), "&amp;&amp;&amp;&amp;&amp;&amp;");
+}
+
+// Ids made from names: valid XML names, one per name. The decoding below undoes the escape, so two
+// names that gave one id would decode to the same name.
+std::string NameOfId(const std::string& aId) {
+  if (aId == "_") return "";
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  std::string name;
+  for (size_t i = 0; i < aId.size(); ++i) {
+    if (aId[i] == '_' && i + 3 < aId.size() && hex(aId[i + 1]) && hex(aId[i + 2]) && aId[i + 3] == '_') {
+      name += static_cast<char>(std::stoi(aId.substr(i + 1, 2), nullptr, 16));
+      i += 3;
+    } else {
+      name += aId[i];
+    }
+  }
+  return name;
+}
+
+TEST(SvgWriters, IdsFromNamesAreValidNamesAndDistinct) {
+  struct Case {
+    const char* name;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"Text001", "Text001"},
+      {"A b&c", "A_20_b_26_c"},
+      {"A_b", "A_b"},
+      {"pascal_unit", "pascal_unit"},
+      {"A_20_b", "A_5F_20_b"},  // what would read as an escape is escaped
+      {"A_20", "A_20"},
+      {"x_4A\x01", "x_5F_4A_01_"},
+      {"_20_", "_5F_20_"},
+      {"A b", "A_20_b"},
+      {"Ab", "Ab"},
+      {"E2E symbol", "E2E_20_symbol"},
+      {"1st", "_31_st"},
+      {"-x", "_2D_x"},
+      {".5", "_2E_5"},
+      {"a-b.c9", "a-b.c9"},
+      {"x:y", "x_3A_y"},
+      {"\"q\" <t>", "_22_q_22__20__3C_t_3E_"},
+      {"", "_"},
+      {"_", "_5F_"},
+      {"__", "__"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},        // letters beyond ASCII stay
+      {"\xC2\xB7" "a", "_C2__B7_a"},         // a middle dot cannot start a name
+      {"a\xC2\xB7", "a\xC2\xB7"},            // but can follow
+      {"a\xE2\x82\xAC", "a\xE2\x82\xAC"},    // the euro sign is a name character
+      {"a\xC3\x97" "b", "a_C3__97_b"},      // the multiplication sign is none
+      {"bad\xFF\xC3", "bad_FF__C3_"},       // bytes that are no UTF-8
+  };
+  std::vector<std::string> ids;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = SVGIdFromName(c.name);
+    EXPECT_EQ(id, c.id);
+    EXPECT_EQ(SVGIdFromName(c.name), id);  // the same name, the same id
+    EXPECT_EQ(NameOfId(id), c.name);
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  // xmllint takes every id of the table as an id of a document.
+  if (!test::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r (e*)><!ELEMENT e EMPTY>"
+                    "<!ATTLIST e id ID #REQUIRED>]><r>";
+  for (const std::string& id : ids) doc += "<e id=\"" + id + "\"/>";
+  doc += "</r>";
+  const std::string path = std::string(PONDARI_TEST_TMP) + "/ids.xml";
+  test::WriteFileBytes(path, doc);
+  int rc = -1;
+  const std::string out = test::RunCommand("xmllint --noout --valid '" + path + "' 2>&1", &rc);
+  EXPECT_EQ(rc, 0) << out;
+}
+
+TEST(SvgWriters, LinksCarryBothSpellings) {
+  EXPECT_EQ(SVGHref("#s"), " href=\"#s\" xlink:href=\"#s\"");
+  std::string line = "<image";
+  AppendSVGHref(line, "a&amp;b.png");
+  EXPECT_EQ(line, "<image href=\"a&amp;b.png\" xlink:href=\"a&amp;b.png\"");
 }
 
 TEST(SvgWriters, UnitSuffixes) {

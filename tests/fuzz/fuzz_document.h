@@ -25,6 +25,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/fuzz/svg_checks.h"
 #include "render/barcode_component.h"
 #include "render/dimension_component.h"
 #include "render/image_component.h"
@@ -195,6 +196,7 @@ inline void RequireWellFormedSvg(const TPNDBaseItem& aItem) {
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) std::fprintf(stderr, "%s at %td in:\n%s\n", parsed.description(), parsed.offset, text.c_str());
   PND_FUZZ_REQUIRE(static_cast<bool>(parsed));
+  RequireValidIds(xml);
 }
 
 // Reads one record (type code first) into a fresh document as a load does.

@@ -19,6 +19,7 @@
 #include "render/symbol_component.h"
 #include "tests/fuzz/fuzz_gui.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/fuzz/svg_checks.h"
 
 namespace pnd::fuzz {
 
@@ -60,6 +61,7 @@ inline void ExerciseDefinition(const TPNDLibSymbol& aDef) {
   xml += "</svg>";
   pugi::xml_document parsedSvg;
   PND_FUZZ_REQUIRE(parsedSvg.load_string(xml.c_str()));
+  RequireValidIds(parsedSvg);
   QImage image(60, 45, QImage::Format_ARGB32);
   image.fill(Qt::white);
   QPainter painter(&image);

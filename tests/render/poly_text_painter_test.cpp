@@ -487,6 +487,111 @@ TEST(PolyTextPainter, PrintingLeavesTheItemAlone) {
   }
 }
 
+// The text kind's segment advances, frame and paddings keep their paper size: at 1:10 with ten
+// times the coordinates, the file is the one written at 1:1, and the screen, export and print
+// paintings agree with those at 1:1. Every alignment and quarter turn.
+TEST(PolyTextPainter, TextKindAtDrawingScaleTenIsTheDrawingOfScaleOne) {
+  if (!HaveTools()) GTEST_SKIP() << "rsvg-convert, ZXingReader, pdftoppm, pdftotext or ImageMagick missing";
+  const auto build = [](TPolyDoc& doc, int64_t aScale) {
+    if (aScale != 1) {
+      doc.SetEditorMode(TQZLEditorMode::emDrawing);
+      doc.Measure().SetDrawScale(aScale);
+    }
+    doc.Measure().SetPaperSizeMM(200, 60);
+    doc.Measure().SetLabelSizeMM(200, 60);
+    const AG angles[] = {AG::ag0, AG::ag90, AG::ag180, AG::ag270};
+    const HA horz[] = {HA::haLeft, HA::haCenter, HA::haRight, HA::haCenter};
+    const VA vert[] = {VA::vaTop, VA::vaCenter, VA::vaBottom, VA::vaTop};
+    for (int i = 0; i < 4; ++i) {
+      TPNDPolyText& p = TPNDBaseItem::Create<TPNDPolyText>(doc, false);
+      const TQZLPto at{Base(25 + 50 * i) * aScale, Base(30) * aScale};
+      p.AssignPoints({at, at});
+      p.SetPolyType(PT::poText);
+      p.SetAngle(angles[i]);
+      AddTextSegments(p);
+      p.SetHorzAlign(horz[i]);
+      p.SetVertAlign(vert[i]);
+      p.SetPaddingX(1);
+      p.SetPaddingY(0.5f);
+      p.SetFilled(true);
+      p.SetBackColor(0xFFE8F0FF);
+      p.SetPenWidth(0.3f);
+      p.Recalc(1);
+    }
+  };
+  TPolyDoc one, ten;
+  build(one, 1);
+  build(ten, 10);
+  EXPECT_EQ(ten.SVG(TQZLExportSVG::svCurrentUnit, 1, false), one.SVG(TQZLExportSVG::svCurrentUnit, 1, false));
+  for (const TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
+    const QImage a = test::PaintDocument(one, state, kPaintDpi), b = test::PaintDocument(ten, state, kPaintDpi);
+    EXPECT_LE(test::DifferentShare(a, b, a.rect(), Stem("scales")), 0.002) << static_cast<int>(state);
+  }
+  const QImage pa = test::RasterPdf(test::PrintDocumentPdf(one, Stem("scale1.pdf"), kPrintDpi), kPrintDpi);
+  const QImage pb = test::RasterPdf(test::PrintDocumentPdf(ten, Stem("scale10.pdf"), kPrintDpi), kPrintDpi);
+  EXPECT_LE(test::DifferentShare(pa, pb, pa.rect(), Stem("scales-print")), 0.002);
+}
+
+// A GS1-128 symbol of segments separates every element string whose identifier leaves its length
+// open from the next one by FNC1, which a reader gives as the group separator; fixed-length ones and
+// the last one get none. Every Code 128 variant of GS1 and both ways of writing the identifiers.
+TEST(PolyTextPainter, Gs1ElementStringsOfOpenLengthEndWithASeparator) {
+  if (!HaveTools()) GTEST_SKIP() << "rsvg-convert, ZXingReader, pdftoppm, pdftotext or ImageMagick missing";
+  struct TCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> segments;  // identifier, data
+    TQZLBarType type;
+    bool parentheses;
+    const char* expected;  // what the reader gives, "\x1D" for a separator
+  };
+  using BT = TQZLBarType;
+  const TCase cases[] = {
+      {"gtin-lot-serial", {{"01", "09501101530003"}, {"10", "AB-12"}, {"21", "XYZ9"}}, BT::btEAN128AUTO, true,
+       "0109501101530003" "10AB-12\x1D" "21XYZ9"},
+      {"lot-expiry", {{"10", "4711"}, {"17", "261231"}}, BT::btEAN128AUTO, false, "104711\x1D" "17261231"},
+      {"odd-lot-serial-c", {{"10", "123"}, {"21", "4"}}, BT::btEAN128C, false, "10123\x1D" "214"},
+      {"lot-serial-b", {{"10", "L1"}, {"21", "S2"}}, BT::btEAN128B, true, "10L1\x1D" "21S2"},
+      {"lot-serial-a", {{"10", "L1"}, {"21", "S2"}}, BT::btEAN128A, false, "10L1\x1D" "21S2"},
+      {"serial-alone", {{"21", "12345678"}}, BT::btEAN128AUTO, true, "2112345678"},
+      // A segment without an identifier goes on with the element string before it.
+      {"continued", {{"10", "AB"}, {"", "CD"}, {"21", "7"}}, BT::btEAN128AUTO, true, "10ABCD\x1D" "217"},
+  };
+  std::vector<std::string> files;
+  for (const TCase& c : cases) {
+    TPolyDoc doc;
+    doc.Measure().SetPaperSizeMM(180, 30);
+    doc.Measure().SetLabelSizeMM(180, 30);
+    TPNDPolyText& p = TPNDBaseItem::Create<TPNDPolyText>(doc, false);
+    p.AssignPoints({TQZLPto{8000, 5000}, TQZLPto{8000, 5000}});
+    p.SetPolyType(PT::poBarcode);
+    p.SetCodeType(c.type);
+    p.SetBarWidth(0.3f);
+    p.SetFilled(false);
+    for (const auto& [ai, data] : c.segments) {
+      TPNDDataPoly& s = p.AddElement(data, "");
+      s.SetFontName("Liberation Sans");
+      s.SetIA(ai);
+      s.SetAddParenthesis(c.parentheses);
+    }
+    p.Recalc(1);
+    const std::string svg = Stem(std::string("gs1-") + c.name + ".svg");
+    doc.SaveSVG(svg, TQZLExportSVG::svCurrentUnit, 1, false);
+    const std::string png = Stem(std::string("gs1-") + c.name + ".png");
+    int rc = -1;
+    test::RunCommand("rsvg-convert -d 300 -p 300 -b white -o '" + png + "' '" + svg + "' 2>&1", &rc);
+    ASSERT_EQ(rc, 0) << c.name;
+    files.push_back(png);
+  }
+  const auto results = test::DecodeFiles(files, "-noscale");
+  ASSERT_EQ(results.size(), std::size(cases));
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(results[i].content, "GS1");
+    EXPECT_EQ(results[i].identifier, "]C1");
+    EXPECT_EQ(results[i].bytes, cases[i].expected);
+  }
+}
+
 // Each printed label reads as its own record's value.
 TEST(PolyTextPainter, BoundBatchPrintsEachRecord) {
   if (!HaveTools()) GTEST_SKIP() << "rsvg-convert, ZXingReader, pdftoppm, pdftotext or ImageMagick missing";

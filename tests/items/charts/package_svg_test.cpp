@@ -1,6 +1,7 @@
 // The packaging drawings as SVG: the golden file of every style, well formed and rendered by
 // rsvg-convert; the default item and the worked examples line by line; the same drawing at a
 // drawing scale of 10; and the views that have nothing to draw.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -169,24 +170,44 @@ TEST(PackageSvg, WorkedExamplesOfTheViews) {
   EXPECT_EQ(Count(none, "<text "), 4);
 }
 
-TEST(PackageSvg, DrawingScaleTenDividesPositionsButNotFontSizes) {
+// Two element lines alike but for their numbers, which differ by at most aTolerance.
+void ExpectSameLine(const std::string& aA, const std::string& aB, double aTolerance) {
+  static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+  EXPECT_EQ(std::regex_replace(aA, number, "#"), std::regex_replace(aB, number, "#")) << aA << "\n" << aB;
+  std::vector<double> a, b;
+  for (std::sregex_iterator it(aA.begin(), aA.end(), number), end; it != end; ++it) a.push_back(std::stod(it->str()));
+  for (std::sregex_iterator it(aB.begin(), aB.end(), number), end; it != end; ++it) b.push_back(std::stod(it->str()));
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], aTolerance) << aA << "\n" << aB;
+}
+
+// The legend's rows, margins and gaps keep their paper size: a drawing at 1:10 whose coordinates
+// are ten times those of one at 1:1 writes the same file, every style, and paints the same
+// picture. In the default item's legend no row overlaps another.
+TEST(PackageSvg, DrawingScaleTenWritesTheDrawingOfScaleOne) {
   auto one = ChartDocument(200, 150);
   auto ten = ChartDocument(200, 150, 10);
-  // The same base coordinates at both scales.
-  TPNDPackage& a = *TPNDFactory::AddBasePackage(*one, 50000, 40000, 60000, 34000);
-  TPNDPackage& b = *TPNDFactory::AddBasePackage(*ten, 50000, 40000, 60000, 34000);
-  for (TPNDPackage* p : {&a, &b}) {
-    p->SetStyle(TQZLPackageStyle::poPartDrill);
-    p->SetDataValue("w: 100\nl: 50\nd: \"A\",10,5,8,12");
-    p->Recalc(2);
+  const std::vector<TPNDPackage*> a = BuildPackages(*one), b = BuildPackages(*ten);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The box view's projection is computed in Single: its last written digit may differ.
+    const std::vector<std::string> la = SvgOf(*a[i]), lb = SvgOf(*b[i]);
+    ASSERT_EQ(lb.size(), la.size());
+    for (size_t k = 0; k < la.size(); ++k) ExpectSameLine(lb[k], la[k], 0.0101);
+    EXPECT_EQ(Attr(SvgOf(*b[i])[0], "x"), b[i]->GetPointMMX(1));
+    EXPECT_EQ(Attr(SvgOf(*b[i])[0], "width"), b[i]->GetPointMMX(2) - b[i]->GetPointMMX(1));
   }
-  const std::vector<std::string> sa = SvgOf(a), sb = SvgOf(b);
-  ASSERT_EQ(sa.size(), sb.size());
-  for (const char* attr : {"x", "y", "width", "height"}) EXPECT_NEAR(Attr(sb[0], attr), Attr(sa[0], attr) / 10, 1e-3);
-  EXPECT_EQ(Attr(sb[0], "x"), b.GetPointMMX(1));
-  EXPECT_EQ(Attr(sb[0], "width"), b.GetPointMMX(2) - b.GetPointMMX(1));
-  for (const char* attr : {"cx", "cy", "r"}) EXPECT_NEAR(Attr(sb[2], attr), Attr(sa[2], attr) / 10, 0.002) << attr;
-  EXPECT_EQ(std::string(sb[1]).find("stroke-width=\"0.1\""), sb[1].find("stroke-width=\"0.1\""));
+  std::vector<float> rows;
+  for (const std::string& line : SvgOf(*b[0]))
+    if (line.rfind("<text", 0) == 0 && rows.size() < 4) rows.push_back(Attr(line, "y"));
+  ASSERT_EQ(rows.size(), 4u);
+  std::sort(rows.begin(), rows.end());
+  const float size = Attr(SvgOf(*b[0])[1], "font-size");
+  for (size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k] - rows[k - 1], size * 0.9f) << k;
+
+  const QImage pa = PaintDocument(*one, TQZLDrawState::dsExport, 150), pb = PaintDocument(*ten, TQZLDrawState::dsExport, 150);
+  EXPECT_LE(DifferentShare(pa, pb, pa.rect(), Stem("scales")), 0.002);
 }
 
 TEST(PackageSvg, ValuesUseTheUsersSeparators) {

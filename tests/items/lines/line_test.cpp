@@ -42,11 +42,12 @@ TEST(LineTest, SvgElement) {
                        "stroke-dasharray=\"2 2\" />");
   line.SetLineType(TQZLineType::iiSolid);
 
-  // Ids lose their blanks; a half-transparent colour writes its opacity.
+  // Ids escape their blanks (an id is an XML name, and "MyLine1" is another item's); a
+  // half-transparent colour writes its opacity.
   line.SetID("My Line 1");
   line.SetColor(0x80000000);
   EXPECT_EQ(Svg(line, TQZLExportSVG::svCurrentUnit, 1, true),
-            "<line id=\"MyLine1\"  x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" "
+            "<line id=\"My_20_Line_20_1\"  x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" "
             "stroke-opacity=\"0.5\" stroke-width=\"0.5\"/>");
 
   // The factor scales coordinates, never the pen; the drawing scale divides coordinates only.

@@ -240,8 +240,10 @@ TEST_P(SymbolSvg, DrawingMatchesGoldenAndRenders) {
   int rc = -1;
   RunCommand("xmllint --noout '" + file + "' 2>&1", &rc);
   EXPECT_EQ(rc, 0);
-  // Each definition is written once; the shared and empty names get ids of their GUIDs.
-  EXPECT_EQ(bytes.find("<g id=\"Every &quot;step&quot; &amp; kind\">"), bytes.rfind("<g id=\"Every"));
+  // Each definition is written once, under an id that is a name; the shared and empty names get
+  // ids of their GUIDs. Each placement links to it in both spellings.
+  EXPECT_EQ(bytes.find("<g id=\"Every_20__22_step_22__20__26__20_kind\">"), bytes.rfind("<g id=\"Every"));
+  EXPECT_NE(bytes.find(" href=\"#Inch\" xlink:href=\"#Inch\" "), std::string::npos);
   EXPECT_EQ(bytes.find("<g id=\"\""), std::string::npos);
   EXPECT_EQ(bytes.find("id=\"Twin\""), std::string::npos);
   EXPECT_EQ(bytes.find("alignment-baseline"), std::string::npos);
