@@ -527,7 +527,6 @@ TEST(TableFiles, MalformedRecordsAreRefused) {
       {"footer", [](json& j) { j["Columns"][1]["ColumnFoot"]["Operation"] = 9; }, true},
       {"huge percent", [](json& j) { j["Columns"][0]["Width"] = 1e300; }, false},
       {"huge interline", [](json& j) { j["Columns"][0]["ColumnRow"]["Interline"] = -1e300; }, false},
-      {"columns no list", [](json& j) { j["Columns"] = 3; }, false},
   };
   for (const Case& c : cases) {
     json j = good;
@@ -536,6 +535,14 @@ TEST(TableFiles, MalformedRecordsAreRefused) {
       EXPECT_THROW(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j), ERangeError) << c.what;
     else
       EXPECT_THROW(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j), EReadError) << c.what;
+  }
+  // Members of the wrong kind are refused as every JSON reader refuses them.
+  for (const auto& edit : std::vector<std::function<void(json&)>>{[](json& j) { j["Columns"] = 3; },
+                                                                   [](json& j) { j["Columns"][1] = "x"; },
+                                                                   [](json& j) { j["Title"] = json::array(); }}) {
+    json j = good;
+    edit(j);
+    EXPECT_THROW(CreateItemFromJson(*doc, TPNDBaseLabel::kFileVersion, j), EConvertError) << j.dump();
   }
   EXPECT_EQ(doc->ItemsCount(), before);
 }
