@@ -477,8 +477,7 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
   if (!curves.empty())
     for (int j : straight) {
       if (count >= aLimits.maxCandidates) {
-        limit = j;
-        aSink.Cap();
+        limit = j;  // the pair loop still runs, over the items before j
         break;
       }
       std::vector<uint32_t>& own = kept[static_cast<size_t>(j)];
@@ -517,6 +516,7 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
       RunPair(s, aShots[j], aSink);
     }
   }
+  if (limit < n) aSink.Cap();
   return aSink.Outcome();
 }
 

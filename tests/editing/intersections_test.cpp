@@ -404,6 +404,8 @@ TEST(IntersectionSearch, LimitsKeepAConsistentPartOfTheList) {
         found = out == part && (outcome == TCrossOutcome::coCapped) == cut;
       }
       EXPECT_TRUE(found) << out.size() << " points, outcome " << int(outcome);
+      // A limit on the held pairs still leaves the items before the cut crossed.
+      if (r.points == kAll && r.candidates >= 400) EXPECT_GT(out.size(), 0u);
       if (r.candidates == kAll) {
         EXPECT_EQ(outcome == TCrossOutcome::coCapped, r.points < full.size());
         EXPECT_EQ(out.size(), std::min(r.points, full.size()));
