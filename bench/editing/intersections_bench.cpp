@@ -121,6 +121,21 @@ void BM_IntersectionStopAfterLoad(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
+// The same stop 10 ms after a run was asked for on a built document, as the end of a load asks
+// for one: a load of that many items takes minutes of its own.
+void BM_IntersectionStopAfterStart(benchmark::State& state) {
+  auto doc = Drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    doc->CheckIntersetions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    doc->StopIntersections();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_IntersectionStopAfterStart)->ArgName("items")->Arg(400000)->Iterations(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_IntersectionStopAfterLoad)->ArgName("items")->Arg(400000)->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
