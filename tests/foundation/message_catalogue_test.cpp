@@ -112,11 +112,11 @@ TEST_F(CatalogueTest, BuiltInCatalogueHasExactlyTheListedTextsPerPrefix) {
   // The listed texts (err 15, inf 4, lis 57, pro 166, act 66, dia 76, edi 34; no cmd) plus the
   // ids the engine asks for that had no text: two errors and five editor captions.
   const std::map<std::string, int> expected = {
-      {"language", 1}, {"Error", 15 + 2}, {"Info", 4},       {"List", 57},
+      {"language", 1}, {"Error", 15 + 2}, {"Info", 4 + 1},       {"List", 57},
       {"Properties", 166}, {"Actions", 66 + 5}, {"Dialogs", 76}, {"Editor", 34},
   };
   EXPECT_EQ(perSection, expected);
-  EXPECT_EQ(entries.size(), 1u + 418u + 7u);
+  EXPECT_EQ(entries.size(), 1u + 418u + 8u);
   EXPECT_EQ(entries.front().key, "name");
   EXPECT_EQ(entries.front().value, "english");
 
