@@ -9,6 +9,9 @@
 # it is removed afterwards (set CI_TIME_KEEP=1 to keep it). The full output goes to a log file
 # whose name is printed. The exit status is that of the test command.
 set -euo pipefail
+# The whole script is one block, read before it runs: editing this file during a run of an hour
+# must not change the run.
+{
 
 cores="${1:-2}"
 first="${2:-0}"
@@ -93,3 +96,4 @@ awk -v start="$start" -v end="$end" -v status="$status" -v load="$(cut -d' ' -f1
   }' "$log"
 echo "ci-time: full log $log"
 exit "$status"
+}
