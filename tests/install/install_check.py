@@ -112,7 +112,10 @@ def build_with_pkg_config(args, prefix, example, build):
         return None
     env = dict(os.environ, PKG_CONFIG_PATH=pc_dirs[0])
     flags = run(["pkg-config", "--cflags", "--libs", "pondari"], env=env).split()
-    if any(os.path.realpath(args.source) in f for f in flags):
+    # The scratch prefix may lie inside the source tree (a build folder in the checkout): only a
+    # path into the tree that is not the prefix counts.
+    inside = lambda f: os.path.realpath(args.source) in f.replace(os.path.realpath(prefix), "").replace(prefix, "")
+    if any(inside(f) for f in flags):
         fail("pondari.pc names the source tree: " + " ".join(flags))
     program = os.path.join(build, "pondari_host_pc")
     run([args.cxx, os.path.join(example, "host.cpp"), "-o", program] + flags)
@@ -234,7 +237,8 @@ def main():
     source_root = os.path.realpath(args.source)
     with open(os.path.join(build, "build.ninja" if args.generator == "Ninja" else "Makefile")) as f:
         for line in f:
-            if re.match(r"\s*(INCLUDES|FLAGS)\b", line) and source_root in line:
+            outside = line.replace(os.path.realpath(prefix), "").replace(prefix, "")
+            if re.match(r"\s*(INCLUDES|FLAGS)\b", line) and source_root in outside:
                 fail("the example compiles with the source tree on its include path: " + line.strip())
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
