@@ -193,6 +193,7 @@ TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
   doc->SetPrinterList(printers);
   doc->PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
   doc->PrintInfo().SetCopies(2);
+  doc->SetModified(false);  // a saved document: printing must not mark it modified
   doc->Print();
   doc->WaitIdle();
   ASSERT_EQ(doc->LastJobError(), "");
