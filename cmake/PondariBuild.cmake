@@ -8,6 +8,11 @@ add_library(pondari_options INTERFACE)
 # The engine's own warnings and source tree; an installed package gets its include folders from
 # cmake/PondariInstall.cmake.
 target_compile_options(pondari_options INTERFACE "$<BUILD_INTERFACE:-Wall;-Wextra;-Wno-unused-parameter>")
+# Optimising builds of GCC 12 report overlapping copies inside std::string's own members once they
+# are inlined, for ordinary assignments and concatenations (a known false positive of that release).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pondari_options INTERFACE "$<BUILD_INTERFACE:$<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>>")
+endif()
 target_include_directories(pondari_options INTERFACE $<BUILD_INTERFACE:${PONDARI_ROOT}>)
 
 if((PONDARI_SANITIZE AND PONDARI_TSAN) OR (PONDARI_FUZZ AND (PONDARI_SANITIZE OR PONDARI_TSAN OR PONDARI_TESTS)))

@@ -38,7 +38,7 @@ std::string ResolveImageFolder(std::string_view aFolder, std::string_view aExeFo
   const fs::path folder{std::string(aFolder)};
   if (folder.is_absolute()) return WithoutTrailingDelimiter(std::string(aFolder));
   std::string base = WithoutTrailingDelimiter(std::string(aExeFolder));
-  if (base.empty()) base.push_back('.');
+  if (base.empty()) base = ".";
   if (aFolder.empty()) return base;
   return WithoutTrailingDelimiter((fs::path(base) / folder).string());
 }

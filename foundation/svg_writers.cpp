@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 #include "foundation/draw2d.h"
 #include "foundation/rounding.h"
@@ -17,17 +16,8 @@ std::string SvgFormat(std::string_view pattern, long double value, const TFormat
   std::string text = FormatFloat(pattern, value, settings);
   const std::string& sep = settings.DecimalSeparator;
   if (!sep.empty() && sep != ".") {
-    std::string pointed;
-    pointed.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-      if (text.compare(i, sep.size(), sep) == 0) {
-        pointed += '.';
-        i += sep.size();
-      } else {
-        pointed += text[i++];
-      }
-    }
-    text = std::move(pointed);
+    for (size_t p = text.find(sep); p != std::string::npos; p = text.find(sep, p + 1))
+      text.replace(p, sep.size(), ".");
   }
   for (char& c : text)
     if (c == ',') c = '.';
