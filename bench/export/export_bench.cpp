@@ -1,23 +1,29 @@
-// 1000 labels (a frame and three texts bound to CSV columns) on a 3-by-7 sheet: printed into one
-// QPrinter PDF, and exported page by page as PDF, each from the call to the joined end; one page
-// exported as PDF beside the same page as XPS. Beside them the floor: plain QPdfWriter painting
-// the same rectangles and texts at the same resolution.
-// Counters: labels per second and bytes per page.
+// 1000 labels on a 3-by-7 sheet, each a frame, two texts, a Code 128 and a QR code bound to the
+// columns of a CSV file: printed into one QPrinter PDF, and exported page by page as PDF (GoToPage,
+// ExportDoc), each from the call to the joined end. Beside each, in the same iteration, the floor:
+// plain QPdfWriter code drawing the same frames, texts, bars and modules at the same resolution
+// (the bars and modules encoded beforehand), into one file or one file per page as the job writes.
+// One page exported as PDF beside the same page as XPS.
+// Counters: labels per second, bytes per page, and the plain code's figures with the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "barcodes/linear_barcode.h"
 #include "bench/render/bench_app.h"
 #include "component/component_startup.h"
 #include "document/print_info.h"
+#include "render/matrix_code_components.h"
 #include "tests/component/print_sheet.h"
 
 namespace {
@@ -25,61 +31,204 @@ namespace {
 using namespace pnd;
 
 constexpr int kLabels = 1000;
+constexpr int kPerPage = test::kSheetRows * test::kSheetColumns;
+constexpr int kPages = (kLabels + kPerPage - 1) / kPerPage;
+// Where the codes sit on a label, in millimetres.
+constexpr double kBarsX = 4, kBarsY = 20, kQrX = 48, kQrY = 4;
 
 std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/export_bench_" + aName; }
 
-std::unique_ptr<TPondariVCL> Sheet() {
+void Start() {
   bench::App();
   static const bool started = [] {
     StartupComponent();
     return true;
   }();
   static_cast<void>(started);
-  return test::NewSheet(Scratch("rows.csv"), kLabels, false);
 }
 
-void Report(benchmark::State& state, uint64_t aBytes, int aPages) {
+// The sheet of the print and export tests with its Code 128, and a QR code of the row's name.
+std::unique_ptr<TPondariVCL> Sheet() {
+  Start();
+  auto doc = test::NewSheet(Scratch("rows.csv"), kLabels, true);
+  doc->BeginUpdate(true);
+  TPNDQRCode& qr = *TPNDFactory::AddBaseQRCode(*doc, test::SheetMM(kQrX), test::SheetMM(kQrY), "N000");
+  qr.SetData(TQZLFillType::ftNone, "{Name", "");
+  doc->EndUpdate();
+  return doc;
+}
+
+// What the plain code draws of one label, in millimetres from the label's corner: the bars of
+// its Code 128 and the modules of its QR code, encoded beforehand.
+struct TPlainLabel {
+  QString name, code;
+  QPainterPath bars, modules;
+};
+
+// The texts' character height in millimetres (the sheet's texts all have the same).
+double gTextEmMM = 3.5;
+
+std::vector<TPlainLabel> PlainLabels(const TPondariVCL& aDoc) {
+  const TPNDBarcode* barcode = nullptr;
+  const TPNDQRCode* qr = nullptr;
+  for (int i = 0; i < aDoc.ItemsCount(); ++i) {
+    if (!barcode) barcode = dynamic_cast<const TPNDBarcode*>(&aDoc.ItemAt(i));
+    if (!qr) qr = dynamic_cast<const TPNDQRCode*>(&aDoc.ItemAt(i));
+    if (const auto* text = dynamic_cast<const TPNDText*>(&aDoc.ItemAt(i))) gTextEmMM = text->FontHeight() * text->Ratio();
+  }
+  const double module = barcode->GetBarWidth(), barHeight = barcode->GetBarHeight();
+  const double qrW = qr->GetBarWidth(), qrH = qr->GetBarHeight(), padX = qr->GetPaddingX(), padY = qr->GetPaddingY();
+  std::vector<TPlainLabel> labels(kLabels);
+  for (int i = 0; i < kLabels; ++i) {
+    TPlainLabel& l = labels[static_cast<size_t>(i)];
+    l.name = QString::fromStdString(test::RowName(i + 1));
+    l.code = QString::fromStdString(test::RowCode(i + 1));
+    std::string check;
+    TQZL128AutoType subsets = TQZL128AutoType::at128None;
+    const std::string prepared =
+        TBarcode::PrepareBarcode(test::RowCode(i + 1), TQZLBarType::btCODE128AUTO, false, false, false, check, subsets);
+    const std::string pattern = TBarcode::FillBarPattern(prepared, TQZLBarType::btCODE128AUTO, subsets, false, false);
+    double x = kBarsX;
+    for (const char element : pattern) {
+      TQZLDrawWidth width = TQZLDrawWidth::dw1;
+      TQZLDrawBar kind = TQZLDrawBar::dbW;
+      TBarcode::FillBarData(element, width, kind);
+      const double w = module * (width == TQZLDrawWidth::dw2 ? 2 : width == TQZLDrawWidth::dw3 ? 3
+                                 : width == TQZLDrawWidth::dw4 ? 4 : 1);
+      if (kind == TQZLDrawBar::dbB || kind == TQZLDrawBar::dbB2 || kind == TQZLDrawBar::dbEB)
+        l.bars.addRect(QRectF(x, kBarsY, w, barHeight));
+      x += w;
+    }
+    TCodeBars bars;
+    qr->EncodeBars(qr->CodeOfValue(test::RowName(i + 1)), bars);
+    for (const TCodeBar& b : bars.bars)
+      l.modules.addRect(QRectF(kQrX + padX + b.x * qrW, kQrY + padY + b.y * qrH, b.w * qrW, b.h * qrH));
+  }
+  return labels;
+}
+
+// One label straight on a QPainter whose units are millimetres: the frame, the two texts, the
+// bars and the modules, each code as one path filled once.
+void PaintPlainLabel(QPainter& p, const TPlainLabel& aLabel, int aIndex, const QFont& aFont, double aPx) {
+  const int slot = aIndex % kPerPage;
+  p.save();
+  p.translate(test::kLabelW * (slot % test::kSheetColumns), test::kTopMargin + test::kLabelH * (slot / test::kSheetColumns));
+  p.setPen(QPen(Qt::black, 0.1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(1, 1, 68, 40));
+  // Text at its pixel size: the font is set in device pixels.
+  p.save();
+  p.scale(1 / aPx, 1 / aPx);
+  p.setFont(aFont);
+  p.drawText(QPointF(4 * aPx, 4 * aPx + aFont.pixelSize()), aLabel.name);
+  p.drawText(QPointF(4 * aPx, 11 * aPx + aFont.pixelSize()), aLabel.code);
+  p.restore();
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawPath(aLabel.bars);
+  p.drawPath(aLabel.modules);
+  p.restore();
+}
+
+// A plain writer's page setup at dpi, the painter in millimetres.
+void SetUpPlain(QPdfWriter& writer, QPainter& p, int dpi) {
+  writer.setResolution(dpi);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  p.begin(&writer);
+  p.scale(dpi / 25.4, dpi / 25.4);
+}
+
+QFont PlainFont(int aDpi) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(static_cast<int>(gTextEmMM * aDpi / 25.4));
+  return font;
+}
+
+// Every label straight into one file at dpi (1200 as QPrinter's high resolution prints).
+void PlainIntoOneFile(const std::vector<TPlainLabel>& aLabels, const std::string& aFile, int aDpi) {
+  QPdfWriter writer(QString::fromStdString(aFile));
+  QPainter p;
+  SetUpPlain(writer, p, aDpi);
+  const QFont font = PlainFont(aDpi);
+  for (int label = 0; label < kLabels; ++label) {
+    if (label > 0 && label % kPerPage == 0) writer.newPage();
+    PaintPlainLabel(p, aLabels[static_cast<size_t>(label)], label, font, aDpi / 25.4);
+  }
+}
+
+// One file per page at 300 dpi, as the export writes them; the bytes of all pages.
+uint64_t PlainPageByPage(const std::vector<TPlainLabel>& aLabels, const std::string& aFile) {
+  uint64_t bytes = 0;
+  const QFont font = PlainFont(300);
+  for (int page = 0; page < kPages; ++page) {
+    {
+      QPdfWriter writer(QString::fromStdString(aFile));
+      QPainter p;
+      SetUpPlain(writer, p, 300);
+      for (int label = page * kPerPage; label < std::min(kLabels, (page + 1) * kPerPage); ++label)
+        PaintPlainLabel(p, aLabels[static_cast<size_t>(label)], label, font, 300 / 25.4);
+    }
+    bytes += std::filesystem::file_size(aFile);
+  }
+  return bytes;
+}
+
+void Report(benchmark::State& state, double aBytesPerPage, double aPlainBytesPerPage) {
   state.counters["labels_per_second"] =
       benchmark::Counter(static_cast<double>(kLabels), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["bytes_per_page"] = static_cast<double>(aBytes) / aPages;
+  state.counters["bytes_per_page"] = aBytesPerPage;
+  state.counters["plain_bytes_per_page"] = aPlainBytesPerPage;
+  state.counters["bytes_ratio"] = aBytesPerPage / aPlainBytesPerPage;
 }
 
 void BM_PrintIntoOnePdf(benchmark::State& state) {
   auto doc = Sheet();
+  const std::vector<TPlainLabel> plain = PlainLabels(*doc);
   auto printers = std::make_shared<test::TPdfPrinters>(Scratch("printed.pdf"));
   doc->SetPrinterList(printers);
   doc->PrintInfo().SetPrinterIndex(0);
-  for (auto _ : state) {
-    doc->Print();
-    doc->WaitIdle();
-  }
+  const std::string plainFile = Scratch("plain.pdf");
+  bench::Beside(
+      state,
+      [&] {
+        doc->Print();
+        doc->WaitIdle();
+      },
+      [&] { PlainIntoOneFile(plain, plainFile, 1200); });
   if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
-  Report(state, std::filesystem::file_size(printers->file), doc->PrintInfo().PagesToPrint());
+  const int pages = doc->PrintInfo().PagesToPrint();
+  Report(state, static_cast<double>(std::filesystem::file_size(printers->file)) / pages,
+         static_cast<double>(std::filesystem::file_size(plainFile)) / kPages);
 }
-BENCHMARK(BM_PrintIntoOnePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintIntoOnePdf)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ExportPageByPage(benchmark::State& state) {
   auto doc = Sheet();
+  const std::vector<TPlainLabel> plain = PlainLabels(*doc);
   doc->CheckPrintData();
   const int pages = doc->PrintInfo().PagesToPrint();
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (int p = 1; p <= pages; ++p) {
-      doc->GoToPage(p, false, false);
-      const std::string file = Scratch("page.pdf");
-      doc->ExportDoc(TQZLExport::exPDF, file, p, 1, 80, false, false, false);
-      doc->WaitIdle();
-      bytes += std::filesystem::file_size(file);
-    }
-  }
+  const std::string file = Scratch("page.pdf"), plainFile = Scratch("plain_page.pdf");
+  uint64_t bytes = 0, plainBytes = 0;
+  bench::Beside(
+      state,
+      [&] {
+        bytes = 0;
+        for (int p = 1; p <= pages; ++p) {
+          doc->GoToPage(p, false, false);
+          doc->ExportDoc(TQZLExport::exPDF, file, p, 1, 80, false, false, false);
+          doc->WaitIdle();
+          bytes += std::filesystem::file_size(file);
+        }
+      },
+      [&] { plainBytes = PlainPageByPage(plain, plainFile); });
   if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
-  Report(state, bytes, pages);
+  Report(state, static_cast<double>(bytes) / pages, static_cast<double>(plainBytes) / kPages);
 }
-BENCHMARK(BM_ExportPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportPageByPage)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The first page of the sheet (21 labels, each a frame and three texts) exported as a PDF
-// and as an XPS package, each from the call to the joined end, the same page in both.
+// The first page of the sheet exported as a PDF and as an XPS package, each from the call to the
+// joined end, the same page in both.
 void BM_ExportOnePage(benchmark::State& state) {
   const bool xps = state.range(0) == 1;
   state.SetLabel(xps ? "XPS" : "PDF");
@@ -94,73 +243,5 @@ void BM_ExportOnePage(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
 BENCHMARK(BM_ExportOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One label's frame and texts straight on a QPainter.
-void PaintPlainLabel(QPainter& p, int aLabel, double px) {
-  const int slot = aLabel % (test::kSheetRows * test::kSheetColumns);
-  const double x = test::kLabelW * (slot % test::kSheetColumns) * px;
-  const double y = (test::kTopMargin + test::kLabelH * (slot / test::kSheetColumns)) * px;
-  p.drawRect(QRectF(x + px, y + px, 68 * px, 40 * px));
-  p.drawText(QPointF(x + 4 * px, y + 8 * px), QString::fromStdString(test::RowName(aLabel + 1)));
-  p.drawText(QPointF(x + 4 * px, y + 15 * px), QString::fromStdString(test::RowCode(aLabel + 1)));
-  p.drawText(QPointF(x + 4 * px, y + 24 * px), QStringLiteral("Note-%1").arg(aLabel + 1));
-}
-
-// A plain writer's page setup and font at dpi.
-void SetUpPlain(QPdfWriter& writer, QPainter& p, int dpi) {
-  writer.setResolution(dpi);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  p.begin(&writer);
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(static_cast<int>(3.5 * dpi / 25.4));
-  p.setFont(font);
-}
-
-// The floor: the same frames and texts straight on a QPdfWriter at the jobs' resolution (1200 dpi
-// as QPrinter's high resolution prints, 300 as the PDF export), all pages in one file.
-void BM_PlainPdfWriter(benchmark::State& state) {
-  bench::App();
-  const int dpi = static_cast<int>(state.range(0));
-  const int perPage = test::kSheetRows * test::kSheetColumns;
-  const int pages = (kLabels + perPage - 1) / perPage;
-  const std::string file = Scratch("plain.pdf");
-  for (auto _ : state) {
-    QPdfWriter writer(QString::fromStdString(file));
-    QPainter p;
-    SetUpPlain(writer, p, dpi);
-    for (int label = 0; label < kLabels; ++label) {
-      if (label > 0 && label % perPage == 0) writer.newPage();
-      PaintPlainLabel(p, label, dpi / 25.4);
-    }
-  }
-  Report(state, std::filesystem::file_size(file), pages);
-}
-BENCHMARK(BM_PlainPdfWriter)->Arg(1200)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor of the page-by-page export: the same, one file per page at 300 dpi, as the export
-// writes them (each file carries its own font subset).
-void BM_PlainPdfWriterPageByPage(benchmark::State& state) {
-  bench::App();
-  const int perPage = test::kSheetRows * test::kSheetColumns;
-  const int pages = (kLabels + perPage - 1) / perPage;
-  const std::string file = Scratch("plain_page.pdf");
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (int page = 0; page < pages; ++page) {
-      {
-        QPdfWriter writer(QString::fromStdString(file));
-        QPainter p;
-        SetUpPlain(writer, p, 300);
-        for (int label = page * perPage; label < std::min(kLabels, (page + 1) * perPage); ++label)
-          PaintPlainLabel(p, label, 300 / 25.4);
-      }
-      bytes += std::filesystem::file_size(file);
-    }
-  }
-  Report(state, bytes, pages);
-}
-BENCHMARK(BM_PlainPdfWriterPageByPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,11 @@
-// A page of 500 items (dashed lines, dashed rectangles, arrow lines with ends and texts) painted
-// through the items' painters into a 300-dpi image and printed into a PDF, beside the same
-// primitives drawn straight with QPainter: the cost of the drawing context, its state records and
-// the item contract.
+// An A4 page of 500 items (dashed lines, dashed rectangles, arrow lines with ends and texts)
+// painted through the items' painters into a 300-dpi image and printed into a PDF, beside the same
+// primitives drawn straight with QPainter in the same iteration: the cost of the drawing context,
+// its state records and the item contract. A fresh page is a new document whose texts no pass has
+// painted before; a repaint paints the same page again.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 #include <QGuiApplication>
@@ -30,9 +32,10 @@ using bench::App;
 
 int64_t MM(double mm) { return static_cast<int64_t>(mm * 1000); }
 
-std::unique_ptr<TBenchLabel> Page() {
+// aFirst numbers the texts, so that a fresh page says what no page before it said.
+std::unique_ptr<TBenchLabel> Page(int aFirst = 0) {
   auto doc = std::make_unique<TBenchLabel>();
-  doc->Measure().SetPaperSizeMM(200, 280);
+  doc->Measure().SetPaperSizeMM(210, 297);
   doc->BeginUpdate(true);
   for (int i = 0; i < 500; ++i) {
     const double y = 5 + (i % 125) * 2.1, x = 5 + (i / 125) * 48;
@@ -59,7 +62,7 @@ std::unique_ptr<TBenchLabel> Page() {
         a.SetFromType(TQZLTermType::ttFillArrow);
         a.SetToType(TQZLTermType::ttCircle);
         a.SetFontHeight(1.5f);
-        a.SetText("size " + std::to_string(i));
+        a.SetText("size " + std::to_string(aFirst + i));
         break;
       }
     }
@@ -69,7 +72,7 @@ std::unique_ptr<TBenchLabel> Page() {
 }
 
 QImage Image() {
-  QImage image(2362, 3307, QImage::Format_ARGB32_Premultiplied);
+  QImage image(2480, 3508, QImage::Format_ARGB32_Premultiplied);
   image.setDotsPerMeterX(11811);
   image.setDotsPerMeterY(11811);
   return image;
@@ -120,39 +123,19 @@ void PaintStraight(const TBenchLabel& doc, QPainter& p) {
   }
 }
 
-// The page painted into one 300-dpi image again and again.
-template <class F>
-void IntoImage(benchmark::State& state, F&& aPaint) {
-  QImage image = Image();
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    aPaint(painter);
-  }
+void PaintInto(QImage& aImage, const std::function<void(QPainter&)>& aPaint) {
+  aImage.fill(Qt::white);
+  QPainter painter(&aImage);
+  aPaint(painter);
 }
-
-void BM_PaintersIntoImage(benchmark::State& state) {
-  App();
-  auto doc = Page();
-  IntoImage(state, [&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsExport); });
-}
-BENCHMARK(BM_PaintersIntoImage)->Unit(benchmark::kMillisecond);
-
-void BM_StraightIntoImage(benchmark::State& state) {
-  App();
-  auto doc = Page();
-  IntoImage(state, [&](QPainter& p) { PaintStraight(*doc, p); });
-}
-BENCHMARK(BM_StraightIntoImage)->Unit(benchmark::kMillisecond);
 
 // A PDF page at 300 dpi, written into memory; gives the size of the file.
-template <class F>
-qint64 IntoPdf(F&& aPaint) {
+qint64 IntoPdf(const std::function<void(QPainter&)>& aPaint) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setResolution(300);
-  writer.setPageSize(QPageSize(QSizeF(200, 280), QPageSize::Millimeter));
+  writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   {
     QPainter painter(&writer);
@@ -161,22 +144,48 @@ qint64 IntoPdf(F&& aPaint) {
   return buffer.size();
 }
 
-void BM_PaintersIntoPdf(benchmark::State& state) {
-  App();
-  auto doc = Page();
-  qint64 bytes = 0;
-  for (auto _ : state) bytes = IntoPdf([&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsPrint); });
-  state.counters["pdf_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_PaintersIntoPdf)->Unit(benchmark::kMillisecond);
+// A new page before every iteration, its texts never painted before.
+struct TFreshPages {
+  std::unique_ptr<TBenchLabel> doc;
+  int next = 1000;
+  void operator()() {
+    doc = Page(next);
+    next += 1000;
+  }
+};
 
-void BM_StraightIntoPdf(benchmark::State& state) {
+void BM_FreshPageIntoImage(benchmark::State& state) {
   App();
-  auto doc = Page();
-  qint64 bytes = 0;
-  for (auto _ : state) bytes = IntoPdf([&](QPainter& p) { PaintStraight(*doc, p); });
-  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+  QImage image = Image();
+  TFreshPages fresh;
+  bench::Beside(
+      state, fresh,
+      [&] { PaintInto(image, [&](QPainter& p) { PaintItems(*fresh.doc, p, TQZLDrawState::dsExport); }); },
+      [&] { PaintInto(image, [&](QPainter& p) { PaintStraight(*fresh.doc, p); }); });
 }
-BENCHMARK(BM_StraightIntoPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshPageIntoImage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_RepaintIntoImage(benchmark::State& state) {
+  App();
+  QImage image = Image();
+  auto doc = Page();
+  bench::Beside(
+      state, [&] { PaintInto(image, [&](QPainter& p) { PaintItems(*doc, p, TQZLDrawState::dsExport); }); },
+      [&] { PaintInto(image, [&](QPainter& p) { PaintStraight(*doc, p); }); });
+}
+BENCHMARK(BM_RepaintIntoImage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The print pass of a fresh page into a PDF.
+void BM_FreshPageIntoPdf(benchmark::State& state) {
+  App();
+  TFreshPages fresh;
+  qint64 bytes = 0, plainBytes = 0;
+  bench::Beside(
+      state, fresh, [&] { bytes = IntoPdf([&](QPainter& p) { PaintItems(*fresh.doc, p, TQZLDrawState::dsPrint); }); },
+      [&] { plainBytes = IntoPdf([&](QPainter& p) { PaintStraight(*fresh.doc, p); }); });
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+  state.counters["plain_pdf_bytes"] = static_cast<double>(plainBytes);
+}
+BENCHMARK(BM_FreshPageIntoPdf)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
