@@ -1,6 +1,8 @@
 // The GUI application and the measuring services the painting benchmarks need, started once.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <utility>
 
@@ -43,29 +45,59 @@ qint64 PdfPageBytes(double aWidthMM, double aHeightMM, int aDpi, F&& aPaint) {
   return buffer.size();
 }
 
-// A case beside its plain baseline in one run: every iteration runs aPrepare untimed, then aCase,
-// then aPlain, each timed on its own, so that both meet the same machine state. The iteration time
-// reported is the case's (the benchmark uses manual time); the counters give the plain code's time
-// per iteration (plain_ms) and the case over the plain code (ratio).
+// The CPU time of the whole process (the jobs' worker threads included), in seconds.
+inline double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A case beside its plain baseline in one run: every iteration runs aPrepare untimed, then aCase
+// and aPlain, each timed on its own, so that both meet the same machine state. Which of the two
+// runs first alternates from iteration to iteration: the first pass after the preparation pays for
+// what the preparation disturbed, whichever code it is. The iteration time reported is the case's
+// (the benchmark uses manual time); the counters give the plain code's time per iteration
+// (plain_ms), the case over the plain code (ratio) and the same for the CPU time the process spent
+// (cpu_ratio), which time taken by other programs on a shared core does not blur. Both run once
+// untimed before the iterations.
 template <class P, class F, class G>
 void Beside(benchmark::State& state, P&& aPrepare, F&& aCase, G&& aPlain) {
   using Clock = std::chrono::steady_clock;
-  double caseSeconds = 0, plainSeconds = 0;
+  struct TSpent {
+    double wall = 0, cpu = 0;
+  };
+  auto timed = [](auto& aBody, TSpent& aSpent) {
+    const double c0 = ProcessSeconds();
+    const auto t0 = Clock::now();
+    aBody();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    aSpent.cpu += ProcessSeconds() - c0;
+    aSpent.wall += wall;
+    return wall;
+  };
+  // Once untimed: what either code does only once in a process (loading fonts) is no iteration's.
+  aPrepare();
+  aCase();
+  aPlain();
+  TSpent spentCase, spentPlain;
+  bool caseFirst = true;
   for (auto _ : state) {
     aPrepare();
-    const auto t0 = Clock::now();
-    aCase();
-    const auto t1 = Clock::now();
-    aPlain();
-    const auto t2 = Clock::now();
-    const double c = std::chrono::duration<double>(t1 - t0).count();
-    caseSeconds += c;
-    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    double c = 0;
+    if (caseFirst) {
+      c = timed(aCase, spentCase);
+      timed(aPlain, spentPlain);
+    } else {
+      timed(aPlain, spentPlain);
+      c = timed(aCase, spentCase);
+    }
+    caseFirst = !caseFirst;
     state.SetIterationTime(c);
   }
-  if (state.iterations() == 0 || plainSeconds <= 0) return;
-  state.counters["plain_ms"] = 1000 * plainSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio"] = caseSeconds / plainSeconds;
+  if (state.iterations() == 0 || spentPlain.wall <= 0 || spentPlain.cpu <= 0) return;
+  state.counters["plain_ms"] = 1000 * spentPlain.wall / static_cast<double>(state.iterations());
+  state.counters["ratio"] = spentCase.wall / spentPlain.wall;
+  state.counters["cpu_ratio"] = spentCase.cpu / spentPlain.cpu;
 }
 
 template <class F, class G>
