@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "document/stored_id.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
@@ -110,12 +111,14 @@ TPNDBaseItem* CreateItemFromStream(TPNDBaseLabel& aOwner, int32_t aVersion, TQZL
                                    TBinaryReader& aReader) {
   const TItemCreationRow* row = RowOfCode(aReader.ReadInt32());
   if (row == nullptr) return nullptr;
+  const TStoredIDCreation storedID;
   return &row->FromStream(aOwner, aVersion, aReadType, aReader);
 }
 
 TPNDBaseItem* CreateItemFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
   const TItemCreationRow* row = RowOfCode(JsonInt32(aJson, "Type"));
   if (row == nullptr) return nullptr;
+  const TStoredIDCreation storedID;
   return &row->FromJson(aOwner, aVersion, aJson);
 }
 

@@ -271,7 +271,10 @@ void TPondariVCL::LoadFromStream(std::string_view aStream) {
 void TPondariVCL::LoadFromJson(std::string_view aText) {
   nlohmann::ordered_json document;
   try {
-    document = nlohmann::ordered_json::parse(TextFileAsUtf8(aText));
+    // UTF-8 is parsed where it lies (the parser skips a byte-order mark): a copy of the text
+    // would sit beside the DOM for the whole load. Only UTF-16 is converted first.
+    const bool utf16 = aText.substr(0, 2) == "\xFF\xFE" || aText.substr(0, 2) == "\xFE\xFF";
+    document = utf16 ? nlohmann::ordered_json::parse(TextFileAsUtf8(aText)) : nlohmann::ordered_json::parse(aText);
   } catch (const nlohmann::ordered_json::exception& e) {
     throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
   }
@@ -280,8 +283,14 @@ void TPondariVCL::LoadFromJson(std::string_view aText) {
     const TJsonReadScope scope(document);  // a refused member is named by its path
     TPNDReadBracket bracket(*fresh, false);
     fresh->ReadJson(document);
-    for (const nlohmann::ordered_json& element : JsonArray(document, "Items"))
+    // The DOM is this load's own: each element is emptied once its item is read, so that the
+    // items take the memory the elements give back instead of adding to the whole DOM. (A
+    // missing list is a shared empty one, which the loop never writes.)
+    auto& items = const_cast<nlohmann::ordered_json&>(JsonArray(document, "Items"));
+    for (nlohmann::ordered_json& element : items) {
       CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
+      element = nullptr;
+    }
     bracket.Commit(true);
   }
   TakeOverLoaded(*fresh);

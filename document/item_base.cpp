@@ -9,6 +9,7 @@
 #include "document/item_kinds.h"
 #include "document/layer.h"
 #include "document/measure.h"
+#include "document/stored_id.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/svg_writers.h"
@@ -53,6 +54,7 @@ TPNDBaseItem::TPNDBaseItem(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aT
 
 void TPNDBaseItem::Register(TPNDBaseLabel& aOwner, std::unique_ptr<TPNDBaseItem> aItem) {
   TPNDBaseItem& item = *aItem;
+  TakeStoredIDMark(&item);
   aOwner.AdoptItem(std::move(aItem));
   // Preview copies record nothing (see TPNDCmd::Recording).
   TPNDCreateCmd::AddCommand(item);

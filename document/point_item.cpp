@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "document/base_label.h"
+#include "document/stored_id.h"
 #include "foundation/binary_stream.h"
 #include "foundation/rounding.h"
 
@@ -27,6 +28,7 @@ TPNDBasePoint::TPNDBasePoint(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aL
 
 void TPNDBasePoint::AfterCreate() {
   TPNDBaseItem::AfterCreate();
+  if (ReadsStoredID(this)) return;
   // The item is registered already, so taking the fixed ID must not fail: it is taken only when
   // the uniqueness test would let it through.
   static const std::string kFixedID = "Point";

@@ -246,11 +246,15 @@ void AppendJsonString(std::string& out, const std::string& s) {
   out += '"';
 }
 
-void AppendJson(std::string& out, const json& v, bool aPretty, size_t aLevel) {
+// Numbers, Booleans and null go through the library's own serializer, made once per text and
+// writing straight into it: a dump() per value built a serializer and a string each time.
+using TScalarWriter = nlohmann::detail::serializer<json>;
+
+void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool aPretty, size_t aLevel) {
   const bool object = v.is_object();
   if (!object && !v.is_array()) {
     if (v.is_string()) AppendJsonString(out, v.get_ref<const std::string&>());
-    else out += v.dump();
+    else aScalars.dump(v, false, false, 0);
     return;
   }
   if (v.empty()) {
@@ -268,7 +272,7 @@ void AppendJson(std::string& out, const json& v, bool aPretty, size_t aLevel) {
       AppendJsonString(out, it.key());
       out += aPretty ? ": " : ":";
     }
-    AppendJson(out, it.value(), aPretty, aLevel + 1);
+    AppendJson(out, aScalars, it.value(), aPretty, aLevel + 1);
   }
   if (aPretty) {
     out += '\n';
@@ -281,7 +285,8 @@ void AppendJson(std::string& out, const json& v, bool aPretty, size_t aLevel) {
 
 std::string JsonText(const json& aValue, bool aPretty) {
   std::string out;
-  AppendJson(out, aValue, aPretty, 0);
+  TScalarWriter scalars(nlohmann::detail::output_adapter<char>(out), ' ');
+  AppendJson(out, scalars, aValue, aPretty, 0);
   return out;
 }
 

@@ -1,124 +1,141 @@
-// Saving and loading whole documents in both forms, at 1,000, 10,000 and 100,000 items: lines and
-// rectangles, and a mix with texts and barcodes whose loading measures their texts and encodes
-// their codes. Beside the JSON cases, nlohmann's own parse and dump of the same text, the floor any
-// JSON load or save stands on.
+// Saving and loading a whole mixed document in both forms at 10,000, 100,000 and 1,000,000 items,
+// each beside its baseline in the same run:
+//
+// - BinarySave: the binary form written (items per second).
+// - BinaryLoad: the same bytes read into a document with the default options (unique IDs and undo
+//   on, as a host opens a file). "vs_save" is the load's time over the save's, both timed in the
+//   same iteration; "items_per_s" the load's rate.
+// - JsonLoadSave: the JSON text loaded, then the loaded document saved as JSON again, beside
+//   nlohmann's own parse of the same text and dump of that DOM (indented with one tab, the file's
+//   form), the DOM freed: the floor any JSON load or save stands on. "vs_nlohmann" is
+//   (load + save) over (parse + dump); "load_ms", "save_ms", "parse_ms" and "dump_ms" are the
+//   four parts per iteration, "save_us_per_item" the save's per-item cost.
+//
+// The mix is a sixth each of lines, rectangles, four-point polygons, circles, texts and Code 128
+// barcodes on a 100 mm grid; loading measures the texts and encodes the codes.
+//
+// Times are CPU seconds of the calling thread (manual time). Run pinned to one core, e.g.
+//   taskset -c 3 document_file_bench --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// Peak memory of a load is measured by document_file_peak (one load per process).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "component/component_startup.h"
+#include "document_file_mix.h"
 #include "component/pondari_vcl.h"
-#include "render/text_components.h"
 
 namespace {
 
 using pnd::TPondariVCL;
 
-enum Mix { kShapes, kMixed };
-
-// N items on a 100 mm grid: lines and rectangles, or a quarter each of lines, rectangles, texts
-// and barcodes.
-std::unique_ptr<TPondariVCL> Build(Mix aMix, int aCount) {
-  pnd::StartupComponent();
-  auto doc = pnd::TPNDBaseLabel::Create<TPondariVCL>();
-  doc->SetOptions(pnd::TPondariOptions{pnd::TPondariOption::loUniqueID});  // no undo history
-  const int kinds = aMix == kShapes ? 2 : 4;
-  for (int i = 0; i < aCount; ++i) {
-    const int64_t x = (i % 100) * 1000, y = (i / 100) * 1000;
-    switch (i % kinds) {
-      case 0: doc->NewLine(x, y, x + 800, y + 500); break;
-      case 1: doc->NewRectangle(x, y, 800, 600); break;
-      case 2: dynamic_cast<pnd::TPNDText&>(*doc->NewText(x, y)).SetText("Item " + std::to_string(i)); break;
-      default: doc->NewBarcode(x, y, "P" + std::to_string(100000 + i), pnd::TQZLBarType::btCODE128B); break;
-    }
-  }
-  return doc;
-}
-
-// Documents and their two forms, built once per case.
+// Documents and their two forms, built once per count.
 struct Forms {
   std::unique_ptr<TPondariVCL> doc;
   std::string bytes, text;
 };
 
-Forms& FormsOf(Mix aMix, int aCount) {
-  static std::map<std::pair<int, int>, Forms> cache;
-  Forms& f = cache[{aMix, aCount}];
+Forms& FormsOf(int aCount) {
+  static std::map<int, Forms> cache;
+  Forms& f = cache[aCount];
   if (!f.doc) {
-    f.doc = Build(aMix, aCount);
+    f.doc = pnd::bench::MixedDocument(aCount);
     f.bytes = f.doc->SaveToStream();
     f.text = f.doc->GetJsonString(false);
   }
   return f;
 }
 
-void Finish(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetComplexityN(state.range(0));
+// CPU time of the calling thread: the machine the figures come from is shared, and a pinned
+// process that waits for its core would otherwise be charged for the wait. The intersection
+// search that every load starts runs on the document's own thread and is left out (its own
+// benchmark measures it); what the load does on the caller's thread to start it is counted.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-template <Mix M>
-void SaveBinary(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(f.doc->SaveToStream());
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
-  Finish(state);
+void BinarySave(benchmark::State& state) {
+  Forms& f = FormsOf(static_cast<int>(state.range(0)));
+  double save = 0;
+  for (auto _ : state) {
+    const auto t0 = Now();
+    benchmark::DoNotOptimize(f.doc->SaveToStream());
+    const auto t1 = Now();
+    save += t1 - t0;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
+  state.counters["items_per_s"] = n / save;
+  state.counters["save_ns_per_item"] = 1e9 * save / n;
 }
 
-template <Mix M>
-void LoadBinary(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
+void BinaryLoad(benchmark::State& state) {
+  Forms& f = FormsOf(static_cast<int>(state.range(0)));
   auto doc = pnd::TPNDBaseLabel::Create<TPondariVCL>();
-  for (auto _ : state) doc->LoadFromStream(f.bytes);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
-  Finish(state);
+  double load = 0, save = 0;
+  for (auto _ : state) {
+    const auto t0 = Now();
+    doc->LoadFromStream(f.bytes);
+    const auto t1 = Now();
+    benchmark::DoNotOptimize(f.doc->SaveToStream());
+    const auto t2 = Now();
+    load += t1 - t0;
+    save += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
+  state.counters["items_per_s"] = n / load;
+  state.counters["vs_save"] = load / save;
+  state.counters["load_ns_per_item"] = 1e9 * load / n;
 }
 
-template <Mix M>
-void SaveJson(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(f.doc->GetJsonString(false));
-  Finish(state);
-}
-
-template <Mix M>
-void LoadJson(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
+void JsonLoadSave(benchmark::State& state) {
+  Forms& f = FormsOf(static_cast<int>(state.range(0)));
   auto doc = pnd::TPNDBaseLabel::Create<TPondariVCL>();
-  for (auto _ : state) doc->LoadFromJson(f.text);
-  Finish(state);
+  double load = 0, save = 0, parse = 0, dump = 0;
+  for (auto _ : state) {
+    const auto t0 = Now();
+    doc->LoadFromJson(f.text);
+    const auto t1 = Now();
+    std::string saved = doc->GetJsonString(false);
+    const auto t2 = Now();
+    benchmark::DoNotOptimize(saved.data());
+    // The baseline frees its DOM within its time, as the load frees the one it reads.
+    const auto t3 = Now();
+    auto parsed = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(f.text));
+    const auto t4 = Now();
+    std::string dumped = parsed->dump(1, '\t');
+    parsed.reset();
+    const auto t5 = Now();
+    benchmark::DoNotOptimize(dumped.data());
+    parse += t4 - t3;
+    dump += t5 - t4;
+    load += t1 - t0;
+    save += t2 - t1;
+    state.SetIterationTime(t2 - t0);
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["vs_nlohmann"] = (load + save) / (parse + dump);
+  state.counters["load_ms"] = 1e3 * load / it;
+  state.counters["save_ms"] = 1e3 * save / it;
+  state.counters["parse_ms"] = 1e3 * parse / it;
+  state.counters["dump_ms"] = 1e3 * dump / it;
+  state.counters["save_us_per_item"] = 1e6 * save / (it * static_cast<double>(state.range(0)));
 }
 
-// The same text through nlohmann alone.
-template <Mix M>
-void NlohmannParse(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(f.text));
-  Finish(state);
-}
-
-template <Mix M>
-void NlohmannDump(benchmark::State& state) {
-  Forms& f = FormsOf(M, static_cast<int>(state.range(0)));
-  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(f.text);
-  for (auto _ : state) benchmark::DoNotOptimize(parsed.dump(1, '\t'));
-  Finish(state);
-}
-
-#define PND_DOCUMENT_BENCH(fn)                                                                               \
-  BENCHMARK_TEMPLATE(fn, kShapes)->Name(#fn "/shapes")->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_TEMPLATE(fn, kMixed)->Name(#fn "/mixed")->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)
-
-PND_DOCUMENT_BENCH(SaveBinary);
-PND_DOCUMENT_BENCH(LoadBinary);
-PND_DOCUMENT_BENCH(SaveJson);
-PND_DOCUMENT_BENCH(NlohmannDump);
-PND_DOCUMENT_BENCH(LoadJson);
-PND_DOCUMENT_BENCH(NlohmannParse);
+BENCHMARK(BinarySave)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryLoad)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(JsonLoadSave)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

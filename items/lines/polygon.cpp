@@ -4,6 +4,7 @@
 
 #include "document/base_label.h"
 #include "document/commands.h"
+#include "document/stored_id.h"
 #include "foundation/binary_stream.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
@@ -26,11 +27,10 @@ TPNDBasePolygon::TPNDBasePolygon(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer
 
 void TPNDBasePolygon::AfterCreate() {
   TPNDPointChain::AfterCreate();
-  if (!fTakeFixedID) return;
-  // Loading, paste and undo create through this form and then store the item's own ID; taking
-  // "Polygon" while another item holds it would refuse that load. The item is registered
-  // already, so taking the fixed ID must not fail: it is taken only when the uniqueness test
-  // would let it through.
+  if (!fTakeFixedID || ReadsStoredID(this)) return;
+  // Taking "Polygon" while another item holds it must not refuse the creation. The item is
+  // registered already, so taking the fixed ID must not fail: it is taken only when the
+  // uniqueness test would let it through.
   static const std::string kFixedID = "Polygon";
   if (!QZLab().Options().Contains(TPondariOption::loUniqueID) || !QZLab().IDInUse(kFixedID, this))
     SetID(kFixedID);

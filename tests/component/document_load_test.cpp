@@ -201,6 +201,55 @@ TEST(DocumentLoad, LoadedPartsBelongToTheDocument) {
   EXPECT_EQ(Diff(doc->SaveToStream(), bytes), "");
 }
 
+// A mixed document of the kinds that take a fixed ID when created ("Point") beside others, in a
+// document that demands unique IDs: loading either form into such a document gives back every
+// stored ID, also where another item holds the kind's fixed ID, and saving the loaded document
+// writes the same bytes; the JSON text is the library's own text of the same DOM.
+TEST(DocumentLoad, MixedDocumentKeepsItsIDsAndBytes) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  ASSERT_TRUE(doc->Options().Contains(TPondariOption::loUniqueID));
+  doc->NewLine(0, 0, 8000, 5000);
+  TPNDBaseItem* fixed = doc->NewPoint(1000, 1000);
+  ASSERT_EQ(fixed->GetID(), "Point");
+  doc->NewPoint(2000, 1000);                                       // the fixed ID is taken: a default one
+  doc->NewPolygon({0, 0, 8000, 0, 6000, 5000})->SetID("Polygon");  // the polygon's fixed ID, set by hand
+  doc->NewPolygon({0, 0, 9000, 0, 6000, 7000});
+  doc->NewRectangle(10000, 0, 8000, 6000)->SetID("Frame");
+  dynamic_cast<TPNDText&>(*doc->NewText(0, 20000)).SetText("Item 7");
+  doc->NewBarcode(0, 30000, "P100005", TQZLBarType::btCODE128B);
+  fixed->SetID("Marker");  // "Point" is free again: a loaded point must still keep its own ID
+  doc->NewPoint(3000, 1000)->SetID("Point");
+  doc->RecalcQueued();
+  std::vector<std::string> ids;
+  for (int i = 0; i < doc->ItemsCount(); ++i) ids.push_back(doc->ItemAt(i).GetID());
+  const std::string bytes = doc->SaveToStream();
+  const std::string text = doc->GetJsonString(false);
+  EXPECT_EQ(Diff(text, doc->GetJson().dump(1, '\t')), "");
+
+  auto loadedIDs = [](TPondariVCL& aDoc) {
+    std::vector<std::string> out;
+    for (int i = 0; i < aDoc.ItemsCount(); ++i) out.push_back(aDoc.ItemAt(i).GetID());
+    return out;
+  };
+  auto fromBinary = TPNDBaseLabel::Create<TPondariVCL>();
+  fromBinary->LoadFromStream(bytes);
+  EXPECT_EQ(loadedIDs(*fromBinary), ids);
+  EXPECT_EQ(Diff(fromBinary->SaveToStream(), bytes), "");
+  auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+  fromJson->LoadFromJson(text);
+  EXPECT_EQ(loadedIDs(*fromJson), ids);
+  EXPECT_EQ(Diff(fromJson->GetJsonString(false), text), "");
+  EXPECT_EQ(Diff(fromJson->SaveToStream(), bytes), "");
+  // Loading records nothing to undo.
+  EXPECT_TRUE(fromBinary->IsUndoEmpty());
+  EXPECT_TRUE(fromJson->IsUndoEmpty());
+
+  // A point created afterwards still takes the fixed ID only while no item holds it.
+  EXPECT_NE(fromBinary->NewPoint(0, 0)->GetID(), "Point");
+  auto fresh = TPNDBaseLabel::Create<TPondariVCL>();
+  EXPECT_EQ(fresh->NewPoint(0, 0)->GetID(), "Point");
+}
+
 TEST(DocumentLoad, KeepsWhatLivesOutsideTheFile) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->ImageFolder = "pictures";
