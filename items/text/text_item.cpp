@@ -58,12 +58,12 @@ void ClampAxis(T& d, T lo, T hi, T extent) {
 }  // namespace
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText), TPNDFontFacet(*this, 10000) {
   InitDefaults();
 }
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer), TPNDFontFacet(*this, 10000) {
   InitDefaults();
 }
 
@@ -75,6 +75,13 @@ float TPNDBaseText::Height() const { return QZLab().GetVal(ClampToInt32(fBoundsR
 float TPNDBaseText::Width() const { return QZLab().GetVal(ClampToInt32(fBoundsRect.GetWidth()), false); }
 
 // ---- Setters ----
+
+// The text's font: colour and underline are read at the next paint; the strike-out flag is only
+// stored (the writers leave it out).
+const TFontRules& TPNDBaseText::FontRules() const {
+  static constexpr TFontRules kRules{};
+  return kRules;
+}
 
 void TPNDBaseText::SetFilled(bool aValue) {
   if (aValue == fFill) return;
@@ -88,36 +95,6 @@ void TPNDBaseText::SetBackColor(TAlphaColor aValue) {
   fBackColor = aValue;
 }
 
-void TPNDBaseText::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  TPNDColorCmd::AddCommand(*this, 3);
-  fFontColor = aValue;
-}
-
-void TPNDBaseText::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetFontHeight(float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v < 1000 ? 1000 : v;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetPadding(int32_t& aField, float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == aField) return;
-  aField = v < 0 ? 0 : v;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
-void TPNDBaseText::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
-
 void TPNDBaseText::SetScaleX(float aValue) {
   if (std::isnan(aValue)) return;
   const float v = TwoDecimalsInRange(aValue, 0.4f, 2.0f);
@@ -125,28 +102,6 @@ void TPNDBaseText::SetScaleX(float aValue) {
   fScaleX = v;
   NotifyRecalc();
 }
-
-void TPNDBaseText::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  TPNDBoolCmd::AddCommand(*this, 2);
-  fBold = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  TPNDBoolCmd::AddCommand(*this, 3);
-  fItalic = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  TPNDBoolCmd::AddCommand(*this, 4);
-  fUnderline = aValue;
-}
-
-void TPNDBaseText::SetStrikeout(bool aValue) { fStrikeout = aValue; }
 
 void TPNDBaseText::SetRadio(float aValue) {
   int32_t v = MMToBase32(aValue);
@@ -164,18 +119,6 @@ void TPNDBaseText::SetBaseRadio(int32_t aValue) {
 void TPNDBaseText::SetAngle(TQZLAngle aValue) {
   if (aValue == fAngle) return;
   fAngle = aValue;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetVertAlign(TQZLVertAlign aValue) {
-  if (aValue == fVertAlign) return;
-  fVertAlign = aValue;
   CalcBounds();
 }
 
@@ -383,14 +326,12 @@ void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
 
 json TPNDBaseText::WriteJson() const {
   json j = TPNDBaseItem::WriteJson();
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
+  WriteAlignJson(j);
   j["DispWidth"] = fDispWidth;
   j["ScaleX"] = JsonTwoDecimals(fScaleX);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
+  j["Font"] = WriteFontObject();
   j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["PaddingX"] = JsonThreeDecimals(GetPaddingX());
-  j["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  WritePaddingJson(j);
   j["Filled"] = fFill;
   j["BackColor"] = AlphaColorToJson(fBackColor);
   j["Text"] = fText;
@@ -400,23 +341,14 @@ json TPNDBaseText::WriteJson() const {
 
 void TPNDBaseText::ReadJson(int32_t aVersion, const json& aJson) {
   TPNDBaseItem::ReadJson(aVersion, aJson);
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  ReadAlignJson(aJson);
   fDispWidth = JsonInt32(aJson, "DispWidth");
   SetScaleX(static_cast<float>(JsonDouble(aJson, "ScaleX")));
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
-  SetFontHeight(font.heightMM);
-  fFontColor = font.color;
+  ReadFontObject(aJson);
   // A stored radius is kept as it is, as the binary reader keeps it: the limit to half the height
   // belongs to an edit, and the height is only known after the next measurement.
   fRadio = MMToBase32(static_cast<float>(JsonDouble(aJson, "Radio")));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  ReadPaddingJson(aJson);
   fFill = JsonBool(aJson, "Filled");
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fText = JsonString(aJson, "Text");
@@ -432,50 +364,36 @@ void TPNDBaseText::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt32(fFontHeight);
   bW.WriteInt32(fRadio);
   bW.WriteInt32(fDispWidth);
-  bW.WriteInt32(fPaddingX);
-  bW.WriteInt32(fPaddingY);
+  WritePaddings(bW);
   bW.WriteSingle(fScaleX);
-  bW.WriteBoolean(fBold);
-  bW.WriteBoolean(fItalic);
-  bW.WriteBoolean(fUnderline);
-  bW.WriteBoolean(fStrikeout);
-  bW.WriteString(fFontName);
-  bW.WriteUInt32(fFontColor);
+  WriteFontStyle(bW);
   bW.WriteUInt32(fBackColor);
   bW.WriteBoolean(fFill);
   bW.WriteString(fText);
   bW.WriteString(fField);
   bW.WriteString(fFormat);
   bW.WriteInt16(Ord(fFillType));
-  bW.WriteInt16(Ord(fHorzAlign));
-  bW.WriteInt16(Ord(fVertAlign));
+  WriteAligns(bW);
 }
 
 void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
   // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
   // and its JSON object give the same text.
-  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000);
+  ReadFontHeight(bR);
   fRadio = bR.ReadInt32();
   fDispWidth = bR.ReadInt32();
-  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
-  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  ReadPaddings(bR);
   const float scaleX = bR.ReadSingle();
   if (!std::isnan(scaleX)) fScaleX = TwoDecimalsInRange(scaleX, 0.4f, 2.0f);
-  fBold = bR.ReadBoolean();
-  fItalic = bR.ReadBoolean();
-  fUnderline = bR.ReadBoolean();
-  fStrikeout = bR.ReadBoolean();
-  fFontName = bR.ReadString();
-  fFontColor = bR.ReadUInt32();
+  ReadFontStyle(bR);
   fBackColor = bR.ReadUInt32();
   fFill = bR.ReadBoolean();
   fText = bR.ReadString();
   fField = bR.ReadString();
   fFormat = bR.ReadString();
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  ReadAligns(bR);
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/item_base.h"
+#include "document/text_facets.h"
 #include "editing/editor_facets.h"
 #include "foundation/svg_text.h"
 
@@ -21,11 +22,11 @@ namespace pnd {
 class TPNDBaseText : public TPNDBaseItem,
                      public IQZLBack,
                      public IQZLRadio,
-                     public IQZLPadding,
-                     public IQZLAlign,
+                     public TPNDPaddingFacet,
+                     public TPNDAlignFacet,
                      public IQZLData,
                      public IQZLAngle,
-                     public IQZLFont,
+                     public TPNDFontFacet,
                      public IQZLText,
                      public IQZLDispWidthGrips {
  public:
@@ -43,7 +44,6 @@ class TPNDBaseText : public TPNDBaseItem,
   float ScaleX() const { return fScaleX; }
   // 0.4 to 2; NotifyRecalc; no undo command.
   void SetScaleX(float aValue);
-  bool Strikeout() const { return fStrikeout; }
   const std::string& Text() const { return fText; }
   // The text shown: the design text, or the current value of a bound text.
   const std::string& DisplayText() const { return dText; }
@@ -58,7 +58,6 @@ class TPNDBaseText : public TPNDBaseItem,
   double Ratio() const { return fRatio; }
   // The face that measured the text, as the SVG writers place and name it.
   const TSVGFace& SVGFace() const { return fFace; }
-  int32_t BaseFontHeight() const { return fFontHeight; }
   int32_t BasePaddingX() const { return fPaddingX; }
   int32_t BasePaddingY() const { return fPaddingY; }
 
@@ -77,18 +76,6 @@ class TPNDBaseText : public TPNDBaseItem,
   void SetRadio(float aValue) override;
   float GetRadioMM() const { return fRadio == 0 ? 0.0f : GetRadio(); }
 
-  // ---- IQZLPadding (millimetres; never negative) ----
-  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
-  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
-  void SetPaddingX(float aValue) override;
-  void SetPaddingY(float aValue) override;
-
-  // ---- IQZLAlign ----
-  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
-  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
-  void SetHorzAlign(TQZLHorzAlign aValue) override;
-  void SetVertAlign(TQZLVertAlign aValue) override;
-
   // ---- IQZLData ----
   // ftNone while the document's data is not linked.
   TQZLFillType FillType() const override;
@@ -106,21 +93,7 @@ class TPNDBaseText : public TPNDBaseItem,
 
   // ---- IQZLFont: the first Single is the horizontal scale ----
   float GetInterline() const override { return fScaleX; }
-  std::string GetFontName() const override { return fFontName; }
-  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
-  bool GetBold() const override { return fBold; }
-  bool GetItalic() const override { return fItalic; }
-  bool GetUnderline() const override { return fUnderline; }
-  TAlphaColor GetFontColor() const override { return fFontColor; }
-  void SetFontName(const std::string& aValue) override;
-  void SetFontColor(TAlphaColor aValue) override;
-  // At least 1 mm; no undo command.
-  void SetFontHeight(float aValue) override;
   void SetInterline(float aValue) override { SetScaleX(aValue); }
-  void SetBold(bool aValue) override;
-  void SetItalic(bool aValue) override;
-  void SetUnderline(bool aValue) override;
-  void SetStrikeout(bool aValue) override;
 
   // ---- IQZLText ----
   TFontStyles Style() const override { return TFontStyles{}; }
@@ -190,27 +163,22 @@ class TPNDBaseText : public TPNDBaseItem,
   // The recalculated state after a read: display text, data flag, NotifyRecalc.
   void AfterRead();
 
-  bool fBold = false;
-  bool fItalic = false;
-  bool fUnderline = false;
-  bool fStrikeout = false;
-  std::string fFontName = "Arial";
-  TAlphaColor fFontColor = 0xFF000000;
+  // What is special about the text's facets: no font change but those all kinds share notifies
+  // (colour and underline are read at the next paint); paddings and alignments re-place the box.
+  const TFontRules& FontRules() const override;
+  void PaddingChanged(bool) override { CalcBounds(); }
+  void AlignChanged() override { CalcBounds(); }
+
   TAlphaColor fBackColor = 0xFFFFFFFF;
   bool fFill = false;
   int32_t fRadio = 0;
   std::string fText;
-  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
-  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
-  int32_t fPaddingX = 0;
-  int32_t fPaddingY = 0;
   std::string fField;
   std::string fFormat;
   TQZLFillType fFillType = TQZLFillType::ftNone;
   int32_t fAscent = 0;
   int32_t fDescent = 0;
   int32_t fPosUnderline = 0;
-  int32_t fFontHeight = 10000;
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   float fScaleX = 1.0f;
@@ -221,7 +189,6 @@ class TPNDBaseText : public TPNDBaseItem,
 
  private:
   void InitDefaults();
-  void SetPadding(int32_t& aField, float aValue);
   // Whether a display width narrower than the measured width is set.
   bool HasDispWidth() const { return fDispWidth > 0 && fDispWidth < fWidth; }
   int64_t DrawScale() const;
