@@ -261,12 +261,14 @@ void TPNDDataPoly::ReadData(int32_t aVersion, TBinaryReader& aReader) {
 // ---- TPNDBasePoly: construction and segments ----
 
 TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText), TPNDBackFacet(*this, true), TPNDRadioFacet(this) {
   Init();
 }
 
 TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText, aLayer) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText, aLayer),
+      TPNDBackFacet(*this, true),
+      TPNDRadioFacet(this) {
   Init();
 }
 
@@ -463,36 +465,16 @@ void TPNDBasePoly::SetEncoding(TQRCodeEncoding aValue) {
 
 float TPNDBasePoly::GetRadio() const { return QZLab().GetVal(fRadio, false); }
 
-float TPNDBasePoly::GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio) / 1000.0f; }
-
 void TPNDBasePoly::SetRadio(float aValue) {
   fRadio = QZLab().SetVal(aValue, false);
   const int64_t tallest = TallestSegment();
   if (tallest > 0 && fRadio > tallest / 2) fRadio = ClampToInt32(tallest / 2);
 }
 
-void TPNDBasePoly::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
-}
-
 void TPNDBasePoly::SetAngle(TQZLAngle aValue) {
   if (aValue == fAngle) return;
   fAngle = aValue;
   CalcBounds();
-}
-
-void TPNDBasePoly::SetFilled(bool aValue) {
-  if (aValue == fFill) return;
-  TPNDBoolCmd::AddCommand(*this, 1);
-  fFill = aValue;
-}
-
-void TPNDBasePoly::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  TPNDColorCmd::AddCommand(*this, 2);
-  fBackColor = aValue;
 }
 
 // ---- Facets ----

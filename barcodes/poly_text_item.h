@@ -159,9 +159,9 @@ class TPNDDataPoly : public TPNDBaseData {
 
 class TPNDBasePoly : public TPNDBaseItem,
                      public IQZLBarcode,
-                     public IQZLBack,
+                     public TPNDBackFacet,
                      public IQZLAngle,
-                     public IQZLRadio,
+                     public TPNDRadioFacet,
                      public TPNDAlignFacet,
                      public TPNDPaddingFacet {
  public:
@@ -219,18 +219,9 @@ class TPNDBasePoly : public TPNDBaseItem,
   TECC200Shape DMShape() const { return fDMShape; }
   // IQZLRadio: document units; the corner radius never exceeds half the tallest measured segment.
   float GetRadio() const override;
-  int32_t GetBaseRadio() const override { return fRadio; }
-  void SetBaseRadio(int32_t aValue) override;
   void SetRadio(float aValue) override;
-  // The radius in millimetres on paper, as frames are drawn with it.
-  float GetRadioMM() const;
   TQZLAngle GetAngle() const override { return fAngle; }
   void SetAngle(TQZLAngle aValue) override;
-  // IQZLBack: each change records its undo command first.
-  TAlphaColor GetBackColor() const override { return fBackColor; }
-  bool GetFilled() const override { return fFill; }
-  void SetFilled(bool aValue) override;
-  void SetBackColor(TAlphaColor aValue) override;
   // The code text (Windows-1252) of the code kinds.
   const std::string& BarCode() const { return fCode; }
 
@@ -320,15 +311,12 @@ class TPNDBasePoly : public TPNDBaseItem,
   int32_t fBarWidth = 300;
   int32_t fDistance = 0;
   int32_t fBarHeight = 10000;
-  int32_t fRadio = 0;
   bool fShowNumber = true;
   bool fCheckSum = false;
   TQZLCheckType fCheckType = TQZLCheckType::ctMod10;
   TQZLBarType fCodeType = TQZLBarType::btCODE39;
   float fFactor = 3.0f;
   mutable TQZL128AutoType f128Auto = TQZL128AutoType::at128None;
-  TAlphaColor fBackColor = 0xFFFFFFFF;
-  bool fFill = true;
   std::string fCode;
   std::string fCCode;
   std::string fDrCode;

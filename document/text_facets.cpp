@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "document/base_label.h"
 #include "document/commands.h"
+#include "document/data.h"
 #include "document/item_base.h"
 #include "foundation/binary_stream.h"
+#include "foundation/choice_lists.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -122,6 +125,15 @@ void TPNDFontFacet::ReadFontObject(const json& aItem) {
 
 void TPNDFontFacet::ReadFontHeight(TBinaryReader& bR) { fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000); }
 
+// ---- IQZLText ----
+
+TQZLSPoint TPNDTextFacet::Position(const TPNDBaseDraw& drw) const {
+  const TQZLPto p = fFontItem.GetPoint(1);
+  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
+}
+
+TAlphaColor TPNDTextFacet::FAColor() const { return fFontItem.GetColor(); }
+
 // ---- IQZLPadding ----
 
 void TPNDPaddingFacet::SetPadding(int32_t& aField, float aValue, bool aX) {
@@ -188,6 +200,64 @@ void TPNDAlignFacet::WriteAligns(TBinaryWriter& bW) const {
 void TPNDAlignFacet::ReadAligns(TBinaryReader& bR) {
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+}
+
+// ---- IQZLBack ----
+
+void TPNDBackFacet::SetFilled(bool aValue) {
+  if (aValue == fFill) return;
+  TPNDBoolCmd::AddCommand(fBackItem, 1);
+  fFill = aValue;
+}
+
+void TPNDBackFacet::SetBackColor(TAlphaColor aValue) {
+  if (aValue == fBackColor) return;
+  TPNDColorCmd::AddCommand(fBackItem, 2);
+  fBackColor = aValue;
+}
+
+// ---- IQZLRadio ----
+
+void TPNDRadioFacet::SetBaseRadio(int32_t aValue) {
+  if (aValue == fRadio) return;
+  fRadio = aValue;
+  fRadioItem.NotifyChanged();
+}
+
+// ---- IQZLData ----
+
+TQZLFillType TPNDDataFacet::FillType() const {
+  return fDataItem.QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
+}
+
+std::string TPNDDataFacet::SymFillName() const { return MakeSymFillName(fField, fFillType); }
+
+void TPNDDataFacet::TakeBinding(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
+  TDataBinding binding = ParseDataName(aType, aName);
+  fFillType = binding.fillType;
+  fField = std::move(binding.field);
+  fFormat = aFormat;
+}
+
+bool TPNDDataFacet::BindingValid() const { return fDataItem.QZLab().Data().IsValidData(fFillType, fField); }
+
+bool TPNDDataFacet::BoundValue(std::string& aValue) const {
+  return fDataItem.QZLab().BoundDataValue(FillType(), fField, fFormat, aValue);
+}
+
+void TPNDDataFacet::WriteBindingJson(json& aItem) const {
+  json d = json::object();
+  d["Field"] = fField;
+  d["Format"] = fFormat;
+  d["FillType"] = Ord(fFillType);
+  aItem["Data"] = std::move(d);
+}
+
+void TPNDDataFacet::ReadBindingJson(const json& aItem) {
+  const json& d = JsonObject(aItem, "Data");
+  fField = JsonString(d, "Field");
+  fFormat = JsonString(d, "Format");
+  fFillType = EnumFromOrdinal<TQZLFillType>(JsonInt64(d, "FillType"));
 }
 
 }  // namespace pnd

@@ -112,8 +112,30 @@ class TPNDFontFacet : public TPNDFontState, public IQZLFont {
   // A stored font height as the setter keeps it.
   void ReadFontHeight(TBinaryReader& bR);
 
- private:
   TPNDBaseItem& fFontItem;
+};
+
+// ---- IQZLText ----
+
+// The font facet with what the drawing layer reads of a text kind: the styles one by one (Style
+// is always the empty set), the font name, point 1 as the position and the item's colour. The
+// text, its height and its scale are the kind's.
+class TPNDTextFacet : public TPNDFontFacet, public IQZLText {
+ public:
+  TFontStyles Style() const override { return TFontStyles{}; }
+  std::string FName() const override { return fFontName; }
+  bool IsBold() const override { return fBold; }
+  bool IsItalic() const override { return fItalic; }
+  bool IsUnderline() const override { return fUnderline; }
+  bool IsStrikeOut() const override { return fStrikeout; }
+  // Point 1 in device pixels.
+  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
+  // The item's colour (the stroke of the box), not the font colour.
+  TAlphaColor FAColor() const override;
+
+ protected:
+  using TPNDFontFacet::TPNDFontFacet;
+  ~TPNDTextFacet() = default;
 };
 
 // ---- IQZLPadding ----
@@ -175,6 +197,91 @@ class TPNDAlignFacet : public IQZLAlign {
 
   TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
   TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
+};
+
+// ---- IQZLBack ----
+
+// The background box of the kinds that are no area items (text, poly text): its colour and fill
+// flag. Each change records its undo command (TPNDBoolCmd 1, TPNDColorCmd 2) and reports nothing:
+// the next paint reads it.
+class TPNDBackFacet : public IQZLBack {
+ public:
+  TAlphaColor GetBackColor() const override { return fBackColor; }
+  bool GetFilled() const override { return fFill; }
+  void SetFilled(bool aValue) override;
+  void SetBackColor(TAlphaColor aValue) override;
+
+ protected:
+  TPNDBackFacet(TPNDBaseItem& aItem, bool aFilled) : fFill(aFilled), fBackItem(aItem) {}
+  ~TPNDBackFacet() = default;
+
+  TAlphaColor fBackColor = 0xFFFFFFFF;
+  bool fFill;
+
+ private:
+  TPNDBaseItem& fBackItem;
+};
+
+// ---- IQZLRadio ----
+
+// The facets that keep only the item take a pointer to it: a reference would let the item's own
+// facet copy compete with the constructor.
+
+// The corner radius of a box in micrometres. The base setter is the same in every kind; the kind
+// answers GetRadio and SetRadio in its own unit and with its own limit.
+class TPNDRadioFacet : public IQZLRadio {
+ public:
+  int32_t GetBaseRadio() const override { return fRadio; }
+  // Equal: nothing; else stores and repaints; no undo command.
+  void SetBaseRadio(int32_t aValue) override;
+  // The radius in millimetres on paper, 0 without one, as the box is drawn with it.
+  float GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio / 1000.0L); }
+
+ protected:
+  explicit TPNDRadioFacet(TPNDBaseItem* aItem) : fRadioItem(*aItem) {}
+  ~TPNDRadioFacet() = default;
+
+  int32_t fRadio = 0;
+
+ private:
+  TPNDBaseItem& fRadioItem;
+};
+
+// ---- IQZLData ----
+
+// The data binding of a text: the field, its format and the kind of source. The kind's SetData
+// takes the binding with TakeBinding and then does what its text does with it.
+class TPNDDataFacet : public IQZLData {
+ public:
+  // ftNone while the document's data is not linked.
+  TQZLFillType FillType() const override;
+  std::string FillName() const override { return fField; }
+  std::string SymFillName() const override;
+  std::string GetFormat() const override { return fFormat; }
+
+ protected:
+  explicit TPNDDataFacet(TPNDBaseItem* aItem) : fDataItem(*aItem) {}
+  ~TPNDDataFacet() = default;
+
+  // The fill type and field of aName (the catalogue's "Unassign" text unbinds; a marker character
+  // names the source, else aType does) and the format.
+  void TakeBinding(TQZLFillType aType, const std::string& aName, const std::string& aFormat);
+  // A fill type and a field name: the item's data flag.
+  bool Bound() const { return fFillType != TQZLFillType::ftNone && !fField.empty(); }
+  // Whether the document's data holds the binding.
+  bool BindingValid() const;
+  // The bound value for the current record into aValue; false when the binding has none.
+  bool BoundValue(std::string& aValue) const;
+  // The "Data" object of the item's JSON.
+  void WriteBindingJson(nlohmann::ordered_json& aItem) const;
+  void ReadBindingJson(const nlohmann::ordered_json& aItem);
+
+  std::string fField;
+  std::string fFormat;
+  TQZLFillType fFillType = TQZLFillType::ftNone;
+
+ private:
+  TPNDBaseItem& fDataItem;
 };
 
 }  // namespace pnd

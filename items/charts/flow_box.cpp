@@ -9,6 +9,7 @@
 #include "document/base_label.h"
 #include "document/commands.h"
 #include "document/item_json.h"
+#include "document/text_box.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
@@ -333,13 +334,7 @@ void TPNDBaseFlow::SetText(const std::string& aValue) {
 // ---- Geometry ----
 
 void TPNDBaseFlow::CalcBounds() {
-  const TQZLRect previous = fBoundsRect;
-  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
-  r.NormalizeRect();
-  fBoundsRect = r;
-  if (QZLab().States().Contains(TPondariState::lsReading)) return;
-  if (r.GetWidth() != previous.GetWidth() || r.GetHeight() != previous.GetHeight()) NotifyRecalc();
+  if (PlaceTextBox(*this, fBoundsRect)) NotifyRecalc();
 }
 
 TQZLBase TPNDBaseFlow::CenterPoint() const {

@@ -10,6 +10,7 @@
 #include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
+#include "document/text_box.h"
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/exceptions.h"
@@ -34,12 +35,15 @@ TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLay
     : TPNDBasePara(aOwner, aPreview, aLayer, TQZLItemType::itPara) {}
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType)
-    : TPND2DItem(aOwner, aPreview, aType), TPNDFontFacet(*this, 10000) {
+    : TPND2DItem(aOwner, aPreview, aType), TPNDRadioFacet(this), TPNDDataFacet(this), TPNDTextFacet(*this, 10000) {
   fPenWidth = 0;
 }
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer, TQZLItemType aType)
-    : TPND2DItem(aOwner, aPreview, aType, aLayer), TPNDFontFacet(*this, 10000) {
+    : TPND2DItem(aOwner, aPreview, aType, aLayer),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   fPenWidth = 0;
 }
 
@@ -84,13 +88,7 @@ void TPNDBasePara::SetBaseWidth(int64_t aValue) {
 }
 
 void TPNDBasePara::CalcBounds() {
-  const TQZLRect previous = fBoundsRect;
-  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
-  r.NormalizeRect();
-  fBoundsRect = r;
-  if (QZLab().States().Contains(TPondariState::lsReading)) return;
-  if (r.GetWidth() != previous.GetWidth() || r.GetHeight() != previous.GetHeight()) NotifyRecalc();
+  if (PlaceTextBox(*this, fBoundsRect)) NotifyRecalc();
 }
 
 // ---- Setters ----
@@ -112,12 +110,6 @@ float TPNDBasePara::GetRadio() const { return QZLab().GetVal(fRadio, false); }
 
 void TPNDBasePara::SetRadio(float aValue) { fRadio = QZLab().SetVal(aValue, false); }
 
-void TPNDBasePara::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
-}
-
 void TPNDBasePara::SetInterline(float aValue) {
   if (std::isnan(aValue)) return;  // NaN keeps the spacing
   const float v = TwoDecimalsInRange(aValue, 0.2f, 4.0f);
@@ -132,35 +124,19 @@ void TPNDBasePara::SetText(const std::string& aValue) {
   NotifyRecalc();
 }
 
-TQZLSPoint TPNDBasePara::Position(const TPNDBaseDraw& drw) const {
-  const TQZLPto p = GetPoint(1);
-  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
-}
-
 // ---- Data binding ----
 
-TQZLFillType TPNDBasePara::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBasePara::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
-void TPNDBasePara::UpdateDataFlag() { aIsData = fFillType != TQZLFillType::ftNone && !fField.empty(); }
-
 void TPNDBasePara::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
+  TakeBinding(aType, aName, aFormat);
   if (fFillType != TQZLFillType::ftNone) fText = fField;
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyOwner(13);
 }
 
-bool TPNDBasePara::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+bool TPNDBasePara::GetIsData() const { return aIsData && BindingValid(); }
 
 void TPNDBasePara::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  if (!BoundValue(fText)) return;
   if (aRecalc) Recalc(2);
 }
 
@@ -189,7 +165,7 @@ json TPNDBasePara::WriteJson() const {
   WritePaddingJson(j);
   j["BackColor"] = AlphaColorToJson(fBackColor);
   j["Text"] = fText;
-  j["Data"] = WriteDataJson(fField, fFormat, fFillType);
+  WriteBindingJson(j);
   j["Interline"] = JsonTwoDecimals(fInterline);
   j["IncreaseHeight"] = fIncHeight;
   j["DecreaseHeight"] = fDecHeight;
@@ -208,10 +184,10 @@ void TPNDBasePara::ReadJson(int32_t aVersion, const json& aJson) {
   fIncHeight = JsonBool(aJson, "IncreaseHeight");
   fDecHeight = JsonBool(aJson, "DecreaseHeight");
   fText = JsonString(aJson, "Text");
-  ReadDataJson(aJson, fField, fFormat, fFillType);
+  ReadBindingJson(aJson);
 
   aTxtPoints = ReadTxtLinesJson(aJson, fID);
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyRecalc();
   CalcBounds();
 }
@@ -259,7 +235,7 @@ void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
     QZLab().AddToSelection(this, false);
   }
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyRecalc();
   CalcBounds();
 }

@@ -23,12 +23,11 @@ class TItemInspector;
 class TPNDBasePara : public TPND2DItem,
                      public IQZLWidthHeight,
                      public IQZLAngle,
-                     public IQZLRadio,
+                     public TPNDRadioFacet,
                      public TPNDPaddingFacet,
                      public TPNDAlignFacet,
-                     public IQZLData,
-                     public TPNDFontFacet,
-                     public IQZLText {
+                     public TPNDDataFacet,
+                     public TPNDTextFacet {
  public:
   // Build through TPNDBaseItem::Create with the component class.
   TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview);
@@ -54,7 +53,6 @@ class TPNDBasePara : public TPND2DItem,
   int32_t Descent() const { return fDescent; }
   int32_t LineSize() const { return fLineSize; }
   const TxtLines& TxtPoints() const { return aTxtPoints; }
-  float GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio / 1000.0L); }
   // SetText without virtual dispatch.
   void SetTextValue(const std::string& aValue) { TPNDBasePara::SetText(aValue); }
 
@@ -75,16 +73,10 @@ class TPNDBasePara : public TPND2DItem,
 
   // ---- IQZLRadio: the corner radius in the document's units ----
   float GetRadio() const override;
-  int32_t GetBaseRadio() const override { return fRadio; }
-  void SetBaseRadio(int32_t aValue) override;
   // Stored without a check, an undo command or a change report.
   void SetRadio(float aValue) override;
 
   // ---- IQZLData ----
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
   // A bound paragraph shows its data name; tells the observers change kind 13. Queues no layout
   // and records no undo command.
   void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
@@ -95,16 +87,8 @@ class TPNDBasePara : public TPND2DItem,
   void SetInterline(float aValue) override;
 
   // ---- IQZLText ----
-  TFontStyles Style() const override { return TFontStyles{}; }
-  std::string FName() const override { return fFontName; }
-  bool IsBold() const override { return fBold; }
-  bool IsItalic() const override { return fItalic; }
-  bool IsUnderline() const override { return fUnderline; }
-  bool IsStrikeOut() const override { return fStrikeout; }
   float GetScaleX() const override { return 1.0f; }
   std::string GetText() const override { return fText; }
-  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
-  TAlphaColor FAColor() const override { return GetColor(); }
   // NotifyRecalc; no undo command. Virtual for kinds derived from the paragraph.
   void SetText(const std::string& aValue) override;
 
@@ -148,10 +132,6 @@ class TPNDBasePara : public TPND2DItem,
   void PaddingChanged(bool) override { NotifyRecalc(); }
   void AlignChanged() override { NotifyRecalc(); }
 
-  int32_t fRadio = 0;
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
   bool fIncHeight = false;
   bool fDecHeight = false;
   std::string fText;
@@ -164,8 +144,6 @@ class TPNDBasePara : public TPND2DItem,
   TSVGFace fFace;
   TxtLines aTxtPoints;
 
- private:
-  void UpdateDataFlag();
 };
 
 }  // namespace pnd

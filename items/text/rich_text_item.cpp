@@ -116,7 +116,7 @@ void TPNDBaseRichText::SetData(TQZLFillType aType, const std::string& aName, con
 }
 
 void TPNDBaseRichText::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  if (!BoundValue(fText)) return;
   BuildLines();
   if (aRecalc) Recalc(2);
 }

@@ -58,12 +58,20 @@ void ClampAxis(T& d, T lo, T hi, T extent) {
 }  // namespace
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText), TPNDFontFacet(*this, 10000) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText),
+      TPNDBackFacet(*this, false),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   InitDefaults();
 }
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer), TPNDFontFacet(*this, 10000) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer),
+      TPNDBackFacet(*this, false),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   InitDefaults();
 }
 
@@ -83,18 +91,6 @@ const TFontRules& TPNDBaseText::FontRules() const {
   return kRules;
 }
 
-void TPNDBaseText::SetFilled(bool aValue) {
-  if (aValue == fFill) return;
-  TPNDBoolCmd::AddCommand(*this, 1);
-  fFill = aValue;
-}
-
-void TPNDBaseText::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  TPNDColorCmd::AddCommand(*this, 2);
-  fBackColor = aValue;
-}
-
 void TPNDBaseText::SetScaleX(float aValue) {
   if (std::isnan(aValue)) return;
   const float v = TwoDecimalsInRange(aValue, 0.4f, 2.0f);
@@ -108,12 +104,6 @@ void TPNDBaseText::SetRadio(float aValue) {
   if (fHeight > 0 && v > fHeight / 2) v = fHeight / 2;
   if (v == fRadio) return;
   fRadio = v;
-}
-
-void TPNDBaseText::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
 }
 
 void TPNDBaseText::SetAngle(TQZLAngle aValue) {
@@ -138,34 +128,25 @@ void TPNDBaseText::SetText(const std::string& aValue) {
 
 // ---- Data binding ----
 
-TQZLFillType TPNDBaseText::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBaseText::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
 void TPNDBaseText::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
+  TakeBinding(aType, aName, aFormat);
   dText = fFillType != TQZLFillType::ftNone ? fField : fText;
   fText = dText;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  aIsData = Bound();
   NotifyRecalc();
   if (State() == TQZLItemState::isSelected) NotifyOwner(18);
 }
 
-bool TPNDBaseText::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+bool TPNDBaseText::GetIsData() const { return aIsData && BindingValid(); }
 
 void TPNDBaseText::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, dText)) return;
+  if (!BoundValue(dText)) return;
   if (aRecalc) Recalc(1);
 }
 
 void TPNDBaseText::AfterRead() {
   dText = fFillType != TQZLFillType::ftNone ? fField : fText;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  aIsData = Bound();
   NotifyRecalc();
 }
 
@@ -196,11 +177,6 @@ void TPNDBaseText::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int6
   if (aMinY == -1 || r.Top < aMinY) aMinY = r.Top;
   if (aMaxX == -1 || r.Right > aMaxX) aMaxX = r.Right;
   if (aMaxY == -1 || r.Bottom > aMaxY) aMaxY = r.Bottom;
-}
-
-TQZLSPoint TPNDBaseText::Position(const TPNDBaseDraw& drw) const {
-  const TQZLPto p = GetPoint(1);
-  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
 }
 
 void TPNDBaseText::CheckMove(float& ax, float& ay) const {
@@ -335,7 +311,7 @@ json TPNDBaseText::WriteJson() const {
   j["Filled"] = fFill;
   j["BackColor"] = AlphaColorToJson(fBackColor);
   j["Text"] = fText;
-  j["Data"] = WriteDataJson(fField, fFormat, fFillType);
+  WriteBindingJson(j);
   return j;
 }
 
@@ -352,7 +328,7 @@ void TPNDBaseText::ReadJson(int32_t aVersion, const json& aJson) {
   fFill = JsonBool(aJson, "Filled");
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fText = JsonString(aJson, "Text");
-  ReadDataJson(aJson, fField, fFormat, fFillType);
+  ReadBindingJson(aJson);
   AfterRead();
 }
 

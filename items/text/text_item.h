@@ -20,14 +20,13 @@
 namespace pnd {
 
 class TPNDBaseText : public TPNDBaseItem,
-                     public IQZLBack,
-                     public IQZLRadio,
+                     public TPNDBackFacet,
+                     public TPNDRadioFacet,
                      public TPNDPaddingFacet,
                      public TPNDAlignFacet,
-                     public IQZLData,
+                     public TPNDDataFacet,
                      public IQZLAngle,
-                     public TPNDFontFacet,
-                     public IQZLText,
+                     public TPNDTextFacet,
                      public IQZLDispWidthGrips {
  public:
   // Build through TPNDBaseItem::Create with the component class.
@@ -61,27 +60,12 @@ class TPNDBaseText : public TPNDBaseItem,
   int32_t BasePaddingX() const { return fPaddingX; }
   int32_t BasePaddingY() const { return fPaddingY; }
 
-  // ---- IQZLBack ----
-  TAlphaColor GetBackColor() const override { return fBackColor; }
-  bool GetFilled() const override { return fFill; }
-  void SetFilled(bool aValue) override;
-  void SetBackColor(TAlphaColor aValue) override;
-
   // ---- IQZLRadio: the corner radius in millimetres ----
-  float GetRadio() const override { return static_cast<float>(fRadio / 1000.0L); }
-  int32_t GetBaseRadio() const override { return fRadio; }
-  // Stores and reports an appearance change; no undo command.
-  void SetBaseRadio(int32_t aValue) override;
-  // At most half the measured line height once the text has been measured.
+  float GetRadio() const override { return GetRadioMM(); }
+  // At most half the measured line height once the text has been measured; no undo command.
   void SetRadio(float aValue) override;
-  float GetRadioMM() const { return fRadio == 0 ? 0.0f : GetRadio(); }
 
   // ---- IQZLData ----
-  // ftNone while the document's data is not linked.
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
   // Binds (or, with the catalogue's "Unassign" text in the name, unbinds); the text becomes the
   // data name. No undo command.
   void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
@@ -96,17 +80,9 @@ class TPNDBaseText : public TPNDBaseItem,
   void SetInterline(float aValue) override { SetScaleX(aValue); }
 
   // ---- IQZLText ----
-  TFontStyles Style() const override { return TFontStyles{}; }
-  std::string FName() const override { return fFontName; }
-  bool IsBold() const override { return fBold; }
-  bool IsItalic() const override { return fItalic; }
-  bool IsUnderline() const override { return fUnderline; }
-  bool IsStrikeOut() const override { return fStrikeout; }
   float GetHeight() const override { return Height(); }
   // GetScaleX stays abstract here: the component class answers its scale.
   std::string GetText() const override { return fText; }
-  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
-  TAlphaColor FAColor() const override { return GetColor(); }
   // Records the old text; a non-empty text drops the binding of a linked, bound text; the display
   // text follows; NotifyRecalc unless the item is selected (edited in place).
   void SetText(const std::string& aValue) override;
@@ -169,13 +145,7 @@ class TPNDBaseText : public TPNDBaseItem,
   void PaddingChanged(bool) override { CalcBounds(); }
   void AlignChanged() override { CalcBounds(); }
 
-  TAlphaColor fBackColor = 0xFFFFFFFF;
-  bool fFill = false;
-  int32_t fRadio = 0;
   std::string fText;
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
   int32_t fAscent = 0;
   int32_t fDescent = 0;
   int32_t fPosUnderline = 0;
