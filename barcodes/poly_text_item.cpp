@@ -55,7 +55,6 @@ void StoredSizeLimits(TQZLPolyType aType, int32_t& aWidth, int32_t& aHeight) {
   }
 }
 
-double Decimals(float aValue, int aDigits) { return RoundTo(static_cast<double>(aValue), -aDigits); }
 
 // The master/detail choice begins with one marker character (UTF-8: one to four bytes).
 size_t FirstCharBytes(const std::string& s) {
@@ -73,71 +72,29 @@ int32_t Base32(float aMM) { return ClampToInt32(MMToBase(aMM)); }
 
 // ---- TPNDBaseData ----
 
-void TPNDBaseData::Recalc() const { fOwner->NotifyRecalc(); }
-void TPNDBaseData::Changed() const { fOwner->NotifyChanged(); }
-
-void TPNDBaseData::SetFillBackground(bool aValue) {
-  if (aValue == fFillBack) return;
-  fFillBack = aValue;
-  Changed();
+template <class T>
+void TPNDBaseData::Store(T& aField, const T& aValue, TFacetNotice aNotice) {
+  if (aValue == aField) return;
+  aField = aValue;
+  NotifyFacetChange(*fOwner, aNotice);
 }
 
-void TPNDBaseData::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  fBackColor = aValue;
-  Changed();
-}
+namespace {
+constexpr TFacetNotice kRecalc = TFacetNotice::fnRecalc;
+constexpr TFacetNotice kChanged = TFacetNotice::fnChanged;
+}  // namespace
 
-void TPNDBaseData::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  fFontColor = aValue;
-  Changed();
-}
-
-void TPNDBaseData::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  fFontName = aValue;
-  Recalc();
-}
-
+void TPNDBaseData::SetFillBackground(bool aValue) { Store(fFillBack, aValue, kChanged); }
+void TPNDBaseData::SetBackColor(TAlphaColor aValue) { Store(fBackColor, aValue, kChanged); }
+void TPNDBaseData::SetFontColor(TAlphaColor aValue) { Store(fFontColor, aValue, kChanged); }
+void TPNDBaseData::SetFontName(const std::string& aValue) { Store(fFontName, aValue, kRecalc); }
 float TPNDBaseData::GetFontHeight() const { return BaseToMM(fFontHeight); }
-
-void TPNDBaseData::SetFontHeight(float aValue) {
-  const int32_t v = Base32(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v;
-  Recalc();
-}
-
-void TPNDBaseData::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  fBold = aValue;
-  Recalc();
-}
-
-void TPNDBaseData::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  fItalic = aValue;
-  Recalc();
-}
-
-void TPNDBaseData::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  fUnderline = aValue;
-  Changed();
-}
-
-void TPNDBaseData::SetStrikeout(bool aValue) {
-  if (aValue == fStrikeout) return;
-  fStrikeout = aValue;
-  Changed();
-}
-
-void TPNDBaseData::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
-  Recalc();
-}
+void TPNDBaseData::SetFontHeight(float aValue) { Store(fFontHeight, Base32(aValue), kRecalc); }
+void TPNDBaseData::SetBold(bool aValue) { Store(fBold, aValue, kRecalc); }
+void TPNDBaseData::SetItalic(bool aValue) { Store(fItalic, aValue, kRecalc); }
+void TPNDBaseData::SetUnderline(bool aValue) { Store(fUnderline, aValue, kChanged); }
+void TPNDBaseData::SetStrikeout(bool aValue) { Store(fStrikeout, aValue, kChanged); }
+void TPNDBaseData::SetText(const std::string& aValue) { Store(fText, aValue, kRecalc); }
 
 float TPNDBaseData::GetWidth() const { return fOwner->QZLab().GetVal(fWidth, false); }
 float TPNDBaseData::GetHeight() const { return fOwner->QZLab().GetVal(ClampToInt32(BaseHeight()), false); }
@@ -159,15 +116,7 @@ json& TPNDBaseData::WriteJson(json& aArray) const {
   j["Text"] = fText;
   j["FillBackground"] = fFillBack;
   j["BackColor"] = AlphaColorToJson(fBackColor);
-  TTextFontJson font;
-  font.name = fFontName;
-  font.bold = fBold;
-  font.italic = fItalic;
-  font.underline = fUnderline;
-  font.strikeout = fStrikeout;
-  font.heightMM = GetFontHeight();
-  font.color = fFontColor;
-  j["Font"] = WriteFontJson(font);
+  j["Font"] = WriteFontJson(FontJson());
   return j;
 }
 
@@ -176,26 +125,16 @@ void TPNDBaseData::ReadJson(int32_t, const json& aJson) {
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fFillBack = JsonBool(aJson, "FillBackground");
   const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
+  TakeFontJson(font);
   // Rounded as the setter rounds; the owner's reader recalculates once all segments are read.
   fFontHeight = Base32(font.heightMM);
-  fFontColor = font.color;
 }
 
 void TPNDBaseData::WriteData(TBinaryWriter& aWriter) const {
   aWriter.WriteInt32(fFontHeight);
   aWriter.WriteBoolean(fFillBack);
   aWriter.WriteUInt32(fBackColor);
-  aWriter.WriteBoolean(fBold);
-  aWriter.WriteBoolean(fItalic);
-  aWriter.WriteBoolean(fUnderline);
-  aWriter.WriteBoolean(fStrikeout);
-  aWriter.WriteString(fFontName);
-  aWriter.WriteUInt32(fFontColor);
+  WriteFontStyle(aWriter);
   aWriter.WriteString(fText);
 }
 
@@ -204,12 +143,7 @@ void TPNDBaseData::ReadData(int32_t, TBinaryReader& aReader) {
   fFontHeight = SingleMMBase(aReader.ReadInt32());
   fFillBack = aReader.ReadBoolean();
   fBackColor = aReader.ReadUInt32();
-  fBold = aReader.ReadBoolean();
-  fItalic = aReader.ReadBoolean();
-  fUnderline = aReader.ReadBoolean();
-  fStrikeout = aReader.ReadBoolean();
-  fFontName = aReader.ReadString();
-  fFontColor = aReader.ReadUInt32();
+  ReadFontStyle(aReader);
   fText = aReader.ReadString();
 }
 
@@ -327,12 +261,14 @@ void TPNDDataPoly::ReadData(int32_t aVersion, TBinaryReader& aReader) {
 // ---- TPNDBasePoly: construction and segments ----
 
 TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText), TPNDBackFacet(*this, true), TPNDRadioFacet(this) {
   Init();
 }
 
 TPNDBasePoly::TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText, aLayer) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itPolyText, aLayer),
+      TPNDBackFacet(*this, true),
+      TPNDRadioFacet(this) {
   Init();
 }
 
@@ -405,43 +341,22 @@ void TPNDBasePoly::SetPolyType(TQZLPolyType aValue) {
   NotifyRecalc();
 }
 
-float TPNDBasePoly::GetPaddingX() const { return BaseToMM(fPaddingX); }
-float TPNDBasePoly::GetPaddingY() const { return BaseToMM(fPaddingY); }
-
-void TPNDBasePoly::SetPaddingX(float aValue) {
-  const int32_t v = std::max(Base32(aValue), 0);
-  if (v == fPaddingX) return;
-  fPaddingX = v;
-  if (CodeKind()) {
+void TPNDBasePoly::PaddingChanged(bool aX) {
+  if (!CodeKind()) {
+    CalcBounds();
+    return;
+  }
+  if (aX)
     CalcBarCodeWidth(fDrCode, false, fCols);
-    CalcSize();
-  } else {
-    CalcBounds();
-  }
-}
-
-void TPNDBasePoly::SetPaddingY(float aValue) {
-  const int32_t v = std::max(Base32(aValue), 0);
-  if (v == fPaddingY) return;
-  fPaddingY = v;
-  if (CodeKind()) {
+  else
     CalcBarCodeHeight(fRows);
-    CalcSize();
-  } else {
-    CalcBounds();
-  }
-}
-
-void TPNDBasePoly::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
   CalcSize();
 }
 
 void TPNDBasePoly::SetVertAlign(TQZLVertAlign aValue) {
   if (aValue == fVertAlign) return;
   fVertAlign = fType == PT::poBarcode ? TQZLVertAlign::vaTop : aValue;
-  CalcSize();
+  AlignChanged();
 }
 
 std::string TPNDBasePoly::GetData() const { return fData.substr(FirstCharBytes(fData)); }
@@ -550,36 +465,16 @@ void TPNDBasePoly::SetEncoding(TQRCodeEncoding aValue) {
 
 float TPNDBasePoly::GetRadio() const { return QZLab().GetVal(fRadio, false); }
 
-float TPNDBasePoly::GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio) / 1000.0f; }
-
 void TPNDBasePoly::SetRadio(float aValue) {
   fRadio = QZLab().SetVal(aValue, false);
   const int64_t tallest = TallestSegment();
   if (tallest > 0 && fRadio > tallest / 2) fRadio = ClampToInt32(tallest / 2);
 }
 
-void TPNDBasePoly::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
-}
-
 void TPNDBasePoly::SetAngle(TQZLAngle aValue) {
   if (aValue == fAngle) return;
   fAngle = aValue;
   CalcBounds();
-}
-
-void TPNDBasePoly::SetFilled(bool aValue) {
-  if (aValue == fFill) return;
-  TPNDBoolCmd::AddCommand(*this, 1);
-  fFill = aValue;
-}
-
-void TPNDBasePoly::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  TPNDColorCmd::AddCommand(*this, 2);
-  fBackColor = aValue;
 }
 
 // ---- Facets ----
@@ -996,10 +891,8 @@ json TPNDBasePoly::WriteJson() const {
   j["PolyType"] = Ord(fType);
   j["Data"] = fData;
   j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["PaddingX"] = Decimals(GetPaddingX(), 3);
-  j["PaddingY"] = Decimals(GetPaddingY(), 3);
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
+  WritePaddingJson(j);
+  WriteAlignJson(j);
   j["BarcodeType"] = Ord(fCodeType);
   j["CheckType"] = Ord(fCheckType);
   j["AutoType128"] = Ord(f128Auto);
@@ -1026,10 +919,8 @@ void TPNDBasePoly::ReadJson(int32_t aVersion, const json& aJson) {
   fType = EnumFromOrdinal<TQZLPolyType>(JsonInt64(aJson, "PolyType"));
   fData = JsonString(aJson, "Data");
   SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  ReadPaddingJson(aJson);
+  ReadAlignJson(aJson);
   fCodeType = EnumFromOrdinal<TQZLBarType>(JsonInt64(aJson, "BarcodeType"));
   fCheckType = EnumFromOrdinal<TQZLCheckType>(JsonInt64(aJson, "CheckType"));
   f128Auto = EnumFromOrdinal<TQZL128AutoType>(JsonInt64(aJson, "AutoType128"));
@@ -1066,10 +957,8 @@ void TPNDBasePoly::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt32(Ord(ItemType()));
   TPNDBaseItem::WriteData(bW);
   bW.WriteInt16(Ord(fType));
-  bW.WriteInt16(Ord(fHorzAlign));
-  bW.WriteInt16(Ord(fVertAlign));
-  bW.WriteInt32(fPaddingX);
-  bW.WriteInt32(fPaddingY);
+  WriteAligns(bW);
+  WritePaddings(bW);
   bW.WriteInt32(fRadio);
   bW.WriteString(fData);
   bW.WriteInt32(Ord(fCodeType));
@@ -1093,12 +982,8 @@ void TPNDBasePoly::WriteData(TBinaryWriter& bW) const {
 void TPNDBasePoly::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
   fType = EnumFromOrdinal<TQZLPolyType>(bR.ReadInt16());
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  // Paddings as the JSON reader (through the setters) gives them back: Single millimetres, not
-  // below 0.
-  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
-  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  ReadAligns(bR);
+  ReadPaddings(bR);
   fRadio = bR.ReadInt32();
   fData = bR.ReadString();
   fCodeType = EnumFromOrdinal<TQZLBarType>(bR.ReadInt32());

@@ -19,6 +19,7 @@
 #include "barcodes/datamatrix.h"
 #include "barcodes/qr_encoder.h"
 #include "document/item_base.h"
+#include "document/text_facets.h"
 #include "foundation/svg_text.h"
 
 namespace pnd {
@@ -26,10 +27,11 @@ namespace pnd {
 class TPNDBasePoly;
 
 // What every segment has: the text, its font and colours, and the measurement the component
-// stored. Setters compare first; none records an undo command.
-class TPNDBaseData {
+// stored. Setters compare first; none records an undo command. Font name, height, bold, italic
+// and the text have the owner measured again; the colours, underline and strike-out repaint.
+class TPNDBaseData : public TPNDFontState {
  public:
-  explicit TPNDBaseData(TPNDBasePoly& aOwner) : fOwner(&aOwner) {}
+  explicit TPNDBaseData(TPNDBasePoly& aOwner) : TPNDFontState(6000), fOwner(&aOwner) {}
   virtual ~TPNDBaseData() = default;
   TPNDBaseData(const TPNDBaseData&) = delete;
   TPNDBaseData& operator=(const TPNDBaseData&) = delete;
@@ -89,20 +91,14 @@ class TPNDBaseData {
 
  protected:
   friend class TPNDBasePoly;
-  void Recalc() const;
-  void Changed() const;
+  // Compares, stores and tells the owner aNotice.
+  template <class T>
+  void Store(T& aField, const T& aValue, TFacetNotice aNotice);
 
   TPNDBasePoly* fOwner;
   bool fFillBack = false;
   TAlphaColor fBackColor = 0xFFFFFFFF;
-  bool fBold = false;
-  bool fItalic = false;
-  bool fUnderline = false;
-  bool fStrikeout = false;
-  std::string fFontName = "Arial";
-  TAlphaColor fFontColor = 0xFF000000;
   std::string fText;
-  int32_t fFontHeight = 6000;
   int32_t fWidth = 0;
   int32_t fAscent = 0;
   int32_t fDescent = 0;
@@ -163,11 +159,11 @@ class TPNDDataPoly : public TPNDBaseData {
 
 class TPNDBasePoly : public TPNDBaseItem,
                      public IQZLBarcode,
-                     public IQZLBack,
+                     public TPNDBackFacet,
                      public IQZLAngle,
-                     public IQZLRadio,
-                     public IQZLAlign,
-                     public IQZLPadding {
+                     public TPNDRadioFacet,
+                     public TPNDAlignFacet,
+                     public TPNDPaddingFacet {
  public:
   // Build through TPNDBaseItem::Create (of the component class).
   TPNDBasePoly(TPNDBaseLabel& aOwner, bool aPreview);
@@ -191,14 +187,10 @@ class TPNDBasePoly : public TPNDBaseItem,
   // ---- Properties (lengths in millimetres unless told; stored in micrometres) ----
   TQZLPolyType PolyType() const { return fType; }
   void SetPolyType(TQZLPolyType aValue);
-  float GetPaddingX() const override;
-  float GetPaddingY() const override;
-  void SetPaddingX(float aValue) override;
-  void SetPaddingY(float aValue) override;
-  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
-  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
-  void SetHorzAlign(TQZLHorzAlign aValue) override;
-  // The barcode kind keeps vaTop.
+  // The paddings and alignments are the shared facets'; the barcode kind keeps vaTop.
+  float GetPaddingX() const override { return TPNDPaddingFacet::GetPaddingX(); }
+  float GetPaddingY() const override { return TPNDPaddingFacet::GetPaddingY(); }
+  TQZLHorzAlign GetHorzAlign() const override { return TPNDAlignFacet::GetHorzAlign(); }
   void SetVertAlign(TQZLVertAlign aValue) override;
   // The master/detail choice without its marker; the raw value with it.
   std::string GetData() const;
@@ -227,18 +219,9 @@ class TPNDBasePoly : public TPNDBaseItem,
   TECC200Shape DMShape() const { return fDMShape; }
   // IQZLRadio: document units; the corner radius never exceeds half the tallest measured segment.
   float GetRadio() const override;
-  int32_t GetBaseRadio() const override { return fRadio; }
-  void SetBaseRadio(int32_t aValue) override;
   void SetRadio(float aValue) override;
-  // The radius in millimetres on paper, as frames are drawn with it.
-  float GetRadioMM() const;
   TQZLAngle GetAngle() const override { return fAngle; }
   void SetAngle(TQZLAngle aValue) override;
-  // IQZLBack: each change records its undo command first.
-  TAlphaColor GetBackColor() const override { return fBackColor; }
-  bool GetFilled() const override { return fFill; }
-  void SetFilled(bool aValue) override;
-  void SetBackColor(TAlphaColor aValue) override;
   // The code text (Windows-1252) of the code kinds.
   const std::string& BarCode() const { return fCode; }
 
@@ -317,25 +300,23 @@ class TPNDBasePoly : public TPNDBaseItem,
   void EncodeStored();
   void ClearGrid();
 
+  // What a padding re-computes: the code's size (code kinds) or the box around the segments.
+  void PaddingChanged(bool aX) override;
+  // An alignment re-places the box.
+  void AlignChanged() override { CalcSize(); }
+
   std::vector<std::unique_ptr<TPNDDataPoly>> fItems;
-  int32_t fPaddingX = 0;
-  int32_t fPaddingY = 0;
-  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
-  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
   std::string fData;
   TQZLPolyType fType = TQZLPolyType::poText;
   int32_t fBarWidth = 300;
   int32_t fDistance = 0;
   int32_t fBarHeight = 10000;
-  int32_t fRadio = 0;
   bool fShowNumber = true;
   bool fCheckSum = false;
   TQZLCheckType fCheckType = TQZLCheckType::ctMod10;
   TQZLBarType fCodeType = TQZLBarType::btCODE39;
   float fFactor = 3.0f;
   mutable TQZL128AutoType f128Auto = TQZL128AutoType::at128None;
-  TAlphaColor fBackColor = 0xFFFFFFFF;
-  bool fFill = true;
   std::string fCode;
   std::string fCCode;
   std::string fDrCode;

@@ -9,6 +9,7 @@
 #include "document/base_label.h"
 #include "document/commands.h"
 #include "document/item_json.h"
+#include "document/text_box.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/json_values.h"
@@ -50,10 +51,11 @@ bool IsOneOf(F t, std::initializer_list<F> aSet) { return std::find(aSet.begin()
 
 }  // namespace
 
-TPNDBaseFlow::TPNDBaseFlow(TPNDBaseLabel& aOwner, bool aPreview) : TPND2DItem(aOwner, aPreview, TQZLItemType::itFlow) {}
+TPNDBaseFlow::TPNDBaseFlow(TPNDBaseLabel& aOwner, bool aPreview)
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itFlow), TPNDFontFacet(*this, 5000) {}
 
 TPNDBaseFlow::TPNDBaseFlow(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPND2DItem(aOwner, aPreview, TQZLItemType::itFlow, aLayer) {}
+    : TPND2DItem(aOwner, aPreview, TQZLItemType::itFlow, aLayer), TPNDFontFacet(*this, 5000) {}
 
 // ---- Anchors ----
 
@@ -282,48 +284,33 @@ bool TPNDBaseFlow::CheckLink(int64_t bx, int64_t by, TQZLink& aLink) const {
 
 // ---- Setters ----
 
+// The box's font: colour and underline are read at the next paint; the strike-out flag is only
+// stored.
+const TFontRules& TPNDBaseFlow::FontRules() const {
+  static constexpr TFontRules kRules{};
+  return kRules;
+}
+
 void TPNDBaseFlow::SetFlowType(TQZLFlowType aValue) {
   if (aValue == fFlowType) return;
   fFlowType = aValue;
   NotifyRecalc();
 }
 
-void TPNDBaseFlow::SetMillimetres(int32_t& aField, float aValue, bool aNonNegative) {
+void TPNDBaseFlow::SetShadow(int32_t& aField, float aValue) {
   const int32_t v = MMToBase32(aValue);
   if (v == aField) return;
-  aField = aNonNegative && v < 0 ? 0 : v;
+  aField = v;
   NotifyRecalc();
 }
 
-void TPNDBaseFlow::SetShadowDX(float aValue) { SetMillimetres(fShadowDX, aValue, false); }
-void TPNDBaseFlow::SetShadowDY(float aValue) { SetMillimetres(fShadowDY, aValue, false); }
-void TPNDBaseFlow::SetPaddingX(float aValue) { SetMillimetres(fPaddingX, aValue, true); }
-void TPNDBaseFlow::SetPaddingY(float aValue) { SetMillimetres(fPaddingY, aValue, true); }
+void TPNDBaseFlow::SetShadowDX(float aValue) { SetShadow(fShadowDX, aValue); }
+void TPNDBaseFlow::SetShadowDY(float aValue) { SetShadow(fShadowDY, aValue); }
 
 void TPNDBaseFlow::SetLineType(TQZLineType aValue) {
   if (aValue == fLineType) return;
   TPNDEnumValueCmd::AddCommand(*this, 0);
   fLineType = aValue;
-}
-
-void TPNDBaseFlow::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseFlow::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  TPNDColorCmd::AddCommand(*this, 3);
-  fFontColor = aValue;
-}
-
-void TPNDBaseFlow::SetFontHeight(float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v < 1000 ? 1000 : v;
-  NotifyRecalc();
 }
 
 void TPNDBaseFlow::SetInterline(float aValue) {
@@ -338,26 +325,6 @@ void TPNDBaseFlow::SetInterline(float aValue) {
   NotifyRecalc();
 }
 
-void TPNDBaseFlow::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  TPNDBoolCmd::AddCommand(*this, 2);
-  fBold = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseFlow::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  TPNDBoolCmd::AddCommand(*this, 3);
-  fItalic = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseFlow::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  TPNDBoolCmd::AddCommand(*this, 4);
-  fUnderline = aValue;
-}
-
 void TPNDBaseFlow::SetText(const std::string& aValue) {
   if (aValue == fText) return;
   fText = aValue;
@@ -367,13 +334,7 @@ void TPNDBaseFlow::SetText(const std::string& aValue) {
 // ---- Geometry ----
 
 void TPNDBaseFlow::CalcBounds() {
-  const TQZLRect previous = fBoundsRect;
-  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
-  r.NormalizeRect();
-  fBoundsRect = r;
-  if (QZLab().States().Contains(TPondariState::lsReading)) return;
-  if (r.GetWidth() != previous.GetWidth() || r.GetHeight() != previous.GetHeight()) NotifyRecalc();
+  if (PlaceTextBox(*this, fBoundsRect)) NotifyRecalc();
 }
 
 TQZLBase TPNDBaseFlow::CenterPoint() const {
@@ -396,14 +357,13 @@ json TPNDBaseFlow::WriteJson() const {
   j["LineType"] = Ord(fLineType);
   j["HorzAlign"] = Ord(fHorzAlign);
   j["VertAlign"] = Ord(fVertAlign);
-  j["PaddingX"] = JsonThreeDecimals(GetPaddingX());
-  j["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  WritePaddingJson(j);
   j["ShadowColor"] = AlphaColorToJson(fShadowColor);
   j["ShadowDX"] = JsonThreeDecimals(ShadowDX());
   j["ShadowDY"] = JsonThreeDecimals(ShadowDY());
   j["Gradient"] = Ord(fGradient);
   j["GradColor"] = AlphaColorToJson(fGradColor);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
+  j["Font"] = WriteFontObject();
   j["Interline"] = JsonThreeDecimals(fInterline);
   j["Text"] = fText;
   j["TextPos"] = TxtLinesJson(aTxtPoints);
@@ -416,21 +376,13 @@ void TPNDBaseFlow::ReadJson(int32_t aVersion, const json& aJson) {
   fLineType = EnumFromOrdinal<TQZLineType>(JsonInt64(aJson, "LineType"));
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  ReadPaddingJson(aJson);
   fShadowColor = ItemJsonColor(aJson, "ShadowColor");
   SetShadowDX(static_cast<float>(JsonDouble(aJson, "ShadowDX")));
   SetShadowDY(static_cast<float>(JsonDouble(aJson, "ShadowDY")));
   fGradient = EnumFromOrdinal<TQZLGradient>(JsonInt64(aJson, "Gradient"));
   fGradColor = ItemJsonColor(aJson, "GradColor");
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
-  SetFontHeight(font.heightMM);
-  fFontColor = font.color;
+  ReadFontObject(aJson);
   SetInterline(static_cast<float>(JsonDouble(aJson, "Interline")));
   fText = JsonString(aJson, "Text");
 
@@ -448,20 +400,14 @@ void TPNDBaseFlow::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt32(Ord(fLineType));
   bW.WriteInt16(static_cast<int16_t>(Ord(fHorzAlign)));
   bW.WriteInt16(static_cast<int16_t>(Ord(fVertAlign)));
-  bW.WriteInt32(fPaddingX);
-  bW.WriteInt32(fPaddingY);
+  WritePaddings(bW);
   bW.WriteUInt32(fShadowColor);
   bW.WriteInt32(fShadowDX);
   bW.WriteInt32(fShadowDY);
   bW.WriteInt16(static_cast<int16_t>(Ord(fGradient)));
   bW.WriteUInt32(fGradColor);
   bW.WriteInt32(fFontHeight);
-  bW.WriteBoolean(fBold);
-  bW.WriteBoolean(fItalic);
-  bW.WriteBoolean(fUnderline);
-  bW.WriteBoolean(fStrikeout);
-  bW.WriteString(fFontName);
-  bW.WriteUInt32(fFontColor);
+  WriteFontStyle(bW);
   bW.WriteSingle(fInterline);
   bW.WriteString(fText);
   WriteTxtLines(bW, aTxtPoints);
@@ -473,21 +419,14 @@ void TPNDBaseFlow::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fLineType = EnumFromOrdinal<TQZLineType>(bR.ReadInt32());
   fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
   fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
-  // The setters' ranges, as the JSON reader applies them through the setters.
-  fPaddingX = std::max(bR.ReadInt32(), 0);
-  fPaddingY = std::max(bR.ReadInt32(), 0);
+  ReadPaddings(bR);
   fShadowColor = bR.ReadUInt32();
   fShadowDX = bR.ReadInt32();
   fShadowDY = bR.ReadInt32();
   fGradient = EnumFromOrdinal<TQZLGradient>(bR.ReadInt16());
   fGradColor = bR.ReadUInt32();
-  fFontHeight = std::max(bR.ReadInt32(), 1000);
-  fBold = bR.ReadBoolean();
-  fItalic = bR.ReadBoolean();
-  fUnderline = bR.ReadBoolean();
-  fStrikeout = bR.ReadBoolean();
-  fFontName = bR.ReadString();
-  fFontColor = bR.ReadUInt32();
+  ReadFontHeight(bR);
+  ReadFontStyle(bR);
   const float interline = bR.ReadSingle();
   if (!std::isfinite(interline)) throw EReadError("Invalid line spacing in the record of " + fID);
   fInterline = std::clamp(interline, 0.2f, 4.0f);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/item_2d.h"
+#include "document/text_facets.h"
 #include "foundation/platform_types.h"
 #include "foundation/svg_text.h"
 #include "foundation/txt_inf.h"
@@ -18,10 +19,10 @@ namespace pnd {
 
 class TPNDBaseFlow : public TPND2DItem,
                      public IQZLWidthHeight,
-                     public IQZLPadding,
+                     public TPNDPaddingFacet,
                      public IQZLStyle,
                      public IQZLLink,
-                     public IQZLFont {
+                     public TPNDFontFacet {
  public:
   // Build through TPNDBaseItem::Create with the component class.
   TPNDBaseFlow(TPNDBaseLabel& aOwner, bool aPreview);
@@ -49,12 +50,8 @@ class TPNDBaseFlow : public TPND2DItem,
   void SetHorzAlign(TQZLHorzAlign aValue) { fHorzAlign = aValue; }
   TQZLVertAlign VertAlign() const { return fVertAlign; }
   void SetVertAlign(TQZLVertAlign aValue) { fVertAlign = aValue; }
-  bool Strikeout() const { return fStrikeout; }
   const std::string& Text() const { return fText; }
   void SetText(const std::string& aValue);
-  int32_t BaseFontHeight() const { return fFontHeight; }
-  int32_t GetBasePadX() const { return fPaddingX; }
-  int32_t GetBasePadY() const { return fPaddingY; }
   int32_t Ascent() const { return fAscent; }
   int32_t Descent() const { return fDescent; }
   int32_t PosUnderline() const { return fPosUnderline; }
@@ -69,12 +66,6 @@ class TPNDBaseFlow : public TPND2DItem,
   void SetHeight(float aValue) override { TPND2DItem::SetHeight(aValue); }
   void SetWidth(float aValue) override { TPND2DItem::SetWidth(aValue); }
 
-  // ---- IQZLPadding (millimetres; never negative through the setters) ----
-  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
-  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
-  void SetPaddingX(float aValue) override;
-  void SetPaddingY(float aValue) override;
-
   // ---- IQZLStyle: the border's dash ----
   TQZLineType GetLineType() const override { return fLineType; }
   void SetLineType(TQZLineType aValue) override;
@@ -88,22 +79,8 @@ class TPNDBaseFlow : public TPND2DItem,
 
   // ---- IQZLFont: the first Single is the line spacing ----
   float GetInterline() const override { return fInterline; }
-  std::string GetFontName() const override { return fFontName; }
-  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
-  bool GetBold() const override { return fBold; }
-  bool GetItalic() const override { return fItalic; }
-  bool GetUnderline() const override { return fUnderline; }
-  TAlphaColor GetFontColor() const override { return fFontColor; }
-  void SetFontName(const std::string& aValue) override;
-  void SetFontColor(TAlphaColor aValue) override;
-  // At least 1 mm; no undo command.
-  void SetFontHeight(float aValue) override;
-  // 0.2 to 4; no undo command.
+  // 0.2 to 4 (not rounded); no undo command.
   void SetInterline(float aValue) override;
-  void SetBold(bool aValue) override;
-  void SetItalic(bool aValue) override;
-  void SetUnderline(bool aValue) override;
-  void SetStrikeout(bool aValue) override { fStrikeout = aValue; }
 
   // ---- Item contract ----
   float RefX() const override { return GetPointX(1); }
@@ -122,16 +99,17 @@ class TPNDBaseFlow : public TPND2DItem,
   bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
+  // What is special about the box's facets: no font change but those all kinds share notifies
+  // (colour and underline are read at the next paint); paddings lay the text out again.
+  const TFontRules& FontRules() const override;
+  void PaddingChanged(bool) override { NotifyRecalc(); }
+
   int32_t fShadowDX = 0, fShadowDY = 0;
-  int32_t fPaddingX = 0, fPaddingY = 0;
   TAlphaColor fShadowColor = 0xFFC0C0C0;
   TQZLFlowType fFlowType = TQZLFlowType::ftTerminator;
   TQZLineType fLineType = TQZLineType::iiSolid;
   TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haCenter;
   TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
-  bool fBold = false, fItalic = false, fUnderline = false, fStrikeout = false;
-  std::string fFontName = "Arial";
-  TAlphaColor fFontColor = 0xFF000000;
   TQZLGradient fGradient = TQZLGradient::grNone;
   TAlphaColor fGradColor = 0;
   int32_t fAscent = 0, fDescent = 0, fPosUnderline = 0;
@@ -139,7 +117,6 @@ class TPNDBaseFlow : public TPND2DItem,
   std::string fText;
   TxtLines aTxtPoints;
   float fInterline = 1.0f;
-  int32_t fFontHeight = 5000;
   int32_t fLineSize = 0;
   TSVGFace fFace;
   // Scratch of the ellipse's diagonal anchors.
@@ -147,7 +124,7 @@ class TPNDBaseFlow : public TPND2DItem,
   mutable TPoint fPointLine{};
 
  private:
-  void SetMillimetres(int32_t& aField, float aValue, bool aNonNegative);
+  void SetShadow(int32_t& aField, float aValue);
 };
 
 }  // namespace pnd

@@ -10,6 +10,7 @@
 #include "document/data.h"
 #include "document/item_json.h"
 #include "document/measure.h"
+#include "document/text_box.h"
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/exceptions.h"
@@ -34,12 +35,15 @@ TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLay
     : TPNDBasePara(aOwner, aPreview, aLayer, TQZLItemType::itPara) {}
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemType aType)
-    : TPND2DItem(aOwner, aPreview, aType) {
+    : TPND2DItem(aOwner, aPreview, aType), TPNDRadioFacet(this), TPNDDataFacet(this), TPNDTextFacet(*this, 10000) {
   fPenWidth = 0;
 }
 
 TPNDBasePara::TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer, TQZLItemType aType)
-    : TPND2DItem(aOwner, aPreview, aType, aLayer) {
+    : TPND2DItem(aOwner, aPreview, aType, aLayer),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   fPenWidth = 0;
 }
 
@@ -84,16 +88,16 @@ void TPNDBasePara::SetBaseWidth(int64_t aValue) {
 }
 
 void TPNDBasePara::CalcBounds() {
-  const TQZLRect previous = fBoundsRect;
-  const TQZLPto p1 = GetPoint(1), p2 = GetPoint(2);
-  TQZLRect r = TQZLRect::Create(p1.bX, p1.bY, p2.bX, p2.bY);
-  r.NormalizeRect();
-  fBoundsRect = r;
-  if (QZLab().States().Contains(TPondariState::lsReading)) return;
-  if (r.GetWidth() != previous.GetWidth() || r.GetHeight() != previous.GetHeight()) NotifyRecalc();
+  if (PlaceTextBox(*this, fBoundsRect)) NotifyRecalc();
 }
 
 // ---- Setters ----
+
+// The paragraph's font: a new colour repaints; underline and strike-out are read at the next paint.
+const TFontRules& TPNDBasePara::FontRules() const {
+  static constexpr TFontRules kRules{.fontColor = TFacetNotice::fnChanged};
+  return kRules;
+}
 
 void TPNDBasePara::SetAngle(TQZLAngle aValue) {
   if (aValue == fAngle) return;
@@ -106,55 +110,6 @@ float TPNDBasePara::GetRadio() const { return QZLab().GetVal(fRadio, false); }
 
 void TPNDBasePara::SetRadio(float aValue) { fRadio = QZLab().SetVal(aValue, false); }
 
-void TPNDBasePara::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
-}
-
-void TPNDBasePara::SetPadding(int32_t& aField, float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == aField) return;
-  aField = v < 0 ? 0 : v;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
-void TPNDBasePara::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
-
-void TPNDBasePara::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetVertAlign(TQZLVertAlign aValue) {
-  if (aValue == fVertAlign) return;
-  fVertAlign = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  TPNDColorCmd::AddCommand(*this, 3);
-  fFontColor = aValue;
-  NotifyChanged();
-}
-
-void TPNDBasePara::SetFontHeight(float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v < 1000 ? 1000 : v;
-  NotifyRecalc();
-}
-
 void TPNDBasePara::SetInterline(float aValue) {
   if (std::isnan(aValue)) return;  // NaN keeps the spacing
   const float v = TwoDecimalsInRange(aValue, 0.2f, 4.0f);
@@ -163,63 +118,25 @@ void TPNDBasePara::SetInterline(float aValue) {
   NotifyRecalc();
 }
 
-void TPNDBasePara::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  TPNDBoolCmd::AddCommand(*this, 2);
-  fBold = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  TPNDBoolCmd::AddCommand(*this, 3);
-  fItalic = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBasePara::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  TPNDBoolCmd::AddCommand(*this, 4);
-  fUnderline = aValue;
-}
-
-void TPNDBasePara::SetStrikeout(bool aValue) { fStrikeout = aValue; }
-
 void TPNDBasePara::SetText(const std::string& aValue) {
   if (aValue == fText) return;
   fText = aValue;
   NotifyRecalc();
 }
 
-TQZLSPoint TPNDBasePara::Position(const TPNDBaseDraw& drw) const {
-  const TQZLPto p = GetPoint(1);
-  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
-}
-
 // ---- Data binding ----
 
-TQZLFillType TPNDBasePara::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBasePara::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
-void TPNDBasePara::UpdateDataFlag() { aIsData = fFillType != TQZLFillType::ftNone && !fField.empty(); }
-
 void TPNDBasePara::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
+  TakeBinding(aType, aName, aFormat);
   if (fFillType != TQZLFillType::ftNone) fText = fField;
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyOwner(13);
 }
 
-bool TPNDBasePara::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+bool TPNDBasePara::GetIsData() const { return aIsData && BindingValid(); }
 
 void TPNDBasePara::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  if (!BoundValue(fText)) return;
   if (aRecalc) Recalc(2);
 }
 
@@ -242,15 +159,13 @@ void TPNDBasePara::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) con
 
 json TPNDBasePara::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
+  WriteAlignJson(j);
+  j["Font"] = WriteFontObject();
   j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["PaddingX"] = JsonThreeDecimals(GetPaddingX());
-  j["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  WritePaddingJson(j);
   j["BackColor"] = AlphaColorToJson(fBackColor);
   j["Text"] = fText;
-  j["Data"] = WriteDataJson(fField, fFormat, fFillType);
+  WriteBindingJson(j);
   j["Interline"] = JsonTwoDecimals(fInterline);
   j["IncreaseHeight"] = fIncHeight;
   j["DecreaseHeight"] = fDecHeight;
@@ -260,28 +175,19 @@ json TPNDBasePara::WriteJson() const {
 
 void TPNDBasePara::ReadJson(int32_t aVersion, const json& aJson) {
   TPND2DItem::ReadJson(aVersion, aJson);
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  ReadAlignJson(aJson);
   SetRadio(static_cast<float>(JsonDouble(aJson, "Radio")));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
-  SetFontHeight(font.heightMM);
-  fFontColor = font.color;
+  ReadPaddingJson(aJson);
+  ReadFontObject(aJson);
   fLineSize = JsonInt32(aJson, "LineSize");
   SetInterline(static_cast<float>(JsonDouble(aJson, "Interline")));
   fIncHeight = JsonBool(aJson, "IncreaseHeight");
   fDecHeight = JsonBool(aJson, "DecreaseHeight");
   fText = JsonString(aJson, "Text");
-  ReadDataJson(aJson, fField, fFormat, fFillType);
+  ReadBindingJson(aJson);
 
   aTxtPoints = ReadTxtLinesJson(aJson, fID);
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyRecalc();
   CalcBounds();
 }
@@ -294,58 +200,42 @@ void TPNDBasePara::WriteData(TBinaryWriter& bW) const {
   TPND2DItem::WriteData(bW);
   bW.WriteInt32(fFontHeight);
   bW.WriteInt32(fRadio);
-  bW.WriteInt32(fPaddingX);
-  bW.WriteInt32(fPaddingY);
+  WritePaddings(bW);
   bW.WriteSingle(fInterline);
-  bW.WriteBoolean(fBold);
-  bW.WriteBoolean(fItalic);
-  bW.WriteBoolean(fUnderline);
-  bW.WriteBoolean(fStrikeout);
-  bW.WriteString(fFontName);
-  bW.WriteUInt32(fFontColor);
+  WriteFontStyle(bW);
   bW.WriteString(fText);
   bW.WriteString(fField);
   bW.WriteString(fFormat);
   bW.WriteBoolean(fIncHeight);
   bW.WriteBoolean(fDecHeight);
   bW.WriteInt16(Ord(fFillType));
-  bW.WriteInt16(Ord(fHorzAlign));
-  bW.WriteInt16(Ord(fVertAlign));
+  WriteAligns(bW);
   WriteTxtLines(bW, aTxtPoints);
 }
 
 void TPNDBasePara::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPND2DItem::ReadData(aVersion, bR, aReadType);
-  // The setters' lower ends, as the JSON reader (through the setters) applies them.
-  // Lengths as a Single-millimetre setter keeps them, as the JSON reader gives them back (the
-  // text's record reader does the same).
-  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000);
+  ReadFontHeight(bR);
   fRadio = bR.ReadInt32();
-  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
-  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  ReadPaddings(bR);
+  // The spacing within the setter's range, as the JSON reader (through the setter) applies it.
   const float interline = bR.ReadSingle();
   if (!std::isnan(interline)) fInterline = TwoDecimalsInRange(interline, 0.2f, 4.0f);
-  fBold = bR.ReadBoolean();
-  fItalic = bR.ReadBoolean();
-  fUnderline = bR.ReadBoolean();
-  fStrikeout = bR.ReadBoolean();
-  fFontName = bR.ReadString();
-  fFontColor = bR.ReadUInt32();
+  ReadFontStyle(bR);
   fText = bR.ReadString();
   fField = bR.ReadString();
   fFormat = bR.ReadString();
   fIncHeight = bR.ReadBoolean();
   fDecHeight = bR.ReadBoolean();
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  ReadAligns(bR);
   aTxtPoints = ReadTxtLines(bR, fID);
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);
     QZLab().AddToSelection(this, false);
   }
-  UpdateDataFlag();
+  aIsData = Bound();
   NotifyRecalc();
   CalcBounds();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/item_2d.h"
+#include "document/text_facets.h"
 #include "foundation/svg_text.h"
 #include "foundation/txt_inf.h"
 
@@ -22,12 +23,11 @@ class TItemInspector;
 class TPNDBasePara : public TPND2DItem,
                      public IQZLWidthHeight,
                      public IQZLAngle,
-                     public IQZLRadio,
-                     public IQZLPadding,
-                     public IQZLAlign,
-                     public IQZLData,
-                     public IQZLFont,
-                     public IQZLText {
+                     public TPNDRadioFacet,
+                     public TPNDPaddingFacet,
+                     public TPNDAlignFacet,
+                     public TPNDDataFacet,
+                     public TPNDTextFacet {
  public:
   // Build through TPNDBaseItem::Create with the component class.
   TPNDBasePara(TPNDBaseLabel& aOwner, bool aPreview);
@@ -44,12 +44,8 @@ class TPNDBasePara : public TPND2DItem,
   void SetIncHeight(bool aValue) { fIncHeight = aValue; }
   bool DecHeight() const { return fDecHeight; }
   void SetDecHeight(bool aValue) { fDecHeight = aValue; }
-  bool Strikeout() const { return fStrikeout; }
   const std::string& Text() const { return fText; }
   float Interline() const { return fInterline; }
-  int32_t BaseFontHeight() const { return fFontHeight; }
-  int32_t GetBasePadX() const { return fPaddingX; }
-  int32_t GetBasePadY() const { return fPaddingY; }
   double GetRatio() const { return fRatio; }
   // The face that measured the text, as the SVG writers place and name it.
   const TSVGFace& SVGFace() const { return fFace; }
@@ -57,7 +53,6 @@ class TPNDBasePara : public TPND2DItem,
   int32_t Descent() const { return fDescent; }
   int32_t LineSize() const { return fLineSize; }
   const TxtLines& TxtPoints() const { return aTxtPoints; }
-  float GetRadioMM() const { return fRadio == 0 ? 0.0f : static_cast<float>(fRadio / 1000.0L); }
   // SetText without virtual dispatch.
   void SetTextValue(const std::string& aValue) { TPNDBasePara::SetText(aValue); }
 
@@ -78,62 +73,22 @@ class TPNDBasePara : public TPND2DItem,
 
   // ---- IQZLRadio: the corner radius in the document's units ----
   float GetRadio() const override;
-  int32_t GetBaseRadio() const override { return fRadio; }
-  void SetBaseRadio(int32_t aValue) override;
   // Stored without a check, an undo command or a change report.
   void SetRadio(float aValue) override;
 
-  // ---- IQZLPadding (millimetres; never negative through the setters) ----
-  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
-  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
-  void SetPaddingX(float aValue) override;
-  void SetPaddingY(float aValue) override;
-
-  // ---- IQZLAlign ----
-  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
-  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
-  void SetHorzAlign(TQZLHorzAlign aValue) override;
-  void SetVertAlign(TQZLVertAlign aValue) override;
-
   // ---- IQZLData ----
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
   // A bound paragraph shows its data name; tells the observers change kind 13. Queues no layout
   // and records no undo command.
   void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
 
   // ---- IQZLFont: the first Single is the line spacing ----
   float GetInterline() const override { return fInterline; }
-  std::string GetFontName() const override { return fFontName; }
-  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
-  bool GetBold() const override { return fBold; }
-  bool GetItalic() const override { return fItalic; }
-  bool GetUnderline() const override { return fUnderline; }
-  TAlphaColor GetFontColor() const override { return fFontColor; }
-  void SetFontName(const std::string& aValue) override;
-  void SetFontColor(TAlphaColor aValue) override;
-  // At least 1 mm; no undo command. Virtual for kinds derived from the paragraph.
-  void SetFontHeight(float aValue) override;
   // 0.2 to 4; no undo command.
   void SetInterline(float aValue) override;
-  void SetBold(bool aValue) override;
-  void SetItalic(bool aValue) override;
-  void SetUnderline(bool aValue) override;
-  void SetStrikeout(bool aValue) override;
 
   // ---- IQZLText ----
-  TFontStyles Style() const override { return TFontStyles{}; }
-  std::string FName() const override { return fFontName; }
-  bool IsBold() const override { return fBold; }
-  bool IsItalic() const override { return fItalic; }
-  bool IsUnderline() const override { return fUnderline; }
-  bool IsStrikeOut() const override { return fStrikeout; }
   float GetScaleX() const override { return 1.0f; }
   std::string GetText() const override { return fText; }
-  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
-  TAlphaColor FAColor() const override { return GetColor(); }
   // NotifyRecalc; no undo command. Virtual for kinds derived from the paragraph.
   void SetText(const std::string& aValue) override;
 
@@ -171,36 +126,24 @@ class TPNDBasePara : public TPND2DItem,
   // The box line of the SVG export (under a pen or a fill), shared with the kinds built on it.
   void WriteSVGBox(std::vector<std::string>& svg, TQZLExportSVG ExportType, float Factor) const;
 
-  int32_t fRadio = 0;
-  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
-  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
-  int32_t fPaddingX = 0;
-  int32_t fPaddingY = 0;
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
+  // What is special about the paragraph's facets: a new font colour repaints; paddings and
+  // alignments lay the lines out again.
+  const TFontRules& FontRules() const override;
+  void PaddingChanged(bool) override { NotifyRecalc(); }
+  void AlignChanged() override { NotifyRecalc(); }
+
   bool fIncHeight = false;
   bool fDecHeight = false;
-  bool fBold = false;
-  bool fItalic = false;
-  bool fUnderline = false;
-  bool fStrikeout = false;
-  std::string fFontName = "Arial";
-  TAlphaColor fFontColor = 0xFF000000;
   std::string fText;
   int32_t fAscent = 0;
   int32_t fDescent = 0;
   int32_t fPosUnderline = 0;
-  int32_t fFontHeight = 10000;
   float fInterline = 1.0f;
   int32_t fLineSize = 0;
   double fRatio = 1.0;
   TSVGFace fFace;
   TxtLines aTxtPoints;
 
- private:
-  void SetPadding(int32_t& aField, float aValue);
-  void UpdateDataFlag();
 };
 
 }  // namespace pnd

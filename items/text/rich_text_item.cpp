@@ -92,41 +92,12 @@ long double TPNDBaseRichText::FormatAscent(int32_t aFormatIdx) const {
 
 // ---- Setters ----
 
-void TPNDBaseRichText::SetFontHeight(float aValue) {
-  const int32_t before = fFontHeight;
-  TPNDBasePara::SetFontHeight(aValue);
-  if (fFontHeight != before) Reparse();
+const TFontRules& TPNDBaseRichText::FontRules() const {
+  static constexpr TFontRules kRules{.strikeoutUndo = true};
+  return kRules;
 }
 
-void TPNDBaseRichText::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
-  Reparse();
-}
-
-void TPNDBaseRichText::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  TPNDColorCmd::AddCommand(*this, 3);
-  fFontColor = aValue;
-  Reparse();
-}
-
-namespace {
-// A flag of the base font: undo command, store, re-parse.
-template <class F>
-void SetFontFlag(TPNDBaseItem& aItem, bool& aField, bool aValue, uint16_t aIndex, F&& aReparse) {
-  if (aValue == aField) return;
-  TPNDBoolCmd::AddCommand(aItem, aIndex);
-  aField = aValue;
-  aReparse();
-}
-}  // namespace
-
-void TPNDBaseRichText::SetBold(bool aValue) { SetFontFlag(*this, fBold, aValue, 2, [this] { Reparse(); }); }
-void TPNDBaseRichText::SetItalic(bool aValue) { SetFontFlag(*this, fItalic, aValue, 3, [this] { Reparse(); }); }
-void TPNDBaseRichText::SetUnderline(bool aValue) { SetFontFlag(*this, fUnderline, aValue, 4, [this] { Reparse(); }); }
-void TPNDBaseRichText::SetStrikeout(bool aValue) { SetFontFlag(*this, fStrikeout, aValue, 5, [this] { Reparse(); }); }
+void TPNDBaseRichText::FontChanged(TFacetNotice) { Reparse(); }
 
 void TPNDBaseRichText::SetText(const std::string& aValue) {
   // Mark-up typed or pasted by a host may carry malformed UTF-8; the item keeps valid text only.
@@ -145,7 +116,7 @@ void TPNDBaseRichText::SetData(TQZLFillType aType, const std::string& aName, con
 }
 
 void TPNDBaseRichText::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, fText)) return;
+  if (!BoundValue(fText)) return;
   BuildLines();
   if (aRecalc) Recalc(2);
 }

@@ -64,15 +64,7 @@ class TPNDBaseRichText : public TPNDBasePara {
   const std::vector<TRichTextLine>& Lines() const { return fLines; }
   const std::vector<TRichTextFace>& FormatFaces() const { return fFormatFaces; }
 
-  // ---- Setters: each re-parses, then queues the layout ----
-  void SetFontHeight(float aValue) override;
-  void SetFontName(const std::string& aValue) override;
-  void SetFontColor(TAlphaColor aValue) override;
-  void SetBold(bool aValue) override;
-  void SetItalic(bool aValue) override;
-  void SetUnderline(bool aValue) override;
-  // Records an undo command, unlike the paragraph's.
-  void SetStrikeout(bool aValue) override;
+  // ---- Setters ----
   // Stores the normal form of the text (malformed UTF-8 bytes as U+FFFD); nothing happens when it
   // equals the stored mark-up. No undo command.
   void SetText(const std::string& aValue) override;
@@ -92,6 +84,11 @@ class TPNDBaseRichText : public TPNDBasePara {
                 float Factor, bool attrID) const override;
 
  protected:
+  // What is special about the rich text's font: every change of the base font re-parses the
+  // mark-up and queues the layout, and the strike-out flag records its undo command too.
+  const TFontRules& FontRules() const override;
+  void FontChanged(TFacetNotice aNotice) override;
+
   // The ratio a format is painted and written with: its measured one, else the item's.
   double FormatRatio(int32_t aFormatIdx) const;
   // The ascent of a format in base units of the paper, from its measured face (0.8 of the font

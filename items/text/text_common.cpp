@@ -41,21 +41,6 @@ double JsonTwoDecimals(float aValue) { return RoundTo(static_cast<double>(aValue
 float TwoDecimalsInRange(float aValue, float aMin, float aMax) {
   return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, aMin, aMax)), -2));
 }
-json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType) {
-  json d = json::object();
-  d["Field"] = aField;
-  d["Format"] = aFormat;
-  d["FillType"] = Ord(aType);
-  return d;
-}
-
-void ReadDataJson(const json& aItem, std::string& aField, std::string& aFormat, TQZLFillType& aType) {
-  const json& d = JsonObject(aItem, "Data");
-  aField = JsonString(d, "Field");
-  aFormat = JsonString(d, "Format");
-  aType = EnumFromOrdinal<TQZLFillType>(JsonInt64(d, "FillType"));
-}
-
 std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount) {
   if (aCount < 1) return std::string();
   const size_t first = aFirst < 1 ? 1 : static_cast<size_t>(aFirst);

@@ -28,10 +28,6 @@ float TwoDecimalsInRange(float aValue, float aMin, float aMax);
 double JsonTwoDecimals(float aValue);
 
 
-// The binding object both kinds write under "Data". The fill type is range-checked.
-nlohmann::ordered_json WriteDataJson(const std::string& aField, const std::string& aFormat, TQZLFillType aType);
-void ReadDataJson(const nlohmann::ordered_json& aItem, std::string& aField, std::string& aFormat,
-                  TQZLFillType& aType);
 
 // The stored lines of a wrapped text (paragraphs, flow-chart boxes): the JSON array "TextPos" of
 // {"FromPos", "ToPos", "BaseX", "BaseY"}, and in records the Int32 count and the lines. The readers

@@ -58,12 +58,20 @@ void ClampAxis(T& d, T lo, T hi, T extent) {
 }  // namespace
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText),
+      TPNDBackFacet(*this, false),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   InitDefaults();
 }
 
 TPNDBaseText::TPNDBaseText(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer)
-    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer) {
+    : TPNDBaseItem(aOwner, aPreview, TQZLItemType::itText, aLayer),
+      TPNDBackFacet(*this, false),
+      TPNDRadioFacet(this),
+      TPNDDataFacet(this),
+      TPNDTextFacet(*this, 10000) {
   InitDefaults();
 }
 
@@ -76,47 +84,12 @@ float TPNDBaseText::Width() const { return QZLab().GetVal(ClampToInt32(fBoundsRe
 
 // ---- Setters ----
 
-void TPNDBaseText::SetFilled(bool aValue) {
-  if (aValue == fFill) return;
-  TPNDBoolCmd::AddCommand(*this, 1);
-  fFill = aValue;
+// The text's font: colour and underline are read at the next paint; the strike-out flag is only
+// stored (the writers leave it out).
+const TFontRules& TPNDBaseText::FontRules() const {
+  static constexpr TFontRules kRules{};
+  return kRules;
 }
-
-void TPNDBaseText::SetBackColor(TAlphaColor aValue) {
-  if (aValue == fBackColor) return;
-  TPNDColorCmd::AddCommand(*this, 2);
-  fBackColor = aValue;
-}
-
-void TPNDBaseText::SetFontColor(TAlphaColor aValue) {
-  if (aValue == fFontColor) return;
-  TPNDColorCmd::AddCommand(*this, 3);
-  fFontColor = aValue;
-}
-
-void TPNDBaseText::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetFontHeight(float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == fFontHeight) return;
-  fFontHeight = v < 1000 ? 1000 : v;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetPadding(int32_t& aField, float aValue) {
-  const int32_t v = MMToBase32(aValue);
-  if (v == aField) return;
-  aField = v < 0 ? 0 : v;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue); }
-void TPNDBaseText::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue); }
 
 void TPNDBaseText::SetScaleX(float aValue) {
   if (std::isnan(aValue)) return;
@@ -126,28 +99,6 @@ void TPNDBaseText::SetScaleX(float aValue) {
   NotifyRecalc();
 }
 
-void TPNDBaseText::SetBold(bool aValue) {
-  if (aValue == fBold) return;
-  TPNDBoolCmd::AddCommand(*this, 2);
-  fBold = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetItalic(bool aValue) {
-  if (aValue == fItalic) return;
-  TPNDBoolCmd::AddCommand(*this, 3);
-  fItalic = aValue;
-  NotifyRecalc();
-}
-
-void TPNDBaseText::SetUnderline(bool aValue) {
-  if (aValue == fUnderline) return;
-  TPNDBoolCmd::AddCommand(*this, 4);
-  fUnderline = aValue;
-}
-
-void TPNDBaseText::SetStrikeout(bool aValue) { fStrikeout = aValue; }
-
 void TPNDBaseText::SetRadio(float aValue) {
   int32_t v = MMToBase32(aValue);
   if (fHeight > 0 && v > fHeight / 2) v = fHeight / 2;
@@ -155,27 +106,9 @@ void TPNDBaseText::SetRadio(float aValue) {
   fRadio = v;
 }
 
-void TPNDBaseText::SetBaseRadio(int32_t aValue) {
-  if (aValue == fRadio) return;
-  fRadio = aValue;
-  NotifyChanged();
-}
-
 void TPNDBaseText::SetAngle(TQZLAngle aValue) {
   if (aValue == fAngle) return;
   fAngle = aValue;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetHorzAlign(TQZLHorzAlign aValue) {
-  if (aValue == fHorzAlign) return;
-  fHorzAlign = aValue;
-  CalcBounds();
-}
-
-void TPNDBaseText::SetVertAlign(TQZLVertAlign aValue) {
-  if (aValue == fVertAlign) return;
-  fVertAlign = aValue;
   CalcBounds();
 }
 
@@ -195,34 +128,25 @@ void TPNDBaseText::SetText(const std::string& aValue) {
 
 // ---- Data binding ----
 
-TQZLFillType TPNDBaseText::FillType() const {
-  return QZLab().Data().LinkData() ? fFillType : TQZLFillType::ftNone;
-}
-
-std::string TPNDBaseText::SymFillName() const { return MakeSymFillName(fField, fFillType); }
-
 void TPNDBaseText::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
-  TDataBinding binding = ParseDataName(aType, aName);
-  fFillType = binding.fillType;
-  fField = std::move(binding.field);
-  fFormat = aFormat;
+  TakeBinding(aType, aName, aFormat);
   dText = fFillType != TQZLFillType::ftNone ? fField : fText;
   fText = dText;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  aIsData = Bound();
   NotifyRecalc();
   if (State() == TQZLItemState::isSelected) NotifyOwner(18);
 }
 
-bool TPNDBaseText::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
+bool TPNDBaseText::GetIsData() const { return aIsData && BindingValid(); }
 
 void TPNDBaseText::FillData(bool aRecalc) {
-  if (!QZLab().BoundDataValue(FillType(), fField, fFormat, dText)) return;
+  if (!BoundValue(dText)) return;
   if (aRecalc) Recalc(1);
 }
 
 void TPNDBaseText::AfterRead() {
   dText = fFillType != TQZLFillType::ftNone ? fField : fText;
-  aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
+  aIsData = Bound();
   NotifyRecalc();
 }
 
@@ -253,11 +177,6 @@ void TPNDBaseText::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, int6
   if (aMinY == -1 || r.Top < aMinY) aMinY = r.Top;
   if (aMaxX == -1 || r.Right > aMaxX) aMaxX = r.Right;
   if (aMaxY == -1 || r.Bottom > aMaxY) aMaxY = r.Bottom;
-}
-
-TQZLSPoint TPNDBaseText::Position(const TPNDBaseDraw& drw) const {
-  const TQZLPto p = GetPoint(1);
-  return TQZLSPoint{p.DrawX(drw), p.DrawY(drw)};
 }
 
 void TPNDBaseText::CheckMove(float& ax, float& ay) const {
@@ -383,44 +302,33 @@ void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
 
 json TPNDBaseText::WriteJson() const {
   json j = TPNDBaseItem::WriteJson();
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
+  WriteAlignJson(j);
   j["DispWidth"] = fDispWidth;
   j["ScaleX"] = JsonTwoDecimals(fScaleX);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
+  j["Font"] = WriteFontObject();
   j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["PaddingX"] = JsonThreeDecimals(GetPaddingX());
-  j["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  WritePaddingJson(j);
   j["Filled"] = fFill;
   j["BackColor"] = AlphaColorToJson(fBackColor);
   j["Text"] = fText;
-  j["Data"] = WriteDataJson(fField, fFormat, fFillType);
+  WriteBindingJson(j);
   return j;
 }
 
 void TPNDBaseText::ReadJson(int32_t aVersion, const json& aJson) {
   TPNDBaseItem::ReadJson(aVersion, aJson);
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(JsonInt64(aJson, "HorzAlign"));
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(JsonInt64(aJson, "VertAlign"));
+  ReadAlignJson(aJson);
   fDispWidth = JsonInt32(aJson, "DispWidth");
   SetScaleX(static_cast<float>(JsonDouble(aJson, "ScaleX")));
-  const TTextFontJson font = ReadFontJson(aJson);
-  fFontName = font.name;
-  fBold = font.bold;
-  fItalic = font.italic;
-  fUnderline = font.underline;
-  fStrikeout = font.strikeout;
-  SetFontHeight(font.heightMM);
-  fFontColor = font.color;
+  ReadFontObject(aJson);
   // A stored radius is kept as it is, as the binary reader keeps it: the limit to half the height
   // belongs to an edit, and the height is only known after the next measurement.
   fRadio = MMToBase32(static_cast<float>(JsonDouble(aJson, "Radio")));
-  SetPaddingX(static_cast<float>(JsonDouble(aJson, "PaddingX")));
-  SetPaddingY(static_cast<float>(JsonDouble(aJson, "PaddingY")));
+  ReadPaddingJson(aJson);
   fFill = JsonBool(aJson, "Filled");
   fBackColor = ItemJsonColor(aJson, "BackColor");
   fText = JsonString(aJson, "Text");
-  ReadDataJson(aJson, fField, fFormat, fFillType);
+  ReadBindingJson(aJson);
   AfterRead();
 }
 
@@ -432,50 +340,36 @@ void TPNDBaseText::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt32(fFontHeight);
   bW.WriteInt32(fRadio);
   bW.WriteInt32(fDispWidth);
-  bW.WriteInt32(fPaddingX);
-  bW.WriteInt32(fPaddingY);
+  WritePaddings(bW);
   bW.WriteSingle(fScaleX);
-  bW.WriteBoolean(fBold);
-  bW.WriteBoolean(fItalic);
-  bW.WriteBoolean(fUnderline);
-  bW.WriteBoolean(fStrikeout);
-  bW.WriteString(fFontName);
-  bW.WriteUInt32(fFontColor);
+  WriteFontStyle(bW);
   bW.WriteUInt32(fBackColor);
   bW.WriteBoolean(fFill);
   bW.WriteString(fText);
   bW.WriteString(fField);
   bW.WriteString(fFormat);
   bW.WriteInt16(Ord(fFillType));
-  bW.WriteInt16(Ord(fHorzAlign));
-  bW.WriteInt16(Ord(fVertAlign));
+  WriteAligns(bW);
 }
 
 void TPNDBaseText::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aReadType) {
   TPNDBaseItem::ReadData(aVersion, bR, aReadType);
   // The setters' ranges, as the JSON reader (through the setters) applies them, so that a record
   // and its JSON object give the same text.
-  fFontHeight = std::max(SingleMMBase(bR.ReadInt32()), 1000);
+  ReadFontHeight(bR);
   fRadio = bR.ReadInt32();
   fDispWidth = bR.ReadInt32();
-  fPaddingX = std::max(SingleMMBase(bR.ReadInt32()), 0);
-  fPaddingY = std::max(SingleMMBase(bR.ReadInt32()), 0);
+  ReadPaddings(bR);
   const float scaleX = bR.ReadSingle();
   if (!std::isnan(scaleX)) fScaleX = TwoDecimalsInRange(scaleX, 0.4f, 2.0f);
-  fBold = bR.ReadBoolean();
-  fItalic = bR.ReadBoolean();
-  fUnderline = bR.ReadBoolean();
-  fStrikeout = bR.ReadBoolean();
-  fFontName = bR.ReadString();
-  fFontColor = bR.ReadUInt32();
+  ReadFontStyle(bR);
   fBackColor = bR.ReadUInt32();
   fFill = bR.ReadBoolean();
   fText = bR.ReadString();
   fField = bR.ReadString();
   fFormat = bR.ReadString();
   fFillType = EnumFromOrdinal<TQZLFillType>(bR.ReadInt16());
-  fHorzAlign = EnumFromOrdinal<TQZLHorzAlign>(bR.ReadInt16());
-  fVertAlign = EnumFromOrdinal<TQZLVertAlign>(bR.ReadInt16());
+  ReadAligns(bR);
   if (aReadType == TQZLReadType::rdPaste) {
     const int64_t step = QZLab().BaseMoveInc();
     MoveBase(TQZLMoveOpt::moAll, true, step, step, 0, 0);

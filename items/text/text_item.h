@@ -13,20 +13,20 @@
 #include <vector>
 
 #include "document/item_base.h"
+#include "document/text_facets.h"
 #include "editing/editor_facets.h"
 #include "foundation/svg_text.h"
 
 namespace pnd {
 
 class TPNDBaseText : public TPNDBaseItem,
-                     public IQZLBack,
-                     public IQZLRadio,
-                     public IQZLPadding,
-                     public IQZLAlign,
-                     public IQZLData,
+                     public TPNDBackFacet,
+                     public TPNDRadioFacet,
+                     public TPNDPaddingFacet,
+                     public TPNDAlignFacet,
+                     public TPNDDataFacet,
                      public IQZLAngle,
-                     public IQZLFont,
-                     public IQZLText,
+                     public TPNDTextFacet,
                      public IQZLDispWidthGrips {
  public:
   // Build through TPNDBaseItem::Create with the component class.
@@ -43,7 +43,6 @@ class TPNDBaseText : public TPNDBaseItem,
   float ScaleX() const { return fScaleX; }
   // 0.4 to 2; NotifyRecalc; no undo command.
   void SetScaleX(float aValue);
-  bool Strikeout() const { return fStrikeout; }
   const std::string& Text() const { return fText; }
   // The text shown: the design text, or the current value of a bound text.
   const std::string& DisplayText() const { return dText; }
@@ -58,43 +57,15 @@ class TPNDBaseText : public TPNDBaseItem,
   double Ratio() const { return fRatio; }
   // The face that measured the text, as the SVG writers place and name it.
   const TSVGFace& SVGFace() const { return fFace; }
-  int32_t BaseFontHeight() const { return fFontHeight; }
   int32_t BasePaddingX() const { return fPaddingX; }
   int32_t BasePaddingY() const { return fPaddingY; }
 
-  // ---- IQZLBack ----
-  TAlphaColor GetBackColor() const override { return fBackColor; }
-  bool GetFilled() const override { return fFill; }
-  void SetFilled(bool aValue) override;
-  void SetBackColor(TAlphaColor aValue) override;
-
   // ---- IQZLRadio: the corner radius in millimetres ----
-  float GetRadio() const override { return static_cast<float>(fRadio / 1000.0L); }
-  int32_t GetBaseRadio() const override { return fRadio; }
-  // Stores and reports an appearance change; no undo command.
-  void SetBaseRadio(int32_t aValue) override;
-  // At most half the measured line height once the text has been measured.
+  float GetRadio() const override { return GetRadioMM(); }
+  // At most half the measured line height once the text has been measured; no undo command.
   void SetRadio(float aValue) override;
-  float GetRadioMM() const { return fRadio == 0 ? 0.0f : GetRadio(); }
-
-  // ---- IQZLPadding (millimetres; never negative) ----
-  float GetPaddingX() const override { return static_cast<float>(fPaddingX / 1000.0L); }
-  float GetPaddingY() const override { return static_cast<float>(fPaddingY / 1000.0L); }
-  void SetPaddingX(float aValue) override;
-  void SetPaddingY(float aValue) override;
-
-  // ---- IQZLAlign ----
-  TQZLHorzAlign GetHorzAlign() const override { return fHorzAlign; }
-  TQZLVertAlign GetVertAlign() const override { return fVertAlign; }
-  void SetHorzAlign(TQZLHorzAlign aValue) override;
-  void SetVertAlign(TQZLVertAlign aValue) override;
 
   // ---- IQZLData ----
-  // ftNone while the document's data is not linked.
-  TQZLFillType FillType() const override;
-  std::string FillName() const override { return fField; }
-  std::string SymFillName() const override;
-  std::string GetFormat() const override { return fFormat; }
   // Binds (or, with the catalogue's "Unassign" text in the name, unbinds); the text becomes the
   // data name. No undo command.
   void SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) override;
@@ -106,34 +77,12 @@ class TPNDBaseText : public TPNDBaseItem,
 
   // ---- IQZLFont: the first Single is the horizontal scale ----
   float GetInterline() const override { return fScaleX; }
-  std::string GetFontName() const override { return fFontName; }
-  float GetFontHeight() const override { return static_cast<float>(fFontHeight / 1000.0L); }
-  bool GetBold() const override { return fBold; }
-  bool GetItalic() const override { return fItalic; }
-  bool GetUnderline() const override { return fUnderline; }
-  TAlphaColor GetFontColor() const override { return fFontColor; }
-  void SetFontName(const std::string& aValue) override;
-  void SetFontColor(TAlphaColor aValue) override;
-  // At least 1 mm; no undo command.
-  void SetFontHeight(float aValue) override;
   void SetInterline(float aValue) override { SetScaleX(aValue); }
-  void SetBold(bool aValue) override;
-  void SetItalic(bool aValue) override;
-  void SetUnderline(bool aValue) override;
-  void SetStrikeout(bool aValue) override;
 
   // ---- IQZLText ----
-  TFontStyles Style() const override { return TFontStyles{}; }
-  std::string FName() const override { return fFontName; }
-  bool IsBold() const override { return fBold; }
-  bool IsItalic() const override { return fItalic; }
-  bool IsUnderline() const override { return fUnderline; }
-  bool IsStrikeOut() const override { return fStrikeout; }
   float GetHeight() const override { return Height(); }
   // GetScaleX stays abstract here: the component class answers its scale.
   std::string GetText() const override { return fText; }
-  TQZLSPoint Position(const TPNDBaseDraw& drw) const override;
-  TAlphaColor FAColor() const override { return GetColor(); }
   // Records the old text; a non-empty text drops the binding of a linked, bound text; the display
   // text follows; NotifyRecalc unless the item is selected (edited in place).
   void SetText(const std::string& aValue) override;
@@ -190,27 +139,16 @@ class TPNDBaseText : public TPNDBaseItem,
   // The recalculated state after a read: display text, data flag, NotifyRecalc.
   void AfterRead();
 
-  bool fBold = false;
-  bool fItalic = false;
-  bool fUnderline = false;
-  bool fStrikeout = false;
-  std::string fFontName = "Arial";
-  TAlphaColor fFontColor = 0xFF000000;
-  TAlphaColor fBackColor = 0xFFFFFFFF;
-  bool fFill = false;
-  int32_t fRadio = 0;
+  // What is special about the text's facets: no font change but those all kinds share notifies
+  // (colour and underline are read at the next paint); paddings and alignments re-place the box.
+  const TFontRules& FontRules() const override;
+  void PaddingChanged(bool) override { CalcBounds(); }
+  void AlignChanged() override { CalcBounds(); }
+
   std::string fText;
-  TQZLHorzAlign fHorzAlign = TQZLHorzAlign::haLeft;
-  TQZLVertAlign fVertAlign = TQZLVertAlign::vaTop;
-  int32_t fPaddingX = 0;
-  int32_t fPaddingY = 0;
-  std::string fField;
-  std::string fFormat;
-  TQZLFillType fFillType = TQZLFillType::ftNone;
   int32_t fAscent = 0;
   int32_t fDescent = 0;
   int32_t fPosUnderline = 0;
-  int32_t fFontHeight = 10000;
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   float fScaleX = 1.0f;
@@ -221,7 +159,6 @@ class TPNDBaseText : public TPNDBaseItem,
 
  private:
   void InitDefaults();
-  void SetPadding(int32_t& aField, float aValue);
   // Whether a display width narrower than the measured width is set.
   bool HasDispWidth() const { return fDispWidth > 0 && fDispWidth < fWidth; }
   int64_t DrawScale() const;

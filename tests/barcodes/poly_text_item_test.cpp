@@ -364,6 +364,31 @@ TEST(PolyTextItem, RadiusKeepsHalfTheTallestMeasuredSegment) {
   EXPECT_EQ(p.GetRadioMM(), 1.27f);
 }
 
+// ---- Background and paddings ----
+
+TEST(PolyTextItem, PaddingsWidenTheBoxAndBackgroundChangesAreUndone) {
+  TPolyLabel doc;
+  TPNDPolyText& p = doc.Add();
+  TPNDDataPoly& s = p.AddElement("x", "");
+  s.SetBaseSize(1000, 3000, 1000, 1.0);
+  // The text kind's box holds the segments and a padding on each side; a negative padding is 0.
+  p.SetPaddingX(1);
+  p.SetPaddingY(-2);
+  EXPECT_EQ(p.GetBasePadX(), 1000);
+  EXPECT_EQ(p.GetBasePadY(), 0);
+  EXPECT_EQ(p.GetPoint(2).bX - p.GetPoint(1).bX, 1000 + 2 * 1000);
+  EXPECT_EQ(p.GetPoint(2).bY - p.GetPoint(1).bY, 4000);
+  // Fill and back colour record their steps; undo restores both through the background facet.
+  const TAlphaColor back = p.GetBackColor();
+  ASSERT_TRUE(p.GetFilled());
+  p.SetFilled(false);
+  p.SetBackColor(0xFF102030);
+  doc.Undo();
+  doc.Undo();
+  EXPECT_TRUE(p.GetFilled());
+  EXPECT_EQ(p.GetBackColor(), back);
+}
+
 // ---- Reference point ----
 
 TEST(PolyTextItem, ReferencePointAtEveryTurn) {

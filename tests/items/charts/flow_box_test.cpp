@@ -164,6 +164,33 @@ TEST(FlowBoxTest, SettersClampAndReportAsTheirKindAsks) {
   }
 }
 
+TEST(FlowBoxTest, FontSettersRecordTheirUndoStepsAsTheTextKindsDo) {
+  auto doc = ChartDocument();
+  TPNDFlow& box = Box(*doc, 0, 0, 40000, 20000);
+  doc->RecalcQueued();
+  const std::string name = box.GetFontName();
+  const TAlphaColor colour = box.GetFontColor();
+  // Five steps: name, colour, bold, italic, underline. Height, spacing and strike-out record none,
+  // so undoing the five leaves them as set.
+  box.SetFontName("Courier New");
+  box.SetFontColor(0xFF123456);
+  box.SetBold(true);
+  box.SetItalic(true);
+  box.SetUnderline(true);
+  box.SetFontHeight(4);
+  box.SetInterline(2);
+  box.SetStrikeout(true);
+  for (int i = 0; i < 5; ++i) doc->Undo();
+  EXPECT_EQ(box.GetFontName(), name);
+  EXPECT_EQ(box.GetFontColor(), colour);
+  EXPECT_FALSE(box.GetBold());
+  EXPECT_FALSE(box.GetItalic());
+  EXPECT_FALSE(box.GetUnderline());
+  EXPECT_EQ(box.BaseFontHeight(), 4000);
+  EXPECT_FLOAT_EQ(box.GetInterline(), 2.0f);
+  EXPECT_TRUE(box.Strikeout());
+}
+
 TEST(FlowBoxTest, BothFileFormsKeepEveryField) {
   auto doc = ChartDocument();
   TPNDFlow* box = nullptr;
