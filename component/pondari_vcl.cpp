@@ -280,7 +280,7 @@ void TPondariVCL::LoadFromJson(std::string_view aText) {
     const TJsonReadScope scope(document);  // a refused member is named by its path
     TPNDReadBracket bracket(*fresh, false);
     fresh->ReadJson(document);
-    for (const nlohmann::ordered_json& element : JsonArray(document, "Items"))
+    for (const nlohmann::ordered_json& element : JsonObjectList(document, "Items"))
       CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
     bracket.Commit(true);
   }

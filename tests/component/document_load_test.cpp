@@ -601,6 +601,18 @@ TEST(DocumentLoad, HostileDocuments) {
       {"back colour as a number", [](json& d) { d["BackSurface"]["Color"] = 7; }, "\"BackSurface.Color\""},
       {"data fields as a text", [](json& d) { d["Data"]["CsvFields"] = "x"; }, "\"Data.CsvFields\""},
       {"style font as a text", [](json& d) { d["DimStyles"][1]["Font"] = "Arial"; }, "\"DimStyles[1].Font\""},
+      // A null element of a list of objects is refused like any other kind, not read as a default.
+      {"an item as null", [](json& d) { d["Items"][1] = nullptr; }, "\"Items[1]\" is not an object"},
+      {"a point as null", [&](json& d) { d["Items"][text]["Points"][0] = nullptr; }, "\"" + at + ".Points[0]\""},
+      {"a layer as null", [](json& d) { d["Layers"][1] = nullptr; }, "\"Layers[1]\" is not an object"},
+      {"a counter as null", [](json& d) { d["Counters"].push_back(nullptr); }, "\"Counters[1]\" is not an object"},
+      {"a symbol definition as null", [](json& d) { d["Symbols"].push_back(nullptr); },
+       "\"Symbols[" + std::to_string(base["Symbols"].size()) + "]\" is not an object"},
+      {"a symbol step flag as a number",
+       [](json& d) { d["Symbols"][0]["Def"].push_back(json{{"Type", "Bold"}, {"Bold", 1}}); },
+       "\"Symbols[0].Def[" + std::to_string(base["Symbols"][0]["Def"].size()) + "].Bold\" is not a Boolean"},
+      {"a symbol link as a text", [](json& d) { d["Symbols"][0]["Links"] = json::array({"x"}); },
+       "\"Symbols[0].Links[0]\" is not an object"},
   };
   const fs::path dir = TestDir();
   for (const Case& c : cases) {
