@@ -938,9 +938,9 @@ void TPNDBasePoly::ReadJson(int32_t aVersion, const json& aJson) {
   fShowNumber = JsonBool(aJson, "ShowNumber");
   fFill = JsonBool(aJson, "Filled");
   fBackColor = ItemJsonColor(aJson, "FillColor");
-  const json& items = JsonArray(aJson, "Items");
+  const json& items = JsonObjectList(aJson, "Items");
   fItems.clear();
-  for (const json& e : items) TPNDDataPoly::Create(*this).ReadJson(aVersion, JsonAsObject(e));
+  for (const json& e : items) TPNDDataPoly::Create(*this).ReadJson(aVersion, e);
   UpdateCode();
   CheckFactor();
   // The 2-D kinds were just encoded (a refused text kept with an empty grid); recalculating them

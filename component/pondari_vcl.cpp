@@ -286,7 +286,7 @@ void TPondariVCL::LoadFromJson(std::string_view aText) {
     // The DOM is this load's own: each element is emptied once its item is read, so that the
     // items take the memory the elements give back instead of adding to the whole DOM. (A
     // missing list is a shared empty one, which the loop never writes.)
-    auto& items = const_cast<nlohmann::ordered_json&>(JsonArray(document, "Items"));
+    auto& items = const_cast<nlohmann::ordered_json&>(JsonObjectList(document, "Items"));
     for (nlohmann::ordered_json& element : items) {
       CreateItemFromJson(*fresh, fresh->ReadedVersion(), element);
       element = nullptr;

@@ -343,7 +343,7 @@ class TPNDBaseLabel : public TObject {
   void FireInfoEvent(bool checkEditors);
   bool UpdateMeasureTexts();
   // ---- Background intersection search (editing/intersections.cpp) ----
-  // Ends the run under way; returns when no worker is left.
+  // Ends the run under way; returns once the worker has let go of the document (joined later).
   void StopIntersections();
   // Asks for a run over the visible items; a request while a run is under way is dropped.
   void CheckIntersetions();

@@ -521,15 +521,15 @@ void TPNDData::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aData) {
   const auto quote = EnumFromOrdinal<TQZLCsvQuote>(JsonInt64(aData, "CsvQuote"));
   TPNDDatasets csvFields(this);  // a scratch source holding the stored fields
   TPNDDatasetItem& scratch = csvFields.Add();
-  for (const auto& jF : JsonArray(aData, "CsvFields")) scratch.Fields().Add().ReadJson(aVersion, jF);
+  for (const auto& jF : JsonObjectList(aData, "CsvFields")) scratch.Fields().Add().ReadJson(aVersion, jF);
   std::vector<std::unique_ptr<TQZValList>> lists;
   std::vector<std::unique_ptr<TQZAskField>> questions;
   if (fOwner->EditorMode() == TQZLEditorMode::emLabelling) {
-    for (const auto& jL : JsonArray(aData, "ValList")) {
+    for (const auto& jL : JsonObjectList(aData, "ValList")) {
       lists.push_back(std::make_unique<TQZValList>(*this));
       lists.back()->ReadJson(jL);
     }
-    for (const auto& jQ : JsonArray(aData, "ListAsk")) {
+    for (const auto& jQ : JsonObjectList(aData, "ListAsk")) {
       questions.push_back(std::make_unique<TQZAskField>(*this));
       questions.back()->ReadJson(jQ);
     }

@@ -156,16 +156,16 @@ void TPNDBaseLabel::ReadJson(const json& aJson) {
   fSettings->ReadJson(fReadedVer, JsonObject(aJson, "Settings"));
   fData->ReadJson(fReadedVer, JsonObject(aJson, "Data"));
   // Every definition is added, also one whose object was incomplete (it keeps what was read).
-  for (const json& element : JsonArray(aJson, "Symbols")) {
+  for (const json& element : JsonObjectList(aJson, "Symbols")) {
     std::unique_ptr<TPNDBaseLibSymbol> symbol = NewLibSymbol();
     std::string message;
     symbol->ParseJson(element, message);
     AddSymbol(symbol, true);
   }
-  for (const json& layer : JsonArray(aJson, "Layers")) TPNDLayer::Create(*this).ReadJson(fReadedVer, layer);
+  for (const json& layer : JsonObjectList(aJson, "Layers")) TPNDLayer::Create(*this).ReadJson(fReadedVer, layer);
   if (KeepsDimStyles(fEditorMode))
-    for (const json& style : JsonArray(aJson, "DimStyles")) TPNDDimStyle::Create(*this, false).ReadJson(fReadedVer, style);
-  for (const json& counter : JsonArray(aJson, "Counters")) TPNDCounter::Create(*this).ReadJson(counter);
+    for (const json& style : JsonObjectList(aJson, "DimStyles")) TPNDDimStyle::Create(*this, false).ReadJson(fReadedVer, style);
+  for (const json& counter : JsonObjectList(aJson, "Counters")) TPNDCounter::Create(*this).ReadJson(counter);
   EnsureBaseParts();
 }
 

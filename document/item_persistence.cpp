@@ -149,7 +149,7 @@ void TPNDBaseItem::ReadJson(int32_t, const json& aJson) {
     if (JsonBool(options, o.key)) fOptions.Include(o.flag);
 
   if (!JsonHas(aJson, "Points")) return;
-  const json& points = JsonArray(aJson, "Points");
+  const json& points = JsonObjectList(aJson, "Points");
   if (item_kinds::VariablePoints(fItemType)) {
     if (points.size() > static_cast<size_t>(INT16_MAX))
       throw EConvertError("Too many \"Points\" in " + fID + ": " + std::to_string(points.size()));

@@ -7,6 +7,7 @@
 #include "editing/intersections.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -646,6 +647,7 @@ void TPNDBaseLabel::CheckIntersetions() {
   fComputActive = true;
   fTerminando = false;
   fRunOutcome = TCrossOutcome::coStopped;  // until the run publishes
+  fThread.Join();                           // a stopped run may still be freeing its copy
   fThread.Start([this, shots = IntersectSnapshot(), cap = fIntersectCap] { ComputeIntersections(shots, cap); });
 }
 
@@ -666,7 +668,14 @@ void TPNDBaseLabel::ComputeIntersections(const std::vector<TIntersectShape>& aSn
 }
 
 void TPNDBaseLabel::IntersectionsDone() {
-  fThread.Join();
+  if (fTerminando && fThread.Terminated()) {
+    // A stopped run has let go of the document once its body has returned; freeing its copy of
+    // the items takes a large drawing's worker longer than the stop itself. The join is left to
+    // the next run or the document's end, where the main thread frees the items meanwhile.
+    while (!fThread.Finished()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  } else {
+    fThread.Join();
+  }
   const TCrossOutcome outcome = fRunOutcome;
   fRunOutcome = TCrossOutcome::coStopped;
   if (outcome != TCrossOutcome::coStopped) fIntersectCapped = outcome == TCrossOutcome::coCapped;

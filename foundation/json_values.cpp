@@ -92,9 +92,17 @@ TJsonReadScope::TJsonReadScope(const json& aRoot) : fRoot(&aRoot), fOuter(tInner
 TJsonReadScope::~TJsonReadScope() { tInnermost = fOuter; }
 
 std::string JsonPath(const json& aValue) {
+  // The innermost root that holds the value names it; a reader that opened a scope of its own on
+  // a part of an outer text (one element of a list) is then named from the outer root as well.
   std::string path;
-  for (const TJsonReadScope* scope = tInnermost; scope != nullptr; scope = scope->fOuter)
-    if (FindPath(*scope->fRoot, &aValue, path)) return path;
+  const json* target = &aValue;
+  for (const TJsonReadScope* scope = tInnermost; scope != nullptr; scope = scope->fOuter) {
+    std::string part;
+    if (!FindPath(*scope->fRoot, target, part)) continue;
+    if (!part.empty() && !path.empty() && path.front() != '[') part += '.';
+    path.insert(0, part);
+    target = scope->fRoot;
+  }
   return path;
 }
 
@@ -112,31 +120,55 @@ bool JsonHas(const json& aObject, std::string_view aKey) {
   return aObject.is_object() && aObject.find(aKey) != aObject.end();
 }
 
+namespace {
+
+// A member that must be a container of one kind: absent or null reads as aEmpty.
+template <bool (json::*IsKind)() const noexcept>
+const json& ContainerMember(const json& aObject, std::string_view aKey, const json& aEmpty, const char* aKind) {
+  const json& m = JsonMember(aObject, aKey);
+  if ((m.*IsKind)()) return m;
+  if (m.is_null()) return aEmpty;
+  JsonWrongKind(aObject, aKey, aKind);
+}
+
+}  // namespace
+
 const json& JsonObject(const json& aObject, std::string_view aKey) {
   static const json kEmpty = json::object();
-  const json& m = JsonMember(aObject, aKey);
-  if (m.is_object()) return m;
-  if (m.is_null()) return kEmpty;
-  JsonWrongKind(aObject, aKey, "an object");
+  return ContainerMember<&json::is_object>(aObject, aKey, kEmpty, "an object");
 }
 
 const json& JsonArray(const json& aObject, std::string_view aKey) {
   static const json kEmpty = json::array();
-  const json& m = JsonMember(aObject, aKey);
-  if (m.is_array()) return m;
-  if (m.is_null()) return kEmpty;
-  JsonWrongKind(aObject, aKey, "a list");
+  return ContainerMember<&json::is_array>(aObject, aKey, kEmpty, "a list");
+}
+
+const json& JsonObjectList(const json& aObject, std::string_view aKey) {
+  const json& list = JsonArray(aObject, aKey);
+  size_t index = 0;
+  for (const json& element : list) {
+    // A null element is no missing member: nothing says what it would stand for.
+    if (!element.is_object())
+      throw EConvertError("JSON member \"" + MemberPath(aObject, aKey) + "[" + std::to_string(index) +
+                          "]\" is not an object");
+    ++index;
+  }
+  return list;
 }
 
 void JsonWrongKind(const json& aObject, std::string_view aKey, const char* aKind) {
   throw EConvertError("JSON member \"" + MemberPath(aObject, aKey) + "\" is not " + aKind);
 }
 
+void JsonWrongValue(const json& aValue, const char* aKind) {
+  const std::string path = JsonPath(aValue);
+  throw EConvertError(path.empty() ? std::string("The JSON value is not ") + aKind
+                                   : "JSON member \"" + path + "\" is not " + aKind);
+}
+
 const json& JsonAsObject(const json& aValue) {
   if (aValue.is_object() || aValue.is_null()) return aValue;
-  const std::string path = JsonPath(aValue);
-  throw EConvertError(path.empty() ? std::string("The JSON value is not an object")
-                                   : "JSON member \"" + path + "\" is not an object");
+  JsonWrongValue(aValue, "an object");
 }
 
 int64_t JsonInt64(const json& aObject, std::string_view aKey) {

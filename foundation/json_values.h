@@ -18,7 +18,8 @@
 namespace pnd {
 
 // Names the members of aRoot by their paths in the messages of the reads below, on this thread,
-// while it lives. Scopes nest; the innermost root that holds a member names it.
+// while it lives. Scopes nest; the innermost root that holds a member names it, from the root of
+// an outer scope when that holds the inner root ("Symbols[0]" + "Def[1].Points").
 class TJsonReadScope {
  public:
   explicit TJsonReadScope(const nlohmann::ordered_json& aRoot);
@@ -44,9 +45,14 @@ bool JsonHas(const nlohmann::ordered_json& aObject, std::string_view aKey);
 // A member that must be an object, or a list: absent or null reads as an empty one.
 const nlohmann::ordered_json& JsonObject(const nlohmann::ordered_json& aObject, std::string_view aKey);
 const nlohmann::ordered_json& JsonArray(const nlohmann::ordered_json& aObject, std::string_view aKey);
+// A list whose every element must be an object: absent or null reads as an empty list; an element
+// of another kind, null included, raises, naming the element ("Layers[2]").
+const nlohmann::ordered_json& JsonObjectList(const nlohmann::ordered_json& aObject, std::string_view aKey);
 // Raises EConvertError for aKey of aObject holding a value that is not aKind ("a number"), naming
 // the member by its path: for readers with getters of their own.
 [[noreturn]] void JsonWrongKind(const nlohmann::ordered_json& aObject, std::string_view aKey, const char* aKind);
+// The same for a value met otherwise (an element of a list), named by its path.
+[[noreturn]] void JsonWrongValue(const nlohmann::ordered_json& aValue, const char* aKind);
 // aValue itself when it is an object or null; otherwise raises, naming it by its path.
 const nlohmann::ordered_json& JsonAsObject(const nlohmann::ordered_json& aValue);
 

@@ -69,69 +69,73 @@ std::unique_ptr<TPondariVCL> Drawing(int aItems) {
   return doc;
 }
 
-void BM_IntersectionRun(benchmark::State& state) {
-  auto doc = Drawing(static_cast<int>(state.range(0)));
-  // The process's CPU time covers the worker too; on a loaded machine wall time does not show
-  // what the run costs.
-  std::clock_t cpu = 0;
-  for (auto _ : state) {
-    const std::clock_t start = std::clock();
-    doc->CheckIntersetions();
-    doc->WaitIntersections();
-    cpu += std::clock() - start;
-  }
-  state.counters["points"] = doc->IntersectionCount();
-  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
-}
-BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
 double PeakMB() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return double(use.ru_maxrss) / 1024.0;
 }
 
+// Whole runs on aDoc as the document does them: the counter "process_cpu_ms" is the process's CPU
+// time per run, which covers the worker too (on a loaded machine wall time does not show what the
+// run costs).
+void TimeRuns(benchmark::State& state, TPondariVCL& aDoc) {
+  std::clock_t cpu = 0;
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    aDoc.CheckIntersetions();
+    aDoc.WaitIntersections();
+    cpu += std::clock() - start;
+  }
+  state.counters["points"] = aDoc.IntersectionCount();
+  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
+}
+
+void BM_IntersectionRun(benchmark::State& state) { TimeRuns(state, *Drawing(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The whole run at growing counts, with its memory.
 void BM_IntersectionScale(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
   const double before = PeakMB();
-  std::clock_t cpu = 0;
-  for (auto _ : state) {
-    const std::clock_t start = std::clock();
-    doc->CheckIntersetions();
-    doc->WaitIntersections();
-    cpu += std::clock() - start;
-  }
-  state.counters["process_cpu_ms"] = 1000.0 * double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
-  state.counters["points"] = doc->IntersectionCount();
+  TimeRuns(state, *doc);
   state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
   state.counters["peak_mb"] = PeakMB() - before;
 }
 BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(400000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Waits 10 ms into the run aDoc started, then stops it as the document's destruction does: the
+// time of that stop alone. Answers the CPU time both threads spent in the stop, in milliseconds:
+// the rest of the wall time is waiting for a core.
+double TimeStopAfter10ms(benchmark::State& state, TPondariVCL& aDoc) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::clock_t cpu = std::clock();
+  const auto start = std::chrono::steady_clock::now();
+  aDoc.StopIntersections();
+  state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
+}
+
 void BM_IntersectionStopAfterLoad(benchmark::State& state) {
   const std::string stream = Drawing(static_cast<int>(state.range(0)))->SaveToStream();
+  double cpu = 0;
   for (auto _ : state) {
     auto doc = TPNDBaseLabel::Create<TPondariVCL>();
     doc->LoadFromStream(stream);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto start = std::chrono::steady_clock::now();
-    doc->StopIntersections();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += TimeStopAfter10ms(state, *doc);
   }
+  state.counters["stop_cpu_ms"] = cpu / double(state.iterations());
 }
 // The same stop 10 ms after a run was asked for on a built document, as the end of a load asks
 // for one: a load of that many items takes minutes of its own.
 void BM_IntersectionStopAfterStart(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
+  double cpu = 0;
   for (auto _ : state) {
     doc->CheckIntersetions();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto start = std::chrono::steady_clock::now();
-    doc->StopIntersections();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += TimeStopAfter10ms(state, *doc);
   }
+  state.counters["stop_cpu_ms"] = cpu / double(state.iterations());
 }
 BENCHMARK(BM_IntersectionStopAfterStart)->ArgName("items")->Arg(400000)->Iterations(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond);

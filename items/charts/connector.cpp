@@ -569,7 +569,7 @@ void TPNDBaseLink::ReadJson(int32_t aVersion, const json& aJson) {
   if (!std::isfinite(fStart) || !std::isfinite(fEnd) || !std::isfinite(fSweep))
     throw EReadError("Invalid arc angles in connector " + fID);
   fClockWise = JsonBool(aJson, "ClockWise");
-  const json& pts = JsonArray(aJson, "LinkPoints");
+  const json& pts = JsonObjectList(aJson, "LinkPoints");
   if (pts.size() > 32767) throw ERangeError("Too many route points in connector " + fID);
   std::vector<TQZLPto> read;
   read.reserve(pts.size());

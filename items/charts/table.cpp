@@ -891,7 +891,7 @@ void TPNDBaseTable::ReadJson(int32_t aVersion, const json& aJson) {
   fFixedSize = JsonBool(aJson, "FixedSize");
   fBottomFooter = JsonBool(aJson, "BottomFooter");
   fColumns.clear();
-  for (const json& c : JsonArray(aJson, "Columns")) TPNDColumn::Create(*this).ReadJson(aVersion, JsonAsObject(c));
+  for (const json& c : JsonObjectList(aJson, "Columns")) TPNDColumn::Create(*this).ReadJson(aVersion, c);
   fUpdate = -1;
   NotifyRecalc();
   CalcBounds();

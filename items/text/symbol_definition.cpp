@@ -10,6 +10,7 @@
 #include "document/item_json.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
@@ -377,62 +378,47 @@ json TPNDLibSymbol::WriteJson() const {
 
 bool TPNDLibSymbol::ParseJson(const json& aJson, std::string& aMsg) {
   fOpenPath = false;
-  auto member = [&](const char* aKey, bool (json::*aKind)() const noexcept) -> const json* {
-    if (!aJson.is_object()) return nullptr;
-    const auto it = aJson.find(aKey);
-    return it != aJson.end() && ((*it).*aKind)() ? &*it : nullptr;
-  };
+  // Refusals name the member by its path, from the document's root when a load reads this one.
+  const TJsonReadScope scope(aJson);
+  JsonAsObject(aJson);
+  // A required member that is absent (or null) stops the parse with its message; one of the
+  // wrong kind raises through the typed getters.
+  const auto has = [&](const char* aKey) { return !JsonMember(aJson, aKey).is_null(); };
   auto fail = [&](const std::string& aText) {
     aMsg = aText;
     return false;
   };
-  if (!member("Version", &json::is_number)) return fail("Version property not defined");
-  const json* name = member("Name", &json::is_string);
-  if (!name) return fail("Name property not defined");
-  SetName(name->get<std::string>());
-  const json* category = member("Category", &json::is_string);
-  if (!category) return fail("Category property not defined");
-  SetCategory(category->get<std::string>());
-  const json* id = member("ID", &json::is_string);
-  if (!id) return fail("ID property not defined");
-  SetGuid(id->get<std::string>());
-  const json* units = member("Units", &json::is_string);
-  if (!units) return fail("Units property not defined");
-  SetUnits(UnitFromSuffix(units->get<std::string>()));
-  const json* insertX = member("InsertX", &json::is_number);
-  if (!insertX) return fail("InsertX property not defined");
-  SetInsertX(static_cast<float>(insertX->get<double>()));
-  const json* insertY = member("InsertY", &json::is_number);
-  if (!insertY) return fail("InsertY property not defined");
-  SetInsertY(static_cast<float>(insertY->get<double>()));
-  if (const json* note = member("Note", &json::is_string)) SetNote(note->get<std::string>());
-  const json* def = member("Def", &json::is_array);
-  if (!def) return fail("Def list not defined");
+  if (!has("Version")) return fail("Version property not defined");
+  JsonDouble(aJson, "Version");
+  if (!has("Name")) return fail("Name property not defined");
+  SetName(JsonString(aJson, "Name"));
+  if (!has("Category")) return fail("Category property not defined");
+  SetCategory(JsonString(aJson, "Category"));
+  if (!has("ID")) return fail("ID property not defined");
+  SetGuid(JsonString(aJson, "ID"));
+  if (!has("Units")) return fail("Units property not defined");
+  SetUnits(UnitFromSuffix(JsonString(aJson, "Units")));
+  if (!has("InsertX")) return fail("InsertX property not defined");
+  SetInsertX(static_cast<float>(JsonDouble(aJson, "InsertX")));
+  if (!has("InsertY")) return fail("InsertY property not defined");
+  SetInsertY(static_cast<float>(JsonDouble(aJson, "InsertY")));
+  if (has("Note")) SetNote(JsonString(aJson, "Note"));
+  if (!has("Def")) return fail("Def list not defined");
+  const json& def = JsonObjectList(aJson, "Def");
   Clear();
-  for (const json& element : *def) {
-    const json* type = nullptr;
-    if (element.is_object()) {
-      const auto it = element.find("Type");
-      if (it != element.end() && it->is_string()) type = &*it;
-    }
-    if (!type) return fail("Type property not defined");
+  for (const json& element : def) {
+    if (JsonMember(element, "Type").is_null()) return fail("Type property not defined");
     TQZLSymEle kind{};
-    if (!StepKindByName(type->get<std::string>(), kind)) continue;
+    if (!StepKindByName(JsonString(element, "Type"), kind)) continue;
     std::unique_ptr<TPNDBaseSym> step = NewSymStep(kind, *this);
     if (!step->ReadJsonFields(element)) return fail(std::string(SymStepTypeName(kind)) + " element wrong defined");
     fItems.push_back(std::move(step));
   }
-  if (const json* links = member("Links", &json::is_array))
-    for (const json& link : *links) {
-      if (!link.is_object()) continue;
-      auto coord = [&](const char* aKey) -> int32_t {
-        const auto it = link.find(aKey);
-        if (it == link.end() || !it->is_number()) return 0;
-        return ClampToInt32(Round(it->get<double>()));
-      };
-      if (NumLinks() >= kMaxLinks) return fail("Links list holds more than " + std::to_string(kMaxLinks) + " points");
-      AddLink(coord("X"), coord("Y"));
-    }
+  for (const json& link : JsonObjectList(aJson, "Links")) {
+    if (NumLinks() >= kMaxLinks) return fail("Links list holds more than " + std::to_string(kMaxLinks) + " points");
+    const auto coord = [&](const char* aKey) { return ClampToInt32(Round(JsonDouble(link, aKey))); };
+    AddLink(coord("X"), coord("Y"));
+  }
   CalcBounds();
   return true;
 }

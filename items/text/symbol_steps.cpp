@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
 #include "foundation/view_transform.h"
@@ -21,25 +22,25 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// In a definition a member of the wrong kind counts as absent.
+// In a definition an absent (or null) member makes the element wrong; one of the wrong kind raises,
+// named by its path, as in every JSON reader.
+bool Present(const json& o, const char* aKey) { return !JsonMember(o, aKey).is_null(); }
+
 bool GetNumber(const json& o, const char* aKey, double& aOut) {
-  const auto it = o.find(aKey);
-  if (it == o.end() || !it->is_number()) return false;
-  aOut = it->get<double>();
+  if (!Present(o, aKey)) return false;
+  aOut = JsonDouble(o, aKey);
   return true;
 }
 
 bool GetFlag(const json& o, const char* aKey, bool& aOut) {
-  const auto it = o.find(aKey);
-  if (it == o.end() || !it->is_boolean()) return false;
-  aOut = it->get<bool>();
+  if (!Present(o, aKey)) return false;
+  aOut = JsonBool(o, aKey);
   return true;
 }
 
 bool GetText(const json& o, const char* aKey, std::string& aOut) {
-  const auto it = o.find(aKey);
-  if (it == o.end() || !it->is_string()) return false;
-  aOut = it->get<std::string>();
+  if (!Present(o, aKey)) return false;
+  aOut = JsonString(o, aKey);
   return true;
 }
 
@@ -62,13 +63,12 @@ int64_t MMBase(float aMM) { return Round(static_cast<long double>(aMM) * 1000.0L
 
 // A colour channel 0..255 or refused.
 bool GetChannel(const json& o, const char* aKey, uint32_t& aOut, bool aOptional, uint32_t aDefault) {
-  const auto it = o.find(aKey);
-  if (it == o.end()) {
+  double v = 0;
+  if (!GetNumber(o, aKey, v)) {
     aOut = aDefault;
     return aOptional;
   }
-  double v = 0;
-  if (!GetNumber(o, aKey, v) || !(v >= 0 && v <= 255)) return false;
+  if (!(v >= 0 && v <= 255)) return false;
   aOut = static_cast<uint32_t>(Round(v));
   return true;
 }
@@ -131,8 +131,7 @@ void TPNDSymColor::WriteJson(json& jo) const { jo["Color"] = AlphaColorToJson(fC
 void TPNDSymColor::WriteData(TBinaryWriter& bW) const { bW.WriteUInt32(fColor); }
 void TPNDSymColor::ReadData(TBinaryReader& bR) { fColor = bR.ReadUInt32(); }
 bool TPNDSymColor::ReadJsonFields(const json& aJson) {
-  const auto it = aJson.find("Color");
-  if (it != aJson.end() && it->is_object()) return ReadRgb(*it, fColor);
+  if (Present(aJson, "Color")) return ReadRgb(JsonObject(aJson, "Color"), fColor);
   return ReadRgb(aJson, fColor);
 }
 
@@ -427,13 +426,14 @@ void TPNDSymPoints::ReadData(TBinaryReader& bR) {
 bool TPNDSymPoints::ReadJsonFields(const json& aJson) {
   bool flag = false;
   if (!GetFlag(aJson, FlagKey(), flag)) return false;
-  const auto it = aJson.find("Points");
-  if (it == aJson.end() || !it->is_array() || it->size() % 2 != 0 || it->size() / 2 > static_cast<size_t>(kMaxPoints))
-    return false;
+  if (!Present(aJson, "Points")) return false;
+  const json& points = JsonArray(aJson, "Points");
+  if (points.size() % 2 != 0 || points.size() / 2 > static_cast<size_t>(kMaxPoints)) return false;
   std::vector<float> values;
-  values.reserve(it->size());
-  for (const json& v : *it) {
-    if (!v.is_number()) return false;
+  values.reserve(points.size());
+  for (const json& v : points) {
+    if (v.is_null()) return false;
+    if (!v.is_number()) JsonWrongValue(v, "a number");
     values.push_back(ToSingle(v.get<double>()));
   }
   fFlag = flag;

@@ -82,7 +82,7 @@ json TxtLinesJson(const TxtLines& aLines) {
 }
 
 TxtLines ReadTxtLinesJson(const json& aItem, const std::string& aID) {
-  const json& lines = JsonArray(aItem, "TextPos");
+  const json& lines = JsonObjectList(aItem, "TextPos");
   TxtLines read;
   read.reserve(lines.size());
   for (const json& l : lines) {

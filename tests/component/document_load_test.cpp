@@ -599,6 +599,10 @@ TEST(DocumentLoad, HostileDocuments) {
   const json base = FullDocument(TQZLEditorMode::emDrawing)->GetJson();
   const size_t text = FirstItemWith(base, "Text");
   const std::string at = "Items[" + std::to_string(text) + "]";
+  // A definition of the document's "Symbols", added after those it holds.
+  const json symbol = json::parse(R"({"Version":1,"Name":"Tap","Category":"","ID":"{T}","Units":"mm",
+      "InsertX":0,"InsertY":0,"Def":[{"Type":"Line","X1":0,"Y1":0,"X2":1,"Y2":1}],"Links":[]})");
+  const std::string lastSymbol = "Symbols[" + std::to_string(base["Symbols"].size()) + "]";
   struct Case {
     const char* name;
     std::function<void(json&)> edit;
@@ -650,6 +654,26 @@ TEST(DocumentLoad, HostileDocuments) {
       {"back colour as a number", [](json& d) { d["BackSurface"]["Color"] = 7; }, "\"BackSurface.Color\""},
       {"data fields as a text", [](json& d) { d["Data"]["CsvFields"] = "x"; }, "\"Data.CsvFields\""},
       {"style font as a text", [](json& d) { d["DimStyles"][1]["Font"] = "Arial"; }, "\"DimStyles[1].Font\""},
+      // A null element of a list of objects is refused like any other kind, not read as a default.
+      {"an item as null", [](json& d) { d["Items"][1] = nullptr; }, "\"Items[1]\" is not an object"},
+      {"a point as null", [&](json& d) { d["Items"][text]["Points"][0] = nullptr; }, "\"" + at + ".Points[0]\""},
+      {"a layer as null", [](json& d) { d["Layers"][1] = nullptr; }, "\"Layers[1]\" is not an object"},
+      {"a counter as null", [](json& d) { d["Counters"].push_back(nullptr); }, "\"Counters[1]\" is not an object"},
+      {"a further symbol definition", [&](json& d) { d["Symbols"].push_back(symbol); }, ""},
+      {"a symbol definition as null", [](json& d) { d["Symbols"].push_back(nullptr); },
+       "\"Symbols[" + std::to_string(base["Symbols"].size()) + "]\" is not an object"},
+      {"a symbol step flag as a number",
+       [&](json& d) {
+         d["Symbols"].push_back(symbol);
+         d["Symbols"].back()["Def"].push_back(json{{"Type", "Bold"}, {"Bold", 1}});
+       },
+       "\"" + lastSymbol + ".Def[1].Bold\" is not a Boolean"},
+      {"a symbol link as a text",
+       [&](json& d) {
+         d["Symbols"].push_back(symbol);
+         d["Symbols"].back()["Links"] = json::array({"x"});
+       },
+       "\"" + lastSymbol + ".Links[0]\" is not an object"},
   };
   const fs::path dir = TestDir();
   for (const Case& c : cases) {

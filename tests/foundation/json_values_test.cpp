@@ -1,6 +1,7 @@
 #include "foundation/json_values.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,73 @@ TEST(JsonValues, WrongKindsNameTheMember) {
   EXPECT_THROW(JsonBool(o, "n"), EConvertError);
   EXPECT_THROW(JsonString(o, "b"), EConvertError);
   EXPECT_THROW(JsonDouble(o, "b"), EConvertError);
+}
+
+// A list whose elements must be objects: an absent or null list is empty, but an element of any
+// other kind, null included, is refused by its path: a null element is no missing member, and
+// reading it as an empty object would make a default layer, item or point out of nothing.
+TEST(JsonValues, ListsOfObjectsRefuseEveryOtherElement) {
+  struct Case {
+    const char* list;  // the value of "Layers" in {"Version":1,"Layers":...}
+    const char* refusal;  // empty: accepted
+    size_t size;
+  };
+  const Case cases[] = {
+      {"[]", "", 0},
+      {"null", "", 0},
+      {"[{},{\"Name\":\"A\"}]", "", 2},
+      {"[null]", "JSON member \"Layers[0]\" is not an object", 0},
+      {"[{},null]", "JSON member \"Layers[1]\" is not an object", 0},
+      {"[{},7]", "JSON member \"Layers[1]\" is not an object", 0},
+      {"[[],{}]", "JSON member \"Layers[0]\" is not an object", 0},
+      {"[{},\"x\",null]", "JSON member \"Layers[1]\" is not an object", 0},
+      {"{}", "JSON member \"Layers\" is not a list", 0},
+      {"\"x\"", "JSON member \"Layers\" is not a list", 0},
+  };
+  for (const Case& c : cases) {
+    const json doc = json::parse(std::string(R"({"Version":1,"Layers":)") + c.list + "}");
+    for (const bool scoped : {true, false}) {
+      // The message is the same with or without a read scope: the list's own key names it.
+      std::optional<TJsonReadScope> scope;
+      if (scoped) scope.emplace(doc);
+      try {
+        EXPECT_EQ(JsonObjectList(doc, "Layers").size(), c.size) << c.list;
+        EXPECT_STREQ(c.refusal, "") << c.list;
+      } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), c.refusal) << c.list;
+      }
+    }
+  }
+  // Nested in another list, the path leads through it.
+  const json doc = json::parse(R"({"Items":[{"Points":[{"X":1}]},{"Points":[{"X":1},null]}]})");
+  const TJsonReadScope scope(doc);
+  try {
+    JsonObjectList(doc["Items"][1], "Points");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "JSON member \"Items[1].Points[1]\" is not an object");
+  }
+}
+
+// A reader that opens a scope of its own on one element of a text already in scope (a symbol
+// definition within a document) names its members from the outer root.
+TEST(JsonValues, ScopesWithinScopesNameTheWholePath) {
+  const json doc = json::parse(R"({"Symbols":[{"Name":"A"},{"Def":[{"Bold":1},{"Points":[1,"2"]}]}]})");
+  const json& symbol = doc["Symbols"][1];
+  const TJsonReadScope outer(doc);
+  const TJsonReadScope inner(symbol);
+  EXPECT_EQ(JsonPath(symbol["Def"][0]["Bold"]), "Symbols[1].Def[0].Bold");
+  EXPECT_EQ(JsonPath(symbol["Def"][1]["Points"][1]), "Symbols[1].Def[1].Points[1]");
+  EXPECT_EQ(JsonPath(symbol), "Symbols[1]");
+  const json elsewhere = {{"Def", json::array({json::object()})}};
+  const TJsonReadScope alone(elsewhere);
+  EXPECT_EQ(JsonPath(elsewhere["Def"][0]), "Def[0]");
+  try {
+    JsonWrongValue(symbol["Def"][1]["Points"][1], "a number");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "JSON member \"Symbols[1].Def[1].Points[1]\" is not a number");
+  }
 }
 
 // The fast writer must give the library's own text byte for byte, for every kind of value and

@@ -1,10 +1,11 @@
-// Bytes as the JSON object of a symbol definition: the parser answers with a message or takes it;
-// either way what it read is cloned, written as JSON, parsed again, placed, written as SVG and
-// painted.
+// Bytes as the JSON object of a symbol definition: the parser answers with a message, refuses a
+// member of the wrong kind with EConvertError, or takes it; in every case what it read is cloned,
+// written as JSON, parsed again, placed, written as SVG and painted.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "foundation/exceptions.h"
 #include "tests/fuzz/symbol_fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (j.is_discarded()) return 0;
   TPNDLibSymbol def;
   std::string message;
-  def.ParseJson(j, message);
+  try {
+    def.ParseJson(j, message);
+  } catch (const EConvertError&) {
+  }
   fuzz::ExerciseDefinition(def);
   return 0;
 }

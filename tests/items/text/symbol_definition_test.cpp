@@ -12,6 +12,7 @@
 #include "document/base_label.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_values.h"
 #include "foundation/view_transform.h"
 #include "items/text/symbol_library.h"
 #include "support/document_fixture.h"
@@ -281,9 +282,7 @@ TEST(SymbolDefinition, ParserMessagesAndTolerance) {
     j.erase(c.remove);
     TPNDLibSymbol def;
     EXPECT_EQ(ParseMessage(j, def), c.message);
-    j = BaseObject();
-    j[c.remove] = json::array({1});  // the wrong kind counts as absent
-    if (std::string(c.remove) == "Def") j[c.remove] = "x";
+    j[c.remove] = nullptr;  // null is as good as absent
     EXPECT_EQ(ParseMessage(j, def), c.message);
   }
   json noY = BaseObject();
@@ -305,9 +304,10 @@ TEST(SymbolDefinition, ParserMessagesAndTolerance) {
       {{{"Type", "Text"}, {"X1", 0}, {"Y1", 0}, {"Angle", 0}, {"Text", "t"}, {"AlignHorz", 4}, {"AlignVert", 0}},
        "Text element wrong defined"},
       {{{"Type", "Sector"}, {"CX", 0}, {"CY", 0}, {"R", 1}, {"Start", 0}}, "Sector element wrong defined"},
-      {{{"Type", "Path"}, {"Path", 1}}, "Path element wrong defined"},
-      {{{"Type", "PenWidth"}, {"PenWidth", "1"}}, "PenWidth element wrong defined"},
+      {{{"Type", "Path"}}, "Path element wrong defined"},
+      {{{"Type", "PenWidth"}, {"PenWidth", nullptr}}, "PenWidth element wrong defined"},
       {{{"Type", "ForeColor"}, {"R", 0}, {"G", 0}}, "ForeColor element wrong defined"},
+      {{{"Type", "FillColor"}, {"Color", {{"R", 0}, {"G", 0}, {"B", 256}}}}, "FillColor element wrong defined"},
       {{{"NoType", 1}}, "Type property not defined"},
   };
   for (const Element& e : elements) {
@@ -325,7 +325,7 @@ TEST(SymbolDefinition, ParserMessagesAndTolerance) {
                           json{{"Type", "ForeColor"}, {"R", 0}, {"G", 0}, {"B", 255}},
                           json{{"Type", "Sector"}, {"CX", 0}, {"CY", 0}, {"R", 1}, {"Start", 400}, {"Sweep", 10}},
                           json{{"Type", "Polyline"}, {"Polygon", true}, {"Points", json::array()}}});
-  j["Links"] = json::array({json{{"X", 1e30}, {"Y", "no"}}});
+  j["Links"] = json::array({json{{"X", 1e30}}});
   TPNDLibSymbol def;
   ASSERT_EQ(ParseMessage(j, def), "");
   ASSERT_EQ(def.ItemsCount(), 5);
@@ -340,6 +340,72 @@ TEST(SymbolDefinition, ParserMessagesAndTolerance) {
   json big = BaseObject();
   big["Def"] = json::array({json{{"Type", "Polyline"}, {"Polygon", false}, {"Points", std::vector<int>(65536, 0)}}});
   EXPECT_EQ(ParseMessage(big, def), "Polyline element wrong defined");
+}
+
+// A member of the wrong kind is no absent one: the parse raises, naming it by its path (from the
+// document's root when a document load reads the definition), instead of reading on without it.
+TEST(SymbolDefinition, MembersOfTheWrongKindAreRefusedByPath) {
+  const json line = {{"Type", "Line"}, {"X1", 0}, {"Y1", 0}, {"X2", 1}, {"Y2", 1}};
+  struct Case {
+    const char* key;
+    json value;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"Version", "1", "\"Version\" is not a number"},
+      {"Name", json::array({1}), "\"Name\" is not a text"},
+      {"Units", 3, "\"Units\" is not a text"},
+      {"InsertY", true, "\"InsertY\" is not a number"},
+      {"Note", 5, "\"Note\" is not a text"},
+      {"Def", "x", "\"Def\" is not a list"},
+      {"Def", json::array({line, nullptr}), "\"Def[1]\" is not an object"},
+      {"Def", json::array({line, 7}), "\"Def[1]\" is not an object"},
+      {"Def", json::array({json{{"Type", 3}}}), "\"Def[0].Type\" is not a text"},
+      {"Def", json::array({line, json{{"Type", "Path"}, {"Path", 1}}}), "\"Def[1].Path\" is not a Boolean"},
+      {"Def", json::array({json{{"Type", "PenWidth"}, {"PenWidth", "1"}}}), "\"Def[0].PenWidth\" is not a number"},
+      {"Def", json::array({json{{"Type", "FontName"}, {"FontName", 1}}}), "\"Def[0].FontName\" is not a text"},
+      {"Def", json::array({json{{"Type", "ForeColor"}, {"Color", "red"}}}), "\"Def[0].Color\" is not an object"},
+      {"Def", json::array({json{{"Type", "ForeColor"}, {"Color", {{"R", "1"}, {"G", 0}, {"B", 0}}}}}),
+       "\"Def[0].Color.R\" is not a number"},
+      {"Def", json::array({json{{"Type", "FontColor"}, {"R", 0}, {"G", 0}, {"B", 0}, {"A", false}}}),
+       "\"Def[0].A\" is not a number"},
+      {"Def", json::array({json{{"Type", "Polyline"}, {"Polygon", false}, {"Points", {1, "2"}}}}),
+       "\"Def[0].Points[1]\" is not a number"},
+      {"Def", json::array({json{{"Type", "Bezier"}, {"Points", {1, 2}}}}), ""},  // its flag is absent: wrong defined
+      {"Def", json::array({json{{"Type", "Polyline"}, {"Polygon", false}, {"Points", json::object()}}}),
+       "\"Def[0].Points\" is not a list"},
+      {"Def", json::array({json{{"Type", "Text"}, {"X1", 0}, {"Y1", 0}, {"Angle", "0"}, {"Text", "t"},
+                                {"AlignHorz", 0}, {"AlignVert", 0}}}),
+       "\"Def[0].Angle\" is not a number"},
+      {"Links", json::object(), "\"Links\" is not a list"},
+      {"Links", json::array({json{{"X", 1}, {"Y", "no"}}}), "\"Links[0].Y\" is not a number"},
+      {"Links", json::array({nullptr}), "\"Links[0]\" is not an object"},
+  };
+  for (const Case& c : cases) {
+    json j = BaseObject();
+    j[c.key] = c.value;
+    // Alone, and as the second definition of a document's "Symbols".
+    for (const std::string prefix : {"", "Symbols[1]."}) {
+      SCOPED_TRACE(c.value.dump());
+      TPNDLibSymbol def;
+      std::string refusal;
+      try {
+        if (prefix.empty()) {
+          ParseMessage(j, def);
+        } else {
+          const json doc = {{"Symbols", json::array({BaseObject(), j})}};
+          const TJsonReadScope scope(doc);
+          ParseMessage(doc["Symbols"][1], def);
+        }
+      } catch (const EConvertError& e) {
+        refusal = e.what();
+      }
+      EXPECT_EQ(refusal, *c.refusal ? "JSON member \"" + prefix + (c.refusal + 1) : "");
+    }
+  }
+  TPNDLibSymbol def;
+  EXPECT_THROW(ParseMessage(json::array(), def), EConvertError);
+  EXPECT_EQ(ParseMessage(json(), def), "Version property not defined");
 }
 
 // The library of the category example: Pipes with Valves, valves and no category.
