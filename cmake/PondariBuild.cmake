@@ -33,6 +33,10 @@ if(PONDARI_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_san})
   add_link_options(${_san})
+  # The instrumentation's data points at code and strings: a sanitized test program carries over
+  # two million relative relocations, and applying them was a third of the processor time of
+  # every test process's start. A position-dependent program has them resolved when it is linked.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(PONDARI_TSAN)
   set(_san -fsanitize=thread -fno-omit-frame-pointer)

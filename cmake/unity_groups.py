@@ -8,7 +8,9 @@ The sources keep their helpers in anonymous namespaces and give short aliases at
 (using L = long double), so two files that declare the same name there cannot share a translation
 unit. This reads the names that each file declares at the top level of its anonymous namespaces
 (and its file-scope statics), and puts files that share no name into one group. A file that
-leaks names into what follows it (a using-directive at file scope, or a macro it does not undefine) only ever closes a group. It reads the code's layout, not C++: a collision
+leaks names into what follows it (a macro it does not undefine) only ever closes a group; a
+using-directive at file scope leaks too, so the files after it in a group must make the same
+directives themselves (then what leaks is what they ask for anyway). It reads the code's layout, not C++: a collision
 it misses shows as a compile error in the unity file, and the file is then kept out in its
 folder's CMakeLists.txt (SKIP_UNITY_BUILD_INCLUSION).
 """
@@ -22,7 +24,9 @@ SKIP_START = ('}', '//', '/*', '*', '#', 'TEST', 'TYPED_TEST', 'INSTANTIATE_', '
 TYPE_DECL = re.compile(r'^(?:struct|class|enum(?:\s+class)?|union)\s+(?:\[\[[^\]]*\]\]\s*)?(' + IDENT + r')')
 ALIAS = re.compile(r'^using\s+(' + IDENT + r')\s*=')
 NS_ALIAS = re.compile(r'^namespace\s+(' + IDENT + r')\s*=')
-LEAK = re.compile(r'^using\s+namespace\s+[A-Za-z_0-9:]+\s*;')
+LEAK = re.compile(r'^using\s+namespace\s+([A-Za-z_0-9:]+)\s*;')
+# Stands for a leak no later file can ask for (a macro left defined, an unreadable file).
+CLOSED = '#'
 USING_DECL = re.compile(r'^using\s+((?:[A-Za-z_0-9]*::)+(' + IDENT + r'))\s*;')
 DEFINE = re.compile(r'^#\s*define\s+(' + IDENT + r')')
 UNDEF = re.compile(r'^#\s*undef\s+(' + IDENT + r')')
@@ -62,13 +66,14 @@ def declared_name(line):
 
 
 def scan(path):
-    """The names a file declares at file scope, and whether it leaks names into later files."""
-    names, leaky = {}, False
+    """The names a file declares at file scope, and what it leaks into later files: the namespaces
+    of its file-scope using-directives, and CLOSED for anything else."""
+    names, leaks = {}, set()
     defines = set()
     try:
         lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
     except OSError:
-        return names, True
+        return names, {CLOSED}
     # A generated file that includes a source (with macros around it) stands for that source.
     included = [m.group(1) for m in map(re.compile(r'^#include\s+"([^"]+\.cpp)"').match, lines) if m]
     if included:
@@ -76,7 +81,7 @@ def scan(path):
         for path in included:
             more, leak = scan(path)
             names.update(more)
-            leaky = leaky or leak
+            leaks |= leak
     anon = 0
     for line in lines:
         if ANON_OPEN.match(line):
@@ -93,8 +98,9 @@ def scan(path):
         if m:
             defines.discard(m.group(1))
             continue
-        if LEAK.match(line):
-            leaky = True
+        m = LEAK.match(line)
+        if m:
+            leaks.add(m.group(1).lstrip(':'))
             continue
         m = USING_DECL.match(line)
         if m:
@@ -111,7 +117,7 @@ def scan(path):
                 names[name] = target if target else object()
     # Include guards of headers are undefined nowhere, but a .cpp defines no guard; whatever it
     # leaves defined reaches the files after it.
-    return names, leaky or bool(defines)
+    return names, leaks | ({CLOSED} if defines else set())
 
 
 def opens_group(path):
@@ -131,20 +137,21 @@ def clash(names, others):
 
 def main():
     batch = int(sys.argv[1])
-    groups = []  # [members, names, closed]
+    groups = []  # [members, names, leaks]
     for path in sys.argv[2:]:
         if not path.endswith(('.cpp', '.cc', '.cxx')):
             continue
-        names, leaky = scan(path)
+        names, leaks = scan(path)
         for group in ([] if opens_group(path) else groups):
-            if not group[2] and len(group[0]) < batch and not clash(names, group[1]):
+            if (CLOSED not in group[2] and group[2] <= leaks and len(group[0]) < batch
+                    and not clash(names, group[1])):
                 break
         else:
-            group = [[], {}, False]
+            group = [[], {}, set()]
             groups.append(group)
         group[0].append(path)
         group[1].update(names)
-        group[2] = group[2] or leaky
+        group[2] |= leaks
     for index, (members, _, _) in enumerate(groups):
         if len(members) > 1:
             for path in members:

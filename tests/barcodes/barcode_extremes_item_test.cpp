@@ -33,7 +33,7 @@ TEST(BarcodeAtExtremes, ReadSizeHitSnapFitAndWriteWithoutOverflow) {
           code.SetPaddingY(1);
           code.Recalc(2);
           test::PlaceAt(code, pair);
-          const std::string record = test::Record(code);
+          const std::string record = test::DataRecord(code);
 
           // Bounds come out ordered at every angle and scale (turned boxes keep 64-bit sizes).
           const bool ordered = true;

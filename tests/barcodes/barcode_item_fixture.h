@@ -57,7 +57,8 @@ class TBarcodeLabel : public TTestLabel {
   }
 };
 
-inline std::string Record(const TPNDBaseItem& aItem) {
+// The item's own record, without the kind header a document file puts before it.
+inline std::string DataRecord(const TPNDBaseItem& aItem) {
   TBinaryWriter w;
   aItem.WriteData(w);
   return w.Bytes();

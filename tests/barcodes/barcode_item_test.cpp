@@ -339,12 +339,12 @@ class BarcodeRecord : public BarcodeItem {
 
 TEST_F(BarcodeRecord, BinaryRecordRoundTrips) {
   TPNDBarcode& a = Full();
-  const std::string bytes = test::Record(a);
+  const std::string bytes = test::DataRecord(a);
   test::TBarcodeLabel other;
   other.BeginRead(false);
   TPNDBarcode& b = other.Load(bytes);
   other.EndRead(false);
-  EXPECT_EQ(test::Record(b), bytes);
+  EXPECT_EQ(test::DataRecord(b), bytes);
   EXPECT_EQ(b.GetBarCode(), "ab12345c\xE9");
   EXPECT_EQ(b.E128Auto(), a.E128Auto());
   EXPECT_TRUE(b.IsValid());
@@ -356,7 +356,7 @@ TEST_F(BarcodeRecord, BinaryRecordRoundTrips) {
 TEST_F(BarcodeRecord, PastedRecordMovesJoinsTheSelectionAndIsSized) {
   TPNDBarcode& a = NewBarcode("AB");
   test::TBarcodeLabel other;
-  TPNDBarcode& b = other.Load(test::Record(a), TQZLReadType::rdPaste);
+  TPNDBarcode& b = other.Load(test::DataRecord(a), TQZLReadType::rdPaste);
   EXPECT_EQ(b.GetPoint(1).bX, 12000);
   EXPECT_EQ(b.GetPoint(1).bY, 22000);
   EXPECT_TRUE(other.IsSelected(&b));
@@ -384,7 +384,7 @@ void Patch(std::string& bytes, size_t at, T value) {
 
 TEST_F(BarcodeRecord, EnumerationsOutOfRangeAreRefused) {
   TPNDBarcode& a = NewBarcode("AB");
-  const std::string bytes = test::Record(a);
+  const std::string bytes = test::DataRecord(a);
   const Layout at = RecordLayout(a);
   struct Case {
     const char* what;
@@ -421,7 +421,7 @@ TEST_F(BarcodeRecord, EnumerationsOutOfRangeAreRefused) {
 // of leaving an item whose every recalculation, turn and undo fails; the document keeps its items.
 TEST_F(BarcodeRecord, ModuleWidthsTooWideForTheCodeAreRefused) {
   TPNDBarcode& a = NewBarcode("AB");
-  std::string bytes = test::Record(a);
+  std::string bytes = test::DataRecord(a);
   Patch<uint32_t>(bytes, RecordLayout(a).horzAlign + 2, 0x7FFFFFFFu);
   for (TQZLReadType type : {TQZLReadType::rdPaste, TQZLReadType::rdNormal}) {
     test::TBarcodeLabel other;
@@ -444,7 +444,7 @@ TEST_F(BarcodeRecord, ModuleWidthsTooWideForTheCodeAreRefused) {
 // ends for the sizes, as the JSON reader does through the setters.
 TEST_F(BarcodeRecord, StoredSizesBelowTheSettersRangeAreRaised) {
   TPNDBarcode& a = NewBarcode("AB");
-  std::string bytes = test::Record(a);
+  std::string bytes = test::DataRecord(a);
   const size_t at = RecordLayout(a).horzAlign + 2;  // bar width, height, distance, paddings
   for (size_t field = 0; field < 5; ++field) Patch<uint32_t>(bytes, at + 4 * field, 0xFFFFFFFBu);  // -5
   const size_t font = at + 20 + 1 + static_cast<unsigned char>(bytes[at + 20]);
@@ -478,7 +478,7 @@ TEST_F(BarcodeRecord, StoredFactorsOfTwoWidthSymbologiesAreClampedWhenRead) {
     TPNDBarcode& a = NewBarcode("12");
     a.SetCodeType(BT::btCODE128AUTO);
     a.SetBarWidthFactor(c.stored);
-    std::string bytes = test::Record(a);
+    std::string bytes = test::DataRecord(a);
     const Layout at = RecordLayout(a);
     Patch<uint32_t>(bytes, at.codeType, static_cast<uint32_t>(Ord(c.type)));
     test::TBarcodeLabel other;
@@ -526,7 +526,7 @@ TEST_F(BarcodeRecord, JsonKeepsSizesToTheMicrometre) {
   TPNDBarcode& b = TPNDBaseItem::Create<TPNDBarcode>(other, false);
   b.ReadJson(3200, j);
   other.RecalcQueued();
-  EXPECT_EQ(test::Record(b), test::Record(a));
+  EXPECT_EQ(test::DataRecord(b), test::DataRecord(a));
   EXPECT_EQ(j["BarWidth"], 0.254);
   EXPECT_EQ(j["BarHeight"], 12.345);
   EXPECT_EQ(j["Distance"], 1.005);
@@ -577,7 +577,7 @@ TEST_F(BarcodeRecord, JsonTakesTheWidestBarsItsOwnCodeAllows) {
   TPNDBarcode& b = TPNDBaseItem::Create<TPNDBarcode>(other, false);
   ASSERT_NO_THROW(b.ReadJson(3200, a.WriteJson()));
   other.RecalcQueued();
-  EXPECT_EQ(test::Record(b), test::Record(a));
+  EXPECT_EQ(test::DataRecord(b), test::DataRecord(a));
 }
 
 TEST_F(BarcodeRecord, JsonWithoutSizesTakesTheLowerEnds) {

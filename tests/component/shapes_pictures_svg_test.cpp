@@ -17,6 +17,7 @@
 
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/component/shapes_pictures_document.h"
 
@@ -24,8 +25,6 @@ namespace pnd {
 namespace {
 
 namespace fs = std::filesystem;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/pondari_csv_fuzz_" + std::to_string(getpid()) + ".csv";
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 4),
                                                                  static_cast<std::streamsize>(size - 4));
-  auto doc = TPNDBaseLabel::Create<fuzz::TFuzzLabel>();
+  auto doc = TPNDBaseLabel::Create<fuzz::TDataFuzzLabel>();
   TPNDData& d = doc->Data();
   doc->PrintInfo().SetRepetition(repetition);
   d.SetCsvData(path, header, sep, quote);

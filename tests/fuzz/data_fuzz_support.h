@@ -10,9 +10,9 @@
 
 namespace pnd::fuzz {
 
-class TFuzzLabel : public TPNDBaseLabel {
+class TDataFuzzLabel : public TPNDBaseLabel {
  public:
-  TFuzzLabel() = default;
+  TDataFuzzLabel() = default;
 };
 
 // Labels walked at most, so that a huge repetition value does not make an input slow.

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pnd;
   if (size < 1) return 0;
   const int repeatField = data[0] % 4 - 1;  // -1: none
-  auto doc = TPNDBaseLabel::Create<fuzz::TFuzzLabel>();
+  auto doc = TPNDBaseLabel::Create<fuzz::TDataFuzzLabel>();
   TPNDData& d = doc->Data();
   doc->PrintInfo().SetRepetition(1 + (data[0] >> 4) % 3);
   try {

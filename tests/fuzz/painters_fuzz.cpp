@@ -30,7 +30,7 @@ namespace {
 
 using namespace pnd;
 
-class TFuzzLabel : public TPNDBaseLabel {};
+class TPaintFuzzLabel : public TPNDBaseLabel {};
 
 TPNDBaseItem* ReadItem(TPNDBaseLabel& doc, TBinaryReader& reader) {
   const int32_t type = reader.ReadInt32();
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TFuzzLabel doc;
+  TPaintFuzzLabel doc;
   doc.Measure().SetPaperSizeMM(40, 30);
   // The reader keeps a view of its bytes: they must outlive it.
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -17,6 +17,7 @@
 #include "document/measure.h"
 #include "support/barcode_reader.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/barcodes/barcode_item_fixture.h"
 
@@ -24,8 +25,6 @@ namespace pnd {
 namespace {
 
 using BT = TQZLBarType;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr TAlphaColor kBack = 0xFFFFF0A0;

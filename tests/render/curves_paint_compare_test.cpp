@@ -16,6 +16,7 @@
 
 #include "document/measure.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/items/lines/curves_document.h"
 
@@ -23,8 +24,6 @@ namespace pnd {
 namespace {
 
 using test::TLinesLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr double kLimit = 0.02;

@@ -25,6 +25,7 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/items/lines/dimension_fixture.h"
 
@@ -32,8 +33,6 @@ namespace pnd {
 namespace {
 
 using test::TDimLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr double kLimit = 0.02;

@@ -17,14 +17,13 @@
 #include "render/draw_context.h"
 #include "render/pen_styles.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
 namespace {
 
 using test::TLinesLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 void AtDpi(TPNDDraw& drw, int dpi, TQZLDrawState state = TQZLDrawState::dsExport) {
   drw.Dpix = drw.Dpiy = dpi;

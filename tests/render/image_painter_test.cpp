@@ -18,12 +18,11 @@
 #include "render/image_painter.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 QImage Solid(int w, int h, QRgb c) {
   QImage image(w, h, QImage::Format_ARGB32);

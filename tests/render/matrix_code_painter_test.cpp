@@ -26,12 +26,11 @@
 #include "support/document_fixture.h"
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr double kCell = 45;     // millimetres
 constexpr int kColumns = 4;

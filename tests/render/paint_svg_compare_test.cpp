@@ -20,6 +20,7 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TLinesLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr double kLimit = 0.02;

@@ -14,14 +14,13 @@
 #include "render/shape_painters.h"
 #include "support/extreme_points.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
 namespace {
 
 using test::TLinesLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 void PaintEverywhere(const TLinesLabel& doc, const std::string& name) {
   for (TQZLDrawState s : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) test::PaintDocument(doc, s, 96);

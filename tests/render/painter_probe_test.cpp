@@ -20,14 +20,13 @@
 #include "render/point_component.h"
 #include "render/shape_painters.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
 namespace {
 
 using test::TLinesLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 int Px(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / 25.4)); }
 // The pixel row through the middle of a horizontal line at aMM.

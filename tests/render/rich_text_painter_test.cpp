@@ -17,13 +17,12 @@
 #include "render/rich_text_component.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/rich_text_samples.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 

@@ -16,14 +16,13 @@
 
 #include "render/draw_context.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "tests/items/text/symbol_document.h"
 
 namespace pnd {
 namespace {
 
 using test::TSymbolLabel;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr double kLimit = 0.03;

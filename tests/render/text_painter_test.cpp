@@ -30,12 +30,11 @@
 #include "render/text_measure.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 class TPaintTextLabel : public test::TTestLabel {
  public:

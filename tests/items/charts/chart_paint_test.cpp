@@ -15,13 +15,12 @@
 #include "items/charts/chart_fixture.h"
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "foundation/svg_writers.h"
 
 namespace pnd::test {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 constexpr double kLimit = 0.02;

@@ -21,13 +21,12 @@
 #include "items/charts/gauge_fixture.h"
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
 namespace pnd::test {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 

@@ -17,12 +17,11 @@
 #include "items/charts/package_fixture.h"
 #include "render/draw_context.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 
 namespace pnd::test {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 

@@ -16,12 +16,11 @@
 #include "items/charts/package_fixture.h"
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 
 namespace pnd::test {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 std::string Stem(const std::string& aName) {
   return std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-pkg-" + aName;

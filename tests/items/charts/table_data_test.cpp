@@ -19,6 +19,7 @@
 #include "items/charts/chart_fixture.h"
 #include "render/table_component.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "support/user_decimal.h"
 
@@ -26,8 +27,6 @@ namespace pnd::test {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 // Detail rows per master record.
 constexpr int kRows[] = {0, 3, 7, 20};

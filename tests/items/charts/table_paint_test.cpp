@@ -16,6 +16,7 @@
 #include "render/draw_context.h"
 #include "render/table_component.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "support/user_decimal.h"
 
@@ -23,8 +24,6 @@ namespace pnd::test {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new QtGuiEnvironment);
 
 constexpr int kDpi = 300;
 

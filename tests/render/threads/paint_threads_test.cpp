@@ -11,12 +11,11 @@
 
 #include "document/measure.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
 namespace {
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 TEST(PaintThreadsTest, TwoThreadsPaintTextsAtOnce) {
   // Each thread paints its own document: the items are not shared.
