@@ -193,14 +193,15 @@ TEST(TextMeasure, SVGGlyphsGiveTheMeasuredAdvancesAndTheKernedPairs) {
     EXPECT_EQ(face.glyphs->Kerns(U'T', U'o'), c.kernsAV);
     EXPECT_FALSE(face.glyphs->Kerns(U'1', U'2'));
     EXPECT_FALSE(face.glyphs->Kerns(U'n', U'n'));
-    // The advances summed per em, times the font's em height, give the measured width.
+    // The advances summed per em, times the font's em height, give the measured width (to the
+    // measurement's rounding of the face metrics to whole micrometres: under 0.01 %).
     const std::string text = "AVAWAY To 12 \xC3\xA9";
     long double ems = 0;
     for (char32_t ch : Utf8ToUtf32(text)) ems += face.glyphs->Advance(ch);
     int32_t asc = 0, des = 0, width = 0;
     double ratio = 0;
     TPNDCalc::FontSettings(text, c.family, 10000, false, false, asc, des, width, ratio);
-    EXPECT_NEAR(static_cast<double>(ems * 10000 * ratio), width, 1.0);
+    EXPECT_NEAR(static_cast<double>(ems * 10000 * ratio), width, width * 1e-4);
   }
 }
 
