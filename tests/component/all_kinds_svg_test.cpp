@@ -76,7 +76,7 @@ void BuildAllKinds(TPondariVCL& doc, const fs::path& aFolder) {
     ++cell;
   };
   next();
-  TPNDPoint& point = *TPNDFactory::AddBasePoint(doc, MM(x + 5), MM(y + 5));
+  TPNDPoint& point = *TPNDFactory::AddBasePoint(doc, MM(x + 15), MM(y + 14));
   next();
   TPNDFactory::AddBaseLine(doc, MM(x), MM(y), MM(x + 30), MM(y + 20));
   next();
@@ -84,7 +84,7 @@ void BuildAllKinds(TPondariVCL& doc, const fs::path& aFolder) {
   next();
   TPNDFactory::AddBasePolyLine(doc, {MM(x), MM(y), MM(x + 15), MM(y + 20), MM(x + 30), MM(y)});
   next();
-  TPNDFactory::AddBaseArc(doc, MM(x + 15), MM(y + 12), MM(9), 30, 200);
+  TPNDFactory::AddBaseArc(doc, MM(x + 2), MM(y + 18), MM(x + 15), MM(y + 4), MM(x + 30), MM(y + 18));
   next();
   TPNDFactory::AddBaseRectangle(doc, MM(x), MM(y), MM(30), MM(20));
   next();
@@ -94,9 +94,13 @@ void BuildAllKinds(TPondariVCL& doc, const fs::path& aFolder) {
   next();
   TPNDFactory::AddBaseEllipse(doc, MM(x + 18), MM(y + 12), MM(12), MM(7));
   next();
-  TPNDFactory::AddBaseText(doc, MM(x + 2), MM(y + 4))->SetText("AVAWAY To");
+  TPNDText& text = *TPNDFactory::AddBaseText(doc, MM(x + 2), MM(y + 4));
+  text.SetFontHeight(5);
+  text.SetText("AVAWAY To");
   next();
-  TPNDFactory::AddBaseParagraph(doc, MM(x), MM(y), MM(34), MM(20))->SetText("A paragraph\nTo WAVY Ye");
+  TPNDParagraph& paragraph = *TPNDFactory::AddBaseParagraph(doc, MM(x), MM(y), MM(34), MM(20));
+  paragraph.SetFontHeight(4);
+  paragraph.SetText("A paragraph\nTo WAVY Ye");
   next();
   TPNDFactory::AddBasePDF417(doc, MM(x), MM(y), "pdf 417");
   next();
@@ -118,8 +122,9 @@ void BuildAllKinds(TPondariVCL& doc, const fs::path& aFolder) {
   image.ReadPicture(true);
   next();
   TPNDFlow& flow = *TPNDFactory::AddBaseFlow(doc, MM(x), MM(y), MM(34), MM(20), TQZLFlowType::ftDecision);
+  flow.SetFontHeight(4);
   flow.SetText("Try\nWAVY");
-  TPNDFactory::AddBaseLink(doc, point.InID(), flow.InID(), 1, 2, TQZLinkType::ltStepLineTwoPto);
+  TPNDFactory::AddBaseLink(doc, point.InID(), flow.InID(), 1, 2, TQZLinkType::ltDirLine);
   next();
   TPNDFactory::AddBaseTable(doc, MM(x), MM(y), MM(34), MM(22));
   next();
@@ -140,9 +145,13 @@ void BuildAllKinds(TPondariVCL& doc, const fs::path& aFolder) {
   next();
   TPNDFactory::AddBasePackage(doc, MM(x), MM(y), MM(36), MM(25));
   next();
-  TPNDFactory::AddBaseRichText(doc, MM(x), MM(y), MM(36), MM(22))->SetText("<b>WAVY</b> and <i>AVAWAY</i>");
+  TPNDRichText& rich = *TPNDFactory::AddBaseRichText(doc, MM(x), MM(y), MM(36), MM(22));
+  rich.SetFontHeight(4);
+  rich.SetText("<b>WAVY</b> and <i>AVAWAY</i>");
   next();
-  TPNDFactory::AddBaseBarcode(doc, MM(x), MM(y), "PONDARI-7", TQZLBarType::btCODE128B);
+  // Without its digits: the viewer check reads the digits of one code per file, and this file
+  // holds four.
+  TPNDFactory::AddBaseBarcode(doc, MM(x), MM(y), "PONDARI-7", TQZLBarType::btCODE128B)->SetShowNumber(false);
 }
 
 TEST(AllKindsSvg, EveryKindMatchesTheGoldenFileAndIsWellFormed) {
