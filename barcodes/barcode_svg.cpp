@@ -137,14 +137,18 @@ std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aEx
                            fill;
   static constexpr std::string_view kEnd = " text-anchor=\"end\" ";
   static constexpr std::string_view kMiddle = " text-anchor=\"middle\" ";
-  auto content = [](std::string_view text) { return XMLEscape(Win1252ToUtf8(text)); };
+  auto content = [&](float tx, TSVGAnchor anchor, std::string_view text) {
+    return SVGTextRun(Win1252ToUtf8(text), tx, anchor, fontSize, aFace, n);
+  };
   auto anchored = [&](float tx, std::string_view anchor, std::string_view text) {
     out += "<text x=\"" + n(tx) + head;
     out += anchor;
-    out += transform + " xml:space=\"preserve\">" + content(text) + "</text>";
+    out += transform + " xml:space=\"preserve\"" + SVGNoKerning() + ">" +
+           content(tx, anchor == kEnd ? TSVGAnchor::saEnd : TSVGAnchor::saMiddle, text) + "</text>";
   };
   auto last = [&](float tx, std::string_view text) {
-    out += "<text x=\"" + n(tx) + head + transform + " xml:space=\"preserve\">" + content(text) + "</text>";
+    out += "<text x=\"" + n(tx) + head + transform + " xml:space=\"preserve\"" + SVGNoKerning() + ">" +
+           content(tx, TSVGAnchor::saStart, text) + "</text>";
   };
 
   const float base = left + aPadX;

@@ -839,8 +839,8 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
                       SVGFontFamily(seg->GetFontName(), seg->Face()) +
                       SVGFontStyle(seg->GetBold(), seg->GetItalic(), seg->GetUnderline()) + "\" font-size=\"" +
                       N(fontSize) + "\" " + SVGFill(seg->GetFontColor(), true) +
-                      " xml:space=\"preserve\" text-anchor=\"start\" " + rotate + ">" +
-                      XMLEscape(seg->GetResText()) + "</text>");
+                      " xml:space=\"preserve\" text-anchor=\"start\" " + rotate + SVGNoKerning() + ">" +
+                      SVGTextRun(seg->GetResText(), x, TSVGAnchor::saStart, fontSize, seg->Face(), N) + "</text>");
         const float w = measuredMM(seg->BaseWidth());
         switch (fAngle) {
           case TQZLAngle::ag0: x += w; break;

@@ -46,7 +46,7 @@ std::string BackgroundImage(const TPNDBaseLabel& aDoc, TQZLExportSVG aType, floa
   const float bottom = BaseToPaperMM(static_cast<int64_t>(m.BaseHeight()) - layer.BaseImgMarBottom());
   auto n = [&](float v) { return SVGNumber(aType, v, aFactor); };
   const std::string place = " x=\"" + n(left) + "\" y=\"" + n(top) + "\" width=\"" + n(right - left) +
-                            "\" height=\"" + n(bottom - top) + "\"/>";
+                            "\" height=\"" + n(bottom - top) + "\"" + kSVGStretchPicture + "/>";
 
   if (!layer.ImageBytes().empty())
     return "<image" + SVGHref("data:image/png;base64," + Base64Encode(aDoc.PictureAsPNG(layer.ImageBytes()))) + place;

@@ -10,25 +10,55 @@
 // measured the text when that is another family (the one the widths were computed from), then the
 // generic family of that face, so that a viewer without the document's font draws with the
 // measured one or at least the right kind: font-family="Verdana, 'DejaVu Sans', sans-serif".
+//
+// The measurement and the painters do not kern, but viewers do by default, so a text with kerning
+// pairs ("AVAWAY") would come out narrower than its box and its centring. Every text element
+// therefore asks for no kerning in both CSS forms viewers honour (SVGNoKerning), and its content
+// is written by SVGTextRun: where the measured face kerns two neighbouring characters, the text
+// is broken into <tspan x="..."> pieces whose x comes from the measured advances, which holds
+// even in a viewer that kerns whatever the style says (a new text chunk is never kerned against
+// the one before it).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "foundation/enums.h"
 
 namespace pnd {
 
 enum class TSVGGenericFamily : uint8_t { gfSansSerif, gfSerif, gfMonospace };
 
+// The advances and kerning pairs of a measured face, read whole when the face is loaded, so that
+// a writer on any thread may ask. The measurement layer provides them.
+class TSVGGlyphs {
+ public:
+  virtual ~TSVGGlyphs() = default;
+  // The advance of the character's glyph per em: what the measurement adds up for it.
+  virtual long double Advance(char32_t aChar) const = 0;
+  // True when a viewer that kerns would move aSecond against aFirst: the face's kerning table
+  // has the pair, or the face kerns in a way that cannot be told pair by pair.
+  virtual bool Kerns(char32_t aFirst, char32_t aSecond) const = 0;
+};
+
 // What the writers need of the face that measured a text. A default value stands for "nothing
-// measured": no fallback family and no shift.
+// measured": no fallback family, no shift and no advances.
 struct TSVGFace {
   std::string family;  // the face file's family name; empty when no face was measured
   TSVGGenericFamily generic = TSVGGenericFamily::gfSansSerif;
   double ascent = 0;   // usWinAscent / unitsPerEm
   double descent = 0;  // usWinDescent / unitsPerEm
+  // The face's advances and kerning pairs; null when nothing was measured.
+  std::shared_ptr<const TSVGGlyphs> glyphs = nullptr;
 
-  bool operator==(const TSVGFace&) const = default;
+  // The glyph tables follow from the face file the other fields describe, so they take no part.
+  bool operator==(const TSVGFace& aOther) const {
+    return family == aOther.family && generic == aOther.generic && ascent == aOther.ascent &&
+           descent == aOther.descent;
+  }
 };
 
 // The edge of the text that the writer's y names.
@@ -54,5 +84,27 @@ const char* SVGGenericName(TSVGGenericFamily aGeneric);
 // differs from the name (without regard to ASCII case), then the generic family. An empty font
 // name is left out.
 std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace);
+
+// The attribute that asks viewers not to kern, in the two CSS forms the viewers honour between
+// them: " style=\"font-kerning:none;font-feature-settings:'kern' 0\"" (a blank in front). Every
+// writer ends a text element's start tag with it.
+const char* SVGNoKerning();
+
+// Which point of a text chunk its x names (the text-anchor written).
+enum class TSVGAnchor : uint8_t { saStart, saMiddle, saEnd };
+// The anchor of a horizontal alignment: left and justified text start at x.
+TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign);
+
+// The escaped content of a text element (or of one format's tspan inside it) that starts, for
+// saStart, at aX, or is centred on (saMiddle) or ends at (saEnd) aX, in the element's own units,
+// drawn at aFontSize with the measured aFace. Where aFace kerns two neighbouring characters, the
+// text is broken there into <tspan x="..."> pieces, x coming from the measured advances as
+// aNumber formats it; for saStart the first piece stays plain text, for the other anchors every
+// piece carries its own x, since each chunk is anchored by itself. Without a break, or without
+// aFace's glyphs, the content is XMLEscape(aText).
+std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
+                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber);
+// The measured advance of aText at aFontSize in the same units (0 without aFace's glyphs).
+long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFace& aFace);
 
 }  // namespace pnd

@@ -53,6 +53,9 @@ std::string XMLEscape(std::string_view aText);
 void AppendSVGHref(std::string& aLine, std::string_view aEscapedTarget);
 std::string SVGHref(std::string_view aEscapedTarget);
 inline constexpr const char* kSVGXlinkNamespace = " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+// A picture that fills its rectangle whatever its own proportions, as the painters stretch it
+// (without it, viewers keep the picture's proportions and centre it in the rectangle).
+inline constexpr const char* kSVGStretchPicture = " preserveAspectRatio=\"none\"";
 // An id made from a name: a valid XML name whatever the name holds. ASCII letters, digits, "_",
 // "-" and "." stay (digits, "-" and "." not in front), as do the characters beyond ASCII that a
 // name may hold; every other byte becomes "_", its two upper-case hexadecimal digits and "_"

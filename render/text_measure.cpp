@@ -12,7 +12,10 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
@@ -35,6 +38,99 @@ struct TFace {
 };
 
 namespace {
+
+// The advances and kerning pairs of one face file, read whole from FreeType so that they need no
+// FreeType object afterwards.
+class TFaceGlyphs final : public TSVGGlyphs {
+ public:
+  explicit TFaceGlyphs(FT_Face ft) : unitsPerEm_(ft->units_per_EM) {
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
+      glyphOf_.emplace(static_cast<char32_t>(c), glyph);
+    if (ft->num_glyphs > 0) {
+      std::vector<FT_Fixed> advances(static_cast<size_t>(ft->num_glyphs), 0);
+      if (FT_Get_Advances(ft, 0, static_cast<FT_UInt>(ft->num_glyphs), FT_LOAD_NO_SCALE, advances.data()) == 0)
+        advances_ = std::move(advances);
+    }
+    const bool readable = ReadKernTable(ft);
+    // A face that kerns through its positioning table alone may kern any pair.
+    everyPair_ = !readable && HasPositioningKerning(ft);
+  }
+
+  long double Advance(char32_t aChar) const override {
+    const FT_UInt glyph = GlyphOf(aChar);
+    if (glyph >= advances_.size() || unitsPerEm_ <= 0) return 0;
+    return static_cast<long double>(advances_[glyph]) / static_cast<long double>(unitsPerEm_);
+  }
+
+  bool Kerns(char32_t aFirst, char32_t aSecond) const override {
+    if (everyPair_) return true;
+    return pairs_.count((static_cast<uint32_t>(GlyphOf(aFirst)) << 16) | (GlyphOf(aSecond) & 0xFFFF)) != 0;
+  }
+
+ private:
+  FT_UInt GlyphOf(char32_t c) const {
+    auto it = glyphOf_.find(c);
+    return it == glyphOf_.end() ? 0 : it->second;
+  }
+
+  static std::vector<FT_Byte> Table(FT_Face ft, FT_ULong tag) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(ft, tag, 0, nullptr, &length) != 0 || length == 0) return {};
+    std::vector<FT_Byte> bytes(length);
+    if (FT_Load_Sfnt_Table(ft, tag, 0, bytes.data(), &length) != 0) return {};
+    return bytes;
+  }
+
+  static uint32_t U16(const std::vector<FT_Byte>& b, size_t at) {
+    return at + 2 <= b.size() ? (uint32_t{b[at]} << 8) | b[at + 1] : 0;
+  }
+
+  // The pairs of the horizontal format-0 subtables of a version-0 'kern' table, whose values are
+  // not zero. False when the face has no such table that could be read whole.
+  bool ReadKernTable(FT_Face ft) {
+    const std::vector<FT_Byte> kern = Table(ft, FT_MAKE_TAG('k', 'e', 'r', 'n'));
+    if (kern.size() < 4 || U16(kern, 0) != 0) return false;
+    const uint32_t tables = U16(kern, 2);
+    size_t at = 4;
+    for (uint32_t t = 0; t < tables; ++t) {
+      if (at + 6 > kern.size()) return false;
+      const uint32_t length = U16(kern, at + 2), coverage = U16(kern, at + 4);
+      if ((coverage >> 8) == 0 && (coverage & 0x1) != 0 && (coverage & 0x4) == 0) {
+        const uint32_t count = U16(kern, at + 6);
+        const size_t first = at + 14;
+        if (first + size_t{count} * 6 > kern.size()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+          const size_t p = first + size_t{i} * 6;
+          if (U16(kern, p + 4) != 0) pairs_.insert((U16(kern, p) << 16) | U16(kern, p + 2));
+        }
+      }
+      if (length < 6) return false;
+      at += length;
+    }
+    return true;
+  }
+
+  // Whether the glyph positioning table has a 'kern' feature.
+  static bool HasPositioningKerning(FT_Face ft) {
+    const std::vector<FT_Byte> gpos = Table(ft, FT_MAKE_TAG('G', 'P', 'O', 'S'));
+    const size_t list = U16(gpos, 6);
+    if (gpos.size() < 10 || list == 0) return false;
+    const uint32_t count = U16(gpos, list);
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t r = list + 2 + size_t{i} * 6;
+      if (r + 4 <= gpos.size() && gpos[r] == 'k' && gpos[r + 1] == 'e' && gpos[r + 2] == 'r' && gpos[r + 3] == 'n')
+        return true;
+    }
+    return false;
+  }
+
+  int64_t unitsPerEm_;
+  std::unordered_map<char32_t, FT_UInt> glyphOf_;
+  std::vector<FT_Fixed> advances_;
+  std::unordered_set<uint32_t> pairs_;
+  bool everyPair_ = false;
+};
 
 // The generic family of a face: fixed pitch is monospace; otherwise the PANOSE serif style of a
 // Latin text face tells serif from sans serif, and without one the family name does.
@@ -110,6 +206,7 @@ class TFaceCache {
           face->svg.generic = GenericFamily(ft, os2);
           face->svg.ascent = static_cast<double>(face->winAscent) / static_cast<double>(face->unitsPerEm);
           face->svg.descent = static_cast<double>(face->winDescent) / static_cast<double>(face->unitsPerEm);
+          face->svg.glyphs = std::make_shared<const TFaceGlyphs>(ft);
         } else {
           FT_Done_Face(ft);
           face.reset();

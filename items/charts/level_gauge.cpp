@@ -430,7 +430,8 @@ void TPNDBaseLevel::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     svg.push_back("<text x=\"" + sx + "\" y=\"" + N(ty) + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
                   SVGFontStyle(fBold, fItalic, fUnderline) + "\" font-size=\"" + N(size) + "\" " +
                   SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
-                  SVGQuarterTurn(fAngle, sx, sy) + ">" + XMLEscape(fDText) + "</text>");
+                  SVGQuarterTurn(fAngle, sx, sy) + SVGNoKerning() + ">" +
+                  SVGTextRun(fDText, X, TSVGAnchor::saMiddle, size, fFace, N) + "</text>");
   }
   // A radial gauge shows its value as an arc in the rim's colour: a full rim over it would hide
   // the value, so only the fluid kinds have one, as painted.

@@ -272,12 +272,15 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   if (lay.title && lay.titleSize > 0) {
     static constexpr const char* kAnchor[] = {" text-anchor=\"start\"", " text-anchor=\"middle\"",
                                               " text-anchor=\"end\"", " text-anchor=\"middle\""};
+    static constexpr TSVGAnchor kRunAnchor[] = {TSVGAnchor::saStart, TSVGAnchor::saMiddle, TSVGAnchor::saEnd,
+                                                TSVGAnchor::saMiddle};
     const std::string tx = N(lay.titleAt.X), ty = N(lay.titleAt.Y);
     const float baseline = SVGBaselineY(lay.titleAt.Y, TSVGBaseline::sbHanging, lay.titleSize, fFace);
     svg.push_back("<text x=\"" + tx + "\" y=\"" + N(baseline) + "\" font-family=\"" + SVGFontFamily("Arial", fFace) +
                   "\" font-size=\"" + N(lay.titleSize) + "\" " + SVGFill(fBlackWhite ? kBlack : fTitleColor, true) +
                   " xml:space=\"preserve\" " + kAnchor[Ord(fTitleAlign)] +
-                  SVGQuarterTurn(static_cast<TQZLAngle>(lay.turn), tx, ty) + ">" + XMLEscape(fTitle) + "</text>");
+                  SVGQuarterTurn(static_cast<TQZLAngle>(lay.turn), tx, ty) + SVGNoKerning() + ">" +
+                  SVGTextRun(fTitle, lay.titleAt.X, kRunAnchor[Ord(fTitleAlign)], lay.titleSize, fFace, N) + "</text>");
   }
   for (const TNutriCell& c : lay.cells) {
     const TRectF& r = c.rect;
@@ -298,7 +301,7 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     svg.push_back("<text x=\"" + cx + "\" y=\"" + N(SVGBaselineY(m.Y, TSVGBaseline::sbCentral, size, fFace)) +
                   "\" font-family=\"" + SVGFontFamily("Arial", fFace) + "\" font-size=\"" + N(size) + "\" " +
                   SVGFill(letter, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
-                  SVGQuarterTurn(fAngle, cx, cy) + ">" + Utf8OfChar(c.letter) + "</text>");
+                  SVGQuarterTurn(fAngle, cx, cy) + SVGNoKerning() + ">" + Utf8OfChar(c.letter) + "</text>");
   }
 }
 

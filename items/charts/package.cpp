@@ -357,16 +357,21 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   // Texts: the writer's y names an edge of the text; the file carries the baseline.
   const std::string family = SVGFontFamily("Arial", fFace);
   const std::string fill = SVGFill(fFontColor, true);
+  // aTail ends the start tag; the anchor it names places the text's pieces.
   const auto text = [&](float x, float y, float z, const std::string& s, TSVGBaseline aEdge,
                         const std::string& aTail) {
+    const TSVGAnchor anchor = aTail.find("\"end\"") != std::string::npos      ? TSVGAnchor::saEnd
+                              : aTail.find("\"middle\"") != std::string::npos ? TSVGAnchor::saMiddle
+                                                                              : TSVGAnchor::saStart;
     svg.push_back("<text x=\"" + N(x) + "\" y=\"" + N(SVGBaselineY(y, aEdge, z, fFace)) + "\" font-family=\"" +
-                  family + "\" font-size=\"" + N(z) + "\" " + fill + aTail + XMLEscape(s) + "</text>");
+                  family + "\" font-size=\"" + N(z) + "\" " + fill + aTail + SVGNoKerning() + ">" +
+                  SVGTextRun(s, x, anchor, z, fFace, N) + "</text>");
   };
-  const std::string tA = " xml:space=\"preserve\">";
-  const std::string tEnd = " text-anchor=\"end\" xml:space=\"preserve\">";
-  const std::string tMid = " text-anchor=\"middle\" xml:space=\"preserve\">";
+  const std::string tA = " xml:space=\"preserve\"";
+  const std::string tEnd = " text-anchor=\"end\" xml:space=\"preserve\"";
+  const std::string tMid = " text-anchor=\"middle\" xml:space=\"preserve\"";
   const auto turned = [&](float x, float y) {
-    return " transform=\"rotate(-90 " + N(x) + " " + N(y) + ")\" text-anchor=\"middle\" xml:space=\"preserve\">";
+    return " transform=\"rotate(-90 " + N(x) + " " + N(y) + ")\" text-anchor=\"middle\" xml:space=\"preserve\"";
   };
   constexpr TSVGBaseline kTop = TSVGBaseline::sbTextBeforeEdge;
   constexpr TSVGBaseline kBottom = TSVGBaseline::sbTextAfterEdge;

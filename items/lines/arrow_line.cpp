@@ -253,8 +253,8 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
   svg.push_back("<text x=\"" + cx + "\" y=\"" + baseline + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
                 SVGFontStyle(fBold, fItalic, false) + "\" font-size=\"" + n(fontSize) + "\" " +
                 SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
-                " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy +
-                ")\">" + XMLEscape(fDText) + "</text>");
+                " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy + ")\"" + SVGNoKerning() +
+                ">" + SVGTextRun(fDText, (x1 + x2) / 2, TSVGAnchor::saMiddle, fontSize, fFace, n) + "</text>");
 }
 
 // ---- Binary record ----

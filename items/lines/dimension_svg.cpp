@@ -35,7 +35,8 @@ void TPNDBaseDim::WriteSVG(std::vector<std::string>& svg, std::vector<std::strin
     svg.push_back("<text x=\"" + n(x) + "\" y=\"" + n(SVGBaselineY(y, aBaseline, fontSize, fFace)) +
                   "\" font-family=\"" + SVGFontFamily(s.FontName(), fFace) + SVGFontStyle(s.Bold(), s.Italic(), false) +
                   "\" font-size=\"" + n(fontSize) + "\" " + SVGFill(s.FontColor(), true) + " xml:space=\"preserve\" " +
-                  " text-anchor=\"middle\" " + aTransform + ">" + XMLEscape(fDText) + "</text>");
+                  " text-anchor=\"middle\" " + aTransform + SVGNoKerning() + ">" +
+                  SVGTextRun(fDText, x, TSVGAnchor::saMiddle, fontSize, fFace, n) + "</text>");
   };
   auto rotation = [&](float aRadians, float cx, float cy) {
     return " transform=\"rotate(" + SVGDegrees(aRadians) + " " + n(cx) + " " + n(cy) + ")\"";

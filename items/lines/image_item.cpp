@@ -457,9 +457,12 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   }
   std::string line = "<image" + GetAttrID(attrID);
   AppendSVGHref(line, target);
+  // A picture whose proportions are not kept fills the rectangle, as painted; a kept one was
+  // fitted above, so it needs no more.
+  const char* stretch = fAspectRatio ? "" : kSVGStretchPicture;
   if (turns == 0) {
     line += " x=\"" + n(r.left) + "\" y=\"" + n(r.top) + "\" width=\"" + n(r.Width()) + "\" height=\"" +
-            n(r.Height()) + "\"" + clip + filter + "/>";
+            n(r.Height()) + "\"" + stretch + clip + filter + "/>";
     svg.push_back(std::move(line));
     return;
   }
@@ -468,7 +471,8 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   const double cx = r.CenterX(), cy = r.CenterY();
   const double w = turns % 2 ? r.Height() : r.Width(), h = turns % 2 ? r.Width() : r.Height();
   line += " x=\"" + n(cx - w / 2) + "\" y=\"" + n(cy - h / 2) + "\" width=\"" + n(w) + "\" height=\"" + n(h) +
-          "\" transform=\"rotate(" + std::to_string(-90 * turns) + " " + n(cx) + " " + n(cy) + ")\"" + filter + "/>";
+          "\"" + stretch + " transform=\"rotate(" + std::to_string(-90 * turns) + " " + n(cx) + " " + n(cy) + ")\"" +
+          filter + "/>";
   if (!clip.empty()) line = "<g" + clip + ">" + line + "</g>";
   svg.push_back(std::move(line));
 }

@@ -271,7 +271,8 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   const long double a = mm(fAscent);
   const bool sourceCode = fID.find("pascal") != std::string::npos;
   const std::string font = SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline);
-  const std::string fontSize = N(static_cast<float>(GetFontHeight() * fRatio));
+  const float size = static_cast<float>(GetFontHeight() * fRatio);
+  const std::string fontSize = N(size);
   static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
                                             " transform=\"rotate(-270 "};
 
@@ -287,15 +288,21 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     const std::string nx = N(static_cast<float>(px)), ny = N(static_cast<float>(py));
     const std::string transform = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + nx + " " + ny + ")\"";
 
-    std::string text = XMLEscape(StoredLineText(fText, line.txF, line.txT));
+    const std::string stored = StoredLineText(fText, line.txF, line.txT);
+    std::string text;
     TAlphaColor color = fFontColor;
     if (sourceCode) {
+      // Keywords are marked bold inside the escaped line, which the measurement never saw bold:
+      // the line is left whole.
+      text = XMLEscape(stored);
       if (IsCommentLine(text)) color = 0xFF008000;
       text = MarkupKeywords(std::move(text));
+    } else {
+      text = SVGTextRun(stored, px, TSVGAnchor::saStart, size, fFace, N);
     }
     svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + nx + "\" y=\"" + ny + "\" font-family=\"" + font +
                   "\" font-size=\"" + fontSize + "\" " + SVGFill(color, true) + transform +
-                  " xml:space=\"preserve\">" + text + "</text>");
+                  " xml:space=\"preserve\"" + SVGNoKerning() + ">" + text + "</text>");
   }
 }
 

@@ -161,6 +161,8 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
   std::string line;
   int64_t key = 0;
   long double o = 0;
+  // Where the line's text element starts, along the text and in the layout.
+  long double lineX = 0, lineO = 0;
   for (size_t k = 0; k < fDrawSegments.size(); ++k) {
     const TRichTextDrawSegment& s = fDrawSegments[k];
     if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= fFormats.size()) continue;
@@ -193,8 +195,10 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
       const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
       line = "<text" + GetAttrID(attrID) + " x=\"" + N(tx) + "\" y=\"" + N(ty) + "\"" + T + " font-family=\"" +
              SVGFontFamily(fFontName, fFace) + itemStyle + "\"" + " font-size=\"" + itemSize + "\"" + " " +
-             SVGFill(fFontColor, true) + " xml:space=\"preserve\">";
+             SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + SVGNoKerning() + ">";
       key = s.bY;
+      lineX = tx;
+      lineO = o;
     }
 
     std::string a;
@@ -228,7 +232,10 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
       svg.push_back("<rect x=\"" + N(rx) + "\" y=\"" + N(ry) + "\" width=\"" + N(rw) + "\" height=\"" + N(rh) +
                     "\" " + SVGFill(F.BackColor, true) + " stroke=\"none\"/>");
     }
-    line += "<tspan" + a + ">" + XMLEscape(s.Text) + "</tspan>";
+    const float segmentSize = static_cast<float>(F.FontMMSize() * FormatRatio(s.FormatIdx));
+    line += "<tspan" + a + ">" +
+            SVGTextRun(s.Text, lineX + (o - lineO), TSVGAnchor::saStart, segmentSize, faceOf(s.FormatIdx), N) +
+            "</tspan>";
     o += mm(s.Width);
   }
   if (!line.empty()) svg.push_back(line + "</text>");

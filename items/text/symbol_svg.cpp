@@ -224,8 +224,10 @@ class TSymbolSvgReplay {
             : "transform=\"" + place;
     fG += "<text x=\"0\" y=\"" + N(y) + "\" font-family=\"" + SVGFontFamily(fConf.fFontName, face) +
           SVGFontStyle(fConf.fBold, fConf.fItalic, fConf.fUnderline) + "\" font-size=\"" + N(size) + "\" " +
-          SVGFill(fConf.fFontColor, true) + " xml:space=\"preserve\"" + kAnchor[Ord(s.HorzAlign())] + turn + ">" +
-          XMLEscape(s.Text()) + "</text>";
+          SVGFill(fConf.fFontColor, true) + " xml:space=\"preserve\"" + kAnchor[Ord(s.HorzAlign())] + turn + SVGNoKerning() + ">" +
+          SVGTextRun(s.Text(), 0, SVGAnchorOf(s.HorzAlign()), size, face,
+                     [this](float v) { return N(v); }) +
+          "</text>";
   }
 
   const TPNDBaseSymbol& fItem;

@@ -427,7 +427,8 @@ void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(baseline) +
                 "\" font-family=\"" + SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline) +
                 "\" font-size=\"" + N(fontSize) + "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" +
-                align + transform + ">" + XMLEscape(fText) + "</text>");
+                align + transform + SVGNoKerning() + ">" +
+                SVGTextRun(fText, x / divisor, SVGAnchorOf(fHorzAlign), fontSize, fFace, N) + "</text>");
 }
 
 }  // namespace pnd

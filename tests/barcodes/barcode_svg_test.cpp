@@ -161,7 +161,9 @@ TEST(BarcodeSvg, DigitGroupsOfEanAndUpc) {
       std::string anchor = element.find("text-anchor=\"end\"") != std::string::npos ? "end"
                            : element.find("text-anchor=\"middle\"") != std::string::npos ? "middle" : "last";
       if (anchor == "last") {
-        EXPECT_NE(element.find("\"  fill=\"#000000\" xml:space=\"preserve\">"), std::string::npos) << element;
+        EXPECT_NE(element.find(std::string("\"  fill=\"#000000\" xml:space=\"preserve\"") + SVGNoKerning() + ">"),
+                  std::string::npos)
+            << element;
       }
       texts.push_back(x + " " + anchor + " " + svg.substr(open, close - open));
     }

@@ -187,13 +187,14 @@ TEST_F(BackImageTest, WhatShowsWhere) {
   EXPECT_FALSE(held);
 }
 
-// At no turn the exported background lies where the SVG export puts its image (a picture of the
-// box's proportions, so that the SVG's fitting keeps it whole). rsvg-convert smooths the stretched
-// picture, the painter does not: the cells' borders may differ.
+// At no turn the exported background lies where the SVG export puts its image: both stretch the
+// picture over the box less the margins, whatever its own proportions (this one is taller than
+// the box). rsvg-convert smooths the stretched picture, the painter does not: the cells' borders
+// may differ.
 TEST_F(BackImageTest, ExportedBackgroundMatchesTheSvg) {
   if (!test::HaveTool("rsvg-convert") || !test::HaveTool("compare")) GTEST_SKIP() << "tools missing";
-  QImage wide(200, 100, QImage::Format_ARGB32);
-  for (int x = 0; x < 200; ++x)
+  QImage wide(120, 100, QImage::Format_ARGB32);
+  for (int x = 0; x < 120; ++x)
     for (int y = 0; y < 100; ++y) wide.setPixel(x, y, (x / 50 + y / 50) % 2 ? qRgb(30, 60, 200) : qRgb(250, 220, 40));
   Layer().SetImageBytes(Png(wide));
   Layer().SetOptions({TQZLayerOp::lopVisible, TQZLayerOp::lopImage, TQZLayerOp::lopExportBack});
@@ -206,6 +207,7 @@ TEST_F(BackImageTest, ExportedBackgroundMatchesTheSvg) {
   const QRect ink = test::InkBounds(painted);
   ASSERT_FALSE(ink.isNull());
   EXPECT_LE((ink.topLeft() - test::InkBounds(svg).topLeft()).manhattanLength(), 2);
+  EXPECT_LE((ink.bottomRight() - test::InkBounds(svg).bottomRight()).manhattanLength(), 2);
   EXPECT_LE(test::DifferentShare(painted, svg, ink, stem), 0.05);
 }
 

@@ -451,7 +451,9 @@ TEST_F(ImageItemTest, FrameGeometry) {
 // A quarter-turned picture is exported turned about the centre of its rectangle, as the painter
 // turns it: at every turn the rsvg-convert render of the SVG and the painted export agree. The
 // picture has four coloured quarters and the proportions of neither the box nor its turn, so a
-// missing turn, a turn the wrong way or a fit of the unturned picture all show.
+// missing turn, a turn the wrong way or a fit of the unturned picture all show. With its
+// proportions not kept, the painter stretches it over the whole box, and so must the viewer
+// (which otherwise keeps them and centres it).
 TEST_F(ImageItemTest, TurnedPictureIsExportedAsPainted) {
   if (!test::HaveTool("rsvg-convert") || !test::HaveTool("compare")) GTEST_SKIP() << "tools missing";
   test::EnsureGuiApp();
@@ -466,29 +468,32 @@ TEST_F(ImageItemTest, TurnedPictureIsExportedAsPainted) {
   const fs::path file = root / "source" / "quarters.png";
   test::WriteFileBytes(file.string(), data.toStdString());
   constexpr int kDpi = 200;
-  for (const TQZLAngle angle : {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270}) {
-    SCOPED_TRACE(static_cast<int>(angle));
-    auto page = TPNDBaseLabel::Create<TPondariVCL>();
-    page->ImageFolder = (root / "folder").string();
-    page->Measure().SetPaperSizeMM(70, 50);
-    page->Measure().SetLabelSizeMM(70, 50);
-    TPNDImage& image = *TPNDFactory::AddBaseImage(*page, 10000, 8000, 50000, 34000, file.string());
-    image.SetEmbeded(true);
-    image.SetAspectRatio(true);
-    image.SetImageAlign(TQZLImgAlign::iaLeftTop);
-    image.SetPenWidth(0);
-    image.SetFilled(false);
-    image.SetAngle(angle);
-    image.ReadPicture(true);
-    const std::string stem = (root / ("turn" + std::to_string(static_cast<int>(angle)))).string();
-    page->SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
-    const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
-    const QImage painted = test::PaintDocument(*page, TQZLDrawState::dsExport, kDpi);
-    const QRect ink = test::InkBounds(painted);
-    ASSERT_FALSE(ink.isNull());
-    EXPECT_LE((ink.topLeft() - test::InkBounds(svg).topLeft()).manhattanLength(), 2);
-    EXPECT_LE((ink.bottomRight() - test::InkBounds(svg).bottomRight()).manhattanLength(), 2);
-    EXPECT_LE(test::DifferentShare(painted, svg, ink, stem), 0.02);
+  for (const bool keep : {true, false}) {
+    for (const TQZLAngle angle : {TQZLAngle::ag0, TQZLAngle::ag90, TQZLAngle::ag180, TQZLAngle::ag270}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(angle)) + (keep ? " kept" : " stretched"));
+      auto page = TPNDBaseLabel::Create<TPondariVCL>();
+      page->ImageFolder = (root / "folder").string();
+      page->Measure().SetPaperSizeMM(70, 50);
+      page->Measure().SetLabelSizeMM(70, 50);
+      TPNDImage& image = *TPNDFactory::AddBaseImage(*page, 10000, 8000, 50000, 34000, file.string());
+      image.SetEmbeded(true);
+      image.SetAspectRatio(keep);
+      image.SetImageAlign(TQZLImgAlign::iaLeftTop);
+      image.SetPenWidth(0);
+      image.SetFilled(false);
+      image.SetAngle(angle);
+      image.ReadPicture(true);
+      const std::string stem =
+          (root / ("turn" + std::to_string(static_cast<int>(angle)) + (keep ? "kept" : "stretched"))).string();
+      page->SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+      const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
+      const QImage painted = test::PaintDocument(*page, TQZLDrawState::dsExport, kDpi);
+      const QRect ink = test::InkBounds(painted);
+      ASSERT_FALSE(ink.isNull());
+      EXPECT_LE((ink.topLeft() - test::InkBounds(svg).topLeft()).manhattanLength(), 2);
+      EXPECT_LE((ink.bottomRight() - test::InkBounds(svg).bottomRight()).manhattanLength(), 2);
+      EXPECT_LE(test::DifferentShare(painted, svg, ink, stem), 0.02);
+    }
   }
 }
 

@@ -185,7 +185,7 @@ TEST_F(SvgExportTest, EmbeddedBackgroundIsWrittenOnlyBySaveSVGAndOnlyWithExportB
 
   const std::string uri = "data:image/png;base64," + Base64Encode(png);
   const std::string image = "<image href=\"" + uri + "\" xlink:href=\"" + uri +
-                            "\" x=\"10\" y=\"5\" width=\"90\" height=\"69.50\"/>";
+                            "\" x=\"10\" y=\"5\" width=\"90\" height=\"69.50\" preserveAspectRatio=\"none\"/>";
   const std::string file = (dir / "back.svg").string();
   doc->SaveSVG(file, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_EQ(ReadFileBytes(file),
@@ -239,7 +239,8 @@ TEST_F(SvgExportTest, PictureFileIsReferencedByItsResolvedAbsolutePathEscaped) {
       href.replace(p, from.size(), to);
   }
   EXPECT_NE(ReadFileBytes(file).find("<image href=\"" + href + "/back.png\" xlink:href=\"" + href +
-                                     "/back.png\" x=\"0\" y=\"0\" width=\"120\" height=\"90\"/>\r\n"),
+                                     "/back.png\" x=\"0\" y=\"0\" width=\"120\" height=\"90\" "
+                                     "preserveAspectRatio=\"none\"/>\r\n"),
             std::string::npos)
       << ReadFileBytes(file);
   if (HaveTool("xmllint")) {

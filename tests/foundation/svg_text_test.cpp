@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "foundation/svg_writers.h"
 #include "support/svg_text_fragments.h"
 
 namespace pnd {
@@ -61,6 +63,53 @@ TEST(SvgText, FontFamilyNamesTheMeasuredFaceAndTheGenericFamily) {
       {"Ma\x01rk", {"F<1>", TSVGGenericFamily::gfSerif, 0.9, 0.2}, "Mark, 'F&lt;1&gt;', serif"},
   };
   for (const Case& c : cases) EXPECT_EQ(SVGFontFamily(c.name, c.face), c.expected) << c.name;
+}
+
+// A face whose every glyph advances half an em, except "W" (a whole em), and that kerns "AV",
+// "VA" and "W" after anything.
+class THalfEmGlyphs final : public TSVGGlyphs {
+ public:
+  long double Advance(char32_t c) const override { return c == U'W' ? 1.0L : 0.5L; }
+  bool Kerns(char32_t a, char32_t b) const override {
+    return (a == U'A' && b == U'V') || (a == U'V' && b == U'A') || b == U'W';
+  }
+};
+
+TEST(SvgText, RunsBreakAtKernedPairsWithMeasuredPositionsForEveryAnchor) {
+  TSVGFace face = test::LiberationSansFace();
+  face.glyphs = std::make_shared<THalfEmGlyphs>();
+  const auto N = [](float v) { return SVGNumber(TQZLExportSVG::svCurrentUnit, v, 1); };
+  struct Case {
+    const char* text;
+    TSVGAnchor anchor;
+    const char* expected;
+  };
+  // At font size 4 a glyph advances 2 ("W" 4); "xAVA&x" is 12 wide, broken before V and the
+  // second A.
+  const Case cases[] = {
+      {"xAVA&x", TSVGAnchor::saStart, "xA<tspan x=\"14\">V</tspan><tspan x=\"16\">A&amp;x</tspan>"},
+      // Centred on 10: the text spans 4 to 16, each piece is centred on its own middle.
+      {"xAVA&x", TSVGAnchor::saMiddle,
+       "<tspan x=\"6\">xA</tspan><tspan x=\"9\">V</tspan><tspan x=\"13\">A&amp;x</tspan>"},
+      // Ending at 10: the text spans -2 to 10, each piece named by its end.
+      {"xAVA&x", TSVGAnchor::saEnd,
+       "<tspan x=\"2\">xA</tspan><tspan x=\"4\">V</tspan><tspan x=\"10\">A&amp;x</tspan>"},
+      // A kerned pair at the very start, and characters beyond ASCII counted as one each.
+      {"W\xC3\xA9W", TSVGAnchor::saStart, "W\xC3\xA9<tspan x=\"16\">W</tspan>"},
+      // Nothing kerned: the escaped text alone.
+      {"a<b", TSVGAnchor::saMiddle, "a&lt;b"},
+      {"", TSVGAnchor::saEnd, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SVGTextRun(c.text, 10, c.anchor, 4, face, N), c.expected) << c.text << static_cast<int>(c.anchor);
+  // The run's advance is the plain sum; without glyphs there is no break and no advance.
+  EXPECT_EQ(SVGTextAdvance("xAVA&x", 4, face), 12);
+  EXPECT_EQ(SVGTextRun("xAVA&x", 10, TSVGAnchor::saMiddle, 4, test::LiberationSansFace(), N), "xAVA&amp;x");
+  EXPECT_EQ(SVGTextAdvance("xAVA&x", 4, test::LiberationSansFace()), 0);
+  // The attribute that asks viewers not to kern, in both forms.
+  EXPECT_STREQ(SVGNoKerning(), " style=\"font-kerning:none;font-feature-settings:'kern' 0\"");
+  EXPECT_EQ(SVGAnchorOf(TQZLHorzAlign::haJustify), TSVGAnchor::saStart);
+  EXPECT_EQ(SVGAnchorOf(TQZLHorzAlign::haRight), TSVGAnchor::saEnd);
 }
 
 }  // namespace

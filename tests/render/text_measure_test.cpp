@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/text_encoding.h"
 #include "render/font_match.h"
 #include "render/text_measure.h"
 #include "support/test_support.h"
@@ -172,6 +173,36 @@ TEST(TextMeasure, SvgFaceIsTheFaceThatMeasured) {
   TSVGFace fresh{"x", G::gfSerif, 1, 1};
   std::thread([&fresh] { fresh = TPNDCalc::CurrentSVGFace(); }).join();
   EXPECT_EQ(fresh, TSVGFace{});
+}
+
+// The SVG writers' glyph tables: the advances the measurement adds up, and the pairs the face's
+// kerning table kerns. A face that kerns only through its positioning table (none installed) would
+// report every pair; the monospaced faces kern nothing.
+TEST(TextMeasure, SVGGlyphsGiveTheMeasuredAdvancesAndTheKernedPairs) {
+  struct Case {
+    const char* family;
+    bool kernsAV;
+  };
+  const Case cases[] = {{"Arial", true}, {"Verdana", true}, {"Times New Roman", true}, {"Courier New", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    Settings(c.family, 10000, false, false);
+    const TSVGFace face = TPNDCalc::CurrentSVGFace();
+    ASSERT_NE(face.glyphs, nullptr);
+    EXPECT_EQ(face.glyphs->Kerns(U'A', U'V'), c.kernsAV);
+    EXPECT_EQ(face.glyphs->Kerns(U'T', U'o'), c.kernsAV);
+    EXPECT_FALSE(face.glyphs->Kerns(U'1', U'2'));
+    EXPECT_FALSE(face.glyphs->Kerns(U'n', U'n'));
+    // The advances summed per em, times the font's em height, give the measured width (to the
+    // measurement's rounding of the face metrics to whole micrometres: under 0.01 %).
+    const std::string text = "AVAWAY To 12 \xC3\xA9";
+    long double ems = 0;
+    for (char32_t ch : Utf8ToUtf32(text)) ems += face.glyphs->Advance(ch);
+    int32_t asc = 0, des = 0, width = 0;
+    double ratio = 0;
+    TPNDCalc::FontSettings(text, c.family, 10000, false, false, asc, des, width, ratio);
+    EXPECT_NEAR(static_cast<double>(ems * 10000 * ratio), width, width * 1e-4);
+  }
 }
 
 TEST(TextMeasure, MetricsFollowTheWindowsAscentAndDescentOfTheFace) {

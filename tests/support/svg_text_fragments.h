@@ -5,7 +5,10 @@
 //     metrics of the measurement times the font size written (a turned text keeps its rotate
 //     centre and moves y inside it);
 //   - font-family names, after the font name, the family of the measured face when that is
-//     another family, then the generic family: "Verdana, 'DejaVu Sans', sans-serif".
+//     another family, then the generic family: "Verdana, 'DejaVu Sans', sans-serif";
+//   - the start tag ends with the style that asks viewers not to kern (SVGNoKerning), and a text
+//     whose measured face kerns two of its neighbouring characters is broken into positioned
+//     tspans there (the tests that write such texts pin the pieces themselves).
 // A test that pins a whole text element writes the element as first defined and passes it through
 // AsWritten, which makes exactly these changes; every other byte stays pinned as it was. The new y
 // values are given by the test as the numbers it expects.
@@ -33,7 +36,8 @@ inline TSVGFace DejaVuSansFace() {
 // aFragment with, in every <text> start tag, the alignment-baseline attribute and the blank after
 // it removed, the font-family value followed by the face's family (in single quotes, when it is
 // not the font name without regard to ASCII case) and its generic family, and, when aYs is not
-// empty, the y values replaced by aYs in the order of the elements.
+// empty, the y values replaced by aYs in the order of the elements; the start tag then ends with
+// SVGNoKerning().
 inline std::string AsWritten(std::string aFragment, const TSVGFace& aFace, const std::vector<std::string>& aYs = {}) {
   auto sameName = [](const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -63,6 +67,7 @@ inline std::string AsWritten(std::string aFragment, const TSVGFace& aFace, const
       const size_t from = y + 4, to = tag.find('"', from);
       tag.replace(from, to - from, aYs[element]);
     }
+    tag += SVGNoKerning();
     aFragment.replace(start, end - start, tag);
   }
   return aFragment;

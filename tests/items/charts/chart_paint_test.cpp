@@ -101,7 +101,8 @@ TEST(FlowChartSvgTest, LinesFollowTheShapeAndConnectorTables) {
   EXPECT_NE(anyWith(">second line</text>"), "");
   // A font name with "&" is escaped, and the measured face follows it.
   EXPECT_NE(anyWith("font-family=\"Tom &amp; Jerry, 'DejaVu Sans', sans-serif\""), "");
-  EXPECT_NE(anyWith(">second line &amp; &lt;more&gt;</text>"), "");
+  // Liberation Serif Bold kerns "re": the last letters are a piece placed as measured.
+  EXPECT_NE(anyWith(">second line &amp; &lt;mor<tspan x=\""), "");
   // The multi-document writes its two back sheets without id, then the front sheet with it.
   EXPECT_NE(anyWith("<path id=\"FlowDiagram004\"  d=\"M122,23 Q130 26 138 23 Q146 20 151.87 23 L151.87 7.13"), "");
   // Pen 0 writes a zero stroke; dashed boxes keep a solid border in SVG.

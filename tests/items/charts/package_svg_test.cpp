@@ -86,7 +86,8 @@ TEST(PackageSvg, DefaultItemLineByLine) {
     return "<text x=\"" + N(x) + "\" y=\"" + N(SVGBaselineY(y, TSVGBaseline::sbTextBeforeEdge, z, face)) + "\" " +
            head + aTail + s + "</text>";
   };
-  const std::string A = " xml:space=\"preserve\">", E = " text-anchor=\"end\" xml:space=\"preserve\">";
+  const std::string A = std::string(" xml:space=\"preserve\"") + SVGNoKerning() + ">",
+                    E = std::string(" text-anchor=\"end\" xml:space=\"preserve\"") + SVGNoKerning() + ">";
   // Names at 2 mm in, values ending at 35 % of the width (26 mm), from the middle height (22 mm).
   EXPECT_EQ(svg[1], legend(7, 22, A, "lenght"));
   EXPECT_EQ(svg[2], legend(26, 22 + lh, E, "40 mm"));
@@ -106,7 +107,9 @@ TEST(PackageSvg, DefaultItemLineByLine) {
   // 50 mm under the part (the wider side), 40 mm along its left side, turned.
   const float ts = static_cast<float>(2.5 * p.RatioBox());
   EXPECT_EQ(Attr(svg[6], "x"), std::stof(N(mm(qx + qw / 2))));
-  EXPECT_NE(svg[6].find(" text-anchor=\"middle\" xml:space=\"preserve\">50 mm</text>"), std::string::npos) << svg[6];
+  EXPECT_NE(svg[6].find(std::string(" text-anchor=\"middle\" xml:space=\"preserve\"") + SVGNoKerning() + ">50 mm</text>"),
+            std::string::npos)
+      << svg[6];
   EXPECT_EQ(svg[6].find("<text x=\"" + N(mm(qx + qw / 2)) + "\" y=\"" +
                         N(SVGBaselineY(mm(qy + qh + p.DesBox()), TSVGBaseline::sbTextBeforeEdge, ts, face)) + "\""),
             0u)
@@ -115,7 +118,7 @@ TEST(PackageSvg, DefaultItemLineByLine) {
   EXPECT_EQ(svg[7], "<text x=\"" + N(xs) + "\" y=\"" + N(SVGBaselineY(ys, TSVGBaseline::sbTextAfterEdge, ts, face)) +
                         "\" font-family=\"Arial, 'Liberation Sans', sans-serif\" font-size=\"" + N(ts) + "\" " +
                         SVGFill(0xFF000000, true) + " transform=\"rotate(-90 " + N(xs) + " " + N(ys) +
-                        ")\" text-anchor=\"middle\" xml:space=\"preserve\">40 mm</text>");
+                        ")\" text-anchor=\"middle\" xml:space=\"preserve\"" + SVGNoKerning() + ">40 mm</text>");
 }
 
 TEST(PackageSvg, WorkedExamplesOfTheViews) {
