@@ -16,6 +16,7 @@
 
 #include "support/golden_file.h"
 #include "support/paint_support.h"
+#include "support/gui_environment.h"
 #include "support/test_support.h"
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
@@ -38,8 +39,6 @@ namespace pnd {
 namespace {
 
 namespace fs = std::filesystem;
-
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new test::QtGuiEnvironment);
 
 fs::path Scratch() {
   const fs::path root = fs::path(PONDARI_TEST_TMP) / ("all-kinds-" + std::to_string(getpid()));
