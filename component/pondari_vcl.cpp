@@ -224,7 +224,7 @@ void TPondariVCL::CreateElementFromStream(const std::vector<uint8_t>& aStream) {
   TBinaryReader reader(std::string_view(reinterpret_cast<const char*>(aStream.data()), aStream.size()));
   const int32_t version = reader.ReadInt32();
   TPNDUpdateGuard bracket(*this, true);
-  CreateItemFromStream(*this, version, TQZLReadType::rdNormal, reader);
+  CreateItemFromStream(*this, version, TQZLReadType::rdUndo, reader);
   bracket.Commit();
 }
 

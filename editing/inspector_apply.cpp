@@ -622,7 +622,7 @@ std::string TPNDBaseLabel::ItemRecord(const TPNDBaseItem& aItem) {
 void TPNDBaseLabel::RestoreItemRecord(TPNDBaseItem& aItem, const std::string& aRecord) {
   TBinaryReader reader(aRecord);
   (void)reader.ReadInt32();  // the type code: the item keeps its class
-  aItem.ReadData(kFileVersion, reader, TQZLReadType::rdNormal);
+  aItem.ReadData(kFileVersion, reader, TQZLReadType::rdUndo);
   ResolveReferences();
   SortItemsZLayer();
   aItem.NotifyRecalc();

@@ -63,6 +63,10 @@ void TPNDBaseLabel::PickEditor(int64_t bx, int64_t by, int32_t gap, TShiftState 
       FireInfoEvent(true);
       return;
     case A::eaTrim: case A::eaExtend: {
+      // An extension needs a boundary. Once none is selected any more (the selection cleared, or
+      // the boundary deleted or undone), no click could extend anything: the tool starts again
+      // with the pick of its first boundary instead of ignoring every click.
+      if (a == A::eaExtend && TAct::State == S::edExtend && fSelection.empty()) fInfo = TAct::SetCurAction(a);
       const S s = TAct::State;
       if (s == S::edPickRef || s == S::edPickNextRef) {
         if (a == A::eaTrim && s == S::edPickNextRef && !fSelection.empty() && !Shift.Contains(TShiftKey::ssShift) &&

@@ -287,11 +287,13 @@ enum class TQZLItemState : uint8_t {
 };
 PND_ENUM_COUNT(TQZLItemState, 3);
 
-// Purpose of reading an item record.
+// Purpose of reading an item record. rdUndo reads back a record the document wrote itself for its
+// history (an undone deletion, a restored edit): the item comes back exactly as it was written,
+// with nothing derived again that the record already holds.
 enum class TQZLReadType : uint8_t {
-  rdNormal, rdPaste, rdPreview
+  rdNormal, rdPaste, rdPreview, rdUndo
 };
-PND_ENUM_COUNT(TQZLReadType, 3);
+PND_ENUM_COUNT(TQZLReadType, 4);
 
 // Coordinate restored by a position undo command.
 enum class TQZLPosType : uint8_t {

@@ -97,6 +97,7 @@ TfDimStls::TfDimStls(QWidget* aParent) : QDialog(aParent), fBmp(kDimSampleWidth,
     e->SetIncrement(aIncrement);
     place(e, aName);
     connect(e, &QLineEdit::textChanged, this, [this, e] { SpinChanged(e); });
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { ShowKept(e); });
     return e;
   };
   auto swatch = [&](const char* aName, int aColumn = 0, int aSpan = 2) {
@@ -236,6 +237,12 @@ TfDimStls::TfDimStls(QWidget* aParent) : QDialog(aParent), fBmp(kDimSampleWidth,
   });
 }
 
+TfDimStls::~TfDimStls() {
+  // A spin edit that holds the focus is left while the window goes: what it reports then must
+  // not reach this half-destroyed window.
+  for (TPNDSpinEditFloat* e : findChildren<TPNDSpinEditFloat*>()) disconnect(e, nullptr, this, nullptr);
+}
+
 TPNDDimStyle& TfDimStls::Style() const { return fLabel->ActiveDimStyle(); }
 
 IHostUI& TfDimStls::Host() const {
@@ -334,40 +341,54 @@ void TfDimStls::SpinChanged(TPNDSpinEditFloat* aEdit) {
   Guarded(Host(), [&] {
     TPNDDimStyle& st = Style();
     const float v = static_cast<float>(aEdit->Value());
-    float kept = v;
     if (aEdit == seFontHeight) {
       st.SetFontHeight(v);
-      kept = st.FontHeight();
     } else if (aEdit == seHeadSize) {
       st.SetHeadSize(v);
-      kept = st.HeadSize();
     } else if (aEdit == seArrowOpen) {
       st.SetArrowOpen(static_cast<int16_t>(std::clamp<long double>(std::nearbyint(aEdit->Value()), -32768, 32767)));
-      kept = st.ArrowOpen();
     } else if (aEdit == seExtSize) {
       st.SetExtSize(v);
-      kept = st.ExtSize();
+      // A size on its way ("1" of "12") may lower the gap; the gap's edit, left as it was while
+      // the size is typed, holds the one to keep.
+      if (aEdit->Typing()) st.SetExtGap(static_cast<float>(seExtGap->Value()));
     } else if (aEdit == seExtGap) {
       st.SetExtGap(v);
-      kept = st.ExtGap();
     } else if (aEdit == seDimBreak) {
       st.SetDimBreak(v);
-      kept = st.DimBreak();
     } else if (aEdit == seDimPenWidth) {
       st.SetDimPenWidth(v);
-      kept = st.DimPenWidth();
     } else if (aEdit == seExtPenWidth) {
       st.SetExtPenWidth(v);
-      kept = st.ExtPenWidth();
     }
-    // The edit shows what the style kept (it may hold the value to its limits).
-    fIntro = true;
-    if (static_cast<float>(aEdit->Value()) != kept) aEdit->SetValue(kept);
-    if (aEdit == seExtSize) seExtGap->SetValue(st.ExtGap());
-    fIntro = false;
   });
-  fIntro = false;
+  // While a value is typed the edit keeps the text typed so far: a first digit that the style
+  // holds to its limit, shown at once, would have the next digit added to the limit instead.
+  // What the style kept is shown once the edit is left.
+  if (!aEdit->Typing()) ShowKept(aEdit);
   DrawSample();
+}
+
+float TfDimStls::Kept(const TPNDSpinEditFloat* aEdit) const {
+  const TPNDDimStyle& st = Style();
+  if (aEdit == seFontHeight) return st.FontHeight();
+  if (aEdit == seHeadSize) return st.HeadSize();
+  if (aEdit == seArrowOpen) return st.ArrowOpen();
+  if (aEdit == seExtSize) return st.ExtSize();
+  if (aEdit == seExtGap) return st.ExtGap();
+  if (aEdit == seDimBreak) return st.DimBreak();
+  if (aEdit == seDimPenWidth) return st.DimPenWidth();
+  return st.ExtPenWidth();
+}
+
+void TfDimStls::ShowKept(TPNDSpinEditFloat* aEdit) {
+  if (fIntro || fLabel == nullptr) return;
+  // The edit shows what the style kept (it may hold the value to its limits).
+  fIntro = true;
+  const float kept = Kept(aEdit);
+  if (static_cast<float>(aEdit->Value()) != kept) aEdit->SetValue(kept);
+  if (aEdit == seExtSize) seExtGap->SetValue(Style().ExtGap());
+  fIntro = false;
 }
 
 void TfDimStls::SwatchPressed(QFrame* aSwatch) {

@@ -27,6 +27,7 @@ class TfDimStls : public QDialog {
 
  public:
   explicit TfDimStls(QWidget* aParent = nullptr);
+  ~TfDimStls() override;
 
   // Fills the lists from the document (styles' changed marks cleared first) and shows the active
   // style. Messages and the colour dialog go through the component's host.
@@ -80,6 +81,9 @@ class TfDimStls : public QDialog {
   template <typename Action>
   void Change(Action&& aAction);
   void SpinChanged(TPNDSpinEditFloat* aEdit);
+  // The style's value for a spin edit, and the edit showing it.
+  float Kept(const TPNDSpinEditFloat* aEdit) const;
+  void ShowKept(TPNDSpinEditFloat* aEdit);
   void SwatchPressed(QFrame* aSwatch);
   void Rename(const QString& aText);
 

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "foundation/scope_exit.h"
+
 namespace pnd {
 
 namespace {
@@ -189,6 +191,14 @@ void TPNDSpinEditFloat::StepDown() {
 
 void TPNDSpinEditFloat::keyPressEvent(QKeyEvent* aEvent) {
   Pull();
+  // The arrow keys step to a finished value and Enter finishes; every other key edits the text.
+  const int key = aEvent->key();
+  const bool wasTyping = FTyping;
+  FTyping = key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter;
+  QPointer<TPNDSpinEditFloat> self(this);
+  TScopeExit restore([&] {
+    if (!self.isNull()) FTyping = wasTyping;
+  });
   if (aEvent->matches(QKeySequence::Paste) || aEvent->matches(QKeySequence::Cut)) {
     if (fModel.EditAllowed()) {
       QLineEdit::keyPressEvent(aEvent);

@@ -86,6 +86,9 @@ class TPNDSpinEditFloat : public QLineEdit {
   TPNDSpinButton* Button() const { return FButton; }
   // Whether the control holds the keyboard focus, as it last learnt.
   bool Focused() const { return FFocused; }
+  // True while a key typed into the text (a character, Backspace, Delete, paste or cut) is being
+  // applied: a change handler then sees a value on its way, not a finished one.
+  bool Typing() const { return FTyping; }
 
   // Increment, Digits and Precision of source, then its value within this edit's own limits.
   void Assign(const TPNDSpinEditFloat& aSource);
@@ -114,6 +117,7 @@ class TPNDSpinEditFloat : public QLineEdit {
   mutable TSpinTextModel fModel;
   TPNDSpinButton* FButton = nullptr;
   bool FFocused = false;
+  bool FTyping = false;
 };
 
 }  // namespace pnd

@@ -58,7 +58,7 @@ TPNDBasePackage::TPNDBasePackage(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer
 
 void TPNDBasePackage::ParseNotation() { ParsePartNotation(fData, IsDrillStyle(fStyle), fPart); }
 
-void TPNDBasePackage::ParseStored() {
+void TPNDBasePackage::ParseStored(bool aKeepSizes) {
   if (fData.empty()) return;
   const float w = fPart.Width, l = fPart.Length, h = fPart.Height;
   const bool f1 = fPart.IsF1;
@@ -66,6 +66,11 @@ void TPNDBasePackage::ParseStored() {
     ParseNotation();
   } catch (const EWoodNotationError&) {
     fPart = TPackagePart{w, l, h, f1, {}, {}};
+  }
+  if (aKeepSizes) {
+    fPart.Width = w;
+    fPart.Length = l;
+    fPart.Height = h;
   }
 }
 
@@ -268,7 +273,7 @@ void TPNDBasePackage::ReadJson(int32_t aVersion, const json& aJson) {
   }
   fPart.DrillPoints.clear();
   fPart.Slots.clear();
-  ParseStored();
+  ParseStored(false);
   NotifyRecalc();
   CalcBounds();
 }
@@ -325,7 +330,9 @@ void TPNDBasePackage::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   }
   fPart.DrillPoints.clear();
   fPart.Slots.clear();
-  ParseStored();
+  // A record read back for undo or redo keeps a size set after the last parse; a load, a paste
+  // and a print copy take the sizes from the notation again.
+  ParseStored(aReadType == TQZLReadType::rdUndo);
   NotifyRecalc();
   CalcBounds();
   if (aReadType == TQZLReadType::rdPaste) {

@@ -144,8 +144,9 @@ class TPNDBasePackage : public TPND2DItem,
 
  protected:
   // After a read: the notation parsed again; one that no longer parses keeps the stored sizes and
-  // gives no holes or slots, so that a stored document always opens.
-  void ParseStored();
+  // gives no holes or slots, so that a stored document always opens. aKeepSizes takes only the
+  // holes, slots and flag from the notation: a size set after the last parse stays.
+  void ParseStored(bool aKeepSizes);
 
   int32_t fRadio = 0;
   TQZLineType fLineType = TQZLineType::iiSolid;

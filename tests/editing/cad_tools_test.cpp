@@ -715,6 +715,10 @@ TEST_F(CadToolsTest, RedoAfterADifferentApplicationBringsBackThatOne) {
          d.NewLine(80000, 55000, 80000, 90000);
        },
        &CadToolsTest::Join, {{20000, 50000}}, {60000, 30000}, {{20000, 50000}}, {80000, 70000}},
+      // The second extension starts on a cleared selection while the tool still waits for the items
+      // to extend: its first click picks a boundary again.
+      {"extend", [](TPNDBaseLabel& d) { V(d, 0); V(d, 100000); Target(d); }, &CadToolsTest::Extend,
+       {{100000, 35000}}, {85000, Y}, {{0, 35000}}, {15000, Y}},
       {"offset copy", [](TPNDBaseLabel& d) { d.NewLine(20000, 50000, 80000, 50000); }, &CadToolsTest::Offset,
        {{50000, 50000}, kD1, kD2}, {50000, 40000}, {{50000, 50000}, kD1, kD3}, {50000, 60000}},
   };

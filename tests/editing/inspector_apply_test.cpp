@@ -368,7 +368,6 @@ json OtherValue(const TInspectorRow& aRow) {
 TEST_F(InspectorApply, RedoAfterADifferentEditBringsBackThatEdit) {
   auto doc = LoadDocument(false);
   for (const TInspectorRow& row : InspectorRows()) {
-    if (row.Edit == Op::PackageSizes) continue;  // lasts only until the next recalculation
     const int32_t pos = row.PosLo == TInspectorRow::kAnyLo ? 1 : row.PosLo;
     const P prop = row.Prop == TInspectorRow::kAnyProp ? P::ipText : static_cast<P>(row.Prop);
     for (int i = 0; i < doc->ItemsCount(); ++i) {

@@ -3,8 +3,8 @@
 // item of every kind (0xFE as the first: nothing selected; 0xFF as the second: one item); the rest
 // is parsed as the JSON value. Only the engine's own errors may leave, no bracket stays open, a
 // refused edit leaves every record and the history as they were, and anything else is one undo
-// step (back to the first save) after which the document still saves and reads back in both
-// file forms.
+// step (back to the first save, forward to the last) after which the document still saves and
+// reads back in both file forms.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -96,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> after = Records(*doc);
   if (after != before) {
-    // One step back gives the save of before.
+    // One step back gives the save of before, one step forward the save of after.
+    const std::string lastSave = doc->GetJsonString(false);
     doc->Undo();
     PND_FUZZ_REQUIRE(Records(*doc) == before);
     PND_FUZZ_REQUIRE(doc->GetJsonString(false) == firstSave);
     doc->Redo();
+    PND_FUZZ_REQUIRE(doc->GetJsonString(false) == lastSave);
   }
   auto binary = TPNDBaseLabel::Create<TPondariVCL>();
   binary->LoadFromStream(doc->SaveToStream());

@@ -1,11 +1,17 @@
 // The dimension-style window: its lists, the limits the style keeps, adding, renaming and
-// deleting styles, and the launcher that opens it only in drawing mode and recalculates the
+// deleting styles, values typed digit by digit, and the launcher that opens it only in drawing mode and recalculates the
 // dimensions of changed styles afterwards.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "component/dialogs/dim_style_dialog.h"
 #include "component/dialogs/spin_edit_float.h"
@@ -66,6 +72,69 @@ TEST_F(DimStyleDialog, ListsAndLimitsShowWhatTheStyleKept) {
                     Qt::NoModifier);
   QApplication::sendEvent(w.shDimColor, &press);
   EXPECT_EQ(st.DimColor(), 0xFF123456u);
+}
+
+// Values typed digit by digit reach the style whole: a first digit below the style's limit ("1" of
+// "12" in a field whose least value is 2) is not replaced by the limit while the user types. The
+// edit shows what the style kept once it is left; a size typed on its way keeps the gap.
+TEST_F(DimStyleDialog, TypedValuesReachTheStyle) {
+  TfDimStls w;
+  w.Ini(doc.get());
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  TPNDDimStyle& st = doc->ActiveDimStyle();
+  struct Row {
+    TPNDSpinEditFloat* edit;
+    float (TPNDDimStyle::*get)() const;
+    const char* typed;
+    float whileTyped;  // the edit's value right after the last key
+    float kept;        // the style's value, shown once the edit is left
+  };
+  const Row rows[] = {
+      {w.seExtSize, &TPNDDimStyle::ExtSize, "12", 12, 12},  // least 2 mm
+      {w.seExtSize, &TPNDDimStyle::ExtSize, "30", 30, 25},  // most 25 mm
+      {w.seExtSize, &TPNDDimStyle::ExtSize, "2.5", 2.5f, 2.5f},
+      {w.seFontHeight, &TPNDDimStyle::FontHeight, "12", 12, 12},
+      {w.seFontHeight, &TPNDDimStyle::FontHeight, "30", 30, 15},
+      {w.seFontHeight, &TPNDDimStyle::FontHeight, "2.5", 2.5f, 2.5f},
+      {w.seHeadSize, &TPNDDimStyle::HeadSize, "2.5", 2.5f, 2.5f},
+      {w.seDimPenWidth, &TPNDDimStyle::DimPenWidth, "12", 12, 2},
+      {w.seExtGap, &TPNDDimStyle::ExtGap, "2.5", 2.5f, 2.5f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typed) + " into " + r.edit->objectName().toStdString());
+    w.seExtSize->SetValue(20);
+    w.seExtGap->SetValue(5);
+    ASSERT_FLOAT_EQ(st.ExtGap(), 5);
+    r.edit->setFocus();
+    r.edit->selectAll();
+    QTest::keyClicks(r.edit, r.typed);
+    EXPECT_FLOAT_EQ(static_cast<float>(r.edit->Value()), r.whileTyped);
+    EXPECT_FLOAT_EQ((st.*r.get)(), r.kept);
+    w.cbFontName->setFocus();
+    EXPECT_FLOAT_EQ(static_cast<float>(r.edit->Value()), r.kept);
+    EXPECT_FLOAT_EQ((st.*r.get)(), r.kept);
+    if (r.edit == w.seExtSize) {
+      EXPECT_FLOAT_EQ(st.ExtGap(), std::min(5.0f, r.kept - 1));
+      EXPECT_FLOAT_EQ(static_cast<float>(w.seExtGap->Value()), st.ExtGap());
+    }
+  }
+  // The arrow-line opening, an integer edit held to 4 to 22 degrees.
+  for (const auto& [typed, kept] : std::vector<std::pair<const char*, int>>{{"12", 12}, {"30", 22}}) {
+    w.seArrowOpen->setFocus();
+    w.seArrowOpen->selectAll();
+    QTest::keyClicks(w.seArrowOpen, typed);
+    EXPECT_EQ(st.ArrowOpen(), kept) << typed;
+    w.cbFontName->setFocus();
+    EXPECT_EQ(w.seArrowOpen->AsInteger(), kept) << typed;
+  }
+  // A step of the arrow keys shows the kept value at once.
+  w.seFontHeight->setFocus();
+  w.seFontHeight->SetValue(15);
+  QTest::keyClick(w.seFontHeight, Qt::Key_Up);
+  EXPECT_FLOAT_EQ(static_cast<float>(w.seFontHeight->Value()), 15);
+  EXPECT_FLOAT_EQ(st.FontHeight(), 15);
 }
 
 TEST_F(DimStyleDialog, StylesAreAddedRenamedAndDeletedButNeverTheDefault) {

@@ -1,6 +1,7 @@
 // The packaging drawing item: defaults and metrics of a new item, its setters and their clamps,
 // the notation's re-parse by the Data and Style setters, data binding, hit test, both file forms
-// through the creation by type code, and documents whose stored notation no longer parses.
+// through the creation by type code, documents whose stored notation no longer parses, and sizes set
+// by hand through undo and redo.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -320,6 +321,38 @@ TEST(PackageItem, DocumentWithAFailedStyleChangeSavesAndLoadsUnchanged) {
     EXPECT_EQ(pasted->GetPoint(1).bX, q.GetPoint(1).bX + loaded->BaseMoveInc());
     EXPECT_TRUE(loaded->IsSelected(pasted));
   }
+}
+
+// A size set by hand over a notation is part of the drawing until the next parse: a deletion
+// undone and redone gives the item back with it, and its holes, as it was. A reload parses the
+// notation again and takes its sizes.
+TEST(PackageItem, HandSetSizeComesBackWithUndoAndGoesWithAReload) {
+  auto doc = ChartDocument();
+  {
+    TPNDPackage& p = Package(*doc);
+    p.SetStyle(PS::poPartDrill);
+    p.SetDataValue(kDrills);
+    p.SetSizeWidth(77);
+  }
+  const std::string edited = doc->GetJsonString(false);
+  doc->DeleteItem(&doc->ItemAt(0), true);
+  ASSERT_EQ(doc->ItemsCount(), 0);
+  doc->Undo();
+  ASSERT_EQ(doc->ItemsCount(), 1);
+  EXPECT_EQ(doc->GetJsonString(false), edited);
+  auto& back = dynamic_cast<TPNDPackage&>(doc->ItemAt(0));
+  EXPECT_EQ(back.SizeWidth(), 77);
+  EXPECT_EQ(back.NumDrills(), 1);
+  EXPECT_EQ(back.NumSlots(), 1);
+  doc->Redo();
+  EXPECT_EQ(doc->ItemsCount(), 0);
+  doc->Undo();
+  EXPECT_EQ(doc->GetJsonString(false), edited);
+
+  auto loaded = TPNDBaseLabel::Create<TPondariVCL>();
+  loaded->LoadFromJson(edited);
+  ASSERT_EQ(loaded->ItemsCount(), 1);
+  EXPECT_EQ(dynamic_cast<TPNDPackage&>(loaded->ItemAt(0)).SizeWidth(), 100);
 }
 
 }  // namespace
