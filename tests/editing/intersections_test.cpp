@@ -405,7 +405,9 @@ TEST(IntersectionSearch, LimitsKeepAConsistentPartOfTheList) {
       }
       EXPECT_TRUE(found) << out.size() << " points, outcome " << int(outcome);
       // A limit on the held pairs still leaves the items before the cut crossed.
-      if (r.points == kAll && r.candidates >= 400) EXPECT_GT(out.size(), 0u);
+      if (r.points == kAll && r.candidates >= 400) {
+        EXPECT_GT(out.size(), 0u);
+      }
       if (r.candidates == kAll) {
         EXPECT_EQ(outcome == TCrossOutcome::coCapped, r.points < full.size());
         EXPECT_EQ(out.size(), std::min(r.points, full.size()));
