@@ -16,7 +16,7 @@
 
 #include "support/golden_file.h"
 #include "support/paint_support.h"
-#include "support/gui_environment.h"
+#include "support/qt_test_app.h"
 #include "support/test_support.h"
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
