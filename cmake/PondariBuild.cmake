@@ -44,22 +44,25 @@ if(PONDARI_TSAN)
   add_link_options(${_san})
 endif()
 
-# Unity (jumbo) builds of the test programs: a test program compiles its sources in groups, one
-# translation unit per group, so the heavy headers (GoogleTest, Qt, nlohmann/json) are parsed and
-# their inline code compiled and instrumented once per group instead of once per file. Test
-# sources build without optimisation, where that repeated work is nearly all of the cost: eight
-# test files take about a tenth of their separate time. (The libraries build optimised, where a
-# group costs as much as its files apart, so they compile file by file.)
+# Unity (jumbo) builds: a library or test program compiles its sources in groups, one
+# translation unit per group, so the heavy headers (Qt, nlohmann/json, GoogleTest, the document's
+# own) are parsed and their inline code compiled and instrumented once per group instead of once
+# per file. Parsing is half or more of an instrumented library file's time, and a test file's
+# compilation is nearly all repeated header work: ten chart sources take 63 s apart and 25 s as one
+# group in the sanitizer build, eight test files about a tenth of their separate time.
 # The files keep their helpers in anonymous namespaces, so files that declare the same name there
-# must not share a group: cmake/unity_groups.py reads each file's file-scope names when cmake
-# runs and groups only files that share none. Where it misses a collision, the group fails to
-# compile with a redefinition or an ambiguity; keep that file out in its folder's CMakeLists.txt
-# with
+# (or the same file-scope static or constant) must not share a group: cmake/unity_groups.py reads
+# each file's file-scope names when cmake runs and groups only files that share none. Where it
+# misses a collision, the group fails to compile with a redefinition or an ambiguity; keep that
+# file out in its folder's CMakeLists.txt with
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # (or rename the helper), and re-run cmake: the groups are computed when cmake runs.
 # -DPONDARI_UNITY=OFF compiles every file on its own (faster to rebuild one edited file).
-option(PONDARI_UNITY "Compile the test programs in unity groups" ON)
+option(PONDARI_UNITY "Compile the libraries and test programs in unity groups" ON)
 set(PONDARI_UNITY_BATCH 12 CACHE STRING "Most sources in one unity group of a test program")
+# Library groups stay smaller: their files are optimised, so a group's memory and its time as the
+# last step of a folder grow faster with its size.
+set(PONDARI_LIBRARY_UNITY_BATCH 8 CACHE STRING "Most sources in one unity group of a library")
 find_package(Python3 COMPONENTS Interpreter)
 
 # pondari_unity_groups(TARGET BATCH): groups the target's sources (call it in the folder that
@@ -123,6 +126,7 @@ function(pondari_library name)
     # Static unless the build asks for shared libraries (BUILD_SHARED_LIBS).
     add_library(${name} ${PL_SOURCES})
     target_link_libraries(${name} PUBLIC pondari_options ${PL_DEPS})
+    pondari_unity_groups(${name} ${PONDARI_LIBRARY_UNITY_BATCH})
   else()
     # A folder whose first sources have not arrived yet still offers its target.
     add_library(${name} INTERFACE)

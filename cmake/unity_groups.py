@@ -7,7 +7,7 @@ Usage: unity_groups.py BATCH FILE...   prints "FILE<TAB>GROUP" for every file th
 The sources keep their helpers in anonymous namespaces and give short aliases at file scope
 (using L = long double), so two files that declare the same name there cannot share a translation
 unit. This reads the names that each file declares at the top level of its anonymous namespaces
-(and its file-scope statics), and puts files that share no name into one group. A file that
+(and its file-scope statics and constants), and puts files that share no name into one group. A file that
 leaks names into what follows it (a macro it does not undefine) only ever closes a group; a
 using-directive at file scope leaks too, so the files after it in a group must make the same
 directives themselves (then what leaks is what they ask for anyway). It reads the code's layout, not C++: a collision
@@ -31,6 +31,7 @@ USING_DECL = re.compile(r'^using\s+((?:[A-Za-z_0-9]*::)+(' + IDENT + r'))\s*;')
 DEFINE = re.compile(r'^#\s*define\s+(' + IDENT + r')')
 UNDEF = re.compile(r'^#\s*undef\s+(' + IDENT + r')')
 ANON_OPEN = re.compile(r'^namespace\s*\{')
+INTERNAL = re.compile(r'^(?:static\s+|constexpr\s+|const\s+)+')
 # Qt's headers define these words away as macros; a file that uses one as a name must come before
 # any file that includes Qt, so it only ever opens a group.
 QT_KEYWORD = re.compile(r'^(?!\s*//).*\b(?:slots|signals|emit|foreach|forever)\b')
@@ -109,8 +110,10 @@ def scan(path):
             continue
         if not line or line[0].isspace():
             continue
-        if anon or line.startswith('static ') or ALIAS.match(line) or NS_ALIAS.match(line):
-            declared = declared_name(line[7:] if line.startswith('static ') else line)
+        # A namespace-scope constant has internal linkage like a static (constexpr double kDpi).
+        internal = INTERNAL.match(line)
+        if anon or internal or ALIAS.match(line) or NS_ALIAS.match(line):
+            declared = declared_name(line[internal.end():] if internal else line)
             if declared:
                 name, target = declared
                 # A plain declaration clashes with any other (None never equals an alias target).

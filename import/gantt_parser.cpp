@@ -21,10 +21,6 @@ std::atomic<TGanttToday> gToday{nullptr};
 // The largest date, just before midnight of 31 December 9999: the minimum of no start dates.
 constexpr TDateTime kLargestDate = 2958465.99999;
 
-bool StartsWith(std::string_view aText, std::string_view aPrefix) {
-  return aText.substr(0, aPrefix.size()) == aPrefix;
-}
-
 // A decimal integer with an optional sign that fits 32 bits.
 bool TryInt32(std::string_view aText, int32_t& aValue) {
   if (aText.empty()) return false;
@@ -195,9 +191,9 @@ void TGanttParser::Parse(const std::vector<std::string>& aLines) {
   TGanttElement* anchor = nullptr;
   for (const std::string& raw : aLines) {
     const std::string_view t = TrimDiagramText(raw);
-    if (StartsWith(t, "Zumbar:Gantt:"))
+    if (t.starts_with("Zumbar:Gantt:"))
       fTitle = std::string(t.substr(13));
-    else if (StartsWith(t, "->") || StartsWith(t, "-->") || StartsWith(t, "--->") || StartsWith(t, "---->"))
+    else if (t.starts_with("->") || t.starts_with("-->") || t.starts_with("--->") || t.starts_with("---->"))
       AddPlainTask(t, anchor);
   }
 }
@@ -229,20 +225,20 @@ void TGanttParser::ParseTaskFields(std::string_view aLine, TGanttElement& aTask)
   if (tokens.size() > 1) aTask.fName = std::string(tokens[1]);
   for (size_t k = 3; k < tokens.size(); ++k) {
     const std::string_view token = tokens[k];
-    if (StartsWith(token, "[StartDate:")) {
+    if (token.starts_with("[StartDate:")) {
       TryDayMonthYear(AttributeValue(token), aTask.fStartDate);
-    } else if (StartsWith(token, "[EndDate:")) {
+    } else if (token.starts_with("[EndDate:")) {
       TryDayMonthYear(AttributeValue(token), aTask.fEndDate);
-    } else if (StartsWith(token, "#")) {
+    } else if (token.starts_with("#")) {
       if (!TryGanttColor(token, aTask.fColor))
         throw EConvertError("'" + std::string(token) + "' is not a valid colour");
-    } else if (StartsWith(token, "[Priority:")) {
+    } else if (token.starts_with("[Priority:")) {
       aTask.fPriority = AttributeValue(token);
-    } else if (StartsWith(token, "[Risk:")) {
+    } else if (token.starts_with("[Risk:")) {
       aTask.fRisk = AttributeValue(token);
-    } else if (StartsWith(token, "[Critical")) {
+    } else if (token.starts_with("[Critical")) {
       aTask.fIsCritical = true;
-    } else if (StartsWith(token, "[Cost:")) {
+    } else if (token.starts_with("[Cost:")) {
       TCurrency cost = 0;
       if (!TryCurrency(AttributeValue(token), UserFormatSettings().DecimalSeparator, cost)) cost = 0;
       aTask.fCost = cost;
@@ -255,11 +251,11 @@ void TGanttParser::ParseMermaid(std::string_view aInput) {
   std::string section;
   for (const std::string& raw : SplitDiagramLines(ValidUtf8(aInput))) {
     const std::string_view t = TrimDiagramText(raw);
-    if (StartsWith(t, "title ")) {
+    if (t.starts_with("title ")) {
       fTitle = std::string(t.substr(6));
       continue;
     }
-    if (StartsWith(t, "section ")) {
+    if (t.starts_with("section ")) {
       section = std::string(t.substr(8));
       continue;
     }
