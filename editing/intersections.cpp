@@ -253,6 +253,23 @@ struct TBox {
 
 TBox Widen(TBox b, LD m) { return TBox{b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}; }
 
+// Sizes aVec to aCount copies of aValue a slice at a time, looking at the stop between slices,
+// false when the stop came first. The index's arrays run to tens of megabytes in a large drawing:
+// the system hands a fresh block over page by page as it is first written, and on a busy machine
+// filling one at a stroke has kept a stop waiting for a tenth of a second.
+template <class T>
+bool SizeInSlices(std::vector<T>& aVec, size_t aCount, const T& aValue, TCrossSink& aSink) {
+  constexpr size_t kSliceBytes = size_t{1} << 18;
+  const size_t slice = std::max<size_t>(1, kSliceBytes / sizeof(T));
+  aVec.clear();
+  aVec.reserve(aCount);  // address space only: nothing is written yet
+  while (aVec.size() < aCount) {
+    if (aSink.Halt()) return false;
+    aVec.resize(std::min(aCount, aVec.size() + slice), aValue);
+  }
+  return true;
+}
+
 TBox Union(const TBox& a, const TBox& b) {
   return TBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -313,7 +330,7 @@ class TGrid {
     fCW = std::max(w / fCols, LD(1));
     fCH = std::max(h / fRows, LD(1));
     // Counted first, then filled: two arrays in all, however many shapes.
-    fStart.assign(fCols * fRows + 1, 0);
+    if (!SizeInSlices(fStart, fCols * fRows + 1, size_t{0}, aSink)) return false;
     for (int i : aGroup) {
       if (aSink.Halt()) return false;
       const TBox& b = aBox[static_cast<size_t>(i)];
@@ -324,8 +341,10 @@ class TGrid {
       ForCells(b, [&](size_t cell) { ++fStart[cell + 1]; });
     }
     for (size_t c = 1; c < fStart.size(); ++c) fStart[c] += fStart[c - 1];
-    fEntries.resize(fStart.back());
-    std::vector<size_t> fill(fStart.begin(), fStart.end() - 1);
+    std::vector<size_t> fill;
+    if (!SizeInSlices(fEntries, fStart.back(), 0, aSink) || !SizeInSlices(fill, fStart.size() - 1, size_t{0}, aSink))
+      return false;
+    std::copy(fStart.begin(), fStart.end() - 1, fill.begin());
     for (int i : aGroup) {
       if (aSink.Halt()) return false;
       const TBox& b = aBox[static_cast<size_t>(i)];
@@ -435,7 +454,8 @@ TBox SegmentsBox(const TSegmentList& aSegs) {
 TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
   const int n = static_cast<int>(aShots.size());
   std::vector<int> straight, curves;
-  std::vector<TBox> box(static_cast<size_t>(n));
+  std::vector<TBox> box;
+  if (!SizeInSlices(box, static_cast<size_t>(n), TBox{}, aSink)) return aSink.Outcome();
   // The largest coordinate in play sets how far rounding may carry a computed point.
   LD far = 0;
   for (int i = 0; i < n; ++i) {
@@ -471,8 +491,10 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
 
   // The walks: each straight item's pairs with curves, kept with the earlier item of the pair.
   // When they outgrow the limit, the run goes on over the items before the one it stopped at.
-  std::vector<std::vector<uint32_t>> kept(static_cast<size_t>(n));
-  std::vector<int> seen(static_cast<size_t>(n), -1);
+  std::vector<std::vector<uint32_t>> kept;
+  std::vector<int> seen;
+  if (!SizeInSlices(kept, static_cast<size_t>(n), {}, aSink) || !SizeInSlices(seen, static_cast<size_t>(n), -1, aSink))
+    return aSink.Outcome();
   int limit = n;
   size_t count = 0;
   if (!curves.empty())

@@ -12,6 +12,8 @@
 //
 // BM_IntersectionStopAfterLoad: a document is loaded (which starts a run), and 10 ms later the
 // search is stopped as the document's destruction does; the time is that stop's alone.
+// BM_IntersectionDestroyAfterLoad: the same document destroyed 10 ms after its load, the whole
+// destruction, beside the destruction of one whose worker had already ended.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -142,6 +144,28 @@ BENCHMARK(BM_IntersectionStopAfterStart)->ArgName("items")->Arg(400000)->Iterati
 
 BENCHMARK(BM_IntersectionStopAfterLoad)->ArgName("items")->Arg(400000)->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The document destroyed 10 ms after a load (range 1), or after its run has been stopped and has
+// had a second to end (range 0: the destruction of the items alone, with no worker to wait for).
+// The time is the whole destruction; the difference between the two is the wait for the worker.
+void BM_IntersectionDestroyAfterLoad(benchmark::State& state) {
+  const std::string stream = Drawing(static_cast<int>(state.range(0)))->SaveToStream();
+  for (auto _ : state) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromStream(stream);
+    if (state.range(1) == 0) {
+      doc->StopIntersections();
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    doc.reset();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_IntersectionDestroyAfterLoad)->ArgNames({"items", "running"})->Args({400000, 1})->Args({400000, 0})
+    ->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The loop alone over the same copy, on the benchmark's own thread (so that its CPU time is the
 // loop's): with the index (range 1) and plain (range 0).
