@@ -255,6 +255,39 @@ TEST_F(IntersectionRuns, DestroyingTheDocumentDuringARunEndsTheRun) {
   SUCCEED();
 }
 
+// A document destroyed while its run is deep in a long search returns promptly, whatever step the
+// run has reached, and frees everything (the leak checker watches the end of the program). A whole
+// run over this document takes about nine seconds in the sanitized build and a stop a few
+// milliseconds: the bound only catches a step that does not look at the stop.
+TEST(IntersectionSearch, DestroyingTheDocumentDuringALongRunReturnsPromptly) {
+  auto source = test::NewLabelDocument();
+  source->BeginUpdate(false);
+  // Long lines across each other and across large circles give millions of crossings; the small
+  // rectangles make the index's own steps take a while.
+  constexpr int64_t kSide = 4'000'000;
+  for (int k = 0; k < 300; ++k) {
+    const int64_t at = kSide * k / 300 + 7;
+    source->NewLine(0, at, kSide, at + 999);
+    source->NewLine(at, 0, at + 999, kSide);
+  }
+  for (int k = 0; k < 300; ++k)
+    source->NewCircle(kSide / 2 + (k % 50) * 1000, kSide / 2 + (k / 50) * 1000, kSide / 4 + k * 500);
+  for (int k = 0; k < 20000; ++k)
+    source->NewRectangle(int64_t(k % 141) * 28000, int64_t(k / 141) * 28000, 20000, 20000);
+  source->EndUpdate();
+  const std::string stream = source->SaveToStream();
+  source.reset();
+  for (const int delayMs : {0, 2, 10, 40, 150, 600}) {
+    auto doc = test::NewLabelDocument();
+    doc->LoadFromStream(stream);  // the load asks for a run
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const auto start = std::chrono::steady_clock::now();
+    doc.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 2000) << "destroyed " << delayMs << " ms after the load";
+  }
+}
+
 // A shape's segment list keeps its contents across the move between inline and heap storage,
 // both ways, and through copies and moves.
 TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
