@@ -449,6 +449,53 @@ TBox SegmentsBox(const TSegmentList& aSegs) {
   return b;
 }
 
+// The box of the points an arc accepts: the circle's at the angles that OnArc lets through, which
+// it measures from 0 to 2 pi. They form one interval or two, bounded by their ends and by the
+// axis directions they contain. A huge circle through three nearly collinear points is then
+// indexed by its short arc, not by a box that covers the drawing. Angles that are not numbers
+// give the whole circle's box.
+TBox ArcBox(const TQZLCurveShape& c, LD r, const TBox& aWhole) {
+  LD s = c.startAngle, e = c.endAngle;
+  bool inside = c.clockWise;  // the angles between the two are the arc's
+  if (!std::isfinite(s) || !std::isfinite(e)) return aWhole;
+  if (s > e) {
+    std::swap(s, e);
+    inside = !inside;
+  }
+  // A little beyond 2 pi, so that rounding of the measured angle cannot leave the box.
+  const LD lo = 0, hi = 2 * std::numbers::pi_v<LD> + LD(1e-9);
+  std::pair<LD, LD> parts[2];
+  int count = 0;
+  const auto add = [&](LD a, LD b) {
+    a = std::max(a, lo);
+    b = std::min(b, hi);
+    if (a <= b) parts[count++] = {a, b};
+  };
+  if (inside) {
+    add(s, e);
+  } else {
+    add(lo, s);
+    add(e, hi);
+  }
+  if (count == 0) return aWhole;  // no angle passes: no point either
+  TBox b{std::numeric_limits<LD>::max(), std::numeric_limits<LD>::max(), std::numeric_limits<LD>::lowest(),
+         std::numeric_limits<LD>::lowest()};
+  const auto take = [&](LD angle) {
+    const LD x = LD(c.cx) + r * std::cos(angle), y = LD(c.cy) + r * std::sin(angle);
+    b = Union(b, TBox{x, y, x, y});
+  };
+  for (int k = 0; k < count; ++k) {
+    take(parts[k].first);
+    take(parts[k].second);
+    for (int q = 0; q <= 4; ++q) {
+      const LD axis = q * std::numbers::pi_v<LD> / 2;
+      if (parts[k].first <= axis && axis <= parts[k].second) take(axis);
+    }
+  }
+  // Never wider than the circle (the cosines may round a hair past it).
+  return TBox{std::max(b.x0, aWhole.x0), std::max(b.y0, aWhole.y0), std::min(b.x1, aWhole.x1), std::min(b.y1, aWhole.y1)};
+}
+
 // The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
 // loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
 TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
@@ -482,7 +529,8 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
     // any far-away coordinate, lose precision in proportion.
     const LD aspect = std::max(rx, ry) / std::max(LD(1), std::min(rx, ry));
     const LD margin = 16 + far * LD(1e-6) * (1 + aspect);
-    box[static_cast<size_t>(i)] = Widen(TBox{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry}, margin);
+    const TBox whole{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry};
+    box[static_cast<size_t>(i)] = Widen(s.kind == K::icArc ? ArcBox(c, rx, whole) : whole, margin);
     curves.push_back(i);
   }
   TGrid straightGrid, curveGrid;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -322,6 +324,46 @@ TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
     EXPECT_TRUE(same(moved, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
     EXPECT_TRUE(same(copy, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
   }
+}
+
+// Arcs are indexed by the part of the circle they keep: with their angles anywhere (across the
+// seam at 0, reversed, negative, past 2 pi, not numbers) and radii from small to far larger than
+// the arc, lines, circles, arcs and ellipses passing near their ends give the plain loop's list.
+TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
+  std::mt19937 rng(17);
+  const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<double, double>> angles = {{0.2, 1.4},  {5.9, 0.3},  {1.4, 0.2}, {-0.5, 0.6},
+                                                         {3.0, 7.5},  {-2.0, -1.0}, {0.0, 6.2831853},
+                                                         {2.0, 2.0}, {kNaN, 1.0}};
+  std::vector<TIntersectShape> shots;
+  for (const int64_t radius : {int64_t{3000}, int64_t{900'000}, int64_t{40'000'000}})
+    for (const auto& [start, end] : angles)
+      for (const bool clockWise : {false, true}) {
+        TIntersectShape arc;
+        arc.kind = TIntersectClass::icArc;
+        const int64_t cx = pick(-20000, 20000), cy = pick(-20000, 20000);
+        arc.curve = TQZLCurveShape{cx, cy, radius, radius, start, end, clockWise};
+        shots.push_back(arc);
+        // Things through the arc's ends and beside them.
+        for (const double a : {start, end}) {
+          if (std::isnan(a)) continue;
+          const int64_t x = cx + int64_t(std::cos(a) * double(radius)), y = cy + int64_t(std::sin(a) * double(radius));
+          TIntersectShape line;
+          line.segments.push_back({x - pick(0, 4000), y - pick(-4000, 4000), x + pick(0, 4000), y + pick(-4000, 4000)});
+          shots.push_back(line);
+          TIntersectShape round;
+          round.kind = pick(0, 1) ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
+          round.curve = TQZLCurveShape{x + pick(-500, 500), y + pick(-500, 500), pick(200, 3000), pick(200, 3000), 0, 0, false};
+          if (round.kind == TIntersectClass::icCircle) round.curve.ry = round.curve.rx;
+          else round.segments = EllipseChords(round.curve);
+          shots.push_back(round);
+        }
+      }
+  for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
+  const std::vector<TIntSecPoint> plain = Cross(shots, false);
+  EXPECT_GT(plain.size(), 100u);
+  EXPECT_EQ(Cross(shots, true), plain);
 }
 
 // Degenerate and extreme geometry: no crash, no hang, and the indexed loop agrees with the plain one.
