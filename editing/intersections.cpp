@@ -496,13 +496,32 @@ TBox ArcBox(const TQZLCurveShape& c, LD r, const TBox& aWhole) {
   return TBox{std::max(b.x0, aWhole.x0), std::max(b.y0, aWhole.y0), std::min(b.x1, aWhole.x1), std::min(b.y1, aWhole.y1)};
 }
 
+// Two curves whose widened boxes meet may still lie apart: a circle's (or an arc's) points lie
+// within its margin of its circle, so a box wholly inside the ring that leaves or wholly outside
+// the one that reaches cannot hold a point of both. Only a circle or an arc is tested so.
+bool RingsMayMeet(const std::vector<TIntersectShape>& aShots, const std::vector<TBox>& aBox,
+                  const std::vector<LD>& aMargin, size_t i, size_t j) {
+  const auto apart = [&](size_t round, size_t other) {
+    const TIntersectShape& c = aShots[round];
+    if (c.kind != K::icCircle && c.kind != K::icArc) return false;
+    const TBox& b = aBox[other];
+    const LD cx = LD(c.curve.cx), cy = LD(c.curve.cy), r = std::fabs(LD(c.curve.rx)), m = aMargin[round];
+    const LD nearX = std::max({b.x0 - cx, cx - b.x1, LD(0)}), nearY = std::max({b.y0 - cy, cy - b.y1, LD(0)});
+    const LD farX = std::max(std::fabs(b.x0 - cx), std::fabs(b.x1 - cx)), farY = std::max(std::fabs(b.y0 - cy), std::fabs(b.y1 - cy));
+    return std::hypot(nearX, nearY) > r + m || std::hypot(farX, farY) < r - m;
+  };
+  return !apart(i, j) && !apart(j, i);
+}
+
 // The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
 // loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
 TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
   const int n = static_cast<int>(aShots.size());
   std::vector<int> straight, curves;
   std::vector<TBox> box;
-  if (!SizeInSlices(box, static_cast<size_t>(n), TBox{}, aSink)) return aSink.Outcome();
+  std::vector<LD> margin;  // a curve's: how far its computed points may lie from it
+  if (!SizeInSlices(box, static_cast<size_t>(n), TBox{}, aSink) || !SizeInSlices(margin, static_cast<size_t>(n), LD(0), aSink))
+    return aSink.Outcome();
   // The largest coordinate in play sets how far rounding may carry a computed point.
   LD far = 0;
   for (int i = 0; i < n; ++i) {
@@ -528,9 +547,9 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
     // The tangent tolerances reach a few units beyond the curve; a flat ellipse's equation, and
     // any far-away coordinate, lose precision in proportion.
     const LD aspect = std::max(rx, ry) / std::max(LD(1), std::min(rx, ry));
-    const LD margin = 16 + far * LD(1e-6) * (1 + aspect);
+    margin[static_cast<size_t>(i)] = 16 + far * LD(1e-6) * (1 + aspect);
     const TBox whole{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry};
-    box[static_cast<size_t>(i)] = Widen(s.kind == K::icArc ? ArcBox(c, rx, whole) : whole, margin);
+    box[static_cast<size_t>(i)] = Widen(s.kind == K::icArc ? ArcBox(c, rx, whole) : whole, margin[static_cast<size_t>(i)]);
     curves.push_back(i);
   }
   TGrid straightGrid, curveGrid;
@@ -577,6 +596,9 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
     } else {
       curveGrid.Partners(i, box, seen, partners);
     }
+    // A circle or an arc far larger than what its box meets only meets what lies near its line.
+    if (s.kind != K::icSegments)
+      std::erase_if(partners, [&](uint32_t j) { return !RingsMayMeet(aShots, box, margin, size_t(i), j); });
     std::vector<uint32_t> walked;
     walked.swap(kept[static_cast<size_t>(i)]);  // freed as the loop passes
     partners.insert(partners.end(), walked.begin(), walked.end());

@@ -326,9 +326,10 @@ TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
   }
 }
 
-// Arcs are indexed by the part of the circle they keep: with their angles anywhere (across the
-// seam at 0, reversed, negative, past 2 pi, not numbers) and radii from small to far larger than
-// the arc, lines, circles, arcs and ellipses passing near their ends give the plain loop's list.
+// Arcs are indexed by the part of the circle they keep, and a large circle or arc meets only what
+// lies near its line: with angles anywhere (across the seam at 0, reversed, negative, past 2 pi,
+// not numbers), radii from small to far larger than the arc, and small curves that only touch a
+// large one, the indexed loop gives the plain loop's list.
 TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
   std::mt19937 rng(17);
   const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
@@ -360,6 +361,23 @@ TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
           shots.push_back(round);
         }
       }
+  // Small curves touching a large circle and a large arc from inside and outside, where the
+  // crossings come from the tangent tolerances alone.
+  for (const auto kind : {TIntersectClass::icCircle, TIntersectClass::icArc}) {
+    TIntersectShape big;
+    big.kind = kind;
+    big.curve = TQZLCurveShape{5'000'000, 0, 2'000'000, 2'000'000, 5.5, 0.8, kind == TIntersectClass::icArc};
+    shots.push_back(big);
+    for (const int64_t small : {int64_t{1}, int64_t{40}, int64_t{3000}})
+      for (const int64_t side : {-1, 1})
+        for (int64_t d = -6; d <= 6; ++d) {
+          TIntersectShape touch;
+          touch.kind = d % 2 ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
+          touch.curve = TQZLCurveShape{7'000'000 + side * small + d, 0, small, small, 0, 0, false};
+          if (touch.kind == TIntersectClass::icEllipse) touch.segments = EllipseChords(touch.curve);
+          shots.push_back(touch);
+        }
+  }
   for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
   const std::vector<TIntSecPoint> plain = Cross(shots, false);
   EXPECT_GT(plain.size(), 100u);
