@@ -253,6 +253,23 @@ struct TBox {
 
 TBox Widen(TBox b, LD m) { return TBox{b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}; }
 
+// Sizes aVec to aCount copies of aValue a slice at a time, looking at the stop between slices,
+// false when the stop came first. The index's arrays run to tens of megabytes in a large drawing:
+// the system hands a fresh block over page by page as it is first written, and on a busy machine
+// filling one at a stroke has kept a stop waiting for a tenth of a second.
+template <class T>
+bool SizeInSlices(std::vector<T>& aVec, size_t aCount, const T& aValue, TCrossSink& aSink) {
+  constexpr size_t kSliceBytes = size_t{1} << 18;
+  const size_t slice = std::max<size_t>(1, kSliceBytes / sizeof(T));
+  aVec.clear();
+  aVec.reserve(aCount);  // address space only: nothing is written yet
+  while (aVec.size() < aCount) {
+    if (aSink.Halt()) return false;
+    aVec.resize(std::min(aCount, aVec.size() + slice), aValue);
+  }
+  return true;
+}
+
 TBox Union(const TBox& a, const TBox& b) {
   return TBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -313,7 +330,7 @@ class TGrid {
     fCW = std::max(w / fCols, LD(1));
     fCH = std::max(h / fRows, LD(1));
     // Counted first, then filled: two arrays in all, however many shapes.
-    fStart.assign(fCols * fRows + 1, 0);
+    if (!SizeInSlices(fStart, fCols * fRows + 1, size_t{0}, aSink)) return false;
     for (int i : aGroup) {
       if (aSink.Halt()) return false;
       const TBox& b = aBox[static_cast<size_t>(i)];
@@ -324,8 +341,10 @@ class TGrid {
       ForCells(b, [&](size_t cell) { ++fStart[cell + 1]; });
     }
     for (size_t c = 1; c < fStart.size(); ++c) fStart[c] += fStart[c - 1];
-    fEntries.resize(fStart.back());
-    std::vector<size_t> fill(fStart.begin(), fStart.end() - 1);
+    std::vector<size_t> fill;
+    if (!SizeInSlices(fEntries, fStart.back(), 0, aSink) || !SizeInSlices(fill, fStart.size() - 1, size_t{0}, aSink))
+      return false;
+    std::copy(fStart.begin(), fStart.end() - 1, fill.begin());
     for (int i : aGroup) {
       if (aSink.Halt()) return false;
       const TBox& b = aBox[static_cast<size_t>(i)];
@@ -430,12 +449,79 @@ TBox SegmentsBox(const TSegmentList& aSegs) {
   return b;
 }
 
+// The box of the points an arc accepts: the circle's at the angles that OnArc lets through, which
+// it measures from 0 to 2 pi. They form one interval or two, bounded by their ends and by the
+// axis directions they contain. A huge circle through three nearly collinear points is then
+// indexed by its short arc, not by a box that covers the drawing. Angles that are not numbers
+// give the whole circle's box.
+TBox ArcBox(const TQZLCurveShape& c, LD r, const TBox& aWhole) {
+  LD s = c.startAngle, e = c.endAngle;
+  bool inside = c.clockWise;  // the angles between the two are the arc's
+  if (!std::isfinite(s) || !std::isfinite(e)) return aWhole;
+  if (s > e) {
+    std::swap(s, e);
+    inside = !inside;
+  }
+  // A little beyond 2 pi, so that rounding of the measured angle cannot leave the box.
+  const LD lo = 0, hi = 2 * std::numbers::pi_v<LD> + LD(1e-9);
+  std::pair<LD, LD> parts[2];
+  int count = 0;
+  const auto add = [&](LD a, LD b) {
+    a = std::max(a, lo);
+    b = std::min(b, hi);
+    if (a <= b) parts[count++] = {a, b};
+  };
+  if (inside) {
+    add(s, e);
+  } else {
+    add(lo, s);
+    add(e, hi);
+  }
+  if (count == 0) return aWhole;  // no angle passes: no point either
+  TBox b{std::numeric_limits<LD>::max(), std::numeric_limits<LD>::max(), std::numeric_limits<LD>::lowest(),
+         std::numeric_limits<LD>::lowest()};
+  const auto take = [&](LD angle) {
+    const LD x = LD(c.cx) + r * std::cos(angle), y = LD(c.cy) + r * std::sin(angle);
+    b = Union(b, TBox{x, y, x, y});
+  };
+  for (int k = 0; k < count; ++k) {
+    take(parts[k].first);
+    take(parts[k].second);
+    for (int q = 0; q <= 4; ++q) {
+      const LD axis = q * std::numbers::pi_v<LD> / 2;
+      if (parts[k].first <= axis && axis <= parts[k].second) take(axis);
+    }
+  }
+  // Never wider than the circle (the cosines may round a hair past it).
+  return TBox{std::max(b.x0, aWhole.x0), std::max(b.y0, aWhole.y0), std::min(b.x1, aWhole.x1), std::min(b.y1, aWhole.y1)};
+}
+
+// Two curves whose widened boxes meet may still lie apart: a circle's (or an arc's) points lie
+// within its margin of its circle, so a box wholly inside the ring that leaves or wholly outside
+// the one that reaches cannot hold a point of both. Only a circle or an arc is tested so.
+bool RingsMayMeet(const std::vector<TIntersectShape>& aShots, const std::vector<TBox>& aBox,
+                  const std::vector<LD>& aMargin, size_t i, size_t j) {
+  const auto apart = [&](size_t round, size_t other) {
+    const TIntersectShape& c = aShots[round];
+    if (c.kind != K::icCircle && c.kind != K::icArc) return false;
+    const TBox& b = aBox[other];
+    const LD cx = LD(c.curve.cx), cy = LD(c.curve.cy), r = std::fabs(LD(c.curve.rx)), m = aMargin[round];
+    const LD nearX = std::max({b.x0 - cx, cx - b.x1, LD(0)}), nearY = std::max({b.y0 - cy, cy - b.y1, LD(0)});
+    const LD farX = std::max(std::fabs(b.x0 - cx), std::fabs(b.x1 - cx)), farY = std::max(std::fabs(b.y0 - cy), std::fabs(b.y1 - cy));
+    return std::hypot(nearX, nearY) > r + m || std::hypot(farX, farY) < r - m;
+  };
+  return !apart(i, j) && !apart(j, i);
+}
+
 // The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
 // loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
 TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
   const int n = static_cast<int>(aShots.size());
   std::vector<int> straight, curves;
-  std::vector<TBox> box(static_cast<size_t>(n));
+  std::vector<TBox> box;
+  std::vector<LD> margin;  // a curve's: how far its computed points may lie from it
+  if (!SizeInSlices(box, static_cast<size_t>(n), TBox{}, aSink) || !SizeInSlices(margin, static_cast<size_t>(n), LD(0), aSink))
+    return aSink.Outcome();
   // The largest coordinate in play sets how far rounding may carry a computed point.
   LD far = 0;
   for (int i = 0; i < n; ++i) {
@@ -461,8 +547,9 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
     // The tangent tolerances reach a few units beyond the curve; a flat ellipse's equation, and
     // any far-away coordinate, lose precision in proportion.
     const LD aspect = std::max(rx, ry) / std::max(LD(1), std::min(rx, ry));
-    const LD margin = 16 + far * LD(1e-6) * (1 + aspect);
-    box[static_cast<size_t>(i)] = Widen(TBox{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry}, margin);
+    margin[static_cast<size_t>(i)] = 16 + far * LD(1e-6) * (1 + aspect);
+    const TBox whole{LD(c.cx) - rx, LD(c.cy) - ry, LD(c.cx) + rx, LD(c.cy) + ry};
+    box[static_cast<size_t>(i)] = Widen(s.kind == K::icArc ? ArcBox(c, rx, whole) : whole, margin[static_cast<size_t>(i)]);
     curves.push_back(i);
   }
   TGrid straightGrid, curveGrid;
@@ -471,8 +558,10 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
 
   // The walks: each straight item's pairs with curves, kept with the earlier item of the pair.
   // When they outgrow the limit, the run goes on over the items before the one it stopped at.
-  std::vector<std::vector<uint32_t>> kept(static_cast<size_t>(n));
-  std::vector<int> seen(static_cast<size_t>(n), -1);
+  std::vector<std::vector<uint32_t>> kept;
+  std::vector<int> seen;
+  if (!SizeInSlices(kept, static_cast<size_t>(n), {}, aSink) || !SizeInSlices(seen, static_cast<size_t>(n), -1, aSink))
+    return aSink.Outcome();
   int limit = n;
   size_t count = 0;
   if (!curves.empty())
@@ -507,6 +596,9 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
     } else {
       curveGrid.Partners(i, box, seen, partners);
     }
+    // A circle or an arc far larger than what its box meets only meets what lies near its line.
+    if (s.kind != K::icSegments)
+      std::erase_if(partners, [&](uint32_t j) { return !RingsMayMeet(aShots, box, margin, size_t(i), j); });
     std::vector<uint32_t> walked;
     walked.swap(kept[static_cast<size_t>(i)]);  // freed as the loop passes
     partners.insert(partners.end(), walked.begin(), walked.end());

@@ -8,10 +8,12 @@
 //
 // Memory: "peak_mb" is how far the run raised the process's peak resident size above the peak it
 // had reached before (the document and its copy included); run one count per process
-// (--benchmark_filter=.../400000$) for a figure of that count alone.
+// (--benchmark_filter=Scale/items:400000/) for a figure of that count alone.
 //
 // BM_IntersectionStopAfterLoad: a document is loaded (which starts a run), and 10 ms later the
 // search is stopped as the document's destruction does; the time is that stop's alone.
+// BM_IntersectionDestroyAfterLoad: the same document destroyed 10 ms after its load, the whole
+// destruction, beside the destruction of one whose worker had already ended.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -32,7 +34,10 @@
 namespace pnd {
 namespace {
 
-std::unique_ptr<TPondariVCL> Drawing(int aItems) {
+// The mixes: every tenth item a curve (kMixed); no curves (kStraight); only curves (kCurves).
+enum TMix { kMixed, kStraight, kCurves };
+
+std::unique_ptr<TPondariVCL> Drawing(int aItems, TMix aMix = kMixed) {
   StartupComponent();
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   // About 100 items per 100 mm square, whatever the count.
@@ -45,7 +50,7 @@ std::unique_ptr<TPondariVCL> Drawing(int aItems) {
   for (int i = 0; i < aItems; ++i) {
     const int64_t x = at(10000, side), y = at(10000, side);
     const auto near = [&] { return at(-15000, 15000); };
-    if (i % 10 == 9) {
+    if (aMix == kCurves || (aMix == kMixed && i % 10 == 9)) {
       switch (i / 10 % 3) {
         case 0: doc->NewCircle(x, y, at(1000, 8000)); break;
         case 1: doc->NewArc3P(x, y, x + at(1000, 8000), y + at(-8000, 8000), x + at(2000, 12000), y); break;
@@ -104,6 +109,21 @@ void BM_IntersectionScale(benchmark::State& state) {
 BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(400000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The same over the two halves of the mix. A straight item crosses a curve wherever its whole
+// line does, and at one density a line across a page of n items meets about sqrt(n) times as
+// many curves: the mixed drawing's crossings grow about 32 times per tenfold count, the list
+// the search must give. Straight items among themselves and curves among themselves cross only
+// nearby, so their crossings, and the work of the index, grow with the count.
+void BM_IntersectionScaleMix(benchmark::State& state) {
+  auto doc = Drawing(static_cast<int>(state.range(0)), static_cast<TMix>(state.range(1)));
+  const double before = PeakMB();
+  TimeRuns(state, *doc);
+  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
+  state.counters["peak_mb"] = PeakMB() - before;
+}
+BENCHMARK(BM_IntersectionScaleMix)->ArgNames({"items", "mix"})->ArgsProduct({{10000, 100000, 400000}, {kStraight, kCurves}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Waits 10 ms into the run aDoc started, then stops it as the document's destruction does: the
 // time of that stop alone. Answers the CPU time both threads spent in the stop, in milliseconds:
 // the rest of the wall time is waiting for a core.
@@ -142,6 +162,28 @@ BENCHMARK(BM_IntersectionStopAfterStart)->ArgName("items")->Arg(400000)->Iterati
 
 BENCHMARK(BM_IntersectionStopAfterLoad)->ArgName("items")->Arg(400000)->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The document destroyed 10 ms after a load (range 1), or after its run has been stopped and has
+// had a second to end (range 0: the destruction of the items alone, with no worker to wait for).
+// The time is the whole destruction; the difference between the two is the wait for the worker.
+void BM_IntersectionDestroyAfterLoad(benchmark::State& state) {
+  const std::string stream = Drawing(static_cast<int>(state.range(0)))->SaveToStream();
+  for (auto _ : state) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromStream(stream);
+    if (state.range(1) == 0) {
+      doc->StopIntersections();
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    doc.reset();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_IntersectionDestroyAfterLoad)->ArgNames({"items", "running"})->Args({400000, 1})->Args({400000, 0})
+    ->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The loop alone over the same copy, on the benchmark's own thread (so that its CPU time is the
 // loop's): with the index (range 1) and plain (range 0).

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -255,6 +257,39 @@ TEST_F(IntersectionRuns, DestroyingTheDocumentDuringARunEndsTheRun) {
   SUCCEED();
 }
 
+// A document destroyed while its run is deep in a long search returns promptly, whatever step the
+// run has reached, and frees everything (the leak checker watches the end of the program). A whole
+// run over this document takes about nine seconds in the sanitized build and a stop a few
+// milliseconds: the bound only catches a step that does not look at the stop.
+TEST(IntersectionSearch, DestroyingTheDocumentDuringALongRunReturnsPromptly) {
+  auto source = test::NewLabelDocument();
+  source->BeginUpdate(false);
+  // Long lines across each other and across large circles give millions of crossings; the small
+  // rectangles make the index's own steps take a while.
+  constexpr int64_t kSide = 4'000'000;
+  for (int k = 0; k < 300; ++k) {
+    const int64_t at = kSide * k / 300 + 7;
+    source->NewLine(0, at, kSide, at + 999);
+    source->NewLine(at, 0, at + 999, kSide);
+  }
+  for (int k = 0; k < 300; ++k)
+    source->NewCircle(kSide / 2 + (k % 50) * 1000, kSide / 2 + (k / 50) * 1000, kSide / 4 + k * 500);
+  for (int k = 0; k < 20000; ++k)
+    source->NewRectangle(int64_t(k % 141) * 28000, int64_t(k / 141) * 28000, 20000, 20000);
+  source->EndUpdate();
+  const std::string stream = source->SaveToStream();
+  source.reset();
+  for (const int delayMs : {0, 2, 10, 40, 150, 600}) {
+    auto doc = test::NewLabelDocument();
+    doc->LoadFromStream(stream);  // the load asks for a run
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const auto start = std::chrono::steady_clock::now();
+    doc.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 2000) << "destroyed " << delayMs << " ms after the load";
+  }
+}
+
 // A shape's segment list keeps its contents across the move between inline and heap storage,
 // both ways, and through copies and moves.
 TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
@@ -289,6 +324,64 @@ TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
     EXPECT_TRUE(same(moved, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
     EXPECT_TRUE(same(copy, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
   }
+}
+
+// Arcs are indexed by the part of the circle they keep, and a large circle or arc meets only what
+// lies near its line: with angles anywhere (across the seam at 0, reversed, negative, past 2 pi,
+// not numbers), radii from small to far larger than the arc, and small curves that only touch a
+// large one, the indexed loop gives the plain loop's list.
+TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
+  std::mt19937 rng(17);
+  const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<double, double>> angles = {{0.2, 1.4},  {5.9, 0.3},  {1.4, 0.2}, {-0.5, 0.6},
+                                                         {3.0, 7.5},  {-2.0, -1.0}, {0.0, 6.2831853},
+                                                         {2.0, 2.0}, {kNaN, 1.0}};
+  std::vector<TIntersectShape> shots;
+  for (const int64_t radius : {int64_t{3000}, int64_t{900'000}, int64_t{40'000'000}})
+    for (const auto& [start, end] : angles)
+      for (const bool clockWise : {false, true}) {
+        TIntersectShape arc;
+        arc.kind = TIntersectClass::icArc;
+        const int64_t cx = pick(-20000, 20000), cy = pick(-20000, 20000);
+        arc.curve = TQZLCurveShape{cx, cy, radius, radius, start, end, clockWise};
+        shots.push_back(arc);
+        // Things through the arc's ends and beside them.
+        for (const double a : {start, end}) {
+          if (std::isnan(a)) continue;
+          const int64_t x = cx + int64_t(std::cos(a) * double(radius)), y = cy + int64_t(std::sin(a) * double(radius));
+          TIntersectShape line;
+          line.segments.push_back({x - pick(0, 4000), y - pick(-4000, 4000), x + pick(0, 4000), y + pick(-4000, 4000)});
+          shots.push_back(line);
+          TIntersectShape round;
+          round.kind = pick(0, 1) ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
+          round.curve = TQZLCurveShape{x + pick(-500, 500), y + pick(-500, 500), pick(200, 3000), pick(200, 3000), 0, 0, false};
+          if (round.kind == TIntersectClass::icCircle) round.curve.ry = round.curve.rx;
+          else round.segments = EllipseChords(round.curve);
+          shots.push_back(round);
+        }
+      }
+  // Small curves touching a large circle and a large arc from inside and outside, where the
+  // crossings come from the tangent tolerances alone.
+  for (const auto kind : {TIntersectClass::icCircle, TIntersectClass::icArc}) {
+    TIntersectShape big;
+    big.kind = kind;
+    big.curve = TQZLCurveShape{5'000'000, 0, 2'000'000, 2'000'000, 5.5, 0.8, kind == TIntersectClass::icArc};
+    shots.push_back(big);
+    for (const int64_t small : {int64_t{1}, int64_t{40}, int64_t{3000}})
+      for (const int64_t side : {-1, 1})
+        for (int64_t d = -6; d <= 6; ++d) {
+          TIntersectShape touch;
+          touch.kind = d % 2 ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
+          touch.curve = TQZLCurveShape{7'000'000 + side * small + d, 0, small, small, 0, 0, false};
+          if (touch.kind == TIntersectClass::icEllipse) touch.segments = EllipseChords(touch.curve);
+          shots.push_back(touch);
+        }
+  }
+  for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
+  const std::vector<TIntSecPoint> plain = Cross(shots, false);
+  EXPECT_GT(plain.size(), 100u);
+  EXPECT_EQ(Cross(shots, true), plain);
 }
 
 // Degenerate and extreme geometry: no crash, no hang, and the indexed loop agrees with the plain one.
