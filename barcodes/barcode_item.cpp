@@ -15,6 +15,7 @@
 #include "foundation/box_layout.h"
 #include "foundation/choice_lists.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -332,26 +333,26 @@ void TPNDBaseBarcode::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
 
 json TPNDBaseBarcode::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["CodeType"] = Ord(fCodeType);
-  j["CheckType"] = Ord(fCheckType);
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["AutoType128"] = Ord(f128Auto);
+  JsonPut(j, "CodeType", Ord(fCodeType));
+  JsonPut(j, "CheckType", Ord(fCheckType));
+  JsonPut(j, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(j, "AutoType128", Ord(f128Auto));
   // Sizes keep the micrometre they are held in: two decimals turned a 0.254 mm bar into 0.25 mm
   // after a save and load.
-  j["BarWidth"] = JsonMillimetres(fBarWidth);
-  j["BarHeight"] = JsonMillimetres(fBarHeight);
-  j["Distance"] = JsonMillimetres(fDistance);
-  j["PaddingX"] = Decimals(GetPaddingX(), 3);
-  j["PaddingY"] = Decimals(GetPaddingY(), 3);
-  j["Factor"] = JsonShortestSingle(fFactor);
-  j["Code"] = Win1252ToUtf8(fCode);
-  j["IgnoreParentheses"] = fIgnoreParentheses;
-  j["CheckSum"] = fCheckSum;
-  j["ShowNumber"] = fShowNumber;
+  JsonPut(j, "BarWidth", JsonMillimetres(fBarWidth));
+  JsonPut(j, "BarHeight", JsonMillimetres(fBarHeight));
+  JsonPut(j, "Distance", JsonMillimetres(fDistance));
+  JsonPut(j, "PaddingX", Decimals(GetPaddingX(), 3));
+  JsonPut(j, "PaddingY", Decimals(GetPaddingY(), 3));
+  JsonPut(j, "Factor", JsonShortestSingle(fFactor));
+  JsonPut(j, "Code", Win1252ToUtf8(fCode));
+  JsonPut(j, "IgnoreParentheses", fIgnoreParentheses);
+  JsonPut(j, "CheckSum", fCheckSum);
+  JsonPut(j, "ShowNumber", fShowNumber);
   json font = json::object();
-  font["Name"] = fFontName;
-  font["FontHeight"] = Decimals(GetFontHeight(), 3);
-  j["Font"] = std::move(font);
+  JsonPut(font, "Name", fFontName);
+  JsonPut(font, "FontHeight", Decimals(GetFontHeight(), 3));
+  JsonPut(j, "Font", std::move(font));
   WriteBindingJson(j);
   return j;
 }

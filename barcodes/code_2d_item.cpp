@@ -13,6 +13,7 @@
 #include "foundation/draw2d.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -210,15 +211,15 @@ json TPNDBase2DCode::WriteJson() const {
   WriteJsonHead(j);
   // Module sizes keep the micrometre they are held in: two decimals turned a 0.254 mm module into
   // 0.25 mm after a save and load.
-  j["BarWidth"] = JsonMillimetres(fBarWidth);
-  j["BarHeight"] = JsonMillimetres(fBarHeight);
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
-  j["PaddingX"] = JsonMillimetres(fPaddingX);
-  j["PaddingY"] = JsonMillimetres(fPaddingY);
-  j["Factor"] = TwoDecimals(fFactor);
+  JsonPut(j, "BarWidth", JsonMillimetres(fBarWidth));
+  JsonPut(j, "BarHeight", JsonMillimetres(fBarHeight));
+  JsonPut(j, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(j, "VertAlign", Ord(fVertAlign));
+  JsonPut(j, "PaddingX", JsonMillimetres(fPaddingX));
+  JsonPut(j, "PaddingY", JsonMillimetres(fPaddingY));
+  JsonPut(j, "Factor", TwoDecimals(fFactor));
   WriteJsonTail(j);
-  j["Code"] = CodeText();
+  JsonPut(j, "Code", CodeText());
   WriteBindingJson(j);
   return j;
 }

@@ -7,6 +7,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -63,10 +64,10 @@ TQZLBase TPNDBaseCode::CenterPoint() const {
 
 void TPNDBaseCode::WriteBindingJson(nlohmann::ordered_json& j) const {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
-  data["Field"] = fField;
-  data["Format"] = fFormat;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  JsonPut(data, "Field", fField);
+  JsonPut(data, "Format", fFormat);
+  JsonPut(data, "FillType", Ord(fFillType));
+  JsonPut(j, "Data", std::move(data));
 }
 
 void TPNDBaseCode::ReadBindingJson(const nlohmann::ordered_json& j) {

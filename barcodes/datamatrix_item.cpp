@@ -5,6 +5,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
 
@@ -73,8 +74,8 @@ std::string TPNDBaseDataMatrix::CodeOfValue(const std::string& aValue) const { r
 void TPNDBaseDataMatrix::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin1252(aText); }
 
 void TPNDBaseDataMatrix::WriteJsonHead(json& j) const {
-  j["DMSize"] = Ord(fDMSize);
-  j["DMShape"] = Ord(fDMShape);
+  JsonPut(j, "DMSize", Ord(fDMSize));
+  JsonPut(j, "DMShape", Ord(fDMShape));
 }
 
 void TPNDBaseDataMatrix::ReadJsonHead(const json& j) {

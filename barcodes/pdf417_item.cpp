@@ -7,6 +7,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
 
@@ -177,9 +178,9 @@ void TPNDBasePDF417::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin
 void TPNDBasePDF417::WriteJsonHead(json& j) const { j["CorrecLevel"] = Ord(fCorrecLevel); }
 
 void TPNDBasePDF417::WriteJsonTail(json& j) const {
-  j["Truncated"] = fTruncated;
-  j["Rows"] = fRows;
-  j["Cols"] = fCols;
+  JsonPut(j, "Truncated", fTruncated);
+  JsonPut(j, "Rows", fRows);
+  JsonPut(j, "Cols", fCols);
 }
 
 void TPNDBasePDF417::ReadJsonHead(const json& j) {

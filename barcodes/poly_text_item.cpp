@@ -21,6 +21,7 @@
 #include "foundation/draw2d.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
@@ -113,10 +114,10 @@ void TPNDBaseData::SetBaseSize(int32_t aWidth, int32_t aAscent, int32_t aDescent
 json& TPNDBaseData::WriteJson(json& aArray) const {
   aArray.push_back(json::object());
   json& j = aArray.back();
-  j["Text"] = fText;
-  j["FillBackground"] = fFillBack;
-  j["BackColor"] = AlphaColorToJson(fBackColor);
-  j["Font"] = WriteFontJson(FontJson());
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "FillBackground", fFillBack);
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
+  JsonPut(j, "Font", WriteFontJson(FontJson()));
   return j;
 }
 
@@ -219,13 +220,13 @@ std::string TPNDDataPoly::GetResText() const {
 
 void TPNDDataPoly::WriteJson(json& aArray) const {
   json& j = TPNDBaseData::WriteJson(aArray);
-  j["IA"] = fIA;
-  j["Format"] = fFormat;
-  j["AddParenthesis"] = fAddPar;
+  JsonPut(j, "IA", fIA);
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "AddParenthesis", fAddPar);
   json data = json::object();
-  data["Field"] = fField;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  JsonPut(data, "Field", fField);
+  JsonPut(data, "FillType", Ord(fFillType));
+  JsonPut(j, "Data", std::move(data));
 }
 
 void TPNDDataPoly::ReadJson(int32_t aVersion, const json& aJson) {
@@ -888,29 +889,29 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
 
 json TPNDBasePoly::WriteJson() const {
   json j = TPNDBaseItem::WriteJson();
-  j["PolyType"] = Ord(fType);
-  j["Data"] = fData;
-  j["Radio"] = JsonThreeDecimals(GetRadio());
+  JsonPut(j, "PolyType", Ord(fType));
+  JsonPut(j, "Data", fData);
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
   WritePaddingJson(j);
   WriteAlignJson(j);
-  j["BarcodeType"] = Ord(fCodeType);
-  j["CheckType"] = Ord(fCheckType);
-  j["AutoType128"] = Ord(f128Auto);
-  j["Encoding"] = Ord(fEncoding);
-  j["DMSize"] = Ord(fDMSize);
-  j["DMShape"] = Ord(fDMShape);
+  JsonPut(j, "BarcodeType", Ord(fCodeType));
+  JsonPut(j, "CheckType", Ord(fCheckType));
+  JsonPut(j, "AutoType128", Ord(f128Auto));
+  JsonPut(j, "Encoding", Ord(fEncoding));
+  JsonPut(j, "DMSize", Ord(fDMSize));
+  JsonPut(j, "DMShape", Ord(fDMShape));
   // Sizes keep the micrometre they are held in (two decimals turned 0.254 mm into 0.25 mm).
-  j["BarWidth"] = JsonMillimetres(fBarWidth);
-  j["BarHeight"] = JsonMillimetres(fBarHeight);
-  j["Distance"] = JsonMillimetres(fDistance);
-  j["Factor"] = JsonShortestSingle(fFactor);
-  j["CheckSum"] = fCheckSum;
-  j["ShowNumber"] = fShowNumber;
-  j["Filled"] = fFill;
-  j["FillColor"] = AlphaColorToJson(fBackColor);
+  JsonPut(j, "BarWidth", JsonMillimetres(fBarWidth));
+  JsonPut(j, "BarHeight", JsonMillimetres(fBarHeight));
+  JsonPut(j, "Distance", JsonMillimetres(fDistance));
+  JsonPut(j, "Factor", JsonShortestSingle(fFactor));
+  JsonPut(j, "CheckSum", fCheckSum);
+  JsonPut(j, "ShowNumber", fShowNumber);
+  JsonPut(j, "Filled", fFill);
+  JsonPut(j, "FillColor", AlphaColorToJson(fBackColor));
   json items = json::array();
   for (const auto& s : fItems) s->WriteJson(items);
-  j["Items"] = std::move(items);
+  JsonPut(j, "Items", std::move(items));
   return j;
 }
 

@@ -11,6 +11,7 @@
 #include "document/measure.h"
 #include "document/part_restore.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -147,12 +148,12 @@ void TPNDBackSurf::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
 
 void TPNDBackSurf::WriteJson(json& aParent) const {
   json j = json::object();
-  j["Color"] = AlphaColorToJson(fColor);
-  j["ToColor"] = AlphaColorToJson(fToColor);
-  j["Print"] = fPrint;
-  j["FileNameImg"] = fFileName;
-  j["Style"] = Ord(fStyle);
-  aParent["BackSurface"] = std::move(j);
+  JsonPut(j, "Color", AlphaColorToJson(fColor));
+  JsonPut(j, "ToColor", AlphaColorToJson(fToColor));
+  JsonPut(j, "Print", fPrint);
+  JsonPut(j, "FileNameImg", fFileName);
+  JsonPut(j, "Style", Ord(fStyle));
+  JsonPut(aParent, "BackSurface", std::move(j));
 }
 
 void TPNDBackSurf::ReadJson(int32_t /*aVersion*/, const json& aJson) {
@@ -226,11 +227,11 @@ void TPNDSettings::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
 
 void TPNDSettings::WriteJson(json& aParent) const {
   json j = json::object();
-  j["TermColor"] = AlphaColorToJson(fTermColor);
-  j["FillTermColor"] = AlphaColorToJson(fFillTermColor);
-  j["TermSize"] = RoundTo(fTermSize / 1000.0, -3);
-  j["LinkGap"] = RoundTo(fLinkGap / 1000.0, -3);
-  aParent["Settings"] = std::move(j);
+  JsonPut(j, "TermColor", AlphaColorToJson(fTermColor));
+  JsonPut(j, "FillTermColor", AlphaColorToJson(fFillTermColor));
+  JsonPut(j, "TermSize", RoundTo(fTermSize / 1000.0, -3));
+  JsonPut(j, "LinkGap", RoundTo(fLinkGap / 1000.0, -3));
+  JsonPut(aParent, "Settings", std::move(j));
 }
 
 void TPNDSettings::ReadJson(int32_t /*aVersion*/, const json& aJson) {

@@ -941,6 +941,9 @@ class TPNDBaseLabel : public TObject {
   int32_t fNumRefLines = 0;
   bool fLoading = false;     // the host is streaming the document's properties in
   bool fDestroying = false;  // the destructor runs: Clear fires no event and sends no change
+  // A load target's read ends without the background intersection search: the document that
+  // takes the items over starts it once, so the snapshot of every item is built only there.
+  bool fLoadTarget = false;
 };
 
 }  // namespace pnd

@@ -7,6 +7,7 @@
 
 #include "document/base_label.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/text_encoding.h"
@@ -150,14 +151,14 @@ void TPNDCounter::ReadData(TBinaryReader& bR) {
 
 nlohmann::ordered_json TPNDCounter::WriteJson() const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
-  jO["Name"] = Name;
-  jO["NumFrom"] = fNumFrom;
-  jO["NumTo"] = fNumTo;
-  jO["Step"] = fStep;
-  jO["Repeat"] = fRepeat;
-  jO["Format"] = Format;
-  jO["Before"] = TextBefore;
-  jO["After"] = TextAfter;
+  JsonPut(jO, "Name", Name);
+  JsonPut(jO, "NumFrom", fNumFrom);
+  JsonPut(jO, "NumTo", fNumTo);
+  JsonPut(jO, "Step", fStep);
+  JsonPut(jO, "Repeat", fRepeat);
+  JsonPut(jO, "Format", Format);
+  JsonPut(jO, "Before", TextBefore);
+  JsonPut(jO, "After", TextAfter);
   return jO;
 }
 

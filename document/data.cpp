@@ -14,6 +14,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/text_encoding.h"
@@ -490,29 +491,29 @@ void TPNDData::ReadData(int32_t, TBinaryReader& bR) {
 
 void TPNDData::WriteJson(nlohmann::ordered_json& aDocument) const {
   nlohmann::ordered_json jD = nlohmann::ordered_json::object();
-  jD["DataType"] = Ord(fType);
-  jD["LinkData"] = fLinkData;
-  jD["DataSource"] = fDataSel;
-  jD["FieldRepeat"] = fFieldRepeat;
-  jD["SaveJson"] = fSaveJson;
+  JsonPut(jD, "DataType", Ord(fType));
+  JsonPut(jD, "LinkData", fLinkData);
+  JsonPut(jD, "DataSource", fDataSel);
+  JsonPut(jD, "FieldRepeat", fFieldRepeat);
+  JsonPut(jD, "SaveJson", fSaveJson);
   if (fSaveJson) jD["DataJson"] = fJson;
-  jD["CsvFileName"] = fCsvFileName;
-  jD["CsvHeader"] = fCsvHeader;
-  jD["CsvSeparator"] = Ord(fCsvSep);
-  jD["CsvQuote"] = Ord(fCsvQuote);
+  JsonPut(jD, "CsvFileName", fCsvFileName);
+  JsonPut(jD, "CsvHeader", fCsvHeader);
+  JsonPut(jD, "CsvSeparator", Ord(fCsvSep));
+  JsonPut(jD, "CsvQuote", Ord(fCsvQuote));
   nlohmann::ordered_json fields = nlohmann::ordered_json::array();
   if (const TPNDDatasetItem* csv = LastCsvSource(*fDatasets))
     for (const auto& f : csv->Fields()) f->WriteJson(fields);
-  jD["CsvFields"] = std::move(fields);
+  JsonPut(jD, "CsvFields", std::move(fields));
   if (fOwner->EditorMode() == TQZLEditorMode::emLabelling) {
     nlohmann::ordered_json lists = nlohmann::ordered_json::array();
     for (const auto& l : fListVal) lists.push_back(l->WriteJson());
-    jD["ValList"] = std::move(lists);
+    JsonPut(jD, "ValList", std::move(lists));
     nlohmann::ordered_json questions = nlohmann::ordered_json::array();
     for (const auto& q : fListAsk) questions.push_back(q->WriteJson());
-    jD["ListAsk"] = std::move(questions);
+    JsonPut(jD, "ListAsk", std::move(questions));
   }
-  aDocument["Data"] = std::move(jD);
+  JsonPut(aDocument, "Data", std::move(jD));
 }
 
 void TPNDData::ReadJson(int32_t aVersion, const nlohmann::ordered_json& aData) {

@@ -4,6 +4,7 @@
 
 #include "document/host_dataset.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
 
@@ -47,9 +48,9 @@ void TPNDFieldItem::SetName(const std::string& aValue) {
 
 void TPNDFieldItem::WriteJson(nlohmann::ordered_json& jA) const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
-  jO["Name"] = fName;
-  jO["Caption"] = fCaption;
-  jO["FieldType"] = static_cast<int>(fFieldType);
+  JsonPut(jO, "Name", fName);
+  JsonPut(jO, "Caption", fCaption);
+  JsonPut(jO, "FieldType", static_cast<int>(fFieldType));
   jA.push_back(std::move(jO));
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
@@ -256,31 +257,31 @@ void TPNDDimStyle::ReadData(int32_t /*aVersion*/, TBinaryReader& r) {
 
 void TPNDDimStyle::WriteJson(json& aArray) const {
   json j = json::object();
-  j["ID"] = fID;
-  j["Name"] = fName;
-  j["DimColor"] = AlphaColorToJson(fDimColor);
-  j["FillColor"] = AlphaColorToJson(fFillColor);
-  j["ExtColor"] = AlphaColorToJson(fExtColor);
-  j["HeadColor"] = AlphaColorToJson(fHeadColor);
-  j["DimLineType"] = Ord(fDimLineType);
-  j["DimPenWidth"] = JsonMillimetres(fDimPenWidth);
-  j["ExtLineType"] = Ord(fExtLineType);
-  j["ExtPenWidth"] = JsonMillimetres(fExtPenWidth);
-  j["HeadType"] = Ord(fHeadType);
-  j["HeadSize"] = JsonMillimetres(fHeadSize);
-  j["ArrowOpen"] = fArrowOpen;
-  j["Font"] = WriteFontJson(
-      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor});
-  j["TextPos"] = Ord(fTextPos);
-  j["RadialStyle"] = Ord(fRadialStyle);
-  j["DimBreak"] = JsonMillimetres(fDimBreak);
-  j["DimSpace"] = JsonMillimetres(fDimSpace);
-  j["ExtSize"] = JsonMillimetres(fExtSize);
-  j["ExtGap"] = JsonMillimetres(fExtGap);
-  j["Format"] = fFormat;
-  j["Prefix"] = fPrefix;
-  j["Suffix"] = fSuffix;
-  j["Unit"] = Ord(fUnit);
+  JsonPut(j, "ID", fID);
+  JsonPut(j, "Name", fName);
+  JsonPut(j, "DimColor", AlphaColorToJson(fDimColor));
+  JsonPut(j, "FillColor", AlphaColorToJson(fFillColor));
+  JsonPut(j, "ExtColor", AlphaColorToJson(fExtColor));
+  JsonPut(j, "HeadColor", AlphaColorToJson(fHeadColor));
+  JsonPut(j, "DimLineType", Ord(fDimLineType));
+  JsonPut(j, "DimPenWidth", JsonMillimetres(fDimPenWidth));
+  JsonPut(j, "ExtLineType", Ord(fExtLineType));
+  JsonPut(j, "ExtPenWidth", JsonMillimetres(fExtPenWidth));
+  JsonPut(j, "HeadType", Ord(fHeadType));
+  JsonPut(j, "HeadSize", JsonMillimetres(fHeadSize));
+  JsonPut(j, "ArrowOpen", fArrowOpen);
+  JsonPut(j, "Font", WriteFontJson(
+      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor}));
+  JsonPut(j, "TextPos", Ord(fTextPos));
+  JsonPut(j, "RadialStyle", Ord(fRadialStyle));
+  JsonPut(j, "DimBreak", JsonMillimetres(fDimBreak));
+  JsonPut(j, "DimSpace", JsonMillimetres(fDimSpace));
+  JsonPut(j, "ExtSize", JsonMillimetres(fExtSize));
+  JsonPut(j, "ExtGap", JsonMillimetres(fExtGap));
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "Prefix", fPrefix);
+  JsonPut(j, "Suffix", fSuffix);
+  JsonPut(j, "Unit", Ord(fUnit));
   aArray.push_back(std::move(j));
 }
 

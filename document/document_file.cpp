@@ -14,6 +14,7 @@
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 
@@ -107,10 +108,10 @@ void TPNDBaseLabel::EnsureBaseParts() {
 json TPNDBaseLabel::GetJson() const {
   RecalcBeforeOutput();
   json j = json::object();
-  j["Version"] = kFileVersion;
-  j["EditorMode"] = Ord(fEditorMode);
-  j["Units"] = Ord(fUnits);
-  j["Angle"] = Ord(fAngle);
+  JsonPut(j, "Version", kFileVersion);
+  JsonPut(j, "EditorMode", Ord(fEditorMode));
+  JsonPut(j, "Units", Ord(fUnits));
+  JsonPut(j, "Angle", Ord(fAngle));
   fMeasure->WriteJson(j);
   fBackSurf->WriteJson(j);
   fSettings->WriteJson(j);
@@ -118,21 +119,21 @@ json TPNDBaseLabel::GetJson() const {
   fData->WriteJson(j);
   json symbols = json::array();
   for (const auto& symbol : fSymbols) symbols.push_back(symbol->WriteJson());
-  j["Symbols"] = std::move(symbols);
+  JsonPut(j, "Symbols", std::move(symbols));
   json layers = json::array();
   for (const auto& layer : fLayers) layer->WriteJson(layers);
-  j["Layers"] = std::move(layers);
+  JsonPut(j, "Layers", std::move(layers));
   if (KeepsDimStyles(fEditorMode)) {
     json styles = json::array();
     for (const auto& style : fDimStyles) style->WriteJson(styles);
-    j["DimStyles"] = std::move(styles);
+    JsonPut(j, "DimStyles", std::move(styles));
   }
   json counters = json::array();
   for (const auto& counter : fCounters) counters.push_back(counter->WriteJson());
-  j["Counters"] = std::move(counters);
+  JsonPut(j, "Counters", std::move(counters));
   json items = json::array();
   for (const auto& item : fItems) items.push_back(item->WriteJson());
-  j["Items"] = std::move(items);
+  JsonPut(j, "Items", std::move(items));
   return j;
 }
 

@@ -9,6 +9,7 @@
 #include "document/item_json.h"
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -103,8 +104,8 @@ void TPND2DItem::SetFilled(bool aValue) {
 
 nlohmann::ordered_json TPND2DItem::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
-  j["Filled"] = fFill;
-  j["FillColor"] = AlphaColorToJson(fBackColor);
+  JsonPut(j, "Filled", fFill);
+  JsonPut(j, "FillColor", AlphaColorToJson(fBackColor));
   return j;
 }
 

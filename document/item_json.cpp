@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -26,13 +27,13 @@ double JsonShortestSingle(float aValue) {
 
 json WriteFontJson(const TTextFontJson& aFont) {
   json f = json::object();
-  f["Name"] = aFont.name;
-  f["Bold"] = aFont.bold;
-  f["Italic"] = aFont.italic;
-  f["Underline"] = aFont.underline;
-  f["Strikeout"] = aFont.strikeout;
-  f["FontHeight"] = JsonThreeDecimals(aFont.heightMM);
-  f["FontColor"] = AlphaColorToJson(aFont.color);
+  JsonPut(f, "Name", aFont.name);
+  JsonPut(f, "Bold", aFont.bold);
+  JsonPut(f, "Italic", aFont.italic);
+  JsonPut(f, "Underline", aFont.underline);
+  JsonPut(f, "Strikeout", aFont.strikeout);
+  JsonPut(f, "FontHeight", JsonThreeDecimals(aFont.heightMM));
+  JsonPut(f, "FontColor", AlphaColorToJson(aFont.color));
   return f;
 }
 

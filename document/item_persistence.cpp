@@ -11,6 +11,7 @@
 #include "document/item_kinds.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -105,27 +106,27 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
 json TPNDBaseItem::WriteJson() const {
   const bool symbol = fItemType == TQZLItemType::itSymbol;
   json j = json::object();
-  j["Type"] = Ord(fItemType);
-  j["TypeName"] = ItemTypeName(fItemType);
-  j["InID"] = fInID;
-  j["ID"] = fID;
-  j["Layer"] = fOwner->LayerIdx(fLayer);
+  JsonPut(j, "Type", Ord(fItemType));
+  JsonPut(j, "TypeName", ItemTypeName(fItemType));
+  JsonPut(j, "InID", fInID);
+  JsonPut(j, "ID", fID);
+  JsonPut(j, "Layer", fOwner->LayerIdx(fLayer));
   if (!symbol) {
-    j["Angle"] = Ord(fAngle);
-    j["Color"] = AlphaColorToJson(fColor);
-    j["PenWidth"] = JsonThreeDecimals(GetPenWidth());
+    JsonPut(j, "Angle", Ord(fAngle));
+    JsonPut(j, "Color", AlphaColorToJson(fColor));
+    JsonPut(j, "PenWidth", JsonThreeDecimals(GetPenWidth()));
   }
   json options = json::object();
-  for (const TJsonOption& o : kJsonOptions) options[o.key] = fOptions.Contains(o.flag);
-  j["Options"] = std::move(options);
+  for (const TJsonOption& o : kJsonOptions) JsonPut(options, o.key, fOptions.Contains(o.flag));
+  JsonPut(j, "Options", std::move(options));
   json points = json::array();
   for (int i = 1; i <= NumPoints(); ++i) {
     json p = json::object();
-    p["X"] = JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bX, fOwner->Units());
-    p["Y"] = JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bY, fOwner->Units());
+    JsonPut(p, "X", JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bX, fOwner->Units()));
+    JsonPut(p, "Y", JsonCoordinate(fPoints[static_cast<size_t>(i) - 1].bY, fOwner->Units()));
     points.push_back(std::move(p));
   }
-  j["Points"] = std::move(points);
+  JsonPut(j, "Points", std::move(points));
   return j;
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/image_folder.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
@@ -366,52 +367,52 @@ void TPNDLayer::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
 // ---- JSON ----
 
 void TPNDLayer::WriteJsonImageHead(json& aObject) const {
-  aObject["File"] = fFileImg;
-  aObject["ImageType"] = Ord(fImageType);
-  aObject["PrintImage"] = fPrintImg;
-  aObject["Embeded"] = fEmbeded;
+  JsonPut(aObject, "File", fFileImg);
+  JsonPut(aObject, "ImageType", Ord(fImageType));
+  JsonPut(aObject, "PrintImage", fPrintImg);
+  JsonPut(aObject, "Embeded", fEmbeded);
 }
 
 void TPNDLayer::WriteJsonImageTail(json& aObject) const {
   const TPNDBaseLabel& doc = *fOwner;
-  aObject["ImgMarLeft"] = RoundTo(static_cast<double>(doc.GetVal(fImgMarLeft, true)), -3);
-  aObject["ImgMarTop"] = RoundTo(static_cast<double>(doc.GetVal(fImgMarTop, true)), -3);
-  aObject["ImgMarBottom"] = RoundTo(static_cast<double>(doc.GetVal(fImgMarBottom, true)), -3);
-  aObject["ImgMarRight"] = RoundTo(static_cast<double>(doc.GetVal(fImgMarRight, true)), -3);
+  JsonPut(aObject, "ImgMarLeft", RoundTo(static_cast<double>(doc.GetVal(fImgMarLeft, true)), -3));
+  JsonPut(aObject, "ImgMarTop", RoundTo(static_cast<double>(doc.GetVal(fImgMarTop, true)), -3));
+  JsonPut(aObject, "ImgMarBottom", RoundTo(static_cast<double>(doc.GetVal(fImgMarBottom, true)), -3));
+  JsonPut(aObject, "ImgMarRight", RoundTo(static_cast<double>(doc.GetVal(fImgMarRight, true)), -3));
   if (fEmbeded) aObject["Img"] = Base64Encode(BytesText(fArrayB));
 }
 
 void TPNDLayer::WriteJson(json& aArray) const {
   json j = json::object();
-  j["Name"] = fName;
-  j["Color"] = AlphaColorToJson(fColor);
-  j["BackColor"] = AlphaColorToJson(fBackColor);
-  j["Fill"] = fFill;
-  j["ZPos"] = fZPos;
+  JsonPut(j, "Name", fName);
+  JsonPut(j, "Color", AlphaColorToJson(fColor));
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
+  JsonPut(j, "Fill", fFill);
+  JsonPut(j, "ZPos", fZPos);
   json options = json::object();
-  for (const auto& [op, key] : kOptionKeys) options[key] = fOptions.Contains(op);
-  j["Options"] = std::move(options);
+  for (const auto& [op, key] : kOptionKeys) JsonPut(options, key, fOptions.Contains(op));
+  JsonPut(j, "Options", std::move(options));
   if (fOptions.Contains(Op::lopImage)) {
     json image = json::object();
     WriteJsonImageHead(image);
     WriteJsonImageTail(image);
-    j["Image"] = std::move(image);
+    JsonPut(j, "Image", std::move(image));
   }
   if (fOptions.Contains(Op::lopMap)) {
     json map = json::object();
     WriteJsonImageHead(map);
-    map["Provider"] = Ord(fMapProvider);
-    map["Zoom"] = fZoom;
-    map["Latitude"] = RoundTo(fLatitude, -8);
-    map["Longitude"] = RoundTo(fLongitude, -8);
-    map["ShowMapCenter"] = fShowMapCenter;
+    JsonPut(map, "Provider", Ord(fMapProvider));
+    JsonPut(map, "Zoom", fZoom);
+    JsonPut(map, "Latitude", RoundTo(fLatitude, -8));
+    JsonPut(map, "Longitude", RoundTo(fLongitude, -8));
+    JsonPut(map, "ShowMapCenter", fShowMapCenter);
     WriteJsonImageTail(map);
-    j["Mapping"] = std::move(map);
+    JsonPut(j, "Mapping", std::move(map));
   }
-  j["Font"] = WriteFontJson(
-      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor});
-  j["LineType"] = Ord(fLineType);
-  j["PenWidth"] = JsonMillimetres(fPenWidth);
+  JsonPut(j, "Font", WriteFontJson(
+      TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, BaseToMM(fFontHeight), fFontColor}));
+  JsonPut(j, "LineType", Ord(fLineType));
+  JsonPut(j, "PenWidth", JsonMillimetres(fPenWidth));
   aArray.push_back(std::move(j));
 }
 

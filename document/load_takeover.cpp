@@ -41,6 +41,7 @@ void TPNDBaseLabel::PrepareLoadTarget(TPNDBaseLabel& aTarget) const {
   }
   // The host's data sources; the load's emptying then forgets the stored source as usual.
   aTarget.fData->Assign(*fData);
+  aTarget.fLoadTarget = true;
 }
 
 void TPNDBaseLabel::PointPartsHere() {

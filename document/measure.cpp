@@ -13,6 +13,7 @@
 #include "document/part_restore.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/paper_table.h"
@@ -446,35 +447,35 @@ void TPNDMeasure::WriteJson(json& aParent) const {
   const TPNDBaseLabel& doc = *fOwner;
   const TQZLEditorMode mode = doc.EditorMode();
   json j = json::object();
-  j["LabelName"] = fLabelName;
-  j["Author"] = Author;
-  j["Note"] = Note;
-  j["LabelWidth"] = JsonLength(doc, fWidth);
-  j["LabelHeight"] = JsonLength(doc, fHeight);
-  j["MarginLeft"] = JsonLength(doc, fMarLeft);
-  j["MarginTop"] = JsonLength(doc, fMarTop);
-  j["Rows"] = fNuHor;
-  j["Columns"] = fNuVer;
-  j["RowGap"] = JsonLength(doc, fDiHor);
-  j["ColumnGap"] = JsonLength(doc, fDiVer);
-  j["PaperWidth"] = JsonLength(doc, fPaperWidth);
-  j["PaperHeight"] = JsonLength(doc, fPaperHeight);
-  j["PaperSize"] = fPaperSize;
-  j["PaperName"] = fPaperName;
+  JsonPut(j, "LabelName", fLabelName);
+  JsonPut(j, "Author", Author);
+  JsonPut(j, "Note", Note);
+  JsonPut(j, "LabelWidth", JsonLength(doc, fWidth));
+  JsonPut(j, "LabelHeight", JsonLength(doc, fHeight));
+  JsonPut(j, "MarginLeft", JsonLength(doc, fMarLeft));
+  JsonPut(j, "MarginTop", JsonLength(doc, fMarTop));
+  JsonPut(j, "Rows", fNuHor);
+  JsonPut(j, "Columns", fNuVer);
+  JsonPut(j, "RowGap", JsonLength(doc, fDiHor));
+  JsonPut(j, "ColumnGap", JsonLength(doc, fDiVer));
+  JsonPut(j, "PaperWidth", JsonLength(doc, fPaperWidth));
+  JsonPut(j, "PaperHeight", JsonLength(doc, fPaperHeight));
+  JsonPut(j, "PaperSize", fPaperSize);
+  JsonPut(j, "PaperName", fPaperName);
   if (ChecksScale(mode)) j["DrawScale"] = fDrawScale;
-  j["ContinousPaper"] = fContinousPaper;
-  j["LabelType"] = Ord(fLabelType);
-  j["InnerCircle"] = JsonLength(doc, fInnerCircle);
-  j["Format"] = fFormat;
-  j["IncludeUnit"] = fIncludeUnit;
+  JsonPut(j, "ContinousPaper", fContinousPaper);
+  JsonPut(j, "LabelType", Ord(fLabelType));
+  JsonPut(j, "InnerCircle", JsonLength(doc, fInnerCircle));
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "IncludeUnit", fIncludeUnit);
   if (!Labelling()) {
-    j["Promoter"] = Promoter;
-    j["Project"] = Project;
-    j["Title"] = Title;
-    j["Date"] = Date;
-    j["PlanNumber"] = fPlanNumber;
+    JsonPut(j, "Promoter", Promoter);
+    JsonPut(j, "Project", Project);
+    JsonPut(j, "Title", Title);
+    JsonPut(j, "Date", Date);
+    JsonPut(j, "PlanNumber", fPlanNumber);
   }
-  aParent["Measures"] = std::move(j);
+  JsonPut(aParent, "Measures", std::move(j));
 }
 
 void TPNDMeasure::ReadJson(int32_t /*aVersion*/, const json& aJson) {

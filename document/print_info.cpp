@@ -8,6 +8,7 @@
 #include "document/measure.h"
 #include "document/part_restore.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/rounding.h"
 
 namespace pnd {
@@ -118,10 +119,10 @@ void TPNDBasePrintInfo::ReadData(int32_t /*aVersion*/, TBinaryReader& aReader) {
 
 void TPNDBasePrintInfo::WriteJson(nlohmann::ordered_json& aParent) const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["NumLabels"] = fLabs;
-  j["Repetition"] = fRepetition;
-  j["PrinterOrientation"] = Ord(fOrient);
-  aParent["PrintInfo"] = std::move(j);
+  JsonPut(j, "NumLabels", fLabs);
+  JsonPut(j, "Repetition", fRepetition);
+  JsonPut(j, "PrinterOrientation", Ord(fOrient));
+  JsonPut(aParent, "PrintInfo", std::move(j));
 }
 
 }  // namespace pnd

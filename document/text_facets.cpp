@@ -10,6 +10,7 @@
 #include "document/item_base.h"
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -147,8 +148,8 @@ void TPNDPaddingFacet::SetPaddingX(float aValue) { SetPadding(fPaddingX, aValue,
 void TPNDPaddingFacet::SetPaddingY(float aValue) { SetPadding(fPaddingY, aValue, false); }
 
 void TPNDPaddingFacet::WritePaddingJson(json& aItem) const {
-  aItem["PaddingX"] = JsonThreeDecimals(GetPaddingX());
-  aItem["PaddingY"] = JsonThreeDecimals(GetPaddingY());
+  JsonPut(aItem, "PaddingX", JsonThreeDecimals(GetPaddingX()));
+  JsonPut(aItem, "PaddingY", JsonThreeDecimals(GetPaddingY()));
 }
 
 void TPNDPaddingFacet::ReadPaddingJson(const json& aItem) {
@@ -183,8 +184,8 @@ void TPNDAlignFacet::SetVertAlign(TQZLVertAlign aValue) {
 }
 
 void TPNDAlignFacet::WriteAlignJson(json& aItem) const {
-  aItem["HorzAlign"] = Ord(fHorzAlign);
-  aItem["VertAlign"] = Ord(fVertAlign);
+  JsonPut(aItem, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(aItem, "VertAlign", Ord(fVertAlign));
 }
 
 void TPNDAlignFacet::ReadAlignJson(const json& aItem) {
@@ -247,10 +248,10 @@ bool TPNDDataFacet::BoundValue(std::string& aValue) const {
 
 void TPNDDataFacet::WriteBindingJson(json& aItem) const {
   json d = json::object();
-  d["Field"] = fField;
-  d["Format"] = fFormat;
-  d["FillType"] = Ord(fFillType);
-  aItem["Data"] = std::move(d);
+  JsonPut(d, "Field", fField);
+  JsonPut(d, "Format", fFormat);
+  JsonPut(d, "FillType", Ord(fFillType));
+  JsonPut(aItem, "Data", std::move(d));
 }
 
 void TPNDDataFacet::ReadBindingJson(const json& aItem) {

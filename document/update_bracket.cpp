@@ -145,7 +145,7 @@ void TPNDBaseLabel::EndRead(bool aNotify) {
   RecalcQueued();
   SortItemsZLayer();
   FindBackLayer();
-  CheckIntersetions();
+  if (!fLoadTarget) CheckIntersetions();
   fModified = false;
   if (fData->SaveJson() && !fData->Json().empty()) fData->ReparseJson();
   if (fUndoOpt) {

@@ -9,6 +9,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/text_encoding.h"
@@ -82,8 +83,8 @@ void TQZValList::ReadData(TBinaryReader& bR) {
 
 nlohmann::ordered_json TQZValList::WriteJson() const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
-  jO["Name"] = fName;
-  jO["Values"] = JoinLines(fValues);
+  JsonPut(jO, "Name", fName);
+  JsonPut(jO, "Values", JoinLines(fValues));
   return jO;
 }
 
@@ -117,9 +118,9 @@ void TQZAskField::ReadData(TBinaryReader& bR) {
 
 nlohmann::ordered_json TQZAskField::WriteJson() const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
-  jO["AskType"] = Ord(AskType);
-  jO["Name"] = fName;
-  jO["Question"] = Question;
+  JsonPut(jO, "AskType", Ord(AskType));
+  JsonPut(jO, "Name", fName);
+  JsonPut(jO, "Question", Question);
   return jO;
 }
 

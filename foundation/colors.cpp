@@ -8,6 +8,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/integer_text.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
@@ -143,10 +144,10 @@ TAlphaColor JsonColor(const nlohmann::ordered_json& aJson) {
 
 nlohmann::ordered_json AlphaColorToJson(TAlphaColor aColor) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["R"] = (aColor >> 16) & 0xFFu;
-  j["G"] = (aColor >> 8) & 0xFFu;
-  j["B"] = aColor & 0xFFu;
-  j["A"] = (aColor >> 24) & 0xFFu;
+  JsonPut(j, "R", (aColor >> 16) & 0xFFu);
+  JsonPut(j, "G", (aColor >> 8) & 0xFFu);
+  JsonPut(j, "B", aColor & 0xFFu);
+  JsonPut(j, "A", (aColor >> 24) & 0xFFu);
   return j;
 }
 

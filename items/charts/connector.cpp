@@ -14,6 +14,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -520,31 +521,31 @@ void TPNDBaseLink::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorType
 
 json TPNDBaseLink::WriteJson() const {
   json j = TPNDBaseItem::WriteJson();
-  j["LinkType"] = Ord(fLinkType);
-  j["LineType"] = Ord(fLineType);
-  j["FromID"] = fFromID;
-  j["FromIndex"] = fFromIndex;
-  j["FromType"] = Ord(fFromType);
-  j["FromColor"] = AlphaColorToJson(fFromColor);
-  j["ToID"] = fToID;
-  j["ToIndex"] = fToIndex;
-  j["ToType"] = Ord(fToType);
-  j["ToColor"] = AlphaColorToJson(fToColor);
-  j["Radio"] = fRadio;
-  j["Cx"] = fCx;
-  j["Cy"] = fCy;
-  j["Start"] = fStart;
-  j["End"] = fEnd;
-  j["Sweep"] = fSweep;
-  j["ClockWise"] = fClockWise;
+  JsonPut(j, "LinkType", Ord(fLinkType));
+  JsonPut(j, "LineType", Ord(fLineType));
+  JsonPut(j, "FromID", fFromID);
+  JsonPut(j, "FromIndex", fFromIndex);
+  JsonPut(j, "FromType", Ord(fFromType));
+  JsonPut(j, "FromColor", AlphaColorToJson(fFromColor));
+  JsonPut(j, "ToID", fToID);
+  JsonPut(j, "ToIndex", fToIndex);
+  JsonPut(j, "ToType", Ord(fToType));
+  JsonPut(j, "ToColor", AlphaColorToJson(fToColor));
+  JsonPut(j, "Radio", fRadio);
+  JsonPut(j, "Cx", fCx);
+  JsonPut(j, "Cy", fCy);
+  JsonPut(j, "Start", fStart);
+  JsonPut(j, "End", fEnd);
+  JsonPut(j, "Sweep", fSweep);
+  JsonPut(j, "ClockWise", fClockWise);
   json pts = json::array();
   for (const TQZLPto& p : fLinkPoints) {
     json o = json::object();
-    o["BaseX"] = p.bX;
-    o["BaseY"] = p.bY;
+    JsonPut(o, "BaseX", p.bX);
+    JsonPut(o, "BaseY", p.bY);
     pts.push_back(std::move(o));
   }
-  j["LinkPoints"] = std::move(pts);
+  JsonPut(j, "LinkPoints", std::move(pts));
   return j;
 }
 

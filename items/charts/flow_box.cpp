@@ -12,6 +12,7 @@
 #include "document/text_box.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -353,20 +354,20 @@ void TPNDBaseFlow::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorType
 
 json TPNDBaseFlow::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["FlowType"] = Ord(fFlowType);
-  j["LineType"] = Ord(fLineType);
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
+  JsonPut(j, "FlowType", Ord(fFlowType));
+  JsonPut(j, "LineType", Ord(fLineType));
+  JsonPut(j, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(j, "VertAlign", Ord(fVertAlign));
   WritePaddingJson(j);
-  j["ShadowColor"] = AlphaColorToJson(fShadowColor);
-  j["ShadowDX"] = JsonThreeDecimals(ShadowDX());
-  j["ShadowDY"] = JsonThreeDecimals(ShadowDY());
-  j["Gradient"] = Ord(fGradient);
-  j["GradColor"] = AlphaColorToJson(fGradColor);
-  j["Font"] = WriteFontObject();
-  j["Interline"] = JsonThreeDecimals(fInterline);
-  j["Text"] = fText;
-  j["TextPos"] = TxtLinesJson(aTxtPoints);
+  JsonPut(j, "ShadowColor", AlphaColorToJson(fShadowColor));
+  JsonPut(j, "ShadowDX", JsonThreeDecimals(ShadowDX()));
+  JsonPut(j, "ShadowDY", JsonThreeDecimals(ShadowDY()));
+  JsonPut(j, "Gradient", Ord(fGradient));
+  JsonPut(j, "GradColor", AlphaColorToJson(fGradColor));
+  JsonPut(j, "Font", WriteFontObject());
+  JsonPut(j, "Interline", JsonThreeDecimals(fInterline));
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "TextPos", TxtLinesJson(aTxtPoints));
   return j;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/draw2d.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/svg_writers.h"
@@ -287,16 +288,17 @@ void TPNDBaseLevel::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTyp
 
 json TPNDBaseLevel::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["LevelType"] = Ord(fLevelType);
-  j["ValueColor"] = AlphaColorToJson(fValueColor);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
-  j["Value"] = fValue;
-  j["Maximum"] = fMaximum;
-  j["Text"] = fText;
-  j["Data"] = fField;
-  j["Format"] = fFormat;
-  j["FillType"] = Ord(fFillType);
-  j["AngleGap"] = JsonThreeDecimals(fAngleGap);
+  JsonPut(j, "LevelType", Ord(fLevelType));
+  JsonPut(j, "ValueColor", AlphaColorToJson(fValueColor));
+  JsonPut(j, "Font",
+          WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor}));
+  JsonPut(j, "Value", fValue);
+  JsonPut(j, "Maximum", fMaximum);
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "Data", fField);
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "FillType", Ord(fFillType));
+  JsonPut(j, "AngleGap", JsonThreeDecimals(fAngleGap));
   return j;
 }
 

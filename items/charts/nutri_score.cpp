@@ -11,6 +11,7 @@
 #include "foundation/box_layout.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
 #include "items/text/text_common.h"
@@ -150,22 +151,22 @@ TNutriLayout TPNDBaseNutri::Layout(char32_t aLetter) const {
 
 json TPNDBaseNutri::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["NutriType"] = Ord(fNutriType);
-  j["Value"] = Utf8OfChar(fValue);
+  JsonPut(j, "NutriType", Ord(fNutriType));
+  JsonPut(j, "Value", Utf8OfChar(fValue));
   for (int i = 0; i < 5; ++i) j[kColorKeys[i]] = AlphaColorToJson(fColors[i]);
-  j["TitleColor"] = AlphaColorToJson(fTitleColor);
-  j["CharColor"] = AlphaColorToJson(fCharColor);
-  j["ValueColor"] = AlphaColorToJson(fValueColor);
-  j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["CharRadio"] = JsonThreeDecimals(InnerRadio());
-  j["Gap"] = JsonThreeDecimals(Gap());
-  j["GapValue"] = JsonThreeDecimals(GapValue());
-  j["Margin"] = JsonThreeDecimals(Margin());
-  j["ShowTitle"] = fShowTitle;
-  j["Title"] = fTitle;
-  j["TitleAlign"] = Ord(fTitleAlign);
-  j["BlackWhite"] = fBlackWhite;
-  j["Data"] = DataJson();
+  JsonPut(j, "TitleColor", AlphaColorToJson(fTitleColor));
+  JsonPut(j, "CharColor", AlphaColorToJson(fCharColor));
+  JsonPut(j, "ValueColor", AlphaColorToJson(fValueColor));
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
+  JsonPut(j, "CharRadio", JsonThreeDecimals(InnerRadio()));
+  JsonPut(j, "Gap", JsonThreeDecimals(Gap()));
+  JsonPut(j, "GapValue", JsonThreeDecimals(GapValue()));
+  JsonPut(j, "Margin", JsonThreeDecimals(Margin()));
+  JsonPut(j, "ShowTitle", fShowTitle);
+  JsonPut(j, "Title", fTitle);
+  JsonPut(j, "TitleAlign", Ord(fTitleAlign));
+  JsonPut(j, "BlackWhite", fBlackWhite);
+  JsonPut(j, "Data", DataJson());
   return j;
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/choice_lists.h"
 #include "foundation/draw2d.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
@@ -218,27 +219,27 @@ void TPNDBasePackage::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorT
 
 json TPNDBasePackage::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
-  j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["Style"] = Ord(fStyle);
-  j["Width"] = JsonThreeDecimals(fPart.Width);
-  j["Length"] = JsonThreeDecimals(fPart.Length);
-  j["Height"] = JsonThreeDecimals(fPart.Height);
-  j["Format"] = fFormat;
-  j["NameWidth"] = fNameWidth;
-  j["NameLength"] = fNameLength;
-  j["NameHeight"] = fNameHeight;
-  j["BoxColor"] = AlphaColorToJson(fBoxColor);
+  JsonPut(j, "LineType", Ord(fLineType));
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
+  JsonPut(j, "Style", Ord(fStyle));
+  JsonPut(j, "Width", JsonThreeDecimals(fPart.Width));
+  JsonPut(j, "Length", JsonThreeDecimals(fPart.Length));
+  JsonPut(j, "Height", JsonThreeDecimals(fPart.Height));
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "NameWidth", fNameWidth);
+  JsonPut(j, "NameLength", fNameLength);
+  JsonPut(j, "NameHeight", fNameHeight);
+  JsonPut(j, "BoxColor", AlphaColorToJson(fBoxColor));
   json font = json::object();
-  font["FontHeightSize"] = JsonThreeDecimals(GetFontHeightSize());
-  font["FontHeightBox"] = JsonThreeDecimals(GetFontHeightBox());
-  font["FontColor"] = AlphaColorToJson(fFontColor);
-  j["Font"] = std::move(font);
+  JsonPut(font, "FontHeightSize", JsonThreeDecimals(GetFontHeightSize()));
+  JsonPut(font, "FontHeightBox", JsonThreeDecimals(GetFontHeightBox()));
+  JsonPut(font, "FontColor", AlphaColorToJson(fFontColor));
+  JsonPut(j, "Font", std::move(font));
   json data = json::object();
-  data["Field"] = fField;
-  data["Data"] = fData;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  JsonPut(data, "Field", fField);
+  JsonPut(data, "Data", fData);
+  JsonPut(data, "FillType", Ord(fFillType));
+  JsonPut(j, "Data", std::move(data));
   return j;
 }
 

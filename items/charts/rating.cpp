@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
 #include "items/text/text_common.h"
@@ -155,14 +156,14 @@ void TPNDBaseRank::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorType
 
 json TPNDBaseRank::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["RankType"] = Ord(fRankType);
-  j["RankPos"] = Ord(fRankPos);
-  j["Gap"] = JsonThreeDecimals(Gap());
-  j["Position"] = fPosition;
-  j["Maximum"] = fMaximum;
-  j["EmptyColor"] = AlphaColorToJson(fEmptyColor);
-  j["DrawEmpty"] = fDrawEmpty;
-  j["Data"] = DataJson();
+  JsonPut(j, "RankType", Ord(fRankType));
+  JsonPut(j, "RankPos", Ord(fRankPos));
+  JsonPut(j, "Gap", JsonThreeDecimals(Gap()));
+  JsonPut(j, "Position", fPosition);
+  JsonPut(j, "Maximum", fMaximum);
+  JsonPut(j, "EmptyColor", AlphaColorToJson(fEmptyColor));
+  JsonPut(j, "DrawEmpty", fDrawEmpty);
+  JsonPut(j, "Data", DataJson());
   return j;
 }
 

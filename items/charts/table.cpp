@@ -13,6 +13,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
@@ -41,7 +42,7 @@ float CheckedSingle(float aValue, const char* aWhat) {
 }
 
 void WriteFontOf(json& j, const std::string& aName, bool b, bool i, bool u, bool s, float aHeight, TAlphaColor c) {
-  j["Font"] = WriteFontJson(TTextFontJson{aName, b, i, u, s, aHeight, c});
+  JsonPut(j, "Font", WriteFontJson(TTextFontJson{aName, b, i, u, s, aHeight, c}));
 }
 
 int32_t Clamp32(int64_t v) { return ClampToInt32(v); }
@@ -141,16 +142,16 @@ void TPNDTableCell::AssignStyle(const TPNDTableCell& s) {
 
 json TPNDTableCell::WriteJson() const {
   json j = json::object();
-  j["Height"] = JsonMillimetres(fHeight);
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
-  j["FillBackground"] = fFillBack;
-  j["BackColor"] = AlphaColorToJson(fBackColor);
-  j["Gradient"] = Ord(fGradient);
-  j["GradColor"] = AlphaColorToJson(fGradColor);
+  JsonPut(j, "Height", JsonMillimetres(fHeight));
+  JsonPut(j, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(j, "VertAlign", Ord(fVertAlign));
+  JsonPut(j, "FillBackground", fFillBack);
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
+  JsonPut(j, "Gradient", Ord(fGradient));
+  JsonPut(j, "GradColor", AlphaColorToJson(fGradColor));
   WriteFontOf(j, fFontName, fBold, fItalic, fUnderline, fStrikeout, FontHeight(), fFontColor);
-  j["Text"] = fText;
-  j["Interline"] = static_cast<double>(fInterline);
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "Interline", static_cast<double>(fInterline));
   return j;
 }
 
@@ -223,9 +224,9 @@ void TPNDColumnHeader::AssignStyle(const TPNDTableCell& aSource) {
 
 json TPNDColumnHeader::WriteJson() const {
   json j = TPNDTableCell::WriteJson();
-  j["Visible"] = fVisible;
-  j["PenWidth"] = JsonMillimetres(fPenWidth);
-  j["BorderColor"] = AlphaColorToJson(fBorderColor);
+  JsonPut(j, "Visible", fVisible);
+  JsonPut(j, "PenWidth", JsonMillimetres(fPenWidth));
+  JsonPut(j, "BorderColor", AlphaColorToJson(fBorderColor));
   return j;
 }
 
@@ -266,10 +267,10 @@ void TPNDColumnFooter::SetPenWidth(float aValue) { fPenWidth = MillimetresToBase
 
 json TPNDColumnFooter::WriteJson() const {
   json j = TPNDTableCell::WriteJson();
-  j["Operation"] = Ord(fFooter);
-  j["PenWidth"] = JsonMillimetres(fPenWidth);
-  j["BorderColor"] = AlphaColorToJson(fBorderColor);
-  j["Format"] = fFormat;
+  JsonPut(j, "Operation", Ord(fFooter));
+  JsonPut(j, "PenWidth", JsonMillimetres(fPenWidth));
+  JsonPut(j, "BorderColor", AlphaColorToJson(fBorderColor));
+  JsonPut(j, "Format", fFormat);
   return j;
 }
 
@@ -430,13 +431,13 @@ void TPNDColumn::ReadData(int32_t aVersion, TBinaryReader& bR) {
 
 void TPNDColumn::WriteJson(json& aArray) const {
   json j = json::object();
-  j["Field"] = fField;
-  j["Format"] = fFormat;
-  j["Width"] = JsonThreeDecimals(fPercent);
-  j["FixedWidth"] = fFixedWidth;
-  j["ColumnHead"] = fColumnHead->WriteJson();
-  j["ColumnRow"] = fColumnRow->WriteJson();
-  j["ColumnFoot"] = fColumnFoot->WriteJson();
+  JsonPut(j, "Field", fField);
+  JsonPut(j, "Format", fFormat);
+  JsonPut(j, "Width", JsonThreeDecimals(fPercent));
+  JsonPut(j, "FixedWidth", fFixedWidth);
+  JsonPut(j, "ColumnHead", fColumnHead->WriteJson());
+  JsonPut(j, "ColumnRow", fColumnRow->WriteJson());
+  JsonPut(j, "ColumnFoot", fColumnFoot->WriteJson());
   aArray.push_back(std::move(j));
 }
 
@@ -495,14 +496,14 @@ void TPNDBaseTitle::SetInterline(float aValue) {
 
 json TPNDBaseTitle::WriteJson() const {
   json j = json::object();
-  j["Visible"] = fVisible;
-  j["Height"] = JsonThreeDecimals(Height());
-  j["Text"] = fText;
-  j["HorzAlign"] = Ord(fHorzAlign);
-  j["VertAlign"] = Ord(fVertAlign);
-  j["Interline"] = static_cast<double>(fInterline);
-  j["FillBackground"] = fFillBack;
-  j["BackColor"] = AlphaColorToJson(fBackColor);
+  JsonPut(j, "Visible", fVisible);
+  JsonPut(j, "Height", JsonThreeDecimals(Height()));
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "HorzAlign", Ord(fHorzAlign));
+  JsonPut(j, "VertAlign", Ord(fVertAlign));
+  JsonPut(j, "Interline", static_cast<double>(fInterline));
+  JsonPut(j, "FillBackground", fFillBack);
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
   WriteFontOf(j, fFontName, fBold, fItalic, fUnderline, fStrikeout, FontHeight(), fFontColor);
   return j;
 }
@@ -864,18 +865,18 @@ void TPNDBaseTable::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTyp
 
 json TPNDBaseTable::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["Title"] = fTitle->WriteJson();
-  j["Detail"] = fDetail;
-  j["GridType"] = Ord(fGridType);
-  j["GridColor"] = AlphaColorToJson(fGridColor);
-  j["GridWidth"] = JsonMillimetres(fGridWidth);
-  j["PaddingX"] = JsonMillimetres(fPaddingX);
-  j["PaddingY"] = JsonMillimetres(fPaddingY);
-  j["FixedSize"] = fFixedSize;
-  j["BottomFooter"] = fBottomFooter;
+  JsonPut(j, "Title", fTitle->WriteJson());
+  JsonPut(j, "Detail", fDetail);
+  JsonPut(j, "GridType", Ord(fGridType));
+  JsonPut(j, "GridColor", AlphaColorToJson(fGridColor));
+  JsonPut(j, "GridWidth", JsonMillimetres(fGridWidth));
+  JsonPut(j, "PaddingX", JsonMillimetres(fPaddingX));
+  JsonPut(j, "PaddingY", JsonMillimetres(fPaddingY));
+  JsonPut(j, "FixedSize", fFixedSize);
+  JsonPut(j, "BottomFooter", fBottomFooter);
   json columns = json::array();
   for (const auto& c : fColumns) c->WriteJson(columns);
-  j["Columns"] = std::move(columns);
+  JsonPut(j, "Columns", std::move(columns));
   return j;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/choice_lists.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "items/charts/chart_math.h"
 
@@ -56,8 +57,8 @@ TQZLBase TPNDValueChart::CenterPoint() const {
 
 json TPNDValueChart::DataJson() const {
   json d = json::object();
-  d["Field"] = fField;
-  d["FillType"] = Ord(fFillType);
+  JsonPut(d, "Field", fField);
+  JsonPut(d, "FillType", Ord(fFillType));
   return d;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -435,11 +436,11 @@ nlohmann::ordered_json TPNDBaseArc::WriteJson() const {
   // The angles are doubles, written as the shortest decimal that reads back to the same double:
   // rounded, a reloaded arc would move its ends and differ from the binary record of the same
   // document. Older files hold three decimals; they read the same way.
-  j["StartAngle"] = fStartAngle;
-  j["EndAngle"] = fEndAngle;
-  j["SweepAngle"] = fSweepAngle;
-  j["ClockWise"] = fClockWise;
-  j["LineType"] = Ord(fLineType);
+  JsonPut(j, "StartAngle", fStartAngle);
+  JsonPut(j, "EndAngle", fEndAngle);
+  JsonPut(j, "SweepAngle", fSweepAngle);
+  JsonPut(j, "ClockWise", fClockWise);
+  JsonPut(j, "LineType", Ord(fLineType));
   return j;
 }
 

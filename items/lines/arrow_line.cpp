@@ -16,6 +16,7 @@
 #include "foundation/choice_lists.h"
 #include "foundation/conversions.h"
 #include "foundation/draw2d.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
@@ -324,16 +325,17 @@ void TPNDBaseArrowLine::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadTy
 nlohmann::ordered_json TPNDBaseArrowLine::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
   WriteStyleAndEndsJson(j);
-  j["Font"] = WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor});
-  j["Text"] = fText;
-  j["TextPos"] = Ord(fTextPos);
-  j["TextAngle"] = JsonThreeDecimals(fAngleText);
-  j["TextMeasure"] = fTextMeasure;
+  JsonPut(j, "Font",
+          WriteFontJson(TTextFontJson{fFontName, fBold, fItalic, fUnderline, fStrikeout, GetFontHeight(), fFontColor}));
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "TextPos", Ord(fTextPos));
+  JsonPut(j, "TextAngle", JsonThreeDecimals(fAngleText));
+  JsonPut(j, "TextMeasure", fTextMeasure);
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
-  data["Field"] = fField;
-  data["Format"] = fFormat;
-  data["FillType"] = Ord(fFillType);
-  j["Data"] = std::move(data);
+  JsonPut(data, "Field", fField);
+  JsonPut(data, "Format", fFormat);
+  JsonPut(data, "FillType", Ord(fFillType));
+  JsonPut(j, "Data", std::move(data));
   return j;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
@@ -264,12 +265,12 @@ void TPNDBaseDim::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aRe
 
 nlohmann::ordered_json TPNDBaseDim::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
-  j["IdDimStyle"] = fDimStyle->ID();
-  j["DimType"] = Ord(fDimType);
-  j["DimExt"] = fDimExt;
-  j["TextMeasure"] = fTextMeasure;
-  j["Text"] = fText;
-  j["TextAngle"] = JsonThreeDecimals(fAngleText);
+  JsonPut(j, "IdDimStyle", fDimStyle->ID());
+  JsonPut(j, "DimType", Ord(fDimType));
+  JsonPut(j, "DimExt", fDimExt);
+  JsonPut(j, "TextMeasure", fTextMeasure);
+  JsonPut(j, "Text", fText);
+  JsonPut(j, "TextAngle", JsonThreeDecimals(fAngleText));
   return j;
 }
 

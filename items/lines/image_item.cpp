@@ -14,6 +14,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/image_folder.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -252,18 +253,18 @@ bool TPNDBaseImage::CheckLink(int64_t bx, int64_t by, TQZLink& aLink) const {
 
 json TPNDBaseImage::WriteJson() const {
   json j = TPND2DItem::WriteJson();
-  j["ImageType"] = Ord(fImageType);
-  j["ImageAlign"] = Ord(fImgAlign);
-  j["Frame"] = Ord(fFrame);
-  j["ImgWidth"] = fImgWidth;
-  j["ImgHeight"] = fImgHeight;
-  j["File"] = fFile;
-  j["Radio"] = JsonThreeDecimals(GetRadio());
-  j["Padding"] = JsonThreeDecimals(GetPadding());
-  j["Filter"] = Ord(fFilter);
-  j["AspectRatio"] = fAspectRatio;
-  j["Embeded"] = fEmbeded;
-  j["Data"] = json{{"Field", fField}, {"FillType", Ord(fFillType)}};
+  JsonPut(j, "ImageType", Ord(fImageType));
+  JsonPut(j, "ImageAlign", Ord(fImgAlign));
+  JsonPut(j, "Frame", Ord(fFrame));
+  JsonPut(j, "ImgWidth", fImgWidth);
+  JsonPut(j, "ImgHeight", fImgHeight);
+  JsonPut(j, "File", fFile);
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
+  JsonPut(j, "Padding", JsonThreeDecimals(GetPadding()));
+  JsonPut(j, "Filter", Ord(fFilter));
+  JsonPut(j, "AspectRatio", fAspectRatio);
+  JsonPut(j, "Embeded", fEmbeded);
+  JsonPut(j, "Data", json{{"Field", fField}, {"FillType", Ord(fFillType)}});
   if (fEmbeded) j["Img"] = Base64Encode(BytesView(fArrayB));
   return j;
 }

@@ -5,6 +5,7 @@
 #include "document/commands.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "items/lines/line_common.h"
@@ -37,7 +38,7 @@ bool TPNDBaseLine::InRect(const TQZLRect& aRect, bool aCross) const {
 
 nlohmann::ordered_json TPNDBaseLine::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
+  JsonPut(j, "LineType", Ord(fLineType));
   return j;
 }
 

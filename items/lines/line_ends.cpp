@@ -10,6 +10,7 @@
 #include "document/item_base.h"
 #include "document/item_json.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
 #include "foundation/units.h"
@@ -135,7 +136,7 @@ void TPNDLineEnds::ReadStyleAndEnds(TBinaryReader& bR) {
 }
 
 void TPNDLineEnds::WriteStyleAndEndsJson(nlohmann::ordered_json& j) const {
-  j["LineType"] = Ord(fLineType);
+  JsonPut(j, "LineType", Ord(fLineType));
   WriteEndsJson(j);
 }
 
@@ -145,12 +146,12 @@ void TPNDLineEnds::ReadStyleAndEndsJson(const nlohmann::ordered_json& j) {
 }
 
 void TPNDLineEnds::WriteEndsJson(nlohmann::ordered_json& j) const {
-  j["FromType"] = Ord(fFromType);
-  j["SizeFrom"] = JsonThreeDecimals(GetSizeFrom());
-  j["FromColor"] = AlphaColorToJson(fFromColor);
-  j["ToType"] = Ord(fToType);
-  j["SizeTo"] = JsonThreeDecimals(GetSizeTo());
-  j["ToColor"] = AlphaColorToJson(fToColor);
+  JsonPut(j, "FromType", Ord(fFromType));
+  JsonPut(j, "SizeFrom", JsonThreeDecimals(GetSizeFrom()));
+  JsonPut(j, "FromColor", AlphaColorToJson(fFromColor));
+  JsonPut(j, "ToType", Ord(fToType));
+  JsonPut(j, "SizeTo", JsonThreeDecimals(GetSizeTo()));
+  JsonPut(j, "ToColor", AlphaColorToJson(fToColor));
 }
 
 void TPNDLineEnds::ReadEndsJson(const nlohmann::ordered_json& j) {

@@ -6,6 +6,7 @@
 #include "document/commands.h"
 #include "document/stored_id.h"
 #include "foundation/binary_stream.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
 #include "items/lines/line_common.h"
@@ -62,7 +63,7 @@ bool TPNDBasePolygon::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) c
 
 nlohmann::ordered_json TPNDBasePolygon::WriteJson() const {
   nlohmann::ordered_json j = TPND2DItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
+  JsonPut(j, "LineType", Ord(fLineType));
   return j;
 }
 

@@ -8,6 +8,7 @@
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -106,8 +107,8 @@ bool TPNDBaseRectangle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSna
 
 nlohmann::ordered_json TPNDBaseRectangle::WriteJson() const {
   nlohmann::ordered_json j = TPND2DItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
-  j["Radio"] = JsonThreeDecimals(GetRadio());
+  JsonPut(j, "LineType", Ord(fLineType));
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
   return j;
 }
 

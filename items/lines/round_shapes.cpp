@@ -11,6 +11,7 @@
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -131,7 +132,7 @@ bool TPNDRoundItem::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) con
 
 nlohmann::ordered_json TPNDRoundItem::WriteJson() const {
   nlohmann::ordered_json j = TPND2DItem::WriteJson();
-  j["LineType"] = Ord(fLineType);
+  JsonPut(j, "LineType", Ord(fLineType));
   return j;
 }
 
@@ -398,8 +399,8 @@ void TPNDBaseSector::CheckFit(int64_t& aMinX, int64_t& aMaxX, int64_t& aMinY, in
 
 nlohmann::ordered_json TPNDBaseSector::WriteJson() const {
   nlohmann::ordered_json j = TPNDRoundItem::WriteJson();
-  j["StartAngle"] = fAngleStart;
-  j["SweepAngle"] = fAngleGap;
+  JsonPut(j, "StartAngle", fAngleStart);
+  JsonPut(j, "SweepAngle", fAngleGap);
   return j;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/choice_lists.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -160,16 +161,16 @@ void TPNDBasePara::CheckMoveBase(int64_t& dx, int64_t& dy, TQZLMoveOpt aOpt) con
 json TPNDBasePara::WriteJson() const {
   json j = TPND2DItem::WriteJson();
   WriteAlignJson(j);
-  j["Font"] = WriteFontObject();
-  j["Radio"] = JsonThreeDecimals(GetRadio());
+  JsonPut(j, "Font", WriteFontObject());
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
   WritePaddingJson(j);
-  j["BackColor"] = AlphaColorToJson(fBackColor);
-  j["Text"] = fText;
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
+  JsonPut(j, "Text", fText);
   WriteBindingJson(j);
-  j["Interline"] = JsonTwoDecimals(fInterline);
-  j["IncreaseHeight"] = fIncHeight;
-  j["DecreaseHeight"] = fDecHeight;
-  j["TextPos"] = TxtLinesJson(aTxtPoints);
+  JsonPut(j, "Interline", JsonTwoDecimals(fInterline));
+  JsonPut(j, "IncreaseHeight", fIncHeight);
+  JsonPut(j, "DecreaseHeight", fDecHeight);
+  JsonPut(j, "TextPos", TxtLinesJson(aTxtPoints));
   return j;
 }
 

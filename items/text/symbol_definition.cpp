@@ -10,6 +10,7 @@
 #include "document/item_json.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/svg_writers.h"
@@ -354,25 +355,25 @@ void TPNDLibSymbol::ReadData(TBinaryReader& bR) {
 
 json TPNDLibSymbol::WriteJson() const {
   json j = json::object();
-  j["Version"] = 1;
-  j["Name"] = Name();
-  j["Category"] = Category();
-  j["Note"] = Note();
-  j["ID"] = Guid();
-  j["Units"] = UnitSuffix(Units());
-  j["InsertX"] = JsonThreeDecimals(InsertX());
-  j["InsertY"] = JsonThreeDecimals(InsertY());
+  JsonPut(j, "Version", 1);
+  JsonPut(j, "Name", Name());
+  JsonPut(j, "Category", Category());
+  JsonPut(j, "Note", Note());
+  JsonPut(j, "ID", Guid());
+  JsonPut(j, "Units", UnitSuffix(Units()));
+  JsonPut(j, "InsertX", JsonThreeDecimals(InsertX()));
+  JsonPut(j, "InsertY", JsonThreeDecimals(InsertY()));
   json def = json::array();
   for (const auto& step : fItems) {
     json element = json::object();
-    element["Type"] = SymStepTypeName(step->SymType());
+    JsonPut(element, "Type", SymStepTypeName(step->SymType()));
     step->WriteJson(element);
     def.push_back(std::move(element));
   }
-  j["Def"] = std::move(def);
+  JsonPut(j, "Def", std::move(def));
   json links = json::array();
   for (int i = 1; i <= NumLinks(); ++i) links.push_back(json{{"X", GetLink(i).bX}, {"Y", GetLink(i).bY}});
-  j["Links"] = std::move(links);
+  JsonPut(j, "Links", std::move(links));
   return j;
 }
 

@@ -13,6 +13,7 @@
 #include "document/move_clamp.h"
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -243,9 +244,9 @@ void TPNDBaseSymbol::CheckProp(TQZLInpectorBaseTypes& aPropsBase, TQZLInpectorTy
 
 nlohmann::ordered_json TPNDBaseSymbol::WriteJson() const {
   nlohmann::ordered_json j = TPNDBaseItem::WriteJson();
-  j["Guid"] = fGuid;
-  j["Angle"] = Angle();
-  j["Scale"] = fScale;
+  JsonPut(j, "Guid", fGuid);
+  JsonPut(j, "Angle", Angle());
+  JsonPut(j, "Scale", fScale);
   return j;
 }
 

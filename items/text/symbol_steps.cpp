@@ -11,6 +11,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/draw2d.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/units.h"
@@ -203,10 +204,10 @@ int32_t TPNDSymLine::PrintY(int aPos, const TPNDBaseDraw& dw) const { return Prn
 float TPNDSymLine::PointMMX(int aPos, const TPNDBaseDraw& dw) const { return MM(X(aPos), dw); }
 float TPNDSymLine::PointMMY(int aPos, const TPNDBaseDraw& dw) const { return MM(Y(aPos), dw); }
 void TPNDSymLine::WriteJson(json& jo) const {
-  jo["X1"] = JsonThreeDecimals(GetPointX(1));
-  jo["Y1"] = JsonThreeDecimals(GetPointY(1));
-  jo["X2"] = JsonThreeDecimals(GetPointX(2));
-  jo["Y2"] = JsonThreeDecimals(GetPointY(2));
+  JsonPut(jo, "X1", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "Y1", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "X2", JsonThreeDecimals(GetPointX(2)));
+  JsonPut(jo, "Y2", JsonThreeDecimals(GetPointY(2)));
 }
 void TPNDSymLine::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt64(fX1); bW.WriteInt64(fY1); bW.WriteInt64(fX2); bW.WriteInt64(fY2);
@@ -241,9 +242,9 @@ float TPNDSymRound::PointMMX(int aPos, const TPNDBaseDraw& dw) const { return MM
 float TPNDSymRound::PointMMY(int aPos, const TPNDBaseDraw& dw) const { return MM(Y(aPos), dw); }
 
 void TPNDSymCircle::WriteJson(json& jo) const {
-  jo["CX"] = JsonThreeDecimals(GetPointX(1));
-  jo["CY"] = JsonThreeDecimals(GetPointY(1));
-  jo["R"] = JsonThreeDecimals(GetPointX(3));
+  JsonPut(jo, "CX", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "CY", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "R", JsonThreeDecimals(GetPointX(3)));
 }
 void TPNDSymCircle::WriteData(TBinaryWriter& bW) const { bW.WriteInt64(fX1); bW.WriteInt64(fY1); bW.WriteInt64(fR); }
 void TPNDSymCircle::ReadData(TBinaryReader& bR) { fX1 = bR.ReadInt64(); fY1 = bR.ReadInt64(); fR = bR.ReadInt64(); }
@@ -266,11 +267,11 @@ void TPNDSymSector::SetSweep(float aValue) {
   else fSweep = aValue;
 }
 void TPNDSymSector::WriteJson(json& jo) const {
-  jo["CX"] = JsonThreeDecimals(GetPointX(1));
-  jo["CY"] = JsonThreeDecimals(GetPointY(1));
-  jo["R"] = JsonThreeDecimals(GetPointX(3));
-  jo["Start"] = fStart;
-  jo["Sweep"] = fSweep;
+  JsonPut(jo, "CX", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "CY", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "R", JsonThreeDecimals(GetPointX(3)));
+  JsonPut(jo, "Start", fStart);
+  JsonPut(jo, "Sweep", fSweep);
 }
 void TPNDSymSector::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt64(fX1); bW.WriteInt64(fY1); bW.WriteInt64(fR); bW.WriteSingle(fStart); bW.WriteSingle(fSweep);
@@ -305,10 +306,10 @@ int32_t TPNDSymEllipse::PrintX(int aPos, const TPNDBaseDraw& dw) const { return 
 float TPNDSymEllipse::DrawY(int aPos, const TPNDBaseDraw& dw) const { return DevY(Y(aPos), dw); }
 int32_t TPNDSymEllipse::PrintY(int aPos, const TPNDBaseDraw& dw) const { return PrnY(Y(aPos), dw); }
 void TPNDSymEllipse::WriteJson(json& jo) const {
-  jo["CX"] = JsonThreeDecimals(GetPointX(1));
-  jo["CY"] = JsonThreeDecimals(GetPointY(1));
-  jo["RX"] = JsonThreeDecimals(GetPointX(3));
-  jo["RY"] = JsonThreeDecimals(GetPointY(3));
+  JsonPut(jo, "CX", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "CY", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "RX", JsonThreeDecimals(GetPointX(3)));
+  JsonPut(jo, "RY", JsonThreeDecimals(GetPointY(3)));
 }
 void TPNDSymEllipse::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt64(fX1); bW.WriteInt64(fY1); bW.WriteInt64(fRX); bW.WriteInt64(fRY);
@@ -347,10 +348,10 @@ int32_t TPNDSymRect::PrintY(int aPos, const TPNDBaseDraw& dw) const { return Prn
 float TPNDSymRect::PointMMX(int aPos, const TPNDBaseDraw& dw) const { return MM(X(aPos), dw); }
 float TPNDSymRect::PointMMY(int aPos, const TPNDBaseDraw& dw) const { return MM(Y(aPos), dw); }
 void TPNDSymRect::WriteJson(json& jo) const {
-  jo["X1"] = JsonThreeDecimals(GetPointX(1));
-  jo["Y1"] = JsonThreeDecimals(GetPointY(1));
-  jo["X2"] = JsonThreeDecimals(GetPointX(2));
-  jo["Y2"] = JsonThreeDecimals(GetPointY(2));
+  JsonPut(jo, "X1", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "Y1", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "X2", JsonThreeDecimals(GetPointX(2)));
+  JsonPut(jo, "Y2", JsonThreeDecimals(GetPointY(2)));
 }
 void TPNDSymRect::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt64(fX1); bW.WriteInt64(fY1); bW.WriteInt64(fX2); bW.WriteInt64(fY2); bW.WriteInt64(fRadio);
@@ -399,13 +400,13 @@ void TPNDSymPoints::SetFromUnits(const std::vector<float>& aValues) {
 }
 
 void TPNDSymPoints::WriteJson(json& jo) const {
-  jo[FlagKey()] = fFlag;
+  JsonPut(jo, FlagKey(), fFlag);
   json points = json::array();
   for (int i = 1; i <= NumPoints(); ++i) {
     points.push_back(JsonThreeDecimals(GetPointX(i)));
     points.push_back(JsonThreeDecimals(GetPointY(i)));
   }
-  jo["Points"] = std::move(points);
+  JsonPut(jo, "Points", std::move(points));
 }
 void TPNDSymPoints::WriteData(TBinaryWriter& bW) const {
   bW.WriteBoolean(fFlag);
@@ -531,12 +532,12 @@ float TPNDSymText::DrawY(int, const TPNDBaseDraw& dw) const {
 int32_t TPNDSymText::PrintX(int aPos, const TPNDBaseDraw& dw) const { return ClampToInt32(Round(DrawX(aPos, dw))); }
 int32_t TPNDSymText::PrintY(int aPos, const TPNDBaseDraw& dw) const { return ClampToInt32(Round(DrawY(aPos, dw))); }
 void TPNDSymText::WriteJson(json& jo) const {
-  jo["X1"] = JsonThreeDecimals(GetPointX(1));
-  jo["Y1"] = JsonThreeDecimals(GetPointY(1));
-  jo["Angle"] = fAngle;
-  jo["Text"] = fText;
-  jo["AlignHorz"] = Ord(fHorzAlign);
-  jo["AlignVert"] = Ord(fVertAlign);
+  JsonPut(jo, "X1", JsonThreeDecimals(GetPointX(1)));
+  JsonPut(jo, "Y1", JsonThreeDecimals(GetPointY(1)));
+  JsonPut(jo, "Angle", fAngle);
+  JsonPut(jo, "Text", fText);
+  JsonPut(jo, "AlignHorz", Ord(fHorzAlign));
+  JsonPut(jo, "AlignVert", Ord(fVertAlign));
 }
 void TPNDSymText::WriteData(TBinaryWriter& bW) const {
   bW.WriteInt64(fX1);

@@ -11,6 +11,7 @@
 #include "foundation/colors.h"
 #include "foundation/exceptions.h"
 #include "foundation/enum_set.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
@@ -72,10 +73,10 @@ json TxtLinesJson(const TxtLines& aLines) {
   json lines = json::array();
   for (const TQZLTxtInf& line : aLines) {
     json l = json::object();
-    l["FromPos"] = line.txF;
-    l["ToPos"] = line.txT;
-    l["BaseX"] = line.bX;
-    l["BaseY"] = line.bY;
+    JsonPut(l, "FromPos", line.txF);
+    JsonPut(l, "ToPos", line.txT);
+    JsonPut(l, "BaseX", line.bX);
+    JsonPut(l, "BaseY", line.bY);
     lines.push_back(std::move(l));
   }
   return lines;

@@ -15,6 +15,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/box_layout.h"
 #include "foundation/choice_lists.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
@@ -303,14 +304,14 @@ void TPNDBaseText::SetDispWidthFromMouse(int64_t bx, int64_t by) {
 json TPNDBaseText::WriteJson() const {
   json j = TPNDBaseItem::WriteJson();
   WriteAlignJson(j);
-  j["DispWidth"] = fDispWidth;
-  j["ScaleX"] = JsonTwoDecimals(fScaleX);
-  j["Font"] = WriteFontObject();
-  j["Radio"] = JsonThreeDecimals(GetRadio());
+  JsonPut(j, "DispWidth", fDispWidth);
+  JsonPut(j, "ScaleX", JsonTwoDecimals(fScaleX));
+  JsonPut(j, "Font", WriteFontObject());
+  JsonPut(j, "Radio", JsonThreeDecimals(GetRadio()));
   WritePaddingJson(j);
-  j["Filled"] = fFill;
-  j["BackColor"] = AlphaColorToJson(fBackColor);
-  j["Text"] = fText;
+  JsonPut(j, "Filled", fFill);
+  JsonPut(j, "BackColor", AlphaColorToJson(fBackColor));
+  JsonPut(j, "Text", fText);
   WriteBindingJson(j);
   return j;
 }
