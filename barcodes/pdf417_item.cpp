@@ -175,7 +175,7 @@ void TPNDBasePDF417::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin
 
 // ---- JSON and records ----
 
-void TPNDBasePDF417::WriteJsonHead(json& j) const { j["CorrecLevel"] = Ord(fCorrecLevel); }
+void TPNDBasePDF417::WriteJsonHead(json& j) const { JsonPut(j, "CorrecLevel", Ord(fCorrecLevel)); }
 
 void TPNDBasePDF417::WriteJsonTail(json& j) const {
   JsonPut(j, "Truncated", fTruncated);

@@ -6,6 +6,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
 #include "foundation/exceptions.h"
+#include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/text_encoding.h"
 
@@ -98,7 +99,7 @@ bool TPNDBaseQRCode::EncodeBars(const std::string& aCode, TCodeBars& aBars) cons
   return true;
 }
 
-void TPNDBaseQRCode::WriteJsonHead(json& j) const { j["Encoding"] = Ord(fEncoding); }
+void TPNDBaseQRCode::WriteJsonHead(json& j) const { JsonPut(j, "Encoding", Ord(fEncoding)); }
 
 void TPNDBaseQRCode::ReadJsonHead(const json& j) {
   fEncoding = EnumFromOrdinal<TQRCodeEncoding>(JsonInt64(j, "Encoding"));

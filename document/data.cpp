@@ -496,7 +496,7 @@ void TPNDData::WriteJson(nlohmann::ordered_json& aDocument) const {
   JsonPut(jD, "DataSource", fDataSel);
   JsonPut(jD, "FieldRepeat", fFieldRepeat);
   JsonPut(jD, "SaveJson", fSaveJson);
-  if (fSaveJson) jD["DataJson"] = fJson;
+  if (fSaveJson) JsonPut(jD, "DataJson", fJson);
   JsonPut(jD, "CsvFileName", fCsvFileName);
   JsonPut(jD, "CsvHeader", fCsvHeader);
   JsonPut(jD, "CsvSeparator", Ord(fCsvSep));

@@ -379,7 +379,7 @@ void TPNDLayer::WriteJsonImageTail(json& aObject) const {
   JsonPut(aObject, "ImgMarTop", RoundTo(static_cast<double>(doc.GetVal(fImgMarTop, true)), -3));
   JsonPut(aObject, "ImgMarBottom", RoundTo(static_cast<double>(doc.GetVal(fImgMarBottom, true)), -3));
   JsonPut(aObject, "ImgMarRight", RoundTo(static_cast<double>(doc.GetVal(fImgMarRight, true)), -3));
-  if (fEmbeded) aObject["Img"] = Base64Encode(BytesText(fArrayB));
+  if (fEmbeded) JsonPut(aObject, "Img", Base64Encode(BytesText(fArrayB)));
 }
 
 void TPNDLayer::WriteJson(json& aArray) const {

@@ -462,7 +462,7 @@ void TPNDMeasure::WriteJson(json& aParent) const {
   JsonPut(j, "PaperHeight", JsonLength(doc, fPaperHeight));
   JsonPut(j, "PaperSize", fPaperSize);
   JsonPut(j, "PaperName", fPaperName);
-  if (ChecksScale(mode)) j["DrawScale"] = fDrawScale;
+  if (ChecksScale(mode)) JsonPut(j, "DrawScale", fDrawScale);
   JsonPut(j, "ContinousPaper", fContinousPaper);
   JsonPut(j, "LabelType", Ord(fLabelType));
   JsonPut(j, "InnerCircle", JsonLength(doc, fInnerCircle));

@@ -265,7 +265,7 @@ json TPNDBaseImage::WriteJson() const {
   JsonPut(j, "AspectRatio", fAspectRatio);
   JsonPut(j, "Embeded", fEmbeded);
   JsonPut(j, "Data", json{{"Field", fField}, {"FillType", Ord(fFillType)}});
-  if (fEmbeded) j["Img"] = Base64Encode(BytesView(fArrayB));
+  if (fEmbeded) JsonPut(j, "Img", Base64Encode(BytesView(fArrayB)));
   return j;
 }
 

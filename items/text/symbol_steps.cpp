@@ -113,7 +113,7 @@ float TPNDBaseSym::MM(int64_t v, const TPNDBaseDraw& dw) const { return fOwner->
 
 float TPNDSymPenWidth::PenWidth() const { return static_cast<float>(fPenWidth) / 1000.0f; }
 void TPNDSymPenWidth::SetPenWidth(float aMM) { fPenWidth = ClampToInt32(MMBase(aMM)); }
-void TPNDSymPenWidth::WriteJson(json& jo) const { jo["PenWidth"] = JsonThreeDecimals(PenWidth()); }
+void TPNDSymPenWidth::WriteJson(json& jo) const { JsonPut(jo, "PenWidth", JsonThreeDecimals(PenWidth())); }
 void TPNDSymPenWidth::WriteData(TBinaryWriter& bW) const { bW.WriteInt32(fPenWidth); }
 void TPNDSymPenWidth::ReadData(TBinaryReader& bR) { fPenWidth = bR.ReadInt32(); }
 bool TPNDSymPenWidth::ReadJsonFields(const json& aJson) {
@@ -128,7 +128,7 @@ void TPNDSymFlag::WriteData(TBinaryWriter& bW) const { bW.WriteBoolean(fValue); 
 void TPNDSymFlag::ReadData(TBinaryReader& bR) { fValue = bR.ReadBoolean(); }
 bool TPNDSymFlag::ReadJsonFields(const json& aJson) { return GetFlag(aJson, SymStepTypeName(SymType()), fValue); }
 
-void TPNDSymColor::WriteJson(json& jo) const { jo["Color"] = AlphaColorToJson(fColor); }
+void TPNDSymColor::WriteJson(json& jo) const { JsonPut(jo, "Color", AlphaColorToJson(fColor)); }
 void TPNDSymColor::WriteData(TBinaryWriter& bW) const { bW.WriteUInt32(fColor); }
 void TPNDSymColor::ReadData(TBinaryReader& bR) { fColor = bR.ReadUInt32(); }
 bool TPNDSymColor::ReadJsonFields(const json& aJson) {
@@ -141,7 +141,7 @@ void TPNDSymLineType::SetLineType(TQZLineType aValue) {
     throw ERangeError("Invalid line type " + std::to_string(Ord(aValue)));
   fLineType = aValue;
 }
-void TPNDSymLineType::WriteJson(json& jo) const { jo["LineType"] = Ord(fLineType); }
+void TPNDSymLineType::WriteJson(json& jo) const { JsonPut(jo, "LineType", Ord(fLineType)); }
 void TPNDSymLineType::WriteData(TBinaryWriter& bW) const { bW.WriteInt32(Ord(fLineType)); }
 void TPNDSymLineType::ReadData(TBinaryReader& bR) {
   const size_t at = bR.Position();
@@ -159,7 +159,7 @@ bool TPNDSymLineType::ReadJsonFields(const json& aJson) {
 
 float TPNDSymFontHeight::FontHeight() const { return static_cast<float>(fFontHeight) / 1000.0f; }
 void TPNDSymFontHeight::SetFontHeight(float aMM) { fFontHeight = ClampToInt32(MMBase(aMM)); }
-void TPNDSymFontHeight::WriteJson(json& jo) const { jo["FontHeight"] = JsonThreeDecimals(FontHeight()); }
+void TPNDSymFontHeight::WriteJson(json& jo) const { JsonPut(jo, "FontHeight", JsonThreeDecimals(FontHeight())); }
 void TPNDSymFontHeight::WriteData(TBinaryWriter& bW) const { bW.WriteInt32(fFontHeight); }
 void TPNDSymFontHeight::ReadData(TBinaryReader& bR) { fFontHeight = bR.ReadInt32(); }
 bool TPNDSymFontHeight::ReadJsonFields(const json& aJson) {
@@ -169,7 +169,7 @@ bool TPNDSymFontHeight::ReadJsonFields(const json& aJson) {
   return true;
 }
 
-void TPNDSymFontName::WriteJson(json& jo) const { jo["FontName"] = fName; }
+void TPNDSymFontName::WriteJson(json& jo) const { JsonPut(jo, "FontName", fName); }
 void TPNDSymFontName::WriteData(TBinaryWriter& bW) const { bW.WriteString(fName); }
 void TPNDSymFontName::ReadData(TBinaryReader& bR) { fName = bR.ReadString(); }
 bool TPNDSymFontName::ReadJsonFields(const json& aJson) { return GetText(aJson, "FontName", fName); }
@@ -181,7 +181,7 @@ void TPNDSymFontScale::SetScale(float aValue) {
   else if (std::isnan(aValue)) fScale = 1.0f;
   else fScale = aValue;
 }
-void TPNDSymFontScale::WriteJson(json& jo) const { jo["FontScale"] = JsonThreeDecimals(fScale); }
+void TPNDSymFontScale::WriteJson(json& jo) const { JsonPut(jo, "FontScale", JsonThreeDecimals(fScale)); }
 void TPNDSymFontScale::WriteData(TBinaryWriter& bW) const { bW.WriteSingle(fScale); }
 void TPNDSymFontScale::ReadData(TBinaryReader& bR) { fScale = bR.ReadSingle(); }
 bool TPNDSymFontScale::ReadJsonFields(const json& aJson) {
