@@ -14,7 +14,9 @@ one run.
 Checks, for every file and viewer:
   - pairs: each pair of renders, both blurred by one pixel, differ on at most --max-differ percent
     (default 0.25) of the page's pixels, counted by ImageMagick's `compare -metric AE -fuzz 25%`
-    (--max-differ-for sets another limit for one file);
+    (--max-differ-for sets another limit for one file); --pixels TOOL (the test build's
+    pondari_viewer_pixels) computes the same grey levels and counts in one process per file, and
+    with --pixels-reference both are computed and must agree;
   - page: nothing is drawn outside the page (no dark pixel in the margin), so every text lies
     inside it;
   - barcodes (a line of the file with bar rectangles followed by the digits' text elements): the
@@ -304,6 +306,22 @@ def prepare(src, page):
     return Gray(gray), blurred
 
 
+def measure_with_tool(tool, page):
+    """The grey levels of each viewer's render and each pair's count of differing pixels, from the
+    --pixels tool (the same as prepare() and differing_pixels() compute through ImageMagick)."""
+    left, top, right, bottom = page.page_px
+    r = subprocess.run([tool, str(left), str(top), str(right), str(bottom), "0.25"] + [page.png(v) for v in VIEWERS],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if r.returncode != 0:
+        raise RuntimeError("%s failed on %s: %s" % (tool, page.name, r.stderr.decode()))
+    counts = {}
+    for line in r.stdout.decode().splitlines():
+        i, j, count = (int(w) for w in line.split())
+        counts[(VIEWERS[i], VIEWERS[j])] = count
+    grays = {v: Gray(page.png(v)[:-len(".png")] + ".gray.pgm") for v in VIEWERS}
+    return grays, counts
+
+
 def differing_pixels(a, b):
     """Pixels that differ between two blurred pages (ImageMagick's AE count at fuzz 25 %)."""
     r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "25%", a, b, "null:"],
@@ -420,6 +438,9 @@ def main():
                     help="another limit for the file of that name (say why where it is used)")
     ap.add_argument("--xlink-for", action="append", default=[], metavar="FILE=VIEWER",
                     help="that viewer reads the file with href spelled xlink:href (say why where it is used)")
+    ap.add_argument("--pixels", metavar="TOOL", help="pondari_viewer_pixels, for the grey levels and the counts")
+    ap.add_argument("--pixels-reference", action="store_true",
+                    help="with --pixels: compute them through ImageMagick too, and fail where the two differ")
     ap.add_argument("--expect-fail", action="append", default=[], metavar="TEXT",
                     help="the files are faulty: pass only when the check fails with every TEXT in its failures")
     args = ap.parse_args()
@@ -488,19 +509,44 @@ def main():
     coded = [p for p in pages if barcodes(p)]
     if coded:
         decoded = decode([p.png(v) for p in coded for v in VIEWERS])
+    measured = {}
     with futures.ThreadPoolExecutor(max_workers=6) as pool:
-        prepared = {(p.name, v): pool.submit(prepare, p.png(v), p.page_px) for p in pages for v in VIEWERS}
-        diffs = {(p.name, a, b): pool.submit(differing_pixels, prepared[(p.name, a)].result()[1],
-                                             prepared[(p.name, b)].result()[1])
-                 for p in pages for a, b in pairs}
+        if not args.pixels or args.pixels_reference:
+            prepared = {(p.name, v): pool.submit(prepare, p.png(v), p.page_px) for p in pages for v in VIEWERS}
+            diffs = {(p.name, a, b): pool.submit(differing_pixels, prepared[(p.name, a)].result()[1],
+                                                 prepared[(p.name, b)].result()[1])
+                     for p in pages for a, b in pairs}
+            for p in pages:
+                measured[p.name] = ({v: prepared[(p.name, v)].result()[0] for v in VIEWERS},
+                                    {(a, b): diffs[(p.name, a, b)].result() for a, b in pairs})
+        if args.pixels:
+            # After ImageMagick's grey files, when both run: the tool writes the same files.
+            by_tool = {p.name: pool.submit(measure_with_tool, args.pixels, p) for p in pages}
+            for p in pages:
+                grays, counts = by_tool[p.name].result()
+                if p.name in measured:
+                    im_grays, im_counts = measured[p.name]
+                    for v in VIEWERS:
+                        if im_grays[v].pixels != grays[v].pixels:
+                            failures.append("%s: %s: the pixels tool's grey levels are not ImageMagick's" % (p.name, v))
+                    for a, b in pairs:
+                        if im_counts[(a, b)] != counts[(a, b)]:
+                            failures.append("%s: %s and %s: the pixels tool counts %d, ImageMagick %d" % (
+                                p.name, a, b, counts[(a, b)], im_counts[(a, b)]))
+                measured[p.name] = (grays, counts)
         for p in pages:
             report.append("%s (%s, %d x %d pixels, page %d x %d)" % (
                 p.name, p.path, p.width, p.height, p.page_px[2] - p.page_px[0], p.page_px[3] - p.page_px[1]))
             if p.xlink_viewers:
                 report.append("  %s read href as xlink:href" % ", ".join(sorted(p.xlink_viewers)))
             limit = limits.get(os.path.basename(p.path), args.max_differ / 100.0)
+            grays, counts = measured[p.name]
             for a, b in pairs:
-                count = diffs[(p.name, a, b)].result()
+                count = counts[(a, b)]
+                if count < 0:
+                    failures.append("%s: %s and %s cannot be compared: the page does not lie inside both renders"
+                                    % (p.name, a, b))
+                    continue
                 share = count / ((p.page_px[2] - p.page_px[0]) * (p.page_px[3] - p.page_px[1]))
                 ok = share <= limit
                 report.append("  %-8s %-8s %7d pixels differ, %.3f %% (at most %.2f %%) %s" % (
@@ -508,7 +554,7 @@ def main():
                 if not ok:
                     failures.append("%s: %s and %s differ on %.3f %% of the page" % (p.name, a, b, 100 * share))
             for v in VIEWERS:
-                img = prepared[(p.name, v)].result()[0]
+                img = grays[v]
                 if (img.width, img.height) != (p.width, p.height):
                     failures.append("%s: %s rendered %d x %d, not %d x %d" % (p.name, v, img.width, img.height,
                                                                              p.width, p.height))
