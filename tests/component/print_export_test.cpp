@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -53,6 +54,32 @@ std::string PdfInfo(const std::string& aPdf, const std::string& aKey) {
   std::smatch m;
   return std::regex_search(info, m, line) ? m[1].str() : std::string();
 }
+
+// An 8-bit binary PGM as pdftoppm -gray writes it, and crops of it written the same way.
+struct TGrayImage {
+  int width = 0, height = 0;
+  std::string bytes;
+  size_t start = 0;  // of the pixels
+
+  bool Read(const std::string& aFile) {
+    bytes = test::ReadFileBytes(aFile);
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255 ||
+        width <= 0 || height <= 0)
+      return false;
+    start = static_cast<size_t>(consumed) + 1;  // one white-space character ends the header
+    return bytes.size() == start + static_cast<size_t>(width) * static_cast<size_t>(height);
+  }
+  bool WriteCrop(const std::string& aFile, int aX, int aY, int aW, int aH) const {
+    if (aX < 0 || aY < 0 || aW <= 0 || aH <= 0 || aX + aW > width || aY + aH > height) return false;
+    std::string out = "P5\n" + std::to_string(aW) + " " + std::to_string(aH) + "\n255\n";
+    for (int row = aY; row < aY + aH; ++row)
+      out.append(bytes, start + static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(aX),
+                 static_cast<size_t>(aW));
+    test::WriteFileBytes(aFile, out);
+    return true;
+  }
+};
 
 std::string Identify(const std::string& aFile, const std::string& aFormat) {
   return test::RunCommand("identify -format '" + aFormat + "' '" + aFile + "' 2>/dev/null");
@@ -133,21 +160,46 @@ TEST_F(PrintExport, PrintedSheetPutsEveryRowInItsCellAndEveryCodeReads) {
     ExpectRowsInCells(pages[static_cast<size_t>(p - 1)], (p - 1) * 21 + 1, std::min(p * 21, 100));
   }
   // Each label's code, from its cell at 600 dpi: the part of the cell from 2 to 42 mm across and
-  // 19 to 33 mm down, where the bars are.
-  std::vector<std::string> crops;
-  std::string script;
+  // 19 to 33 mm down, where the bars are. The cells side by side on a page are rendered as one band
+  // and cut apart: the same pixels as pdftoppm's crop of each cell alone, from a third of the
+  // processes.
+  struct TBand {
+    int page = 0, y = 0, x0 = 0, x1 = 0;
+    std::vector<std::pair<int, int>> cells;  // label, x
+  };
+  std::map<std::pair<int, int>, TBand> bands;
   for (int label = 1; label <= 100; ++label) {
     const test::TSheetCell c = test::CellOfLabel(label);
     const int x = static_cast<int>((test::kLabelW * (c.column - 1) + 2) / 25.4 * 600);
     const int y = static_cast<int>((test::kTopMargin + test::kLabelH * (c.row - 1) + 19) / 25.4 * 600);
-    const std::string stem = Tmp("cell" + std::to_string(label));
-    script += "pdftoppm -r 600 -gray -f " + std::to_string(c.page) + " -l " + std::to_string(c.page) + " -x " +
-              std::to_string(x) + " -y " + std::to_string(y) + " -W 945 -H 331 -singlefile -png '" + pdf + "' '" +
-              stem + "' & ";
-    if (label % 8 == 0) script += "wait; ";
-    crops.push_back(stem + ".png");
+    TBand& band = bands[{c.page, y}];
+    if (band.cells.empty()) band = {c.page, y, x, x + 945, {}};
+    band.x0 = std::min(band.x0, x);
+    band.x1 = std::max(band.x1, x + 945);
+    band.cells.emplace_back(label, x);
+  }
+  std::string script;
+  int started = 0;
+  for (const auto& [key, band] : bands) {
+    script += "pdftoppm -r 600 -gray -f " + std::to_string(band.page) + " -l " + std::to_string(band.page) + " -x " +
+              std::to_string(band.x0) + " -y " + std::to_string(band.y) + " -W " + std::to_string(band.x1 - band.x0) +
+              " -H 331 -singlefile '" + pdf + "' '" +
+              Tmp("band" + std::to_string(band.page) + "_" + std::to_string(band.y)) + "' & ";
+    if (++started % 8 == 0) script += "wait; ";
   }
   test::RunCommand(script + "wait");
+  std::vector<std::string> crops(100);
+  for (const auto& [key, band] : bands) {
+    const std::string file = Tmp("band" + std::to_string(band.page) + "_" + std::to_string(band.y) + ".pgm");
+    TGrayImage image;
+    ASSERT_TRUE(image.Read(file)) << file;
+    for (const auto& [label, x] : band.cells) {
+      const std::string crop = Tmp("cell" + std::to_string(label) + ".pgm");
+      ASSERT_TRUE(image.WriteCrop(crop, x - band.x0, 0, 945, 331)) << crop;
+      crops[static_cast<size_t>(label - 1)] = crop;
+    }
+    fs::remove(file);
+  }
   const std::vector<test::DecodeResult> codes = test::DecodeFiles(crops, "-noscale -format Code128");
   ASSERT_EQ(codes.size(), crops.size());
   for (int label = 1; label <= 100; ++label)

@@ -1,5 +1,6 @@
 #include "support/barcode_reader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -13,20 +14,27 @@ void WriteModulesPgm(const std::string& path, const ModuleRows& rows, int scale,
   for (const auto& r : rows) cols = std::max(cols, r.size());
   const size_t w = (cols + 2 * quiet) * scale;
   const size_t h = (rows.size() + 2 * quiet) * scale;
-  std::string pixels(w * h, static_cast<char>(255));
-  for (size_t y = 0; y < rows.size(); ++y)
-    for (size_t x = 0; x < rows[y].size(); ++x) {
-      char c = rows[y][x];
-      if (c != '1' && c != '#' && c != 'X') continue;
-      for (int dy = 0; dy < scale; ++dy) {
-        size_t py = (y + quiet) * scale + dy;
-        for (int dx = 0; dx < scale; ++dx) pixels[py * w + (x + quiet) * scale + dx] = 0;
-      }
-    }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out << "P5\n" << w << ' ' << h << "\n255\n";
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  // Every module row is `scale` equal pixel rows: one row buffer is written that often, instead
+  // of a whole image that thousands of symbols per test would allocate and fill in turn.
+  const std::string light(w, static_cast<char>(255));
+  auto put = [&out](const std::string& row, size_t times) {
+    for (size_t i = 0; i < times; ++i) out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  };
+  put(light, static_cast<size_t>(quiet * scale));
+  std::string row;
+  for (const std::string& modules : rows) {
+    row = light;
+    for (size_t x = 0; x < modules.size(); ++x) {
+      const char c = modules[x];
+      if (c == '1' || c == '#' || c == 'X') row.replace((x + quiet) * scale, static_cast<size_t>(scale), static_cast<size_t>(scale), '\0');
+    }
+    put(row, static_cast<size_t>(scale));
+  }
+  put(light, static_cast<size_t>(quiet * scale));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 namespace {

@@ -24,12 +24,23 @@ TPNDTable& NewTable(TPondariVCL& aDoc, int64_t x, int64_t y, int64_t w, int64_t 
 }
 
 // JSON data of one master record whose detail "L" has aRows rows {"q": k, "t": text}.
+// The text is written as the compact dump of that structure would print it, row by row: a DOM of
+// 100,000 rows built only to be printed cost more than the table under test.
+std::string RowsJson(int aRows, const std::string& aText) {
+  const std::string text = aText.empty() ? std::string() : json(aText).dump();  // quoted and escaped once
+  std::string rows;
+  for (int k = 1; k <= aRows; ++k) {
+    if (k > 1) rows += ',';
+    rows += "{\"q\":" + std::to_string(k) + ",\"t\":";
+    rows += aText.empty() ? "\"r" + std::to_string(k) + '"' : text;
+    rows += '}';
+  }
+  return "{\"M\":[{\"Id\":1,\"L\":[" + rows + "]}]}";
+}
+
 void UseRows(TPondariVCL& aDoc, int aRows, const std::string& aText = "") {
-  json rows = json::array();
-  for (int k = 1; k <= aRows; ++k) rows.push_back({{"q", k}, {"t", aText.empty() ? "r" + std::to_string(k) : aText}});
-  json data = {{"M", json::array({{{"Id", 1}, {"L", rows}}})}};
   TPNDData& d = aDoc.Data();
-  d.SetJson(data.dump());
+  d.SetJson(RowsJson(aRows, aText));
   d.SetDataSel("M");
   d.SetLinkData(true);
   d.PrepareData();
