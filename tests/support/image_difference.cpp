@@ -76,8 +76,32 @@ std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
   bool flat = true;
   for (int t = 1; t < kTaps && flat; ++t) flat = *aTaps[t] == *aTaps[0];
   if (flat) return *aTaps[0];
+  // Where all nine are opaque the weights are the kernel's own: the same sums, half the work.
+  static const double kernelSum = [&] {
+    double sum = 0;
+    for (int t = 0; t < kTaps; ++t) sum += k[t] * (kFull / kFull);
+    return sum;
+  }();
+  static const double opaqueAlpha = [&] {
+    double sum = 0;
+    for (int t = 0; t < kTaps; ++t) sum += k[t] * kFull;
+    return sum;
+  }();
+  constexpr std::uint64_t kOpaque = std::uint64_t{65535} << 48;
+  bool opaque = true;
+  for (int t = 0; t < kTaps && opaque; ++t) opaque = (*aTaps[t] & kOpaque) == kOpaque;
+  double colour[3] = {0, 0, 0};
+  if (opaque) {
+    for (int t = 0; t < kTaps; ++t) {
+      const std::uint64_t p = *aTaps[t];
+      for (int ch = 0; ch < 3; ++ch) colour[ch] += k[t] * Channel(p, ch);
+    }
+    std::uint64_t out = Quantum(opaqueAlpha) << 48;
+    for (int ch = 0; ch < 3; ++ch) out |= Quantum(colour[ch] / kernelSum) << (16 * ch);
+    return out;
+  }
   double alpha = 0, weight = 0;
-  double colour[3] = {0, 0, 0}, plain[3] = {0, 0, 0};
+  double plain[3] = {0, 0, 0};
   for (int t = 0; t < kTaps; ++t) {
     const std::uint64_t p = *aTaps[t];
     const double a = Channel(p, 3);
