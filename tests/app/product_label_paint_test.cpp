@@ -78,7 +78,7 @@ TEST(ProductLabelPaint, PaintedLabelMatchesItsSvgAndItsCodeDecodes) {
   const TPNDBaseItem& frame = doc.ItemAt(0);
   ASSERT_NE(dynamic_cast<const TPNDRectangle*>(&frame), nullptr);
   const QRect frameBox = PixelBounds(frame, 0);
-  const QRect paintedFrame = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &frame));
+  const QRect paintedFrame = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, frame);
   const int halfPen = static_cast<int>(std::lround(0.25 * kDpi / 25.4));
   EXPECT_LE(std::abs(paintedFrame.left() - frameBox.left()), 1);
   EXPECT_LE(std::abs(paintedFrame.right() - frameBox.right()), 1);

@@ -153,7 +153,7 @@ TEST(ShapesPicturesSvg, PaintedAndPrintedMatchTheRender) {
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   for (int i = 0; i < r.doc->ItemsCount(); ++i) {
     const TPNDBaseItem& item = r.doc->ItemAt(i);
-    const QRect ink = test::InkBounds(test::PaintDocument(*r.doc, TQZLDrawState::dsExport, kDpi, &item));
+    const QRect ink = test::ItemInkBounds(*r.doc, TQZLDrawState::dsExport, kDpi, item);
     if (ink.isNull()) continue;  // a sector of sweep 0 with no fill to show
     const QRect region = ink.adjusted(-mm, -mm, mm, mm);
     if (PaintDiffers(item) != nullptr) continue;

@@ -79,7 +79,7 @@ const char* PaperDiffers(const TPNDBaseItem& aItem) {
 }
 
 QRect Region(const TLinesLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &item));
+  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   return ink.adjusted(-mm, -mm, mm, mm);
 }
@@ -130,6 +130,29 @@ TEST_P(CurvesPaintTest, ArcsAreStrokedAtTheirMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CurvesPaintTest, ::testing::Values(1, 10));
+
+// The regions above come from one scratch page whitened after every item: each item, in either
+// order and on screen or in an export, has the bounds it has on a page of its own.
+TEST(ItemInkBounds, AsOnAFreshPage) {
+  constexpr int kDpiHere = 72;
+  TLinesLabel doc;
+  doc.Measure().SetPaperSizeMM(200, 170);
+  doc.Measure().SetLabelSizeMM(200, 170);
+  test::BuildCurves(doc);
+  ASSERT_GT(doc.ItemsCount(), 2);
+  int inked = 0;
+  for (const TQZLDrawState state : {TQZLDrawState::dsExport, TQZLDrawState::dsLabel}) {
+    for (const bool backwards : {false, true}) {
+      for (int n = 0; n < doc.ItemsCount(); ++n) {
+        const TPNDBaseItem& item = doc.ItemAt(backwards ? doc.ItemsCount() - 1 - n : n);
+        const QRect fresh = test::InkBounds(test::PaintDocument(doc, state, kDpiHere, &item));
+        EXPECT_EQ(test::ItemInkBounds(doc, state, kDpiHere, item), fresh) << "item " << n << (backwards ? " from the end" : "");
+        if (!fresh.isEmpty()) ++inked;
+      }
+    }
+  }
+  EXPECT_GT(inked, doc.ItemsCount());
+}
 
 }  // namespace
 }  // namespace pnd

@@ -75,7 +75,7 @@ const Pictures& PicturesAt(int64_t aScale, bool aTexts, TDimLabel*& aDoc) {
 }
 
 QRect Region(const TDimLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &item));
+  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   return ink.adjusted(-mm, -mm, mm, mm);
 }

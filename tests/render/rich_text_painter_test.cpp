@@ -56,7 +56,7 @@ TEST(RichTextPainter, SamplesMatchTheSvgExport) {
   ASSERT_FALSE(printed.isNull());
   const int mm = Px(1);
   for (size_t i = 0; i < items.size(); ++i) {
-    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, *items[i]);
     ASSERT_FALSE(ink.isEmpty()) << "item " << i;
     const QRect region = ink.adjusted(-mm, -mm, mm, mm);
     EXPECT_LE(test::DifferentShare(painted, svg, region, stem), 0.07) << "painted item " << i;

@@ -32,7 +32,7 @@ std::string Stem(const std::string& aName) {
 }
 
 QRect Region(const TSymbolLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &item));
+  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
   const int mm = kDpi * 10 / 254;
   return ink.adjusted(-mm, -mm, mm, mm);
 }

@@ -235,8 +235,8 @@ TEST(TextPainterTest, DisplayWidthClipsOnlyTheLabelView) {
     doc.Flush();
     const double width = (t.BoundsRect().Right - t.BoundsRect().Left) / 1000.0;
     t.SetDispWidth(30000);
-    const QRect label = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsLabel, kDpi, &t));
-    const QRect exported = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &t));
+    const QRect label = test::ItemInkBounds(doc, TQZLDrawState::dsLabel, kDpi, t);
+    const QRect exported = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, t);
     EXPECT_NEAR(label.width() / pxPerMM, 30, 1.0) << Ord(h);
     EXPECT_NEAR(exported.width() / pxPerMM, width, 1.0) << Ord(h);
     const double mid = (label.left() + label.right()) / 2.0 / pxPerMM;
@@ -295,7 +295,7 @@ TEST_P(TextMatchesSvgTest, EveryTextWithinTolerance) {
   ASSERT_FALSE(printed.isNull());
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   for (size_t i = 0; i < items.size(); ++i) {
-    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, *items[i]);
     ASSERT_FALSE(ink.isEmpty()) << "item " << i;
     const QRect region = ink.adjusted(-mm, -mm, mm, mm);
     EXPECT_LE(test::DifferentShare(painted, svg, region, stem), kLimit) << "painted item " << i;
@@ -336,7 +336,7 @@ TEST(ParagraphPainterTest, DrawnLinesMatchSvg) {
   ASSERT_FALSE(svg.isNull());
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   for (size_t i = 0; i < items.size(); ++i) {
-    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, *items[i]);
     ASSERT_FALSE(ink.isEmpty()) << "item " << i;
     EXPECT_LE(test::DifferentShare(painted, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
   }
@@ -378,7 +378,7 @@ TEST(ParagraphPainterTest, PrintedLinesMatchSvg) {
   ASSERT_FALSE(printed.isNull());
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   for (size_t i = 0; i < items.size(); ++i) {
-    const QRect ink = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, items[i]));
+    const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, *items[i]);
     ASSERT_FALSE(ink.isEmpty()) << "item " << i;
     EXPECT_LE(test::DifferentShare(printed, svg, ink.adjusted(-mm, -mm, mm, mm), stem), kLimit) << "item " << i;
   }
@@ -456,7 +456,7 @@ TEST(ParagraphPainterTest, PrintedLinesKeepTheirPaperSizeAtADrawingScale) {
     doc.Flush();
     const std::string pdf = Tmp("scale-para-" + std::to_string(scale) + ".pdf");
     ink[scale == 1 ? 0 : 1] = test::InkBounds(test::RasterPdf(test::PrintDocumentPdf(doc, pdf, kDpi), kDpi));
-    const QRect drawn = test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &para));
+    const QRect drawn = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, para);
     EXPECT_NEAR(ink[scale == 1 ? 0 : 1].height(), drawn.height(), 0.5 * kDpi / 25.4) << scale;
   }
   EXPECT_NEAR(ink[1].height(), ink[0].height(), 3);

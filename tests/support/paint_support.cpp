@@ -1,7 +1,11 @@
 #include "support/paint_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -15,6 +19,7 @@
 #include "document/item_base.h"
 #include "document/measure.h"
 #include "render/draw_context.h"
+#include "support/image_difference.h"
 #include "support/test_support.h"
 
 namespace pnd::test {
@@ -136,33 +141,90 @@ QImage RenderSvg(const std::string& aPath, int aDpi) {
 bool Dark(QRgb p) { return qGray(p) < 128; }
 bool Inked(QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }
 
-QRect InkBounds(const QImage& aImage) {
-  int x0 = aImage.width(), y0 = aImage.height(), x1 = -1, y1 = -1;
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// The bounding boxes of the pixels that are not white (aInk) and of those that are not opaque white
+// either (aTouched, on a premultiplied page). Rows of opaque white, most of a page, are passed over
+// whole.
+void ScanPage(const QImage& aImage, QRect* aInk, QRect* aTouched) {
+  const int w = aImage.width();
+  const std::vector<QRgb> white(static_cast<std::size_t>(w), kWhite);
+  const bool direct = aImage.depth() == 32;
+  int x0 = w, y0 = aImage.height(), x1 = -1, y1 = -1;
+  int tx0 = w, ty0 = aImage.height(), tx1 = -1, ty1 = -1;
   for (int y = 0; y < aImage.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(aImage.constScanLine(y));
-    for (int x = 0; x < aImage.width(); ++x) {
-      if (!Inked(row[x])) continue;
+    if (direct && std::memcmp(row, white.data(), white.size() * sizeof(QRgb)) == 0) continue;
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = direct ? row[x] : aImage.pixel(x, y);
+      if (p != kWhite) {
+        tx0 = std::min(tx0, x);
+        tx1 = std::max(tx1, x);
+        ty0 = std::min(ty0, y);
+        ty1 = std::max(ty1, y);
+      }
+      if (!Inked(p)) continue;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
       y0 = std::min(y0, y);
       y1 = std::max(y1, y);
     }
   }
-  return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+  if (aInk != nullptr) *aInk = x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+  if (aTouched != nullptr) *aTouched = tx1 < 0 ? QRect() : QRect(QPoint(tx0, ty0), QPoint(tx1, ty1));
+}
+
+}  // namespace
+
+QRect InkBounds(const QImage& aImage) {
+  QRect ink;
+  ScanPage(aImage, &ink, nullptr);
+  return ink;
+}
+
+QRect ItemInkBounds(const TPNDBaseLabel& aDoc, TQZLDrawState aState, int aDpi, const TPNDBaseItem& aOnly) {
+  // One page per thread, whitened again where the item touched it: a fresh page for every item of a
+  // document costs more than the painting.
+  struct Page {
+    int32_t w = 0, h = 0;
+    int dpi = 0;
+    QImage image;
+  };
+  static thread_local Page page;
+  const int32_t w = aDoc.Measure().BasePaperWidth(), h = aDoc.Measure().BasePaperHeight();
+  if (page.image.isNull() || page.w != w || page.h != h || page.dpi != aDpi)
+    page = Page{w, h, aDpi, BlankPage(PaperMM(w), PaperMM(h), aDpi)};
+  PaintInto(page.image, aState, aDoc, [&](TPNDDraw& drw) { PaintItems(aDoc, drw, &aOnly, false); });
+  QRect ink, touched;
+  ScanPage(page.image, &ink, &touched);
+  for (int y = touched.top(); y <= touched.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(page.image.scanLine(y));
+    std::fill(row + touched.left(), row + touched.right() + 1, kWhite);
+  }
+  return ink;
 }
 
 double DifferentShare(const QImage& aA, const QImage& aB, const QRect& aRegion, const std::string& aTmp, int aShiftX,
                       int aShiftY) {
   const QRect r = aRegion.intersected(aA.rect());
-  const QRect s = r.translated(aShiftX, aShiftY);
-  const std::string a = aTmp + "-a.png", b = aTmp + "-b.png";
-  aA.copy(r).save(QString::fromStdString(a));
-  aB.copy(s).save(QString::fromStdString(b));
-  // One process: both blurred, then the count of pixels that differ beyond the fuzz.
-  const std::string out = RunCommand("convert '" + a + "' -blur 0x1 '" + b +
-                                     "' -blur 0x1 -metric AE -fuzz 25% -compare -format '%[distortion]' info: 2>&1");
-  const double differing = std::atof(out.c_str());
-  return differing / (static_cast<double>(r.width()) * r.height());
+  if (r.isEmpty()) {
+    ADD_FAILURE() << "no pixels of the first picture to compare";
+    return 1.0;
+  }
+  // Where the moved region leaves aB, the copy holds zeros there: transparent (or black in a
+  // format without opacity).
+  const QImage a = aA.copy(r), b = aB.copy(r.translated(aShiftX, aShiftY));
+  const std::int64_t differing = BlurredDifferingPixels(a, b);
+  if (CrossCheckWithImageMagick()) {
+    const std::int64_t reference = ImageMagickDifferingPixels(a, b, aTmp);
+    std::fprintf(stderr, "[differing pixels] %dx%d here %lld convert %lld\n", r.width(), r.height(),
+                 static_cast<long long>(differing), static_cast<long long>(reference));
+    EXPECT_EQ(differing, reference) << "pixels that differ in " << r.width() << "x" << r.height() << " at "
+                                    << r.x() << "," << r.y();
+  }
+  return static_cast<double>(differing) / (static_cast<double>(r.width()) * r.height());
 }
 
 std::vector<int> RunsAlongRow(const QImage& aImage, int aY, int aX0, int aX1) {

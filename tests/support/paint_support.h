@@ -1,7 +1,7 @@
 // Painting a document in tests: into a QImage (screen, preview or export pass) or, through
 // QPrinter, into a PDF page that pdftoppm turns back into pixels; its SVG export rendered by
-// rsvg-convert; and ImageMagick's comparison of two pictures in a region. Painters of every kind
-// check themselves against the SVG export with these.
+// rsvg-convert; and the comparison of two pictures in a region once small misplacements no longer
+// count. Painters of every kind check themselves against the SVG export with these.
 #pragma once
 
 #include <functional>
@@ -59,10 +59,14 @@ QImage RenderSvg(const std::string& aPath, int aDpi);
 
 // The bounding box of the pixels that are not white; empty for a white picture.
 QRect InkBounds(const QImage& aImage);
+// InkBounds(PaintDocument(aDoc, aState, aDpi, &aOnly)): where aOnly paints on the page.
+QRect ItemInkBounds(const TPNDBaseLabel& aDoc, TQZLDrawState aState, int aDpi, const TPNDBaseItem& aOnly);
 
 // The share of pixels (0 .. 1) that differ between the region of aA and the same-sized region of
-// aB moved by (aShiftX, aShiftY), both blurred by 1 pixel first, with a colour fuzz of 25 %
-// (ImageMagick: -blur 0x1, -metric AE -fuzz 25%). aTmp names scratch files.
+// aB moved by (aShiftX, aShiftY) (zero pixels where that leaves aB), both smoothed by a Gaussian of
+// one pixel (aA's region twice), with a colour fuzz of 25 % (BlurredDifferingPixels in
+// image_difference.h). aTmp names scratch files, used only when PONDARI_TEST_IMAGEMAGICK_COMPARE=1
+// has ImageMagick count too, to check the count.
 double DifferentShare(const QImage& aA, const QImage& aB, const QRect& aRegion, const std::string& aTmp,
                       int aShiftX = 0, int aShiftY = 0);
 

@@ -134,7 +134,7 @@ const Pictures& PicturesOf(const std::string& aForm) {
 }
 
 QRect Region(const TPNDBaseLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = InkBounds(PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &item));
+  const QRect ink = ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
   const int mm = static_cast<int>(std::lround(kDpi / 25.4));
   return ink.adjusted(-mm, -mm, mm, mm);
 }

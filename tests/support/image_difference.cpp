@@ -1,0 +1,183 @@
+#include "support/image_difference.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace pnd::test {
+
+namespace {
+
+constexpr int kTaps = 9;
+constexpr int kHalf = kTaps / 2;
+constexpr double kFull = 65535.0;
+
+// A Gaussian of sigma 1 sampled at thirds of a pixel (27 samples), each pixel's three summed, then
+// the nine normalised to 1.
+std::array<double, kTaps> Kernel() {
+  constexpr int kRank = 3;
+  constexpr int kReach = (kTaps * kRank - 1) / 2;
+  std::array<double, kTaps> k{};
+  for (int i = -kReach; i <= kReach; ++i)
+    k[(i + kReach) / kRank] += std::exp(-static_cast<double>(i * i) / (2.0 * kRank * kRank));
+  double sum = 0;
+  for (const double v : k) sum += v;
+  for (double& v : k) v /= sum;
+  return k;
+}
+
+const std::array<double, kTaps>& TheKernel() {
+  static const std::array<double, kTaps> k = Kernel();
+  return k;
+}
+
+// A picture as 16-bit channels, one pixel in one word: red, green, blue and opacity from the low
+// bits up.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<std::uint64_t> px;
+};
+
+std::uint16_t Channel(std::uint64_t aPixel, int aChannel) {
+  return static_cast<std::uint16_t>(aPixel >> (16 * aChannel));
+}
+
+// Straight (not premultiplied) 8-bit channels, as a PNG of the picture holds them.
+Pixels PixelsOf(const QImage& aImage) {
+  const QImage img = aImage.convertToFormat(QImage::Format_ARGB32);
+  Pixels p{img.width(), img.height(), {}};
+  p.px.reserve(static_cast<std::size_t>(p.w) * p.h);
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = row[x];
+      p.px.push_back(std::uint64_t{qRed(c) * 257u} | std::uint64_t{qGreen(c) * 257u} << 16 |
+                     std::uint64_t{qBlue(c) * 257u} << 32 | std::uint64_t{qAlpha(c) * 257u} << 48);
+    }
+  }
+  return p;
+}
+
+std::uint64_t Quantum(double aV) {
+  if (!(aV > 0)) return 0;
+  if (aV >= kFull) return 65535;
+  return static_cast<std::uint64_t>(std::floor(aV + 0.5));
+}
+
+// The kernel over nine pixels: colour weighted by opacity, each channel rounded to a 16-bit step.
+std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
+  const auto& k = TheKernel();
+  // Nine equal pixels give that pixel again (the weights sum to 1).
+  bool flat = true;
+  for (int t = 1; t < kTaps && flat; ++t) flat = *aTaps[t] == *aTaps[0];
+  if (flat) return *aTaps[0];
+  // Where all nine are opaque the weights are the kernel's own: the same sums, half the work.
+  static const double kernelSum = [&] {
+    double sum = 0;
+    for (int t = 0; t < kTaps; ++t) sum += k[t] * (kFull / kFull);
+    return sum;
+  }();
+  static const double opaqueAlpha = [&] {
+    double sum = 0;
+    for (int t = 0; t < kTaps; ++t) sum += k[t] * kFull;
+    return sum;
+  }();
+  constexpr std::uint64_t kOpaque = std::uint64_t{65535} << 48;
+  bool opaque = true;
+  for (int t = 0; t < kTaps && opaque; ++t) opaque = (*aTaps[t] & kOpaque) == kOpaque;
+  double colour[3] = {0, 0, 0};
+  if (opaque) {
+    for (int t = 0; t < kTaps; ++t) {
+      const std::uint64_t p = *aTaps[t];
+      for (int ch = 0; ch < 3; ++ch) colour[ch] += k[t] * Channel(p, ch);
+    }
+    std::uint64_t out = Quantum(opaqueAlpha) << 48;
+    for (int ch = 0; ch < 3; ++ch) out |= Quantum(colour[ch] / kernelSum) << (16 * ch);
+    return out;
+  }
+  double alpha = 0, weight = 0;
+  double plain[3] = {0, 0, 0};
+  for (int t = 0; t < kTaps; ++t) {
+    const std::uint64_t p = *aTaps[t];
+    const double a = Channel(p, 3);
+    const double wa = k[t] * (a / kFull);
+    alpha += k[t] * a;
+    weight += wa;
+    for (int ch = 0; ch < 3; ++ch) {
+      colour[ch] += wa * Channel(p, ch);
+      plain[ch] += k[t] * Channel(p, ch);
+    }
+  }
+  std::uint64_t out = Quantum(alpha) << 48;
+  for (int ch = 0; ch < 3; ++ch) out |= Quantum(weight > 0 ? colour[ch] / weight : plain[ch]) << (16 * ch);
+  return out;
+}
+
+// One pass of the kernel along rows (aAlongRows) or columns, the edge pixel repeated beyond the
+// picture.
+Pixels Pass(const Pixels& aIn, bool aAlongRows) {
+  Pixels out{aIn.w, aIn.h, std::vector<std::uint64_t>(aIn.px.size())};
+  const int len = aAlongRows ? aIn.w : aIn.h;
+  const int lines = aAlongRows ? aIn.h : aIn.w;
+  const std::ptrdiff_t step = aAlongRows ? 1 : aIn.w;
+  const std::ptrdiff_t lineStep = aAlongRows ? aIn.w : 1;
+  const std::uint64_t* taps[kTaps];
+  for (int line = 0; line < lines; ++line) {
+    const std::uint64_t* in = aIn.px.data() + line * lineStep;
+    std::uint64_t* o = out.px.data() + line * lineStep;
+    for (int i = 0; i < len; ++i) {
+      for (int t = 0; t < kTaps; ++t) taps[t] = in + std::clamp(i + t - kHalf, 0, len - 1) * step;
+      o[i * step] = Smoothed(taps);
+    }
+  }
+  return out;
+}
+
+Pixels Blurred(const Pixels& aPixels) { return Pass(Pass(aPixels, true), false); }
+
+}  // namespace
+
+std::int64_t BlurredDifferingPixels(const QImage& aA, const QImage& aB) {
+  if (aA.size() != aB.size()) throw std::invalid_argument("pictures of different sizes");
+  const Pixels a = Blurred(Blurred(PixelsOf(aA))), b = Blurred(PixelsOf(aB));
+  // Colour times opacity, both in 16-bit steps: a quarter of the full range is 16384 * 65535.
+  constexpr std::int64_t kApart = std::int64_t{16384} * 65535;
+  std::int64_t differing = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) {
+    const std::uint64_t p = a.px[i], q = b.px[i];
+    if (p == q) continue;
+    for (int ch = 0; ch < 3; ++ch) {
+      const std::int64_t d = std::int64_t{Channel(p, ch)} * Channel(p, 3) - std::int64_t{Channel(q, ch)} * Channel(q, 3);
+      if (d >= kApart || -d >= kApart) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+std::int64_t ImageMagickDifferingPixels(const QImage& aA, const QImage& aB, const std::string& aTmp) {
+  if (!HaveTool("convert")) return -1;
+  const std::string a = aTmp + "-a.png", b = aTmp + "-b.png";
+  aA.save(QString::fromStdString(a));
+  aB.save(QString::fromStdString(b));
+  const std::string out = RunCommand("convert '" + a + "' -blur 0x1 '" + b +
+                                     "' -blur 0x1 -metric AE -fuzz 25% -compare -format '%[distortion]' info: 2>&1");
+  return std::llround(std::atof(out.c_str()));
+}
+
+bool CrossCheckWithImageMagick() {
+  static const bool on = [] {
+    const char* v = std::getenv("PONDARI_TEST_IMAGEMAGICK_COMPARE");
+    return v != nullptr && std::string(v) == "1";
+  }();
+  return on;
+}
+
+}  // namespace pnd::test
