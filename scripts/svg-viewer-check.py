@@ -310,7 +310,7 @@ def measure_with_tool(tool, page):
     """The grey levels of each viewer's render and each pair's count of differing pixels, from the
     --pixels tool (the same as prepare() and differing_pixels() compute through ImageMagick)."""
     left, top, right, bottom = page.page_px
-    r = subprocess.run([tool, str(left), str(top), str(right), str(bottom), "0.25"] + [page.png(v) for v in VIEWERS],
+    r = subprocess.run([tool, str(left), str(top), str(right), str(bottom)] + [page.png(v) for v in VIEWERS],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if r.returncode != 0:
         raise RuntimeError("%s failed on %s: %s" % (tool, page.name, r.stderr.decode()))

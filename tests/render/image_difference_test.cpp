@@ -3,8 +3,10 @@
 // same command the painting tests once ran for every region.
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -76,7 +78,9 @@ TEST(BlurredDifference, CountsAsImageMagickDoes) {
     const QImage a = c.a(), b = c.b();
     const std::int64_t here = test::BlurredDifferingPixels(a, b);
     EXPECT_EQ(here, c.differing);
-    if (haveConvert) EXPECT_EQ(here, test::ImageMagickDifferingPixels(a, b, Tmp("case")));
+    if (haveConvert) {
+      EXPECT_EQ(here, test::ImageMagickDifferingPixels(a, b, Tmp("case")));
+    }
   }
 }
 
@@ -94,6 +98,36 @@ TEST(BlurredDifference, ShareOfARegion) {
   EXPECT_EQ(test::DifferentShare(a, b, region, Tmp("share"), 1, 0), 0.0);
   EXPECT_DOUBLE_EQ(test::DifferentShare(a, a, QRect(12, 0, 12, kSide), Tmp("share"), 6, 0),
                    test::BlurredDifferingPixels(a.copy(12, 0, 12, kSide), a.copy(18, 0, 12, kSide)) / (12.0 * kSide));
+}
+
+// The SVG viewer check's steps, on coloured pictures: grey levels as `-colorspace Gray -depth 8`
+// gives them, and pages blurred once each, written to 8-bit PPM files and compared as `compare
+// -metric AE -fuzz 25%` counts them.
+TEST(BlurredDifference, ViewerCheckStepsGiveImageMagicksNumbers) {
+  if (!test::HaveTool("convert") || !test::HaveTool("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+  const QImage a = With(With(Field(QColor(250, 240, 230)), QRect(3, 3, 9, 7), QColor(20, 140, 60)),
+                        QRect(10, 12, 8, 8), QColor(200, 30, 90));
+  const QImage b = With(With(Field(QColor(250, 240, 230)), QRect(4, 3, 9, 7), QColor(60, 120, 200)),
+                        QRect(10, 13, 8, 8), QColor(140, 40, 20));
+  const std::string pa = Tmp("viewer-a.png"), pb = Tmp("viewer-b.png");
+  ASSERT_TRUE(a.save(QString::fromStdString(pa)) && b.save(QString::fromStdString(pb)));
+
+  std::istringstream grey(test::RunCommand("convert '" + pa + "' -colorspace Gray -depth 8 gray:- | od -An -v -tu1"));
+  std::vector<int> theirs;
+  for (int v; grey >> v;) theirs.push_back(v);
+  const std::vector<std::uint8_t> ours = test::GreyLevels(QImage(QString::fromStdString(pa)));
+  EXPECT_EQ(std::vector<int>(ours.begin(), ours.end()), theirs);
+
+  const QRect page(2, 2, 20, 19);
+  const std::string crop = "-crop 20x19+2+2 +repage -blur 0x1 ";
+  test::RunCommand("convert '" + pa + "' " + crop + "'" + pa + ".ppm'; convert '" + pb + "' " + crop + "'" + pb + ".ppm'");
+  const std::string counted = test::RunCommand("compare -metric AE -fuzz 25% '" + pa + ".ppm' '" + pb + ".ppm' null: 2>&1");
+  auto blurred = [&](const QImage& aImage) {
+    return test::EightBitOpaque(test::BlurOnePixel(test::QuantumPicture(aImage.copy(page))));
+  };
+  const std::int64_t here = test::DifferingPixels(blurred(a), blurred(b));
+  EXPECT_GT(here, 0);
+  EXPECT_EQ(here, std::stoll(counted));
 }
 
 }  // namespace

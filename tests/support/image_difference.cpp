@@ -36,21 +36,14 @@ const std::array<double, kTaps>& TheKernel() {
   return k;
 }
 
-// A picture as 16-bit channels, one pixel in one word: red, green, blue and opacity from the low
-// bits up.
-struct Pixels {
-  int w = 0, h = 0;
-  std::vector<std::uint64_t> px;
-};
-
 std::uint16_t Channel(std::uint64_t aPixel, int aChannel) {
   return static_cast<std::uint16_t>(aPixel >> (16 * aChannel));
 }
 
 // Straight (not premultiplied) 8-bit channels, as a PNG of the picture holds them.
-Pixels PixelsOf(const QImage& aImage) {
+TQuantumPicture PixelsOf(const QImage& aImage) {
   const QImage img = aImage.convertToFormat(QImage::Format_ARGB32);
-  Pixels p{img.width(), img.height(), {}};
+  TQuantumPicture p{img.width(), img.height(), {}};
   p.px.reserve(static_cast<std::size_t>(p.w) * p.h);
   for (int y = 0; y < img.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
@@ -120,8 +113,8 @@ std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
 
 // One pass of the kernel along rows (aAlongRows) or columns, the edge pixel repeated beyond the
 // picture.
-Pixels Pass(const Pixels& aIn, bool aAlongRows) {
-  Pixels out{aIn.w, aIn.h, std::vector<std::uint64_t>(aIn.px.size())};
+TQuantumPicture Pass(const TQuantumPicture& aIn, bool aAlongRows) {
+  TQuantumPicture out{aIn.w, aIn.h, std::vector<std::uint64_t>(aIn.px.size())};
   const int len = aAlongRows ? aIn.w : aIn.h;
   const int lines = aAlongRows ? aIn.h : aIn.w;
   const std::ptrdiff_t step = aAlongRows ? 1 : aIn.w;
@@ -138,18 +131,29 @@ Pixels Pass(const Pixels& aIn, bool aAlongRows) {
   return out;
 }
 
-Pixels Blurred(const Pixels& aPixels) { return Pass(Pass(aPixels, true), false); }
-
 }  // namespace
 
-std::int64_t BlurredDifferingPixels(const QImage& aA, const QImage& aB) {
-  if (aA.size() != aB.size()) throw std::invalid_argument("pictures of different sizes");
-  const Pixels a = Blurred(Blurred(PixelsOf(aA))), b = Blurred(PixelsOf(aB));
+TQuantumPicture QuantumPicture(const QImage& aImage) { return PixelsOf(aImage); }
+
+TQuantumPicture BlurOnePixel(const TQuantumPicture& aPicture) { return Pass(Pass(aPicture, true), false); }
+
+TQuantumPicture EightBitOpaque(const TQuantumPicture& aPicture) {
+  TQuantumPicture out = aPicture;
+  for (std::uint64_t& p : out.px) {
+    std::uint64_t q = std::uint64_t{65535} << 48;
+    for (int ch = 0; ch < 3; ++ch) q |= std::uint64_t{(Channel(p, ch) + 128u) / 257u * 257u} << (16 * ch);
+    p = q;
+  }
+  return out;
+}
+
+std::int64_t DifferingPixels(const TQuantumPicture& aA, const TQuantumPicture& aB) {
+  if (aA.w != aB.w || aA.h != aB.h) throw std::invalid_argument("pictures of different sizes");
   // Colour times opacity, both in 16-bit steps: a quarter of the full range is 16384 * 65535.
   constexpr std::int64_t kApart = std::int64_t{16384} * 65535;
   std::int64_t differing = 0;
-  for (std::size_t i = 0; i < a.px.size(); ++i) {
-    const std::uint64_t p = a.px[i], q = b.px[i];
+  for (std::size_t i = 0; i < aA.px.size(); ++i) {
+    const std::uint64_t p = aA.px[i], q = aB.px[i];
     if (p == q) continue;
     for (int ch = 0; ch < 3; ++ch) {
       const std::int64_t d = std::int64_t{Channel(p, ch)} * Channel(p, 3) - std::int64_t{Channel(q, ch)} * Channel(q, 3);
@@ -160,6 +164,25 @@ std::int64_t BlurredDifferingPixels(const QImage& aA, const QImage& aB) {
     }
   }
   return differing;
+}
+
+std::int64_t BlurredDifferingPixels(const QImage& aA, const QImage& aB) {
+  if (aA.size() != aB.size()) throw std::invalid_argument("pictures of different sizes");
+  return DifferingPixels(BlurOnePixel(BlurOnePixel(QuantumPicture(aA))), BlurOnePixel(QuantumPicture(aB)));
+}
+
+std::vector<std::uint8_t> GreyLevels(const QImage& aImage) {
+  const QImage img = aImage.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(img.width()) * img.height());
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const double luma = 257.0 * (0.212656 * qRed(row[x]) + 0.715158 * qGreen(row[x]) + 0.072186 * qBlue(row[x]));
+      out.push_back(static_cast<std::uint8_t>(Quantum(luma) / 257u));
+    }
+  }
+  return out;
 }
 
 std::int64_t ImageMagickDifferingPixels(const QImage& aA, const QImage& aB, const std::string& aTmp) {
