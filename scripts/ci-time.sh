@@ -40,7 +40,7 @@ clone="$(mktemp -d "$parent/ci-time.XXXXXX")"
 # mktemp makes the folder private; a checkout is readable by everyone (a test reads its files as
 # an unprivileged user).
 chmod 755 "$clone"
-log="${TMPDIR:-/tmp}/ci-time-${commit:0:10}-$(date -u +%Y%m%dT%H%M%SZ).log"
+log="${TMPDIR:-/tmp}/ci-time-${commit:0:10}-$(date -u +%Y%m%dT%H%M%SZ)-cores$first-$last.log"
 times_file="$(mktemp)"
 cleanup() { rm -f "$times_file"; [ -n "${CI_TIME_KEEP:-}" ] || rm -rf "$clone"; }
 trap cleanup EXIT
