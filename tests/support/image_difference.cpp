@@ -40,22 +40,6 @@ std::uint16_t Channel(std::uint64_t aPixel, int aChannel) {
   return static_cast<std::uint16_t>(aPixel >> (16 * aChannel));
 }
 
-// Straight (not premultiplied) 8-bit channels, as a PNG of the picture holds them.
-TQuantumPicture PixelsOf(const QImage& aImage) {
-  const QImage img = aImage.convertToFormat(QImage::Format_ARGB32);
-  TQuantumPicture p{img.width(), img.height(), {}};
-  p.px.reserve(static_cast<std::size_t>(p.w) * p.h);
-  for (int y = 0; y < img.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb c = row[x];
-      p.px.push_back(std::uint64_t{qRed(c) * 257u} | std::uint64_t{qGreen(c) * 257u} << 16 |
-                     std::uint64_t{qBlue(c) * 257u} << 32 | std::uint64_t{qAlpha(c) * 257u} << 48);
-    }
-  }
-  return p;
-}
-
 std::uint64_t Quantum(double aV) {
   if (!(aV > 0)) return 0;
   if (aV >= kFull) return 65535;
@@ -133,7 +117,21 @@ TQuantumPicture Pass(const TQuantumPicture& aIn, bool aAlongRows) {
 
 }  // namespace
 
-TQuantumPicture QuantumPicture(const QImage& aImage) { return PixelsOf(aImage); }
+// Straight (not premultiplied) 8-bit channels, as a PNG of the picture holds them.
+TQuantumPicture QuantumPicture(const QImage& aImage) {
+  const QImage img = aImage.convertToFormat(QImage::Format_ARGB32);
+  TQuantumPicture p{img.width(), img.height(), {}};
+  p.px.reserve(static_cast<std::size_t>(p.w) * p.h);
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = row[x];
+      p.px.push_back(std::uint64_t{qRed(c) * 257u} | std::uint64_t{qGreen(c) * 257u} << 16 |
+                     std::uint64_t{qBlue(c) * 257u} << 32 | std::uint64_t{qAlpha(c) * 257u} << 48);
+    }
+  }
+  return p;
+}
 
 TQuantumPicture BlurOnePixel(const TQuantumPicture& aPicture) { return Pass(Pass(aPicture, true), false); }
 
