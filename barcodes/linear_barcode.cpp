@@ -129,11 +129,20 @@ const char* TypeName(TQZLBarType aType) {
 // Appends elements given as module widths, alternating bars and spaces.
 void AppendWidths(std::string& out, std::string_view widths, bool barFirst) {
   static constexpr char kBars[] = {'?', 'N', 'D', 'T', 'W'};
+  // Gathered first and appended at once: a symbol character is six elements, and a growth
+  // check per element was most of a pattern's cost.
+  char elements[16];
+  size_t n = 0;
   bool bar = barFirst;
   for (char w : widths) {
-    out += bar ? kBars[w - '0'] : w;
+    elements[n++] = bar ? kBars[w - '0'] : w;
     bar = !bar;
+    if (n == sizeof elements) {
+      out.append(elements, n);
+      n = 0;
+    }
   }
+  out.append(elements, n);
 }
 
 // Appends elements given as wide flags, alternating bars (N / M) and spaces (1 / 6).
@@ -268,6 +277,9 @@ int PairValue(std::string_view s, size_t i) {
 // Collects symbol characters with their weights and closes the symbol with check and stop.
 class Code128Writer {
  public:
+  // Room for about aDataChars data characters, each at most one symbol character of six
+  // elements, with start, FNC1, check and stop.
+  explicit Code128Writer(size_t aDataChars) { out_.reserve(6 * (aDataChars + 3) + 7); }
   void Start(int value, bool fnc1) {
     out_ += kCode128Starts[value - kStartA];
     sum_ = value;
@@ -280,7 +292,7 @@ class Code128Writer {
   std::string Finish() {
     AppendWidths(out_, kCode128Widths[sum_ % 103], true);
     out_ += kCode128Stop;
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -391,7 +403,7 @@ void WriteMixedBE(Code128Writer& w, std::string_view s) {
 // A GS1-128 symbol with field separators: the same start and subsets as without them, set C
 // left for set B where a field has an odd number of digits.
 std::string Gs1Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aAuto, Separators seps) {
-  Code128Writer w;
+  Code128Writer w(s.size());
   const bool setC = aType == TQZLBarType::btEAN128C ||
                     (aType == TQZLBarType::btEAN128AUTO &&
                      (aAuto == TQZL128AutoType::at128c || aAuto == TQZL128AutoType::at128nac ||
@@ -416,7 +428,7 @@ std::string Gs1Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aA
 
 std::string Code128Pattern(std::string_view s, TQZLBarType aType, TQZL128AutoType aAuto,
                            std::span<const size_t> aFnc1Before) {
-  Code128Writer w;
+  Code128Writer w(s.size());
   const bool ean = aType == TQZLBarType::btEAN128A || aType == TQZLBarType::btEAN128B ||
                    aType == TQZLBarType::btEAN128C || aType == TQZLBarType::btEAN128AUTO;
   if (ean && !aFnc1Before.empty() && (aType != TQZLBarType::btEAN128AUTO || aAuto != TQZL128AutoType::at128None))

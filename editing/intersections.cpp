@@ -696,7 +696,23 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   using T = TQZLItemType;
   std::vector<TIntersectShape> shots;
   shots.reserve(fItems.size());
-  for (const auto& item : fItems) {
+  // Right after a load the items lie far apart in memory and none of them is cached: the pass
+  // would wait on every item and again on its points. The item some steps ahead is fetched (the
+  // base item's fields that the pass reads, kind, id, options, layer and points, lie in its
+  // first 256 bytes), and the points of one half as far ahead, whose item has arrived by then.
+  constexpr size_t kAhead = 8;
+  constexpr size_t kItemHead = 256, kLine = 64;
+  const size_t count = fItems.size();
+  for (size_t at = 0; at < count; ++at) {
+    if (at + 2 * kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(fItems[at + 2 * kAhead].get());
+      for (size_t line = 0; line < kItemHead; line += kLine) __builtin_prefetch(ahead + line);
+    }
+    if (at + kAhead < count) {
+      const TQZLPtoA& points = fItems[at + kAhead]->Points();
+      if (!points.empty()) __builtin_prefetch(points.data());
+    }
+    const auto& item = fItems[at];
     if (!item->HasOption(TQZLayerOp::lopVisible)) continue;
     TIntersectShape s;
     s.InID = item->InID();

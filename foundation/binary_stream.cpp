@@ -20,6 +20,13 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
          std::to_string(position) + ", but " + std::to_string(remaining) + " remain";
 }
 
+// The refusal of a read past the end, kept out of line so that the checked read itself stays a
+// compare and a move, inlined into every fixed-size read of a record.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowOverrun(const char* what, size_t needed, size_t position,
+                                                           size_t remaining) {
+  throw EReadError(ReadErrorText(what, needed, position, remaining));
+}
+
 }  // namespace
 
 // ---- Writer -----------------------------------------------------------------------------------
@@ -60,7 +67,8 @@ void TBinaryWriter::Seek(size_t position) {
 // ---- Reader -----------------------------------------------------------------------------------
 
 size_t TBinaryReader::Take(size_t count, const char* what) {
-  if (count > Remaining()) throw EReadError(ReadErrorText(what, count, position_, Remaining()));
+  if (count > Remaining()) [[unlikely]]
+    ThrowOverrun(what, count, position_, Remaining());
   const size_t start = position_;
   position_ += count;
   return start;
