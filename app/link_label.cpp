@@ -6,12 +6,12 @@ namespace pnd {
 
 void TLinkLabel::enterEvent(QEnterEvent* event) {
   QLabel::enterEvent(event);
-  emit mouseEntered();
+  Q_EMIT mouseEntered();
 }
 
 void TLinkLabel::leaveEvent(QEvent* event) {
   QLabel::leaveEvent(event);
-  emit mouseLeft();
+  Q_EMIT mouseLeft();
 }
 
 void TLinkLabel::mousePressEvent(QMouseEvent* event) {
@@ -26,7 +26,7 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
                      rect().contains(event->position().toPoint());
   if (event->button() == Qt::LeftButton) pressed_ = false;
   QLabel::mouseReleaseEvent(event);
-  if (click) emit clicked();
+  if (click) Q_EMIT clicked();
 }
 
 }  // namespace pnd

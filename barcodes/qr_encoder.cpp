@@ -22,7 +22,7 @@ constexpr std::array<int8_t, 96> MakeAlphanumericTable() {
 }
 constexpr std::array<int8_t, 96> kAlphanumeric = MakeAlphanumericTable();
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsUtf16Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Number of data bits that count values take in the mode (without header and count).
 int DataBitCount(TMode mode, int count) {
@@ -87,7 +87,7 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
   } else if (option == TQRCodeEncoding::Alphanumeric) {
     mode = TMode::qmAlphanumeric;
   } else if (option == TQRCodeEncoding::Automatic) {
-    if (!content.empty() && std::all_of(content.begin(), content.end(), IsDigit)) {
+    if (!content.empty() && std::all_of(content.begin(), content.end(), IsUtf16Digit)) {
       mode = TMode::qmNumeric;
     } else if (!content.empty() && std::all_of(content.begin(), content.end(), [](char16_t c) {
                  return GetAlphanumericCode(c) >= 0;
@@ -106,7 +106,7 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
   switch (mode) {
     case TMode::qmNumeric:
       for (char16_t c : content)
-        if (IsDigit(c)) FValues.push_back(static_cast<uint8_t>(c - u'0'));
+        if (IsUtf16Digit(c)) FValues.push_back(static_cast<uint8_t>(c - u'0'));
       break;
     case TMode::qmAlphanumeric:
       for (char16_t c : content) {

@@ -60,7 +60,10 @@ def declared_name(line):
             depth = max(0, depth - 1)
         elif depth == 0 and ch in '(={[;':
             m = re.search('(' + IDENT + r')\s*$', line[:i])
-            if m and m.group(1) not in ('operator', 'const', 'constexpr', 'auto'):
+            # A qualified name defines a member of a class or namespace declared elsewhere
+            # (const Rules& Item::Rules() const), not a name of this file.
+            qualified = m and line[:m.start()].rstrip().endswith('::')
+            if m and not qualified and m.group(1) not in ('operator', 'const', 'constexpr', 'auto'):
                 return m.group(1), None
             return None
     return None

@@ -23,6 +23,9 @@ inline long double LD(int64_t v) { return static_cast<long double>(v); }
 inline long double LD(Wide v) { return static_cast<long double>(v); }
 inline Wide W(int64_t v) { return static_cast<Wide>(v); }
 
+// The length of (dx, dy) as the plain square root of the sum of squares in extended precision.
+inline long double Hypot(long double dx, long double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 inline int64_t SaturateWide(Wide v) {
   if (v > W(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
   if (v < W(std::numeric_limits<int64_t>::min())) return std::numeric_limits<int64_t>::min();

@@ -13,8 +13,6 @@ using namespace draw2d_detail;
 
 namespace {
 
-long double Hypot(long double dx, long double dy) { return std::sqrt(dx * dx + dy * dy); }
-
 // Distance of the pick point from an end, as a Double of the 64-bit sum.
 double PickDistance(int64_t x, int64_t y, int64_t px, int64_t py) {
   return static_cast<double>(Hypot(LD(x) - LD(px), LD(y) - LD(py)));

@@ -15,8 +15,6 @@ namespace {
 
 bool Between(int64_t v, int64_t a, int64_t b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
-long double Hypot(long double dx, long double dy) { return std::sqrt(dx * dx + dy * dy); }
-
 // The point P1 + (Round(dx t), Round(dy t)) of a line's parameter t; each offset is rounded before
 // it is added, so that the point lies on the integer grid relative to P1.
 void PointAt(int64_t x1, int64_t y1, long double dx, long double dy, long double t, int64_t& px,

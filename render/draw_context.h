@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ class QRectF;
 namespace pnd {
 
 class TPNDBaseLabel;
+
+// Quarter turns of an item's angle: 0 .. 3.
+inline int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
+
+// Degrees in one radian: QPainter and QPainterPath take angles in degrees.
+inline constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // What a screen pass paints with: colour, style, stroke width in device pixels, cap, dash
 // intervals in device pixels with their phase, anti-aliasing. A fresh paint fills, without

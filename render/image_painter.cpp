@@ -62,13 +62,13 @@ QPainterPath FramePath(const QRectF& r, bool aOval, double rx, double ry) {
   return path;
 }
 
-bool Finite(const QRectF& r) {
+bool FiniteRect(const QRectF& r) {
   return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
 // The picture turned and scaled into aDest, clipped to the oval of aClip when given.
 void PaintPictureInto(QPainter& p, const QImage& aImage, const QRectF& aDest, TQZLAngle aAngle, const QRectF* aClip) {
-  if (aImage.isNull() || !Finite(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return;
+  if (aImage.isNull() || !FiniteRect(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return;
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // PDF output keeps the picture's own pixels (no lossy compression of their colours).

@@ -18,7 +18,6 @@ namespace pnd {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 // Paper micrometres of a drawing at scale s to device pixels, with the vertical pixels per
 // millimetre on both axes.
@@ -77,7 +76,7 @@ int32_t DrawMeasureText(TPNDDraw& drw, const TArrowLinePaint& a) {
   if (!std::isfinite(x) || !std::isfinite(y)) return width;
   p.save();
   p.translate(x, y);
-  if (a.angleText != 0) p.rotate(a.angleText * kDegrees);
+  if (a.angleText != 0) p.rotate(a.angleText * kDegreesPerRadian);
   PaintText(p, face, a.text, em, drw.kP.color, drw.kP.strokeWidth, false);
   p.restore();
   return width;
@@ -96,7 +95,7 @@ void PrintMeasureText(TPNDDraw& drw, const TArrowLinePaint& a) {
   const QTransform placement = p.worldTransform();
   p.translate(static_cast<double>(x), static_cast<double>(y));
   if (a.angleText != 0) {
-    const int64_t escapement = Round(static_cast<long double>(a.angleText) * kDegrees * -10);
+    const int64_t escapement = Round(static_cast<long double>(a.angleText) * kDegreesPerRadian * -10);
     p.rotate(static_cast<double>(-escapement) / 10.0);
   }
   // Placed by its top: the baseline lies one ascent lower.

@@ -41,8 +41,6 @@ struct TSymbolFrame {
   bool print = false;
 };
 
-int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
-
 // The origin of the symbol's frame: the anchor moved back along the bars by the alignment, then by
 // the paddings, all turned with the symbol (counter-clockwise on the page).
 void PlaceFrame(TSymbolFrame& f, double aX, double aY, TQZLHorzAlign aAlign, double aLength, double aHalf,
@@ -63,7 +61,7 @@ void PlaceFrame(TSymbolFrame& f, double aX, double aY, TQZLHorzAlign aAlign, dou
 
 // The bars of the pattern in the symbol's frame. Characters that are no element are skipped
 // without advancing.
-std::vector<QRectF> BarRects(const TSymbolFrame& f, std::string_view aPattern) {
+std::vector<QRectF> SymbolBarRects(const TSymbolFrame& f, std::string_view aPattern) {
   const double widths[] = {f.module, f.wide, 2 * f.module, 3 * f.module, 4 * f.module, 1.5 * f.module};
   std::vector<QRectF> bars;
   double x = 0;
@@ -154,7 +152,7 @@ void FillSizes(TSymbolFrame& f, const TPNDDraw& drw, const IQZLBarcode& aBarcode
   f.em = static_cast<double>(aBarcode.GetFontHeight()) * drw.MMyToPto * (aRatio > 0 ? aRatio : 1.0);
 }
 
-bool Finite(const TSymbolFrame& f) {
+bool SymbolFinite(const TSymbolFrame& f) {
   return std::isfinite(f.ox) && std::isfinite(f.oy) && std::isfinite(f.module) && std::isfinite(f.wide) &&
          std::isfinite(f.barHeight) && std::isfinite(f.em) && std::isfinite(f.halfLength);
 }
@@ -180,7 +178,7 @@ void SkDrawBarcode(TPNDDraw& drw, const IQZLBarcode& aBarcode, const TQZLPto& aP
   const double scale = drw.DrawScale > 0 ? static_cast<double>(drw.DrawScale) : 1.0;
   f.halfLength = static_cast<double>(length) * drw.MMyToPto / (2000.0 * scale);
   f.digitsTop = f.barHeight;
-  if (!Finite(f)) return;
+  if (!SymbolFinite(f)) return;
 
   const std::string code = aBarcode.GetCCode(), pattern = aBarcode.GetDrCode();
   p.save();
@@ -190,7 +188,7 @@ void SkDrawBarcode(TPNDDraw& drw, const IQZLBarcode& aBarcode, const TQZLPto& aP
   drw.kP.style = TSkPaint::TStyle::Fill;
   drw.kP.color = aColor;
   drw.kP.antiAlias = false;
-  SkFillRects(drw, BarRects(f, pattern));
+  SkFillRects(drw, SymbolBarRects(f, pattern));
   if (aBarcode.GetShowNumber()) PaintDigits(p, f, aBarcode, code, pattern, aColor);
   p.restore();
 }
@@ -216,13 +214,13 @@ void GPDrawBarcode(TPNDDraw& drw, const IQZLBarcode& aBarcode, const TQZLPto& aP
   PlaceFrame(f, ax, ay, aBarcode.GetHorzAlign(), whole, half, f.padAlong, padAcross);
   f.halfLength = half;
   f.digitsTop = drw.PrintBasePtoY(aBarcode.GetBarHeight());
-  if (!Finite(f)) return;
+  if (!SymbolFinite(f)) return;
 
   p.save();
   p.translate(f.ox, f.oy);
   p.rotate(-90.0 * f.turns);
   drw.aB.color = AlphaColorToGPColor(aColor);
-  GPFillPath(drw, RectsPath(BarRects(f, aPattern)));
+  GPFillPath(drw, RectsPath(SymbolBarRects(f, aPattern)));
   if (aBarcode.GetShowNumber()) PaintDigits(p, f, aBarcode, aCode, aPattern, aColor);
   p.restore();
 }

@@ -30,8 +30,6 @@ namespace {
 
 using PT = TQZLPolyType;
 
-int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
-
 // A segment's character height in device pixels on screen (its font height times its measured
 // ratio); a ratio that was never measured counts as 1.
 double ScreenEm(const TPNDDraw& drw, const TPNDDataPoly& aSeg) {

@@ -56,3 +56,6 @@ void StartupRender() {
 }
 
 }  // namespace pnd
+
+// Not for the files compiled after this one in the same translation unit.
+#undef PONDARI_ADDRESS_SANITIZER

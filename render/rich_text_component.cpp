@@ -26,8 +26,6 @@ using H = TQZLHorzAlign;
 
 double UsableRatio(double aRatio) { return aRatio > 0 ? aRatio : 1.0; }
 
-int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
-
 double AlignOffset(H aAlign, double aRoom, double aUsed) {
   double d = 0;
   if (aAlign == H::haCenter)

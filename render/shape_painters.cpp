@@ -33,20 +33,19 @@ TShapeStyle FilledShapeStyleOf(const TPND2DItem& aItem, TQZLineType aLineType) {
 namespace {
 
 constexpr int16_t kArrowDivisor = 8;
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 TPointF ToPointF(QPointF p) { return TPointF{static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 
 bool FillsOnScreen(const TShapeStyle& s) { return s.filled && (s.backColor >> 24) > 0; }
 
-void SkFill(TPNDDraw& drw, const QPainterPath& aPath, TAlphaColor aColor) {
+void SkFillWithColor(TPNDDraw& drw, const QPainterPath& aPath, TAlphaColor aColor) {
   drw.kP.dash.clear();
   drw.kP.color = aColor;
   drw.kP.style = TSkPaint::TStyle::Fill;
   SkDrawPath(drw, aPath);
 }
 
-void GPFill(TPNDDraw& drw, const QPainterPath& aPath, TAlphaColor aColor) {
+void GPFillWithColor(TPNDDraw& drw, const QPainterPath& aPath, TAlphaColor aColor) {
   drw.aB.color = AlphaColorToGPColor(aColor);
   GPFillPath(drw, aPath);
 }
@@ -189,7 +188,7 @@ void DrawArc(TPNDDraw& drw, const TArcGeometry& aArc, const TShapeStyle& aStyle,
   const QPointF b(static_cast<double>(drw.GetDrawX(SatAdd(aArc.cx, aArc.radius))) + drw.DSX,
                   static_cast<double>(drw.GetDrawY(SatAdd(aArc.cy, aArc.radius))) + drw.DSY);
   QPainterPath path;
-  AddArc(path, Box(a, b), aArc.startAngle * kDegrees, aArc.sweepAngle * kDegrees, true);
+  AddArc(path, Box(a, b), aArc.startAngle * kDegreesPerRadian, aArc.sweepAngle * kDegreesPerRadian, true);
   SkDrawPath(drw, path);
   const double t1 = TangentAngle(aArc, aArc.start), t3 = TangentAngle(aArc, aArc.end);
   const double from = aArc.clockWise ? t1 : t1 + std::numbers::pi;
@@ -206,8 +205,8 @@ void PrintArc(TPNDDraw& drw, const TArcGeometry& aArc, const TShapeStyle& aStyle
   GPPenSetup(drw, aStyle);
   drw.aP.startCap = drw.aP.endCap = TGPPen::TCap::Flat;
   QPainterPath path;
-  AddArc(path, Box(GPPointF(drw, aArc.corner1), GPPointF(drw, aArc.corner2)), aArc.startAngle * kDegrees,
-         aArc.sweepAngle * kDegrees, true);
+  AddArc(path, Box(GPPointF(drw, aArc.corner1), GPPointF(drw, aArc.corner2)), aArc.startAngle * kDegreesPerRadian,
+         aArc.sweepAngle * kDegreesPerRadian, true);
   GPDrawPath(drw, path);
   const double t1 = TangentAngle(aArc, aArc.start), t3 = TangentAngle(aArc, aArc.end);
   const double from = aArc.clockWise ? t1 : t1 - std::numbers::pi;
@@ -231,7 +230,7 @@ void DrawBezier(TPNDDraw& drw, std::span<const TQZLPto> aPoints, const TShapeSty
   drw.kP.antiAlias = true;
   const std::vector<QPointF> pts = Convert(whole, [&](const TQZLPto& p) { return SkPoint(drw, p); });
   const QPainterPath path = BezierPath(pts, aStyle.filled);
-  if (aStyle.filled) SkFill(drw, path, aStyle.backColor);
+  if (aStyle.filled) SkFillWithColor(drw, path, aStyle.backColor);
   // The marker outlines take this width too, also where the curve itself is not stroked.
   drw.kP.strokeWidth = MMToDrawY(drw, aStyle.penWidth);
   if (aStyle.penWidth > 0) {
@@ -252,7 +251,7 @@ void PrintBezier(TPNDDraw& drw, std::span<const TQZLPto> aPoints, const TShapeSt
   if (whole.size() < 4) return;
   const std::vector<QPointF> pts = Convert(whole, [&](const TQZLPto& p) { return GPPointF(drw, p); });
   const QPainterPath path = BezierPath(pts, aStyle.filled);
-  if (aStyle.filled) GPFill(drw, path, aStyle.backColor);
+  if (aStyle.filled) GPFillWithColor(drw, path, aStyle.backColor);
   GPPenSetup(drw, aStyle);
   drw.aP.startCap = drw.aP.endCap = TGPPen::TCap::Flat;
   if (aStyle.penWidth > 0) GPDrawPath(drw, path);
@@ -275,7 +274,7 @@ void DrawRectangle(TPNDDraw& drw, const TQZLPto& p1, const TQZLPto& p2, float aR
     return path;
   };
   if (FillsOnScreen(aStyle)) {
-    SkFill(drw, shape(r), aStyle.backColor);
+    SkFillWithColor(drw, shape(r), aStyle.backColor);
     if (aStyle.penWidth > 0) {
       SkStrokeSetup(drw, aStyle);
       SkDrawPath(drw, shape(r));
@@ -304,7 +303,7 @@ void PrintRectangle(TPNDDraw& drw, const TQZLPto& p1, const TQZLPto& p2, float a
   } else {
     path.addRect(QRectF(a, b));
   }
-  if (aStyle.filled) GPFill(drw, path, aStyle.backColor);
+  if (aStyle.filled) GPFillWithColor(drw, path, aStyle.backColor);
   if (aStyle.penWidth > 0) {
     GPPenSetup(drw, aStyle);
     GPDrawPath(drw, path);
@@ -315,7 +314,7 @@ void DrawPolygon(TPNDDraw& drw, std::span<const TQZLPto> aPoints, const TShapeSt
   if (aPoints.size() < 2) return;
   const std::vector<QPointF> pts = Convert(aPoints, [&](const TQZLPto& p) { return SkPoint(drw, p); });
   const QPainterPath path = PolygonPath(pts, true);
-  if (aStyle.filled) SkFill(drw, path, aStyle.backColor);
+  if (aStyle.filled) SkFillWithColor(drw, path, aStyle.backColor);
   drw.kP.antiAlias = true;
   SkStrokeSetup(drw, aStyle);
   SkDrawPath(drw, path);
@@ -325,7 +324,7 @@ void PrintPolygon(TPNDDraw& drw, std::span<const TQZLPto> aPoints, const TShapeS
   if (aPoints.size() < 2) return;
   const std::vector<QPointF> pts = Convert(aPoints, [&](const TQZLPto& p) { return GPPointF(drw, p); });
   const QPainterPath path = PolygonPath(pts, true);
-  if (aStyle.filled) GPFill(drw, path, aStyle.backColor);
+  if (aStyle.filled) GPFillWithColor(drw, path, aStyle.backColor);
   if (aStyle.penWidth > 0) {
     GPPenSetup(drw, aStyle);
     GPDrawPath(drw, path);
@@ -338,7 +337,7 @@ namespace {
 void SkFillThenStroke(TPNDDraw& drw, const QPainterPath& aPath, const TShapeStyle& aStyle) {
   drw.kP.dash.clear();
   drw.kP.antiAlias = true;
-  if (FillsOnScreen(aStyle)) SkFill(drw, aPath, aStyle.backColor);
+  if (FillsOnScreen(aStyle)) SkFillWithColor(drw, aPath, aStyle.backColor);
   if (aStyle.penWidth > 0) {
     SkStrokeSetup(drw, aStyle);
     SkDrawPath(drw, aPath);
@@ -346,7 +345,7 @@ void SkFillThenStroke(TPNDDraw& drw, const QPainterPath& aPath, const TShapeStyl
 }
 
 void GPFillThenStroke(TPNDDraw& drw, const QPainterPath& aPath, const TShapeStyle& aStyle) {
-  if (aStyle.filled) GPFill(drw, aPath, aStyle.backColor);
+  if (aStyle.filled) GPFillWithColor(drw, aPath, aStyle.backColor);
   if (aStyle.penWidth > 0) {
     GPPenSetup(drw, aStyle);
     GPDrawPath(drw, aPath);

@@ -29,7 +29,6 @@ namespace pnd {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 QColor Colour(TAlphaColor c) { return QColor::fromRgba(c); }
 
@@ -238,8 +237,8 @@ class TSymbolReplay {
     bis /= std::hypot(bis.x(), bis.y());
     const QPointF c = aCorner + bis * (r / std::sin(theta / 2));
     fPath.lineTo(t1);
-    const double start = std::atan2(-(t1.y() - c.y()), t1.x() - c.x()) * kDegrees;
-    double sweep = std::atan2(-(t2.y() - c.y()), t2.x() - c.x()) * kDegrees - start;
+    const double start = std::atan2(-(t1.y() - c.y()), t1.x() - c.x()) * kDegreesPerRadian;
+    double sweep = std::atan2(-(t2.y() - c.y()), t2.x() - c.x()) * kDegreesPerRadian - start;
     while (sweep > 180) sweep -= 360;
     while (sweep <= -180) sweep += 360;
     fPath.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), start, sweep);

@@ -55,9 +55,6 @@ void TPNDText::Recalc(uint16_t aReason) {
 
 namespace {
 
-// Quarter turns of the angle: 0 .. 3.
-int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
-
 // A justified single line is laid out, bounded and exported as a left-aligned one.
 TQZLHorzAlign OriginAlign(TQZLHorzAlign h) { return h == TQZLHorzAlign::haJustify ? TQZLHorzAlign::haLeft : h; }
 

@@ -23,7 +23,7 @@ namespace {
 
 using L = long double;
 
-bool Found(int64_t x, int64_t y, TQZLRef& aRef) {
+bool FoundCircle(int64_t x, int64_t y, TQZLRef& aRef) {
   aRef.bX = x;
   aRef.bY = y;
   aRef.FindRef(TQZRefType::rtyCircle);
@@ -110,7 +110,7 @@ void TPNDRoundItem::SetCenterAxis(bool aX, float aValue) {
 bool TPNDRoundItem::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const {
   if (aSnap != TQZLSnap::snCenter) return false;
   if (!lines::WithinSquare(fBaseX, fBaseY, bx, by, gap)) return false;
-  return Found(fBaseX, fBaseY, aRef);
+  return FoundCircle(fBaseX, fBaseY, aRef);
 }
 
 bool TPNDRoundItem::PickTest(int64_t bx, int64_t by, int32_t gap, bool aInt) const {
@@ -227,7 +227,7 @@ bool TPNDBaseCircle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap a
   };
   if (aRef.lbX == -1 && aRef.lbY == -1) {
     const TQZLPto p = at(std::atan2(dy, dx));
-    return Found(p.bX, p.bY, aRef);
+    return FoundCircle(p.bX, p.bY, aRef);
   }
   const double px = static_cast<double>(aRef.lbX) - static_cast<double>(fBaseX);
   const double py = static_cast<double>(aRef.lbY) - static_cast<double>(fBaseY);
@@ -240,7 +240,7 @@ bool TPNDBaseCircle::SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap a
     return ex * ex + ey * ey;
   };
   const TQZLPto& t = sq(t1) > sq(t2) ? t2 : t1;
-  return Found(t.bX, t.bY, aRef);
+  return FoundCircle(t.bX, t.bY, aRef);
 }
 
 bool TPNDBaseCircle::InRect(const TQZLRect& aRect, bool aCross) const {

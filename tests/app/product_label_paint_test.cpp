@@ -38,8 +38,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDpi = 300;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 // The item's bounds in pixels at kDpi, grown by aMarginMM.
 QRect PixelBounds(const TPNDBaseItem& aItem, double aMarginMM) {
   const double k = kDpi / 25400.0;
@@ -133,7 +131,7 @@ TEST(ProductLabelPaint, PaintedLabelMatchesItsSvgAndItsCodeDecodes) {
   }
 
   // Every text of the label is text in the export (turned texts come out a word a line).
-  std::string pdfText = test::RunCommand("pdftotext -raw " + Quoted(exportPdf) + " - 2>&1");
+  std::string pdfText = test::RunCommand("pdftotext -raw " + test::Quoted(exportPdf) + " - 2>&1");
   std::erase_if(pdfText, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
   int texts = 0;
   for (int i = 0; i < doc.ItemsCount(); ++i) {

@@ -41,8 +41,6 @@ using test::ReadFileBytes;
 
 const std::string kGolden = std::string(PONDARI_TEST_DATA) + "/product_label.svg";
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 class ProductLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,13 +190,13 @@ TEST_F(ProductLabelTest, FileIsWellFormedAndItsBarcodeDecodes) {
   ASSERT_TRUE(fs::exists(LabelFile()));
 
   int rc = -1;
-  const std::string lint = test::RunCommand("xmllint --noout " + Quoted(LabelFile()) + " 2>&1", &rc);
+  const std::string lint = test::RunCommand("xmllint --noout " + test::Quoted(LabelFile()) + " 2>&1", &rc);
   EXPECT_EQ(rc, 0) << lint;
 
   // 20 pixels per millimetre: a 0.3 mm module spans 6 pixels. White behind the transparent page.
   const std::string png = Scratch("render") + "/label.png";
-  test::RunCommand("rsvg-convert -w 2400 -h 1800 -b white -f png -o " + Quoted(png) + " " +
-                       Quoted(LabelFile()) + " 2>&1",
+  test::RunCommand("rsvg-convert -w 2400 -h 1800 -b white -f png -o " + test::Quoted(png) + " " +
+                       test::Quoted(LabelFile()) + " 2>&1",
                    &rc);
   ASSERT_EQ(rc, 0);
   const test::DecodeResult r = test::DecodeFile(png, "-noscale -format Code39");

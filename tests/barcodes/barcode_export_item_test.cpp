@@ -24,8 +24,6 @@ bool HaveTools() {
   return true;
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 // The item as Taldor's button builds it: labelling on a continuous paper of 120 x 90 mm in
 // millimetres, the code added by the factory at (10, 50) with the default layer's colour and font.
 TEST(BarcodeExport, TaldorProductCodeMatchesTheGoldenFile) {
@@ -54,7 +52,7 @@ TEST(BarcodeExport, TaldorProductCodeMatchesTheGoldenFile) {
   EXPECT_EQ(test::ReadFileBytes(file), test::ReadFileBytes(std::string(PONDARI_TEST_DATA) + "/taldor_code39.svg"));
   if (test::HaveTool("xmllint")) {
     int rc = -1;
-    const std::string out = test::RunCommand("xmllint --noout " + Quoted(file) + " 2>&1", &rc);
+    const std::string out = test::RunCommand("xmllint --noout " + test::Quoted(file) + " 2>&1", &rc);
     EXPECT_EQ(rc, 0) << out;
   }
 }
@@ -150,21 +148,21 @@ TEST_P(BarcodeExportDecode, DecodesAtEveryTurnWithAndWithoutDigits) {
           pngs.push_back(base + ".png");
           expected.push_back(s.expected);
           // 10 pixels per millimetre: a module of 0.4 mm spans 4 pixels.
-          render += "rsvg-convert -d 254 -p 254 -b white -f png -o " + Quoted(base + ".png") + " " +
-                    Quoted(base + ".svg") + "\n";
+          render += "rsvg-convert -d 254 -p 254 -b white -f png -o " + test::Quoted(base + ".png") + " " +
+                    test::Quoted(base + ".svg") + "\n";
         }
       }
     }
   }
   int rc = -1;
   std::string lint = "xmllint --noout";
-  for (const std::string& svg : svgs) lint += " " + Quoted(svg);
+  for (const std::string& svg : svgs) lint += " " + test::Quoted(svg);
   const std::string lintOut = test::RunCommand(lint + " 2>&1", &rc);
   EXPECT_EQ(rc, 0) << lintOut;
 
   const std::string script = dir + "/render_" + s.name + ".sh";
   test::WriteFileBytes(script, render);
-  const std::string renderOut = test::RunCommand("sh " + Quoted(script) + " 2>&1", &rc);
+  const std::string renderOut = test::RunCommand("sh " + test::Quoted(script) + " 2>&1", &rc);
   ASSERT_EQ(rc, 0) << renderOut;
 
   const auto results = test::DecodeFiles(pngs, "-noscale");
@@ -191,11 +189,11 @@ TEST(BarcodeExport, Ean128IsReadAsGs1) {
     const std::string base = dir + "/gs1_" + name;
     test::WriteFileBytes(base + ".svg", OneItemSvg(s, 3, TQZLAngle::ag0, true, stored));
     int rc = -1;
-    test::RunCommand("rsvg-convert -d 254 -p 254 -b white -f png -o " + Quoted(base + ".png") + " " +
-                         Quoted(base + ".svg") + " 2>&1",
+    test::RunCommand("rsvg-convert -d 254 -p 254 -b white -f png -o " + test::Quoted(base + ".png") + " " +
+                         test::Quoted(base + ".svg") + " 2>&1",
                      &rc);
     ASSERT_EQ(rc, 0) << name;
-    const std::string out = test::RunCommand("ZXingReader -noscale " + Quoted(base + ".png") + " 2>&1");
+    const std::string out = test::RunCommand("ZXingReader -noscale " + test::Quoted(base + ".png") + " 2>&1");
     EXPECT_NE(out.find(gs1 ? "Identifier: ]C1" : "Identifier: ]C0"), std::string::npos) << name << "\n" << out;
   }
 }

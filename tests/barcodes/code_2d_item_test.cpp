@@ -18,6 +18,7 @@
 #include "foundation/exceptions.h"
 #include "render/matrix_code_components.h"
 #include "support/document_fixture.h"
+#include "support/item_records.h"
 #include "support/test_support.h"
 
 namespace pnd {
@@ -26,6 +27,11 @@ namespace {
 using json = nlohmann::ordered_json;
 using test::HexDump;
 using test::HexParse;
+using test::ItemRecord;
+using test::RecordFields;
+using test::RecordTail;
+using test::JsonWithoutID;
+using test::JsonKeys;
 
 class TCodeLabel : public test::TTestLabel {
  public:
@@ -48,31 +54,8 @@ class TCodeLabel : public test::TTestLabel {
   }
 };
 
-std::string Record(const TPNDBaseItem& aItem) {
-  TBinaryWriter w;
-  aItem.WriteData(w);
-  return w.Bytes();
-}
-
-// The record after the kind and the internal id (a new item always gets a new one).
-std::string Fields(const std::string& aRecord) { return HexDump(aRecord.substr(8)); }
-
-std::string Tail(const std::string& aRecord, size_t aBytes) { return aRecord.substr(aRecord.size() - aBytes); }
-
-// The object as written, without the internal id (a new item always gets a new one).
-std::string Dump(json j) {
-  j.erase("InID");
-  return j.dump();
-}
-
-std::vector<std::string> Keys(const json& j) {
-  std::vector<std::string> keys;
-  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  return keys;
-}
-
 std::vector<std::string> LastKeys(const json& j, size_t n) {
-  const std::vector<std::string> all = Keys(j);
+  const std::vector<std::string> all = JsonKeys(j);
   return {all.end() - static_cast<std::ptrdiff_t>(n), all.end()};
 }
 
@@ -210,14 +193,14 @@ TEST(Code2DItem, RecordTailsHoldTheFieldsInOrder) {
   TCodeLabel doc;
   auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
   // DMSize, DMShape, height, width, paddings, factor, code, field, format, fill type, alignments.
-  EXPECT_EQ(HexDump(Tail(Record(dm), 41)),
+  EXPECT_EQ(HexDump(RecordTail(ItemRecord(dm), 41)),
             HexDump(HexParse("00 00 00 00 00 2C 01 00 00 2C 01 00 00 D0 07 00 00 D0 07 00 00 00 00 00 00"
                              "07 44 4D 61 74 72 69 78 00 00 00 00 00 00 00 00")));
   auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
   qr.SetEncoding(TQRCodeEncoding::UTF8BOM);
   qr.SetHorzAlign(TQZLHorzAlign::haRight);
   qr.SetVertAlign(TQZLVertAlign::vaBottom);
-  EXPECT_EQ(HexDump(Tail(Record(qr), 33)),
+  EXPECT_EQ(HexDump(RecordTail(ItemRecord(qr), 33)),
             HexDump(HexParse("05 00 2C 01 00 00 2C 01 00 00 D0 07 00 00 D0 07 00 00 00 00 00 00"
                              "02 51 52 00 00 00 00 02 00 02 00")));
   auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
@@ -226,7 +209,7 @@ TEST(Code2DItem, RecordTailsHoldTheFieldsInOrder) {
   pdf.SetData(TQZLFillType::ftNone, "~Name", "");
   // Level (Auto = 9), height 600, width 300, paddings 3000 and 0, factor, truncated, rows, cols,
   // the code, the field, the format, fill type (ftField = 1) and the alignments.
-  const std::string tail = Tail(Record(pdf), 49);
+  const std::string tail = RecordTail(ItemRecord(pdf), 49);
   EXPECT_EQ(HexDump(tail), HexDump(HexParse("09 00 00 00 58 02 00 00 2C 01 00 00 B8 0B 00 00 00 00 00 00 00 00 00 00"
                                             "01 06 00 00 00 07 50 64 66 43 6F 64 65 04 4E 61 6D 65 00"
                                             "01 00 00 00 00 00")))
@@ -252,7 +235,7 @@ TEST(Code2DItem, JsonKeysInOrder) {
   EXPECT_EQ(LastKeys(q, 10), with({"Encoding"}, {}));
   EXPECT_EQ(q["PaddingX"], 2.0);
   EXPECT_EQ(q["BarWidth"], 0.3);
-  EXPECT_EQ(Keys(q["Data"]), (std::vector<std::string>{"Field", "Format", "FillType"}));
+  EXPECT_EQ(JsonKeys(q["Data"]), (std::vector<std::string>{"Field", "Format", "FillType"}));
 }
 
 // Write, read, write: the same bytes and the same JSON, for each kind with every field away from
@@ -269,14 +252,14 @@ void ExpectRoundTrip(TCodeLabel& doc, T& item) {
   item.SetData(TQZLFillType::ftNone, "@Counter", "000");
   item.SetBackColor(0x80FF0000);
   item.Recalc(2);
-  const std::string record = Record(item);
+  const std::string record = ItemRecord(item);
   T& copy = doc.Load<T>(record);
-  EXPECT_EQ(Fields(Record(copy)), Fields(record));
+  EXPECT_EQ(RecordFields(ItemRecord(copy)), RecordFields(record));
   EXPECT_EQ(copy.GetAngle(), TQZLAngle::ag90);
   EXPECT_EQ(copy.BoundsRect(), item.BoundsRect());
   const json j = item.WriteJson();
   T& fromJson = doc.LoadJson<T>(j);
-  EXPECT_EQ(Dump(fromJson.WriteJson()), Dump(j));
+  EXPECT_EQ(JsonWithoutID(fromJson.WriteJson()), JsonWithoutID(j));
   EXPECT_EQ(fromJson.GetAngle(), TQZLAngle::ag90);
   EXPECT_TRUE(fromJson.IsDataBound());
 }
@@ -315,12 +298,12 @@ TEST(Code2DItem, JsonKeepsModuleSizesToTheMicrometre) {
     const json j = item->WriteJson();
     EXPECT_EQ(j["BarWidth"], 0.254);
     EXPECT_EQ(j["BarHeight"], 0.381);
-    EXPECT_EQ(Fields(Record(jsonCopy(*item))), Fields(Record(*item)));
+    EXPECT_EQ(RecordFields(ItemRecord(jsonCopy(*item))), RecordFields(ItemRecord(*item)));
   }
 
   // A record with sizes its ratio does not tie, one of them beyond what a Single millimetre holds
   // to the micrometre: the record reader keeps what the JSON reader can give back.
-  std::string record = Record(dm);
+  std::string record = ItemRecord(dm);
   const size_t height = record.size() - 36, width = record.size() - 32, factor = record.size() - 20;
   auto put = [&](size_t at, const void* value) { record.replace(at, 4, static_cast<const char*>(value), 4); };
   const int32_t hugeHeight = 100'000'001, oddWidth = 254;
@@ -331,14 +314,14 @@ TEST(Code2DItem, JsonKeepsModuleSizesToTheMicrometre) {
   auto& loaded = doc.Load<TPNDDataMatrix>(record);
   EXPECT_FLOAT_EQ(loaded.GetRatio(), 1.5f);
   EXPECT_FLOAT_EQ(loaded.GetBarWidth(), 0.254f);
-  EXPECT_EQ(Fields(Record(jsonCopy(loaded))), Fields(Record(loaded)));
-  EXPECT_EQ(Fields(Record(doc.Load<TPNDDataMatrix>(Record(loaded)))), Fields(Record(loaded)));
+  EXPECT_EQ(RecordFields(ItemRecord(jsonCopy(loaded))), RecordFields(ItemRecord(loaded)));
+  EXPECT_EQ(RecordFields(ItemRecord(doc.Load<TPNDDataMatrix>(ItemRecord(loaded)))), RecordFields(ItemRecord(loaded)));
 }
 
 TEST(Code2DItem, PastedItemsMoveOneStepAndAreSelected) {
   TCodeLabel doc;
   auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
-  const std::string record = Record(dm);
+  const std::string record = ItemRecord(dm);
   auto& pasted = doc.Load<TPNDDataMatrix>(record, TQZLReadType::rdPaste);
   EXPECT_EQ(pasted.GetPoint(1).bX - dm.GetPoint(1).bX, doc.BaseMoveInc());
   EXPECT_EQ(pasted.GetPoint(1).bY - dm.GetPoint(1).bY, doc.BaseMoveInc());
@@ -359,17 +342,17 @@ TEST(Code2DItem, StoredCodesTheEncoderRefusesStillLoad) {
 
   // Saved so, the document loads again: the code as stored, an empty symbol, paddings only; and
   // what it saves then loads and saves to the same bytes.
-  auto& loaded = doc.Load<TPNDDataMatrix>(Record(dm));
+  auto& loaded = doc.Load<TPNDDataMatrix>(ItemRecord(dm));
   EXPECT_EQ(loaded.GetCode(), longCode);
   EXPECT_EQ(loaded.Rows(), 0);
   EXPECT_TRUE(loaded.StoredBars().bars.empty());
   EXPECT_EQ(loaded.BarCodeWidth(), 4000);
-  const std::string saved = Record(loaded);
-  EXPECT_EQ(Fields(Record(doc.Load<TPNDDataMatrix>(saved))), Fields(saved));
+  const std::string saved = ItemRecord(loaded);
+  EXPECT_EQ(RecordFields(ItemRecord(doc.Load<TPNDDataMatrix>(saved))), RecordFields(saved));
   auto& fromJson = doc.LoadJson<TPNDDataMatrix>(dm.WriteJson());
   EXPECT_EQ(fromJson.GetCode(), longCode);
   const json j = fromJson.WriteJson();
-  EXPECT_EQ(Dump(doc.LoadJson<TPNDDataMatrix>(j).WriteJson()), Dump(j));
+  EXPECT_EQ(JsonWithoutID(doc.LoadJson<TPNDDataMatrix>(j).WriteJson()), JsonWithoutID(j));
 
   // A QR text no version holds, likewise.
   auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
@@ -377,7 +360,7 @@ TEST(Code2DItem, StoredCodesTheEncoderRefusesStillLoad) {
   qr.SetCode(tooLong);
   EXPECT_THROW(qr.Recalc(2), EPondari);
   EXPECT_EQ(qr.Rows(), 21);
-  auto& qrLoaded = doc.Load<TPNDQRCode>(Record(qr));
+  auto& qrLoaded = doc.Load<TPNDQRCode>(ItemRecord(qr));
   EXPECT_EQ(qrLoaded.GetCode(), tooLong);
   EXPECT_EQ(qrLoaded.Rows(), 0);
   EXPECT_EQ(doc.LoadJson<TPNDQRCode>(qr.WriteJson()).GetCode(), tooLong);
@@ -423,7 +406,7 @@ TEST(Code2DItem, EnumerationsOutOfRangeAreRefused) {
   EXPECT_EQ(stored.ColCount(), -7);
 
   // Records: the alignment after the code, the Data Matrix shape byte.
-  std::string record = Record(dm);
+  std::string record = ItemRecord(dm);
   record[record.size() - 1] = 7;
   EXPECT_THROW(doc.Load<TPNDDataMatrix>(record), ERangeError);
 }
@@ -443,7 +426,7 @@ TEST(Code2DItem, HugeSizesSaturateWithoutOverflow) {
   EXPECT_FALSE(svg.empty());
 
   auto& pdf = TPNDBaseItem::Create<TPNDPDF417>(doc, false);
-  std::string record = Record(pdf);
+  std::string record = ItemRecord(pdf);
   auto& big = doc.Load<TPNDPDF417>(record);
   big.SetPaddingX(1e30f);
   big.SetBarWidth(1e30f);
@@ -462,8 +445,8 @@ TEST(Code2DItem, MegabyteCodesEndInBoundedTime) {
   auto& qr = doc.Add<TPNDQRCode>(huge);
   EXPECT_THROW(qr.Recalc(2), EPondari);
   // The readers go on with an empty symbol.
-  EXPECT_EQ(doc.Load<TPNDQRCode>(Record(qr)).Rows(), 0);
-  EXPECT_EQ(doc.Load<TPNDDataMatrix>(Record(dm)).Rows(), 0);
+  EXPECT_EQ(doc.Load<TPNDQRCode>(ItemRecord(qr)).Rows(), 0);
+  EXPECT_EQ(doc.Load<TPNDDataMatrix>(ItemRecord(dm)).Rows(), 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "foundation/units.h"
 #include "render/poly_text_component.h"
 #include "support/document_fixture.h"
+#include "support/item_records.h"
 #include "support/test_support.h"
 
 namespace pnd {
@@ -29,6 +30,11 @@ namespace {
 using json = nlohmann::ordered_json;
 using test::HexDump;
 using test::HexParse;
+using test::ItemRecord;
+using test::RecordFields;
+using test::RecordTail;
+using test::JsonWithoutID;
+using test::JsonKeys;
 using PT = TQZLPolyType;
 using HA = TQZLHorzAlign;
 using VA = TQZLVertAlign;
@@ -44,27 +50,6 @@ class TPolyLabel : public test::TTestLabel {
   }
   TPNDPolyText& LoadJson(const json& aJson) { return TPNDPolyText::CreateFromJson(*this, 3200, aJson); }
 };
-
-std::string Record(const TPNDBaseItem& aItem) {
-  TBinaryWriter w;
-  aItem.WriteData(w);
-  return w.Bytes();
-}
-
-// The record after the kind and the internal id.
-std::string Fields(const std::string& aRecord) { return HexDump(aRecord.substr(8)); }
-std::string Tail(const std::string& aRecord, size_t aBytes) { return aRecord.substr(aRecord.size() - aBytes); }
-
-std::string Dump(json j) {
-  j.erase("InID");
-  return j.dump();
-}
-
-std::vector<std::string> Keys(const json& j) {
-  std::vector<std::string> keys;
-  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  return keys;
-}
 
 // A counter named Serial at 4711 and, with aRun, a counter print run in which it has a value.
 void AddSerial(TPNDBaseLabel& doc, bool aRun) {
@@ -485,15 +470,15 @@ TEST(PolyTextJson, SizesKeepTheMicrometreAndReadAsStored) {
     const json again = read.WriteJson();
     EXPECT_EQ(again["BarWidth"], j["BarWidth"]);
     EXPECT_EQ(again["BarHeight"], j["BarHeight"]);
-    EXPECT_EQ(Fields(Record(doc.LoadJson(again))), Fields(Record(read)));
-    EXPECT_EQ(Fields(Record(doc.Load(Record(read)))), Fields(Record(read)));
+    EXPECT_EQ(RecordFields(ItemRecord(doc.LoadJson(again))), RecordFields(ItemRecord(read)));
+    EXPECT_EQ(RecordFields(ItemRecord(doc.Load(ItemRecord(read)))), RecordFields(ItemRecord(read)));
   }
   // Paddings and segment font heights beyond what a Single millimetre holds, or paddings below 0,
   // read from the record as its JSON gives them back.
   TPNDPolyText& p = Sample(doc);
   p.SetPaddingX(1.234f);
   p.SetPaddingY(2.345f);
-  std::string record = Record(p);
+  std::string record = ItemRecord(p);
   TBinaryWriter w;
   w.WriteInt32(1234);
   w.WriteInt32(2345);
@@ -514,14 +499,14 @@ TEST(PolyTextJson, SizesKeepTheMicrometreAndReadAsStored) {
 TEST(PolyTextRecord, FixtureOfBothStreamVersions) {
   TPolyLabel doc;
   TPNDPolyText& p = Sample(doc);
-  const std::string record = Record(p);
+  const std::string record = ItemRecord(p);
   const std::string tail = HexParse(kSampleTail3010);
-  EXPECT_EQ(HexDump(Tail(record, tail.size())), HexDump(tail));
+  EXPECT_EQ(HexDump(RecordTail(record, tail.size())), HexDump(tail));
   EXPECT_EQ(test::HexDump(record.substr(0, 4)), "14 00 00 00");  // the kind, 20
 
   // Written, read, written: the same bytes.
   TPNDPolyText& back = doc.Load(record, 3010);
-  EXPECT_EQ(Fields(Record(back)), Fields(record));
+  EXPECT_EQ(RecordFields(ItemRecord(back)), RecordFields(record));
   ASSERT_EQ(back.ItemCount(), 1);
   EXPECT_EQ(back.GetItem(1)->GetField(), "Lot");
   EXPECT_TRUE(back.GetItem(1)->IsData());
@@ -534,7 +519,7 @@ TEST(PolyTextRecord, FixtureOfBothStreamVersions) {
   TPNDPolyText& older = doc.Load(old, 3009);
   EXPECT_EQ(older.DMSize(), TECC200Size::ecc200_Autosize);
   EXPECT_EQ(older.DMShape(), TECC200Shape::ecc200_Square);
-  EXPECT_EQ(Fields(Record(older)), Fields(record));
+  EXPECT_EQ(RecordFields(ItemRecord(older)), RecordFields(record));
   // A 3010 record with a stored size keeps it.
   std::string sized = record;
   sized[dm] = 3;
@@ -548,7 +533,7 @@ TEST(PolyTextRecord, FixtureOfBothStreamVersions) {
 TEST(PolyTextRecord, BadInputIsRefused) {
   TPolyLabel doc;
   TPNDPolyText& p = doc.Add();
-  const std::string record = Record(p);
+  const std::string record = ItemRecord(p);
   const size_t own = record.size() - 65;  // the fields after the base item's record
   struct TPatch {
     const char* name;
@@ -570,7 +555,7 @@ TEST(PolyTextRecord, BadInputIsRefused) {
   }
   // Every truncation of a record with a segment fails cleanly.
   TPolyLabel other;
-  const std::string full = Record(Sample(other));
+  const std::string full = ItemRecord(Sample(other));
   for (size_t n = 4; n < full.size(); ++n) EXPECT_THROW(doc.Load(full.substr(0, n), 3010), EReadError) << n;
   // A segment's fill type out of range.
   std::string bad = full;
@@ -586,13 +571,13 @@ TEST(PolyTextJson, KeysInOrderAndRoundTrip) {
   TPolyLabel doc;
   TPNDPolyText& p = Sample(doc);
   const json j = p.WriteJson();
-  const std::vector<std::string> keys = Keys(j);
+  const std::vector<std::string> keys = JsonKeys(j);
   const std::vector<std::string> own(keys.end() - 22, keys.end());
   EXPECT_EQ(own, (std::vector<std::string>{"PolyType", "Data", "Radio", "PaddingX", "PaddingY", "HorzAlign",
                                            "VertAlign", "BarcodeType", "CheckType", "AutoType128", "Encoding",
                                            "DMSize", "DMShape", "BarWidth", "BarHeight", "Distance", "Factor",
                                            "CheckSum", "ShowNumber", "Filled", "FillColor", "Items"}));
-  EXPECT_EQ(Keys(j["Items"][0]), (std::vector<std::string>{"Text", "FillBackground", "BackColor", "Font", "IA",
+  EXPECT_EQ(JsonKeys(j["Items"][0]), (std::vector<std::string>{"Text", "FillBackground", "BackColor", "Font", "IA",
                                                           "Format", "AddParenthesis", "Data"}));
   EXPECT_EQ(j["Items"][0]["Font"].dump(),
             R"({"Name":"Arial","Bold":true,"Italic":false,"Underline":false,"Strikeout":false,"FontHeight":4.0,)"
@@ -605,8 +590,8 @@ TEST(PolyTextJson, KeysInOrderAndRoundTrip) {
   // Point 2 follows from the code once it is measured again.
   back.Recalc(1);
   p.Recalc(1);
-  EXPECT_EQ(Dump(back.WriteJson()), Dump(p.WriteJson()));
-  EXPECT_EQ(Fields(Record(back)), Fields(Record(p)));
+  EXPECT_EQ(JsonWithoutID(back.WriteJson()), JsonWithoutID(p.WriteJson()));
+  EXPECT_EQ(RecordFields(ItemRecord(back)), RecordFields(ItemRecord(p)));
 }
 
 TEST(PolyTextJson, AbsentKeysReadAsZero) {

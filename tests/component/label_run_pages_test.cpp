@@ -19,6 +19,7 @@
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/run_counter.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
@@ -27,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
+using test::Tmp;
 
 bool HaveTools() { return test::HaveTool("pdftotext") && test::HaveTool("compare"); }
 

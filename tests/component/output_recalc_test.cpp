@@ -21,15 +21,13 @@
 #include "render/text_components.h"
 #include "support/barcode_reader.h"
 #include "support/paint_support.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
+using test::Tmp;
 
 // A QR code and a text made by the factory, as a host makes them: without a bracket, or in one.
 std::unique_ptr<TPondariVCL> Drawing(bool aBracket,

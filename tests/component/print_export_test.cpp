@@ -25,6 +25,7 @@
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
@@ -36,14 +37,10 @@ namespace fs = std::filesystem;
 using test::InCell;
 using test::TPages;
 using test::TWord;
+using test::Tmp;
 using test::Words;
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
-
-bool HaveTools() {
+bool HavePdfAndCodeTools() {
   return test::HaveTool("pdfinfo") && test::HaveTool("pdftotext") && test::HaveTool("pdftoppm") &&
          test::HaveTool("identify") && test::HaveTool("ZXingReader");
 }
@@ -111,7 +108,7 @@ void ExpectRowsInCells(const std::vector<test::TWord>& aWords, int aFirst, int a
 class PrintExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTools()) GTEST_SKIP() << "pdfinfo, pdftotext, pdftoppm, identify or ZXingReader missing";
+    if (!HavePdfAndCodeTools()) GTEST_SKIP() << "pdfinfo, pdftotext, pdftoppm, identify or ZXingReader missing";
     doc = test::NewSheet(Tmp("rows.csv"));
     printers = std::make_shared<test::TPdfPrinters>(Tmp("printed.pdf"));
     doc->SetPrinterList(printers);

@@ -19,13 +19,13 @@ using test::AddItem;
 using test::TRecordingObserver;
 using test::TTestItem;
 using test::TTestLabel;
-using K = TQZChangeKind;
+using ChangeKind = TQZChangeKind;
 using S = TPondariState;
 
-constexpr uint8_t k3 = ChangeCode(K::ckMeasure);
-constexpr uint8_t k5 = ChangeCode(K::ckUnits);
-constexpr uint8_t k6 = ChangeCode(K::ckRepaint);
-constexpr uint8_t k8 = ChangeCode(K::ckSelection);
+constexpr uint8_t kMeasureCode = ChangeCode(ChangeKind::ckMeasure);
+constexpr uint8_t kUnitsCode = ChangeCode(ChangeKind::ckUnits);
+constexpr uint8_t kRepaintCode = ChangeCode(ChangeKind::ckRepaint);
+constexpr uint8_t kSelectionCode = ChangeCode(ChangeKind::ckSelection);
 
 // A document with one observer of each kind (and one of an unknown kind) attached; the change 0
 // an editor receives on attach is forgotten.
@@ -99,7 +99,7 @@ TEST(DocumentObservers, PropertyPanelsSkipPickedItemsInInteractiveMode) {
   Watched w;
   w.doc->SetEditorMode(TQZLEditorMode::emInteractive);
   w.Forget();
-  w.doc->Notify(ChangeCode(K::ckItemPicked));
+  w.doc->Notify(ChangeCode(ChangeKind::ckItemPicked));
   EXPECT_EQ(w.editor.Count(9), 1);
   EXPECT_EQ(w.props.Count(9), 0);
 }
@@ -115,7 +115,7 @@ TEST(DocumentObservers, AttachAndDetach) {
   doc->Attach(&editor);
   EXPECT_EQ(doc->ObserverCount(), 2);
   ASSERT_EQ(editor.got.size(), 1u);
-  EXPECT_EQ(editor.got[0].first, ChangeCode(K::ckInfo));
+  EXPECT_EQ(editor.got[0].first, ChangeCode(ChangeKind::ckInfo));
   EXPECT_EQ(editor.got[0].second.fInt1, 60000);
   EXPECT_EQ(editor.got[0].second.fInt2, 35000);
   EXPECT_TRUE(doc->ConnectedEditors());
@@ -156,16 +156,16 @@ TEST(DocumentUpdateBracket, MeasureChangesInsideABracketBecomeOneChange3AtTheEnd
   w.doc->Measure().SetDrawScale(2);
   w.doc->Measure().SetDrawScale(3);
   w.doc->Measure().SetDrawScale(4);
-  EXPECT_EQ(w.editor.Count(k3), 0);
+  EXPECT_EQ(w.editor.Count(kMeasureCode), 0);
   // Other kinds are delivered at once, also inside the bracket.
   w.doc->Refresh();
   w.doc->ClearSelection(true);
-  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6}));
-  EXPECT_EQ(w.props.Kinds(), (std::vector<uint8_t>{k8}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kRepaintCode}));
+  EXPECT_EQ(w.props.Kinds(), (std::vector<uint8_t>{kSelectionCode}));
   w.Forget();
   w.doc->EndUpdate();
-  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{k3}));
-  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{kMeasureCode}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kMeasureCode}));
   EXPECT_FALSE(w.doc->Update());
   EXPECT_TRUE(w.doc->States().Empty() || w.doc->States() == TPondariStateOptions{S::lsModified});
 }
@@ -180,10 +180,10 @@ TEST(DocumentUpdateBracket, ClosingChangeDependsOnWhatHappenedInside) {
   };
   const std::vector<Row> rows = {
       {"nothing", true, false, false, {}},
-      {"appearance", true, true, false, {k6}},
+      {"appearance", true, true, false, {kRepaintCode}},
       {"appearance, no paint", false, true, false, {}},
-      {"measure, no paint", false, true, true, {k3}},
-      {"measure and appearance", true, true, true, {k3}},
+      {"measure, no paint", false, true, true, {kMeasureCode}},
+      {"measure and appearance", true, true, true, {kMeasureCode}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -191,7 +191,7 @@ TEST(DocumentUpdateBracket, ClosingChangeDependsOnWhatHappenedInside) {
     TTestItem& item = AddItem(*w.doc);
     w.doc->BeginUpdate(r.paintOnEnd);
     if (r.appearance) item.NotifyChanged();
-    if (r.measure) w.doc->Notify(k3);
+    if (r.measure) w.doc->Notify(kMeasureCode);
     EXPECT_TRUE(w.view.got.empty());
     w.doc->EndUpdate();
     EXPECT_EQ(w.view.Kinds(), r.sent);
@@ -232,7 +232,7 @@ TEST(DocumentRecalcQueue, FiveLayoutChangesInABracketRecalculateOnceWithReason2)
   EXPECT_EQ(text.recalcs, (std::vector<uint16_t>{2}));
   EXPECT_EQ(other.recalcs, (std::vector<uint16_t>{2}));
   EXPECT_EQ(w.doc->CalcQueueCount(), 0);
-  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kRepaintCode}));
   EXPECT_TRUE(w.doc->States().Contains(S::lsModified));
 }
 
@@ -391,7 +391,7 @@ TEST(DocumentRecalcQueue, WhileUpdateIsSetReportsSettleAtOnce) {
   item.NotifyRecalc();
   EXPECT_EQ(item.recalcs, (std::vector<uint16_t>{2}));
   item.NotifyChanged();
-  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k6, k6}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kRepaintCode, kRepaintCode}));
   w.doc->BeginUpdate(true);
   EXPECT_FALSE(w.doc->Update());
   w.doc->EndUpdate();
@@ -425,18 +425,18 @@ TEST(DocumentSelectionEnd, OneTextSelectedSends18ElseSelectionThenRepaint) {
     std::vector<uint8_t> editor;
   };
   const std::vector<Row> rows = {
-      {{TQZLItemType::itText}, {18, k6}},
-      {{TQZLItemType::itRichText}, {18, k6}},
-      {{TQZLItemType::itLine}, {k8, k6}},
-      {{TQZLItemType::itText, TQZLItemType::itText}, {k8, k6}},
-      {{}, {k8, k6}},
+      {{TQZLItemType::itText}, {18, kRepaintCode}},
+      {{TQZLItemType::itRichText}, {18, kRepaintCode}},
+      {{TQZLItemType::itLine}, {kSelectionCode, kRepaintCode}},
+      {{TQZLItemType::itText, TQZLItemType::itText}, {kSelectionCode, kRepaintCode}},
+      {{}, {kSelectionCode, kRepaintCode}},
   };
   for (const Row& r : rows) {
     Watched w;
     for (TQZLItemType t : r.selected) w.doc->AddToSelection(&AddItem(*w.doc, t), false);
     w.doc->EndUpdateSelection();
     EXPECT_EQ(w.editor.Kinds(), r.editor);
-    EXPECT_EQ(w.props.Count(18) + w.props.Count(k8), 1);
+    EXPECT_EQ(w.props.Count(18) + w.props.Count(kSelectionCode), 1);
     EXPECT_TRUE(w.doc->Update());
     EXPECT_FALSE(w.doc->Modified());
   }
@@ -459,7 +459,7 @@ TEST(DocumentDoubleClick, OpensTheDialogOfTheOneSelectedItem) {
     w.doc->AddToSelection(&AddItem(*w.doc, r.type), false);
     EXPECT_TRUE(w.doc->DoDblClick());
     ASSERT_EQ(w.props.got.size(), 1u);
-    EXPECT_EQ(w.props.got[0].first, ChangeCode(K::ckOpenDialog));
+    EXPECT_EQ(w.props.got[0].first, ChangeCode(ChangeKind::ckOpenDialog));
     EXPECT_EQ(w.props.got[0].second.fInt1, r.dialog);
     EXPECT_EQ(w.props.got[0].second.fInt2, r.page);
     EXPECT_TRUE(w.props.got[0].second.fBool);
@@ -520,8 +520,8 @@ TEST(DocumentReadBracket, ALoadClearsReadsAndSettlesOnce) {
   EXPECT_FALSE(w.doc->States().Contains(S::lsUpdating));
   EXPECT_TRUE(w.doc->UndoGroupAdvancing());
   // Clear's changes, then units before measure.
-  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{10, k8, k5, k3}));
-  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{10, kSelectionCode, kUnitsCode, kMeasureCode}));
+  EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kMeasureCode}));
   EXPECT_EQ(w.doc->NextInID(), 2);
 }
 
@@ -538,7 +538,7 @@ TEST(DocumentReadBracket, APasteKeepsTheDocumentAndItsIdCounter) {
   EXPECT_EQ(w.doc->ItemsCount(), 2);
   EXPECT_FALSE(w.doc->States().Contains(S::lsPaste));
   EXPECT_EQ(w.doc->NextInID(), 2);
-  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{k3}));
+  EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{kMeasureCode}));
 }
 
 TEST(DocumentReadBracket, AFailedReadLeavesNoOpenBracket) {

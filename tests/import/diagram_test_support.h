@@ -53,6 +53,12 @@ namespace test {
 using F = TQZLFlowType;
 using A = TQZLDiagEdgeArrow;
 
+// Values the diagram tests name often.
+constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
+constexpr auto kTD = TQZLFlowDirection::fdTopDown;
+constexpr auto kNone = A::eaNone;
+constexpr auto kFlow = TQZLDiagramKind::dkFlowChart;
+
 // A node as AddNode makes it (InId 0, no colour).
 inline TQZLDiagNode N(std::string id, std::string text, TQZLFlowType shape = F::ftProcess,
                       bool hasShape = true, int8_t side = 0) {

@@ -19,7 +19,7 @@ std::string Gpx(const std::string& aBody) {
          aBody + "\n</gpx>\n";
 }
 
-std::string ErrorOf(const std::string& aText) {
+std::string GpxErrorOf(const std::string& aText) {
   TQZLGPXData data;
   try {
     ParseGPX(aText, data);
@@ -87,18 +87,18 @@ TEST(GPXReader, PrefixesCaseAndEntities) {
 }
 
 TEST(GPXReader, Errors) {
-  EXPECT_EQ(ErrorOf("<kml></kml>"), "The file does not contain a GPX document");
-  EXPECT_EQ(ErrorOf(Gpx("")), "The GPX does not contain tracks, routes or waypoints");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<rte><rtept lat="1" lon="2"/></rte>)")),
+  EXPECT_EQ(GpxErrorOf("<kml></kml>"), "The file does not contain a GPX document");
+  EXPECT_EQ(GpxErrorOf(Gpx("")), "The GPX does not contain tracks, routes or waypoints");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<rte><rtept lat="1" lon="2"/></rte>)")),
             "The GPX does not contain tracks, routes or waypoints");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<wpt lat="91" lon="-3.70"/>)")), "Invalid GPX coordinate: latitude=91 longitude=-3.70");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<wpt lat="1" lon="-180.5"/>)")), "Invalid GPX coordinate: latitude=1 longitude=-180.5");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<wpt lat="40,5" lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<wpt lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<wpt lat="nan" lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<rte><rtept lat="1" lon="x"/><rtept lat="1" lon="2"/></rte>)")),
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<wpt lat="91" lon="-3.70"/>)")), "Invalid GPX coordinate: latitude=91 longitude=-3.70");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<wpt lat="1" lon="-180.5"/>)")), "Invalid GPX coordinate: latitude=1 longitude=-180.5");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<wpt lat="40,5" lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<wpt lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<wpt lat="nan" lon="-3.7"/>)")), "Invalid coordinate in GPX waypoint");
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<rte><rtept lat="1" lon="x"/><rtept lat="1" lon="2"/></rte>)")),
             "Invalid coordinate in GPX rtept");
-  EXPECT_EQ(ErrorOf(Gpx(R"(<trk><trkseg><trkpt lat="1e999" lon="2"/></trkseg></trk>)")),
+  EXPECT_EQ(GpxErrorOf(Gpx(R"(<trk><trkseg><trkpt lat="1e999" lon="2"/></trkseg></trk>)")),
             "Invalid coordinate in GPX trkpt");
   TQZLGPXData data;
   try {

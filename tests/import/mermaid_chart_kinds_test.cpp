@@ -11,9 +11,6 @@ namespace pnd {
 namespace {
 
 using namespace test;
-constexpr auto kFlow = TQZLDiagramKind::dkFlowChart;
-constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
-const auto kNone = A::eaNone;
 
 TEST(MermaidPie, Cases) {
   CheckGraphCases(

@@ -11,9 +11,6 @@ namespace pnd {
 namespace {
 
 using namespace test;
-constexpr auto kFlow = TQZLDiagramKind::dkFlowChart;
-constexpr auto kTD = TQZLFlowDirection::fdTopDown;
-constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
 
 TEST(MermaidState, Cases) {
   CheckGraphCases(

@@ -11,8 +11,6 @@ namespace pnd {
 namespace {
 
 using namespace test;
-constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
-const auto kNone = A::eaNone;
 
 TEST(MermaidMindMap, Cases) {
   CheckGraphCases(

@@ -12,9 +12,6 @@ namespace pnd {
 namespace {
 
 using namespace test;
-constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
-constexpr auto kTD = TQZLFlowDirection::fdTopDown;
-const auto kNone = A::eaNone;
 using Diags = std::vector<TQZLDiagramDiagnostic>;
 
 TQZLDiagramDiagnostic Fallback() {

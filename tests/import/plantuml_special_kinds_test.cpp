@@ -13,11 +13,7 @@ namespace pnd {
 namespace {
 
 using namespace test;
-constexpr auto kLR = TQZLFlowDirection::fdLeftRight;
-constexpr auto kTD = TQZLFlowDirection::fdTopDown;
-const auto kNone = A::eaNone;
 constexpr auto kPuml = TQZLDiagramFormat::dgPlantUML;
-constexpr auto kFlow = TQZLDiagramKind::dkFlowChart;
 constexpr auto kMind = TQZLDiagramKind::dkMindMap;
 
 TEST(PlantUMLTiming, Cases) {

@@ -78,12 +78,6 @@ const char* PaperDiffers(const TPNDBaseItem& aItem) {
   return nullptr;
 }
 
-QRect Region(const TLinesLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
-  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
-  return ink.adjusted(-mm, -mm, mm, mm);
-}
-
 class CurvesPaintTest : public ::testing::TestWithParam<int64_t> {};
 
 TEST_P(CurvesPaintTest, EveryItemWithinTolerance) {
@@ -95,7 +89,7 @@ TEST_P(CurvesPaintTest, EveryItemWithinTolerance) {
     const TPNDBaseItem& item = p.doc->ItemAt(i);
     // Nothing painted, nothing to place a region on; the SVG's lone markers are named above.
     if (item.Points().size() < 2 && item.ItemType() != TQZLItemType::itArc) continue;
-    const QRect region = Region(*p.doc, item);
+    const QRect region = test::ItemInkRegion(*p.doc, item, kDpi);
     ASSERT_FALSE(region.isEmpty()) << "item " << i;
     if (PaperDiffers(item) != nullptr) continue;
     if (ScreenDiffers(item) == nullptr) {

@@ -74,12 +74,6 @@ const Pictures& PicturesAt(int64_t aScale, bool aTexts, TDimLabel*& aDoc) {
   return it->second.second;
 }
 
-QRect Region(const TDimLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
-  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
-  return ink.adjusted(-mm, -mm, mm, mm);
-}
-
 // The items whose text the file places otherwise than the painters (see above).
 bool TextPlacedOtherwise(const TPNDDim& aDim) {
   const TQZDimType t = aDim.DimType();
@@ -100,7 +94,7 @@ TEST_P(DimensionPaintTest, EveryItemMatchesTheSvgWithinTolerance) {
     for (int i = 0; i < doc->ItemsCount(); ++i) {
       const auto& item = dynamic_cast<const TPNDDim&>(doc->ItemAt(i));
       if (texts && TextPlacedOtherwise(item)) continue;
-      const QRect region = Region(*doc, item);
+      const QRect region = test::ItemInkRegion(*doc, item, kDpi);
       ASSERT_FALSE(region.isEmpty()) << "item " << i;
       const bool text = !item.DText().empty();
       EXPECT_LE(test::DifferentShare(p.painted, p.svg, region, tmp), text ? 2.5 * kLimit : kLimit)

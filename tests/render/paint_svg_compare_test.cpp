@@ -30,10 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::TLinesLabel;
 
-constexpr int kDpi = 300;
-constexpr double kLimit = 0.02;
+constexpr int kCompareDpi = 300;
+constexpr double kCompareLimit = 0.02;
 
-void Build(TLinesLabel& doc) {
+void BuildLineItems(TLinesLabel& doc) {
   doc.BeginUpdate(true);
   for (int i = 0; i < 12; ++i) {
     auto& l = static_cast<TPNDLine&>(*doc.NewLine(doc.MM(5), doc.MM(5 + 4 * i), doc.MM(45), doc.MM(5 + 4 * i)));
@@ -89,17 +89,17 @@ void Build(TLinesLabel& doc) {
 }
 
 // Test cases run as processes side by side: each keeps its own files.
-std::string Stem(int64_t aScale) {
+std::string ScaleStem(int64_t aScale) {
   return std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-scale" + std::to_string(aScale);
 }
 
-struct Pictures {
+struct ScalePictures {
   QImage svg, painted, printed;
 };
 
 // One document per scale, painted, printed and exported once for every test of the scale.
-const Pictures& PicturesAt(int64_t aScale, TLinesLabel*& aDoc) {
-  static std::map<int64_t, std::pair<std::unique_ptr<TLinesLabel>, Pictures>> cache;
+const ScalePictures& ScalePicturesAt(int64_t aScale, TLinesLabel*& aDoc) {
+  static std::map<int64_t, std::pair<std::unique_ptr<TLinesLabel>, ScalePictures>> cache;
   auto it = cache.find(aScale);
   if (it == cache.end()) {
     auto doc = std::make_unique<TLinesLabel>();
@@ -109,62 +109,55 @@ const Pictures& PicturesAt(int64_t aScale, TLinesLabel*& aDoc) {
     }
     doc->Measure().SetPaperSizeMM(200, 170);
     doc->Measure().SetLabelSizeMM(200, 170);
-    Build(*doc);
-    const std::string stem = Stem(aScale);
+    BuildLineItems(*doc);
+    const std::string stem = ScaleStem(aScale);
     doc->SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
-    Pictures p;
-    p.svg = test::RenderSvg(stem + ".svg", kDpi);
-    p.painted = test::PaintDocument(*doc, TQZLDrawState::dsExport, kDpi);
+    ScalePictures p;
+    p.svg = test::RenderSvg(stem + ".svg", kCompareDpi);
+    p.painted = test::PaintDocument(*doc, TQZLDrawState::dsExport, kCompareDpi);
     p.painted.save(QString::fromStdString(stem + "-painted.png"));
-    p.printed = test::RasterPdf(test::PrintDocumentPdf(*doc, stem + ".pdf", kDpi), kDpi);
+    p.printed = test::RasterPdf(test::PrintDocumentPdf(*doc, stem + ".pdf", kCompareDpi), kCompareDpi);
     it = cache.emplace(aScale, std::make_pair(std::move(doc), std::move(p))).first;
   }
   aDoc = it->second.first.get();
   return it->second.second;
 }
 
-// The item's ink when painted alone, plus 1 mm.
-QRect Region(const TLinesLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
-  const int mm = static_cast<int>(std::lround(kDpi / 25.4));
-  return ink.adjusted(-mm, -mm, mm, mm);
-}
-
 class PaintMatchesSvgTest : public ::testing::TestWithParam<int64_t> {};
 
 TEST_P(PaintMatchesSvgTest, EveryItemWithinTolerance) {
   TLinesLabel* doc = nullptr;
-  const Pictures& p = PicturesAt(GetParam(), doc);
+  const ScalePictures& p = ScalePicturesAt(GetParam(), doc);
   ASSERT_FALSE(p.svg.isNull());
   // rsvg-convert rounds the page up to whole pixels, the painted page to the nearest.
   ASSERT_LE(std::abs(p.svg.width() - p.painted.width()), 1);
   ASSERT_LE(std::abs(p.svg.height() - p.painted.height()), 1);
-  const std::string tmp = Stem(GetParam()) + "-cmp";
+  const std::string tmp = ScaleStem(GetParam()) + "-cmp";
   for (int i = 0; i < doc->ItemsCount(); ++i) {
     const TPNDBaseItem& item = doc->ItemAt(i);
-    const QRect region = Region(*doc, item);
+    const QRect region = test::ItemInkRegion(*doc, item, kCompareDpi);
     ASSERT_FALSE(region.isEmpty()) << "item " << i;
     // The screen strokes glyphs with a 1-pixel outline, which neither paper nor the SVG has: at
     // 300 dpi it thickens a 4 mm text noticeably, most of all in the narrow box of a vertical
     // line, so texts on screen get a wider tolerance. Paper has none and keeps the strict one.
     const auto* arrow = dynamic_cast<const TPNDArrowLine*>(&item);
-    const double screenLimit = arrow != nullptr && !arrow->DText().empty() ? 2.5 * kLimit : kLimit;
+    const double screenLimit = arrow != nullptr && !arrow->DText().empty() ? 2.5 * kCompareLimit : kCompareLimit;
     EXPECT_LE(test::DifferentShare(p.painted, p.svg, region, tmp), screenLimit) << "painted item " << i;
-    EXPECT_LE(test::DifferentShare(p.printed, p.svg, region, tmp), kLimit) << "printed item " << i;
+    EXPECT_LE(test::DifferentShare(p.printed, p.svg, region, tmp), kCompareLimit) << "printed item " << i;
   }
 }
 
 TEST_P(PaintMatchesSvgTest, AnItemMovedByAQuarterMillimetreFails) {
   TLinesLabel* doc = nullptr;
-  const Pictures& p = PicturesAt(GetParam(), doc);
-  const std::string tmp = Stem(GetParam()) + "-moved";
-  const int quarter = static_cast<int>(std::lround(0.25 * kDpi / 25.4));  // 3 pixels
+  const ScalePictures& p = ScalePicturesAt(GetParam(), doc);
+  const std::string tmp = ScaleStem(GetParam()) + "-moved";
+  const int quarter = static_cast<int>(std::lround(0.25 * kCompareDpi / 25.4));  // 3 pixels
   // A line, a rectangle and a text (the horizontal text of a slanted arrow line, its own box).
   for (int i : {0, 13, 31}) {
-    QRect region = Region(*doc, doc->ItemAt(i));
+    QRect region = test::ItemInkRegion(*doc, doc->ItemAt(i), kCompareDpi);
     if (const auto* arrow = dynamic_cast<const TPNDArrowLine*>(&doc->ItemAt(i))) {
-      const double px = kDpi / 25.4 / 1000.0, scale = static_cast<double>(doc->Measure().DrawScale());
-      const int mm = static_cast<int>(std::lround(kDpi / 25.4));
+      const double px = kCompareDpi / 25.4 / 1000.0, scale = static_cast<double>(doc->Measure().DrawScale());
+      const int mm = static_cast<int>(std::lround(kCompareDpi / 25.4));
       const QPoint origin(static_cast<int>(arrow->TextOrigin().bX / scale * px),
                           static_cast<int>(arrow->TextOrigin().bY / scale * px));
       region = QRect(origin.x(), origin.y() - static_cast<int>(arrow->Ascent() * px),
@@ -173,9 +166,9 @@ TEST_P(PaintMatchesSvgTest, AnItemMovedByAQuarterMillimetreFails) {
     }
     EXPECT_GT(test::DifferentShare(p.painted, p.svg, region, tmp, quarter, 0) +
                   test::DifferentShare(p.painted, p.svg, region, tmp, 0, quarter),
-              2 * kLimit)
+              2 * kCompareLimit)
         << "item " << i;
-    EXPECT_GT(test::DifferentShare(p.printed, p.svg, region, tmp, 0, quarter), kLimit) << "item " << i;
+    EXPECT_GT(test::DifferentShare(p.printed, p.svg, region, tmp, 0, quarter), kCompareLimit) << "item " << i;
   }
 }
 
@@ -185,8 +178,8 @@ class PaintedPdfTest : public ::testing::TestWithParam<int64_t> {};
 
 TEST_P(PaintedPdfTest, KeepsTheTextsAsTextInTheMeasuredFaces) {
   TLinesLabel* doc = nullptr;
-  PicturesAt(GetParam(), doc);
-  const std::string pdf = Stem(GetParam()) + ".pdf";
+  ScalePicturesAt(GetParam(), doc);
+  const std::string pdf = ScaleStem(GetParam()) + ".pdf";
   // Turned texts come out a word a line: compared without blanks.
   std::string text = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
   std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });

@@ -24,16 +24,16 @@ namespace {
 
 using test::TSymbolLabel;
 
-constexpr int kDpi = 300;
-constexpr double kLimit = 0.03;
+constexpr int kSymbolDpi = 300;
+constexpr double kSymbolLimit = 0.03;
 
-std::string Stem(const std::string& aName) {
+std::string SymbolStem(const std::string& aName) {
   return std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-symbols-" + aName;
 }
 
-QRect Region(const TSymbolLabel& doc, const TPNDBaseItem& item) {
-  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kDpi, item);
-  const int mm = kDpi * 10 / 254;
+QRect SymbolRegion(const TSymbolLabel& doc, const TPNDBaseItem& item) {
+  const QRect ink = test::ItemInkBounds(doc, TQZLDrawState::dsExport, kSymbolDpi, item);
+  const int mm = kSymbolDpi * 10 / 254;
   return ink.adjusted(-mm, -mm, mm, mm);
 }
 
@@ -43,20 +43,20 @@ TEST_P(SymbolPaint, PlacementsMatchTheirSvg) {
   const int64_t scale = GetParam();
   TSymbolLabel doc;
   test::BuildSymbols(doc, scale);
-  const std::string stem = Stem(std::to_string(scale));
+  const std::string stem = SymbolStem(std::to_string(scale));
   doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
-  const QImage svg = test::RenderSvg(stem + ".svg", kDpi);
-  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi);
-  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", kDpi), kDpi);
+  const QImage svg = test::RenderSvg(stem + ".svg", kSymbolDpi);
+  const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, kSymbolDpi);
+  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", kSymbolDpi), kSymbolDpi);
   ASSERT_FALSE(svg.isNull());
   for (int i = 0; i < doc.ItemsCount(); ++i) {
     const auto& item = static_cast<const TPNDSymbol&>(doc.ItemAt(i));
-    const QRect region = Region(doc, item);
+    const QRect region = SymbolRegion(doc, item);
     ASSERT_FALSE(region.isEmpty()) << "placement " << i;
-    EXPECT_LE(test::DifferentShare(painted, svg, region, stem + "-cmp"), kLimit) << "painted placement " << i;
+    EXPECT_LE(test::DifferentShare(painted, svg, region, stem + "-cmp"), kSymbolLimit) << "painted placement " << i;
     const bool paperDiffers = item.Scale() != 1 || item.Symbol()->Name().rfind("Every", 0) == 0;
     if (!paperDiffers) {
-      EXPECT_LE(test::DifferentShare(printed, svg, region, stem + "-cmp"), kLimit) << "printed placement " << i;
+      EXPECT_LE(test::DifferentShare(printed, svg, region, stem + "-cmp"), kSymbolLimit) << "printed placement " << i;
     }
   }
 }
@@ -82,7 +82,7 @@ TEST(SymbolPaintEdges, ClearedAndPurgedDefinitionsPaintNothing) {
     }
     const QImage painted = test::PaintDocument(doc, TQZLDrawState::dsExport, 100);
     if (!purge) { EXPECT_TRUE(test::InkBounds(painted).isEmpty()); }
-    const std::string stem = Stem("edge" + std::to_string(purge));
+    const std::string stem = SymbolStem("edge" + std::to_string(purge));
     doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
     test::RasterPdf(test::PrintDocumentPdf(doc, stem + ".pdf", 100), 100);
   }

@@ -10,6 +10,9 @@
 
 namespace pnd::test {
 
+// A file of the test program's data folder (PONDARI_TEST_DATA, which every test program defines).
+inline std::string TestDataPath(const std::string& aName) { return std::string(PONDARI_TEST_DATA) + "/" + aName; }
+
 // Compares bytes with the committed golden file at path; PONDARI_UPDATE_GOLDEN=1 writes the file
 // instead.
 inline void ExpectGoldenFile(const std::string& path, const std::string& bytes) {

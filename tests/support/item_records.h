@@ -1,5 +1,6 @@
-// Every item's binary record in stacking order: what an edit changed and what its undo must give
-// back, byte for byte.
+// Items' binary records and JSON objects as the tests compare them: every item's record in
+// stacking order (what an edit changed and what its undo must give back, byte for byte), one
+// item's record and its parts, an object without its internal id.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "document/base_label.h"
 #include "foundation/binary_stream.h"
+#include "tests/support/test_support.h"
 
 namespace pnd::test {
 
@@ -35,6 +39,34 @@ inline std::vector<std::string> ItemRecordsByID(const TPNDBaseLabel& aDoc) {
   std::vector<std::string> out;
   for (auto& entry : byID) out.push_back(std::move(entry.second));
   return out;
+}
+
+// One item's record as WriteData writes it: the kind, the internal id, then the item's fields.
+inline std::string ItemRecord(const TPNDBaseItem& aItem) {
+  TBinaryWriter w;
+  aItem.WriteData(w);
+  return w.Bytes();
+}
+
+// The record after the kind and the internal id (a new item always gets a new one), as a hex dump.
+inline std::string RecordFields(const std::string& aRecord) { return HexDump(aRecord.substr(8)); }
+
+// The last aBytes bytes of a record.
+inline std::string RecordTail(const std::string& aRecord, size_t aBytes) {
+  return aRecord.substr(aRecord.size() - aBytes);
+}
+
+// An item's JSON object as written, without the internal id (a new item always gets a new one).
+inline std::string JsonWithoutID(nlohmann::ordered_json j) {
+  j.erase("InID");
+  return j.dump();
+}
+
+// The keys of a JSON object in the order written.
+inline std::vector<std::string> JsonKeys(const nlohmann::ordered_json& j) {
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  return keys;
 }
 
 }  // namespace pnd::test

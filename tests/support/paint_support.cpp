@@ -206,6 +206,12 @@ QRect ItemInkBounds(const TPNDBaseLabel& aDoc, TQZLDrawState aState, int aDpi, c
   return ink;
 }
 
+QRect ItemInkRegion(const TPNDBaseLabel& aDoc, const TPNDBaseItem& aOnly, int aDpi) {
+  const QRect ink = ItemInkBounds(aDoc, TQZLDrawState::dsExport, aDpi, aOnly);
+  const int mm = static_cast<int>(std::lround(aDpi / 25.4));
+  return ink.adjusted(-mm, -mm, mm, mm);
+}
+
 double DifferentShare(const QImage& aA, const QImage& aB, const QRect& aRegion, const std::string& aTmp, int aShiftX,
                       int aShiftY) {
   const QRect r = aRegion.intersected(aA.rect());

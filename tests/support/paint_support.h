@@ -61,6 +61,9 @@ QImage RenderSvg(const std::string& aPath, int aDpi);
 QRect InkBounds(const QImage& aImage);
 // InkBounds(PaintDocument(aDoc, aState, aDpi, &aOnly)): where aOnly paints on the page.
 QRect ItemInkBounds(const TPNDBaseLabel& aDoc, TQZLDrawState aState, int aDpi, const TPNDBaseItem& aOnly);
+// Where aOnly paints in an export pass at aDpi, grown by 1 mm (rounded to whole pixels) on every side:
+// the region in which a painted picture and the SVG render are compared for that item.
+QRect ItemInkRegion(const TPNDBaseLabel& aDoc, const TPNDBaseItem& aOnly, int aDpi);
 
 // The share of pixels (0 .. 1) that differ between the region of aA and the same-sized region of
 // aB moved by (aShiftX, aShiftY) (zero pixels where that leaves aB), both smoothed by a Gaussian of

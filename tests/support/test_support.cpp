@@ -21,6 +21,8 @@ std::string RunCommand(const std::string& command, int* exitCode) {
   return out;
 }
 
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
 bool HaveTool(const std::string& program) {
   int rc = 0;
   RunCommand("command -v " + program + " >/dev/null 2>&1", &rc);

@@ -12,6 +12,9 @@ namespace pnd::test {
 // command's exit status when given.
 std::string RunCommand(const std::string& command, int* exitCode = nullptr);
 
+// The text in single quotes, as one word of a shell command (for paths without quotes of their own).
+std::string Quoted(const std::string& s);
+
 // True when an external program is on PATH.
 bool HaveTool(const std::string& program);
 

@@ -9,16 +9,14 @@
 #include "document/dim_style.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "support/user_decimal.h"
 
 namespace pnd {
 namespace {
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
+using test::Tmp;
 
 class DimStyleSample : public ::testing::Test {
  protected:

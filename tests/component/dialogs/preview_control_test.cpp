@@ -17,16 +17,14 @@
 #include "document/print_info.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
 namespace pnd {
 namespace {
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
+using test::Tmp;
 
 std::unique_ptr<TPondariVCL> Paper(float aWidthMM, float aHeightMM) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();

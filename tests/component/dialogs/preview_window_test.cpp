@@ -21,19 +21,17 @@
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
-#include "support/when_shown.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host_ui.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
+#include "support/when_shown.h"
 #include "tests/component/print_sheet.h"
 
 namespace pnd {
 namespace {
 
-std::string Tmp(const std::string& aName) {
-  return std::string(PONDARI_TEST_TMP) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-         aName;
-}
+using test::Tmp;
 
 // A 3-by-7 sheet of framed labels: aLabels of them (no data), printing into a PDF file.
 std::unique_ptr<TPondariVCL> Labels(int aLabels, test::TRecordingHostUI& aHost, const std::string& aPdf) {

@@ -25,13 +25,13 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr int kDpi = 300;
+constexpr int kTableDpi = 300;
 
-std::string Stem(const std::string& aName) {
+std::string TableStem(const std::string& aName) {
   return std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-table-" + aName;
 }
 
-std::string GoldenPath() { return std::string(PONDARI_TEST_DATA) + "/table_page.png"; }
+std::string TableGoldenPath() { return std::string(PONDARI_TEST_DATA) + "/table_page.png"; }
 
 TPNDTable& Table(TPondariVCL& doc, double x, double y, double w, double h, TPNDGrid grid) {
   TPNDTable& t = *TPNDFactory::AddBaseTable(doc, static_cast<int64_t>(x * 1000), static_cast<int64_t>(y * 1000),
@@ -113,7 +113,7 @@ struct Page {
 
   // The label-view table in the label view, the others in the export pass, on one picture.
   QImage Export() {
-    QImage image = BlankPage(200, 150, kDpi);
+    QImage image = BlankPage(200, 150, kTableDpi);
     PaintInto(image, TQZLDrawState::dsLabel, *doc, [&](TPNDDraw& drw) {
       for (TPNDTable* t : design) t->Draw(drw);
     });
@@ -125,7 +125,7 @@ struct Page {
 };
 
 QRect Box(const TPNDTable& t) {
-  const double k = kDpi / 25.4 / 1000.0;
+  const double k = kTableDpi / 25.4 / 1000.0;
   const TQZLRect& b = t.BoundsRect();
   return QRect(static_cast<int>(b.Left * k) - 8, static_cast<int>(b.Top * k) - 8,
                static_cast<int>((b.Right - b.Left) * k) + 16, static_cast<int>((b.Bottom - b.Top) * k) + 16);
@@ -135,16 +135,16 @@ TEST(TablePaint, PageOfTablesMatchesItsGoldenPicture) {
   TUserDecimal dot(".");
   Page page;
   const QImage image = page.Export();
-  const std::string path = Stem("page.png");
+  const std::string path = TableStem("page.png");
   ASSERT_TRUE(image.save(QString::fromStdString(path)));
   if (const char* update = std::getenv("PONDARI_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    ASSERT_TRUE(image.save(QString::fromStdString(GoldenPath())));
+    ASSERT_TRUE(image.save(QString::fromStdString(TableGoldenPath())));
     return;
   }
-  const QImage golden(QString::fromStdString(GoldenPath()));
-  ASSERT_FALSE(golden.isNull()) << GoldenPath();
+  const QImage golden(QString::fromStdString(TableGoldenPath()));
+  ASSERT_FALSE(golden.isNull()) << TableGoldenPath();
   ASSERT_EQ(golden.size(), image.size());
-  EXPECT_LE(DifferentShare(image, golden, image.rect(), Stem("golden")), 0.0005);
+  EXPECT_LE(DifferentShare(image, golden, image.rect(), TableStem("golden")), 0.0005);
   // The label view shows its placeholders and footer name; the filled tables their rows.
   EXPECT_EQ(page.design[0]->GetColumn(1)->LineRecord(1).aTxt, "Col-01");
   EXPECT_EQ(page.design[0]->DrawState(), TQZLDrawState::dsLabel);
@@ -156,12 +156,12 @@ TEST(TablePaint, PrintedPageMatchesTheExportTableByTable) {
   TUserDecimal dot(".");
   Page page;
   // Everything filled on both: the label-view table is printed with its rows as well.
-  QImage exported = BlankPage(200, 150, kDpi);
+  QImage exported = BlankPage(200, 150, kTableDpi);
   PaintInto(exported, TQZLDrawState::dsExport, *page.doc, [&](TPNDDraw& drw) {
     for (TPNDTable* t : page.design) t->Draw(drw);
     for (TPNDTable* t : page.filled) t->Draw(drw);
   });
-  const QImage printed = RasterPdf(PrintDocumentPdf(*page.doc, Stem("page.pdf"), kDpi), kDpi);
+  const QImage printed = RasterPdf(PrintDocumentPdf(*page.doc, TableStem("page.pdf"), kTableDpi), kTableDpi);
   // The PDF page may round to one pixel more or less: the tables lie well inside both.
   ASSERT_LE(std::abs(printed.width() - exported.width()), 1);
   ASSERT_LE(std::abs(printed.height() - exported.height()), 1);
@@ -169,11 +169,11 @@ TEST(TablePaint, PrintedPageMatchesTheExportTableByTable) {
   all.insert(all.end(), page.filled.begin(), page.filled.end());
   for (TPNDTable* t : all) {
     const QRect region = Box(*t);
-    EXPECT_LE(DifferentShare(printed, exported, region, Stem("item")), 0.04) << t->GetID();
+    EXPECT_LE(DifferentShare(printed, exported, region, TableStem("item")), 0.04) << t->GetID();
   }
   // The printed header text is underlined, the exported one not: more ink under the header text.
   const TPNDTable& u = *page.filled.back();
-  const double k = kDpi / 25.4 / 1000.0;
+  const double k = kTableDpi / 25.4 / 1000.0;
   const TQZLRect& b = u.BoundsRect();
   const QRect header(static_cast<int>(b.Left * k) + 10, static_cast<int>(b.Top * k) + 10,
                      static_cast<int>((b.Right - b.Left) * k) - 20, static_cast<int>(6000 * k) - 16);

@@ -13,6 +13,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/svg_writers.h"
+#include "support/item_svg.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
@@ -22,12 +23,7 @@ using test::Record;
 using test::TLinesLabel;
 constexpr double kPi = std::numbers::pi;
 
-std::vector<std::string> Svg(const TPNDBaseItem& aItem) {
-  std::vector<std::string> svg, defs;
-  aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
-  EXPECT_TRUE(defs.empty());
-  return svg;
-}
+using test::ItemSvg;
 
 TPNDArc& Centred(TLinesLabel& doc, double cx, double cy, double r, double start, double end) {
   return TPNDBaseItem::Create<TPNDArc>(doc, false, doc.MM(cx), doc.MM(cy), doc.MM(r), static_cast<float>(start),
@@ -87,7 +83,7 @@ TEST(ArcTest, CentreFormRunsWithTheClockFromStartToEnd) {
   EXPECT_EQ(quarter.ArcPoint(1), (TQZLPto{15000, 10000}));
   EXPECT_EQ(quarter.ArcPoint(3), (TQZLPto{10000, 15000}));
   EXPECT_EQ(quarter.ArcPoint(4), (TQZLPto{13536, 13536}));
-  EXPECT_EQ(Svg(quarter)[0],
+  EXPECT_EQ(ItemSvg(quarter)[0],
             "<path d=\"M 15,10 A 5,5 0 0,1 10,15\"  stroke=\"#000000\" fill=\"none\" stroke-width=\"0.1\"/>");
   // From the top through angle 0 to the bottom: the large flag stays off, the middle is at 0.
   TPNDArc& right = Centred(doc, 30, 20, 10, 3 * kPi / 2, kPi / 2);
@@ -95,7 +91,7 @@ TEST(ArcTest, CentreFormRunsWithTheClockFromStartToEnd) {
   EXPECT_EQ(right.ArcPoint(4), (TQZLPto{40000, 20000}));
   // Three quarters: the large flag.
   TPNDArc& large = Centred(doc, 30, 20, 10, kPi / 2, 0);
-  EXPECT_NE(Svg(large)[0].find(" 0 1,1 "), std::string::npos) << Svg(large)[0];
+  EXPECT_NE(ItemSvg(large)[0].find(" 0 1,1 "), std::string::npos) << ItemSvg(large)[0];
 }
 
 TEST(ArcTest, SvgPathAsStoredWithItsMarkers) {
@@ -106,12 +102,12 @@ TEST(ArcTest, SvgPathAsStoredWithItsMarkers) {
       {"Points", {{{"X", 5}, {"Y", 5}}, {{"X", 15}, {"Y", 15}}}}, {"PenWidth", 0.5}, {"SizeFrom", 2}, {"SizeTo", 2},
       {"StartAngle", 0}, {"EndAngle", kPi / 2}, {"SweepAngle", kPi / 2}, {"ClockWise", false}};
   auto& arc = static_cast<TPNDArc&>(doc.ReadJsonObject(stored));
-  EXPECT_EQ(Svg(arc), std::vector<std::string>{
+  EXPECT_EQ(ItemSvg(arc), std::vector<std::string>{
                           "<path d=\"M 15,10 A 5,5 0 0,0 10,15\"  stroke=\"#000000\" fill=\"none\" stroke-width=\"0.5\"/>"});
   // Markers take the tangent at each end, turned by the direction.
   arc.SetFromType(TQZLTermType::ttArrow);
   arc.SetToType(TQZLTermType::ttFillArrow);
-  const std::vector<std::string> svg = Svg(arc);
+  const std::vector<std::string> svg = ItemSvg(arc);
   ASSERT_EQ(svg.size(), 3u);
   const double t1 = std::atan2(10000.0 - 15000.0, 10000.0 - 10000.0);
   const double t3 = std::atan2(10000.0 - 10000.0, 15000.0 - 10000.0);

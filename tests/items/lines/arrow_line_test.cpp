@@ -16,6 +16,7 @@
 #include "document/data.h"
 #include "foundation/message_catalogue.h"
 #include "render/text_measure.h"
+#include "support/item_svg.h"
 #include "support/svg_text_fragments.h"
 #include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"
@@ -31,12 +32,7 @@ TPNDArrowLine& AddArrow(TLinesLabel& doc, int64_t x1, int64_t y1, int64_t x2, in
   return static_cast<TPNDArrowLine&>(*doc.NewArrowLine(x1, y1, x2, y2));
 }
 
-std::vector<std::string> Svg(const TPNDBaseItem& aItem) {
-  std::vector<std::string> svg, defs;
-  aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
-  EXPECT_TRUE(defs.empty());
-  return svg;
-}
+using test::ItemSvg;
 
 void ExpectLiberationSans() {
   int32_t a = 0, d = 0, w = 0;
@@ -170,7 +166,7 @@ TEST(ArrowLineTest, MeasuredLengthUsesTheUserSeparatorAndTheDocumentUnits) {
     a.Recalc(2);
     EXPECT_EQ(a.DText(), c.text) << c.format << " " << c.decimal;
     // SVG numbers keep their point whatever the user's separator.
-    const std::vector<std::string> svg = Svg(a);
+    const std::vector<std::string> svg = ItemSvg(a);
     EXPECT_NE(svg.back().find("font-size=\"3.13\""), std::string::npos) << svg.back();
   }
 }
@@ -252,7 +248,7 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
   doc.EndUpdate();
   EXPECT_NEAR(a.Ratio(), 0.8951, 0.0001);
   ASSERT_GT(a.TxtWidth(), 0);
-  std::vector<std::string> svg = Svg(a);
+  std::vector<std::string> svg = ItemSvg(a);
   ASSERT_EQ(svg.size(), 4u);  // line, two arrows (two wings each), text
   // Liberation Sans measured the text; above the line its em box ends on the line, so the baseline
   // lies the face's descent higher: 2.2377 x 434 / 2048 = 0.47.
@@ -280,7 +276,7 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
   for (const Case& c : cases) {
     a.SetTextPos(c.pos);
     a.Recalc(2);
-    svg = Svg(a);
+    svg = ItemSvg(a);
     EXPECT_EQ(a.IsSplit(), c.split);
     EXPECT_EQ(svg.back().find("<text x=\"40\" y=\"" + std::string(c.y) + "\" "), 0u) << svg.back();
     EXPECT_EQ(svg.back().find("baseline"), std::string::npos) << svg.back();
@@ -304,7 +300,7 @@ TEST(ArrowLineTest, MeasuredLayoutGivesTheTextAndTheBreakPoints) {
   a.SetText("");
   a.Recalc(2);
   EXPECT_FALSE(a.IsSplit());
-  svg = Svg(a);
+  svg = ItemSvg(a);
   ASSERT_EQ(svg.size(), 3u);
   EXPECT_EQ(svg.front().find("<line x1=\"10\" y1=\"20\" x2=\"70\""), 0u);
   EXPECT_EQ(svg.back().find("<text"), std::string::npos);
@@ -328,7 +324,7 @@ TEST(ArrowLineTest, LayoutIsScaledWithTheDrawing) {
                 1.0);
     EXPECT_EQ(a.GetPoint(3).bX + a.GetPoint(4).bX, 60000 * scale);
     // The font size is not divided by the scale.
-    EXPECT_NE(Svg(a).back().find("font-size=\"3.13\""), std::string::npos);
+    EXPECT_NE(ItemSvg(a).back().find("font-size=\"3.13\""), std::string::npos);
   }
 }
 
@@ -459,7 +455,7 @@ TEST(ArrowLineTest, TextsAndFontNamesAreEscaped) {
   TPNDArrowLine& a = AddArrow(doc, 0, 0, 20000, 0);
   a.SetFontName("A&B \"Sans\"");
   a.SetText("x < y & z");
-  const std::string text = Svg(a).back();
+  const std::string text = ItemSvg(a).back();
   EXPECT_NE(text.find("font-family=\"A&amp;B &quot;Sans&quot;, "), std::string::npos) << text;
   EXPECT_NE(text.find(">x &lt; y &amp; z</text>"), std::string::npos) << text;
 }

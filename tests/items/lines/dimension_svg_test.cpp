@@ -19,6 +19,7 @@
 #include "foundation/svg_text.h"
 #include "foundation/svg_writers.h"
 #include "render/text_measure.h"
+#include "support/golden_file.h"
 #include "support/svg_text_fragments.h"
 #include "support/test_support.h"
 #include "tests/items/lines/dimension_fixture.h"
@@ -170,8 +171,6 @@ std::vector<std::string> Lines(const std::string& aText) {
   return lines;
 }
 
-std::string Golden(const std::string& aName) { return std::string(PONDARI_TEST_DATA) + "/" + aName; }
-
 class DimensionSvgTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(DimensionSvgTest, TheFileHoldsEveryElementAsDefined) {
@@ -216,7 +215,7 @@ TEST_P(DimensionSvgTest, TheFileHoldsEveryElementAsDefined) {
   // The drawing's length: ten times the paper's at 1:10.
   EXPECT_NE(bytes.find(scale == 1 ? ">&lt;&amp;40.00</text>" : ">&lt;&amp;400.00</text>"), std::string::npos);
 
-  EXPECT_EQ(bytes, test::ReadFileBytes(Golden(name))) << "compare " << out << " with " << Golden(name);
+  EXPECT_EQ(bytes, test::ReadFileBytes(test::TestDataPath(name))) << "compare " << out << " with " << test::TestDataPath(name);
   int rc = -1;
   const std::string lint = test::RunCommand("xmllint --noout '" + out.string() + "' 2>&1", &rc);
   EXPECT_EQ(rc, 0) << lint;

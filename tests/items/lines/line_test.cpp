@@ -22,7 +22,7 @@ TPNDLine& AddLine(TLinesLabel& doc, int64_t x1, int64_t y1, int64_t x2, int64_t 
   return static_cast<TPNDLine&>(*doc.NewLine(x1, y1, x2, y2));
 }
 
-std::string Svg(const TPNDBaseItem& aItem, TQZLExportSVG aType = TQZLExportSVG::svCurrentUnit, float aFactor = 1,
+std::string LineSvg(const TPNDBaseItem& aItem, TQZLExportSVG aType = TQZLExportSVG::svCurrentUnit, float aFactor = 1,
                 bool attrID = false) {
   std::vector<std::string> svg, defs;
   aItem.WriteSVG(svg, defs, aType, aFactor, attrID);
@@ -35,10 +35,10 @@ TEST(LineTest, SvgElement) {
   TLinesLabel doc;
   TPNDLine& line = AddLine(doc, 10000, 20000, 30000, 40000);
   line.SetPenWidth(0.5f);
-  EXPECT_EQ(Svg(line), "<line x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
+  EXPECT_EQ(LineSvg(line), "<line x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
 
   line.SetLineType(TQZLineType::ii22);
-  EXPECT_EQ(Svg(line), "<line x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" stroke-width=\"0.5\" "
+  EXPECT_EQ(LineSvg(line), "<line x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" stroke-width=\"0.5\" "
                        "stroke-dasharray=\"2 2\" />");
   line.SetLineType(TQZLineType::iiSolid);
 
@@ -46,17 +46,17 @@ TEST(LineTest, SvgElement) {
   // half-transparent colour writes its opacity.
   line.SetID("My Line 1");
   line.SetColor(0x80000000);
-  EXPECT_EQ(Svg(line, TQZLExportSVG::svCurrentUnit, 1, true),
+  EXPECT_EQ(LineSvg(line, TQZLExportSVG::svCurrentUnit, 1, true),
             "<line id=\"My_20_Line_20_1\"  x1=\"10\" y1=\"20\" x2=\"30\" y2=\"40\"  stroke=\"#000000\" "
             "stroke-opacity=\"0.5\" stroke-width=\"0.5\"/>");
 
   // The factor scales coordinates, never the pen; the drawing scale divides coordinates only.
   line.SetColor(0xFF000000);
-  EXPECT_EQ(Svg(line, TQZLExportSVG::svFactor, 2),
+  EXPECT_EQ(LineSvg(line, TQZLExportSVG::svFactor, 2),
             "<line x1=\"20\" y1=\"40\" x2=\"60\" y2=\"80\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
   doc.SetEditorMode(TQZLEditorMode::emDrawing);
   doc.Measure().SetDrawScale(10);
-  EXPECT_EQ(Svg(line), "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
+  EXPECT_EQ(LineSvg(line), "<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"  stroke=\"#000000\" stroke-width=\"0.5\"/>");
 }
 
 TEST(LineTest, LineTypeRecordsOneCommandAndUndoes) {

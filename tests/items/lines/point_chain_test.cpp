@@ -13,6 +13,7 @@
 #include "document/measure.h"
 #include "foundation/exceptions.h"
 #include "foundation/svg_writers.h"
+#include "support/item_svg.h"
 #include "tests/items/lines/lines_fixture.h"
 
 namespace pnd {
@@ -21,22 +22,17 @@ namespace {
 using test::Record;
 using test::TLinesLabel;
 
-std::vector<std::string> Svg(const TPNDBaseItem& aItem) {
-  std::vector<std::string> svg, defs;
-  aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
-  EXPECT_TRUE(defs.empty());
-  return svg;
-}
+using test::ItemSvg;
 
 TEST(PointChainTest, SvgElementsOfEveryForm) {
   TLinesLabel doc;
   auto& poly = doc.Chain<TPNDPolyLine>({{10, 10}, {20, 10}, {20, 15}});
   poly.SetPenWidth(0.5f);
-  EXPECT_EQ(Svg(poly), std::vector<std::string>{
+  EXPECT_EQ(ItemSvg(poly), std::vector<std::string>{
                            "<polyline points=\"10,10 20,10 20,15\"  stroke=\"#000000\" fill=\"none\" stroke-width=\"0.5\"/>"});
   // No points: an empty points attribute and no markers.
   auto& empty = doc.Chain<TPNDPolyLine>({});
-  EXPECT_EQ(Svg(empty), std::vector<std::string>{
+  EXPECT_EQ(ItemSvg(empty), std::vector<std::string>{
                             "<polyline points=\"\"  stroke=\"#000000\" fill=\"none\" stroke-width=\"0.1\"/>"});
 
   auto& polygon = doc.Chain<TPNDPolygon>({{0, 0}, {10, 0}, {5, 7.5}});
@@ -44,21 +40,21 @@ TEST(PointChainTest, SvgElementsOfEveryForm) {
   polygon.SetLineType(TQZLineType::ii31);
   auto& open = doc.Chain<TPNDPolygon>({});
   open.SetFilled(false);
-  EXPECT_EQ(Svg(polygon), std::vector<std::string>{"<polygon points=\"0,0 10,0 5,7.50\"  fill=\"#FFE0A0\"  stroke=\"#000000\" "
+  EXPECT_EQ(ItemSvg(polygon), std::vector<std::string>{"<polygon points=\"0,0 10,0 5,7.50\"  fill=\"#FFE0A0\"  stroke=\"#000000\" "
                                                    "stroke-width=\"0.1\" stroke-dasharray=\"3 1\" />"});
-  EXPECT_EQ(Svg(open), std::vector<std::string>{"<polygon points=\"\" fill=\"none\"  stroke=\"#000000\" stroke-width=\"0.1\"/>"});
+  EXPECT_EQ(ItemSvg(open), std::vector<std::string>{"<polygon points=\"\" fill=\"none\"  stroke=\"#000000\" stroke-width=\"0.1\"/>"});
 
   auto& curve = doc.Chain<TPNDBezier>({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, -5}, {20, -5}, {20, 0}});
   curve.SetFilled(false);
-  EXPECT_EQ(Svg(curve), std::vector<std::string>{"<path d=\"M 0,0 C 0,10 10,10 10,0 10,-5 20,-5 20,0\"  stroke=\"#000000\" "
+  EXPECT_EQ(ItemSvg(curve), std::vector<std::string>{"<path d=\"M 0,0 C 0,10 10,10 10,0 10,-5 20,-5 20,0\"  stroke=\"#000000\" "
                                                  "fill=\"none\" stroke-width=\"0.1\" stroke-linecap=\"round\" />"});
   auto& filled = doc.Chain<TPNDBezier>({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 5}});
-  EXPECT_EQ(Svg(filled), std::vector<std::string>{"<path d=\"M 0,0 C 0,10 10,10 10,0 5,5 Z\"  fill=\"#FFFFFF\"  "
+  EXPECT_EQ(ItemSvg(filled), std::vector<std::string>{"<path d=\"M 0,0 C 0,10 10,10 10,0 5,5 Z\"  fill=\"#FFFFFF\"  "
                                                   "stroke=\"#000000\" stroke-width=\"0.1\"/>"});
   // One point or none: nothing at all, markers included.
   auto& single = doc.Chain<TPNDBezier>({{3, 3}});
   single.SetFromType(TQZLTermType::ttArrow);
-  EXPECT_TRUE(Svg(single).empty());
+  EXPECT_TRUE(ItemSvg(single).empty());
 }
 
 TEST(PointChainTest, MarkersSitAtTheOpenEndsAndTurnAwayFromTheirNeighbours) {
@@ -68,7 +64,7 @@ TEST(PointChainTest, MarkersSitAtTheOpenEndsAndTurnAwayFromTheirNeighbours) {
   poly.SetToType(TQZLTermType::ttFillSquare);
   poly.SetSizeFrom(2);
   poly.SetSizeTo(2);
-  const std::vector<std::string> svg = Svg(poly);
+  const std::vector<std::string> svg = ItemSvg(poly);
   ASSERT_EQ(svg.size(), 3u);
   EXPECT_EQ(svg[1], SVGTerminator(TQZLTermType::ttFillCircle, TQZLExportSVG::svCurrentUnit, 0xFF000000, 10, 10, 20, 10,
                                   0.1f, 1, 2, poly.GetFromColor(), 8, false));
@@ -77,14 +73,14 @@ TEST(PointChainTest, MarkersSitAtTheOpenEndsAndTurnAwayFromTheirNeighbours) {
   // One point: the neighbour of either end reads as (0, 0).
   auto& one = doc.Chain<TPNDPolyLine>({{10, 10}});
   one.SetToType(TQZLTermType::ttArrow);
-  const std::vector<std::string> lone = Svg(one);
+  const std::vector<std::string> lone = ItemSvg(one);
   ASSERT_EQ(lone.size(), 2u);
   EXPECT_EQ(lone[1], SVGTerminator(TQZLTermType::ttArrow, TQZLExportSVG::svCurrentUnit, 0xFF000000, 10, 10, 0, 0, 0.1f, 1,
                                    one.GetSizeTo(), one.GetToColor(), 8, false));
   // Filled curves keep their markers in the SVG.
   auto& curve = doc.Chain<TPNDBezier>({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
   curve.SetFromType(TQZLTermType::ttArrow);
-  EXPECT_EQ(Svg(curve).size(), 2u);
+  EXPECT_EQ(ItemSvg(curve).size(), 2u);
 }
 
 TEST(PointChainTest, InsertPointOnTheLineOfTheSegmentPicked) {

@@ -19,7 +19,7 @@ TPNDRectangle& AddRect(TLinesLabel& doc, int64_t x, int64_t y, int64_t w, int64_
   return static_cast<TPNDRectangle&>(*doc.NewRectangle(x, y, w, h));
 }
 
-std::string Svg(const TPNDBaseItem& aItem) {
+std::string RectangleSvg(const TPNDBaseItem& aItem) {
   std::vector<std::string> svg, defs;
   aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_TRUE(defs.empty());
@@ -33,14 +33,14 @@ TEST(RectangleTest, SvgElement) {
   frame.SetPenWidth(0.5f);
   frame.SetRadio(0);
   frame.SetFilled(false);
-  EXPECT_EQ(Svg(frame), "<rect x=\"5\" y=\"5\" width=\"110\" height=\"80\"  fill=\"none\"  stroke=\"#000000\" "
+  EXPECT_EQ(RectangleSvg(frame), "<rect x=\"5\" y=\"5\" width=\"110\" height=\"80\"  fill=\"none\"  stroke=\"#000000\" "
                         "stroke-width=\"0.5\"/>");
 
   TPNDRectangle& filled = AddRect(doc, 1000, 2000, 20000, 10000);
   filled.SetBackColor(0x80FF8000);
   filled.SetRadio(2.5f);
   filled.SetLineType(TQZLineType::ii0505);
-  EXPECT_EQ(Svg(filled), "<rect x=\"1\" y=\"2\" width=\"20\" height=\"10\"  rx=\"2.50\"  fill=\"#FF8000\" "
+  EXPECT_EQ(RectangleSvg(filled), "<rect x=\"1\" y=\"2\" width=\"20\" height=\"10\"  rx=\"2.50\"  fill=\"#FF8000\" "
                          "fill-opacity=\"0.5\"  stroke=\"#000000\" stroke-width=\"0.1\" stroke-dasharray=\"0.5 "
                          "0.5\" />");
 
@@ -50,7 +50,7 @@ TEST(RectangleTest, SvgElement) {
   TPNDRectangle& site = AddRect(doc, 10000000, 20000000, 100000000, 50000000);
   site.SetFilled(false);
   site.SetBaseRadio(5000000);
-  EXPECT_EQ(Svg(site), "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\"  rx=\"5\"  fill=\"none\"  "
+  EXPECT_EQ(RectangleSvg(site), "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\"  rx=\"5\"  fill=\"none\"  "
                        "stroke=\"#000000\" stroke-width=\"0.1\"/>");
 }
 
@@ -72,7 +72,7 @@ TEST(RectangleTest, RadiusIsLimitedByHalfTheHeightOnlyAndRecordsChanges) {
     TPNDRectangle& r = AddRect(doc, 0, 0, c.w, c.h);
     r.SetRadio(c.radio);
     EXPECT_EQ(r.GetBaseRadio(), c.stored) << c.radio;
-    const std::string svg = Svg(r);
+    const std::string svg = RectangleSvg(r);
     EXPECT_EQ(svg.find("rx="), c.rx ? svg.find(c.rx) : std::string::npos) << svg;
     EXPECT_EQ(svg.find("ry="), std::string::npos);
   }

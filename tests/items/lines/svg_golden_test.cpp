@@ -13,6 +13,7 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "render/text_measure.h"
+#include "support/golden_file.h"
 #include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"
 
@@ -101,8 +102,6 @@ void Build(TLinesLabel& doc) {
   doc.EndUpdate();
 }
 
-std::string Golden(const std::string& aName) { return std::string(PONDARI_TEST_DATA) + "/" + aName; }
-
 void CheckWithTools(const std::string& aFile) {
   int rc = -1;
   const std::string lint = test::RunCommand("xmllint --noout '" + aFile + "' 2>&1", &rc);
@@ -139,7 +138,7 @@ TEST_P(SvgGoldenTest, DocumentMatchesItsGoldenFile) {
   const fs::path out = fs::path(PONDARI_TEST_TMP) / name;
   doc.SaveSVG(out.string(), TQZLExportSVG::svCurrentUnit, 1, false);
   const std::string bytes = test::ReadFileBytes(out.string());
-  EXPECT_EQ(bytes, test::ReadFileBytes(Golden(name))) << "compare " << out << " with " << Golden(name);
+  EXPECT_EQ(bytes, test::ReadFileBytes(test::TestDataPath(name))) << "compare " << out << " with " << test::TestDataPath(name);
   CheckWithTools(out.string());
 }
 

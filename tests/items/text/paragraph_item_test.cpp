@@ -15,6 +15,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
+#include "support/item_records.h"
 #include "text_fixture.h"
 
 namespace pnd::test {
@@ -29,12 +30,6 @@ std::vector<std::string> Svg(const TPNDBaseItem& aItem, bool aID = false) {
   aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, aID);
   EXPECT_TRUE(defs.empty());
   return svg;
-}
-
-std::string Record(const TPNDBaseItem& aItem) {
-  TBinaryWriter w;
-  aItem.WriteData(w);
-  return w.Bytes();
 }
 
 // Stores lines as a read would, without measuring.
@@ -340,14 +335,14 @@ TEST(ParagraphItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
   TTextLabel doc;
   TPNDParagraph& p = Configured(doc);
   p.SetData(TQZLFillType::ftNone, "~Street", "");
-  const std::string bytes = Record(p);
+  const std::string bytes = ItemRecord(p);
   ExpectGolden("paragraph_record.hex", HexDump(bytes) + "\n");
 
   TTextLabel other;
   TBinaryReader r(std::string_view(bytes).substr(4));
   TPNDParagraph& back = TPNDParagraph::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r);
   EXPECT_EQ(r.Remaining(), 0u);
-  EXPECT_EQ(Record(back), bytes);
+  EXPECT_EQ(ItemRecord(back), bytes);
   EXPECT_EQ(back.TxtPoints(), p.TxtPoints());
 
   // A line count the record cannot hold is refused before anything is sized by it.
@@ -379,7 +374,7 @@ TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
                         {-7, -1, 9.5f, 1.0f, 0.0f, 4.0f},
                         {1'634'431'553, 1'634'431'553, 1.0f, 1634431.5f, 1634431.5f, 1.0f}};
   for (const Case& c : cases) {
-    std::string bytes = Record(p);
+    std::string bytes = ItemRecord(p);
     auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
     put(at, &c.fontHeight);
     put(at + 8, &c.padding);
@@ -394,7 +389,7 @@ TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
     EXPECT_FLOAT_EQ(back.GetInterline(), c.spacing);
     TTextLabel third;
     TPNDParagraph& fromJson = TPNDParagraph::CreateFromJson(third, 3200, back.WriteJson());
-    EXPECT_EQ(Record(fromJson).substr(8), Record(back).substr(8));
+    EXPECT_EQ(ItemRecord(fromJson).substr(8), ItemRecord(back).substr(8));
   }
 }
 

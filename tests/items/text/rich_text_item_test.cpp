@@ -17,7 +17,7 @@
 namespace pnd::test {
 namespace {
 
-std::vector<std::string> Svg(const TPNDBaseItem& aItem) {
+std::vector<std::string> RichTextSvg(const TPNDBaseItem& aItem) {
   std::vector<std::string> svg, defs;
   aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
   return svg;
@@ -99,14 +99,14 @@ TEST(RichTextItem, BetweenSetTextAndRecalcOnlyTheBoxIsWritten) {
   TTextLabel doc;
   TPNDRichText& r = Laid(doc, 60000, 30000, "<FC:FF0000>a</FC> <B>b</B> <I>c</I>");
   r.SetPenWidth(0.2f);
-  EXPECT_EQ(Svg(r).size(), 2u);
+  EXPECT_EQ(RichTextSvg(r).size(), 2u);
   r.SetText("plain");
   EXPECT_TRUE(r.DrawSegments().empty());
-  const std::vector<std::string> box = Svg(r);
+  const std::vector<std::string> box = RichTextSvg(r);
   ASSERT_EQ(box.size(), 1u);
   EXPECT_EQ(box[0].rfind("<rect", 0), 0u);
   doc.Flush();
-  EXPECT_EQ(Svg(r).size(), 2u);
+  EXPECT_EQ(RichTextSvg(r).size(), 2u);
 }
 
 TEST(RichTextItem, BoundTextTakesTheValueAsItStands) {
@@ -134,7 +134,7 @@ TEST(RichTextItem, BoundTextTakesTheValueAsItStands) {
 TEST(RichTextItem, SvgPlacesLinesBackgroundsAndStyles) {
   TTextLabel doc;
   TPNDRichText& r = Laid(doc, 60000, 30000, "left<BR><R><BC:FFFF00>yellow</BC> <BC:00FF0000>clear</BC>");
-  const std::vector<std::string> svg = Svg(r);
+  const std::vector<std::string> svg = RichTextSvg(r);
   ASSERT_EQ(svg.size(), 3u);
   EXPECT_EQ(svg[0].rfind("<text x=\"10\"", 0), 0u) << svg[0];
   EXPECT_EQ(svg[1].rfind("<rect ", 0), 0u) << svg[1];
@@ -149,20 +149,20 @@ TEST(RichTextItem, SvgPlacesLinesBackgroundsAndStyles) {
   TPNDRichText& bold = Laid(doc, 60000, 30000, "<B>b</B> n");
   bold.SetBold(true);
   doc.Flush();
-  std::vector<std::string> s = Svg(bold);
+  std::vector<std::string> s = RichTextSvg(bold);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_NE(s[0].find("\" font-weight=\"bold\""), std::string::npos);
   EXPECT_EQ(s[0].find("<tspan font-weight"), std::string::npos) << s[0];
   bold.SetBold(false);
   doc.Flush();
-  s = Svg(bold);
+  s = RichTextSvg(bold);
   EXPECT_NE(s[0].find("<tspan font-weight=\"bold\">b</tspan>"), std::string::npos) << s[0];
 
   // Turned a quarter: the lines run along the height, 50 mm here, and a centred word stays inside.
   TPNDRichText& turned = Laid(doc, 20000, 50000, "<C>mid");
   turned.SetAngle(TQZLAngle::ag90);
   doc.Flush();
-  s = Svg(turned);
+  s = RichTextSvg(turned);
   ASSERT_EQ(s.size(), 1u);
   const int64_t w = turned.DrawSegments().at(0).Width;
   const std::string y = SVGNumber(TQZLExportSVG::svCurrentUnit, static_cast<float>(60 - (50 - w / 1000.0L) / 2), 1);
@@ -177,7 +177,7 @@ TEST(RichTextItem, SamplesMatchTheGoldenSvg) {
   doc.EndUpdate();
   std::vector<std::string> lines;
   for (const TPNDRichText* r : items)
-    for (const std::string& l : Svg(*r)) lines.push_back(l);
+    for (const std::string& l : RichTextSvg(*r)) lines.push_back(l);
   ExpectGolden("rich_text_samples.svg", SvgFile(lines));
   ExpectWellFormed("rich_text_samples.svg");
   // The quote of a font name is escaped, so the file stays well-formed.

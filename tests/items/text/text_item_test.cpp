@@ -11,6 +11,8 @@
 #include "document/data.h"
 #include "foundation/box_layout.h"
 #include "foundation/exceptions.h"
+#include "support/item_records.h"
+#include "support/item_svg.h"
 #include "text_fixture.h"
 
 namespace pnd::test {
@@ -19,20 +21,6 @@ namespace {
 using A = TQZLAngle;
 using H = TQZLHorzAlign;
 using V = TQZLVertAlign;
-
-std::vector<std::string> Svg(const TPNDBaseItem& aItem, TQZLExportSVG aMode = TQZLExportSVG::svCurrentUnit,
-                             float aFactor = 1, bool aID = false) {
-  std::vector<std::string> svg, defs;
-  aItem.WriteSVG(svg, defs, aMode, aFactor, aID);
-  EXPECT_TRUE(defs.empty());
-  return svg;
-}
-
-std::string Record(const TPNDBaseItem& aItem) {
-  TBinaryWriter w;
-  aItem.WriteData(w);
-  return w.Bytes();
-}
 
 TEST(TextItem, NewTextHasTheDefaultsAndNoBox) {
   TTextLabel doc;
@@ -55,23 +43,23 @@ TEST(TextItem, NewTextHasTheDefaultsAndNoBox) {
   EXPECT_EQ(t.NumPoints(), 2);
   t.SetText("Hi");
   doc.Flush();
-  const auto svg = Svg(t);
+  const auto svg = ItemSvg(t);
   ASSERT_EQ(svg.size(), 1u);
   EXPECT_EQ(svg[0].rfind("<text", 0), 0u);
 }
 
 // ---- Setters ----
 
-enum class Report { None, Update, Recalc };
+enum class TextReport { None, Update, Recalc };
 
-struct SetterCase {
+struct TextSetterCase {
   const char* name;
   std::function<void(TPNDText&)> prepare;  // before recording starts (may measure)
   std::function<void(TPNDText&)> set;
   std::function<bool(const TPNDText&)> stored;
   int32_t cmdKind;  // 0: no command
   uint16_t cmdIndex;
-  Report report;
+  TextReport report;
 };
 
 TEST(TextItem, EverySetterClampsRecordsAndReportsAsDefined) {
@@ -80,61 +68,61 @@ TEST(TextItem, EverySetterClampsRecordsAndReportsAsDefined) {
     t.SetText("Radius");
     t.SetFontHeight(8);
   };
-  const SetterCase cases[] = {
+  const TextSetterCase cases[] = {
       {"Filled", none, [](TPNDText& t) { t.SetFilled(true); }, [](const TPNDText& t) { return t.GetFilled(); },
-       kCmdBool, 1, Report::None},
+       kCmdBool, 1, TextReport::None},
       {"BackColor", none, [](TPNDText& t) { t.SetBackColor(0xFF112233); },
-       [](const TPNDText& t) { return t.GetBackColor() == 0xFF112233; }, kCmdColor, 2, Report::Update},
+       [](const TPNDText& t) { return t.GetBackColor() == 0xFF112233; }, kCmdColor, 2, TextReport::Update},
       {"FontColor", none, [](TPNDText& t) { t.SetFontColor(0x80112233); },
-       [](const TPNDText& t) { return t.GetFontColor() == 0x80112233; }, kCmdColor, 3, Report::Update},
+       [](const TPNDText& t) { return t.GetFontColor() == 0x80112233; }, kCmdColor, 3, TextReport::Update},
       {"FontName", none, [](TPNDText& t) { t.SetFontName("Verdana"); },
-       [](const TPNDText& t) { return t.GetFontName() == "Verdana"; }, kCmdTxt, 1, Report::Recalc},
+       [](const TPNDText& t) { return t.GetFontName() == "Verdana"; }, kCmdTxt, 1, TextReport::Recalc},
       {"FontHeight raised to 1 mm", none, [](TPNDText& t) { t.SetFontHeight(0.5f); },
-       [](const TPNDText& t) { return t.BaseFontHeight() == 1000; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.BaseFontHeight() == 1000; }, 0, 0, TextReport::Recalc},
       {"FontHeight", none, [](TPNDText& t) { t.SetFontHeight(12.3456f); },
-       [](const TPNDText& t) { return t.BaseFontHeight() == 12346; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.BaseFontHeight() == 12346; }, 0, 0, TextReport::Recalc},
       {"PaddingX", none, [](TPNDText& t) { t.SetPaddingX(1.5f); },
-       [](const TPNDText& t) { return t.BasePaddingX() == 1500; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.BasePaddingX() == 1500; }, 0, 0, TextReport::None},
       {"PaddingY negative becomes 0", [](TPNDText& t) { t.SetPaddingY(3); }, [](TPNDText& t) { t.SetPaddingY(-2); },
-       [](const TPNDText& t) { return t.BasePaddingY() == 0; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.BasePaddingY() == 0; }, 0, 0, TextReport::None},
       {"ScaleX above 2", none, [](TPNDText& t) { t.SetScaleX(5); },
-       [](const TPNDText& t) { return t.ScaleX() == 2.0f; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.ScaleX() == 2.0f; }, 0, 0, TextReport::Recalc},
       {"ScaleX below 0.4", none, [](TPNDText& t) { t.SetScaleX(0.1f); },
-       [](const TPNDText& t) { return t.ScaleX() == 0.4f; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.ScaleX() == 0.4f; }, 0, 0, TextReport::Recalc},
       {"ScaleX", none, [](TPNDText& t) { t.SetScaleX(1.25f); },
-       [](const TPNDText& t) { return t.ScaleX() == 1.25f; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.ScaleX() == 1.25f; }, 0, 0, TextReport::Recalc},
       {"ScaleX keeps two decimals, as JSON does", none, [](TPNDText& t) { t.SetScaleX(0.4962f); },
-       [](const TPNDText& t) { return t.ScaleX() == 0.5f; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.ScaleX() == 0.5f; }, 0, 0, TextReport::Recalc},
       {"Bold", none, [](TPNDText& t) { t.SetBold(true); }, [](const TPNDText& t) { return t.GetBold(); }, kCmdBool,
-       2, Report::Recalc},
+       2, TextReport::Recalc},
       {"Italic", none, [](TPNDText& t) { t.SetItalic(true); }, [](const TPNDText& t) { return t.GetItalic(); },
-       kCmdBool, 3, Report::Recalc},
+       kCmdBool, 3, TextReport::Recalc},
       {"Underline", none, [](TPNDText& t) { t.SetUnderline(true); },
-       [](const TPNDText& t) { return t.GetUnderline(); }, kCmdBool, 4, Report::None},
+       [](const TPNDText& t) { return t.GetUnderline(); }, kCmdBool, 4, TextReport::None},
       {"Strikeout", none, [](TPNDText& t) { t.SetStrikeout(true); },
-       [](const TPNDText& t) { return t.Strikeout(); }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.Strikeout(); }, 0, 0, TextReport::None},
       {"Text", none, [](TPNDText& t) { t.SetText("a&b"); },
-       [](const TPNDText& t) { return t.Text() == "a&b" && t.DisplayText() == "a&b"; }, kCmdTxt, 2, Report::Recalc},
+       [](const TPNDText& t) { return t.Text() == "a&b" && t.DisplayText() == "a&b"; }, kCmdTxt, 2, TextReport::Recalc},
       {"Radio clamped to half the line", measured8mm, [](TPNDText& t) { t.SetRadio(20); },
-       [](const TPNDText& t) { return t.GetBaseRadio() == 4000; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.GetBaseRadio() == 4000; }, 0, 0, TextReport::None},
       {"Radio before any measurement", none, [](TPNDText& t) { t.SetRadio(20); },
-       [](const TPNDText& t) { return t.GetBaseRadio() == 20000; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.GetBaseRadio() == 20000; }, 0, 0, TextReport::None},
       {"BaseRadio", none, [](TPNDText& t) { t.SetBaseRadio(700); },
-       [](const TPNDText& t) { return t.GetBaseRadio() == 700; }, 0, 0, Report::Update},
+       [](const TPNDText& t) { return t.GetBaseRadio() == 700; }, 0, 0, TextReport::Update},
       {"Angle", none, [](TPNDText& t) { t.SetAngle(A::ag90); },
-       [](const TPNDText& t) { return t.GetAngle() == A::ag90; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.GetAngle() == A::ag90; }, 0, 0, TextReport::None},
       {"HorzAlign", none, [](TPNDText& t) { t.SetHorzAlign(H::haRight); },
-       [](const TPNDText& t) { return t.GetHorzAlign() == H::haRight; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.GetHorzAlign() == H::haRight; }, 0, 0, TextReport::None},
       {"VertAlign", none, [](TPNDText& t) { t.SetVertAlign(V::vaBottom); },
-       [](const TPNDText& t) { return t.GetVertAlign() == V::vaBottom; }, 0, 0, Report::None},
+       [](const TPNDText& t) { return t.GetVertAlign() == V::vaBottom; }, 0, 0, TextReport::None},
       {"DispWidth at the measured width", measured8mm, [](TPNDText& t) { t.SetDispWidth(t.MeasuredWidth()); },
-       [](const TPNDText& t) { return t.DispWidth() == 0; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.DispWidth() == 0; }, 0, 0, TextReport::Recalc},
       {"DispWidth", measured8mm, [](TPNDText& t) { t.SetDispWidth(5000); },
-       [](const TPNDText& t) { return t.DispWidth() == 5000; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.DispWidth() == 5000; }, 0, 0, TextReport::Recalc},
       {"SetData", none, [](TPNDText& t) { t.SetData(TQZLFillType::ftNone, "~Name", "0.00"); },
-       [](const TPNDText& t) { return t.FillName() == "Name" && t.GetFormat() == "0.00"; }, 0, 0, Report::Recalc},
+       [](const TPNDText& t) { return t.FillName() == "Name" && t.GetFormat() == "0.00"; }, 0, 0, TextReport::Recalc},
   };
-  for (const SetterCase& c : cases) {
+  for (const TextSetterCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextLabel doc;
     TPNDText& t = doc.Text(10000, 10000);
@@ -153,7 +141,7 @@ TEST(TextItem, EverySetterClampsRecordsAndReportsAsDefined) {
     }
     const bool queued = doc.CalcQueueCount() > 0;
     const bool update = doc.States().Contains(TPondariState::lsUpdate);
-    const Report got = queued ? Report::Recalc : (update ? Report::Update : Report::None);
+    const TextReport got = queued ? TextReport::Recalc : (update ? TextReport::Update : TextReport::None);
     EXPECT_EQ(got, c.report);
     // The same value again changes nothing and records nothing.
     const size_t after = doc.UndoCount();
@@ -350,7 +338,7 @@ TEST(TextItem, APastedTextLiesOneStepFurtherAndIsSelected) {
   TTextLabel doc;
   TPNDText& t = doc.Text(10000, 20000);
   t.SetText("Copy");
-  const std::string record = Record(t).substr(4);
+  const std::string record = ItemRecord(t).substr(4);
   TBinaryReader r(record);
   TPNDText& copy = TPNDText::CreateFromStream(doc, 3200, TQZLReadType::rdPaste, r);
   EXPECT_EQ(copy.GetPoint(1).bX, 12000);
@@ -362,7 +350,7 @@ TEST(TextItem, APastedTextLiesOneStepFurtherAndIsSelected) {
 
 // ---- Persistence ----
 
-TPNDText& Configured(TTextLabel& doc) {
+TPNDText& ConfiguredText(TTextLabel& doc) {
   TPNDText& t = doc.Text(12345, 23456);
   t.SetText("Lot <7> & \"B\"");
   t.SetFontName("Verdana");
@@ -386,7 +374,7 @@ TPNDText& Configured(TTextLabel& doc) {
 
 TEST(TextItem, JsonRoundTripAndGoldenObject) {
   TTextLabel doc;
-  TPNDText& t = Configured(doc);
+  TPNDText& t = ConfiguredText(doc);
   t.SetData(TQZLFillType::ftNone, "{lot", "000");
   t.SetDispWidth(3000);
   doc.Flush();
@@ -423,16 +411,16 @@ TEST(TextItem, AbsentJsonKeysReadAsTheirDefaults) {
 
 TEST(TextItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
   TTextLabel doc;
-  TPNDText& t = Configured(doc);
+  TPNDText& t = ConfiguredText(doc);
   t.SetData(TQZLFillType::ftNone, "=Sizes", "");
-  const std::string bytes = Record(t);
+  const std::string bytes = ItemRecord(t);
   ExpectGolden("text_record.hex", HexDump(bytes) + "\n");
 
   TTextLabel other;
   TBinaryReader r(std::string_view(bytes).substr(4));
   TPNDText& back = TPNDText::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r);
   EXPECT_EQ(r.Remaining(), 0u);
-  EXPECT_EQ(Record(back), bytes);
+  EXPECT_EQ(ItemRecord(back), bytes);
 
   // A fill type outside the enumeration (the Int16 six bytes from the end) is refused.
   std::string bad = bytes;
@@ -445,7 +433,7 @@ TEST(TextItem, BinaryRecordMatchesTheFixtureAndReadsBack) {
 // the font height, the paddings and the horizontal scale (two decimals, as JSON writes it).
 TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   TTextLabel doc;
-  TPNDText& t = Configured(doc);
+  TPNDText& t = ConfiguredText(doc);
   TBinaryWriter head;
   head.WriteInt32(Ord(TQZLItemType::itText));
   t.TPNDBaseItem::WriteData(head);
@@ -453,7 +441,7 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   struct Case { int32_t fontHeight, padding; float scale; float heightMM, paddingMM, scaleX; };
   const Case cases[] = {{0, -5, 0.0f, 1.0f, 0.0f, 0.4f}, {-7, -1, 9.5f, 1.0f, 0.0f, 2.0f}, {1000, 0, 0.4962f, 1.0f, 0.0f, 0.5f}};
   for (const Case& c : cases) {
-    std::string bytes = Record(t);
+    std::string bytes = ItemRecord(t);
     auto put = [&](size_t offset, const void* v) { std::memcpy(bytes.data() + offset, v, 4); };
     put(at, &c.fontHeight);
     put(at + 12, &c.padding);
@@ -471,7 +459,7 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   // the value the setter would give, so the text's size, and with it its second point, is the
   // same whether it comes from the record or from the JSON object (1,397,245,508 µm had read as
   // 1,397,245,500 from JSON).
-  std::string bytes = Record(t);
+  std::string bytes = ItemRecord(t);
   const int32_t far[4] = {2000000001, 0, 0, 1397245508};  // font height, radius, width, padding X
   std::memcpy(bytes.data() + at, far, sizeof far);
   std::memcpy(bytes.data() + at + 16, &far[3], 4);
@@ -487,14 +475,14 @@ TEST(TextItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   EXPECT_EQ(again.BaseFontHeight(), back.BaseFontHeight());
   EXPECT_EQ(again.BasePaddingX(), back.BasePaddingX());
   EXPECT_EQ(again.GetPoint(2), back.GetPoint(2));
-  EXPECT_EQ(Record(again), Record(back));
+  EXPECT_EQ(ItemRecord(again), ItemRecord(back));
 }
 
 // A stored radius beyond half the measured height is kept by both readers: only an edit is limited
 // by the height (the JSON reader had cut it to half the height the record reader kept).
 TEST(TextItem, AStoredRadiusBeyondHalfTheHeightReadsTheSameFromBothForms) {
   TTextLabel doc;
-  TPNDText& t = Configured(doc);
+  TPNDText& t = ConfiguredText(doc);
   doc.Flush();
   t.SetBaseRadio(t.MeasuredHeight() * 3);
   const auto j = t.WriteJson();
@@ -503,7 +491,7 @@ TEST(TextItem, AStoredRadiusBeyondHalfTheHeightReadsTheSameFromBothForms) {
   other.Flush();
   EXPECT_EQ(fromJson.GetBaseRadio(), t.GetBaseRadio());
   EXPECT_EQ(fromJson.WriteJson(), j);
-  const std::string bytes = Record(t);
+  const std::string bytes = ItemRecord(t);
   TBinaryReader r(std::string_view(bytes).substr(4));
   EXPECT_EQ(TPNDText::CreateFromStream(other, 3200, TQZLReadType::rdNormal, r).GetBaseRadio(), t.GetBaseRadio());
 }
@@ -536,7 +524,7 @@ TEST(TextItem, SvgAtEveryQuarterTurnAndAlignment) {
     }
     doc.Flush();
     for (int i = 0; i < doc.ItemsCount(); ++i) {
-      const auto svg = Svg(doc.ItemAt(i));
+      const auto svg = ItemSvg(doc.ItemAt(i));
       lines.insert(lines.end(), svg.begin(), svg.end());
     }
     const std::string name = box ? "text_turns_box.svg" : "text_turns.svg";
@@ -564,7 +552,7 @@ TEST(TextItem, SvgWithScaleDataNameAndEscapedFontName) {
   doc.Flush();
   std::vector<std::string> lines;
   for (int i = 0; i < doc.ItemsCount(); ++i) {
-    const auto svg = Svg(doc.ItemAt(i), TQZLExportSVG::svCurrentUnit, 1, true);
+    const auto svg = ItemSvg(doc.ItemAt(i), TQZLExportSVG::svCurrentUnit, 1, true);
     lines.insert(lines.end(), svg.begin(), svg.end());
   }
   ExpectGolden("text_scale_data.svg", SvgFile(lines));
@@ -576,12 +564,12 @@ TEST(TextItem, SvgWithScaleDataNameAndEscapedFontName) {
   named.SetText("Font");
   doc.Flush();
   // The stand-in face's family and the generic family follow it.
-  EXPECT_NE(Svg(named).back().find("font-family=\"A&amp;B &quot;Sans&quot;, '"), std::string::npos);
+  EXPECT_NE(ItemSvg(named).back().find("font-family=\"A&amp;B &quot;Sans&quot;, '"), std::string::npos);
   TPNDParagraph& para = doc.Para(10000, 50000, 50000, 20000);
   para.SetFontName("A<B>");
   para.SetText("Font");
   doc.Flush();
-  EXPECT_NE(Svg(para).back().find("font-family=\"A&lt;B&gt;, '"), std::string::npos);
+  EXPECT_NE(ItemSvg(para).back().find("font-family=\"A&lt;B&gt;, '"), std::string::npos);
 }
 
 // The SVG anchor of a padded text is the point the drawing aligns the text on: the drawing's
@@ -610,7 +598,7 @@ TEST(TextItem, PaddedTextAnchorAgreesWithTheDrawingAtEveryQuarterTurn) {
           t.SetVertAlign(v);
           t.SetPenWidth(0.1f);
           t.Recalc(2);
-          const auto svg = Svg(t);
+          const auto svg = ItemSvg(t);
           lines.insert(lines.end(), svg.begin(), svg.end());
 
           const float E = t.MeasuredWidth() / 1000.0f, Hh = t.MeasuredHeight() / 1000.0f;
