@@ -268,16 +268,32 @@ void TPondariVCL::LoadFromStream(std::string_view aStream) {
   TakeOverLoaded(*fresh);
 }
 
-void TPondariVCL::LoadFromJson(std::string_view aText) {
-  nlohmann::ordered_json document;
+namespace {
+
+bool StartsUtf16(std::string_view aText) {
+  return aText.substr(0, 2) == "\xFF\xFE" || aText.substr(0, 2) == "\xFE\xFF";
+}
+
+// The parsed document text (the parser skips a UTF-8 byte-order mark); text that is no JSON raises.
+template <class TInput>
+nlohmann::ordered_json ParseDocument(TInput&& aInput) {
   try {
-    // UTF-8 is parsed where it lies (the parser skips a byte-order mark): a copy of the text
-    // would sit beside the DOM for the whole load. Only UTF-16 is converted first.
-    const bool utf16 = aText.substr(0, 2) == "\xFF\xFE" || aText.substr(0, 2) == "\xFE\xFF";
-    document = utf16 ? nlohmann::ordered_json::parse(TextFileAsUtf8(aText)) : nlohmann::ordered_json::parse(aText);
+    return nlohmann::ordered_json::parse(std::forward<TInput>(aInput));
   } catch (const nlohmann::ordered_json::exception& e) {
     throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
   }
+}
+
+}  // namespace
+
+void TPondariVCL::LoadFromJson(std::string_view aText) {
+  // UTF-8 is parsed where it lies: a copy of the text would sit beside the DOM for the whole
+  // load. Only UTF-16 is converted first.
+  nlohmann::ordered_json document = StartsUtf16(aText) ? ParseDocument(TextFileAsUtf8(aText)) : ParseDocument(aText);
+  LoadFromJsonDocument(document);
+}
+
+void TPondariVCL::LoadFromJsonDocument(nlohmann::ordered_json& document) {
   auto fresh = NewLoadTarget();
   {
     const TJsonReadScope scope(document);  // a refused member is named by its path
@@ -301,7 +317,24 @@ void TPondariVCL::LoadFromFile(const std::string& aFileName) {
   if (ext == ".eti")
     LoadFromStream(ReadWholeFile(aFileName));
   else if (ext == ".json")
+    LoadFromJsonFile(aFileName);
+}
+
+void TPondariVCL::LoadFromJsonFile(const std::string& aFileName) {
+  std::ifstream in = OpenFileForReading(aFileName);
+  char mark[2] = {};
+  in.read(mark, 2);
+  if (StartsUtf16(std::string_view(mark, static_cast<size_t>(in.gcount())))) {
     LoadFromJson(ReadWholeFile(aFileName));
+    return;
+  }
+  // UTF-8 is parsed straight from the file: the text read whole would sit beside the DOM for the
+  // whole parse, as large again as the file.
+  in.clear();
+  in.seekg(0);
+  nlohmann::ordered_json document = ParseDocument(in);
+  if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
+  LoadFromJsonDocument(document);
 }
 
 void TPondariVCL::PasteSelection() {

@@ -298,6 +298,11 @@ class TPondariVCL : public TPNDSharedVCL {
  private:
   // A fresh document of this class holding what a load keeps of this one.
   std::unique_ptr<TPondariVCL> NewLoadTarget() const;
+  // Reads a parsed JSON document into a fresh document, emptying aDocument's items as it goes,
+  // and takes it over as LoadFromJson does.
+  void LoadFromJsonDocument(nlohmann::ordered_json& aDocument);
+  // A ".json" file: UTF-8 is parsed from the file as it is read, UTF-16 read whole and converted.
+  void LoadFromJsonFile(const std::string& aFileName);
   IHostUI& Host() const;
   // The host for a property window: refuses off the main thread and without a host.
   IHostUI& WindowHost() const;

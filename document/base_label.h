@@ -221,6 +221,8 @@ class TPNDBaseLabel : public TObject {
   void ReadLists(TBinaryReader& bR);
   // The whole document, items included, as one JSON object.
   nlohmann::ordered_json GetJson() const;
+  // The text of GetJson (compact, or indented with one tab per level), each item's object built,
+  // written and freed in turn rather than all of them held at once.
   std::string GetJsonString(bool aCompact) const;
   // Reads every member but "PrintInfo" and "Items"; a document that is no object, or a member
   // of the wrong kind, raises EConvertError. Every "Symbols" element becomes a definition (through
@@ -744,6 +746,9 @@ class TPNDBaseLabel : public TObject {
   friend class TPNDLayer;
   friend class TPNDDimStyle;
   friend class TPNDCounter;
+
+  // GetJson without its last member, "Items".
+  nlohmann::ordered_json JsonHead() const;
 
   // The intersection run on the worker, and its completion on the main thread.
   void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap);

@@ -105,7 +105,7 @@ void TPNDBaseLabel::EnsureBaseParts() {
   if (fActiveDimStyle < 0 || fActiveDimStyle >= DimStylesCount()) fActiveDimStyle = 0;
 }
 
-json TPNDBaseLabel::GetJson() const {
+json TPNDBaseLabel::JsonHead() const {
   RecalcBeforeOutput();
   json j = json::object();
   JsonPut(j, "Version", kFileVersion);
@@ -131,6 +131,11 @@ json TPNDBaseLabel::GetJson() const {
   json counters = json::array();
   for (const auto& counter : fCounters) counters.push_back(counter->WriteJson());
   JsonPut(j, "Counters", std::move(counters));
+  return j;
+}
+
+json TPNDBaseLabel::GetJson() const {
+  json j = JsonHead();
   json items = json::array();
   for (const auto& item : fItems) items.push_back(item->WriteJson());
   JsonPut(j, "Items", std::move(items));
@@ -138,7 +143,24 @@ json TPNDBaseLabel::GetJson() const {
 }
 
 std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
-  return JsonText(GetJson(), !aCompact);
+  std::string out;
+  TJsonTextWriter writer(out, !aCompact);
+  writer.BeginObject();
+  writer.Members(JsonHead());
+  writer.Key("Items");
+  writer.BeginArray();
+  // The text is sized once from the first items' average, so that it is not copied on every
+  // doubling (a small margin covers longer texts further on; a shortfall only grows it again).
+  constexpr size_t kSample = 64;
+  const size_t itemsStart = out.size();
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    if (i == kSample && fItems.size() > 2 * kSample)
+      out.reserve(out.size() + (out.size() - itemsStart) / kSample * (fItems.size() - kSample) * 17 / 16 + 16);
+    writer.Value(fItems[i]->WriteJson());
+  }
+  writer.End();
+  writer.End();
+  return out;
 }
 
 void TPNDBaseLabel::ReadJson(const json& aJson) {

@@ -9,12 +9,18 @@
 
 namespace pnd {
 
-std::string ReadWholeFile(const std::string& aFileName) {
+std::ifstream OpenFileForReading(const std::string& aFileName) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(aFileName, ec))
     throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". No such file or directory");
   std::ifstream in(aFileName, std::ios::binary);
   if (!in) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\"");
+  return in;
+}
+
+std::string ReadWholeFile(const std::string& aFileName) {
+  std::ifstream in = OpenFileForReading(aFileName);
+  std::error_code ec;
   // Read in blocks into a string sized from the file: a document file runs to hundreds of
   // megabytes, which a character-by-character read copied one byte at a time. The size is only
   // a hint (the file may change meanwhile): reading goes on to the end whatever it says.

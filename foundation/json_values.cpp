@@ -1,6 +1,7 @@
 #include "foundation/json_values.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -229,7 +230,7 @@ constexpr std::array<uint8_t, 256> kJsonCharClass = [] {
   return t;
 }();
 
-void AppendJsonString(std::string& out, const std::string& s) {
+void AppendJsonString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   const size_t start = out.size();
   // Room for the text, its quotes and an escaped line break every 76 characters.
@@ -254,7 +255,7 @@ void AppendJsonString(std::string& out, const std::string& s) {
     if (kind == 2) {
       // UTF-8 is validated and written by the library, whose rules the file has always followed.
       out.resize(start);
-      out += json(s).dump();
+      out += json(std::string(s)).dump();
       return;
     }
     out.append(s, run, i - run);
@@ -282,6 +283,14 @@ void AppendJsonString(std::string& out, const std::string& s) {
 // writing straight into it: a dump() per value built a serializer and a string each time.
 using TScalarWriter = nlohmann::detail::serializer<json>;
 
+// aLevel tabs, copied from a ready run: append(n, ch) fills byte by byte, and a pretty text is
+// mostly indentation.
+void AppendIndent(std::string& out, size_t aLevel) {
+  static const std::string kTabs(32, '\t');
+  for (; aLevel > kTabs.size(); aLevel -= kTabs.size()) out += kTabs;
+  out.append(kTabs.data(), aLevel);
+}
+
 void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool aPretty, size_t aLevel) {
   const bool object = v.is_object();
   if (!object && !v.is_array()) {
@@ -299,7 +308,7 @@ void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool a
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (!first) out += aPretty ? ",\n" : ",";
     first = false;
-    if (aPretty) out.append(aLevel + 1, '\t');
+    if (aPretty) AppendIndent(out, aLevel + 1);
     if (object) {
       AppendJsonString(out, it.key());
       out += aPretty ? ": " : ":";
@@ -308,7 +317,7 @@ void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool a
   }
   if (aPretty) {
     out += '\n';
-    out.append(aLevel, '\t');
+    AppendIndent(out, aLevel);
   }
   out += object ? '}' : ']';
 }
@@ -320,6 +329,84 @@ std::string JsonText(const json& aValue, bool aPretty) {
   TScalarWriter scalars(nlohmann::detail::output_adapter<char>(out), ' ');
   AppendJson(out, scalars, aValue, aPretty, 0);
   return out;
+}
+
+namespace {
+
+// The comma after the previous element of a container (none while aEmpty), and in the pretty form
+// the new element's line indented to aLevel.
+void NextElement(std::string& out, bool& aEmpty, size_t aLevel, bool aPretty) {
+  if (!aEmpty) out += ',';
+  aEmpty = false;
+  if (aPretty) {
+    out += '\n';
+    AppendIndent(out, aLevel);
+  }
+}
+
+}  // namespace
+
+struct TJsonTextWriter::TScalars {
+  explicit TScalars(std::string& aOut) : writer(nlohmann::detail::output_adapter<char>(aOut), ' ') {}
+  TScalarWriter writer;
+};
+
+TJsonTextWriter::TJsonTextWriter(std::string& aOut, bool aPretty)
+    : fOut(aOut), fPretty(aPretty), fScalars(std::make_unique<TScalars>(aOut)) {}
+
+TJsonTextWriter::~TJsonTextWriter() = default;
+
+// The separator and indentation before an element of the open list, or nothing after a key.
+void TJsonTextWriter::BeforeValue() {
+  if (fKeyWritten) {
+    fKeyWritten = false;
+    return;
+  }
+  if (fOpen.empty()) return;
+  assert(!fOpen.back().object && "a member is written without its key");
+  NextElement(fOut, fOpen.back().empty, fOpen.size(), fPretty);
+}
+
+void TJsonTextWriter::Open(char aBracket, bool aObject) {
+  BeforeValue();
+  fOut += aBracket;
+  fOpen.push_back({aObject, true});
+}
+
+void TJsonTextWriter::BeginObject() { Open('{', true); }
+
+void TJsonTextWriter::BeginArray() { Open('[', false); }
+
+void TJsonTextWriter::End() {
+  assert(!fOpen.empty() && !fKeyWritten);
+  const TFrame frame = fOpen.back();
+  fOpen.pop_back();
+  // An empty container closes on the same line, as "{}" or "[]".
+  if (!frame.empty && fPretty) {
+    fOut += '\n';
+    AppendIndent(fOut, fOpen.size());
+  }
+  fOut += frame.object ? '}' : ']';
+}
+
+void TJsonTextWriter::Key(std::string_view aKey) {
+  assert(!fOpen.empty() && fOpen.back().object && !fKeyWritten);
+  NextElement(fOut, fOpen.back().empty, fOpen.size(), fPretty);
+  AppendJsonString(fOut, aKey);
+  fOut += fPretty ? ": " : ":";
+  fKeyWritten = true;
+}
+
+void TJsonTextWriter::Value(const json& aValue) {
+  BeforeValue();
+  AppendJson(fOut, fScalars->writer, aValue, fPretty, fOpen.size());
+}
+
+void TJsonTextWriter::Members(const json& aObject) {
+  for (auto it = aObject.begin(); it != aObject.end(); ++it) {
+    Key(it.key());
+    Value(it.value());
+  }
 }
 
 }  // namespace pnd

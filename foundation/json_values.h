@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -71,5 +73,41 @@ std::string JsonString(const nlohmann::ordered_json& aObject, std::string_view a
 // but with plain ASCII strings copied in runs instead of decoded byte by byte: an embedded picture's
 // Base64 text runs to megabytes. Raises what dump() raises for invalid UTF-8.
 std::string JsonText(const nlohmann::ordered_json& aValue, bool aPretty);
+
+// Writes one JSON text piece by piece into aOut, byte for byte as JsonText writes the same value
+// whole: a writer can put a long list element by element, each built, written and freed in turn,
+// instead of building the whole text's DOM first. Open containers with BeginObject or BeginArray
+// and close them with End; inside an object, Key comes before each value.
+class TJsonTextWriter {
+ public:
+  TJsonTextWriter(std::string& aOut, bool aPretty);
+  ~TJsonTextWriter();
+  TJsonTextWriter(const TJsonTextWriter&) = delete;
+  TJsonTextWriter& operator=(const TJsonTextWriter&) = delete;
+
+  void BeginObject();
+  void BeginArray();
+  void End();
+  void Key(std::string_view aKey);
+  void Value(const nlohmann::ordered_json& aValue);
+  // Each member of aObject, key and value, into the object open now.
+  void Members(const nlohmann::ordered_json& aObject);
+
+ private:
+  struct TScalars;
+  void BeforeValue();
+  void Open(char aBracket, bool aObject);
+
+  std::string& fOut;
+  bool fPretty;
+  bool fKeyWritten = false;
+  // Per open container: whether it is an object, and whether it has no element yet.
+  struct TFrame {
+    bool object;
+    bool empty;
+  };
+  std::vector<TFrame> fOpen;
+  std::unique_ptr<TScalars> fScalars;
+};
 
 }  // namespace pnd

@@ -201,6 +201,22 @@ TEST(DocumentLoad, LoadedPartsBelongToTheDocument) {
   EXPECT_EQ(Diff(doc->SaveToStream(), bytes), "");
 }
 
+// A document long enough for the save to size its text from the first items, with items of other
+// lengths after them: both forms of the text are the library's text of the document's DOM.
+TEST(DocumentLoad, LongDocumentTextIsTheLibrarysText) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->SetOptions(TPondariOptions{});
+  for (int i = 0; i < 400; ++i) {
+    if (i < 200) doc->NewLine(i * 1000, 0, i * 1000 + 500, 700);
+    else if (i % 2 == 0) doc->NewPolygon({0, 0, 8000, 0, 6000, 5000, i, i});
+    else dynamic_cast<TPNDText&>(*doc->NewText(i * 1000, 0)).SetText(std::string(static_cast<size_t>(i), 'x'));
+  }
+  doc->RecalcQueued();
+  const nlohmann::ordered_json dom = doc->GetJson();
+  EXPECT_EQ(Diff(doc->GetJsonString(false), dom.dump(1, '\t')), "");
+  EXPECT_EQ(Diff(doc->GetJsonString(true), dom.dump()), "");
+}
+
 // A mixed document of the kinds that take a fixed ID when created ("Point") beside others, in a
 // document that demands unique IDs: loading either form into such a document gives back every
 // stored ID, also where another item holds the kind's fixed ID, and saving the loaded document

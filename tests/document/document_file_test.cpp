@@ -56,6 +56,10 @@ TEST(DocumentFile, BothFormsRoundTripInEveryMode) {
     Fill(*doc);
     const std::string bytes = Own(*doc);
     const std::string text = doc->GetJsonString(true);
+    // The text is written piece by piece: it is the library's own text of the whole DOM, with
+    // the empty item list on one line.
+    EXPECT_EQ(text, doc->GetJson().dump());
+    EXPECT_EQ(doc->GetJsonString(false), doc->GetJson().dump(1, '\t'));
 
     auto back = NewDoc(TQZLEditorMode::emLabelling);
     ReadOwn(*back, bytes);

@@ -228,5 +228,62 @@ TEST(JsonValues, JsonTextIsTheLibrarysTextByteForByte) {
   EXPECT_THROW(JsonText(bad, true), nlohmann::json::type_error);
 }
 
+// Writes aValue through the piecewise writer, opening every container itself down to aDepth
+// levels and handing deeper values over whole: the text must not depend on where the cut lies.
+void WritePiecewise(TJsonTextWriter& w, const json& aValue, int aDepth) {
+  if (aDepth == 0 || !aValue.is_structured()) {
+    w.Value(aValue);
+    return;
+  }
+  if (aValue.is_object()) {
+    w.BeginObject();
+    for (auto it = aValue.begin(); it != aValue.end(); ++it) {
+      w.Key(it.key());
+      WritePiecewise(w, it.value(), aDepth - 1);
+    }
+  } else {
+    w.BeginArray();
+    for (const json& element : aValue) WritePiecewise(w, element, aDepth - 1);
+  }
+  w.End();
+}
+
+TEST(JsonValues, PiecewiseTextIsTheWholeValuesText) {
+  const json doc = {
+      {"Version", 7},
+      {"Escaped \"key\"", "tab\there"},
+      {"EmptyObject", json::object()},
+      {"EmptyArray", json::array()},
+      {"Deep", json::array({json::array({json::array({json::object({{"x", 1.5}})})}), json::array()})},
+      {"Items", json::array({json::object({{"a", 1}, {"b", json::array({1, "two", json::array()})}}), 3.5, "s"})}};
+  for (const json& v : {doc, json::array({doc, json::object(), doc}), json::array(), json::object(), json(3)}) {
+    for (bool pretty : {true, false}) {
+      for (int depth = 0; depth <= 5; ++depth) {
+        SCOPED_TRACE(std::to_string(depth) + (pretty ? " pretty" : " compact"));
+        std::string out;
+        TJsonTextWriter w(out, pretty);
+        WritePiecewise(w, v, depth);
+        EXPECT_EQ(out, JsonText(v, pretty));
+      }
+      // Members of an object written whole into an object opened piecewise.
+      if (v.is_object()) {
+        std::string out;
+        TJsonTextWriter w(out, pretty);
+        w.BeginObject();
+        w.Members(v);
+        w.End();
+        EXPECT_EQ(out, JsonText(v, pretty));
+      }
+    }
+  }
+  // Deeper than the ready run of tabs the indentation is made from.
+  json nested = 1;
+  for (int i = 0; i < 70; ++i) nested = json::array({nested});
+  std::string out;
+  TJsonTextWriter w(out, true);
+  WritePiecewise(w, nested, 40);
+  EXPECT_EQ(out, nested.dump(1, '\t'));
+}
+
 }  // namespace
 }  // namespace pnd
