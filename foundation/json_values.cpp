@@ -291,6 +291,17 @@ void AppendIndent(std::string& out, size_t aLevel) {
   out.append(kTabs.data(), aLevel);
 }
 
+// The comma after the previous element of a container (none while aEmpty), and in the pretty form
+// the new element's line indented to aLevel.
+void NextElement(std::string& out, bool& aEmpty, size_t aLevel, bool aPretty) {
+  if (!aEmpty) out += ',';
+  aEmpty = false;
+  if (aPretty) {
+    out += '\n';
+    AppendIndent(out, aLevel);
+  }
+}
+
 void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool aPretty, size_t aLevel) {
   const bool object = v.is_object();
   if (!object && !v.is_array()) {
@@ -303,12 +314,9 @@ void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool a
     return;
   }
   out += object ? '{' : '[';
-  if (aPretty) out += '\n';
-  bool first = true;
+  bool empty = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    if (!first) out += aPretty ? ",\n" : ",";
-    first = false;
-    if (aPretty) AppendIndent(out, aLevel + 1);
+    NextElement(out, empty, aLevel + 1, aPretty);
     if (object) {
       AppendJsonString(out, it.key());
       out += aPretty ? ": " : ":";
@@ -330,21 +338,6 @@ std::string JsonText(const json& aValue, bool aPretty) {
   AppendJson(out, scalars, aValue, aPretty, 0);
   return out;
 }
-
-namespace {
-
-// The comma after the previous element of a container (none while aEmpty), and in the pretty form
-// the new element's line indented to aLevel.
-void NextElement(std::string& out, bool& aEmpty, size_t aLevel, bool aPretty) {
-  if (!aEmpty) out += ',';
-  aEmpty = false;
-  if (aPretty) {
-    out += '\n';
-    AppendIndent(out, aLevel);
-  }
-}
-
-}  // namespace
 
 struct TJsonTextWriter::TScalars {
   explicit TScalars(std::string& aOut) : writer(nlohmann::detail::output_adapter<char>(aOut), ' ') {}

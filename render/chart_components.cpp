@@ -123,10 +123,6 @@ QString LineOf(const QString& aText, const TQZLTxtInf& aLine) {
   return part;
 }
 
-bool Finite(const QRectF& r) {
-  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom());
-}
-
 }  // namespace
 
 // ---- Flow box ----
@@ -153,7 +149,7 @@ void TPNDFlow::Draw(TPNDBaseDraw& base) {
   TPNDDraw& drw = *d;
   const QPointF c1 = SkPoint(drw, GetPoint(1)), c2 = SkPoint(drw, GetPoint(2));
   const QRectF box = QRectF(c1, c2).normalized();
-  if (Finite(box)) {
+  if (FiniteRect(box)) {
     SkSetLineType(drw, fLineType, State());
     drw.kP.antiAlias = true;
     const QPainterPath path = FlowShapePath(fFlowType, box.left(), box.top(), box.right(), box.bottom(), false);
@@ -216,7 +212,7 @@ void TPNDFlow::Print(TPNDBaseDraw& base) {
   TPNDDraw& drw = *d;
   const QPointF c1 = GPPointF(drw, GetPoint(1)), c2 = GPPointF(drw, GetPoint(2));
   const QRectF box = QRectF(c1, c2).normalized();
-  if (Finite(box)) {
+  if (FiniteRect(box)) {
     const QPainterPath path = FlowShapePath(fFlowType, box.left(), box.top(), box.right(), box.bottom(), true);
     if (fFill) {
       drw.aB.color = AlphaColorToGPColor(fBackColor);

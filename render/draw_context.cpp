@@ -45,10 +45,6 @@ double WidthCap(const QPainter& p) {
   return 2.0 * std::max(r.width(), r.height()) + 2.0;
 }
 
-bool Finite(const QRectF& r) {
-  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom());
-}
-
 // Liang-Barsky: the part of segment a-b inside r, or false when none.
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& r) {
   double t0 = 0, t1 = 1;
@@ -76,7 +72,7 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& r) {
 // length. Inside the area the path is kept as it is, curves and all.
 QPainterPath ClipForStroke(const QPainterPath& aPath, const QRectF& aLimit) {
   const QRectF bounds = aPath.controlPointRect();
-  if (!Finite(bounds)) return {};
+  if (!FiniteRect(bounds)) return {};
   if (aLimit.contains(bounds)) return aPath;
   if (!aLimit.intersects(bounds.adjusted(-1, -1, 1, 1))) return {};
   QPainterPath out;
@@ -98,7 +94,7 @@ QPainterPath ClipForStroke(const QPainterPath& aPath, const QRectF& aLimit) {
 
 QPainterPath ClipForFill(const QPainterPath& aPath, const QRectF& aLimit) {
   const QRectF bounds = aPath.controlPointRect();
-  if (!Finite(bounds)) return {};
+  if (!FiniteRect(bounds)) return {};
   if (aLimit.contains(bounds)) return aPath;
   QPainterPath box;
   box.addRect(aLimit);
@@ -226,6 +222,10 @@ std::vector<QPointF> InsetPolygon(const std::vector<QPointF>& pts, double d) {
 }
 
 }  // namespace
+
+bool FiniteRect(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom());
+}
 
 // ---- The context ----
 

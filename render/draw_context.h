@@ -34,6 +34,9 @@ inline int QuarterTurns(TQZLAngle a) { return static_cast<int>(Ord(a)) & 3; }
 // Degrees in one radian: QPainter and QPainterPath take angles in degrees.
 inline constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
+// Whether every edge of r is a finite number: a painter draws nothing where one is not.
+bool FiniteRect(const QRectF& r);
+
 // What a screen pass paints with: colour, style, stroke width in device pixels, cap, dash
 // intervals in device pixels with their phase, anti-aliasing. A fresh paint fills, without
 // anti-aliasing, with a hairline width and butt caps.

@@ -24,10 +24,6 @@ namespace {
 using LT = TQZLLevelType;
 constexpr TAlphaColor kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
-bool Finite(const QRectF& r) {
-  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height());
-}
-
 bool Finite(double v) { return std::isfinite(v); }
 
 // The face the SVG writers name and shift by, measured for aFont.
@@ -179,7 +175,7 @@ template <class Paint>
 void PaintRankCells(const TPNDBaseRank& r, const TPaperToDevice& dev, int64_t aPosition, Paint aPaint) {
   for (const TRankCell& c : r.Cells(aPosition)) {
     const QRectF cell(dev(c.left, c.top), dev(c.left + c.side, c.top + c.side));
-    if (!Finite(cell)) continue;
+    if (!FiniteRect(cell)) continue;
     aPaint(c.full, RankCellPath(r.RankType(), cell.normalized()));
   }
 }
@@ -213,7 +209,7 @@ void TPNDLevel::Draw(TPNDBaseDraw& base) {
     fAngleS = a.sweep;
   }
   const QRectF R = QRectF(SkPoint(drw, GetPoint(1)), SkPoint(drw, GetPoint(2))).normalized();
-  if (Finite(R)) {
+  if (FiniteRect(R)) {
     const bool fluid = IsFluid(fLevelType);
     const bool full = fluid && v == fMaximum;
     const bool segment = fluid && v > 0 && v < fMaximum;
@@ -249,7 +245,7 @@ void TPNDLevel::Print(TPNDBaseDraw& base) {
   if (FillType() != TQZLFillType::ftNone) BoundValue(v, text);
   const TGaugeAngles a = GaugeAngles(*this, v);
   const QRectF R = QRectF(GPPointF(drw, GetPoint(1)), GPPointF(drw, GetPoint(2))).normalized();
-  if (Finite(R)) {
+  if (FiniteRect(R)) {
     const bool fluid = IsFluid(fLevelType);
     QPainterPath disc;
     disc.addEllipse(R);
@@ -356,7 +352,7 @@ void TPNDNutriScore::Draw(TPNDBaseDraw& base) {
   TPNDDraw& drw = *d;
   const TNutriPaint np = NutriPaint(*this, drw, SkPoint(drw, GetPoint(1)), fValue);
   const QRectF frame = np.dev.Rect(np.lay.panel);
-  if (!Finite(frame)) return;
+  if (!FiniteRect(frame)) return;
   const float pen = GetPenWidth();
   if (fFill && BackAlpha() > 0 && !fBlackWhite) {
     SkFill(drw, RoundRectPath(frame, np.rx, np.ry), fBackColor);
@@ -375,7 +371,7 @@ void TPNDNutriScore::Draw(TPNDBaseDraw& base) {
   }
   for (const TNutriCell& c : np.lay.cells) {
     const QRectF r = np.dev.Rect(c.rect);
-    if (!Finite(r)) continue;
+    if (!FiniteRect(r)) continue;
     const QPainterPath cell = RoundRectPath(r, np.irx, np.iry);
     if (fBlackWhite) {
       if (c.current) SkFill(drw, cell, kBlack); else SkStroke(drw, cell, kBlack, pen);
@@ -398,7 +394,7 @@ void TPNDNutriScore::Print(TPNDBaseDraw& base) {
   BoundLetter(letter);
   const TNutriPaint np = NutriPaint(*this, drw, GPPointF(drw, GetPoint(1)), letter);
   const QRectF frame = np.dev.Rect(np.lay.panel);
-  if (!Finite(frame)) return;
+  if (!FiniteRect(frame)) return;
   const float pen = GetPenWidth();
   const QPainterPath panel = RoundRectPath(frame, fRadio > 0 ? np.rx : 0, fRadio > 0 ? np.ry : 0);
   if (fFill) GPFill(drw, panel, fBackColor);
@@ -416,7 +412,7 @@ void TPNDNutriScore::Print(TPNDBaseDraw& base) {
   // Each letter right after its cell, so that the grown current cell covers its neighbours.
   for (const TNutriCell& c : np.lay.cells) {
     const QRectF r = np.dev.Rect(c.rect);
-    if (!Finite(r)) continue;
+    if (!FiniteRect(r)) continue;
     const QPainterPath cell = RoundRectPath(r, fInnerRadio > 0 ? np.irx : 0, fInnerRadio > 0 ? np.iry : 0);
     if (fBlackWhite) {
       if (c.current) GPFill(drw, cell, kBlack); else if (pen > 0) GPStroke(drw, cell, GetColor(), pen);

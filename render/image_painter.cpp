@@ -62,10 +62,6 @@ QPainterPath FramePath(const QRectF& r, bool aOval, double rx, double ry) {
   return path;
 }
 
-bool FiniteRect(const QRectF& r) {
-  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height());
-}
-
 // The picture turned and scaled into aDest, clipped to the oval of aClip when given.
 void PaintPictureInto(QPainter& p, const QImage& aImage, const QRectF& aDest, TQZLAngle aAngle, const QRectF* aClip) {
   if (aImage.isNull() || !FiniteRect(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return;

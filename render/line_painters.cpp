@@ -18,7 +18,6 @@ namespace pnd {
 
 namespace {
 
-
 // Paper micrometres of a drawing at scale s to device pixels, with the vertical pixels per
 // millimetre on both axes.
 long double TextPixels(const TPNDDraw& drw, int64_t aValue) {
