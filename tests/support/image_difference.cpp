@@ -47,12 +47,8 @@ std::uint64_t Quantum(double aV) {
 }
 
 // The kernel over nine pixels: colour weighted by opacity, each channel rounded to a 16-bit step.
-std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
+std::uint64_t Smoothed(const std::uint64_t (&aTaps)[kTaps]) {
   const auto& k = TheKernel();
-  // Nine equal pixels give that pixel again (the weights sum to 1).
-  bool flat = true;
-  for (int t = 1; t < kTaps && flat; ++t) flat = *aTaps[t] == *aTaps[0];
-  if (flat) return *aTaps[0];
   // Where all nine are opaque the weights are the kernel's own: the same sums, half the work.
   static const double kernelSum = [&] {
     double sum = 0;
@@ -66,11 +62,11 @@ std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
   }();
   constexpr std::uint64_t kOpaque = std::uint64_t{65535} << 48;
   bool opaque = true;
-  for (int t = 0; t < kTaps && opaque; ++t) opaque = (*aTaps[t] & kOpaque) == kOpaque;
+  for (int t = 0; t < kTaps && opaque; ++t) opaque = (aTaps[t] & kOpaque) == kOpaque;
   double colour[3] = {0, 0, 0};
   if (opaque) {
     for (int t = 0; t < kTaps; ++t) {
-      const std::uint64_t p = *aTaps[t];
+      const std::uint64_t p = aTaps[t];
       for (int ch = 0; ch < 3; ++ch) colour[ch] += k[t] * Channel(p, ch);
     }
     std::uint64_t out = Quantum(opaqueAlpha) << 48;
@@ -80,7 +76,7 @@ std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
   double alpha = 0, weight = 0;
   double plain[3] = {0, 0, 0};
   for (int t = 0; t < kTaps; ++t) {
-    const std::uint64_t p = *aTaps[t];
+    const std::uint64_t p = aTaps[t];
     const double a = Channel(p, 3);
     const double wa = k[t] * (a / kFull);
     alpha += k[t] * a;
@@ -95,24 +91,58 @@ std::uint64_t Smoothed(const std::uint64_t* const (&aTaps)[kTaps]) {
   return out;
 }
 
-// One pass of the kernel along rows (aAlongRows) or columns, the edge pixel repeated beyond the
-// picture.
-TQuantumPicture Pass(const TQuantumPicture& aIn, bool aAlongRows) {
-  TQuantumPicture out{aIn.w, aIn.h, std::vector<std::uint64_t>(aIn.px.size())};
-  const int len = aAlongRows ? aIn.w : aIn.h;
-  const int lines = aAlongRows ? aIn.h : aIn.w;
-  const std::ptrdiff_t step = aAlongRows ? 1 : aIn.w;
-  const std::ptrdiff_t lineStep = aAlongRows ? aIn.w : 1;
-  const std::uint64_t* taps[kTaps];
-  for (int line = 0; line < lines; ++line) {
-    const std::uint64_t* in = aIn.px.data() + line * lineStep;
-    std::uint64_t* o = out.px.data() + line * lineStep;
-    for (int i = 0; i < len; ++i) {
-      for (int t = 0; t < kTaps; ++t) taps[t] = in + std::clamp(i + t - kHalf, 0, len - 1) * step;
-      o[i * step] = Smoothed(taps);
+// The nine taps around one pixel, or false where they are all that pixel (then the kernel, whose
+// weights sum to 1, gives it again: most of a page is one flat colour, and this is the fast path).
+bool Varied(const std::uint64_t (&aTaps)[kTaps]) {
+  std::uint64_t diff = 0;
+  for (int t = 0; t < kTaps; ++t) diff |= aTaps[t] ^ aTaps[kHalf];
+  return diff != 0;
+}
+
+// Pictures are tens of megabytes, so each pass writes into a buffer of the caller's: a blur reuses
+// one scratch buffer instead of mapping (and faulting in) a fresh one per pass.
+// Along rows: each row is copied once with its edge pixels repeated kHalf times on both sides, so
+// the nine taps of every pixel lie side by side.
+void RowPass(const std::vector<std::uint64_t>& aIn, std::vector<std::uint64_t>& aOut, int aW, int aH,
+             std::vector<std::uint64_t>& aLine) {
+  aOut.resize(aIn.size());
+  aLine.resize(static_cast<std::size_t>(aW) + 2 * kHalf);
+  for (int y = 0; y < aH; ++y) {
+    const std::uint64_t* in = aIn.data() + static_cast<std::ptrdiff_t>(y) * aW;
+    std::uint64_t* o = aOut.data() + static_cast<std::ptrdiff_t>(y) * aW;
+    std::fill_n(aLine.begin(), kHalf, in[0]);
+    std::copy_n(in, aW, aLine.begin() + kHalf);
+    std::fill_n(aLine.begin() + kHalf + aW, kHalf, in[aW - 1]);
+    const std::uint64_t* line = aLine.data();
+    for (int x = 0; x < aW; ++x) {
+      std::uint64_t taps[kTaps];
+      for (int t = 0; t < kTaps; ++t) taps[t] = line[x + t];
+      o[x] = Varied(taps) ? Smoothed(taps) : taps[kHalf];
     }
   }
-  return out;
+}
+
+// Along columns, row by row: the nine rows around each output row, the edge rows repeated.
+void ColumnPass(const std::vector<std::uint64_t>& aIn, std::vector<std::uint64_t>& aOut, int aW, int aH) {
+  aOut.resize(aIn.size());
+  for (int y = 0; y < aH; ++y) {
+    const std::uint64_t* rows[kTaps];
+    for (int t = 0; t < kTaps; ++t)
+      rows[t] = aIn.data() + static_cast<std::ptrdiff_t>(std::clamp(y + t - kHalf, 0, aH - 1)) * aW;
+    std::uint64_t* o = aOut.data() + static_cast<std::ptrdiff_t>(y) * aW;
+    for (int x = 0; x < aW; ++x) {
+      std::uint64_t taps[kTaps];
+      for (int t = 0; t < kTaps; ++t) taps[t] = rows[t][x];
+      o[x] = Varied(taps) ? Smoothed(taps) : taps[kHalf];
+    }
+  }
+}
+
+// One blur of aPicture in place: along rows into aScratch, then along columns back.
+void Blur(TQuantumPicture& aPicture, std::vector<std::uint64_t>& aScratch, std::vector<std::uint64_t>& aLine) {
+  if (aPicture.px.empty()) return;
+  RowPass(aPicture.px, aScratch, aPicture.w, aPicture.h, aLine);
+  ColumnPass(aScratch, aPicture.px, aPicture.w, aPicture.h);
 }
 
 }  // namespace
@@ -133,7 +163,12 @@ TQuantumPicture QuantumPicture(const QImage& aImage) {
   return p;
 }
 
-TQuantumPicture BlurOnePixel(const TQuantumPicture& aPicture) { return Pass(Pass(aPicture, true), false); }
+TQuantumPicture BlurOnePixel(const TQuantumPicture& aPicture) {
+  TQuantumPicture out = aPicture;
+  std::vector<std::uint64_t> scratch, line;
+  Blur(out, scratch, line);
+  return out;
+}
 
 TQuantumPicture EightBitOpaque(const TQuantumPicture& aPicture) {
   TQuantumPicture out = aPicture;
@@ -166,7 +201,12 @@ std::int64_t DifferingPixels(const TQuantumPicture& aA, const TQuantumPicture& a
 
 std::int64_t BlurredDifferingPixels(const QImage& aA, const QImage& aB) {
   if (aA.size() != aB.size()) throw std::invalid_argument("pictures of different sizes");
-  return DifferingPixels(BlurOnePixel(BlurOnePixel(QuantumPicture(aA))), BlurOnePixel(QuantumPicture(aB)));
+  std::vector<std::uint64_t> scratch, line;
+  TQuantumPicture a = QuantumPicture(aA), b = QuantumPicture(aB);
+  Blur(a, scratch, line);
+  Blur(a, scratch, line);
+  Blur(b, scratch, line);
+  return DifferingPixels(a, b);
 }
 
 std::vector<std::uint8_t> GreyLevels(const QImage& aImage) {
