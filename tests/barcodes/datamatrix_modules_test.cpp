@@ -105,16 +105,25 @@ std::vector<TCase> Cases() {
     cases.push_back({s});
   }
   // Long inputs up to the largest symbols and past them.
-  for (int i = 0; i < 40; ++i) cases.push_back({ClassRuns(rng, 500 + rng.Below(2800), 1 + rng.Below(60))});
+  // The draws are named one by one: as two arguments of one call their order would be the
+  // compiler's choice, and the pinned symbols would move with it.
+  for (int i = 0; i < 40; ++i) {
+    const int runs = 1 + rng.Below(60);
+    const int length = 500 + rng.Below(2800);
+    cases.push_back({ClassRuns(rng, length, runs)});
+  }
   // Rectangles, and every explicit size with data that fits it about half full.
   for (int i = 0; i < 120; ++i) cases.push_back({ClassRuns(rng, 1 + rng.Below(60), 8), TECC200Size::ecc200_Autosize,
                                                  TECC200Shape::ecc200_Rectangle});
   for (int s = 1; s <= kECC200SizeCount; ++s) {
     const auto size = static_cast<TECC200Size>(s);
     const int capacity = ECC200SizeInfo(size).DataCodewords;
-    for (int i = 0; i < 4; ++i)
-      cases.push_back({ClassRuns(rng, 1 + rng.Below(capacity), 1 + rng.Below(20)), size,
+    for (int i = 0; i < 4; ++i) {
+      const int runs = 1 + rng.Below(20);
+      const int length = 1 + rng.Below(capacity);
+      cases.push_back({ClassRuns(rng, length, runs), size,
                        i % 2 ? TECC200Shape::ecc200_Rectangle : TECC200Shape::ecc200_Square});
+    }
   }
   return cases;
 }
