@@ -13,6 +13,10 @@
 #include <numbers>
 #include <unordered_set>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "document/base_label.h"
 #include "foundation/draw2d.h"
 #include "foundation/message_catalogue.h"
@@ -639,6 +643,23 @@ bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed,
 
 namespace {
 
+// The snapshot of a large drawing is new memory on every run, and filling it page by page took a
+// fault per 4 KB: about a third of the time a load spends on its caller's thread for the search.
+// Where the system offers large pages on request, the block asks for them; its fully covered
+// 2 MB stretches then fault once each. Mere advice: refused or unsupported, nothing changes.
+void AdviseLargePages(void* aData, size_t aBytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (aBytes < 2 * kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(aData) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(aData) + aBytes) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)aData;
+  (void)aBytes;
+#endif
+}
+
 // A rectangle's four sides, clockwise from the top-left corner, from its two defining points.
 void RectangleSides(const TPNDBaseItem& aItem, TIntersectSegment (&aSides)[4]) {
   const TQZLPto p = aItem.GetPoint(1), q = aItem.GetPoint(2);
@@ -696,6 +717,7 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   using T = TQZLItemType;
   std::vector<TIntersectShape> shots;
   shots.reserve(fItems.size());
+  AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
   // Right after a load the items lie far apart in memory and none of them is cached: the pass
   // would wait on every item and again on its points. The item some steps ahead is fetched (the
   // base item's fields that the pass reads, kind, id, options, layer and points, lie in its
@@ -714,23 +736,37 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
     }
     const auto& item = fItems[at];
     if (!item->HasOption(TQZLayerOp::lopVisible)) continue;
-    TIntersectShape s;
-    s.InID = item->InID();
+    K kind;
     switch (item->ItemType()) {
-      case T::itCircle: s.kind = K::icCircle; break;
-      case T::itArc: s.kind = K::icArc; break;
-      case T::itEllipse: s.kind = K::icEllipse; break;
-      default: s.kind = K::icSegments; break;
+      case T::itCircle: kind = K::icCircle; break;
+      case T::itArc: kind = K::icArc; break;
+      case T::itEllipse: kind = K::icEllipse; break;
+      default: kind = K::icSegments; break;
     }
-    if (s.kind == K::icSegments) {
+    // Filled where it lies in the list: an entry built beside it and moved in would write its
+    // bytes twice, and the list's memory is new to the process on every load.
+    if (kind == K::icSegments) {
       const int count = ItemSegmentCount(*item);
       if (count == 0) continue;  // a kind that never yields a point
+      TIntersectShape& s = shots.emplace_back();
+      s.kind = kind;
+      s.InID = item->InID();
       s.segments.resize(static_cast<size_t>(count));
       if (item->ItemType() == T::itRectangle) {
         // The commonest kind takes its two points once, not twice per side.
         TIntersectSegment sides[4];
         RectangleSides(*item, sides);
         std::copy(std::begin(sides), std::end(sides), s.segments.begin());
+      } else if (item->ItemType() != T::itDim && !item->Points().empty() &&
+                 static_cast<size_t>(item->NumPoints()) == item->Points().size()) {
+        // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
+        // point k+1 to point k+2, a polygon's last side back to the first.
+        const TQZLPtoA& p = item->Points();
+        for (int k = 0; k < count; ++k) {
+          const TQZLPto& a = p[static_cast<size_t>(k)];
+          const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
+          s.segments[static_cast<size_t>(k)] = {a.bX, a.bY, b.bX, b.bY};
+        }
       } else {
         for (int k = 0; k < count; ++k) {
           TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
@@ -740,10 +776,12 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
     } else {
       const auto* curve = dynamic_cast<const IQZLCurveShape*>(item.get());
       if (curve == nullptr) continue;
+      TIntersectShape& s = shots.emplace_back();
+      s.kind = kind;
+      s.InID = item->InID();
       s.curve = curve->CurveShape();
-      if (s.kind == K::icEllipse) s.segments = EllipseChords(s.curve);
+      if (kind == K::icEllipse) s.segments = EllipseChords(s.curve);
     }
-    shots.push_back(std::move(s));
   }
   return shots;
 }

@@ -591,5 +591,33 @@ TEST(IntersectionSearch, ItemSegmentsFollowTheKinds) {
   EXPECT_EQ(TPNDBaseLabel::ItemSegmentCount(*text), 0);
 }
 
+// The snapshot takes the very segments that ItemSegment answers, item by item, for every kind
+// the random documents hold (hidden items and curves excepted).
+TEST(IntersectionSearch, SnapshotHoldsEachItemsSegments) {
+  auto doc = test::NewLabelDocument();
+  test::FillRandomDocument(*doc, 3, 400);
+  doc->NewPolyLine({7000, 7000, 9000, 9000});  // the shortest polyline: one side
+  std::map<int32_t, std::vector<std::vector<int64_t>>> expected;
+  for (int i = 0; i < doc->ItemsCount(); ++i) {
+    const TPNDBaseItem& item = doc->ItemAt(i);
+    const int count = TPNDBaseLabel::ItemSegmentCount(item);
+    if (count == 0 || !item.HasOption(TQZLayerOp::lopVisible)) continue;
+    auto& segments = expected[item.InID()];
+    for (int k = 0; k < count; ++k) {
+      int64_t x1, y1, x2, y2;
+      ASSERT_TRUE(TPNDBaseLabel::ItemSegment(item, k, x1, y1, x2, y2));
+      segments.push_back({x1, y1, x2, y2});
+    }
+  }
+  ASSERT_GT(expected.size(), 100u);
+  std::map<int32_t, std::vector<std::vector<int64_t>>> taken;
+  for (const TIntersectShape& s : doc->IntersectSnapshot()) {
+    if (s.kind != TIntersectClass::icSegments) continue;
+    auto& segments = taken[s.InID];
+    for (const TIntersectSegment& g : s.segments) segments.push_back({g.x1, g.y1, g.x2, g.y2});
+  }
+  EXPECT_EQ(taken, expected);
+}
+
 }  // namespace
 }  // namespace pnd
