@@ -7,6 +7,7 @@
 #include <exception>
 #include <istream>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -492,6 +493,10 @@ class TJsonListSax {
     }
     json* parent = fStack.back();
     if (parent == nullptr) {
+      // An element object takes the member slots the previous one left (elements of one list
+      // have much the same members), instead of growing its own from one.
+      if constexpr (std::is_same_v<std::decay_t<TValue>, json::value_t>)
+        if (aValue == json::value_t::object && fElement.is_object()) return &fElement;
       fElement = json(std::forward<TValue>(aValue));
       return &fElement;
     }
@@ -517,7 +522,10 @@ class TJsonListSax {
     if (!fElement.is_object()) fIrregular = true;
     if (!fIrregular) Call([&] { fReader.Element(fElement, fIndex); });
     ++fIndex;
-    fElement = nullptr;
+    if (fElement.is_object())
+      fElement.clear();  // its members go, their slots stay for the next element
+    else
+      fElement = nullptr;
   }
   template <class TCall>
   void Call(TCall&& aCall) {
