@@ -275,13 +275,17 @@ bool StartsUtf16(std::string_view aText) {
   return aText.substr(0, 2) == "\xFF\xFE" || aText.substr(0, 2) == "\xFE\xFF";
 }
 
+EConvertError NoValidJson(const nlohmann::ordered_json::exception& aError) {
+  return EConvertError(std::string("The document is no valid JSON: ") + aError.what());
+}
+
 // The parsed document text (the parser skips a UTF-8 byte-order mark); text that is no JSON raises.
 template <class TInput>
 nlohmann::ordered_json ParseDocument(TInput&& aInput) {
   try {
     return nlohmann::ordered_json::parse(std::forward<TInput>(aInput));
   } catch (const nlohmann::ordered_json::exception& e) {
-    throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
+    throw NoValidJson(e);
   }
 }
 
@@ -331,7 +335,7 @@ void TPondariVCL::LoadFromJsonParse(const TJsonListParse& aStream,
       try {
         form = aStream(reader, document, failure);
       } catch (const nlohmann::ordered_json::exception& e) {
-        throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
+        throw NoValidJson(e);
       }
     }
     if (form == TJsonListForm::kStreamed) {
