@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -274,22 +275,78 @@ bool StartsUtf16(std::string_view aText) {
   return aText.substr(0, 2) == "\xFF\xFE" || aText.substr(0, 2) == "\xFE\xFF";
 }
 
+EConvertError NoValidJson(const nlohmann::ordered_json::exception& aError) {
+  return EConvertError(std::string("The document is no valid JSON: ") + aError.what());
+}
+
 // The parsed document text (the parser skips a UTF-8 byte-order mark); text that is no JSON raises.
 template <class TInput>
 nlohmann::ordered_json ParseDocument(TInput&& aInput) {
   try {
     return nlohmann::ordered_json::parse(std::forward<TInput>(aInput));
   } catch (const nlohmann::ordered_json::exception& e) {
-    throw EConvertError(std::string("The document is no valid JSON: ") + e.what());
+    throw NoValidJson(e);
   }
 }
 
 }  // namespace
 
 void TPondariVCL::LoadFromJson(std::string_view aText) {
-  // UTF-8 is parsed where it lies: a copy of the text would sit beside the DOM for the whole
+  // UTF-8 is parsed where it lies: a copy of the text would sit beside the items for the whole
   // load. Only UTF-16 is converted first.
-  nlohmann::ordered_json document = StartsUtf16(aText) ? ParseDocument(TextFileAsUtf8(aText)) : ParseDocument(aText);
+  std::string converted;
+  if (StartsUtf16(aText)) {
+    converted = TextFileAsUtf8(aText);
+    aText = converted;
+  }
+  LoadFromJsonParse([&](IJsonListReader& aReader, nlohmann::ordered_json& aRoot, std::exception_ptr& aFailure) {
+    return ParseJsonList(aText, "Items", aReader, aRoot, aFailure);
+  }, [&] { return ParseDocument(aText); });
+}
+
+void TPondariVCL::LoadFromJsonParse(const TJsonListParse& aStream,
+                                    const std::function<nlohmann::ordered_json()>& aWhole) {
+  // The head is read once the item list opens and each item as soon as its element is complete,
+  // each element freed before the next is parsed: the whole text never stands as one DOM beside
+  // the items, and the memory of one element serves the next.
+  class TReader final : public IJsonListReader {
+   public:
+    explicit TReader(const TPondariVCL& aOwner) : fOwner(aOwner) {}
+    void Head(const nlohmann::ordered_json& aRoot) override {
+      fFresh = fOwner.NewLoadTarget();
+      fBracket.emplace(*fFresh, false);
+      fFresh->ReadJson(aRoot);
+    }
+    void Element(nlohmann::ordered_json& aElement, size_t aIndex) override {
+      const TJsonReadScope scope(aElement, "Items", aIndex);  // a refused member is named by its path
+      CreateItemFromJson(*fFresh, fFresh->ReadedVersion(), aElement);
+    }
+    const TPondariVCL& fOwner;
+    std::unique_ptr<TPondariVCL> fFresh;
+    std::optional<TPNDReadBracket> fBracket;  // closed before the fresh document goes
+  };
+  nlohmann::ordered_json document;
+  TJsonListForm form;
+  {
+    TReader reader(*this);
+    std::exception_ptr failure;
+    {
+      const TJsonReadScope scope(document);
+      try {
+        form = aStream(reader, document, failure);
+      } catch (const nlohmann::ordered_json::exception& e) {
+        throw NoValidJson(e);
+      }
+    }
+    if (form == TJsonListForm::kStreamed) {
+      if (failure) std::rethrow_exception(failure);
+      reader.fBracket->Commit(true);
+      TakeOverLoaded(*reader.fFresh);
+      return;
+    }
+  }
+  // Any other form is read from the whole DOM, as its checks expect.
+  if (form == TJsonListForm::kIrregular) document = aWhole();
   LoadFromJsonDocument(document);
 }
 
@@ -328,13 +385,26 @@ void TPondariVCL::LoadFromJsonFile(const std::string& aFileName) {
     LoadFromJson(ReadWholeFile(aFileName));
     return;
   }
-  // UTF-8 is parsed straight from the file: the text read whole would sit beside the DOM for the
-  // whole parse, as large again as the file.
-  in.clear();
-  in.seekg(0);
-  nlohmann::ordered_json document = ParseDocument(in);
-  if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
-  LoadFromJsonDocument(document);
+  // UTF-8 is parsed straight from the file: the text read whole would sit beside the items for
+  // the whole load, as large again as the file.
+  const auto fromStart = [&] {
+    in.clear();
+    in.seekg(0);
+  };
+  const auto checkRead = [&] {
+    if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
+  };
+  LoadFromJsonParse([&](IJsonListReader& aReader, nlohmann::ordered_json& aRoot, std::exception_ptr& aFailure) {
+    fromStart();
+    const TJsonListForm form = ParseJsonList(in, "Items", aReader, aRoot, aFailure);
+    checkRead();
+    return form;
+  }, [&] {
+    fromStart();
+    nlohmann::ordered_json document = ParseDocument(in);
+    checkRead();
+    return document;
+  });
 }
 
 void TPondariVCL::PasteSelection() {

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ namespace pnd {
 class TPNDDraw;
 
 class IHostUI;
+class IJsonListReader;
+enum class TJsonListForm;
 class TPNDLink;
 class TPondariVCL;
 class TQZValList;
@@ -301,6 +304,11 @@ class TPondariVCL : public TPNDSharedVCL {
   // Reads a parsed JSON document into a fresh document, emptying aDocument's items as it goes,
   // and takes it over as LoadFromJson does.
   void LoadFromJsonDocument(nlohmann::ordered_json& aDocument);
+  // Reads a JSON document as aStream parses it (ParseJsonList); a text of another form is parsed
+  // again whole by aWhole and read from its DOM. Parse errors raise EConvertError.
+  using TJsonListParse =
+      std::function<TJsonListForm(IJsonListReader&, nlohmann::ordered_json&, std::exception_ptr&)>;
+  void LoadFromJsonParse(const TJsonListParse& aStream, const std::function<nlohmann::ordered_json()>& aWhole);
   // A ".json" file: UTF-8 is parsed from the file as it is read, UTF-16 read whole and converted.
   void LoadFromJsonFile(const std::string& aFileName);
   IHostUI& Host() const;

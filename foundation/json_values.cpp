@@ -4,7 +4,11 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <istream>
 #include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +94,11 @@ T CheckedInt(const json& aObject, std::string_view aKey) {
 
 TJsonReadScope::TJsonReadScope(const json& aRoot) : fRoot(&aRoot), fOuter(tInnermost) { tInnermost = this; }
 
+TJsonReadScope::TJsonReadScope(const json& aRoot, std::string_view aList, size_t aIndex)
+    : fRoot(&aRoot), fOuter(tInnermost), fList(aList), fIndex(aIndex) {
+  tInnermost = this;
+}
+
 TJsonReadScope::~TJsonReadScope() { tInnermost = fOuter; }
 
 std::string JsonPath(const json& aValue) {
@@ -100,8 +109,15 @@ std::string JsonPath(const json& aValue) {
   for (const TJsonReadScope* scope = tInnermost; scope != nullptr; scope = scope->fOuter) {
     std::string part;
     if (!FindPath(*scope->fRoot, target, part)) continue;
+    if (!scope->fList.empty()) {
+      // An element read apart: named as it stood in its list, which completes the path.
+      std::string element = std::string(scope->fList) + '[' + std::to_string(scope->fIndex) + ']';
+      if (!part.empty() && part.front() != '[') element += '.';
+      part.insert(0, element);
+    }
     if (!part.empty() && !path.empty() && path.front() != '[') part += '.';
     path.insert(0, part);
+    if (!scope->fList.empty()) break;
     target = scope->fRoot;
   }
   return path;
@@ -400,6 +416,158 @@ void TJsonTextWriter::Members(const json& aObject) {
     Key(it.key());
     Value(it.value());
   }
+}
+
+namespace {
+
+// Builds the DOM as nlohmann's own parser does (a later duplicate key overwrites the value in the
+// place of the first), except for the elements of the root's list aKey: each is built on its own,
+// handed to the reader and freed, so that the memory of one element serves the next.
+class TJsonListSax {
+ public:
+  TJsonListSax(std::string_view aKey, IJsonListReader& aReader, json& aRoot, std::exception_ptr& aFailure)
+      : fKey(aKey), fReader(aReader), fRoot(aRoot), fFailure(aFailure) {}
+
+  bool null() { return Scalar(nullptr); }
+  bool boolean(bool aValue) { return Scalar(aValue); }
+  bool number_integer(json::number_integer_t aValue) { return Scalar(aValue); }
+  bool number_unsigned(json::number_unsigned_t aValue) { return Scalar(aValue); }
+  bool number_float(json::number_float_t aValue, const std::string& /*aText*/) { return Scalar(aValue); }
+  bool string(std::string& aValue) { return Scalar(aValue); }
+  bool binary(json::binary_t& aValue) { return Scalar(std::move(aValue)); }
+
+  bool start_object(size_t /*aCount*/) {
+    fStack.push_back(Place(json::value_t::object));
+    return true;
+  }
+  bool key(std::string& aKey) {
+    if (fStack.size() == 1) {  // a member of the root
+      if (fList == TList::kAfter)
+        fIrregular = true;
+      else if (fList == TList::kNone && aKey == fKey)
+        fList = TList::kPending;
+    }
+    fMember = &(*fStack.back())[aKey];
+    return true;
+  }
+  bool end_object() { return End(); }
+  bool start_array(size_t /*aCount*/) {
+    if (fList == TList::kPending && fStack.size() == 1) {
+      fList = TList::kIn;
+      Call([&] { fReader.Head(fRoot); });
+      fStack.push_back(nullptr);  // stands for the list, which is never built
+      return true;
+    }
+    fStack.push_back(Place(json::value_t::array));
+    return true;
+  }
+  bool end_array() {
+    if (fStack.back() == nullptr) {
+      fStack.pop_back();
+      fList = TList::kAfter;
+      return true;
+    }
+    return End();
+  }
+  template <class TException>
+  bool parse_error(size_t /*aPosition*/, const std::string& /*aToken*/, const TException& aError) {
+    throw aError;
+  }
+
+  TJsonListForm Form() const {
+    if (fIrregular) return TJsonListForm::kIrregular;
+    return fList == TList::kAfter ? TJsonListForm::kStreamed : TJsonListForm::kWhole;
+  }
+
+ private:
+  // kNone: not met yet; kPending: its key met, its value next; kOther: its value was no list;
+  // kIn: its elements are being read; kAfter: it ended.
+  enum class TList { kNone, kPending, kOther, kIn, kAfter };
+
+  template <class TValue>
+  json* Place(TValue&& aValue) {
+    if (fList == TList::kPending && fStack.size() == 1) fList = TList::kOther;
+    if (fStack.empty()) {
+      fRoot = json(std::forward<TValue>(aValue));
+      return &fRoot;
+    }
+    json* parent = fStack.back();
+    if (parent == nullptr) {
+      // An element object takes the member slots the previous one left (elements of one list
+      // have much the same members), instead of growing its own from one.
+      if constexpr (std::is_same_v<std::decay_t<TValue>, json::value_t>)
+        if (aValue == json::value_t::object && fElement.is_object()) return &fElement;
+      fElement = json(std::forward<TValue>(aValue));
+      return &fElement;
+    }
+    if (parent->is_array()) {
+      parent->emplace_back(std::forward<TValue>(aValue));
+      return &parent->back();
+    }
+    *fMember = json(std::forward<TValue>(aValue));
+    return fMember;
+  }
+  template <class TValue>
+  bool Scalar(TValue&& aValue) {
+    Place(std::forward<TValue>(aValue));
+    if (!fStack.empty() && fStack.back() == nullptr) ElementDone();
+    return true;
+  }
+  bool End() {
+    fStack.pop_back();
+    if (!fStack.empty() && fStack.back() == nullptr) ElementDone();
+    return true;
+  }
+  void ElementDone() {
+    if (!fElement.is_object()) fIrregular = true;
+    if (!fIrregular) Call([&] { fReader.Element(fElement, fIndex); });
+    ++fIndex;
+    if (fElement.is_object())
+      fElement.clear();  // its members go, their slots stay for the next element
+    else
+      fElement = nullptr;
+  }
+  template <class TCall>
+  void Call(TCall&& aCall) {
+    if (fFailure || fIrregular) return;
+    try {
+      aCall();
+    } catch (...) {
+      fFailure = std::current_exception();
+    }
+  }
+
+  std::string_view fKey;
+  IJsonListReader& fReader;
+  json& fRoot;
+  std::exception_ptr& fFailure;
+  std::vector<json*> fStack;
+  json* fMember = nullptr;
+  json fElement;
+  size_t fIndex = 0;
+  TList fList = TList::kNone;
+  bool fIrregular = false;
+};
+
+template <class TInput>
+TJsonListForm ParseList(TInput&& aText, std::string_view aKey, IJsonListReader& aReader, json& aRoot,
+                        std::exception_ptr& aFailure) {
+  aFailure = nullptr;
+  TJsonListSax sax(aKey, aReader, aRoot, aFailure);
+  json::sax_parse(std::forward<TInput>(aText), &sax);
+  return sax.Form();
+}
+
+}  // namespace
+
+TJsonListForm ParseJsonList(std::string_view aText, std::string_view aKey, IJsonListReader& aReader, json& aRoot,
+                            std::exception_ptr& aFailure) {
+  return ParseList(aText, aKey, aReader, aRoot, aFailure);
+}
+
+TJsonListForm ParseJsonList(std::istream& aText, std::string_view aKey, IJsonListReader& aReader, json& aRoot,
+                            std::exception_ptr& aFailure) {
+  return ParseList(aText, aKey, aReader, aRoot, aFailure);
 }
 
 }  // namespace pnd

@@ -9,7 +9,10 @@
 // that reads which succeed cost no more than a lookup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +28,9 @@ namespace pnd {
 class TJsonReadScope {
  public:
   explicit TJsonReadScope(const nlohmann::ordered_json& aRoot);
+  // aRoot stands apart from the text it came from, where it was element aIndex of the list aList
+  // of the root object: its members are named as they stood there ("Items[3].Font").
+  TJsonReadScope(const nlohmann::ordered_json& aRoot, std::string_view aList, size_t aIndex);
   ~TJsonReadScope();
   TJsonReadScope(const TJsonReadScope&) = delete;
   TJsonReadScope& operator=(const TJsonReadScope&) = delete;
@@ -32,12 +38,42 @@ class TJsonReadScope {
  private:
   const nlohmann::ordered_json* fRoot;
   const TJsonReadScope* fOuter;
+  std::string_view fList;  // empty unless the root stands for an element of a list
+  size_t fIndex = 0;
   friend std::string JsonPath(const nlohmann::ordered_json& aValue);
 };
 
 // The path of aValue within the root of the innermost read scope that holds it, for example
 // "Items[2].Font" (empty for a root itself, or for a value no scope holds).
 std::string JsonPath(const nlohmann::ordered_json& aValue);
+
+// Reads a JSON text whose root object holds one long list under aKey (a document's items) without
+// ever holding the whole text as one value: once the list opens, aReader gets the root's members
+// read so far (Head), then each element of the list as soon as it is complete (Element), each its
+// own value, freed after the call. The root object is left in aRoot without the list.
+//
+// The first exception a reader call raises ends the calls; the text is still parsed to its end, so
+// that a text which is no JSON raises what the parser raises (nlohmann's parse errors, exactly as
+// parse() gives them) before any reader failure, which is handed back in aFailure instead.
+class IJsonListReader {
+ public:
+  virtual void Head(const nlohmann::ordered_json& aRoot) = 0;
+  virtual void Element(nlohmann::ordered_json& aElement, size_t aIndex) = 0;
+
+ protected:
+  ~IJsonListReader() = default;
+};
+enum class TJsonListForm {
+  kWhole,     // the root has no such list (or it is no list): aRoot holds the whole text, unread
+  kStreamed,  // the list went to the reader; aFailure holds what its calls raised, if anything
+  // A root member after the list, the list twice, or an element that is no object: the calls
+  // stopped there; the caller reads the text whole instead.
+  kIrregular,
+};
+TJsonListForm ParseJsonList(std::string_view aText, std::string_view aKey, IJsonListReader& aReader,
+                            nlohmann::ordered_json& aRoot, std::exception_ptr& aFailure);
+TJsonListForm ParseJsonList(std::istream& aText, std::string_view aKey, IJsonListReader& aReader,
+                            nlohmann::ordered_json& aRoot, std::exception_ptr& aFailure);
 
 // The member itself, or a null value when it is absent or aObject is null. A parent of another
 // kind raises.

@@ -712,5 +712,92 @@ TEST(DocumentLoad, HostileDocuments) {
   }
 }
 
+// Items are read as the parser completes them. A text whose members stand in another order loads
+// as the same document, from a file as well; a text broken in several places fails with the message
+// a reading of the whole text gives (no JSON before a refused head, a refused head before an element
+// that is no object, that before a refused item), and the open document stays as it was.
+TEST(DocumentLoad, JsonReadAsParsedInAnyMemberOrder) {
+  const fs::path dir = TestDir();
+  auto source = FullDocument(TQZLEditorMode::emDrawing);
+  const std::string text = source->GetJsonString(false);
+  const json base = json::parse(text);
+  ASSERT_GE(base["Items"].size(), 3u);
+  auto reference = TPNDBaseLabel::Create<TPondariVCL>();
+  reference->LoadFromJson(text);
+  const std::string expected = reference->GetJsonString(false);
+
+  json itemsFirst = {{"Items", base["Items"]}};
+  for (const auto& [key, value] : base.items())
+    if (key != "Items") itemsFirst[key] = value;
+  // A list given twice: the later one holds, as in a DOM.
+  const std::string twice = "{\"Items\":[" + base["Items"][0].dump() + "]," + text.substr(1);
+  for (const std::string& form : {itemsFirst.dump(1, '\t'), twice}) {
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->LoadFromJson(form);
+    EXPECT_EQ(Diff(doc->GetJsonString(false), expected), "");
+    const fs::path file = dir / "reordered.json";
+    test::WriteFileBytes(file.string(), form);
+    auto fromFile = TPNDBaseLabel::Create<TPondariVCL>();
+    fromFile->LoadFromFile(file.string());
+    EXPECT_EQ(Diff(fromFile->GetJsonString(false), expected), "");
+  }
+
+  const size_t textItem = FirstItemWith(base, "Text");
+  const std::string refusedItem = "\"Items[" + std::to_string(textItem) + "].Color\"";
+  struct Case {
+    const char* name;
+    std::function<std::string(json&)> edit;  // the text to load from the edited copy of base
+    std::string refusal;
+  };
+  const auto refuseItem = [&](json& d) { d["Items"][textItem]["Color"] = "red"; };
+  const Case cases[] = {
+      {"a refused item, then no JSON",
+       [&](json& d) {
+         refuseItem(d);
+         const std::string t = d.dump();
+         return t.substr(0, t.size() - 1);
+       },
+       "no valid JSON"},
+      {"a refused item, then an element that is no object",
+       [&](json& d) {
+         refuseItem(d);
+         d["Items"].push_back(7);
+         return d.dump();
+       },
+       "\"Items[" + std::to_string(base["Items"].size()) + "]\" is not an object"},
+      {"a refused item, then a refused head member",
+       [&](json& d) {
+         refuseItem(d);
+         json moved = {{"Items", d["Items"]}};
+         for (const auto& [key, value] : d.items())
+           if (key != "Items") moved[key] = value;
+         moved["Measures"] = json::array();
+         return moved.dump();
+       },
+       "\"Measures\""},
+      {"a refused item", [&](json& d) { refuseItem(d); return d.dump(); }, refusedItem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json edited = base;
+    const std::string form = c.edit(edited);
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->NewRectangle(1000, 1000, 5000, 5000);
+    const std::string before = doc->SaveToStream();
+    const fs::path file = dir / "refused.json";
+    test::WriteFileBytes(file.string(), form);
+    for (const bool fromFile : {false, true}) {
+      try {
+        fromFile ? doc->LoadFromFile(file.string()) : doc->LoadFromJson(form);
+        ADD_FAILURE() << "accepted";
+      } catch (const EPondari& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(doc->SaveToStream(), before);
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pnd
