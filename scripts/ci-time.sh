@@ -42,7 +42,7 @@ clone="$(mktemp -d "$parent/ci-time.XXXXXX")"
 chmod 755 "$clone"
 log="${TMPDIR:-/tmp}/ci-time-${commit:0:10}-$(date -u +%Y%m%dT%H%M%SZ)-cores$first-$last.log"
 times_file="$(mktemp)"
-cleanup() { rm -f "$times_file"; [ -n "${CI_TIME_KEEP:-}" ] || rm -rf "$clone"; }
+cleanup() { rm -f "$times_file"; [ "${CI_TIME_KEEP:-}" = 1 ] || rm -rf "$clone"; }
 trap cleanup EXIT
 git clone --quiet --no-checkout "$root" "$clone"
 git -C "$clone" checkout --quiet --detach "$commit"
