@@ -4,7 +4,7 @@
 // - BinarySave: the binary form written (items per second).
 // - BinaryLoad: the same bytes read into a fresh document with the default options (unique IDs and
 //   undo on, as a host opens a file). "vs_save" is the load's time over the save's, both timed in
-//   the same iteration; "items_per_s" the load's rate; "free_ns_per_item" what freeing the loaded
+//   the same iteration (the save before the load, with no intersection search running); "items_per_s" the load's rate; "free_ns_per_item" what freeing the loaded
 //   document costs afterwards (untimed in the load, as a host that opens over a document pays it).
 // - JsonLoadSave: the JSON text loaded, then the loaded document saved as JSON again, beside
 //   nlohmann's own parse of the same text and dump of that DOM (indented with one tab, the file's
@@ -47,6 +47,9 @@ Forms& FormsOf(int aCount) {
   Forms& f = cache[aCount];
   if (!f.doc) {
     f.doc = pnd::bench::MixedDocument(aCount);
+    // The intersection search that building started would run beside every save of the
+    // document, on the same core; the saves measure the save alone.
+    f.doc->StopIntersections();
     f.bytes = f.doc->SaveToStream();
     f.text = f.doc->GetJsonString(false);
   }
@@ -82,20 +85,24 @@ void BinaryLoad(benchmark::State& state) {
   Forms& f = FormsOf(static_cast<int>(state.range(0)));
   double load = 0, save = 0, free = 0;
   for (auto _ : state) {
+    // The save runs first, while no other document's intersection search is under way: after
+    // the load, the search that the load starts would share the core and the caches with it, and
+    // the two sides would no longer compare the same work.
+    const auto t0 = Now();
+    benchmark::DoNotOptimize(f.doc->SaveToStream());
+    const auto t1 = Now();
     // Loaded into a fresh document, as the save writes from one: the freeing of a previous
     // content is no part of reading a record, and is reported apart ("free_ns_per_item").
     auto doc = pnd::TPNDBaseLabel::Create<TPondariVCL>();
-    const auto t0 = Now();
-    doc->LoadFromStream(f.bytes);
-    const auto t1 = Now();
-    benchmark::DoNotOptimize(f.doc->SaveToStream());
     const auto t2 = Now();
-    doc.reset();
+    doc->LoadFromStream(f.bytes);
     const auto t3 = Now();
-    load += t1 - t0;
-    save += t2 - t1;
-    free += t3 - t2;
-    state.SetIterationTime(t1 - t0);
+    doc.reset();
+    const auto t4 = Now();
+    save += t1 - t0;
+    load += t3 - t2;
+    free += t4 - t3;
+    state.SetIterationTime(t3 - t2);
   }
   const double n = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
   state.counters["items_per_s"] = n / load;
