@@ -35,6 +35,7 @@ class TInspectorEdit;
 class TPNDBaseLibSymbol;
 class TPNDBaseLabel;
 class TPNDLayer;
+class IQZLCurveShape;
 
 class TPNDBaseItem : public TObject, public IQZLStroke {
  public:
@@ -156,6 +157,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   void Write(TBinaryWriter& bW) { WriteData(bW); }
 
   // ---- Virtual contract ----
+  // The item as a curve (circle, ellipse, arc), as the intersection search copies it; nullptr for
+  // the other kinds. A virtual call where a cross cast searched the class hierarchy per item.
+  virtual const IQZLCurveShape* AsCurveShape() const { return nullptr; }
   // Anchor in document units used to align items.
   virtual float RefX() const { return 0; }
   virtual float RefY() const { return 0; }
@@ -304,6 +308,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   int32_t fInID = 0;
   TQZLItemState fState = TQZLItemState::isNormal;
   bool fFromPreview;
+  // The generation of the recalculation queue the item is in (document/calc_queue.h); 0 in none.
+  friend class TQZCalcQueue;
+  mutable uint64_t fQueuedIn = 0;
 };
 
 }  // namespace pnd

@@ -774,7 +774,7 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
         }
       }
     } else {
-      const auto* curve = dynamic_cast<const IQZLCurveShape*>(item.get());
+      const IQZLCurveShape* curve = item->AsCurveShape();
       if (curve == nullptr) continue;
       TIntersectShape& s = shots.emplace_back();
       s.kind = kind;

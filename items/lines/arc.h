@@ -68,6 +68,7 @@ class TPNDBaseArc : public TPNDBaseItem, public TPNDLineEnds, public IQZLArcGrip
   TQZLCurveShape CurveShape() const override {
     return TQZLCurveShape{BaseCenterX(), BaseCenterY(), BaseRadio(), BaseRadio(), fStartAngle, fEndAngle, fClockWise};
   }
+  const IQZLCurveShape* AsCurveShape() const override { return this; }
   void DragArcPoint(int aIndex, int64_t bx, int64_t by) override { MoveBasePoint(aIndex, bx, by); }
   TQZArcShape GripArcShape() const override;
   void SetGripArcShape(const TQZArcShape& aShape) override;

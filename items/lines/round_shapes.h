@@ -97,6 +97,7 @@ class TPNDBaseCircle : public TPNDRoundItem, public IQZLRadio, public IQZLCurveS
   TQZLCurveShape CurveShape() const override {
     return TQZLCurveShape{fBaseX, fBaseY, GetBaseRadio(), GetBaseRadio(), 0, 0, false};
   }
+  const IQZLCurveShape* AsCurveShape() const override { return this; }
 
   // The circle's tangent points besides its centre.
   bool SearchPoint(int64_t bx, int64_t by, int32_t gap, TQZLSnap aSnap, TQZLRef& aRef) const override;
@@ -126,6 +127,7 @@ class TPNDBaseEllipse : public TPNDRoundItem, public IQZLCurveShape {
   TQZLCurveShape CurveShape() const override {
     return TQZLCurveShape{fBaseX, fBaseY, BaseRadioX(), BaseRadioY(), 0, 0, false};
   }
+  const IQZLCurveShape* AsCurveShape() const override { return this; }
 
   bool InRect(const TQZLRect& aRect, bool aCross) const override;
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,

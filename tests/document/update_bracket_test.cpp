@@ -299,13 +299,15 @@ TEST(DocumentRecalcQueue, RemovedItemsLeaveTheQueueAndNewItemsAreQueued) {
   EXPECT_EQ(log, (std::vector<const TChainItem*>{&a, &b, &c, &d}));
 }
 
-// The queue's set against a plain list: hundreds of addresses 16 bytes apart crowd the table's
-// probe runs, so that removals from inside a run (which close the gap behind them), growth and
-// both ways of clearing are all exercised. Every member must stay findable: queuing it again is
-// refused and changes nothing.
-TEST(DocumentRecalcQueue, TheSetAgreesWithTheListThroughAddsRemovalsAndClears) {
-  alignas(16) static char pool[16 * 300];
-  auto at = [](int i) { return reinterpret_cast<TPNDBaseItem*>(pool + 16 * i); };
+// The queue's membership against a plain list, through random adds, removals (single and by
+// predicate) and clears, large and small: every member must stay known, so that queuing it again
+// is refused and changes nothing, and every item that left must be queueable again.
+TEST(DocumentRecalcQueue, MembershipAgreesWithTheListThroughAddsRemovalsAndClears) {
+  // Items of a document of their own: the queue marks the items it holds.
+  auto doc = TPNDBaseLabel::Create<TTestLabel>();
+  std::vector<TPNDBaseItem*> items;
+  for (int i = 0; i < 300; ++i) items.push_back(&AddItem(*doc));
+  auto at = [&items](int i) { return items[static_cast<size_t>(i)]; };
   TQZCalcQueue queue;
   std::vector<TPNDBaseItem*> model;
   auto check = [&](int aStep) {
