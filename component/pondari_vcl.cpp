@@ -448,7 +448,7 @@ void TPondariVCL::PasteSelection() {
 void TPondariVCL::SaveToFile(const std::string& aFileName) {
   const std::string ext = std::filesystem::path(aFileName).extension().string();
   if (ext == ".json") {
-    WriteFileReplacing(aFileName, GetJsonString(false));
+    SaveJsonFile(aFileName, false);
   } else if (ext == ".eti") {
     WriteFileReplacing(aFileName, SaveToStream());
   } else {

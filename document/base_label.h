@@ -224,6 +224,9 @@ class TPNDBaseLabel : public TObject {
   // The text of GetJson (compact, or indented with one tab per level), each item's object built,
   // written and freed in turn rather than all of them held at once.
   std::string GetJsonString(bool aCompact) const;
+  // Saves the text of GetJsonString in place of aFileName as WriteFileReplacing does, written to
+  // the file in pieces as the items are written instead of standing whole in memory first.
+  void SaveJsonFile(const std::string& aFileName, bool aCompact) const;
   // Reads every member but "PrintInfo" and "Items"; a document that is no object, or a member
   // of the wrong kind, raises EConvertError. Every "Symbols" element becomes a definition (through
   // NewLibSymbol), a repeated GUID kept once.
@@ -749,6 +752,9 @@ class TPNDBaseLabel : public TObject {
 
   // GetJson without its last member, "Items".
   nlohmann::ordered_json JsonHead() const;
+  // Writes the text of GetJsonString into aOut, calling aAfterItem after each item's object with
+  // the number of items written so far (it may take what aOut holds).
+  void WriteJsonText(std::string& aOut, bool aCompact, const std::function<void(size_t)>& aAfterItem) const;
 
   // The intersection run on the worker, and its completion on the main thread.
   void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap);

@@ -1,6 +1,8 @@
 // The document's own part of the binary and JSON files: the header with the document-wide settings
 // and the lists of layers, dimension styles and counters. Symbol definitions and items follow in
 // the same stream or object; the component writes and reads those.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "document/back_surface.h"
@@ -14,8 +16,10 @@
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
+#include "foundation/file_replace.h"
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
+#include "foundation/large_pages.h"
 #include "foundation/message_catalogue.h"
 
 namespace pnd {
@@ -142,25 +146,56 @@ json TPNDBaseLabel::GetJson() const {
   return j;
 }
 
-std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
-  std::string out;
-  TJsonTextWriter writer(out, !aCompact);
+void TPNDBaseLabel::WriteJsonText(std::string& aOut, bool aCompact,
+                                  const std::function<void(size_t)>& aAfterItem) const {
+  TJsonTextWriter writer(aOut, !aCompact);
   writer.BeginObject();
   writer.Members(JsonHead());
   writer.Key("Items");
   writer.BeginArray();
-  // The text is sized once from the first items' average, so that it is not copied on every
-  // doubling (a small margin covers longer texts further on; a shortfall only grows it again).
-  constexpr size_t kSample = 64;
-  const size_t itemsStart = out.size();
   for (size_t i = 0; i < fItems.size(); ++i) {
-    if (i == kSample && fItems.size() > 2 * kSample)
-      out.reserve(out.size() + (out.size() - itemsStart) / kSample * (fItems.size() - kSample) * 17 / 16 + 16);
     writer.Value(fItems[i]->WriteJson());
+    aAfterItem(i + 1);
   }
   writer.End();
   writer.End();
+}
+
+std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
+  std::string out;
+  // The text is sized once from the first items' average, so that it is not copied on every
+  // doubling (a small margin covers longer texts further on; a shortfall only grows it again).
+  constexpr size_t kSample = 64;
+  const size_t count = fItems.size();
+  size_t itemsStart = 0;
+  WriteJsonText(out, aCompact, [&](size_t aWritten) {
+    if (aWritten == 1) itemsStart = out.size();  // the head and the first item
+    if (aWritten == kSample + 1 && count > 2 * kSample) {
+      out.reserve(out.size() + (out.size() - itemsStart) / kSample * (count - kSample - 1) * 17 / 16 + 16);
+      AdviseLargePages(out.data() + out.size(), out.capacity() - out.size());
+    }
+  });
   return out;
+}
+
+void TPNDBaseLabel::SaveJsonFile(const std::string& aFileName, bool aCompact) const {
+  // The text goes to the file in pieces of about this size: one buffer, warm in the cache,
+  // serves the whole text, where a string of the whole text is fresh memory the size of the
+  // file, each of its pages faulted in on its first write. The file is created with the first
+  // piece, so that a text shorter than one fails as the whole string did, before any file.
+  constexpr size_t kPiece = size_t{256} << 10;
+  std::optional<TFileReplacement> file;
+  std::string out;
+  out.reserve(kPiece + kPiece / 2);
+  WriteJsonText(out, aCompact, [&](size_t) {
+    if (out.size() < kPiece) return;
+    if (!file) file.emplace(aFileName);
+    file->Write(out);
+    out.clear();
+  });
+  if (!file) file.emplace(aFileName);
+  file->Write(out);
+  file->Commit();
 }
 
 void TPNDBaseLabel::ReadJson(const json& aJson) {

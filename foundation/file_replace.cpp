@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -20,26 +19,52 @@ namespace {
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes) {
+TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFileName) {
   if (aFileName.empty() || aFileName.find('\0') != std::string::npos) ThrowCreateError(aFileName);
   static std::atomic<unsigned> counter{0};
-  std::string tempName;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    tempName = aFileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    file = std::fopen(tempName.c_str(), "wbx");  // exclusive: never reuse a file that exists
-    if (file == nullptr && errno != EEXIST) break;
+  for (int attempt = 0; attempt < 100 && fFile == nullptr; ++attempt) {
+    fTempName = aFileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fFile = std::fopen(fTempName.c_str(), "wbx");  // exclusive: never reuse a file that exists
+    if (fFile == nullptr && errno != EEXIST) break;
   }
-  if (file == nullptr) ThrowCreateError(aFileName);
-  const bool written = std::fwrite(aBytes.data(), 1, aBytes.size(), file) == aBytes.size();
-  const bool closed = std::fclose(file) == 0;
+  if (fFile == nullptr) ThrowCreateError(aFileName);
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (fTempName.empty()) return;  // committed, or already cleaned up after a failure
+  if (fFile != nullptr) std::fclose(fFile);
+  std::error_code ignored;
+  std::filesystem::remove(fTempName, ignored);
+}
+
+void TFileReplacement::Fail() {
+  if (fFile != nullptr) std::fclose(fFile);
+  fFile = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove(fTempName, ignored);
+  fTempName.clear();
+  ThrowCreateError(fFileName);
+}
+
+void TFileReplacement::Write(std::string_view aBytes) {
+  if (fFile == nullptr) Fail();
+  if (std::fwrite(aBytes.data(), 1, aBytes.size(), fFile) != aBytes.size()) Fail();
+}
+
+void TFileReplacement::Commit() {
+  if (fFile == nullptr) Fail();
+  const bool closed = std::fclose(fFile) == 0;
+  fFile = nullptr;
   std::error_code error;
-  if (written && closed) std::filesystem::rename(tempName, aFileName, error);
-  if (!written || !closed || error) {
-    std::error_code ignored;
-    std::filesystem::remove(tempName, ignored);
-    ThrowCreateError(aFileName);
-  }
+  if (closed) std::filesystem::rename(fTempName, fFileName, error);
+  if (!closed || error) Fail();
+  fTempName.clear();
+}
+
+void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes) {
+  TFileReplacement file(aFileName);
+  file.Write(aBytes);
+  file.Commit();
 }
 
 }  // namespace pnd

@@ -3,6 +3,7 @@
 // new one, also when the disk fills up or the process is stopped half-way.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,27 @@ namespace pnd {
 // Raises EPondari "Cannot create file "<name>"" when the file cannot be written; the temporary
 // file is removed and an existing target is left as it was.
 void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes);
+
+// The same for a text written piece by piece, so that a long one never has to stand whole in
+// memory: Write appends to the temporary file, Commit puts it in place of the target. A
+// replacement that is not committed (a writer that raised half-way) removes its temporary file
+// and leaves the target as it was. Write and Commit raise as WriteFileReplacing does.
+class TFileReplacement {
+ public:
+  explicit TFileReplacement(const std::string& aFileName);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  void Write(std::string_view aBytes);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail();
+
+  std::string fFileName;
+  std::string fTempName;
+  std::FILE* fFile = nullptr;
+};
 
 }  // namespace pnd

@@ -299,22 +299,48 @@ void AppendJsonString(std::string& out, std::string_view s) {
 // writing straight into it: a dump() per value built a serializer and a string each time.
 using TScalarWriter = nlohmann::detail::serializer<json>;
 
-// aLevel tabs, copied from a ready run: append(n, ch) fills byte by byte, and a pretty text is
-// mostly indentation.
+// A comma, a line break and tabs, as the pretty text puts them between elements: each piece is
+// copied from this ready run in one append (append(n, ch) fills byte by byte, and a pretty text is
+// mostly indentation).
+constexpr size_t kRunTabs = 32;
+const std::string& BreakRun() {
+  static const std::string kRun = ",\n" + std::string(kRunTabs, '\t');
+  return kRun;
+}
+
+// aLevel tabs.
 void AppendIndent(std::string& out, size_t aLevel) {
-  static const std::string kTabs(32, '\t');
-  for (; aLevel > kTabs.size(); aLevel -= kTabs.size()) out += kTabs;
-  out.append(kTabs.data(), aLevel);
+  const char* tabs = BreakRun().data() + 2;
+  for (; aLevel > kRunTabs; aLevel -= kRunTabs) out.append(tabs, kRunTabs);
+  out.append(tabs, aLevel);
+}
+
+// A line break and aLevel tabs.
+void AppendLineBreak(std::string& out, size_t aLevel) {
+  if (aLevel > kRunTabs) {
+    out += '\n';
+    AppendIndent(out, aLevel);
+    return;
+  }
+  out.append(BreakRun().data() + 1, aLevel + 1);
 }
 
 // The comma after the previous element of a container (none while aEmpty), and in the pretty form
 // the new element's line indented to aLevel.
 void NextElement(std::string& out, bool& aEmpty, size_t aLevel, bool aPretty) {
-  if (!aEmpty) out += ',';
+  const bool first = aEmpty;
   aEmpty = false;
-  if (aPretty) {
-    out += '\n';
-    AppendIndent(out, aLevel);
+  if (!aPretty) {
+    if (!first) out += ',';
+    return;
+  }
+  if (first) {
+    AppendLineBreak(out, aLevel);
+  } else if (aLevel > kRunTabs) {
+    out += ',';
+    AppendLineBreak(out, aLevel);
+  } else {
+    out.append(BreakRun().data(), aLevel + 2);
   }
 }
 
@@ -339,10 +365,7 @@ void AppendJson(std::string& out, TScalarWriter& aScalars, const json& v, bool a
     }
     AppendJson(out, aScalars, it.value(), aPretty, aLevel + 1);
   }
-  if (aPretty) {
-    out += '\n';
-    AppendIndent(out, aLevel);
-  }
+  if (aPretty) AppendLineBreak(out, aLevel);
   out += object ? '}' : ']';
 }
 
@@ -391,10 +414,7 @@ void TJsonTextWriter::End() {
   const TFrame frame = fOpen.back();
   fOpen.pop_back();
   // An empty container closes on the same line, as "{}" or "[]".
-  if (!frame.empty && fPretty) {
-    fOut += '\n';
-    AppendIndent(fOut, fOpen.size());
-  }
+  if (!frame.empty && fPretty) AppendLineBreak(fOut, fOpen.size());
   fOut += frame.object ? '}' : ']';
 }
 

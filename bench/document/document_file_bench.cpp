@@ -11,6 +11,12 @@
 //   form), the DOM freed: the floor any JSON load or save stands on. "vs_nlohmann" is
 //   (load + save) over (parse + dump); "load_ms", "save_ms", "parse_ms" and "dump_ms" are the
 //   four parts per iteration, "save_us_per_item" the save's per-item cost.
+// - JsonSave: the JSON text of the same document built as one string (GetJsonString), beside
+//   nlohmann's dump of the DOM of that text (built once, untimed); "vs_dump" is save over dump.
+// - JsonSaveFile: the document saved as a JSON file (SaveToFile: a temporary file renamed over the
+//   target), beside nlohmann's dump of the same DOM written to a file with one write.
+//   For both, "save_ns_per_item" and "dump_ns_per_item" at the three sizes show whether the cost
+//   per item stays flat. The files go to the temporary folder (TMPDIR=/dev/shm keeps the disk out).
 //
 // The mix is a sixth each of lines, rectangles, four-point polygons, circles, texts and Code 128
 // barcodes on a 100 mm grid; loading measures the texts and encodes the codes.
@@ -22,7 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,11 +155,67 @@ void JsonLoadSave(benchmark::State& state) {
   state.counters["save_us_per_item"] = 1e6 * save / (it * static_cast<double>(state.range(0)));
 }
 
+// The save's and the dump's times per item, and their ratio.
+void SaveCounters(benchmark::State& state, double aSave, double aDump) {
+  const double n = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
+  state.counters["vs_dump"] = aSave / aDump;
+  state.counters["save_ns_per_item"] = 1e9 * aSave / n;
+  state.counters["dump_ns_per_item"] = 1e9 * aDump / n;
+}
+
+void JsonSave(benchmark::State& state) {
+  Forms& f = FormsOf(static_cast<int>(state.range(0)));
+  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(f.text);
+  double save = 0, dump = 0;
+  for (auto _ : state) {
+    const auto t0 = Now();
+    std::string saved = f.doc->GetJsonString(false);
+    const auto t1 = Now();
+    std::string dumped = parsed.dump(1, '\t');
+    const auto t2 = Now();
+    benchmark::DoNotOptimize(saved.data());
+    benchmark::DoNotOptimize(dumped.data());
+    save += t1 - t0;
+    dump += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  SaveCounters(state, save, dump);
+}
+
+void JsonSaveFile(benchmark::State& state) {
+  Forms& f = FormsOf(static_cast<int>(state.range(0)));
+  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(f.text);
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string name = "document_file_bench-" + std::to_string(::getpid());
+  const std::string saved = (dir / (name + ".json")).string(), dumped = (dir / (name + "-dump.json")).string();
+  double save = 0, dump = 0;
+  for (auto _ : state) {
+    const auto t0 = Now();
+    f.doc->SaveToFile(saved);
+    const auto t1 = Now();
+    {
+      const std::string text = parsed.dump(1, '\t');
+      std::ofstream(dumped, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    const auto t2 = Now();
+    save += t1 - t0;
+    dump += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  std::filesystem::remove(saved);
+  std::filesystem::remove(dumped);
+  SaveCounters(state, save, dump);
+}
+
 BENCHMARK(BinarySave)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryLoad)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(JsonLoadSave)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(JsonSave)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(JsonSaveFile)->ArgName("items")->RangeMultiplier(10)->Range(10000, 1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "component/pondari_vcl.h"
+#include "render/text_components.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 
@@ -74,6 +75,39 @@ TEST(DocumentSave, FileByExtensionReplacedWholeOrKept) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3) << "a.eti, a.json and b.eti only";
+  fs::remove_all(dir);
+}
+
+// A JSON file is written in pieces as the items are: a document of many pieces saves, in both forms,
+// the very text GetJsonString gives, and a save that fails half-way keeps the old file.
+TEST(DocumentSave, JsonFileOfManyPiecesIsTheWholeText) {
+  const fs::path dir = fs::temp_directory_path() / ("i22-json-save-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto doc = NewDoc();
+  for (int i = 0; i < 1000; ++i) {
+    doc->NewLine(i, 2 * i, 3 * i, 4 * i);
+    doc->NewRectangle(i, i, 5000, 6000);
+  }
+  const std::string file = (dir / "many.json").string();
+  for (bool compact : {false, true}) {
+    const std::string text = doc->GetJsonString(compact);
+    ASSERT_GT(text.size(), size_t{1} << 19) << "several pieces";
+    doc->SaveJsonFile(file, compact);
+    EXPECT_EQ(Slurp(file), text);
+  }
+  doc->SaveToFile(file);
+  EXPECT_EQ(Slurp(file), doc->GetJsonString(false));
+
+  // An item whose text is no UTF-8 fails the save after the first pieces were written.
+  const std::string saved = Slurp(file);
+  TPNDBaseItem* bad = doc->NewText(0, 0);
+  dynamic_cast<TPNDText&>(*bad).SetText("a\xff");
+  EXPECT_THROW(doc->SaveToFile(file), nlohmann::ordered_json::type_error);
+  EXPECT_EQ(Slurp(file), saved);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1) << "no temporary file is left";
   fs::remove_all(dir);
 }
 
