@@ -13,12 +13,9 @@
 #include <numbers>
 #include <unordered_set>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "document/base_label.h"
 #include "foundation/draw2d.h"
+#include "foundation/large_pages.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 
@@ -643,23 +640,6 @@ bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed,
 
 namespace {
 
-// The snapshot of a large drawing is new memory on every run, and filling it page by page took a
-// fault per 4 KB: about a third of the time a load spends on its caller's thread for the search.
-// Where the system offers large pages on request, the block asks for them; its fully covered
-// 2 MB stretches then fault once each. Mere advice: refused or unsupported, nothing changes.
-void AdviseLargePages(void* aData, size_t aBytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (aBytes < 2 * kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(aData) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(aData) + aBytes) & ~(kLarge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)aData;
-  (void)aBytes;
-#endif
-}
-
 // A rectangle's four sides, clockwise from the top-left corner, from its two defining points.
 void RectangleSides(const TPNDBaseItem& aItem, TIntersectSegment (&aSides)[4]) {
   const TQZLPto p = aItem.GetPoint(1), q = aItem.GetPoint(2);
@@ -717,6 +697,8 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   using T = TQZLItemType;
   std::vector<TIntersectShape> shots;
   shots.reserve(fItems.size());
+  // The snapshot of a large drawing is new memory on every run; filling it page by page took a
+  // fault per 4 KB, about a third of the time a load spends on its caller's thread for the search.
   AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
   // Right after a load the items lie far apart in memory and none of them is cached: the pass
   // would wait on every item and again on its points. The item some steps ahead is fetched (the
