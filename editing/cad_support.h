@@ -100,7 +100,7 @@ struct TArc {
 };
 
 inline bool ArcOf(const TPNDBaseItem& aItem, TArc& arc) {
-  const auto* shape = Supports<IQZLCurveShape>(&aItem);
+  const IQZLCurveShape* shape = aItem.AsCurveShape();
   if (aItem.ItemType() != K::itArc || shape == nullptr) return false;
   const TQZLPto a = aItem.GetPoint(1), b = aItem.GetPoint(2);
   arc.cx = Midway(a.bX, b.bX);

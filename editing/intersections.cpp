@@ -727,12 +727,16 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
     }
     // Filled where it lies in the list: an entry built beside it and moved in would write its
     // bytes twice, and the list's memory is new to the process on every load.
-    if (kind == K::icSegments) {
-      const int count = ItemSegmentCount(*item);
-      if (count == 0) continue;  // a kind that never yields a point
+    auto newEntry = [&]() -> TIntersectShape& {
       TIntersectShape& s = shots.emplace_back();
       s.kind = kind;
       s.InID = item->InID();
+      return s;
+    };
+    if (kind == K::icSegments) {
+      const int count = ItemSegmentCount(*item);
+      if (count == 0) continue;  // a kind that never yields a point
+      TIntersectShape& s = newEntry();
       s.segments.resize(static_cast<size_t>(count));
       if (item->ItemType() == T::itRectangle) {
         // The commonest kind takes its two points once, not twice per side.
@@ -758,9 +762,7 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
     } else {
       const IQZLCurveShape* curve = item->AsCurveShape();
       if (curve == nullptr) continue;
-      TIntersectShape& s = shots.emplace_back();
-      s.kind = kind;
-      s.InID = item->InID();
+      TIntersectShape& s = newEntry();
       s.curve = curve->CurveShape();
       if (kind == K::icEllipse) s.segments = EllipseChords(s.curve);
     }

@@ -4,8 +4,9 @@
 // - BinarySave: the binary form written (items per second).
 // - BinaryLoad: the same bytes read into a fresh document with the default options (unique IDs and
 //   undo on, as a host opens a file). "vs_save" is the load's time over the save's, both timed in
-//   the same iteration (the save before the load, with no intersection search running); "items_per_s" the load's rate; "free_ns_per_item" what freeing the loaded
-//   document costs afterwards (untimed in the load, as a host that opens over a document pays it).
+//   the same iteration (the save before the load, with no intersection search running);
+//   "items_per_s" the load's rate; "free_ns_per_item" what freeing the loaded document costs
+//   afterwards (untimed in the load, as a host that opens over a document pays it).
 // - JsonLoadSave: the JSON text loaded, then the loaded document saved as JSON again, beside
 //   nlohmann's own parse of the same text and dump of that DOM (indented with one tab, the file's
 //   form), the DOM freed: the floor any JSON load or save stands on. "vs_nlohmann" is

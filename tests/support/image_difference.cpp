@@ -91,8 +91,8 @@ std::uint64_t Smoothed(const std::uint64_t (&aTaps)[kTaps]) {
   return out;
 }
 
-// The nine taps around one pixel, or false where they are all that pixel (then the kernel, whose
-// weights sum to 1, gives it again: most of a page is one flat colour, and this is the fast path).
+// Whether the nine taps around a pixel differ at all: where they are all that pixel, the kernel
+// (its weights sum to 1) gives it again. Most of a page is one flat colour; that is the fast path.
 bool Varied(const std::uint64_t (&aTaps)[kTaps]) {
   std::uint64_t diff = 0;
   for (int t = 0; t < kTaps; ++t) diff |= aTaps[t] ^ aTaps[kHalf];
