@@ -72,6 +72,7 @@ TPNDCounter& TPNDBaseLabel::AdoptCounter(std::unique_ptr<TPNDCounter> aCounter) 
 }
 
 void TPNDBaseLabel::AdoptItem(std::unique_ptr<TPNDBaseItem> aItem) {
+  fKindsAdded |= 1u << static_cast<unsigned>(aItem->ItemType());
   if (aItem->FromPreview()) {
     fPreview.push_back(std::move(aItem));
   } else {
@@ -221,6 +222,7 @@ void TPNDBaseLabel::Clear(TQZLClearOpts aValue, bool aPaint) {
   if (fActiveDimStyle >= DimStylesCount()) fActiveDimStyle = 0;
   if (fIdxBack > LayersCount()) fIdxBack = -1;
 
+  if (fItems.empty() && fPreview.empty()) fKindsAdded = 0;
   fModified = false;
   if (aPaint && !fDestroying && (hadSelection || hadItems)) Notify(ChangeCode(TQZChangeKind::ckSelection));
 }

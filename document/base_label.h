@@ -196,6 +196,10 @@ class TPNDBaseLabel : public TObject {
   // Recalculates every queued item once (reason 2), then empties the queue; connectors whose ends
   // moved follow, an arc connector's apex with them when aTakeApex (IQZLLinkEnds::EndsMoved).
   void RecalcQueued(bool aTakeApex = true);
+  // Called by the item creators once an item's record or JSON object is read whole: during a
+  // load an item laid out from its own record alone is recalculated at once (see
+  // item_kinds::LaysOutAlone) instead of with the queue at the end of the read.
+  void SettleReadItem(TPNDBaseItem& aItem);
   // Every operation that writes or paints the document calls this first, on the main thread: an
   // item changed outside a bracket waits in the queue, and output must not show its old layout.
   // A recalculation that fails raises to the caller; the items recalculated before it, and the
@@ -855,6 +859,8 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
+  // Whether an item of the kind may be in either list (fKindsAdded); false means surely not.
+  bool MayHoldKind(TQZLItemType aType) const { return (fKindsAdded >> static_cast<unsigned>(aType)) & 1u; }
   // Symbol items: bound again by GUID after a read; unbound when their definition goes.
   void BindSymbolItems();
   void UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol);
@@ -923,6 +929,10 @@ class TPNDBaseLabel : public TObject {
   std::vector<TPNDBaseItem*> fSelection;
   std::vector<TPNDBaseItem*> fLinks;
   TQZCalcQueue fCalcs;
+  // A bit per item kind (1 << type code) for every item added to either list since both were
+  // last empty: a superset of the kinds they hold. The bindings after a read and the routing of
+  // connectors at a bracket's close ask it before walking every item for their one kind.
+  uint32_t fKindsAdded = 0;
   std::vector<std::unique_ptr<TPNDCounter>> fCounters;
   std::vector<TQZSelectionValue> fSelPoint;
   std::string fLngFileName;

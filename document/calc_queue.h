@@ -17,8 +17,8 @@ namespace pnd {
 // addresses) cost a lookup in memory far from the item, a cache miss per item read; the mark lies
 // beside the fields the read has just written. Emptying the queue takes a new generation, which
 // unmarks every member at once without touching them (some may be gone by then). An item is only
-// ever queued by its own document. Every change goes through here, so the list and the marks
-// never disagree.
+// ever queued by its own document. Every change goes through here: a listed item is always marked,
+// and a marked item that is not listed was already recalculated (TakeLast).
 class TQZCalcQueue {
  public:
   TQZCalcQueue() = default;
@@ -30,6 +30,14 @@ class TQZCalcQueue {
     if (aItem->fQueuedIn == fGeneration) return false;
     aItem->fQueuedIn = fGeneration;
     fOrder.push_back(aItem);
+    return true;
+  }
+  // Takes the item out of the list when it is the last one listed, keeping its mark: until the
+  // queue is emptied it counts as queued and is not appended again, as an item that a pass over
+  // the queue has recalculated. True when it was taken.
+  bool TakeLast(const TPNDBaseItem* aItem) {
+    if (fOrder.empty() || fOrder.back() != aItem) return false;
+    fOrder.pop_back();
     return true;
   }
   void Remove(const TPNDBaseItem* aItem) {

@@ -16,6 +16,19 @@ constexpr bool SizedByContent(K t) {
   return t == K::itBarcode || t == K::itPDF417 || t == K::itDataMatrix || t == K::itQRCode || t == K::itTable ||
          t == K::itPolyText;
 }
+// Kinds laid out from their own record and the document's settings alone: none is bound to other
+// items or to definitions after a read, and none creates or changes another item when recalculated.
+constexpr bool LaysOutAlone(K t) {
+  switch (t) {
+    case K::itPoint: case K::itLine: case K::itArrowLine: case K::itPolyLine: case K::itArc:
+    case K::itRectangle: case K::itPolygon: case K::itCircle: case K::itEllipse: case K::itBezier:
+    case K::itSector: case K::itText: case K::itPara: case K::itRichText: case K::itBarcode:
+    case K::itPDF417: case K::itDataMatrix: case K::itQRCode:
+      return true;
+    default:
+      return false;
+  }
+}
 // Two-point kinds whose points are not corners of a box.
 constexpr bool KeepsPointOrder(K t) {
   return t == K::itLine || t == K::itArrowLine || t == K::itText || t == K::itPolyText || t == K::itDim;

@@ -52,6 +52,7 @@ void TPNDBaseLabel::ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems) {
 }
 
 void TPNDBaseLabel::RouteMovedLinks(bool aTakeApex) {
+  if (!MayHoldKind(TQZLItemType::itLink)) return;  // every bracket's close: no walk without connectors
   ForEachConnector(fItems, [aTakeApex](TPNDBaseItem& item, IQZLLinkEnds& ends) {
     if (ends.EndsMoved(aTakeApex)) item.Recalc(2);
   });

@@ -77,6 +77,7 @@ void TPNDBaseLabel::TakeOverLoaded(TPNDBaseLabel& aLoaded) {
 
   std::swap(fItems, aLoaded.fItems);
   std::swap(fPreview, aLoaded.fPreview);
+  std::swap(fKindsAdded, aLoaded.fKindsAdded);
   std::swap(fLayers, aLoaded.fLayers);
   std::swap(fDimStyles, aLoaded.fDimStyles);
   std::swap(fCounters, aLoaded.fCounters);

@@ -4,6 +4,7 @@
 #include "document/base_label.h"
 #include "document/change_kinds.h"
 #include "document/data.h"
+#include "document/item_kinds.h"
 #include "foundation/scope_exit.h"
 
 namespace pnd {
@@ -112,6 +113,27 @@ void TPNDBaseLabel::RecalcQueued(bool aTakeApex) {
   fCalcs.Clear();
   // Whatever moved an end item (a setter, a move, an undo step), its connectors follow now.
   if (!fStates.Contains(S::lsReading)) RouteMovedLinks(aTakeApex);
+}
+
+void TPNDBaseLabel::SettleReadItem(TPNDBaseItem& aItem) {
+  // A load queues every item it reads and recalculates the queue at its end: for a large drawing
+  // a second walk over items the read left long ago, a cache miss on each. An item laid out from
+  // its own record and the document's settings (read before the items) is recalculated as soon
+  // as its record is read, while it is still in the cache. It keeps its mark in the queue, as an
+  // item the end's pass has recalculated does, so nothing queues it a second time in this read.
+  // The kinds bound to other items or definitions at the end of the read wait as before; so
+  // does everything a paste reads (it moves and selects its items first).
+  if (!fStates.Contains(S::lsReading) || fStates.Contains(S::lsPaste)) return;
+  if (!item_kinds::LaysOutAlone(aItem.ItemType()) || !fCalcs.TakeLast(&aItem)) return;
+  // As at the end of the read: not reading any more. The bracket stays open, so what the
+  // recalculation reports waits for its close; no output starts a pass over the queue meanwhile.
+  ++gRecalcPasses;
+  fStates.Exclude(S::lsReading);
+  TScopeExit restore([this] {
+    fStates.Include(S::lsReading);
+    --gRecalcPasses;
+  });
+  aItem.Recalc(2);
 }
 
 void TPNDBaseLabel::RecalcBeforeOutput() const {

@@ -1,5 +1,6 @@
 #include "foundation/binary_stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -21,7 +22,7 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
 }
 
 // The refusal of a read past the end, kept out of line so that the checked read itself stays a
-// compare and a move, inlined into every fixed-size read of a record.
+// compare and a load, inlined into every fixed-size read of a record.
 [[noreturn, gnu::noinline, gnu::cold]] void ThrowOverrun(const char* what, size_t needed, size_t position,
                                                            size_t remaining) {
   throw EReadError(ReadErrorText(what, needed, position, remaining));
@@ -32,8 +33,9 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
 // ---- Writer -----------------------------------------------------------------------------------
 
 void TBinaryWriter::Grow(size_t count) {
-  // std::string grows its capacity geometrically, so appending stays linear.
-  buffer_.resize(position_ + count);
+  // Geometric growth keeps appending linear; the room is filled once, when it is taken.
+  constexpr size_t kFirstRoom = 256;
+  buffer_.resize(std::max({position_ + count, 2 * buffer_.size(), kFirstRoom}));
 }
 
 void TBinaryWriter::Write7BitLength(uint32_t length) {
@@ -51,49 +53,26 @@ void TBinaryWriter::WriteString(std::string_view utf8) {
 }
 
 std::string TBinaryWriter::TakeBytes() {
+  buffer_.resize(size_);
   std::string out = std::move(buffer_);
   buffer_.clear();
+  size_ = 0;
   position_ = 0;
   return out;
 }
 
 void TBinaryWriter::Seek(size_t position) {
-  if (position > buffer_.size())
+  if (position > size_)
     throw EArgumentOutOfRangeException("Seek to " + std::to_string(position) + " beyond the end of the stream (" +
-                                       std::to_string(buffer_.size()) + " bytes)");
+                                       std::to_string(size_) + " bytes)");
   position_ = position;
 }
 
 // ---- Reader -----------------------------------------------------------------------------------
 
-size_t TBinaryReader::Take(size_t count, const char* what) {
-  if (count > Remaining()) [[unlikely]]
-    ThrowOverrun(what, count, position_, Remaining());
-  const size_t start = position_;
-  position_ += count;
-  return start;
+void TBinaryReader::Overrun(const char* what, size_t needed) const {
+  ThrowOverrun(what, needed, position_, Remaining());
 }
-
-template <typename T>
-T TBinaryReader::GetLittleEndian(const char* what) {
-  using U = std::make_unsigned_t<T>;
-  const size_t start = Take(sizeof(T), what);
-  U u = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(static_cast<unsigned char>(bytes_[start + i])) << (8 * i));
-  return static_cast<T>(u);
-}
-
-int8_t TBinaryReader::ReadInt8() { return GetLittleEndian<int8_t>("Int8"); }
-uint8_t TBinaryReader::ReadUInt8() { return GetLittleEndian<uint8_t>("UInt8"); }
-int16_t TBinaryReader::ReadInt16() { return GetLittleEndian<int16_t>("Int16"); }
-uint16_t TBinaryReader::ReadUInt16() { return GetLittleEndian<uint16_t>("UInt16"); }
-int32_t TBinaryReader::ReadInt32() { return GetLittleEndian<int32_t>("Int32"); }
-uint32_t TBinaryReader::ReadUInt32() { return GetLittleEndian<uint32_t>("UInt32"); }
-int64_t TBinaryReader::ReadInt64() { return GetLittleEndian<int64_t>("Int64"); }
-uint64_t TBinaryReader::ReadUInt64() { return GetLittleEndian<uint64_t>("UInt64"); }
-float TBinaryReader::ReadSingle() { return std::bit_cast<float>(GetLittleEndian<uint32_t>("Single")); }
-double TBinaryReader::ReadDouble() { return std::bit_cast<double>(GetLittleEndian<uint64_t>("Double")); }
-bool TBinaryReader::ReadBoolean() { return GetLittleEndian<uint8_t>("Boolean") != 0; }
 
 uint32_t TBinaryReader::Read7BitLength() {
   const size_t start = position_;

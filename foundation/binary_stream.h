@@ -36,10 +36,13 @@ class TBinaryWriter {
   void WriteBytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
   void WriteBytes(const void* data, size_t count) { Put(data, count); }
 
-  const std::string& Bytes() const { return buffer_; }
+  const std::string& Bytes() const {
+    buffer_.resize(size_);  // the room beyond the written bytes is taken again by the next write
+    return buffer_;
+  }
   std::string TakeBytes();  // leaves the writer empty, at position 0
   size_t Position() const { return position_; }
-  size_t Size() const { return buffer_.size(); }
+  size_t Size() const { return size_; }
   // Raises EArgumentOutOfRangeException beyond Size().
   void Seek(size_t position);
 
@@ -49,6 +52,7 @@ class TBinaryWriter {
     if (count > buffer_.size() - position_) Grow(count);
     std::memcpy(buffer_.data() + position_, data, count);
     position_ += count;
+    if (position_ > size_) size_ = position_;
   }
   template <typename T>
   void PutLittleEndian(T v) {
@@ -60,7 +64,10 @@ class TBinaryWriter {
   }
   void Grow(size_t count);  // makes room for count bytes at the position
 
-  std::string buffer_;
+  // The written bytes are the first size_ of buffer_; the rest is room sized ahead, so that a
+  // write past the end is a compare and a copy, not a resize of the string per value.
+  mutable std::string buffer_;
+  size_t size_ = 0;
   size_t position_ = 0;
 };
 
@@ -70,17 +77,19 @@ class TBinaryReader {
  public:
   explicit TBinaryReader(std::string_view bytes) : bytes_(bytes) {}
 
-  int8_t ReadInt8();
-  uint8_t ReadUInt8();
-  int16_t ReadInt16();
-  uint16_t ReadUInt16();
-  int32_t ReadInt32();
-  uint32_t ReadUInt32();
-  int64_t ReadInt64();
-  uint64_t ReadUInt64();
-  float ReadSingle();
-  double ReadDouble();
-  bool ReadBoolean();  // any byte other than 0 is true
+  // The fixed-size reads are inline, as the writes are: loading a document reads millions, and
+  // each is a compare and a load unless it runs past the end.
+  int8_t ReadInt8() { return GetLittleEndian<int8_t>("Int8"); }
+  uint8_t ReadUInt8() { return GetLittleEndian<uint8_t>("UInt8"); }
+  int16_t ReadInt16() { return GetLittleEndian<int16_t>("Int16"); }
+  uint16_t ReadUInt16() { return GetLittleEndian<uint16_t>("UInt16"); }
+  int32_t ReadInt32() { return GetLittleEndian<int32_t>("Int32"); }
+  uint32_t ReadUInt32() { return GetLittleEndian<uint32_t>("UInt32"); }
+  int64_t ReadInt64() { return GetLittleEndian<int64_t>("Int64"); }
+  uint64_t ReadUInt64() { return GetLittleEndian<uint64_t>("UInt64"); }
+  float ReadSingle() { return std::bit_cast<float>(GetLittleEndian<uint32_t>("Single")); }
+  double ReadDouble() { return std::bit_cast<double>(GetLittleEndian<uint64_t>("Double")); }
+  bool ReadBoolean() { return GetLittleEndian<uint8_t>("Boolean") != 0; }  // any byte other than 0 is true
   // Refuses (EReadError) a length of more than five 7-bit groups or one larger than what remains.
   // The text read is valid UTF-8: a malformed byte of a damaged stream becomes U+FFFD, so that
   // what a record brings in can always be written again as JSON and SVG.
@@ -98,9 +107,25 @@ class TBinaryReader {
 
  private:
   // Checks that count bytes remain for `what`; returns where they start and moves past them.
-  size_t Take(size_t count, const char* what);
+  size_t Take(size_t count, const char* what) {
+    if (count > Remaining()) [[unlikely]]
+      Overrun(what, count);
+    const size_t start = position_;
+    position_ += count;
+    return start;
+  }
+  // Raises the EReadError of a read of `needed` bytes past the end.
+  [[noreturn, gnu::cold]] void Overrun(const char* what, size_t needed) const;
   template <typename T>
-  T GetLittleEndian(const char* what);
+  T GetLittleEndian(const char* what) {
+    using U = std::make_unsigned_t<T>;
+    const size_t start = Take(sizeof(T), what);
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, bytes_.data() + start, sizeof(T));
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(bytes[i]) << (8 * i));
+    return static_cast<T>(u);
+  }
 
   std::string_view bytes_;
   size_t position_ = 0;

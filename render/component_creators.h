@@ -30,6 +30,7 @@ struct TComponentCreators {
       aOwner.DiscardItem(&item, mark);  // a refused record leaves no half-read item behind
       throw;
     }
+    aOwner.SettleReadItem(item);
     return item;
   }
   static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {
@@ -41,6 +42,7 @@ struct TComponentCreators {
       aOwner.DiscardItem(&item, mark);
       throw;
     }
+    aOwner.SettleReadItem(item);
     return item;
   }
 };

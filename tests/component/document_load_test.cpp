@@ -266,6 +266,69 @@ TEST(DocumentLoad, MixedDocumentKeepsItsIDsAndBytes) {
   EXPECT_EQ(fresh->NewPoint(0, 0)->GetID(), "Point");
 }
 
+// A connector read from a file is bound to its ends and follows them when they move, whatever the
+// document held before the load (nothing, other kinds, or connectors of its own): the loaded
+// document, moved as the original is, saves the same text and draws the same picture.
+TEST(DocumentLoad, LoadedConnectorsFollowTheirEnds) {
+  auto original = TPNDBaseLabel::Create<TPondariVCL>();
+  original->SetEditorMode(TQZLEditorMode::emFlowChart);
+  TPNDBaseItem* from = original->NewFlow(10000, 10000, 20000, 10000, TQZLFlowType::ftProcess);
+  TPNDBaseItem* to = original->NewFlow(80000, 40000, 20000, 10000, TQZLFlowType::ftProcess);
+  original->NewLink(from->InID(), to->InID(), 1, 3, TQZLinkType::ltDirLine);
+  dynamic_cast<TPNDText&>(*original->NewText(0, 70000)).SetText("Flow");
+  original->RecalcQueued();
+  const std::string bytes = original->SaveToStream();
+  const std::string text = original->GetJsonString(false);
+  const auto moveEnd = [](TPondariVCL& aDoc) {
+    aDoc.ClearSelection(false);
+    aDoc.AddToSelection(&aDoc.ItemAt(1), false);
+    ASSERT_TRUE(aDoc.MoveSelection(15, 25, false, false));
+  };
+  // The connector's route is no part of either file: the pictures show whether it follows.
+  const auto picture = [](const TPondariVCL& aDoc) { return aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true); };
+  const std::string still = picture(*original);
+  const TQZLRect route = original->ItemAt(2).BoundsRect();
+  moveEnd(*original);
+  const std::string moved = original->GetJsonString(false);
+  const std::string movedPicture = picture(*original);
+  ASSERT_NE(Diff(moved, text), "");
+  const TQZLRect movedRoute = original->ItemAt(2).BoundsRect();
+  ASSERT_NE(route.Right, movedRoute.Right);  // the connector itself follows the box
+
+  const std::function<void(TPondariVCL&)> before[] = {
+      [](TPondariVCL&) {},
+      [](TPondariVCL& d) { d.NewRectangle(0, 0, 5000, 5000); },
+      [](TPondariVCL& d) {
+        TPNDBaseItem* a = d.NewFlow(0, 0, 20000, 10000, TQZLFlowType::ftProcess);
+        TPNDBaseItem* b = d.NewFlow(50000, 0, 20000, 10000, TQZLFlowType::ftProcess);
+        d.NewLink(a->InID(), b->InID(), 2, 4, TQZLinkType::ltDirLine);
+      },
+      [](TPondariVCL& d) {
+        TPNDBaseItem* a = d.NewFlow(0, 0, 20000, 10000, TQZLFlowType::ftProcess);
+        TPNDBaseItem* b = d.NewFlow(50000, 0, 20000, 10000, TQZLFlowType::ftProcess);
+        d.NewLink(a->InID(), b->InID(), 2, 4, TQZLinkType::ltDirLine);
+        d.Clear({TQZLClear::cleAll}, false);
+      },
+  };
+  for (size_t b = 0; b < std::size(before); ++b) {
+    for (bool binary : {true, false}) {
+      SCOPED_TRACE(std::to_string(b) + (binary ? " binary" : " JSON"));
+      auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+      before[b](*doc);
+      if (binary)
+        doc->LoadFromStream(bytes);
+      else
+        doc->LoadFromJson(text);
+      EXPECT_EQ(Diff(doc->GetJsonString(false), text), "");
+      EXPECT_EQ(Diff(picture(*doc), still), "");
+      moveEnd(*doc);
+      EXPECT_EQ(Diff(doc->GetJsonString(false), moved), "");
+      EXPECT_EQ(Diff(picture(*doc), movedPicture), "");
+      EXPECT_EQ(doc->ItemAt(2).BoundsRect().Right, movedRoute.Right);
+    }
+  }
+}
+
 TEST(DocumentLoad, KeepsWhatLivesOutsideTheFile) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->ImageFolder = "pictures";

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -300,8 +301,9 @@ TEST(DocumentRecalcQueue, RemovedItemsLeaveTheQueueAndNewItemsAreQueued) {
 }
 
 // The queue's membership against a plain list, through random adds, removals (single and by
-// predicate) and clears, large and small: every member must stay known, so that queuing it again
-// is refused and changes nothing, and every item that left must be queueable again.
+// predicate), takings of the last item and clears, large and small: every member, and every item
+// taken but not yet removed or cleared, must stay known, so that queuing it again is refused and
+// changes nothing, and every item that left must be queueable again.
 TEST(DocumentRecalcQueue, MembershipAgreesWithTheListThroughAddsRemovalsAndClears) {
   // Items of a document of their own: the queue marks the items it holds.
   auto doc = TPNDBaseLabel::Create<TTestLabel>();
@@ -310,10 +312,12 @@ TEST(DocumentRecalcQueue, MembershipAgreesWithTheListThroughAddsRemovalsAndClear
   auto at = [&items](int i) { return items[static_cast<size_t>(i)]; };
   TQZCalcQueue queue;
   std::vector<TPNDBaseItem*> model;
+  std::vector<TPNDBaseItem*> taken;  // taken out by TakeLast: still marked until a removal or a clear
   auto check = [&](int aStep) {
     ASSERT_EQ(queue.Size(), model.size()) << "step " << aStep;
     for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(queue[i], model[i]) << "step " << aStep;
     for (TPNDBaseItem* item : model) ASSERT_FALSE(queue.Add(item)) << "step " << aStep;
+    for (TPNDBaseItem* item : taken) ASSERT_FALSE(queue.Add(item)) << "step " << aStep;
     ASSERT_EQ(queue.Size(), model.size()) << "step " << aStep;
   };
   uint32_t seed = 12345;
@@ -325,12 +329,23 @@ TEST(DocumentRecalcQueue, MembershipAgreesWithTheListThroughAddsRemovalsAndClear
     const uint32_t op = next(100);
     TPNDBaseItem* item = at(static_cast<int>(next(300)));
     const bool member = std::find(model.begin(), model.end(), item) != model.end();
-    if (op < 60) {
-      EXPECT_EQ(queue.Add(item), !member);
-      if (!member) model.push_back(item);
+    const bool wasTaken = std::find(taken.begin(), taken.end(), item) != taken.end();
+    if (op < 55) {
+      EXPECT_EQ(queue.Add(item), !member && !wasTaken);
+      if (!member && !wasTaken) model.push_back(item);
+    } else if (op < 60) {
+      // The last listed item half the time, else any.
+      TPNDBaseItem* last = !model.empty() && next(2) == 0 ? model.back() : item;
+      const bool isLast = !model.empty() && model.back() == last;
+      EXPECT_EQ(queue.TakeLast(last), isLast);
+      if (isLast) {
+        model.pop_back();
+        taken.push_back(last);
+      }
     } else if (op < 90) {
       queue.Remove(item);
       std::erase(model, item);
+      std::erase(taken, item);
     } else if (op < 97) {
       const uintptr_t third = next(3);
       auto pick = [&](const TPNDBaseItem* p) { return reinterpret_cast<uintptr_t>(p) / 16 % 3 == third; };
@@ -339,11 +354,13 @@ TEST(DocumentRecalcQueue, MembershipAgreesWithTheListThroughAddsRemovalsAndClear
     } else {
       queue.Clear();
       model.clear();
+      taken.clear();
     }
     check(step);
   }
   // A large queue emptied at once, then a small one.
   queue.Clear();
+  taken.clear();
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(queue.Add(at(i)));
   queue.Clear();
   model.clear();
@@ -525,6 +542,79 @@ TEST(DocumentReadBracket, ALoadClearsReadsAndSettlesOnce) {
   EXPECT_EQ(w.editor.Kinds(), (std::vector<uint8_t>{10, kSelectionCode, kUnitsCode, kMeasureCode}));
   EXPECT_EQ(w.view.Kinds(), (std::vector<uint8_t>{kMeasureCode}));
   EXPECT_EQ(w.doc->NextInID(), 2);
+}
+
+// An item laid out from its own record is recalculated as soon as the creators hand it over,
+// in the state the end of the read gives (no longer reading, the bracket still open), and is not
+// queued again during the read; kinds bound at the end of the read, items that are not the last
+// queued, pastes and items outside a read all wait for the bracket's close.
+TEST(DocumentReadBracket, ItemsLaidOutAloneSettleAsTheyAreRead) {
+  struct TStateItem : TTestItem {
+    using TTestItem::TTestItem;
+    void Recalc(uint16_t aReason) override {
+      TTestItem::Recalc(aReason);
+      reading.push_back(QZLab().States().Contains(S::lsReading));
+      updating.push_back(QZLab().States().Contains(S::lsUpdating));
+    }
+    std::vector<bool> reading, updating;
+  };
+  Watched w;
+  auto add = [&w](TQZLItemType aType) -> TStateItem& {
+    TStateItem& item = TPNDBaseItem::Create<TStateItem>(*w.doc, false, aType);
+    item.NotifyRecalc();
+    return item;
+  };
+  TStateItem* text = nullptr;
+  TStateItem* link = nullptr;
+  TStateItem* first = nullptr;
+  TStateItem* second = nullptr;
+  {
+    TPNDReadBracket bracket(*w.doc, false);
+    text = &add(TQZLItemType::itText);
+    w.Forget();
+    w.doc->SettleReadItem(*text);
+    EXPECT_EQ(text->recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(text->reading, (std::vector<bool>{false}));
+    EXPECT_EQ(text->updating, (std::vector<bool>{true}));  // what it reports waits for the close
+    EXPECT_TRUE(w.doc->States().Contains(S::lsReading));
+    EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+    text->NotifyRecalc();  // settled: not queued a second time in this read
+    EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+
+    link = &add(TQZLItemType::itLink);
+    w.doc->SettleReadItem(*link);
+    first = &add(TQZLItemType::itRectangle);
+    second = &add(TQZLItemType::itRectangle);
+    w.doc->SettleReadItem(*first);  // not the last queued: it keeps its place
+    EXPECT_TRUE(link->recalcs.empty());
+    EXPECT_TRUE(first->recalcs.empty());
+    EXPECT_EQ(w.doc->CalcQueueCount(), 3);
+    EXPECT_TRUE(w.editor.got.empty());
+    bracket.Commit(true);
+  }
+  EXPECT_EQ(text->recalcs, (std::vector<uint16_t>{2}));
+  for (TStateItem* item : {link, first, second}) {
+    EXPECT_EQ(item->recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(item->reading, (std::vector<bool>{false}));
+  }
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+
+  // A paste, and an item outside any read, are left to the queue.
+  for (bool paste : {true, false}) {
+    SCOPED_TRACE(paste);
+    std::optional<TPNDReadBracket> bracket;
+    if (paste) bracket.emplace(*w.doc, true);
+    TStateItem& item = add(TQZLItemType::itText);
+    w.doc->SettleReadItem(item);
+    EXPECT_TRUE(item.recalcs.empty());
+    if (paste) {
+      bracket->Commit(false);
+    } else {
+      w.doc->BeginUpdate(true);
+      w.doc->EndUpdate();
+    }
+    EXPECT_EQ(item.recalcs, (std::vector<uint16_t>{2}));
+  }
 }
 
 TEST(DocumentReadBracket, APasteKeepsTheDocumentAndItsIdCounter) {
