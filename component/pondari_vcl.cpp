@@ -57,7 +57,11 @@ int32_t ItemRecordCount(TBinaryReader& aReader) {
 
 // The item records of a binary document or of the copy buffer, each created by its type code.
 void ReadItemRecords(TPNDBaseLabel& aDoc, TBinaryReader& aReader, int32_t aVersion, TQZLReadType aReadType) {
-  for (int32_t n = ItemRecordCount(aReader); n > 0; --n) {
+  const int32_t count = ItemRecordCount(aReader);
+  // The list's growth would copy it a score of times for a large file; the count is bounded by
+  // the bytes that remain.
+  aDoc.ReserveItems(static_cast<size_t>(count));
+  for (int32_t n = count; n > 0; --n) {
     const size_t at = aReader.Position();
     if (CreateItemFromStream(aDoc, aVersion, aReadType, aReader) != nullptr) continue;
     // Records carry no length: after a code outside the table nothing can be read reliably.

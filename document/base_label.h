@@ -142,6 +142,8 @@ class TPNDBaseLabel : public TObject {
   TQZLAngle Angle() const { return fAngle; }
 
   // ---- Lists (counts and positions; the full accessors come with the accessor set) ----
+  // Room for aCount more items in the list, before a read adds that many one by one.
+  void ReserveItems(size_t aCount) { fItems.reserve(fItems.size() + aCount); }
   int ItemsCount() const { return static_cast<int>(fItems.size()); }
   // Item aIndex (0-based) in stacking order.
   TPNDBaseItem& ItemAt(int aIndex) const { return *fItems.at(aIndex); }
