@@ -33,11 +33,11 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
 // ---- Writer -----------------------------------------------------------------------------------
 
 void TBinaryWriter::Grow(size_t count) {
-  // The string's capacity grows geometrically underneath, so appending stays linear. The room is
-  // filled when it is taken, and so becomes resident: an eighth more at a time (at least 256
-  // bytes) keeps what a large save touches beyond its bytes small, and the calls here few.
+  // The room doubles, so that appending stays linear and the calls here are few. (Taking an
+  // eighth more at a time touched less memory ahead, but a save into fresh memory measured
+  // slower.) TakeBytes hands over the string with its room, as a string's own growth would.
   constexpr size_t kLeastRoom = 256;
-  buffer_.resize(std::max(position_ + count, buffer_.size() + std::max(buffer_.size() / 8, kLeastRoom)));
+  buffer_.resize(std::max({position_ + count, 2 * buffer_.size(), kLeastRoom}));
 }
 
 void TBinaryWriter::Write7BitLength(uint32_t length) {
