@@ -1,6 +1,5 @@
 #include "foundation/binary_stream.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -33,11 +32,8 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
 // ---- Writer -----------------------------------------------------------------------------------
 
 void TBinaryWriter::Grow(size_t count) {
-  // The room doubles, so that appending stays linear and the calls here are few. (Taking an
-  // eighth more at a time touched less memory ahead, but a save into fresh memory measured
-  // slower.) TakeBytes hands over the string with its room, as a string's own growth would.
-  constexpr size_t kLeastRoom = 256;
-  buffer_.resize(std::max({position_ + count, 2 * buffer_.size(), kLeastRoom}));
+  // std::string grows its capacity geometrically, so appending stays linear.
+  buffer_.resize(position_ + count);
 }
 
 void TBinaryWriter::Write7BitLength(uint32_t length) {
@@ -55,18 +51,16 @@ void TBinaryWriter::WriteString(std::string_view utf8) {
 }
 
 std::string TBinaryWriter::TakeBytes() {
-  buffer_.resize(size_);
   std::string out = std::move(buffer_);
   buffer_.clear();
-  size_ = 0;
   position_ = 0;
   return out;
 }
 
 void TBinaryWriter::Seek(size_t position) {
-  if (position > size_)
+  if (position > buffer_.size())
     throw EArgumentOutOfRangeException("Seek to " + std::to_string(position) + " beyond the end of the stream (" +
-                                       std::to_string(size_) + " bytes)");
+                                       std::to_string(buffer_.size()) + " bytes)");
   position_ = position;
 }
 

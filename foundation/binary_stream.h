@@ -36,13 +36,10 @@ class TBinaryWriter {
   void WriteBytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
   void WriteBytes(const void* data, size_t count) { Put(data, count); }
 
-  const std::string& Bytes() const {
-    buffer_.resize(size_);  // the room beyond the written bytes is taken again by the next write
-    return buffer_;
-  }
+  const std::string& Bytes() const { return buffer_; }
   std::string TakeBytes();  // leaves the writer empty, at position 0
   size_t Position() const { return position_; }
-  size_t Size() const { return size_; }
+  size_t Size() const { return buffer_.size(); }
   // Raises EArgumentOutOfRangeException beyond Size().
   void Seek(size_t position);
 
@@ -52,7 +49,6 @@ class TBinaryWriter {
     if (count > buffer_.size() - position_) Grow(count);
     std::memcpy(buffer_.data() + position_, data, count);
     position_ += count;
-    if (position_ > size_) size_ = position_;
   }
   template <typename T>
   void PutLittleEndian(T v) {
@@ -64,10 +60,7 @@ class TBinaryWriter {
   }
   void Grow(size_t count);  // makes room for count bytes at the position
 
-  // The written bytes are the first size_ of buffer_; the rest is room sized ahead, so that a
-  // write past the end is a compare and a copy, not a resize of the string per value.
-  mutable std::string buffer_;
-  size_t size_ = 0;
+  std::string buffer_;
   size_t position_ = 0;
 };
 
