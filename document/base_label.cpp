@@ -125,6 +125,7 @@ void TPNDBaseLabel::UnbindLibSymbol(const TPNDBaseLibSymbol* aSymbol) {
 }
 
 void TPNDBaseLabel::BindSymbolItems() {
+  if (!MayHoldKind(TQZLItemType::itSymbol)) return;  // no walk over a drawing without symbols
   for (const auto& item : fItems)
     if (item->ItemType() == TQZLItemType::itSymbol)
       item->BindLibSymbol(FindSymbolByGuid(item->LibSymbolGuid()) ? fCurrentLibSym : nullptr);

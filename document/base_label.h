@@ -861,7 +861,8 @@ class TPNDBaseLabel : public TObject {
   void CloseBracket();
   // Calls that wait for their subsystems.
   void ResolveReferences();
-  // Whether an item of the kind may be in either list (fKindsAdded); false means surely not.
+  // Whether an item of the kind may be in either list (fKindsAdded); false means surely not. The
+  // walks over one kind (the bindings, the connector walks) ask it first.
   bool MayHoldKind(TQZLItemType aType) const { return (fKindsAdded >> static_cast<unsigned>(aType)) & 1u; }
   // Symbol items: bound again by GUID after a read; unbound when their definition goes.
   void BindSymbolItems();

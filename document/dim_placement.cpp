@@ -224,6 +224,7 @@ void TPNDBaseLabel::CalcDimValues() {
 // Run at the end of every read: each dimension takes the style its record named (the first style
 // for an ID no style has) and its bounds, which the read left alone.
 void TPNDBaseLabel::BindDimStyles() {
+  if (!MayHoldKind(TQZLItemType::itDim)) return;  // no walk over a drawing without dimensions
   for (int i = 0; i < ItemsCount(); ++i) {
     // The kind is asked first: a cast of every item of a large document cost more than the rest
     // of the end of its read.

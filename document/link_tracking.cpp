@@ -21,7 +21,11 @@ void ForEachConnector(std::vector<std::unique_ptr<TPNDBaseItem>>& aList, F&& aDo
 
 }  // namespace
 
+// Every walk over the connectors returns at once in a document that never held one: after the
+// read of a large drawing, at every deletion and at every bracket's close, a walk over all items
+// for a kind that is not there is a cache miss per item.
 void TPNDBaseLabel::BindLinks() {
+  if (!MayHoldKind(TQZLItemType::itLink)) return;
   ForEachConnector(fItems, [](TPNDBaseItem&, IQZLLinkEnds& ends) { ends.BindEnds(); });
   ForEachConnector(fPreview, [](TPNDBaseItem&, IQZLLinkEnds& ends) { ends.BindEnds(); });
 }
@@ -31,6 +35,7 @@ void TPNDBaseLabel::ReleaseLinkEnds(const TPNDBaseItem* aItem) {
 }
 
 void TPNDBaseLabel::ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems) {
+  if (!MayHoldKind(TQZLItemType::itLink)) return;
   // A connector names its bound ends by internal id, so each one is looked up once instead of
   // asking every connector about every leaving item. ReleaseEnd compares the item itself: a
   // preview connector bound to a preview copy of the same id keeps it.
@@ -52,7 +57,7 @@ void TPNDBaseLabel::ReleaseLinkEnds(const std::vector<TPNDBaseItem*>& aItems) {
 }
 
 void TPNDBaseLabel::RouteMovedLinks(bool aTakeApex) {
-  if (!MayHoldKind(TQZLItemType::itLink)) return;  // every bracket's close: no walk without connectors
+  if (!MayHoldKind(TQZLItemType::itLink)) return;
   ForEachConnector(fItems, [aTakeApex](TPNDBaseItem& item, IQZLLinkEnds& ends) {
     if (ends.EndsMoved(aTakeApex)) item.Recalc(2);
   });

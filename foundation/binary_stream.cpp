@@ -20,13 +20,6 @@ std::string ReadErrorText(const char* what, size_t needed, size_t position, size
          std::to_string(position) + ", but " + std::to_string(remaining) + " remain";
 }
 
-// The refusal of a read past the end, kept out of line so that the checked read itself stays a
-// compare and a load, inlined into every fixed-size read of a record.
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowOverrun(const char* what, size_t needed, size_t position,
-                                                           size_t remaining) {
-  throw EReadError(ReadErrorText(what, needed, position, remaining));
-}
-
 }  // namespace
 
 // ---- Writer -----------------------------------------------------------------------------------
@@ -66,8 +59,10 @@ void TBinaryWriter::Seek(size_t position) {
 
 // ---- Reader -----------------------------------------------------------------------------------
 
+// Out of line, so that the checked read inlined into every fixed-size read of a record stays a
+// compare and a load.
 void TBinaryReader::Overrun(const char* what, size_t needed) const {
-  ThrowOverrun(what, needed, position_, Remaining());
+  throw EReadError(ReadErrorText(what, needed, position_, Remaining()));
 }
 
 uint32_t TBinaryReader::Read7BitLength() {

@@ -108,7 +108,7 @@ class TBinaryReader {
     return start;
   }
   // Raises the EReadError of a read of `needed` bytes past the end.
-  [[noreturn, gnu::cold]] void Overrun(const char* what, size_t needed) const;
+  [[noreturn, gnu::noinline, gnu::cold]] void Overrun(const char* what, size_t needed) const;
   template <typename T>
   T GetLittleEndian(const char* what) {
     using U = std::make_unsigned_t<T>;
