@@ -42,7 +42,10 @@ class CatalogueTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_ = fs::path(PONDARI_TEST_TMP) / "message_catalogue";
+  // A folder per test: the cases run side by side as separate processes, and several save a file
+  // of the same name or look for what a save may leave behind.
+  fs::path dir_ = fs::path(PONDARI_TEST_TMP) / "message_catalogue" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 struct SavedEntry {
