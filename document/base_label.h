@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,10 @@ class TPNDBaseLabel : public TObject {
 
   // ---- Lists (counts and positions; the full accessors come with the accessor set) ----
   // Room for aCount more items in the list, before a read adds that many one by one.
-  void ReserveItems(size_t aCount) { fItems.reserve(fItems.size() + aCount); }
+  void ReserveItems(size_t aCount) {
+    fItems.reserve(fItems.size() + aCount);
+    ReserveReadShots(aCount);
+  }
   int ItemsCount() const { return static_cast<int>(fItems.size()); }
   // Item aIndex (0-based) in stacking order.
   TPNDBaseItem& ItemAt(int aIndex) const { return *fItems.at(aIndex); }
@@ -200,7 +204,8 @@ class TPNDBaseLabel : public TObject {
   void RecalcQueued(bool aTakeApex = true);
   // Called by the item creators once an item's record or JSON object is read whole: during a
   // load an item laid out from its own record alone is recalculated at once (see
-  // item_kinds::LaysOutAlone) instead of with the queue at the end of the read.
+  // item_kinds::LaysOutAlone) instead of with the queue at the end of the read, and its entry
+  // for the intersection search taken (TakeReadShot).
   void SettleReadItem(TPNDBaseItem& aItem);
   // Every operation that writes or paints the document calls this first, on the main thread: an
   // item changed outside a bracket waits in the queue, and output must not show its old layout.
@@ -368,6 +373,8 @@ class TPNDBaseLabel : public TObject {
   std::vector<TIntSecPoint> IntersectionPoints() const;
   // The visible items' kinds, ids and geometry as a run copies them.
   std::vector<TIntersectShape> IntersectSnapshot() const;
+  // The entry of one item, appended when the item is visible and can yield a point.
+  static void AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<TIntersectShape>& aShots);
   // The straight segments of a line, arrow line, dimension, polyline, rectangle or polygon;
   // none for other kinds. Segment aIndex counts from 0; false outside the segments.
   static int ItemSegmentCount(const TPNDBaseItem& aItem);
@@ -764,6 +771,16 @@ class TPNDBaseLabel : public TObject {
 
   // The intersection run on the worker, and its completion on the main thread.
   void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap);
+  // CheckIntersetions with the snapshot given, or taken now when there is none.
+  void StartIntersections(std::optional<std::vector<TIntersectShape>> aShots);
+  // A load takes each settled item's entry for the search that starts at its end while the item
+  // is in the cache, instead of in a pass over every item afterwards. The entries hold only as
+  // long as every item of the list has one, in the list's order, and no item changed after its
+  // entry was taken (ItemChanged outside the read drops them); TakeReadShots gives them then.
+  void ReserveReadShots(size_t aCount);
+  void TakeReadShot(const TPNDBaseItem& aItem);
+  void DropReadShots();
+  std::optional<std::vector<TIntersectShape>> TakeReadShots();
   void IntersectionsDone();
   TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
@@ -918,6 +935,10 @@ class TPNDBaseLabel : public TObject {
   size_t fIntersectCap = TCrossLimits{}.maxPoints;
   TCrossOutcome fRunOutcome = TCrossOutcome::coStopped;  // the worker's; read after the join
   bool fIntersectCapped = false;  // the published list is a capped run's
+  std::vector<TIntersectShape> fReadShots;         // see TakeReadShot
+  std::vector<const TPNDBaseItem*> fReadShotItems;  // every item with its entry taken, in order
+  bool fReadShotsValid = false;
+  bool fSettlingRead = false;  // SettleReadItem's recalculation under way
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;
   std::unique_ptr<TPNDData> fData;

@@ -40,6 +40,8 @@ class TQZCalcQueue {
     fOrder.pop_back();
     return true;
   }
+  // Whether the item is queued or was taken by TakeLast since the queue was last emptied.
+  bool Marked(const TPNDBaseItem* aItem) const { return aItem->fQueuedIn == fGeneration; }
   void Remove(const TPNDBaseItem* aItem) {
     if (aItem->fQueuedIn != fGeneration) return;
     aItem->fQueuedIn = 0;

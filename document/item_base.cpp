@@ -1,8 +1,10 @@
 #include "document/item_base.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "document/base_label.h"
 #include "document/commands.h"
@@ -61,8 +63,19 @@ void TPNDBaseItem::Register(TPNDBaseLabel& aOwner, std::unique_ptr<TPNDBaseItem>
 }
 
 std::string TPNDBaseItem::DefaultID(TQZLItemType aType, int32_t aInID) {
-  // "000": at least three digits, the sign before them. Every item built by a load starts with
-  // one, so the digits are written here rather than through a formatted print.
+  // Every item a read builds starts with number 0 until its record gives its id: those ids are
+  // made once per kind.
+  constexpr int kKinds = EnumTraits<TQZLItemType>::count;
+  if (aInID == 0 && Ord(aType) >= 0 && Ord(aType) < kKinds) {
+    static const std::array<std::string, kKinds> kUnnumbered = [] {
+      std::array<std::string, kKinds> ids;
+      for (int k = 0; k < kKinds; ++k) ids[static_cast<size_t>(k)] = std::string(ItemTypeNameView(k)) + "000";
+      return ids;
+    }();
+    return kUnnumbered[static_cast<size_t>(Ord(aType))];
+  }
+  // "000": at least three digits, the sign before them.
+  const std::string_view name = ItemTypeNameView(Ord(aType));
   char digits[16];
   char* end = digits + sizeof digits;
   char* p = end;
@@ -73,9 +86,12 @@ std::string TPNDBaseItem::DefaultID(TQZLItemType aType, int32_t aInID) {
   } while (v != 0);
   while (end - p < 3) *--p = '0';
   if (aInID < 0) *--p = '-';
-  std::string id = ItemTypeName(aType);
-  id.append(p, end);
-  return id;
+  const size_t count = static_cast<size_t>(end - p);
+  char id[64];
+  if (name.size() + count > sizeof id) return std::string(name) + std::string(p, end);
+  std::memcpy(id, name.data(), name.size());
+  std::memcpy(id + name.size(), p, count);
+  return std::string(id, name.size() + count);
 }
 
 void TPNDBaseItem::AssignInID(int32_t aInID) {

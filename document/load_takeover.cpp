@@ -74,6 +74,7 @@ void TPNDBaseLabel::TakeOverLoaded(TPNDBaseLabel& aLoaded) {
   ClearRefLines();
   ClearIntersections();
   aLoaded.StopIntersections();  // its run would cross the items handed over here
+  std::optional<std::vector<TIntersectShape>> shots = aLoaded.TakeReadShots();
 
   std::swap(fItems, aLoaded.fItems);
   std::swap(fPreview, aLoaded.fPreview);
@@ -101,7 +102,7 @@ void TPNDBaseLabel::TakeOverLoaded(TPNDBaseLabel& aLoaded) {
   fIdxBack = aLoaded.fIdxBack;
   fNeedReadImg = aLoaded.fNeedReadImg;
   fModified = false;
-  CheckIntersetions();
+  StartIntersections(std::move(shots));
 
   // The observers hear what a load into this document would have told them.
   if (OnUndoRedoEvent) OnUndoRedoEvent(this, true, true);

@@ -66,6 +66,8 @@ void TPNDBaseLabel::Refresh() {
 }
 
 void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
+  // Once the read is over, a change may touch an item whose search entry the read took.
+  if (fReadShotsValid && !fSettlingRead && !fStates.Contains(S::lsReading)) DropReadShots();
   switch (aKind) {
     case 0:
       fStates.Include(S::lsModified);
@@ -122,18 +124,27 @@ void TPNDBaseLabel::SettleReadItem(TPNDBaseItem& aItem) {
   // as its record is read, while it is still in the cache. It keeps its mark in the queue, as an
   // item the end's pass has recalculated does, so nothing queues it a second time in this read.
   // The kinds bound to other items or definitions at the end of the read wait as before; so
-  // does everything a paste reads (it moves and selects its items first).
+  // does everything a paste reads (it moves and selects its items first). A settled item's
+  // entry for the intersection search that starts at the end of the load is taken here too.
   if (!fStates.Contains(S::lsReading) || fStates.Contains(S::lsPaste)) return;
-  if (!item_kinds::LaysOutAlone(aItem.ItemType()) || !fCalcs.TakeLast(&aItem)) return;
+  if (!item_kinds::LaysOutAlone(aItem.ItemType())) return;
+  if (!fCalcs.TakeLast(&aItem)) {
+    // An item its read did not queue owes no layout, now or at the end of the read.
+    if (!fCalcs.Marked(&aItem)) TakeReadShot(aItem);
+    return;
+  }
   // As at the end of the read: not reading any more. The bracket stays open, so what the
   // recalculation reports waits for its close; no output starts a pass over the queue meanwhile.
   ++gRecalcPasses;
   fStates.Exclude(S::lsReading);
+  fSettlingRead = true;
   TScopeExit restore([this] {
     fStates.Include(S::lsReading);
+    fSettlingRead = false;
     --gRecalcPasses;
   });
   aItem.Recalc(2);
+  TakeReadShot(aItem);
 }
 
 void TPNDBaseLabel::RecalcBeforeOutput() const {
@@ -151,6 +162,8 @@ void TPNDBaseLabel::BeginRead(bool aPaste) {
     ClearRefLines();
     Clear({TQZLClear::cleAll}, true);
   }
+  DropReadShots();
+  fReadShotsValid = !aPaste;
   // A read that starts while another is open must not forget that the option is owed back.
   fUndoOpt = fUndoOpt || fOptions.Contains(TPondariOption::loUndoRedo);
   if (aPaste) fStates.Include(S::lsPaste);
@@ -187,6 +200,7 @@ void TPNDBaseLabel::AbortRead() {
   if (!fStates.Contains(S::lsReading) && !fUndoOpt) return;
   fIncUnReID = true;
   fCalcs.Clear();
+  DropReadShots();
   fUpdate = false;
   fStates -= TPondariStateOptions{S::lsPaste,  S::lsUpdating, S::lsReading, S::lsUpdateMeasure,
                                   S::lsNoPaint, S::lsUpdate,  S::lsCalc};

@@ -693,17 +693,69 @@ bool TPNDBaseLabel::ItemSegment(const TPNDBaseItem& aItem, int aIndex, int64_t& 
   return true;
 }
 
-std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
+void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<TIntersectShape>& aShots) {
   using T = TQZLItemType;
+  if (!aItem.HasOption(TQZLayerOp::lopVisible)) return;
+  K kind;
+  switch (aItem.ItemType()) {
+    case T::itCircle: kind = K::icCircle; break;
+    case T::itArc: kind = K::icArc; break;
+    case T::itEllipse: kind = K::icEllipse; break;
+    default: kind = K::icSegments; break;
+  }
+  // Filled where it lies in the list: an entry built beside it and moved in would write its
+  // bytes twice, and the list's memory is new to the process on every load.
+  auto newEntry = [&]() -> TIntersectShape& {
+    TIntersectShape& s = aShots.emplace_back();
+    s.kind = kind;
+    s.InID = aItem.InID();
+    return s;
+  };
+  if (kind == K::icSegments) {
+    const int count = ItemSegmentCount(aItem);
+    if (count == 0) return;  // a kind that never yields a point
+    TIntersectShape& s = newEntry();
+    s.segments.resize(static_cast<size_t>(count));
+    if (aItem.ItemType() == T::itRectangle) {
+      // The commonest kind takes its two points once, not twice per side.
+      TIntersectSegment sides[4];
+      RectangleSides(aItem, sides);
+      std::copy(std::begin(sides), std::end(sides), s.segments.begin());
+    } else if (aItem.ItemType() != T::itDim && !aItem.Points().empty() &&
+               static_cast<size_t>(aItem.NumPoints()) == aItem.Points().size()) {
+      // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
+      // point k+1 to point k+2, a polygon's last side back to the first.
+      const TQZLPtoA& p = aItem.Points();
+      for (int k = 0; k < count; ++k) {
+        const TQZLPto& a = p[static_cast<size_t>(k)];
+        const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
+        s.segments[static_cast<size_t>(k)] = {a.bX, a.bY, b.bX, b.bY};
+      }
+    } else {
+      for (int k = 0; k < count; ++k) {
+        TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
+        ItemSegment(aItem, k, g.x1, g.y1, g.x2, g.y2);
+      }
+    }
+  } else {
+    const IQZLCurveShape* curve = aItem.AsCurveShape();
+    if (curve == nullptr) return;
+    TIntersectShape& s = newEntry();
+    s.curve = curve->CurveShape();
+    if (kind == K::icEllipse) s.segments = EllipseChords(s.curve);
+  }
+}
+
+std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   std::vector<TIntersectShape> shots;
   shots.reserve(fItems.size());
   // The snapshot of a large drawing is new memory on every run; filling it page by page took a
   // fault per 4 KB, about a third of the time a load spends on its caller's thread for the search.
   AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
-  // Right after a load the items lie far apart in memory and none of them is cached: the pass
-  // would wait on every item and again on its points. The item some steps ahead is fetched (the
-  // base item's fields that the pass reads, kind, id, options, layer and points, lie in its
-  // first 256 bytes), and the points of one half as far ahead, whose item has arrived by then.
+  // Right after an edit of a large drawing few of its items are cached: the pass would wait on
+  // every item and again on its points. The item some steps ahead is fetched (the base item's
+  // fields that the pass reads, kind, id, options, layer and points, lie in its first 256
+  // bytes), and the points of one half as far ahead, whose item has arrived by then.
   constexpr size_t kAhead = 8;
   constexpr size_t kItemHead = 256, kLine = 64;
   const size_t count = fItems.size();
@@ -716,61 +768,51 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
       const TQZLPtoA& points = fItems[at + kAhead]->Points();
       if (!points.empty()) __builtin_prefetch(points.data());
     }
-    const auto& item = fItems[at];
-    if (!item->HasOption(TQZLayerOp::lopVisible)) continue;
-    K kind;
-    switch (item->ItemType()) {
-      case T::itCircle: kind = K::icCircle; break;
-      case T::itArc: kind = K::icArc; break;
-      case T::itEllipse: kind = K::icEllipse; break;
-      default: kind = K::icSegments; break;
-    }
-    // Filled where it lies in the list: an entry built beside it and moved in would write its
-    // bytes twice, and the list's memory is new to the process on every load.
-    auto newEntry = [&]() -> TIntersectShape& {
-      TIntersectShape& s = shots.emplace_back();
-      s.kind = kind;
-      s.InID = item->InID();
-      return s;
-    };
-    if (kind == K::icSegments) {
-      const int count = ItemSegmentCount(*item);
-      if (count == 0) continue;  // a kind that never yields a point
-      TIntersectShape& s = newEntry();
-      s.segments.resize(static_cast<size_t>(count));
-      if (item->ItemType() == T::itRectangle) {
-        // The commonest kind takes its two points once, not twice per side.
-        TIntersectSegment sides[4];
-        RectangleSides(*item, sides);
-        std::copy(std::begin(sides), std::end(sides), s.segments.begin());
-      } else if (item->ItemType() != T::itDim && !item->Points().empty() &&
-                 static_cast<size_t>(item->NumPoints()) == item->Points().size()) {
-        // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
-        // point k+1 to point k+2, a polygon's last side back to the first.
-        const TQZLPtoA& p = item->Points();
-        for (int k = 0; k < count; ++k) {
-          const TQZLPto& a = p[static_cast<size_t>(k)];
-          const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
-          s.segments[static_cast<size_t>(k)] = {a.bX, a.bY, b.bX, b.bY};
-        }
-      } else {
-        for (int k = 0; k < count; ++k) {
-          TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
-          ItemSegment(*item, k, g.x1, g.y1, g.x2, g.y2);
-        }
-      }
-    } else {
-      const IQZLCurveShape* curve = item->AsCurveShape();
-      if (curve == nullptr) continue;
-      TIntersectShape& s = newEntry();
-      s.curve = curve->CurveShape();
-      if (kind == K::icEllipse) s.segments = EllipseChords(s.curve);
-    }
+    AppendIntersectShape(*fItems[at], shots);
   }
   return shots;
 }
 
-void TPNDBaseLabel::CheckIntersetions() {
+void TPNDBaseLabel::ReserveReadShots(size_t aCount) {
+  if (!fReadShotsValid) return;
+  fReadShotItems.reserve(fReadShotItems.size() + aCount);
+  const bool fresh = fReadShots.capacity() == 0;
+  fReadShots.reserve(fReadShots.size() + aCount);
+  if (fresh) AdviseLargePages(fReadShots.data(), fReadShots.capacity() * sizeof(TIntersectShape));
+}
+
+void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
+  if (!fReadShotsValid) return;
+  // Only while every item so far has its entry, in the list's order: the first item without
+  // one (a kind laid out at the end of the read) makes the end's pass take them all.
+  if (fItems.size() != fReadShotItems.size() + 1 || fItems.back().get() != &aItem) {
+    DropReadShots();
+    return;
+  }
+  fReadShotItems.push_back(&aItem);
+  AppendIntersectShape(aItem, fReadShots);
+}
+
+void TPNDBaseLabel::DropReadShots() {
+  fReadShotsValid = false;
+  fReadShots = {};
+  fReadShotItems = {};
+}
+
+std::optional<std::vector<TIntersectShape>> TPNDBaseLabel::TakeReadShots() {
+  std::optional<std::vector<TIntersectShape>> shots;
+  // The items must stand as their entries were taken: the end of a read sorts them by layer.
+  if (fReadShotsValid && fReadShotItems.size() == fItems.size() &&
+      std::equal(fItems.begin(), fItems.end(), fReadShotItems.begin(),
+                 [](const std::unique_ptr<TPNDBaseItem>& a, const TPNDBaseItem* b) { return a.get() == b; }))
+    shots = std::move(fReadShots);
+  DropReadShots();
+  return shots;
+}
+
+void TPNDBaseLabel::CheckIntersetions() { StartIntersections(std::nullopt); }
+
+void TPNDBaseLabel::StartIntersections(std::optional<std::vector<TIntersectShape>> aShots) {
   // A worker that has ended is joined here, also after a run that failed.
   if (fThread.Exists() && fThread.Finished()) IntersectionsDone();
   if (fComputActive) return;
@@ -778,7 +820,8 @@ void TPNDBaseLabel::CheckIntersetions() {
   fTerminando = false;
   fRunOutcome = TCrossOutcome::coStopped;  // until the run publishes
   fThread.Join();                           // a stopped run may still be freeing its copy
-  fThread.Start([this, shots = IntersectSnapshot(), cap = fIntersectCap] { ComputeIntersections(shots, cap); });
+  std::vector<TIntersectShape> shots = aShots ? std::move(*aShots) : IntersectSnapshot();
+  fThread.Start([this, shots = std::move(shots), cap = fIntersectCap] { ComputeIntersections(shots, cap); });
 }
 
 void TPNDBaseLabel::ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap) {

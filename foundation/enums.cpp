@@ -6,7 +6,7 @@ namespace pnd {
 
 namespace {
 struct ItemTypeInfo {
-  const char* name;
+  std::string_view name;
   int16_t points;
 };
 // Indexed by the item type code.
@@ -20,10 +20,11 @@ constexpr std::array<ItemTypeInfo, 30> kItemTypes = {{
 }};
 }  // namespace
 
-std::string ItemTypeName(int aTypeCode) {
+std::string_view ItemTypeNameView(int aTypeCode) {
   if (aTypeCode < 0 || aTypeCode >= static_cast<int>(kItemTypes.size())) return "None";
   return kItemTypes[static_cast<size_t>(aTypeCode)].name;
 }
+std::string ItemTypeName(int aTypeCode) { return std::string(ItemTypeNameView(aTypeCode)); }
 std::string ItemTypeName(TQZLItemType aType) { return ItemTypeName(Ord(aType)); }
 
 int16_t ItemPointCount(int aTypeCode) {

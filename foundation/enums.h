@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/enum_set.h"
 
@@ -26,6 +27,8 @@ PND_ENUM_COUNT(TQZLItemType, 30);
 // item's JSON carries it under "TypeName" and default ids start with it (Line001).
 std::string ItemTypeName(TQZLItemType aType);
 std::string ItemTypeName(int aTypeCode);
+// The same name without a copy (it lives as long as the program).
+std::string_view ItemTypeNameView(int aTypeCode);
 // The number of points a new item of the kind starts with; 1 outside the table.
 int16_t ItemPointCount(TQZLItemType aType);
 int16_t ItemPointCount(int aTypeCode);

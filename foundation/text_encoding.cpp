@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/exceptions.h"
 
@@ -115,7 +116,13 @@ std::string ValidUtf8(std::string_view utf8) {
   // Most texts are plain ASCII, which stays as it is: copied as one block, and only from the
   // first byte beyond ASCII on decoded and encoded again.
   size_t pos = 0;
+  // Eight bytes at a time while no byte has its high bit set.
+  for (uint64_t word; pos + 8 <= utf8.size(); pos += 8) {
+    std::memcpy(&word, utf8.data() + pos, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
   while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   out.append(utf8.substr(0, pos));
