@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -460,6 +461,16 @@ TEST(LinearBarcode, WidthsInBaseUnits) {
   for (float factor : {1e30f, -1e30f, std::numeric_limits<float>::infinity()})
     EXPECT_THROW(TBarcode::BarCodeWidth("NMM", 300, factor, true), ERangeError) << factor;
   EXPECT_EQ(TBarcode::BarCodeWidth("NM", 300, std::numeric_limits<float>::quiet_NaN(), true), 300);
+  // The sum is refused once it leaves the 32-bit range, also when later elements would bring it
+  // back (a negative factor makes the wide elements count backwards), and at its very bounds.
+  EXPECT_EQ(TBarcode::BarCodeWidth("NN", 1'000'000'000, 3.0f, true), 2'000'000'000);
+  EXPECT_THROW(TBarcode::BarCodeWidth("NNN", 1'000'000'000, 3.0f, true), ERangeError);
+  EXPECT_EQ(TBarcode::BarCodeWidth("MN", 1'000'000'000, -2.0f, true), -1'000'000'000);
+  EXPECT_THROW(TBarcode::BarCodeWidth("WM", 1'000'000'000, -2.0f, true), ERangeError);
+  EXPECT_EQ(TBarcode::BarCodeWidth("N", INT32_MAX, 3.0f, true), INT32_MAX);
+  EXPECT_THROW(TBarcode::BarCodeWidth("N1", INT32_MAX, 3.0f, true), ERangeError);
+  EXPECT_THROW(TBarcode::BarCodeWidth(std::string(3'000'000, 'N'), 1000, 3.0f, true), ERangeError);
+  EXPECT_EQ(TBarcode::BarCodeWidth(std::string(2'000'000, 'W'), 250, 3.0f, true), 2'000'000'000);
 }
 
 TEST(LinearBarcode, CheckCharactersOfVeryLongCodes) {

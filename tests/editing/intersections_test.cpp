@@ -53,6 +53,42 @@ TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
   }
 }
 
+// A load takes each item's entry for the search that starts at its end as it reads the item. What
+// it publishes must be the crossings of the items it loaded: in either file form, when the end of
+// the read sorts the items by layer, and when a kind laid out only at the end of the read (a
+// table) stands among them, first or last.
+TEST(IntersectionSearch, ALoadPublishesTheCrossingsOfTheItemsItLoaded) {
+  struct TCase {
+    uint32_t seed;
+    bool json, zOrder;
+    int table;  // 0 none, 1 before the other items, 2 after them
+  };
+  for (const TCase c : {TCase{11, false, false, 0}, TCase{12, true, false, 0}, TCase{13, false, true, 0},
+                        TCase{14, true, true, 0}, TCase{15, false, false, 1}, TCase{16, true, false, 2}}) {
+    auto source = test::NewLabelDocument();
+    if (c.table == 1) source->NewTable(1000, 1000, 30000, 20000);
+    test::FillRandomDocument(*source, c.seed, 200);
+    if (c.table == 2) source->NewTable(1000, 1000, 30000, 20000);
+    if (c.zOrder) {
+      // Every third item on a visible layer of its own, which the sort by layer moves up.
+      TPNDLayer& upper = TPNDLayer::Create(*source, "Upper", 0xFF000000, 0xFFFFFFFF);
+      for (int i = 1; i <= source->ItemsCount(); i += 3) source->GetItem(i)->SetLayer(&upper);
+    }
+    const std::string stream = c.json ? source->GetJsonString(false) : source->SaveToStream();
+    auto doc = test::NewLabelDocument();
+    doc->SetLayerZOrder(c.zOrder);  // the loading document's setting
+    if (c.json) doc->LoadFromJson(stream);
+    else doc->LoadFromStream(stream);
+    doc->WaitIntersections();
+    const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
+    ASSERT_FALSE(expected.empty()) << "seed " << c.seed;
+    EXPECT_EQ(doc->IntersectionPoints(), expected) << "seed " << c.seed;
+    // The next run, after an edit, takes its entries from the items as they are then.
+    doc->GetItem(doc->ItemsCount())->MoveBase(TQZLMoveOpt::moAll, true, 3000, 2000, 0, 0);
+    EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc)) << "seed " << c.seed;
+  }
+}
+
 // One row: the items it builds, in list order, and the points expected with the indexes of the
 // two items that each names.
 struct TPt {

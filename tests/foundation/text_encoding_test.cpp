@@ -32,6 +32,23 @@ TEST(TextEncoding, Utf8DecodesAndReplacesMalformedBytesOneAtATime) {
   EXPECT_EQ(cp, U'x');
 }
 
+// Plain ASCII comes back as it is; a byte beyond ASCII anywhere, before, inside or after the
+// blocks of eight that the check takes at once, is decoded, a malformed one replaced.
+TEST(TextEncoding, ValidUtf8KeepsWellFormedTextAndReplacesMalformedBytes) {
+  const std::string ascii = "The quick brown fox jumps over the lazy dog 0123456789";
+  EXPECT_EQ(ValidUtf8(ascii), ascii);
+  EXPECT_EQ(ValidUtf8(""), "");
+  for (size_t at : {size_t{0}, size_t{5}, size_t{7}, size_t{8}, size_t{15}, size_t{16}, size_t{40}, ascii.size()}) {
+    std::string good = ascii, bad = ascii;
+    good.insert(at, "\xC3\xA9");
+    bad.insert(at, "\xC3");
+    std::string replaced = ascii;
+    replaced.insert(at, "\xEF\xBF\xBD");
+    EXPECT_EQ(ValidUtf8(good), good) << at;
+    EXPECT_EQ(ValidUtf8(bad), replaced) << at;
+  }
+}
+
 TEST(TextEncoding, RoundTripsThroughUtf32AndUtf16) {
   EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(kMixed)), kMixed);
   const std::u16string u16 = Utf8ToUtf16(kMixed);
