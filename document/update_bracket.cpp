@@ -180,7 +180,8 @@ void TPNDBaseLabel::EndRead(bool aNotify) {
   RecalcQueued();
   SortItemsZLayer();
   FindBackLayer();
-  if (!fLoadTarget) CheckIntersetions();
+  // A load target's entries wait for TakeOverLoaded; a read into this document uses its own.
+  if (!fLoadTarget) StartIntersections(TakeReadShots());
   fModified = false;
   if (fData->SaveJson() && !fData->Json().empty()) fData->ReparseJson();
   if (fUndoOpt) {
