@@ -375,6 +375,8 @@ class TPNDBaseLabel : public TObject {
   std::vector<TIntersectShape> IntersectSnapshot() const;
   // The entry of one item, appended when the item is visible and can yield a point.
   static void AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<TIntersectShape>& aShots);
+  // The entries of the items from list position aFrom (0-based) on, appended.
+  void AppendIntersectShapes(size_t aFrom, std::vector<TIntersectShape>& aShots) const;
   // The straight segments of a line, arrow line, dimension, polyline, rectangle or polygon;
   // none for other kinds. Segment aIndex counts from 0; false outside the segments.
   static int ItemSegmentCount(const TPNDBaseItem& aItem);
@@ -774,9 +776,10 @@ class TPNDBaseLabel : public TObject {
   // CheckIntersetions with the snapshot given, or taken now when there is none.
   void StartIntersections(std::optional<std::vector<TIntersectShape>> aShots);
   // A load takes each settled item's entry for the search that starts at its end while the item
-  // is in the cache, instead of in a pass over every item afterwards. The entries hold only as
-  // long as every item of the list has one, in the list's order, and no item changed after its
-  // entry was taken (ItemChanged outside the read drops them); TakeReadShots gives them then.
+  // is in the cache, instead of in a pass over every item afterwards. It takes them while every
+  // item of the list has one, in the list's order; they hold for the items that still stand so
+  // at the end, unless an item changed after the read (ItemChanged outside the read drops them
+  // all). TakeReadShots gives them, completed by a pass over the items after them.
   void ReserveReadShots(size_t aCount);
   void TakeReadShot(const TPNDBaseItem& aItem);
   void DropReadShots();
@@ -937,7 +940,9 @@ class TPNDBaseLabel : public TObject {
   bool fIntersectCapped = false;  // the published list is a capped run's
   std::vector<TIntersectShape> fReadShots;         // see TakeReadShot
   std::vector<const TPNDBaseItem*> fReadShotItems;  // every item with its entry taken, in order
+  std::vector<uint32_t> fReadShotEnds;  // the number of entries after each of those items
   bool fReadShotsValid = false;
+  bool fReadShotsClosed = false;  // an item came without its entry: no more are taken
   bool fSettlingRead = false;  // SettleReadItem's recalculation under way
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;

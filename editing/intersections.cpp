@@ -746,12 +746,7 @@ void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<
   }
 }
 
-std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
-  std::vector<TIntersectShape> shots;
-  shots.reserve(fItems.size());
-  // The snapshot of a large drawing is new memory on every run; filling it page by page took a
-  // fault per 4 KB, about a third of the time a load spends on its caller's thread for the search.
-  AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
+void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, std::vector<TIntersectShape>& aShots) const {
   // Right after an edit of a large drawing few of its items are cached: the pass would wait on
   // every item and again on its points. The item some steps ahead is fetched (the base item's
   // fields that the pass reads, kind, id, options, layer and points, lie in its first 256
@@ -759,7 +754,7 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
   constexpr size_t kAhead = 8;
   constexpr size_t kItemHead = 256, kLine = 64;
   const size_t count = fItems.size();
-  for (size_t at = 0; at < count; ++at) {
+  for (size_t at = aFrom; at < count; ++at) {
     if (at + 2 * kAhead < count) {
       const char* ahead = reinterpret_cast<const char*>(fItems[at + 2 * kAhead].get());
       for (size_t line = 0; line < kItemHead; line += kLine) __builtin_prefetch(ahead + line);
@@ -768,44 +763,69 @@ std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
       const TQZLPtoA& points = fItems[at + kAhead]->Points();
       if (!points.empty()) __builtin_prefetch(points.data());
     }
-    AppendIntersectShape(*fItems[at], shots);
+    AppendIntersectShape(*fItems[at], aShots);
   }
+}
+
+std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
+  std::vector<TIntersectShape> shots;
+  shots.reserve(fItems.size());
+  // The snapshot of a large drawing is new memory on every run; filling it page by page took a
+  // fault per 4 KB, about a third of the time a load spends on its caller's thread for the search.
+  AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
+  AppendIntersectShapes(0, shots);
   return shots;
 }
 
 void TPNDBaseLabel::ReserveReadShots(size_t aCount) {
   if (!fReadShotsValid) return;
   fReadShotItems.reserve(fReadShotItems.size() + aCount);
+  fReadShotEnds.reserve(fReadShotEnds.size() + aCount);
   const bool fresh = fReadShots.capacity() == 0;
   fReadShots.reserve(fReadShots.size() + aCount);
   if (fresh) AdviseLargePages(fReadShots.data(), fReadShots.capacity() * sizeof(TIntersectShape));
 }
 
 void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
-  if (!fReadShotsValid) return;
-  // Only while every item so far has its entry, in the list's order: the first item without
-  // one (a kind laid out at the end of the read) makes the end's pass take them all.
+  if (!fReadShotsValid || fReadShotsClosed) return;
+  // Only while every item so far has its entry, in the list's order: from the first item
+  // without one (a kind laid out at the end of the read) the end takes the rest in a pass.
   if (fItems.size() != fReadShotItems.size() + 1 || fItems.back().get() != &aItem) {
-    DropReadShots();
+    fReadShotsClosed = true;
     return;
   }
   fReadShotItems.push_back(&aItem);
   AppendIntersectShape(aItem, fReadShots);
+  fReadShotEnds.push_back(static_cast<uint32_t>(fReadShots.size()));
 }
 
 void TPNDBaseLabel::DropReadShots() {
   fReadShotsValid = false;
+  fReadShotsClosed = false;
   fReadShots = {};
   fReadShotItems = {};
+  fReadShotEnds = {};
 }
 
 std::optional<std::vector<TIntersectShape>> TPNDBaseLabel::TakeReadShots() {
   std::optional<std::vector<TIntersectShape>> shots;
-  // The items must stand as their entries were taken: the end of a read sorts them by layer.
-  if (fReadShotsValid && fReadShotItems.size() == fItems.size() &&
-      std::equal(fItems.begin(), fItems.end(), fReadShotItems.begin(),
-                 [](const std::unique_ptr<TPNDBaseItem>& a, const TPNDBaseItem* b) { return a.get() == b; }))
-    shots = std::move(fReadShots);
+  if (fReadShotsValid) {
+    // The entries hold for the items that still stand first in the list in the order they were
+    // taken (the end of a read may sort the items by layer); the pass takes the rest.
+    const size_t held = static_cast<size_t>(
+        std::mismatch(fReadShotItems.begin(), fReadShotItems.end(), fItems.begin(), fItems.end(),
+                      [](const TPNDBaseItem* a, const std::unique_ptr<TPNDBaseItem>& b) { return a == b.get(); })
+            .first -
+        fReadShotItems.begin());
+    if (held > 0) {
+      fReadShots.resize(fReadShotEnds[held - 1]);
+      if (held < fItems.size()) {
+        fReadShots.reserve(fReadShots.size() + (fItems.size() - held));
+        AppendIntersectShapes(held, fReadShots);
+      }
+      shots = std::move(fReadShots);
+    }
+  }
   DropReadShots();
   return shots;
 }

@@ -56,23 +56,28 @@ TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
 // A load takes each item's entry for the search that starts at its end as it reads the item. What
 // it publishes must be the crossings of the items it loaded: in either file form, when the end of
 // the read sorts the items by layer, and when a kind laid out only at the end of the read (a
-// table) stands among them, first or last.
+// table) stands among them, first, in the middle or last.
 TEST(IntersectionSearch, ALoadPublishesTheCrossingsOfTheItemsItLoaded) {
   struct TCase {
     uint32_t seed;
     bool json, zOrder;
-    int table;  // 0 none, 1 before the other items, 2 after them
+    int table;  // 0 none, 1 before the other items, 2 among them, 3 after them
   };
   for (const TCase c : {TCase{11, false, false, 0}, TCase{12, true, false, 0}, TCase{13, false, true, 0},
-                        TCase{14, true, true, 0}, TCase{15, false, false, 1}, TCase{16, true, false, 2}}) {
+                        TCase{14, true, true, 0}, TCase{15, false, false, 1}, TCase{16, true, false, 2},
+                        TCase{17, false, false, 2}, TCase{18, false, false, 3}}) {
     auto source = test::NewLabelDocument();
-    if (c.table == 1) source->NewTable(1000, 1000, 30000, 20000);
-    test::FillRandomDocument(*source, c.seed, 200);
-    if (c.table == 2) source->NewTable(1000, 1000, 30000, 20000);
+    const auto table = [&] { source->NewTable(1000, 1000, 30000, 20000); };
+    if (c.table == 1) table();
+    test::FillRandomDocument(*source, c.seed, 100);
+    if (c.table == 2) table();
+    test::FillRandomDocument(*source, c.seed + 100, 100);
+    if (c.table == 3) table();
     if (c.zOrder) {
-      // Every third item on a visible layer of its own, which the sort by layer moves up.
+      // From the 40th on, every third item on a visible layer of its own, which the sort by layer
+      // moves up: the items before the first one moved keep the entries their read took.
       TPNDLayer& upper = TPNDLayer::Create(*source, "Upper", 0xFF000000, 0xFFFFFFFF);
-      for (int i = 1; i <= source->ItemsCount(); i += 3) source->GetItem(i)->SetLayer(&upper);
+      for (int i = 40; i <= source->ItemsCount(); i += 3) source->GetItem(i)->SetLayer(&upper);
     }
     const std::string stream = c.json ? source->GetJsonString(false) : source->SaveToStream();
     auto doc = test::NewLabelDocument();
