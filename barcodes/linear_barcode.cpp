@@ -59,15 +59,15 @@ constexpr std::array<std::string_view, 103> kCode128Widths = {
     "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
     "113141", "114131", "311141", "411131"};
-// The same characters as elements, ready to append: a bar as its width letter, a space as its
-// digit.
+// A bar's element letter by its width in modules (1 to 4); a space's element is the digit itself.
+constexpr char kBarLetters[] = {'?', 'N', 'D', 'T', 'W'};
+// The Code 128 characters as elements, ready to append.
 constexpr std::array<std::array<char, 6>, 103> kCode128Elements = [] {
-  constexpr char kBarOf[] = {'?', 'N', 'D', 'T', 'W'};
   std::array<std::array<char, 6>, 103> t{};
   for (size_t v = 0; v < t.size(); ++v)
     for (size_t i = 0; i < 6; ++i) {
       const char w = kCode128Widths[v][i];
-      t[v][i] = i % 2 == 0 ? kBarOf[w - '0'] : w;
+      t[v][i] = i % 2 == 0 ? kBarLetters[w - '0'] : w;
     }
   return t;
 }();
@@ -140,14 +140,13 @@ const char* TypeName(TQZLBarType aType) {
 
 // Appends elements given as module widths, alternating bars and spaces.
 void AppendWidths(std::string& out, std::string_view widths, bool barFirst) {
-  static constexpr char kBars[] = {'?', 'N', 'D', 'T', 'W'};
   // Gathered first and appended at once: a symbol character is six elements, and a growth
   // check per element was most of a pattern's cost.
   char elements[16];
   size_t n = 0;
   bool bar = barFirst;
   for (char w : widths) {
-    elements[n++] = bar ? kBars[w - '0'] : w;
+    elements[n++] = bar ? kBarLetters[w - '0'] : w;
     bar = !bar;
     if (n == sizeof elements) {
       out.append(elements, n);
@@ -1075,31 +1074,12 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
     step[Ord(TQZLDrawWidth::dw3)] = 3 * module;
     step[Ord(TQZLDrawWidth::dw4)] = 4 * module;
     step[Ord(TQZLDrawWidth::dw32)] = 3 * module / 2;
-    if ((module >= 0 && wide >= 0) || (module <= 0 && wide <= 0)) {
-      // Every step has one sign, so the sum moves one way and is out of range at its end if it
-      // ever was: the elements are counted by class and each class's widths added at once.
-      std::array<uint64_t, 7> counts{};
-      for (char e : aPattern) ++counts[static_cast<size_t>(kWidthClass[static_cast<unsigned char>(e)] + 1)];
-      for (size_t c = 0; c < step.size() && total <= INT32_MAX && total >= INT32_MIN; ++c) {
-        const uint64_t n = counts[c + 1];
-        if (n == 0 || step[c] == 0) continue;
-        const uint64_t size = static_cast<uint64_t>(step[c] < 0 ? -step[c] : step[c]);
-        // A class worth more than 2^33 leaves the range whatever came before; its product is not
-        // formed, so nothing overflows.
-        if (n > (uint64_t{1} << 33) / size) {
-          total = step[c] < 0 ? INT64_MIN : INT64_MAX;
-          break;
-        }
-        total += static_cast<int64_t>(n) * step[c];
-      }
-    } else {
-      for (char e : aPattern) {
-        const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
-        if (c < 0) continue;
-        total += step[static_cast<size_t>(c)];
-        // Guards against overflow of the running sum with absurd module or factor values.
-        if (total > INT32_MAX || total < INT32_MIN) break;
-      }
+    for (char e : aPattern) {
+      const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
+      if (c < 0) continue;
+      total += step[static_cast<size_t>(c)];
+      // Guards against overflow of the running sum with absurd module or factor values.
+      if (total > INT32_MAX || total < INT32_MIN) break;
     }
   }
   if (total > INT32_MAX || total < INT32_MIN)

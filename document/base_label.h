@@ -942,7 +942,6 @@ class TPNDBaseLabel : public TObject {
   std::vector<const TPNDBaseItem*> fReadShotItems;  // every item with its entry taken, in order
   std::vector<uint32_t> fReadShotEnds;  // the number of entries after each of those items
   bool fReadShotsValid = false;
-  bool fReadShotsClosed = false;  // an item came without its entry: no more are taken
   bool fSettlingRead = false;  // SettleReadItem's recalculation under way
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;

@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "document/base_label.h"
 #include "document/commands.h"
@@ -86,12 +85,10 @@ std::string TPNDBaseItem::DefaultID(TQZLItemType aType, int32_t aInID) {
   } while (v != 0);
   while (end - p < 3) *--p = '0';
   if (aInID < 0) *--p = '-';
-  const size_t count = static_cast<size_t>(end - p);
-  char id[64];
-  if (name.size() + count > sizeof id) return std::string(name) + std::string(p, end);
-  std::memcpy(id, name.data(), name.size());
-  std::memcpy(id + name.size(), p, count);
-  return std::string(id, name.size() + count);
+  std::string id;
+  id.reserve(name.size() + static_cast<size_t>(end - p));
+  id.append(name).append(p, end);
+  return id;
 }
 
 void TPNDBaseItem::AssignInID(int32_t aInID) {

@@ -787,13 +787,10 @@ void TPNDBaseLabel::ReserveReadShots(size_t aCount) {
 }
 
 void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
-  if (!fReadShotsValid || fReadShotsClosed) return;
   // Only while every item so far has its entry, in the list's order: from the first item
-  // without one (a kind laid out at the end of the read) the end takes the rest in a pass.
-  if (fItems.size() != fReadShotItems.size() + 1 || fItems.back().get() != &aItem) {
-    fReadShotsClosed = true;
-    return;
-  }
+  // without one (a kind laid out at the end of the read) the list stays longer than the entries'
+  // items, and the end takes the rest in a pass.
+  if (!fReadShotsValid || fItems.size() != fReadShotItems.size() + 1 || fItems.back().get() != &aItem) return;
   fReadShotItems.push_back(&aItem);
   AppendIntersectShape(aItem, fReadShots);
   fReadShotEnds.push_back(static_cast<uint32_t>(fReadShots.size()));
@@ -801,7 +798,6 @@ void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
 
 void TPNDBaseLabel::DropReadShots() {
   fReadShotsValid = false;
-  fReadShotsClosed = false;
   fReadShots = {};
   fReadShotItems = {};
   fReadShotEnds = {};
