@@ -372,11 +372,11 @@ class TPNDBaseLabel : public TObject {
   // A copy of the published list, taken under the lock.
   std::vector<TIntSecPoint> IntersectionPoints() const;
   // The visible items' kinds, ids and geometry as a run copies them.
-  std::vector<TIntersectShape> IntersectSnapshot() const;
+  TIntersectSnapshot IntersectSnapshot() const;
   // The entry of one item, appended when the item is visible and can yield a point.
-  static void AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<TIntersectShape>& aShots);
+  static void AppendIntersectShape(const TPNDBaseItem& aItem, TIntersectSnapshot& aShots);
   // The entries of the items from list position aFrom (0-based) on, appended.
-  void AppendIntersectShapes(size_t aFrom, std::vector<TIntersectShape>& aShots) const;
+  void AppendIntersectShapes(size_t aFrom, TIntersectSnapshot& aShots) const;
   // The straight segments of a line, arrow line, dimension, polyline, rectangle or polygon;
   // none for other kinds. Segment aIndex counts from 0; false outside the segments.
   static int ItemSegmentCount(const TPNDBaseItem& aItem);
@@ -772,9 +772,9 @@ class TPNDBaseLabel : public TObject {
   void WriteJsonText(std::string& aOut, bool aCompact, const std::function<void(size_t)>& aAfterItem) const;
 
   // The intersection run on the worker, and its completion on the main thread.
-  void ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap);
+  void ComputeIntersections(const TIntersectSnapshot& aSnapshot, size_t aCap);
   // CheckIntersetions with the snapshot given, or taken now when there is none.
-  void StartIntersections(std::optional<std::vector<TIntersectShape>> aShots);
+  void StartIntersections(std::optional<TIntersectSnapshot> aShots);
   // A load takes each settled item's entry for the search that starts at its end while the item
   // is in the cache, instead of in a pass over every item afterwards. It takes them while every
   // item of the list has one, in the list's order; they hold for the items that still stand so
@@ -783,7 +783,7 @@ class TPNDBaseLabel : public TObject {
   void ReserveReadShots(size_t aCount);
   void TakeReadShot(const TPNDBaseItem& aItem);
   void DropReadShots();
-  std::optional<std::vector<TIntersectShape>> TakeReadShots();
+  std::optional<TIntersectSnapshot> TakeReadShots();
   void IntersectionsDone();
   TPNDLayer& AdoptLayer(std::unique_ptr<TPNDLayer> aLayer);
   TPNDDimStyle& AdoptDimStyle(std::unique_ptr<TPNDDimStyle> aStyle);
@@ -938,7 +938,7 @@ class TPNDBaseLabel : public TObject {
   size_t fIntersectCap = TCrossLimits{}.maxPoints;
   TCrossOutcome fRunOutcome = TCrossOutcome::coStopped;  // the worker's; read after the join
   bool fIntersectCapped = false;  // the published list is a capped run's
-  std::vector<TIntersectShape> fReadShots;         // see TakeReadShot
+  TIntersectSnapshot fReadShots;  // see TakeReadShot
   std::vector<const TPNDBaseItem*> fReadShotItems;  // every item with its entry taken, in order
   std::vector<uint32_t> fReadShotEnds;  // the number of entries after each of those items
   bool fReadShotsValid = false;

@@ -74,7 +74,7 @@ void TPNDBaseLabel::TakeOverLoaded(TPNDBaseLabel& aLoaded) {
   ClearRefLines();
   ClearIntersections();
   aLoaded.StopIntersections();  // its run would cross the items handed over here
-  std::optional<std::vector<TIntersectShape>> shots = aLoaded.TakeReadShots();
+  std::optional<TIntersectSnapshot> shots = aLoaded.TakeReadShots();
 
   std::swap(fItems, aLoaded.fItems);
   std::swap(fPreview, aLoaded.fPreview);

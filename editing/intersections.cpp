@@ -200,21 +200,82 @@ constexpr TCrossLimits kUnlimited{nullptr, std::numeric_limits<size_t>::max(), s
 
 }  // namespace
 
-std::vector<TIntersectSegment> EllipseChords(const TQZLCurveShape& aEllipse) {
-  std::vector<TIntersectSegment> chords;
-  chords.reserve(kEllipseChords);
+namespace {
+
+void WriteEllipseChords(const TQZLCurveShape& aEllipse, TIntersectSegment* aOut) {
   const auto at = [&](int k, int64_t& x, int64_t& y) {
     const double a = k * std::numbers::pi / 36;
     x = SatAdd(aEllipse.cx, Round(std::cos(a) * static_cast<double>(aEllipse.rx)));
     y = SatAdd(aEllipse.cy, Round(std::sin(a) * static_cast<double>(aEllipse.ry)));
   };
   for (int k = 0; k < kEllipseChords; ++k) {
-    TIntersectSegment s;
+    TIntersectSegment& s = aOut[k];
     at(k, s.x1, s.y1);
     at(k + 1, s.x2, s.y2);
-    chords.push_back(s);
   }
+}
+
+const TQZLCurveShape kNoCurve{};
+
+}  // namespace
+
+std::vector<TIntersectSegment> EllipseChords(const TQZLCurveShape& aEllipse) {
+  std::vector<TIntersectSegment> chords(kEllipseChords);
+  WriteEllipseChords(aEllipse, chords.data());
   return chords;
+}
+
+// ---- The snapshot -------------------------------------------------------------------------------
+
+uint32_t TIntersectSnapshot::Index(size_t aAt) {
+  // Four thousand million segments would take 128 GB: no drawing that fits in memory comes near.
+  if (aAt > std::numeric_limits<uint32_t>::max()) throw std::length_error("intersection snapshot too large");
+  return static_cast<uint32_t>(aAt);
+}
+
+TIntersectShape TIntersectSnapshot::operator[](size_t aIndex) const {
+  const TEntry& e = fEntries[aIndex];
+  return TIntersectShape{e.kind, e.InID, std::span<const TIntersectSegment>(fSegments.data() + e.firstSegment, e.segmentCount),
+                         e.kind == TIntersectClass::icSegments ? kNoCurve : fCurves[e.curve]};
+}
+
+TIntersectSegment* TIntersectSnapshot::AddSegments(int32_t aInID, size_t aCount) {
+  const size_t first = fSegments.size();
+  fEntries.push_back(TEntry{TIntersectClass::icSegments, aInID, Index(first), Index(aCount), Index(fCurves.size())});
+  fSegments.resize(first + aCount);
+  return fSegments.data() + first;
+}
+
+void TIntersectSnapshot::AddCurve(TIntersectClass aKind, int32_t aInID, const TQZLCurveShape& aCurve) {
+  const size_t first = fSegments.size();
+  const size_t chords = aKind == TIntersectClass::icEllipse ? kEllipseChords : 0;
+  fEntries.push_back(TEntry{aKind, aInID, Index(first), Index(chords), Index(fCurves.size())});
+  fCurves.push_back(aCurve);
+  if (chords > 0) {
+    fSegments.resize(first + chords);
+    WriteEllipseChords(aCurve, fSegments.data() + first);
+  }
+}
+
+void TIntersectSnapshot::Truncate(size_t aCount) {
+  if (aCount >= fEntries.size()) return;
+  const TEntry& e = fEntries[aCount];
+  fSegments.resize(e.firstSegment);
+  fCurves.resize(e.curve);
+  fEntries.resize(aCount);
+}
+
+void TIntersectSnapshot::Reserve(size_t aShapes) {
+  // A shape has one segment or four in most drawings, and few are curves; what the guess leaves
+  // over is address space only, never written.
+  const auto room = [aShapes](auto& aList, size_t aPerShape) {
+    const bool fresh = aList.capacity() == 0;
+    aList.reserve(aList.size() + aShapes * aPerShape);
+    if (fresh) AdviseLargePages(aList.data(), aList.capacity() * sizeof(aList[0]));
+  };
+  room(fEntries, 1);
+  room(fSegments, 2);
+  room(fCurves, 1);
 }
 
 void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::vector<TIntSecPoint>& aList) {
@@ -438,7 +499,7 @@ class TGrid {
   std::vector<int> fEntries, fBig;
 };
 
-TBox SegmentsBox(const TSegmentList& aSegs) {
+TBox SegmentsBox(std::span<const TIntersectSegment> aSegs) {
   TBox b{std::numeric_limits<LD>::max(), std::numeric_limits<LD>::max(), std::numeric_limits<LD>::lowest(),
          std::numeric_limits<LD>::lowest()};
   for (const TIntersectSegment& s : aSegs) {
@@ -500,7 +561,7 @@ TBox ArcBox(const TQZLCurveShape& c, LD r, const TBox& aWhole) {
 // Two curves whose widened boxes meet may still lie apart: a circle's (or an arc's) points lie
 // within its margin of its circle, so a box wholly inside the ring that leaves or wholly outside
 // the one that reaches cannot hold a point of both. Only a circle or an arc is tested so.
-bool RingsMayMeet(const std::vector<TIntersectShape>& aShots, const std::vector<TBox>& aBox,
+bool RingsMayMeet(const TIntersectSnapshot& aShots, const std::vector<TBox>& aBox,
                   const std::vector<LD>& aMargin, size_t i, size_t j) {
   const auto apart = [&](size_t round, size_t other) {
     const TIntersectShape& c = aShots[round];
@@ -516,7 +577,7 @@ bool RingsMayMeet(const std::vector<TIntersectShape>& aShots, const std::vector<
 
 // The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
 // loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
-TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
+TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
   const int n = static_cast<int>(aShots.size());
   std::vector<int> straight, curves;
   std::vector<TBox> box;
@@ -616,7 +677,7 @@ TCrossOutcome IndexedRun(const std::vector<TIntersectShape>& aShots, const TCros
 
 }  // namespace
 
-TCrossOutcome CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
+TCrossOutcome CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
                             std::vector<TIntSecPoint>& aList) {
   TCrossSink sink(aList, aLimits);
   if (aIndexed) return IndexedRun(aSnapshot, aLimits, sink);
@@ -629,7 +690,7 @@ TCrossOutcome CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool 
   return sink.Outcome();
 }
 
-bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
+bool CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
                    std::vector<TIntSecPoint>& aList) {
   TCrossLimits limits = kUnlimited;
   limits.stop = aStop;
@@ -641,7 +702,7 @@ bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed,
 namespace {
 
 // A rectangle's four sides, clockwise from the top-left corner, from its two defining points.
-void RectangleSides(const TPNDBaseItem& aItem, TIntersectSegment (&aSides)[4]) {
+void RectangleSides(const TPNDBaseItem& aItem, TIntersectSegment* aSides) {
   const TQZLPto p = aItem.GetPoint(1), q = aItem.GetPoint(2);
   const TQZLPto corners[4] = {{p.bX, p.bY}, {q.bX, p.bY}, {q.bX, q.bY}, {p.bX, q.bY}};
   for (int k = 0; k < 4; ++k) aSides[k] = {corners[k].bX, corners[k].bY, corners[(k + 1) % 4].bX, corners[(k + 1) % 4].bY};
@@ -693,7 +754,7 @@ bool TPNDBaseLabel::ItemSegment(const TPNDBaseItem& aItem, int aIndex, int64_t& 
   return true;
 }
 
-void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<TIntersectShape>& aShots) {
+void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, TIntersectSnapshot& aShots) {
   using T = TQZLItemType;
   if (!aItem.HasOption(TQZLayerOp::lopVisible)) return;
   K kind;
@@ -703,50 +764,35 @@ void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, std::vector<
     case T::itEllipse: kind = K::icEllipse; break;
     default: kind = K::icSegments; break;
   }
-  // Filled where it lies in the list: an entry built beside it and moved in would write its
+  if (kind != K::icSegments) {
+    const IQZLCurveShape* curve = aItem.AsCurveShape();
+    if (curve != nullptr) aShots.AddCurve(kind, aItem.InID(), curve->CurveShape());
+    return;
+  }
+  const int count = ItemSegmentCount(aItem);
+  if (count == 0) return;  // a kind that never yields a point
+  // Filled where they lie in the list: segments built beside it and copied in would write their
   // bytes twice, and the list's memory is new to the process on every load.
-  auto newEntry = [&]() -> TIntersectShape& {
-    TIntersectShape& s = aShots.emplace_back();
-    s.kind = kind;
-    s.InID = aItem.InID();
-    return s;
-  };
-  if (kind == K::icSegments) {
-    const int count = ItemSegmentCount(aItem);
-    if (count == 0) return;  // a kind that never yields a point
-    TIntersectShape& s = newEntry();
-    s.segments.resize(static_cast<size_t>(count));
-    if (aItem.ItemType() == T::itRectangle) {
-      // The commonest kind takes its two points once, not twice per side.
-      TIntersectSegment sides[4];
-      RectangleSides(aItem, sides);
-      std::copy(std::begin(sides), std::end(sides), s.segments.begin());
-    } else if (aItem.ItemType() != T::itDim && !aItem.Points().empty() &&
-               static_cast<size_t>(aItem.NumPoints()) == aItem.Points().size()) {
-      // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
-      // point k+1 to point k+2, a polygon's last side back to the first.
-      const TQZLPtoA& p = aItem.Points();
-      for (int k = 0; k < count; ++k) {
-        const TQZLPto& a = p[static_cast<size_t>(k)];
-        const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
-        s.segments[static_cast<size_t>(k)] = {a.bX, a.bY, b.bX, b.bY};
-      }
-    } else {
-      for (int k = 0; k < count; ++k) {
-        TIntersectSegment& g = s.segments[static_cast<size_t>(k)];
-        ItemSegment(aItem, k, g.x1, g.y1, g.x2, g.y2);
-      }
+  TIntersectSegment* out = aShots.AddSegments(aItem.InID(), static_cast<size_t>(count));
+  if (aItem.ItemType() == T::itRectangle) {
+    // The commonest kind takes its two points once, not twice per side.
+    RectangleSides(aItem, out);
+  } else if (aItem.ItemType() != T::itDim && !aItem.Points().empty() &&
+             static_cast<size_t>(aItem.NumPoints()) == aItem.Points().size()) {
+    // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
+    // point k+1 to point k+2, a polygon's last side back to the first.
+    const TQZLPtoA& p = aItem.Points();
+    for (int k = 0; k < count; ++k) {
+      const TQZLPto& a = p[static_cast<size_t>(k)];
+      const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
+      out[k] = {a.bX, a.bY, b.bX, b.bY};
     }
   } else {
-    const IQZLCurveShape* curve = aItem.AsCurveShape();
-    if (curve == nullptr) return;
-    TIntersectShape& s = newEntry();
-    s.curve = curve->CurveShape();
-    if (kind == K::icEllipse) s.segments = EllipseChords(s.curve);
+    for (int k = 0; k < count; ++k) ItemSegment(aItem, k, out[k].x1, out[k].y1, out[k].x2, out[k].y2);
   }
 }
 
-void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, std::vector<TIntersectShape>& aShots) const {
+void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, TIntersectSnapshot& aShots) const {
   // Right after an edit of a large drawing few of its items are cached: the pass would wait on
   // every item and again on its points. The item some steps ahead is fetched (the base item's
   // fields that the pass reads, kind, id, options, layer and points, lie in its first 256
@@ -767,12 +813,11 @@ void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, std::vector<TIntersectSh
   }
 }
 
-std::vector<TIntersectShape> TPNDBaseLabel::IntersectSnapshot() const {
-  std::vector<TIntersectShape> shots;
-  shots.reserve(fItems.size());
+TIntersectSnapshot TPNDBaseLabel::IntersectSnapshot() const {
+  TIntersectSnapshot shots;
   // The snapshot of a large drawing is new memory on every run; filling it page by page took a
   // fault per 4 KB, about a third of the time a load spends on its caller's thread for the search.
-  AdviseLargePages(shots.data(), shots.capacity() * sizeof(TIntersectShape));
+  shots.Reserve(fItems.size());
   AppendIntersectShapes(0, shots);
   return shots;
 }
@@ -781,9 +826,7 @@ void TPNDBaseLabel::ReserveReadShots(size_t aCount) {
   if (!fReadShotsValid) return;
   fReadShotItems.reserve(fReadShotItems.size() + aCount);
   fReadShotEnds.reserve(fReadShotEnds.size() + aCount);
-  const bool fresh = fReadShots.capacity() == 0;
-  fReadShots.reserve(fReadShots.size() + aCount);
-  if (fresh) AdviseLargePages(fReadShots.data(), fReadShots.capacity() * sizeof(TIntersectShape));
+  fReadShots.Reserve(aCount);
 }
 
 void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
@@ -803,8 +846,8 @@ void TPNDBaseLabel::DropReadShots() {
   fReadShotEnds = {};
 }
 
-std::optional<std::vector<TIntersectShape>> TPNDBaseLabel::TakeReadShots() {
-  std::optional<std::vector<TIntersectShape>> shots;
+std::optional<TIntersectSnapshot> TPNDBaseLabel::TakeReadShots() {
+  std::optional<TIntersectSnapshot> shots;
   if (fReadShotsValid) {
     // The entries hold for the items that still stand first in the list in the order they were
     // taken (the end of a read may sort the items by layer); the pass takes the rest.
@@ -814,9 +857,9 @@ std::optional<std::vector<TIntersectShape>> TPNDBaseLabel::TakeReadShots() {
             .first -
         fReadShotItems.begin());
     if (held > 0) {
-      fReadShots.resize(fReadShotEnds[held - 1]);
+      fReadShots.Truncate(fReadShotEnds[held - 1]);
       if (held < fItems.size()) {
-        fReadShots.reserve(fReadShots.size() + (fItems.size() - held));
+        fReadShots.Reserve(fItems.size() - held);
         AppendIntersectShapes(held, fReadShots);
       }
       shots = std::move(fReadShots);
@@ -828,7 +871,7 @@ std::optional<std::vector<TIntersectShape>> TPNDBaseLabel::TakeReadShots() {
 
 void TPNDBaseLabel::CheckIntersetions() { StartIntersections(std::nullopt); }
 
-void TPNDBaseLabel::StartIntersections(std::optional<std::vector<TIntersectShape>> aShots) {
+void TPNDBaseLabel::StartIntersections(std::optional<TIntersectSnapshot> aShots) {
   // A worker that has ended is joined here, also after a run that failed.
   if (fThread.Exists() && fThread.Finished()) IntersectionsDone();
   if (fComputActive) return;
@@ -836,11 +879,11 @@ void TPNDBaseLabel::StartIntersections(std::optional<std::vector<TIntersectShape
   fTerminando = false;
   fRunOutcome = TCrossOutcome::coStopped;  // until the run publishes
   fThread.Join();                           // a stopped run may still be freeing its copy
-  std::vector<TIntersectShape> shots = aShots ? std::move(*aShots) : IntersectSnapshot();
+  TIntersectSnapshot shots = aShots ? std::move(*aShots) : IntersectSnapshot();
   fThread.Start([this, shots = std::move(shots), cap = fIntersectCap] { ComputeIntersections(shots, cap); });
 }
 
-void TPNDBaseLabel::ComputeIntersections(const std::vector<TIntersectShape>& aSnapshot, size_t aCap) {
+void TPNDBaseLabel::ComputeIntersections(const TIntersectSnapshot& aSnapshot, size_t aCap) {
   newIntersectList.clear();
   TCrossLimits limits;
   limits.stop = &fThread.TerminateFlag();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,72 +51,50 @@ struct TIntersectSegment {
   int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// A shape's segments. Lines, dimensions and rectangles, most of a drawing, keep theirs inline: a
-// snapshot of ten thousand items then takes no allocation per item, and the worker frees none
-// that the main thread is allocating beside.
-class TSegmentList {
- public:
-  static constexpr size_t kInline = 4;
-  TSegmentList() = default;
-  TSegmentList(const TSegmentList&) = default;
-  TSegmentList& operator=(const TSegmentList&) = default;
-  // A list moved from is empty.
-  TSegmentList(TSegmentList&& aOther) noexcept { *this = std::move(aOther); }
-  TSegmentList& operator=(TSegmentList&& aOther) noexcept {
-    if (this == &aOther) return *this;
-    fCount = aOther.fCount;
-    std::copy(aOther.fInline, aOther.fInline + std::min(fCount, kInline), fInline);
-    fMany = std::move(aOther.fMany);
-    aOther.fCount = 0;
-    aOther.fMany.clear();
-    return *this;
-  }
-  TSegmentList& operator=(const std::vector<TIntersectSegment>& aSegments) {
-    resize(aSegments.size());
-    std::copy(aSegments.begin(), aSegments.end(), begin());
-    return *this;
-  }
-
-  size_t size() const { return fCount; }
-  bool empty() const { return fCount == 0; }
-  TIntersectSegment* begin() { return fCount <= kInline ? fInline : fMany.data(); }
-  TIntersectSegment* end() { return begin() + fCount; }
-  const TIntersectSegment* begin() const { return fCount <= kInline ? fInline : fMany.data(); }
-  const TIntersectSegment* end() const { return begin() + fCount; }
-  TIntersectSegment& operator[](size_t i) { return begin()[i]; }
-  const TIntersectSegment& operator[](size_t i) const { return begin()[i]; }
-
-  // New segments are zero.
-  void resize(size_t aCount) {
-    if (aCount > kInline) {
-      if (fCount <= kInline) fMany.assign(fInline, fInline + fCount);
-      fMany.resize(aCount);
-    } else {
-      if (fCount > kInline) std::copy(fMany.begin(), fMany.begin() + static_cast<std::ptrdiff_t>(aCount), fInline);
-      else std::fill(fInline + std::min(fCount, aCount), fInline + aCount, TIntersectSegment{});
-      fMany.clear();
-    }
-    fCount = aCount;
-  }
-  void push_back(const TIntersectSegment& aSegment) {
-    resize(fCount + 1);
-    (*this)[fCount - 1] = aSegment;
-  }
-
- private:
-  TIntersectSegment fInline[kInline];
-  size_t fCount = 0;
-  std::vector<TIntersectSegment> fMany;  // all of them, once there are more than kInline
-};
-
-// One visible item as a run sees it, copied on the main thread when the run starts: the worker
-// never reads an item, which the main thread may change or free meanwhile. An ellipse carries its
-// chords as segments.
+// One visible item as a run sees it: its class, its internal id, its straight segments (an
+// ellipse's chords) and, for a circle, an arc or an ellipse, its curve. A view into the snapshot
+// that holds it, valid while the snapshot is neither changed nor gone.
 struct TIntersectShape {
   TIntersectClass kind = TIntersectClass::icSegments;
   int32_t InID = 0;
-  TQZLCurveShape curve;
-  TSegmentList segments;
+  std::span<const TIntersectSegment> segments;
+  const TQZLCurveShape& curve;  // of a segment kind: all zero
+};
+
+// The copy of the visible items that a run works on, made on the main thread when the run is asked
+// for: the worker never reads an item, which the main thread may change or free meanwhile.
+//
+// The segments of all shapes lie in one list and the curves in another, each shape naming its
+// ranges: a load takes an entry for each item as it reads it, and a line's entry and segment take
+// 52 bytes, where one record able to hold any shape would take 224 for every item.
+class TIntersectSnapshot {
+ public:
+  size_t size() const { return fEntries.size(); }
+  bool empty() const { return fEntries.empty(); }
+  TIntersectShape operator[](size_t aIndex) const;
+
+  // A shape of aCount straight segments, zero: the caller fills them through the pointer, which
+  // holds until the next shape is added.
+  TIntersectSegment* AddSegments(int32_t aInID, size_t aCount);
+  // A circle, an arc or an ellipse; an ellipse carries its chords (EllipseChords) as segments.
+  void AddCurve(TIntersectClass aKind, int32_t aInID, const TQZLCurveShape& aCurve);
+  // Keeps the first aCount shapes.
+  void Truncate(size_t aCount);
+  // Room for about aShapes more shapes of the commonest kinds, in large pages when that is large.
+  void Reserve(size_t aShapes);
+
+ private:
+  struct TEntry {
+    TIntersectClass kind;
+    int32_t InID;
+    uint32_t firstSegment, segmentCount;
+    uint32_t curve;  // the index in fCurves; of a segment kind, the count of curves before it
+  };
+  static uint32_t Index(size_t aAt);
+
+  std::vector<TEntry> fEntries;
+  std::vector<TIntersectSegment> fSegments;
+  std::vector<TQZLCurveShape> fCurves;
 };
 
 // The ellipse's chords: chord k from the outline point at angle k pi/36 to the one at (k+1) pi/36.
@@ -147,10 +126,10 @@ enum class TCrossOutcome : uint8_t {
 // A capped indexed run lists the crossings of the first K items of the snapshot, K as large as
 // the candidate limit allows, in the order of the complete list, and of those the first
 // maxPoints: a complete run over a document of its first K items would list the same points.
-TCrossOutcome CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
+TCrossOutcome CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
                             std::vector<TIntSecPoint>& aList);
 // The same without limits but the stop flag; false when aStop ended the run.
-bool CrossSnapshot(const std::vector<TIntersectShape>& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
+bool CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
                    std::vector<TIntSecPoint>& aList);
 
 // The document's worker: one std::thread, started for one run and joined by the document on the

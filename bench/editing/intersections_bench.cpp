@@ -189,7 +189,7 @@ BENCHMARK(BM_IntersectionDestroyAfterLoad)->ArgNames({"items", "running"})->Args
 // loop's): with the index (range 1) and plain (range 0).
 void BM_IntersectionLoop(benchmark::State& state) {
   auto doc = Drawing(static_cast<int>(state.range(0)));
-  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
   size_t points = 0;
   for (auto _ : state) {
     std::vector<TIntSecPoint> list;

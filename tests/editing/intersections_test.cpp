@@ -35,10 +35,30 @@ std::vector<TIntSecPoint> RunSearch(TPNDBaseLabel& doc) {
   return doc.IntersectionPoints();
 }
 
-std::vector<TIntSecPoint> Cross(const std::vector<TIntersectShape>& shots, bool indexed) {
+std::vector<TIntSecPoint> Cross(const TIntersectSnapshot& shots, bool indexed) {
   std::vector<TIntSecPoint> out;
   EXPECT_TRUE(CrossSnapshot(shots, indexed, nullptr, out));
   return out;
+}
+
+// A shape as a test writes it down; a curve's segments are left empty (an ellipse's chords are
+// the snapshot's to make).
+struct Shape {
+  TIntersectClass kind = TIntersectClass::icSegments;
+  int32_t InID = 0;
+  TQZLCurveShape curve;
+  std::vector<TIntersectSegment> segments;
+};
+
+void Add(TIntersectSnapshot& aShots, const Shape& aShape) {
+  if (aShape.kind != TIntersectClass::icSegments) return aShots.AddCurve(aShape.kind, aShape.InID, aShape.curve);
+  std::copy(aShape.segments.begin(), aShape.segments.end(), aShots.AddSegments(aShape.InID, aShape.segments.size()));
+}
+
+TIntersectSnapshot Snapshot(const std::vector<Shape>& aShapes) {
+  TIntersectSnapshot shots;
+  for (const Shape& s : aShapes) Add(shots, s);
+  return shots;
 }
 
 TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
@@ -48,7 +68,7 @@ TEST(IntersectionSearch, MatchesDirectAllPairsOverRandomDocuments) {
     const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
     ASSERT_FALSE(expected.empty()) << "seed " << seed;
     EXPECT_EQ(RunSearch(*doc), expected) << "seed " << seed;
-    const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+    const TIntersectSnapshot shots = doc->IntersectSnapshot();
     EXPECT_EQ(Cross(shots, false), expected) << "plain loop, seed " << seed;
   }
 }
@@ -331,39 +351,52 @@ TEST(IntersectionSearch, DestroyingTheDocumentDuringALongRunReturnsPromptly) {
   }
 }
 
-// A shape's segment list keeps its contents across the move between inline and heap storage,
-// both ways, and through copies and moves.
-TEST(IntersectionSearch, SegmentListKeepsItsSegments) {
+// Each shape of a snapshot gives back its kind, id, segments and curve, an ellipse its chords,
+// also after the snapshot was cut at any shape and shapes were added again behind the cut.
+TEST(IntersectionSearch, SnapshotKeepsEachShapesSegmentsAndCurve) {
   const auto seg = [](int64_t k) { return TIntersectSegment{k, k + 1, k + 2, k + 3}; };
-  const auto same = [](const TSegmentList& list, const std::vector<TIntersectSegment>& want) {
-    if (list.size() != want.size()) return false;
-    for (size_t i = 0; i < want.size(); ++i)
-      if (list[i].x1 != want[i].x1 || list[i].y1 != want[i].y1 || list[i].x2 != want[i].x2 || list[i].y2 != want[i].y2)
-        return false;
-    return true;
+  using K = TIntersectClass;
+  std::vector<Shape> shapes = {
+      {K::icSegments, 1, {}, {seg(10)}},
+      {K::icCircle, 2, TQZLCurveShape{5, 6, 7, 7, 0, 0, false}, {}},
+      {K::icSegments, 3, {}, {seg(20), seg(30), seg(40), seg(50), seg(60)}},
+      {K::icEllipse, 4, TQZLCurveShape{-100, 200, 3000, 1000, 0, 0, false}, {}},
+      {K::icSegments, 5, {}, {}},  // no segment at all
+      {K::icArc, 6, TQZLCurveShape{1, 2, 30, 30, 0.5, 2.5, true}, {}},
+      {K::icSegments, 7, {}, {seg(70), seg(80)}},
   };
-  TSegmentList list;
-  std::vector<TIntersectSegment> want;
-  for (int64_t k = 0; k < 7; ++k) {  // through the inline capacity onto the heap
-    list.push_back(seg(k));
-    want.push_back(seg(k));
-    ASSERT_TRUE(same(list, want)) << k;
-  }
-  for (const size_t n : {size_t{5}, size_t{3}, size_t{6}, size_t{0}, size_t{2}}) {
-    list = want;
-    const size_t kept = std::min(n, want.size());
-    list.resize(n);
-    std::vector<TIntersectSegment> expect(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(kept));
-    expect.resize(n);  // what grows is zero
-    EXPECT_TRUE(same(list, expect)) << n;
-  }
-  for (const size_t n : {size_t{3}, size_t{7}}) {
-    list = std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n));
-    const TSegmentList copy = list;
-    TSegmentList moved = std::move(list);
-    EXPECT_TRUE(list.empty()) << n;  // a list moved from is empty
-    EXPECT_TRUE(same(moved, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
-    EXPECT_TRUE(same(copy, std::vector<TIntersectSegment>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))));
+  const auto same = [](const TIntersectShape& got, const Shape& want) {
+    const std::vector<TIntersectSegment> segments =
+        want.kind == K::icEllipse ? EllipseChords(want.curve) : want.segments;
+    if (got.kind != want.kind || got.InID != want.InID || got.segments.size() != segments.size()) return false;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const TIntersectSegment &a = got.segments[i], &b = segments[i];
+      if (a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2) return false;
+    }
+    const TQZLCurveShape& c = got.curve;
+    const TQZLCurveShape w = want.kind == K::icSegments ? TQZLCurveShape{} : want.curve;
+    return c.cx == w.cx && c.cy == w.cy && c.rx == w.rx && c.ry == w.ry && c.startAngle == w.startAngle &&
+           c.endAngle == w.endAngle && c.clockWise == w.clockWise;
+  };
+  const auto check = [&](const TIntersectSnapshot& shots, const std::vector<Shape>& want, const std::string& what) {
+    ASSERT_EQ(shots.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(same(shots[i], want[i])) << what << ", shape " << i;
+  };
+  check(Snapshot(shapes), shapes, "as added");
+  for (size_t cut = 0; cut <= shapes.size() + 1; ++cut) {
+    TIntersectSnapshot shots = Snapshot(shapes);
+    shots.Truncate(cut);
+    const size_t kept = std::min(cut, shapes.size());
+    std::vector<Shape> want(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(kept));
+    check(shots, want, "cut at " + std::to_string(cut));
+    // Added again behind the cut, in the opposite order, with other ids.
+    for (size_t i = shapes.size(); i-- > kept;) {
+      Shape again = shapes[i];
+      again.InID += 100;
+      Add(shots, again);
+      want.push_back(again);
+    }
+    check(shots, want, "added again after a cut at " + std::to_string(cut));
   }
 }
 
@@ -378,48 +411,47 @@ TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
   const std::vector<std::pair<double, double>> angles = {{0.2, 1.4},  {5.9, 0.3},  {1.4, 0.2}, {-0.5, 0.6},
                                                          {3.0, 7.5},  {-2.0, -1.0}, {0.0, 6.2831853},
                                                          {2.0, 2.0}, {kNaN, 1.0}};
-  std::vector<TIntersectShape> shots;
+  std::vector<Shape> shapes;
   for (const int64_t radius : {int64_t{3000}, int64_t{900'000}, int64_t{40'000'000}})
     for (const auto& [start, end] : angles)
       for (const bool clockWise : {false, true}) {
-        TIntersectShape arc;
+        Shape arc;
         arc.kind = TIntersectClass::icArc;
         const int64_t cx = pick(-20000, 20000), cy = pick(-20000, 20000);
         arc.curve = TQZLCurveShape{cx, cy, radius, radius, start, end, clockWise};
-        shots.push_back(arc);
+        shapes.push_back(arc);
         // Things through the arc's ends and beside them.
         for (const double a : {start, end}) {
           if (std::isnan(a)) continue;
           const int64_t x = cx + int64_t(std::cos(a) * double(radius)), y = cy + int64_t(std::sin(a) * double(radius));
-          TIntersectShape line;
+          Shape line;
           line.segments.push_back({x - pick(0, 4000), y - pick(-4000, 4000), x + pick(0, 4000), y + pick(-4000, 4000)});
-          shots.push_back(line);
-          TIntersectShape round;
+          shapes.push_back(line);
+          Shape round;
           round.kind = pick(0, 1) ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
           round.curve = TQZLCurveShape{x + pick(-500, 500), y + pick(-500, 500), pick(200, 3000), pick(200, 3000), 0, 0, false};
           if (round.kind == TIntersectClass::icCircle) round.curve.ry = round.curve.rx;
-          else round.segments = EllipseChords(round.curve);
-          shots.push_back(round);
+          shapes.push_back(round);
         }
       }
   // Small curves touching a large circle and a large arc from inside and outside, where the
   // crossings come from the tangent tolerances alone.
   for (const auto kind : {TIntersectClass::icCircle, TIntersectClass::icArc}) {
-    TIntersectShape big;
+    Shape big;
     big.kind = kind;
     big.curve = TQZLCurveShape{5'000'000, 0, 2'000'000, 2'000'000, 5.5, 0.8, kind == TIntersectClass::icArc};
-    shots.push_back(big);
+    shapes.push_back(big);
     for (const int64_t small : {int64_t{1}, int64_t{40}, int64_t{3000}})
       for (const int64_t side : {-1, 1})
         for (int64_t d = -6; d <= 6; ++d) {
-          TIntersectShape touch;
+          Shape touch;
           touch.kind = d % 2 ? TIntersectClass::icCircle : TIntersectClass::icEllipse;
           touch.curve = TQZLCurveShape{7'000'000 + side * small + d, 0, small, small, 0, 0, false};
-          if (touch.kind == TIntersectClass::icEllipse) touch.segments = EllipseChords(touch.curve);
-          shots.push_back(touch);
+          shapes.push_back(touch);
         }
   }
-  for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
+  for (size_t i = 0; i < shapes.size(); ++i) shapes[i].InID = int32_t(i + 1);
+  const TIntersectSnapshot shots = Snapshot(shapes);
   const std::vector<TIntSecPoint> plain = Cross(shots, false);
   EXPECT_GT(plain.size(), 100u);
   EXPECT_EQ(Cross(shots, true), plain);
@@ -429,19 +461,18 @@ TEST(IntersectionSearch, ArcsMeetWhatCrossesTheirOwnPart) {
 TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
   const auto seg = [](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-    TIntersectShape s;
+    Shape s;
     s.segments.push_back({x1, y1, x2, y2});
     return s;
   };
   const auto curve = [](TIntersectClass k, int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
-    TIntersectShape s;
+    Shape s;
     s.kind = k;
     s.curve = TQZLCurveShape{cx, cy, rx, ry, 0.5, 4.0, true};
-    if (k == TIntersectClass::icEllipse) s.segments = EllipseChords(s.curve);
     return s;
   };
   using K = TIntersectClass;
-  std::vector<TIntersectShape> shots = {
+  std::vector<Shape> shapes = {
       seg(0, 0, 0, 0),                           // zero length
       seg(0, 0, 0, 0),                           // coincident with it
       seg(-5, 0, 5, 0),
@@ -457,7 +488,8 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
       curve(K::icEllipse, kMin, kMax, std::numeric_limits<int32_t>::max(), 1),
       curve(K::icCircle, kMin, kMin, kMax, kMax),
   };
-  for (size_t i = 0; i < shots.size(); ++i) shots[i].InID = int32_t(i + 1);
+  for (size_t i = 0; i < shapes.size(); ++i) shapes[i].InID = int32_t(i + 1);
+  const TIntersectSnapshot shots = Snapshot(shapes);
   const std::vector<TIntSecPoint> plain = Cross(shots, false);
   EXPECT_EQ(Cross(shots, true), plain);
   for (const TIntSecPoint& p : plain) EXPECT_TRUE(p.fID1 < p.fID2);
@@ -483,7 +515,7 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
 TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
   auto doc = test::NewLabelDocument();
   test::FillRandomDocument(*doc, 3, 80);
-  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
   for (const bool indexed : {false, true}) {
     std::atomic<bool> stop{true};
     std::vector<TIntSecPoint> out;
@@ -494,7 +526,7 @@ TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
 
 // For each point of aFull, how many items of the snapshot a document must keep for the point to
 // be listed: one more than the later item's index.
-std::vector<size_t> ItemsNeeded(const std::vector<TIntSecPoint>& aFull, const std::vector<TIntersectShape>& aShots) {
+std::vector<size_t> ItemsNeeded(const std::vector<TIntSecPoint>& aFull, const TIntersectSnapshot& aShots) {
   std::map<int32_t, size_t> index;
   for (size_t i = 0; i < aShots.size(); ++i) index[aShots[i].InID] = i;
   std::vector<size_t> out;
@@ -507,7 +539,7 @@ std::vector<size_t> ItemsNeeded(const std::vector<TIntSecPoint>& aFull, const st
 TEST(IntersectionSearch, LimitsKeepAConsistentPartOfTheList) {
   auto doc = test::NewLabelDocument();
   test::FillRandomDocument(*doc, 5, 260);
-  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
   const std::vector<TIntSecPoint> full = Cross(shots, false);
   ASSERT_GT(full.size(), 20u);
   const std::vector<size_t> needed = ItemsNeeded(full, shots);
@@ -555,7 +587,7 @@ TEST(IntersectionSearch, LimitsKeepAConsistentPartOfTheList) {
 TEST(IntersectionSearch, AStopAtAnyMomentLeavesTheFirstPoints) {
   auto doc = test::NewLabelDocument();
   test::FillRandomDocument(*doc, 11, 1500);
-  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
   const std::vector<TIntSecPoint> full = Cross(shots, true);
   for (const int delayUs : {0, 50, 200, 1000, 3000, 10000, 30000}) {
     std::atomic<bool> stop{false};
@@ -652,7 +684,9 @@ TEST(IntersectionSearch, SnapshotHoldsEachItemsSegments) {
   }
   ASSERT_GT(expected.size(), 100u);
   std::map<int32_t, std::vector<std::vector<int64_t>>> taken;
-  for (const TIntersectShape& s : doc->IntersectSnapshot()) {
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const TIntersectShape s = shots[i];
     if (s.kind != TIntersectClass::icSegments) continue;
     auto& segments = taken[s.InID];
     for (const TIntersectSegment& g : s.segments) segments.push_back({g.x1, g.y1, g.x2, g.y2});

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       item->CalcBounds();
     }
   }
-  const std::vector<TIntersectShape> shots = doc->IntersectSnapshot();
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
   std::vector<TIntSecPoint> plain, indexed;
   PND_FUZZ_REQUIRE(CrossSnapshot(shots, false, nullptr, plain));
   PND_FUZZ_REQUIRE(CrossSnapshot(shots, true, nullptr, indexed));
