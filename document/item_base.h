@@ -12,14 +12,17 @@
 // rotation in item_moves.cpp, the stream record and the JSON object in item_persistence.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "document/item_memory.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 #include "foundation/interfaces.h"
@@ -51,6 +54,12 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   }
 
   ~TPNDBaseItem() override = default;
+
+  // A load places its items side by side in large blocks (document/item_memory.h).
+  static void* operator new(std::size_t aBytes) { return item_memory::Allocate(aBytes); }
+  static void operator delete(void* aItem) noexcept { item_memory::Release(aItem); }
+  // No kind asks for more than the usual alignment, which the blocks give.
+  static void* operator new(std::size_t, std::align_val_t) = delete;
   TPNDBaseItem(const TPNDBaseItem&) = delete;
   TPNDBaseItem& operator=(const TPNDBaseItem&) = delete;
 

@@ -5,12 +5,15 @@
 #pragma once
 
 #include "document/base_label.h"
+#include "document/item_memory.h"
 
 namespace pnd {
 
 class TPNDReadBracket {
  public:
-  TPNDReadBracket(TPNDBaseLabel& aDoc, bool aPaste) : fDoc(aDoc) { fDoc.BeginRead(aPaste); }
+  // A load's items are placed side by side (item_memory::TBulkItems); a paste's join a document
+  // that lives on, among its own.
+  TPNDReadBracket(TPNDBaseLabel& aDoc, bool aPaste) : fDoc(aDoc), fBulk(!aPaste) { fDoc.BeginRead(aPaste); }
   ~TPNDReadBracket() {
     if (!fClosed) fDoc.AbortRead();
   }
@@ -26,6 +29,7 @@ class TPNDReadBracket {
 
  private:
   TPNDBaseLabel& fDoc;
+  item_memory::TBulkItems fBulk;
   bool fClosed = false;
 };
 
