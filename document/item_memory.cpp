@@ -10,15 +10,9 @@
 #include <sys/mman.h>
 #endif
 
-// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define PONDARI_ITEM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PONDARI_ITEM_ASAN 1
-#endif
-#endif
-#if defined(PONDARI_ITEM_ASAN)
+#include "foundation/address_sanitizer.h"
+
+#if defined(PONDARI_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -30,7 +24,7 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 // Before each item: its block (none for an item from the heap) and its size.
 constexpr std::size_t kHeader = 16;
-#if defined(PONDARI_ITEM_ASAN)
+#if defined(PONDARI_ADDRESS_SANITIZER)
 constexpr std::size_t kGap = 16;  // left poisoned after each item, so that an overrun is caught
 #else
 constexpr std::size_t kGap = 0;
@@ -60,7 +54,7 @@ std::vector<TBlock*>& Kept() {
 }
 
 void Poison(void* aAt, std::size_t aBytes) {
-#if defined(PONDARI_ITEM_ASAN)
+#if defined(PONDARI_ADDRESS_SANITIZER)
   ASAN_POISON_MEMORY_REGION(aAt, aBytes);
 #else
   (void)aAt;
@@ -69,7 +63,7 @@ void Poison(void* aAt, std::size_t aBytes) {
 }
 
 void Unpoison(void* aAt, std::size_t aBytes) {
-#if defined(PONDARI_ITEM_ASAN)
+#if defined(PONDARI_ADDRESS_SANITIZER)
   ASAN_UNPOISON_MEMORY_REGION(aAt, aBytes);
 #else
   (void)aAt;
@@ -89,7 +83,7 @@ TBlock* NewBlock() {
     }
   }
   void* memory = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PONDARI_ITEM_ASAN)
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PONDARI_ADDRESS_SANITIZER)
   madvise(memory, kBlockBytes, MADV_HUGEPAGE);
 #endif
   Poison(static_cast<char*>(memory) + kBlockHead, kBlockBytes - kBlockHead);

@@ -2,19 +2,10 @@
 
 #include <mutex>
 
+#include "foundation/address_sanitizer.h"
 #include "foundation/startup.h"
 #include "render/font_match.h"
 #include "render/text_measure.h"
-
-// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang (the fuzzing build) only
-// through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define PONDARI_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PONDARI_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 #if defined(PONDARI_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
@@ -56,6 +47,3 @@ void StartupRender() {
 }
 
 }  // namespace pnd
-
-// Not for the files compiled after this one in the same translation unit.
-#undef PONDARI_ADDRESS_SANITIZER
