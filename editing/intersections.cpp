@@ -239,22 +239,26 @@ TIntersectShape TIntersectSnapshot::operator[](size_t aIndex) const {
                          e.kind == TIntersectClass::icSegments ? kNoCurve : fCurves[e.curve]};
 }
 
+// The entry goes in last: a shape whose lists could not grow leaves no entry behind, and what it
+// added to them lies beyond every entry's ranges.
 TIntersectSegment* TIntersectSnapshot::AddSegments(int32_t aInID, size_t aCount) {
   const size_t first = fSegments.size();
-  fEntries.push_back(TEntry{TIntersectClass::icSegments, aInID, Index(first), Index(aCount), Index(fCurves.size())});
+  const TEntry entry{TIntersectClass::icSegments, aInID, Index(first), Index(aCount), Index(fCurves.size())};
   fSegments.resize(first + aCount);
+  fEntries.push_back(entry);
   return fSegments.data() + first;
 }
 
 void TIntersectSnapshot::AddCurve(TIntersectClass aKind, int32_t aInID, const TQZLCurveShape& aCurve) {
   const size_t first = fSegments.size();
   const size_t chords = aKind == TIntersectClass::icEllipse ? kEllipseChords : 0;
-  fEntries.push_back(TEntry{aKind, aInID, Index(first), Index(chords), Index(fCurves.size())});
+  const TEntry entry{aKind, aInID, Index(first), Index(chords), Index(fCurves.size())};
   fCurves.push_back(aCurve);
   if (chords > 0) {
     fSegments.resize(first + chords);
     WriteEllipseChords(aCurve, fSegments.data() + first);
   }
+  fEntries.push_back(entry);
 }
 
 void TIntersectSnapshot::Truncate(size_t aCount) {
