@@ -122,13 +122,9 @@ thread_local TThreadBlocks tBlocks;
 
 }  // namespace
 
-TBulkItems::TBulkItems(bool aActive) : fActive(aActive) {
-  if (fActive) ++tBlocks.depth;
-}
+TBulkItems::TBulkItems() { ++tBlocks.depth; }
 
-TBulkItems::~TBulkItems() {
-  if (fActive) --tBlocks.depth;
-}
+TBulkItems::~TBulkItems() { --tBlocks.depth; }
 
 void* Allocate(std::size_t aBytes) {
   const std::size_t bytes = (aBytes + 15) / 16 * 16;

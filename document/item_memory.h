@@ -18,13 +18,10 @@ namespace pnd::item_memory {
 
 class TBulkItems {
  public:
-  explicit TBulkItems(bool aActive = true);
+  TBulkItems();
   ~TBulkItems();
   TBulkItems(const TBulkItems&) = delete;
   TBulkItems& operator=(const TBulkItems&) = delete;
-
- private:
-  bool fActive;
 };
 
 // The item allocation functions. Any thread may release what any thread allocated.

@@ -4,6 +4,8 @@
 // and does not resolve or recalculate what was only half read.
 #pragma once
 
+#include <optional>
+
 #include "document/base_label.h"
 #include "document/item_memory.h"
 
@@ -11,9 +13,12 @@ namespace pnd {
 
 class TPNDReadBracket {
  public:
-  // A load's items are placed side by side (item_memory::TBulkItems); a paste's join a document
-  // that lives on, among its own.
-  TPNDReadBracket(TPNDBaseLabel& aDoc, bool aPaste) : fDoc(aDoc), fBulk(!aPaste) { fDoc.BeginRead(aPaste); }
+  // The items a load reads are placed side by side (item_memory::TBulkItems); a paste's join a
+  // document that lives on, among its own.
+  TPNDReadBracket(TPNDBaseLabel& aDoc, bool aPaste) : fDoc(aDoc) {
+    if (!aPaste) fBulk.emplace();
+    fDoc.BeginRead(aPaste);
+  }
   ~TPNDReadBracket() {
     if (!fClosed) fDoc.AbortRead();
   }
@@ -23,13 +28,15 @@ class TPNDReadBracket {
   // Ends the read: references resolved, queued items recalculated, observers told. When the end
   // itself fails the bracket is still closed.
   void Commit(bool aNotify) {
+    // Only the records' items share blocks: what observers build when they are told is theirs.
+    fBulk.reset();
     fDoc.EndRead(aNotify);
     fClosed = true;
   }
 
  private:
   TPNDBaseLabel& fDoc;
-  item_memory::TBulkItems fBulk;
+  std::optional<item_memory::TBulkItems> fBulk;
   bool fClosed = false;
 };
 
