@@ -10,11 +10,10 @@
 #include <sys/mman.h>
 #endif
 
-#include "foundation/address_sanitizer.h"
-
-#if defined(PONDARI_ADDRESS_SANITIZER)
+// Its poisoning macros do nothing in a build without AddressSanitizer.
 #include <sanitizer/asan_interface.h>
-#endif
+
+#include "foundation/address_sanitizer.h"
 
 namespace pnd::item_memory {
 
@@ -53,24 +52,6 @@ std::vector<TBlock*>& Kept() {
   return *kept;
 }
 
-void Poison(void* aAt, std::size_t aBytes) {
-#if defined(PONDARI_ADDRESS_SANITIZER)
-  ASAN_POISON_MEMORY_REGION(aAt, aBytes);
-#else
-  (void)aAt;
-  (void)aBytes;
-#endif
-}
-
-void Unpoison(void* aAt, std::size_t aBytes) {
-#if defined(PONDARI_ADDRESS_SANITIZER)
-  ASAN_UNPOISON_MEMORY_REGION(aAt, aBytes);
-#else
-  (void)aAt;
-  (void)aBytes;
-#endif
-}
-
 TBlock* NewBlock() {
   {
     std::lock_guard<std::mutex> lock(gKeptLock);
@@ -86,7 +67,7 @@ TBlock* NewBlock() {
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PONDARI_ADDRESS_SANITIZER)
   madvise(memory, kBlockBytes, MADV_HUGEPAGE);
 #endif
-  Poison(static_cast<char*>(memory) + kBlockHead, kBlockBytes - kBlockHead);
+  ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kBlockHead, kBlockBytes - kBlockHead);
   ++gInUse;
   return new (memory) TBlock;
 }
@@ -141,7 +122,7 @@ void* Allocate(std::size_t aBytes) {
     char* at = t.next;
     t.next += step;
     t.block->users.fetch_add(1, std::memory_order_relaxed);
-    Unpoison(at, kHeader + bytes);
+    ASAN_UNPOISON_MEMORY_REGION(at, kHeader + bytes);
     *reinterpret_cast<THeader*>(at) = THeader{t.block, bytes};
     return at + kHeader;
   }
@@ -158,7 +139,7 @@ void Release(void* aItem) noexcept {
     ::operator delete(at);
     return;
   }
-  Poison(at, kHeader + header.bytes);
+  ASAN_POISON_MEMORY_REGION(at, kHeader + header.bytes);
   DropBlock(header.block);
 }
 
