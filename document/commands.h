@@ -25,6 +25,7 @@
 #include "editing/editor_facets.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
+#include "foundation/item_points.h"
 #include "foundation/points.h"
 
 namespace pnd {
@@ -165,11 +166,11 @@ class TPNDElePosCmd final : public TPNDCmd {
   // once per gesture, and a second gesture on the same item must stay its own undo step.
   static void Record(TPNDBaseItem& aReceiver, uint16_t aIndex);
   void Apply() override;
-  const TQZLPtoA& Value() const { return fPoints; }
+  const TItemPoints& Value() const { return fPoints; }
 
  private:
   using TPNDCmd::TPNDCmd;
-  TQZLPtoA fPoints;
+  TItemPoints fPoints;
 };
 
 // The editor's arc point drags: the arc's whole shape, since a drag rewrites its defining points,

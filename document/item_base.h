@@ -26,6 +26,7 @@
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 #include "foundation/interfaces.h"
+#include "foundation/item_points.h"
 #include "foundation/points.h"
 #include "foundation/records.h"
 
@@ -134,7 +135,7 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   float GetPointMMY(int aIndex) const;
   // Copies the given points from the first point on (at most NumPoints), then CalcBounds.
   void AssignPoints(const std::vector<TQZLPto>& aPoints);
-  const TQZLPtoA& Points() const { return fPoints; }
+  const TItemPoints& Points() const { return fPoints; }
 
   // ---- Conversions for the SVG writers ----
   float GetValMM(int64_t aValue) const;
@@ -291,7 +292,7 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   TQZLayerOpts fOptions;
   TPNDLayer* fLayer;
   int32_t fPenWidth = 100;
-  TQZLPtoA fPoints;
+  TItemPoints fPoints;
   TQZLAngle fAngle = TQZLAngle::ag0;
   TQZLRect fBoundsRect;
   TQZLRect fCheckRect;

@@ -32,7 +32,7 @@ TQZLPto Corner(const TSide& s1, const TSide& s2, const TQZLPto& aKeep) {
 }  // namespace
 
 void TPNDBaseItem::OffsetPoints(bool aClosed, TQZLPtoA& aPoints, int64_t aDistance, int64_t px, int64_t py) const {
-  aPoints = fPoints;
+  aPoints.assign(fPoints.begin(), fPoints.end());
   const size_t n = fPoints.size();
   if (n < 2) return;
   // The side of the pick: that of the segment ending at the point nearest to it (the first

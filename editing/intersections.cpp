@@ -785,7 +785,7 @@ void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, TIntersectSn
              static_cast<size_t>(aItem.NumPoints()) == aItem.Points().size()) {
     // Lines, polylines and polygons straight from their points, as ItemSegment gives them:
     // point k+1 to point k+2, a polygon's last side back to the first.
-    const TQZLPtoA& p = aItem.Points();
+    const TItemPoints& p = aItem.Points();
     for (int k = 0; k < count; ++k) {
       const TQZLPto& a = p[static_cast<size_t>(k)];
       const TQZLPto& b = p[static_cast<size_t>(k + 1) % p.size()];
@@ -810,7 +810,7 @@ void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, TIntersectSnapshot& aSho
       for (size_t line = 0; line < kItemHead; line += kLine) __builtin_prefetch(ahead + line);
     }
     if (at + kAhead < count) {
-      const TQZLPtoA& points = fItems[at + kAhead]->Points();
+      const TItemPoints& points = fItems[at + kAhead]->Points();
       if (!points.empty()) __builtin_prefetch(points.data());
     }
     AppendIntersectShape(*fItems[at], aShots);

@@ -6,7 +6,7 @@ namespace pnd::lines {
 
 std::string SVGPointsText(const TPNDBaseItem& aItem, TQZLExportSVG ExportType, float Factor) {
   // The points themselves, not NumPoints: the count of a record is 16 bits, a drawing's is not.
-  const TQZLPtoA& points = aItem.Points();
+  const TItemPoints& points = aItem.Points();
   std::string out;
   out.reserve(points.size() * 16);
   for (const TQZLPto& p : points) {
@@ -18,7 +18,7 @@ std::string SVGPointsText(const TPNDBaseItem& aItem, TQZLExportSVG ExportType, f
   return out;
 }
 
-TQZLBase MeanPoint(const TQZLPtoA& aPoints) {
+TQZLBase MeanPoint(std::span<const TQZLPto> aPoints) {
   if (aPoints.empty()) return TQZLBase{};
   __int128 sx = 0, sy = 0;
   for (const TQZLPto& p : aPoints) {

@@ -18,7 +18,7 @@ namespace lines {
 std::string SVGPointsText(const TPNDBaseItem& aItem, TQZLExportSVG ExportType, float Factor);
 // The mean of the points, each sum divided by the count with truncation towards zero; (0, 0)
 // without points. The sums are formed wider than 64 bits, so that far points cannot overflow.
-TQZLBase MeanPoint(const TQZLPtoA& aPoints);
+TQZLBase MeanPoint(std::span<const TQZLPto> aPoints);
 
 }  // namespace lines
 

@@ -109,7 +109,7 @@ TEST(PointChainTest, InsertPointOnTheLineOfTheSegmentPicked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPNDBaseItem& item = c.make();
-    const TQZLPtoA before = item.Points();
+    const TQZLPtoA before = item.Points().ToVector();
     const TQZLPto p{doc.MM(c.x), doc.MM(c.y)};
     EXPECT_EQ(item.InsertPoint(p.bX, p.bY, 500), c.inserted);
     if (!c.inserted) {
@@ -245,7 +245,7 @@ TEST(PointChainTest, RecordsAndJsonComeBackAndPastesMoveAStep) {
       SCOPED_TRACE(ItemTypeName(item->ItemType()));
       const std::string bytes = Record(*item);
       const nlohmann::ordered_json json = item->WriteJson();
-      const TQZLPtoA points = item->Points();
+      const TQZLPtoA points = item->Points().ToVector();
       TLinesLabel other;
       if (scale != 1) {
         other.SetEditorMode(TQZLEditorMode::emDrawing);
