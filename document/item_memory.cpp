@@ -32,10 +32,17 @@ constexpr std::size_t kGap = 0;
 constexpr std::size_t kLargest = kBlockBytes / 64;
 // Empty blocks kept for the next load, which then writes to memory that is mapped already.
 constexpr std::size_t kKeptBlocks = 4;
+constexpr std::size_t kAheadFrom = 512, kAheadBytes = 512;
+
+// While a block is a thread's current one, its count holds kHold (more than a block can hold
+// items) less the items released since; the thread adds nothing per item it places there and
+// takes back what it did not use when it lets go. So a load pays one atomic operation per block,
+// not one per item, and the count still reaches zero only after the thread has let go and the
+// last item has gone.
+constexpr std::size_t kHold = std::size_t{1} << 40;
 
 struct alignas(16) TBlock {
-  // The items in the block, plus one while it is a thread's current block.
-  std::atomic<std::size_t> users{1};
+  std::atomic<std::size_t> users{kHold};
 };
 constexpr std::size_t kBlockHead = (sizeof(TBlock) + 15) / 16 * 16;
 
@@ -58,7 +65,7 @@ TBlock* NewBlock() {
     if (!Kept().empty()) {
       TBlock* block = Kept().back();
       Kept().pop_back();
-      block->users.store(1, std::memory_order_relaxed);
+      block->users.store(kHold, std::memory_order_relaxed);
       ++gInUse;
       return block;
     }
@@ -72,8 +79,9 @@ TBlock* NewBlock() {
   return new (memory) TBlock;
 }
 
-void DropBlock(TBlock* aBlock) noexcept {
-  if (aBlock->users.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+// Takes aUsers from the block's count; the block goes (or is kept) when nothing is left.
+void DropBlock(TBlock* aBlock, std::size_t aUsers) noexcept {
+  if (aBlock->users.fetch_sub(aUsers, std::memory_order_acq_rel) != aUsers) return;
   --gInUse;
   {
     std::lock_guard<std::mutex> lock(gKeptLock);
@@ -93,11 +101,15 @@ void DropBlock(TBlock* aBlock) noexcept {
 struct TThreadBlocks {
   int depth = 0;
   TBlock* block = nullptr;
+  std::size_t placed = 0;  // items placed in the current block
   char* next = nullptr;
   char* end = nullptr;
-  ~TThreadBlocks() {
-    if (block != nullptr) DropBlock(block);
+  void LetGo() noexcept {
+    if (block != nullptr) DropBlock(block, kHold - placed);
+    block = nullptr;
+    placed = 0;
   }
+  ~TThreadBlocks() { LetGo(); }
 };
 thread_local TThreadBlocks tBlocks;
 
@@ -114,14 +126,17 @@ void* Allocate(std::size_t aBytes) {
     const std::size_t step = kHeader + bytes + kGap;
     if (t.block == nullptr || static_cast<std::size_t>(t.end - t.next) < step) {
       TBlock* fresh = NewBlock();
-      if (t.block != nullptr) DropBlock(t.block);
+      t.LetGo();
       t.block = fresh;
       t.next = reinterpret_cast<char*>(fresh) + kBlockHead;
       t.end = reinterpret_cast<char*>(fresh) + kBlockBytes;
     }
     char* at = t.next;
     t.next += step;
-    t.block->users.fetch_add(1, std::memory_order_relaxed);
+    // The items of a load follow one another: the memory the next ones will take is asked for
+    // while this one is built, so that their first writes do not wait for it.
+    for (std::size_t line = 0; line < kAheadBytes; line += 64) __builtin_prefetch(t.next + kAheadFrom + line, 1, 3);
+    ++t.placed;
     ASAN_UNPOISON_MEMORY_REGION(at, kHeader + bytes);
     *reinterpret_cast<THeader*>(at) = THeader{t.block, bytes};
     return at + kHeader;
@@ -140,7 +155,7 @@ void Release(void* aItem) noexcept {
     return;
   }
   ASAN_POISON_MEMORY_REGION(at, kHeader + header.bytes);
-  DropBlock(header.block);
+  DropBlock(header.block, 1);
 }
 
 std::size_t BlocksInUse() { return gInUse.load(); }

@@ -4,7 +4,9 @@
 // start from nothing.
 #include <memory>
 #include <string>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,42 @@ TEST(ItemMemory, ItemsLoadedOnAThreadThatHasEndedGoBackWithTheirDocument) {
   EXPECT_EQ(loaded->SaveToStream(), bytes);
   loaded.reset();
   EXPECT_EQ(BlocksInUse(), 0u) << "the ended thread's current block went with its last item";
+}
+
+// The thread filling a block holds it, whatever becomes of the items placed there meanwhile,
+// released on that thread or on another; once it has moved on, the block goes with its last item.
+TEST(ItemMemory, AThreadsCurrentBlockStaysUntilItMovesOnAndThenGoesWithItsLastItem) {
+  std::thread filler([] {
+    item_memory::TBulkItems bulk;
+    std::vector<void*> items;
+    for (int i = 0; i < 10; ++i) items.push_back(item_memory::Allocate(100));
+    const size_t held = BlocksInUse();
+    ASSERT_GE(held, 1u);
+    std::thread([&] { item_memory::Release(items.back()); }).join();
+    items.pop_back();
+    for (void* item : items) item_memory::Release(item);
+    EXPECT_EQ(BlocksInUse(), held) << "every item has gone, but the block is still being filled";
+    // The block takes more items and keeps them whole.
+    void* first = item_memory::Allocate(100);
+    std::memset(first, 0xAB, 100);
+    std::vector<void*> more;
+    while (BlocksInUse() == held) {
+      more.push_back(item_memory::Allocate(4000));
+      std::memset(more.back(), 0xCD, 4000);
+    }
+    EXPECT_EQ(BlocksInUse(), held + 1) << "the thread has moved on to a second block";
+    EXPECT_EQ(static_cast<unsigned char*>(first)[99], 0xAB);
+    // All but the newest item are in the first block, which goes with the last of them.
+    item_memory::Release(first);
+    for (size_t i = 0; i + 1 < more.size(); ++i) {
+      EXPECT_EQ(BlocksInUse(), held + 1);
+      item_memory::Release(more[i]);
+    }
+    EXPECT_EQ(BlocksInUse(), held);
+    item_memory::Release(more.back());
+    EXPECT_EQ(BlocksInUse(), held) << "the second block is the current one";
+  });
+  filler.join();
 }
 
 }  // namespace
