@@ -286,28 +286,39 @@ int PairValue(std::string_view s, size_t i) {
 }
 
 // Collects symbol characters with their weights and closes the symbol with check and stop.
+// The elements are copied into room made beforehand, six bytes at a time, rather than appended:
+// a load encodes every code it reads.
 class Code128Writer {
  public:
   // Room for about aDataChars data characters, each at most one symbol character of six
-  // elements, with start, FNC1, check and stop.
-  explicit Code128Writer(size_t aDataChars) { out_.reserve(6 * (aDataChars + 3) + 7); }
+  // elements, with start, FNC1, check and stop; more is made if a code needs it.
+  explicit Code128Writer(size_t aDataChars) : out_(6 * (aDataChars + 3) + 7, '\0') {}
   void Start(int value, bool fnc1) {
-    out_ += kCode128Starts[value - kStartA];
+    Copy(kCode128Starts[static_cast<size_t>(value - kStartA)]);
     sum_ = value;
     if (fnc1) Put(kFnc1);
   }
   void Put(int value) {
-    out_.append(kCode128Elements[static_cast<size_t>(value)].data(), 6);
+    Copy({kCode128Elements[static_cast<size_t>(value)].data(), 6});
     sum_ += static_cast<int64_t>(value) * ++weight_;
   }
   std::string Finish() {
-    out_.append(kCode128Elements[static_cast<size_t>(sum_ % 103)].data(), 6);
-    out_ += kCode128Stop;
+    Copy({kCode128Elements[static_cast<size_t>(sum_ % 103)].data(), 6});
+    Copy(kCode128Stop);
+    out_.resize(used_);
     return std::move(out_);
   }
 
  private:
+  void Copy(std::string_view elements) {
+    if (out_.size() - used_ < elements.size()) [[unlikely]]
+      out_.resize(2 * out_.size() + elements.size());
+    std::memcpy(out_.data() + used_, elements.data(), elements.size());
+    used_ += elements.size();
+  }
+
   std::string out_;
+  size_t used_ = 0;
   int64_t sum_ = 0;
   int weight_ = 0;
 };
@@ -1074,12 +1085,54 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
     step[Ord(TQZLDrawWidth::dw3)] = 3 * module;
     step[Ord(TQZLDrawWidth::dw4)] = 4 * module;
     step[Ord(TQZLDrawWidth::dw32)] = 3 * module / 2;
-    for (char e : aPattern) {
-      const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
-      if (c < 0) continue;
-      total += step[static_cast<size_t>(c)];
-      // Guards against overflow of the running sum with absurd module or factor values.
-      if (total > INT32_MAX || total < INT32_MIN) break;
+    if (module >= 0 && wide >= 0) {
+      // No element narrows the symbol, so the running sum only grows and the whole sum tells
+      // whether it ever left the range. The elements are tallied by class in one running word
+      // (modules of the fixed widths, wide elements, one-and-a-half-module elements, 21 bits
+      // each), emptied before a field could carry into the next, and weighed once at the end.
+      static constexpr std::array<uint64_t, 256> kTally = [] {
+        std::array<uint64_t, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+          switch (kWidthClass[static_cast<size_t>(c)]) {
+            case Ord(TQZLDrawWidth::dw1): t[static_cast<size_t>(c)] = 1; break;
+            case Ord(TQZLDrawWidth::dw2): t[static_cast<size_t>(c)] = 2; break;
+            case Ord(TQZLDrawWidth::dw3): t[static_cast<size_t>(c)] = 3; break;
+            case Ord(TQZLDrawWidth::dw4): t[static_cast<size_t>(c)] = 4; break;
+            case Ord(TQZLDrawWidth::dw1F): t[static_cast<size_t>(c)] = uint64_t{1} << 21; break;
+            case Ord(TQZLDrawWidth::dw32): t[static_cast<size_t>(c)] = uint64_t{1} << 42; break;
+            default: break;
+          }
+        }
+        return t;
+      }();
+      constexpr uint64_t kField = (uint64_t{1} << 21) - 1;
+      constexpr size_t kChunk = size_t{1} << 18;  // at most 4 modules each: below 2^21
+      uint64_t modules = 0, wides = 0, halves = 0;
+      for (size_t from = 0; from < aPattern.size(); from += kChunk) {
+        const size_t to = std::min(aPattern.size(), from + kChunk);
+        uint64_t tally = 0;
+        size_t i = from;
+        // Eight elements a word: taken apart by shifts, the table is read once per element.
+        for (uint64_t w; i + 8 <= to; i += 8) {
+          std::memcpy(&w, aPattern.data() + i, 8);
+          for (int b = 0; b < 64; b += 8) tally += kTally[(w >> b) & 0xFF];
+        }
+        for (; i < to; ++i) tally += kTally[static_cast<unsigned char>(aPattern[i])];
+        modules += tally & kField;
+        wides += (tally >> 21) & kField;
+        halves += tally >> 42;
+      }
+      const __int128 sum = static_cast<__int128>(modules) * module + static_cast<__int128>(wides) * wide +
+                           static_cast<__int128>(halves) * (3 * module / 2);
+      total = sum > INT32_MAX ? int64_t{INT32_MAX} + 1 : static_cast<int64_t>(sum);
+    } else {
+      for (char e : aPattern) {
+        const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
+        if (c < 0) continue;
+        total += step[static_cast<size_t>(c)];
+        // Guards against overflow of the running sum with absurd module or factor values.
+        if (total > INT32_MAX || total < INT32_MIN) break;
+      }
     }
   }
   if (total > INT32_MAX || total < INT32_MIN)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -471,6 +474,62 @@ TEST(LinearBarcode, WidthsInBaseUnits) {
   EXPECT_THROW(TBarcode::BarCodeWidth("N1", INT32_MAX, 3.0f, true), ERangeError);
   EXPECT_THROW(TBarcode::BarCodeWidth(std::string(3'000'000, 'N'), 1000, 3.0f, true), ERangeError);
   EXPECT_EQ(TBarcode::BarCodeWidth(std::string(2'000'000, 'W'), 250, 3.0f, true), 2'000'000'000);
+}
+
+// The width of a pattern as the elements add up one by one, refused once the running sum leaves
+// the 32-bit range: what BarCodeWidth must give however it counts.
+int64_t RunningWidth(std::string_view aPattern, int32_t aModule, float aFactor) {
+  using W = TQZLDrawWidth;
+  const int64_t module = aModule;
+  const auto wide = static_cast<int64_t>(std::nearbyint(static_cast<long double>(aModule) * aFactor));
+  int64_t total = 0;
+  for (char e : aPattern) {
+    W w = W::dw1;
+    TQZLDrawBar k = TQZLDrawBar::dbB;
+    if (std::string_view("NMDTWF9ABC15623874e").find(e) == std::string_view::npos) continue;
+    TBarcode::FillBarData(e, w, k);
+    switch (w) {
+      case W::dw1: total += module; break;
+      case W::dw1F: total += wide; break;
+      case W::dw2: total += 2 * module; break;
+      case W::dw3: total += 3 * module; break;
+      case W::dw4: total += 4 * module; break;
+      case W::dw32: total += 3 * module / 2; break;
+    }
+    if (total > INT32_MAX || total < INT32_MIN) return INT64_MAX;  // refused
+  }
+  return total;
+}
+
+TEST(LinearBarcode, WidthOfLongAndMixedPatternsMatchesTheRunningSum) {
+  // Patterns over the whole alphabet and some characters that are no elements, with lengths
+  // around the points where a long pattern is summed in parts, and runs of the widest element.
+  std::mt19937 random(20261214);
+  const std::string alphabet = "NMDTWF9ABC1562387 4e0xZ*";
+  struct Case {
+    size_t length;
+    std::string only;  // the characters drawn from
+    int32_t module;
+    float factor;
+  };
+  const Case cases[] = {
+      {0, alphabet, 300, 2.5f},          {1, alphabet, 300, 2.5f},        {7, alphabet, 254, 3.0f},
+      {8, alphabet, 254, 3.0f},          {9, alphabet, 1, 2.25f},         {67, alphabet, 330, 2.0f},
+      {262'143, "W", 1, 3.0f},           {262'144, "W", 1, 3.0f},        {262'145, "WT", 3, 3.0f},
+      {600'001, alphabet, 7, 2.75f},     {1'000'000, "WMF", 250, 3.0f},   {262'150, "MF7B6", 1000, 3.0f},
+      {5'000, alphabet, 0, 3.0f},        {5'000, alphabet, 300, 0.0f},    {70'000, "W", 7'700, 3.0f},
+  };
+  for (const auto& c : cases) {
+    std::string pattern(c.length, ' ');
+    std::uniform_int_distribution<size_t> pick(0, c.only.size() - 1);
+    for (char& e : pattern) e = c.only[pick(random)];
+    const int64_t expected = RunningWidth(pattern, c.module, c.factor);
+    if (expected == INT64_MAX) {
+      EXPECT_THROW(TBarcode::BarCodeWidth(pattern, c.module, c.factor, true), ERangeError) << c.length;
+    } else {
+      EXPECT_EQ(TBarcode::BarCodeWidth(pattern, c.module, c.factor, true), expected) << c.length << " " << c.only;
+    }
+  }
 }
 
 TEST(LinearBarcode, CheckCharactersOfVeryLongCodes) {
