@@ -94,7 +94,14 @@ uint32_t TBinaryReader::Read7BitLength() {
 
 std::string TBinaryReader::ReadString() {
   const size_t start = position_;
-  const uint32_t length = Read7BitLength();
+  // Nearly every string of a record is shorter than 128 bytes: its length is one byte.
+  uint32_t length;
+  if (start < bytes_.size() && static_cast<uint8_t>(bytes_[start]) < 0x80) {
+    length = static_cast<uint8_t>(bytes_[start]);
+    ++position_;
+  } else {
+    length = Read7BitLength();
+  }
   if (length > Remaining()) {
     const size_t remaining = Remaining();
     position_ = start;

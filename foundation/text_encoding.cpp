@@ -112,16 +112,25 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
+// How many bytes at the start are plain ASCII, eight at a time while no byte has its high bit set.
+size_t AsciiPrefix(std::string_view text) {
+  size_t pos = 0;
+  for (uint64_t word; pos + 8 <= text.size(); pos += 8) {
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 std::string ValidUtf8(std::string_view utf8) {
   // Most texts are plain ASCII, which stays as it is: copied as one block, and only from the
   // first byte beyond ASCII on decoded and encoded again.
-  size_t pos = 0;
-  // Eight bytes at a time while no byte has its high bit set.
-  for (uint64_t word; pos + 8 <= utf8.size(); pos += 8) {
-    std::memcpy(&word, utf8.data() + pos, 8);
-    if ((word & 0x8080808080808080u) != 0) break;
-  }
-  while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+  size_t pos = AsciiPrefix(utf8);
   if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
@@ -241,9 +250,12 @@ std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count) {
 }
 
 std::string Utf8ToWin1252(std::string_view utf8) {
+  // ASCII is the same in both: a plain code is copied as one block.
+  size_t pos = AsciiPrefix(utf8);
+  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  size_t pos = 0;
+  out.append(utf8.substr(0, pos));
   char32_t cp;
   while (NextCodePoint(utf8, pos, cp)) {
     const int b = Win1252Byte(cp);

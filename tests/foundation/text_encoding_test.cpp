@@ -95,6 +95,11 @@ TEST(TextEncoding, Windows1252) {
   EXPECT_EQ(Utf8ToWin1252("\xF0\x9F\x98\x80"), "?");                 // outside the BMP: one '?'
   EXPECT_EQ(Utf8ToWin1252("A\xC3\xA9\xC5\xB8\xE2\x84\xA2"), "A\xE9\x9F\x99");
   EXPECT_EQ(Utf8ToWin1252("\xC2\x80"), "?");                         // C1 control whose byte holds the euro
+  // Plain ASCII before, between and after the eight-byte blocks it is copied in.
+  EXPECT_EQ(Utf8ToWin1252("ABCDEFGHIJ\xE2\x82\xAC!"), "ABCDEFGHIJ\x80!");
+  EXPECT_EQ(Utf8ToWin1252("12345678\xC3\xA9"), "12345678\xE9");
+  EXPECT_EQ(Utf8ToWin1252("P1000005 plain ASCII code"), "P1000005 plain ASCII code");
+  EXPECT_EQ(Utf8ToWin1252(""), "");
 
   EXPECT_EQ(Win1252ToUtf8("\x80\x9F\xFF"), "\xE2\x82\xAC\xC5\xB8\xC3\xBF");
   std::string every;
