@@ -100,7 +100,7 @@ class TBinaryReader {
 
  private:
   // Checks that count bytes remain for `what`; returns where they start and moves past them.
-  size_t Take(size_t count, const char* what) {
+  [[gnu::always_inline]] size_t Take(size_t count, const char* what) {
     if (count > Remaining()) [[unlikely]]
       Overrun(what, count);
     const size_t start = position_;
@@ -110,7 +110,7 @@ class TBinaryReader {
   // Raises the EReadError of a read of `needed` bytes past the end.
   [[noreturn, gnu::noinline, gnu::cold]] void Overrun(const char* what, size_t needed) const;
   template <typename T>
-  T GetLittleEndian(const char* what) {
+  [[gnu::always_inline]] T GetLittleEndian(const char* what) {
     using U = std::make_unsigned_t<T>;
     const size_t start = Take(sizeof(T), what);
     unsigned char bytes[sizeof(T)];
