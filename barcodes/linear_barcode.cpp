@@ -1078,13 +1078,6 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
       }
       return t;
     }();
-    std::array<int64_t, 6> step{};
-    step[Ord(TQZLDrawWidth::dw1)] = module;
-    step[Ord(TQZLDrawWidth::dw1F)] = wide;
-    step[Ord(TQZLDrawWidth::dw2)] = 2 * module;
-    step[Ord(TQZLDrawWidth::dw3)] = 3 * module;
-    step[Ord(TQZLDrawWidth::dw4)] = 4 * module;
-    step[Ord(TQZLDrawWidth::dw32)] = 3 * module / 2;
     if (module >= 0 && wide >= 0) {
       // No element narrows the symbol, so the running sum only grows and the whole sum tells
       // whether it ever left the range. The elements are tallied by class in one running word
@@ -1126,6 +1119,13 @@ int32_t TBarcode::BarCodeWidth(std::string_view aPattern, int32_t aBarWidth, flo
                            static_cast<__int128>(halves) * (3 * module / 2);
       total = sum > INT32_MAX ? int64_t{INT32_MAX} + 1 : static_cast<int64_t>(sum);
     } else {
+      std::array<int64_t, 6> step{};
+      step[Ord(TQZLDrawWidth::dw1)] = module;
+      step[Ord(TQZLDrawWidth::dw1F)] = wide;
+      step[Ord(TQZLDrawWidth::dw2)] = 2 * module;
+      step[Ord(TQZLDrawWidth::dw3)] = 3 * module;
+      step[Ord(TQZLDrawWidth::dw4)] = 4 * module;
+      step[Ord(TQZLDrawWidth::dw32)] = 3 * module / 2;
       for (char e : aPattern) {
         const int8_t c = kWidthClass[static_cast<unsigned char>(e)];
         if (c < 0) continue;

@@ -798,9 +798,10 @@ void TPNDBaseLabel::AppendIntersectShape(const TPNDBaseItem& aItem, TIntersectSn
 
 void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, TIntersectSnapshot& aShots) const {
   // Right after an edit of a large drawing few of its items are cached: the pass would wait on
-  // every item and again on its points. The item some steps ahead is fetched (the base item's
-  // fields that the pass reads, kind, id, options, layer and points, lie in its first 256
-  // bytes), and the points of one half as far ahead, whose item has arrived by then.
+  // every item and again on the points of a long chain. The item some steps ahead is fetched
+  // (the base item's fields that the pass reads, kind, id, options, layer and up to four points
+  // held inside it, lie in its first 256 bytes), and the points of a longer chain, which lie
+  // apart, one half as far ahead, whose item has arrived by then.
   constexpr size_t kAhead = 8;
   constexpr size_t kItemHead = 256, kLine = 64;
   const size_t count = fItems.size();
@@ -811,7 +812,7 @@ void TPNDBaseLabel::AppendIntersectShapes(size_t aFrom, TIntersectSnapshot& aSho
     }
     if (at + kAhead < count) {
       const TItemPoints& points = fItems[at + kAhead]->Points();
-      if (!points.empty()) __builtin_prefetch(points.data());
+      if (points.size() > TItemPoints::kInline) __builtin_prefetch(points.data());
     }
     AppendIntersectShape(*fItems[at], aShots);
   }

@@ -65,7 +65,7 @@ void TBinaryReader::Overrun(const char* what, size_t needed) const {
   throw EReadError(ReadErrorText(what, needed, position_, Remaining()));
 }
 
-uint32_t TBinaryReader::Read7BitLength() {
+uint32_t TBinaryReader::ReadLongLength() {
   const size_t start = position_;
   uint64_t value = 0;
   for (int group = 0;; ++group) {
@@ -94,14 +94,7 @@ uint32_t TBinaryReader::Read7BitLength() {
 
 std::string TBinaryReader::ReadString() {
   const size_t start = position_;
-  // Nearly every string of a record is shorter than 128 bytes: its length is one byte.
-  uint32_t length;
-  if (start < bytes_.size() && static_cast<uint8_t>(bytes_[start]) < 0x80) {
-    length = static_cast<uint8_t>(bytes_[start]);
-    ++position_;
-  } else {
-    length = Read7BitLength();
-  }
+  const uint32_t length = Read7BitLength();
   if (length > Remaining()) {
     const size_t remaining = Remaining();
     position_ = start;

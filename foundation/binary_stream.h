@@ -87,7 +87,12 @@ class TBinaryReader {
   // The text read is valid UTF-8: a malformed byte of a damaged stream becomes U+FFFD, so that
   // what a record brings in can always be written again as JSON and SVG.
   std::string ReadString();
-  uint32_t Read7BitLength();
+  uint32_t Read7BitLength() {
+    // Nearly every string of a record is shorter than 128 bytes: its length is one byte.
+    if (position_ < bytes_.size() && static_cast<uint8_t>(bytes_[position_]) < 0x80)
+      return static_cast<uint8_t>(bytes_[position_++]);
+    return ReadLongLength();
+  }
   std::string ReadBytes(size_t count);
   void ReadBytes(void* data, size_t count);
 
@@ -107,6 +112,8 @@ class TBinaryReader {
     position_ += count;
     return start;
   }
+  // Read7BitLength beyond its one-byte case, with its checks and errors.
+  uint32_t ReadLongLength();
   // Raises the EReadError of a read of `needed` bytes past the end.
   [[noreturn, gnu::noinline, gnu::cold]] void Overrun(const char* what, size_t needed) const;
   template <typename T>

@@ -27,7 +27,6 @@ class TItemPoints {
 
   TItemPoints() noexcept = default;
   TItemPoints(std::initializer_list<TQZLPto> aPoints) { assign(aPoints.begin(), aPoints.end()); }
-  explicit TItemPoints(std::span<const TQZLPto> aPoints) { assign(aPoints.begin(), aPoints.end()); }
   TItemPoints(const TItemPoints& aOther) { assign(aOther.begin(), aOther.end()); }
   TItemPoints(TItemPoints&& aOther) noexcept { TakeFrom(aOther); }
   TItemPoints& operator=(const TItemPoints& aOther) {
@@ -41,25 +40,16 @@ class TItemPoints {
     }
     return *this;
   }
-  TItemPoints& operator=(std::initializer_list<TQZLPto> aPoints) {
-    assign(aPoints.begin(), aPoints.end());
-    return *this;
-  }
   ~TItemPoints() { Release(); }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  size_t capacity() const { return cap_; }
   TQZLPto* data() { return data_; }
   const TQZLPto* data() const { return data_; }
   iterator begin() { return data_; }
   iterator end() { return data_ + size_; }
   const_iterator begin() const { return data_; }
   const_iterator end() const { return data_ + size_; }
-  const_iterator cbegin() const { return data_; }
-  const_iterator cend() const { return data_ + size_; }
-  std::reverse_iterator<const_iterator> rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
-  std::reverse_iterator<const_iterator> rend() const { return std::reverse_iterator<const_iterator>(begin()); }
   TQZLPto& operator[](size_t i) { return data_[i]; }
   const TQZLPto& operator[](size_t i) const { return data_[i]; }
   TQZLPto& front() { return data_[0]; }
@@ -111,7 +101,6 @@ class TItemPoints {
     for (size_t i = 0; aFirst != aLast; ++aFirst, ++i) data_[i] = *aFirst;
     size_ = static_cast<uint32_t>(count);
   }
-  void assign(std::initializer_list<TQZLPto> aPoints) { assign(aPoints.begin(), aPoints.end()); }
   iterator insert(const_iterator aPos, const TQZLPto& aValue) {
     const auto at = static_cast<size_t>(aPos - data_);
     const TQZLPto copy = aValue;
