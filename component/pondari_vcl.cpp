@@ -25,6 +25,7 @@
 #include "foundation/file_read.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_values.h"
+#include "foundation/large_pages.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "items/text/symbol_library.h"
@@ -241,7 +242,11 @@ std::string TPondariVCL::SaveToStream() {
   writer.WriteInt32(SymbolCount());
   for (int i = 1; i <= SymbolCount(); ++i) GetSymbol(i)->WriteData(writer);
   writer.WriteInt32(ItemsCount());
-  for (int i = 0; i < ItemsCount(); ++i) ItemAt(i).Write(writer);
+  TOutputRoom room(static_cast<size_t>(ItemsCount()));
+  for (int i = 0; i < ItemsCount(); ++i) {
+    ItemAt(i).Write(writer);
+    writer.Reserve(room.AfterItem(static_cast<size_t>(i) + 1, writer.Size()));
+  }
   return writer.TakeBytes();
 }
 

@@ -163,18 +163,8 @@ void TPNDBaseLabel::WriteJsonText(std::string& aOut, bool aCompact,
 
 std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {
   std::string out;
-  // The text is sized once from the first items' average, so that it is not copied on every
-  // doubling (a small margin covers longer texts further on; a shortfall only grows it again).
-  constexpr size_t kSample = 64;
-  const size_t count = fItems.size();
-  size_t itemsStart = 0;
-  WriteJsonText(out, aCompact, [&](size_t aWritten) {
-    if (aWritten == 1) itemsStart = out.size();  // the head and the first item
-    if (aWritten == kSample + 1 && count > 2 * kSample) {
-      out.reserve(out.size() + (out.size() - itemsStart) / kSample * (count - kSample - 1) * 17 / 16 + 16);
-      AdviseLargePages(out.data() + out.size(), out.capacity() - out.size());
-    }
-  });
+  TOutputRoom room(fItems.size());
+  WriteJsonText(out, aCompact, [&](size_t aWritten) { ReserveLargePages(out, room.AfterItem(aWritten, out.size())); });
   return out;
 }
 

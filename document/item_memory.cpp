@@ -2,25 +2,20 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 // Its poisoning macros do nothing in a build without AddressSanitizer.
 #include <sanitizer/asan_interface.h>
 
 #include "foundation/address_sanitizer.h"
+#include "foundation/large_pages.h"
 
 namespace pnd::item_memory {
 
 namespace {
 
 // One large page: the block takes one fault where the heap's pages take one each.
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kBlockBytes = large_pages::kPageBytes;
 // Before each item: its block (none for an item from the heap) and its size.
 constexpr std::size_t kHeader = 16;
 #if defined(PONDARI_ADDRESS_SANITIZER)
@@ -30,8 +25,6 @@ constexpr std::size_t kGap = 0;
 #endif
 // Larger items come from the heap: a block holds at least this many of the largest.
 constexpr std::size_t kLargest = kBlockBytes / 64;
-// Empty blocks kept for the next load, which then writes to memory that is mapped already.
-constexpr std::size_t kKeptBlocks = 4;
 constexpr std::size_t kAheadFrom = 512, kAheadBytes = 512;
 
 // While a block is a thread's current one, its count holds kHold (more than a block can hold
@@ -53,48 +46,20 @@ struct THeader {
 static_assert(sizeof(THeader) <= kHeader);
 
 std::atomic<std::size_t> gInUse{0};
-std::mutex gKeptLock;
-std::vector<TBlock*>& Kept() {
-  static auto* kept = new std::vector<TBlock*>;  // never freed: threads give blocks back at exit
-  return *kept;
-}
 
 TBlock* NewBlock() {
-  {
-    std::lock_guard<std::mutex> lock(gKeptLock);
-    if (!Kept().empty()) {
-      TBlock* block = Kept().back();
-      Kept().pop_back();
-      block->users.store(kHold, std::memory_order_relaxed);
-      ++gInUse;
-      return block;
-    }
-  }
-  void* memory = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(PONDARI_ADDRESS_SANITIZER)
-  madvise(memory, kBlockBytes, MADV_HUGEPAGE);
-#endif
+  void* memory = large_pages::Take(kBlockBytes);
   ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kBlockHead, kBlockBytes - kBlockHead);
   ++gInUse;
   return new (memory) TBlock;
 }
 
-// Takes aUsers from the block's count; the block goes (or is kept) when nothing is left.
+// Takes aUsers from the block's count; the block goes back when nothing is left.
 void DropBlock(TBlock* aBlock, std::size_t aUsers) noexcept {
   if (aBlock->users.fetch_sub(aUsers, std::memory_order_acq_rel) != aUsers) return;
   --gInUse;
-  {
-    std::lock_guard<std::mutex> lock(gKeptLock);
-    if (Kept().size() < kKeptBlocks) {
-      try {
-        Kept().push_back(aBlock);
-        return;
-      } catch (...) {
-      }
-    }
-  }
   aBlock->~TBlock();
-  ::operator delete(static_cast<void*>(aBlock), std::align_val_t{kBlockBytes});
+  large_pages::Give(aBlock, kBlockBytes);
 }
 
 // The thread's current block and how far it is filled.
@@ -159,10 +124,5 @@ void Release(void* aItem) noexcept {
 }
 
 std::size_t BlocksInUse() { return gInUse.load(); }
-
-std::size_t BlocksKept() {
-  std::lock_guard<std::mutex> lock(gKeptLock);
-  return Kept().size();
-}
 
 }  // namespace pnd::item_memory

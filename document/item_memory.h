@@ -5,8 +5,8 @@
 // the next load faults them in again), or hands out blocks the last document gave back, scattered
 // and found through free lists stored in the blocks themselves. While a TBulkItems lives on a
 // thread, the items built there are placed one after another in large blocks instead, each one
-// large page where the system has them; a block is given back once its last item has gone.
-// Every other item comes from the heap as before.
+// large page (large_pages::Take), kept for the next load once its last item has gone. Every other
+// item comes from the heap as before.
 //
 // The items of a loaded document mostly go together, with the document. One that outlives the
 // rest keeps its block: at most what the load took stays in use until the last of them goes.
@@ -28,9 +28,7 @@ class TBulkItems {
 void* Allocate(std::size_t aBytes);
 void Release(void* aItem) noexcept;
 
-// Blocks that hold at least one item or are a thread's current block, and empty blocks kept for
-// the next load.
+// Blocks that hold at least one item or are a thread's current block.
 std::size_t BlocksInUse();
-std::size_t BlocksKept();
 
 }  // namespace pnd::item_memory

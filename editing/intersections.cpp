@@ -15,7 +15,6 @@
 
 #include "document/base_label.h"
 #include "foundation/draw2d.h"
-#include "foundation/large_pages.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
 
@@ -272,11 +271,7 @@ void TIntersectSnapshot::Truncate(size_t aCount) {
 void TIntersectSnapshot::Reserve(size_t aShapes) {
   // A shape has one segment or four in most drawings, and few are curves; what the guess leaves
   // over is address space only, never written.
-  const auto room = [aShapes](auto& aList, size_t aPerShape) {
-    const bool fresh = aList.capacity() == 0;
-    aList.reserve(aList.size() + aShapes * aPerShape);
-    if (fresh) AdviseLargePages(aList.data(), aList.capacity() * sizeof(aList[0]));
-  };
+  const auto room = [aShapes](auto& aList, size_t aPerShape) { aList.reserve(aList.size() + aShapes * aPerShape); };
   room(fEntries, 1);
   room(fSegments, 2);
   room(fCurves, 1);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/large_pages.h"
 #include "foundation/points.h"
 
 namespace pnd {
@@ -92,9 +93,10 @@ class TIntersectSnapshot {
   };
   static uint32_t Index(size_t aAt);
 
-  std::vector<TEntry> fEntries;
-  std::vector<TIntersectSegment> fSegments;
-  std::vector<TQZLCurveShape> fCurves;
+  // A load fills them item by item: big ones lie in large pages that the next load reuses.
+  std::vector<TEntry, TLargeListAllocator<TEntry>> fEntries;
+  std::vector<TIntersectSegment, TLargeListAllocator<TIntersectSegment>> fSegments;
+  std::vector<TQZLCurveShape, TLargeListAllocator<TQZLCurveShape>> fCurves;
 };
 
 // The ellipse's chords: chord k from the outline point at angle k pi/36 to the one at (k+1) pi/36.

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "foundation/exceptions.h"
+#include "foundation/large_pages.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -42,6 +43,8 @@ void TBinaryWriter::WriteString(std::string_view utf8) {
   Write7BitLength(static_cast<uint32_t>(utf8.size()));
   WriteBytes(utf8);
 }
+
+void TBinaryWriter::Reserve(size_t aBytes) { ReserveLargePages(buffer_, aBytes); }
 
 std::string TBinaryWriter::TakeBytes() {
   std::string out = std::move(buffer_);

@@ -38,6 +38,8 @@ class TBinaryWriter {
 
   const std::string& Bytes() const { return buffer_; }
   std::string TakeBytes();  // leaves the writer empty, at position 0
+  // Makes room for aBytes in all beforehand (large pages where the room is large).
+  void Reserve(size_t aBytes);
   size_t Position() const { return position_; }
   size_t Size() const { return buffer_.size(); }
   // Raises EArgumentOutOfRangeException beyond Size().

@@ -12,6 +12,7 @@
 
 #include "component/pondari_vcl.h"
 #include "document/item_memory.h"
+#include "foundation/large_pages.h"
 #include "render/text_components.h"
 #include "support/label_document.h"
 
@@ -19,7 +20,7 @@ namespace pnd {
 namespace {
 
 using item_memory::BlocksInUse;
-using item_memory::BlocksKept;
+using large_pages::KeptPages;
 
 // Enough items of the common kinds to fill several blocks.
 std::unique_ptr<TPondariVCL> ManyItems() {
@@ -44,12 +45,15 @@ TEST(ItemMemory, ALoadsItemsLiveInBlocksThatGoWithTheirLastItem) {
   const std::string bytes = source->SaveToStream();
   const std::string text = source->GetJsonString(false);
   size_t idle = 0;  // the thread's current block, once it has loaded
-  for (const bool json : {false, true}) {
+  size_t kept = 0;  // the pages the first load left
+  for (const bool json : {false, true, false}) {
     SCOPED_TRACE(json ? "JSON" : "binary");
     auto loaded = TPNDBaseLabel::Create<TPondariVCL>();
     if (json) loaded->LoadFromJson(text);
     else loaded->LoadFromStream(bytes);
     EXPECT_GE(BlocksInUse(), 3u);
+    // A later load fills the pages an earlier one left rather than new ones.
+    if (kept != 0) EXPECT_LT(KeptPages(), kept);
     // The items in the blocks are whole: the document saves what it loaded.
     EXPECT_EQ(loaded->SaveToStream(), bytes);
     EXPECT_EQ(loaded->GetJsonString(false), text);
@@ -57,7 +61,11 @@ TEST(ItemMemory, ALoadsItemsLiveInBlocksThatGoWithTheirLastItem) {
     if (idle == 0) idle = BlocksInUse();
     EXPECT_EQ(BlocksInUse(), idle);
     EXPECT_LE(idle, 1u);
-    EXPECT_LE(BlocksKept(), 4u);
+    // The emptied blocks wait for the next load, which takes them again: the pages kept do not
+    // grow from load to load.
+    if (kept == 0) kept = KeptPages();
+    EXPECT_GE(kept, 2u);
+    EXPECT_LE(KeptPages(), kept + 1);
   }
 
   // One item left of a load keeps its block, and no other; the block goes with it.

@@ -174,5 +174,21 @@ TEST(BinaryStream, SeekAndOverwrite) {
   EXPECT_EQ(r.Position(), 0u);
 }
 
+TEST(BinaryStream, RoomMadeBeforehandChangesNoByte) {
+  // Room made after some writes, smaller than what is written, or large enough for large pages:
+  // the bytes, the size and the position stay those of plain writes.
+  for (const size_t room : {size_t{0}, size_t{3}, size_t{100}, size_t{5} << 20}) {
+    SCOPED_TRACE(room);
+    TBinaryWriter plain, roomy;
+    for (TBinaryWriter* w : {&plain, &roomy}) {
+      w->WriteInt32(7);
+      if (w == &roomy) w->Reserve(room);
+      for (int i = 0; i < 5000; ++i) w->WriteString("item " + std::to_string(i));
+    }
+    EXPECT_EQ(roomy.Position(), plain.Position());
+    EXPECT_EQ(roomy.TakeBytes(), plain.TakeBytes());
+  }
+}
+
 }  // namespace
 }  // namespace pnd
