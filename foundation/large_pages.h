@@ -1,4 +1,5 @@
-// Asking the system for large pages for a block of new memory.
+// Asking the system for large pages for a block of new memory, and keeping such pages between
+// loads.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,9 @@ void AdviseLargePages(void* aData, size_t aBytes);
 
 // Whole large pages (2 MB each, aligned), for the blocks and big lists a load fills. Each span is
 // mapped on its own, so that it takes one fault per large page where the system has them. A span
-// given back is kept for the next taker with its pages lent back to the system (on Linux, up to
-// 1 GB in all): the system takes them when it needs the memory, and until then the next load writes
-// to memory that needs neither a fault nor clearing. Where the heap would serve a big list instead,
+// given back is kept for the next taker (on Linux, up to 1 GB in all), beyond the first 32 MB with
+// its pages lent back to the system: the system takes those when it needs the memory, and until
+// then the next load writes to memory that needs neither a fault nor clearing. Where the heap would serve a big list instead,
 // its speed would depend on what the process freed before: the heap maps a large buffer afresh
 // each time, small page by small page, until a large one has been freed, and trims its top when
 // the document goes. Any thread may give back what any thread took.
@@ -41,15 +42,16 @@ class TLargeListAllocator {
   TLargeListAllocator() noexcept = default;
   template <typename U>
   TLargeListAllocator(const TLargeListAllocator<U>&) noexcept {}
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   T* allocate(size_t aCount) {
     const size_t bytes = aCount * sizeof(T);
     if (bytes >= kFrom) return static_cast<T*>(large_pages::Take(bytes));
-    return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* aData, size_t aCount) noexcept {
     const size_t bytes = aCount * sizeof(T);
     if (bytes >= kFrom) large_pages::Give(aData, bytes);
-    else ::operator delete(aData, std::align_val_t{alignof(T)});
+    else ::operator delete(aData);
   }
   template <typename U>
   bool operator==(const TLargeListAllocator<U>&) const noexcept {
