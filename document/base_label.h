@@ -939,9 +939,9 @@ class TPNDBaseLabel : public TObject {
   TCrossOutcome fRunOutcome = TCrossOutcome::coStopped;  // the worker's; read after the join
   bool fIntersectCapped = false;  // the published list is a capped run's
   TIntersectSnapshot fReadShots;  // see TakeReadShot
-  // every item with its entry taken, in order
+  // Every item with its entry taken, in order, and the number of entries after each of them.
   std::vector<const TPNDBaseItem*, TLargeListAllocator<const TPNDBaseItem*>> fReadShotItems;
-  std::vector<uint32_t, TLargeListAllocator<uint32_t>> fReadShotEnds;  // the number of entries after each of those items
+  std::vector<uint32_t, TLargeListAllocator<uint32_t>> fReadShotEnds;
   bool fReadShotsValid = false;
   bool fSettlingRead = false;  // SettleReadItem's recalculation under way
   TQZLUnits fUnits = TQZLUnits::unMM;

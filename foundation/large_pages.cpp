@@ -21,19 +21,6 @@
 
 namespace pnd {
 
-void AdviseLargePages(void* aData, size_t aBytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (aBytes < 2 * kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(aData) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(aData) + aBytes) & ~(kLarge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)aData;
-  (void)aBytes;
-#endif
-}
-
 namespace large_pages {
 
 namespace {
@@ -195,6 +182,25 @@ size_t KeptPages() {
 }
 
 }  // namespace large_pages
+
+namespace {
+
+// The 2 MB stretches that lie wholly within aData .. aData + aBytes ask for large pages; blocks
+// under 4 MB are left alone.
+void AdviseLargePages(void* aData, size_t aBytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = large_pages::kPageBytes;
+  if (aBytes < 2 * kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(aData) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(aData) + aBytes) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)aData;
+  (void)aBytes;
+#endif
+}
+
+}  // namespace
 
 void ReserveLargePages(std::string& aOut, size_t aBytes) {
   if (aBytes <= aOut.capacity()) return;

@@ -8,20 +8,14 @@
 
 namespace pnd {
 
-// A large block written once from end to end (a whole saved text) is new memory each time, and
-// filling it took a page fault per 4 KB. Where the system offers large pages on request, the 2 MB
-// stretches that lie wholly within aData .. aData + aBytes ask for them, and then fault once each.
-// Mere advice: refused or unsupported, nothing changes; blocks under 4 MB are left alone.
-void AdviseLargePages(void* aData, size_t aBytes);
-
 // Whole large pages (2 MB each, aligned), for the blocks and big lists a load fills. Each span is
 // mapped on its own, so that it takes one fault per large page where the system has them. A span
 // given back is kept for the next taker (on Linux, up to 1 GB in all), beyond the first 32 MB with
 // its pages lent back to the system: the system takes those when it needs the memory, and until
-// then the next load writes to memory that needs neither a fault nor clearing. Where the heap would serve a big list instead,
-// its speed would depend on what the process freed before: the heap maps a large buffer afresh
-// each time, small page by small page, until a large one has been freed, and trims its top when
-// the document goes. Any thread may give back what any thread took.
+// then the next load writes to memory that needs neither a fault nor clearing. Where the heap
+// would serve a big list instead, its speed would depend on what the process freed before: the
+// heap maps a large buffer afresh each time, small page by small page, until a large one has been
+// freed, and trims its top when the document goes. Any thread may give back what any thread took.
 namespace large_pages {
 inline constexpr size_t kPageBytes = size_t{2} << 20;
 // aBytes rounded up to whole pages; raises std::bad_alloc when the system has no room.
@@ -59,8 +53,10 @@ class TLargeListAllocator {
   }
 };
 
-// Makes room for aBytes in aOut (nothing if it has that much already), advising large pages for
-// the room beyond what it holds.
+// Makes room for aBytes in aOut (nothing if it has that much already). A text written once from
+// end to end is new memory each time, and filling it took a page fault per 4 KB: the 2 MB
+// stretches of room of 4 MB or more beyond what it holds ask for large pages (mere advice:
+// refused or unsupported, nothing changes).
 void ReserveLargePages(std::string& aOut, size_t aBytes);
 
 // The room an output of many items will take, estimated once from its first items, so that a long

@@ -53,7 +53,9 @@ TEST(ItemMemory, ALoadsItemsLiveInBlocksThatGoWithTheirLastItem) {
     else loaded->LoadFromStream(bytes);
     EXPECT_GE(BlocksInUse(), 3u);
     // A later load fills the pages an earlier one left rather than new ones.
-    if (kept != 0) EXPECT_LT(KeptPages(), kept);
+    if (kept != 0) {
+      EXPECT_LT(KeptPages(), kept);
+    }
     // The items in the blocks are whole: the document saves what it loaded.
     EXPECT_EQ(loaded->SaveToStream(), bytes);
     EXPECT_EQ(loaded->GetJsonString(false), text);
