@@ -205,8 +205,13 @@ class TPNDBaseLabel : public TObject {
   // Called by the item creators once an item's record or JSON object is read whole: during a
   // load an item laid out from its own record alone is recalculated at once (see
   // item_kinds::LaysOutAlone) instead of with the queue at the end of the read, and its entry
-  // for the intersection search taken (TakeReadShot).
-  void SettleReadItem(TPNDBaseItem& aItem);
+  // for the intersection search taken (TakeReadShot). With aMayWait (a stream record) it may
+  // wait until kSettleBatch items are read, or the read ends, and is settled with them.
+  void SettleReadItem(TPNDBaseItem& aItem, bool aMayWait = false);
+  // Called by the creators before an item's stream record is read: a kind laid out at the end of
+  // the read queues itself as its record is read, behind the items waiting to be settled, so
+  // those are settled first, while they still stand last in the queue.
+  void BeforeReadRecord(const TPNDBaseItem& aItem);
   // Every operation that writes or paints the document calls this first, on the main thread: an
   // item changed outside a bracket waits in the queue, and output must not show its old layout.
   // A recalculation that fails raises to the caller; the items recalculated before it, and the
@@ -944,6 +949,15 @@ class TPNDBaseLabel : public TObject {
   std::vector<uint32_t, TLargeListAllocator<uint32_t>> fReadShotEnds;
   bool fReadShotsValid = false;
   bool fSettlingRead = false;  // SettleReadItem's recalculation under way
+  // The items read since the last settle (SettleReadItem with aMayWait), in the order read. Each
+  // settle lays them out in one pass and then takes their entries in another: the code that
+  // reads records and the code that lays items out take turns per batch instead of per item,
+  // and neither pushes the other out of the instruction cache. A batch of items still sits in
+  // the data cache when its settle comes.
+  static constexpr size_t kSettleBatch = 128;
+  std::array<TPNDBaseItem*, kSettleBatch> fSettleBatch{};
+  size_t fSettleWaiting = 0;
+  void SettleReadBatch();
   TQZLUnits fUnits = TQZLUnits::unMM;
   std::unique_ptr<TPNDBasePrintInfo> fPrintInfo;
   std::unique_ptr<TPNDData> fData;

@@ -1,5 +1,8 @@
 // The update bracket, the recalculation queue and the load and paste bracket of the document.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
 
 #include "document/base_label.h"
 #include "document/change_kinds.h"
@@ -117,34 +120,61 @@ void TPNDBaseLabel::RecalcQueued(bool aTakeApex) {
   if (!fStates.Contains(S::lsReading)) RouteMovedLinks(aTakeApex);
 }
 
-void TPNDBaseLabel::SettleReadItem(TPNDBaseItem& aItem) {
+void TPNDBaseLabel::SettleReadItem(TPNDBaseItem& aItem, bool aMayWait) {
   // A load queues every item it reads and recalculates the queue at its end: for a large drawing
   // a second walk over items the read left long ago, a cache miss on each. An item laid out from
-  // its own record and the document's settings (read before the items) is recalculated as soon
-  // as its record is read, while it is still in the cache. It keeps its mark in the queue, as an
-  // item the end's pass has recalculated does, so nothing queues it a second time in this read.
-  // The kinds bound to other items or definitions at the end of the read wait as before; so
-  // does everything a paste reads (it moves and selects its items first). A settled item's
-  // entry for the intersection search that starts at the end of the load is taken here too.
+  // its own record and the document's settings (read before the items) is recalculated soon
+  // after its record is read, while it is still in the cache (at once, or with the batch it
+  // waits in). It keeps its mark in the queue, as an item the end's pass has recalculated does,
+  // so nothing queues it a second time in this read. The kinds bound to other items or
+  // definitions at the end of the read wait as before; so does everything a paste reads (it
+  // moves and selects its items first). A settled item's entry for the intersection search that
+  // starts at the end of the load is taken here too.
   if (!fStates.Contains(S::lsReading) || fStates.Contains(S::lsPaste)) return;
-  if (!item_kinds::LaysOutAlone(aItem.ItemType())) return;
-  if (!fCalcs.TakeLast(&aItem)) {
-    // An item its read did not queue owes no layout, now or at the end of the read.
-    if (!fCalcs.Marked(&aItem)) TakeReadShot(aItem);
+  if (!item_kinds::LaysOutAlone(aItem.ItemType())) {
+    SettleReadBatch();  // the items before it keep their order for the entries
     return;
   }
-  // As at the end of the read: not reading any more. The bracket stays open, so what the
-  // recalculation reports waits for its close; no output starts a pass over the queue meanwhile.
-  ++gRecalcPasses;
-  fStates.Exclude(S::lsReading);
-  fSettlingRead = true;
-  TScopeExit restore([this] {
-    fStates.Include(S::lsReading);
-    fSettlingRead = false;
-    --gRecalcPasses;
-  });
-  aItem.Recalc(2);
-  TakeReadShot(aItem);
+  fSettleBatch[fSettleWaiting++] = &aItem;
+  if (!aMayWait || fSettleWaiting == kSettleBatch) SettleReadBatch();
+}
+
+void TPNDBaseLabel::BeforeReadRecord(const TPNDBaseItem& aItem) {
+  if (fSettleWaiting != 0 && !item_kinds::LaysOutAlone(aItem.ItemType())) SettleReadBatch();
+}
+
+void TPNDBaseLabel::SettleReadBatch() {
+  const size_t count = std::exchange(fSettleWaiting, 0);
+  if (count == 0) return;
+  // The items the read queued stand at the end of the queue in the order they were read, unless
+  // something was queued after them: taken from the end, last first, as long as they stand there.
+  // An item its read did not queue owes no layout, now or at the end of the read; one that
+  // cannot be taken waits for the end's pass, and its entry with it.
+  enum : uint8_t { kWaits, kEntry, kLayOut };
+  std::array<uint8_t, kSettleBatch> due{};
+  for (size_t i = count; i-- > 0;) {
+    const TPNDBaseItem* item = fSettleBatch[i];
+    if (fCalcs.TakeLast(item))
+      due[i] = kLayOut;
+    else if (!fCalcs.Marked(item))
+      due[i] = kEntry;
+  }
+  {
+    // As at the end of the read: not reading any more. The bracket stays open, so what the
+    // recalculation reports waits for its close; no output starts a pass over the queue meanwhile.
+    ++gRecalcPasses;
+    fStates.Exclude(S::lsReading);
+    fSettlingRead = true;
+    TScopeExit restore([this] {
+      fStates.Include(S::lsReading);
+      fSettlingRead = false;
+      --gRecalcPasses;
+    });
+    for (size_t i = 0; i < count; ++i)
+      if (due[i] == kLayOut) fSettleBatch[i]->Recalc(2);
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (due[i] != kWaits) TakeReadShot(*fSettleBatch[i]);
 }
 
 void TPNDBaseLabel::RecalcBeforeOutput() const {
@@ -163,6 +193,7 @@ void TPNDBaseLabel::BeginRead(bool aPaste) {
     Clear({TQZLClear::cleAll}, true);
   }
   DropReadShots();
+  fSettleWaiting = 0;
   fReadShotsValid = !aPaste;
   // A read that starts while another is open must not forget that the option is owed back.
   fUndoOpt = fUndoOpt || fOptions.Contains(TPondariOption::loUndoRedo);
@@ -173,6 +204,7 @@ void TPNDBaseLabel::BeginRead(bool aPaste) {
 }
 
 void TPNDBaseLabel::EndRead(bool aNotify) {
+  SettleReadBatch();
   fIncUnReID = true;
   if (!fStates.Contains(S::lsPaste)) AdvanceMaxID();
   fStates -= TPondariStateOptions{S::lsPaste, S::lsUpdating, S::lsReading};
@@ -200,6 +232,7 @@ void TPNDBaseLabel::ReserveInID(int32_t aInID) {
 void TPNDBaseLabel::AbortRead() {
   if (!fStates.Contains(S::lsReading) && !fUndoOpt) return;
   fIncUnReID = true;
+  fSettleWaiting = 0;
   fCalcs.Clear();
   DropReadShots();
   fUpdate = false;

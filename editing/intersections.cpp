@@ -830,10 +830,11 @@ void TPNDBaseLabel::ReserveReadShots(size_t aCount) {
 }
 
 void TPNDBaseLabel::TakeReadShot(const TPNDBaseItem& aItem) {
-  // Only while every item so far has its entry, in the list's order: from the first item
-  // without one (a kind laid out at the end of the read) the list stays longer than the entries'
-  // items, and the end takes the rest in a pass.
-  if (!fReadShotsValid || fItems.size() != fReadShotItems.size() + 1 || fItems.back().get() != &aItem) return;
+  // Only while every item before it has its entry, in the list's order: from the first item
+  // without one (a kind laid out at the end of the read) the entries stop, and the end takes the
+  // rest in a pass.
+  const size_t at = fReadShotItems.size();
+  if (!fReadShotsValid || at >= fItems.size() || fItems[at].get() != &aItem) return;
   fReadShotItems.push_back(&aItem);
   AppendIntersectShape(aItem, fReadShots);
   fReadShotEnds.push_back(static_cast<uint32_t>(fReadShots.size()));

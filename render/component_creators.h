@@ -24,13 +24,14 @@ struct TComponentCreators {
                              TBinaryReader& aReader) {
     const size_t mark = aOwner.UndoMark();
     T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview, kArgs...);
+    aOwner.BeforeReadRecord(item);
     try {
       item.ReadData(aVersion, aReader, aReadType);
     } catch (...) {
       aOwner.DiscardItem(&item, mark);  // a refused record leaves no half-read item behind
       throw;
     }
-    aOwner.SettleReadItem(item);
+    aOwner.SettleReadItem(item, true);
     return item;
   }
   static T& CreateFromJson(TPNDBaseLabel& aOwner, int32_t aVersion, const nlohmann::ordered_json& aJson) {

@@ -617,6 +617,63 @@ TEST(DocumentReadBracket, ItemsLaidOutAloneSettleAsTheyAreRead) {
   }
 }
 
+// A stream record's item may wait to be settled with the items read after it, but not past the
+// read: each is laid out once, in the end-of-read state, before the bracket closes; the record of
+// a kind bound at the end of the read settles those waiting before it first, before it queues
+// itself behind them (their search entries keep the list's order); and the wait is bounded, so the first of a long read is laid out while the read
+// goes on. What the load publishes is checked by the intersection tests.
+TEST(DocumentReadBracket, WaitingItemsSettleBeforeTheReadEnds) {
+  struct TStateItem : TTestItem {
+    using TTestItem::TTestItem;
+    void Recalc(uint16_t aReason) override {
+      TTestItem::Recalc(aReason);
+      reading.push_back(QZLab().States().Contains(S::lsReading));
+    }
+    std::vector<bool> reading;
+  };
+  Watched w;
+  auto add = [&w](TQZLItemType aType) -> TStateItem& {  // as the stream creators read a record
+    TStateItem& item = TPNDBaseItem::Create<TStateItem>(*w.doc, false, aType);
+    w.doc->BeforeReadRecord(item);
+    item.NotifyRecalc();
+    w.doc->SettleReadItem(item, true);
+    return item;
+  };
+  std::vector<TStateItem*> items;
+  {
+    TPNDReadBracket bracket(*w.doc, false);
+    w.Forget();  // the clearing that opens the read
+    for (int i = 0; i < 3; ++i) items.push_back(&add(i % 2 ? TQZLItemType::itText : TQZLItemType::itBarcode));
+    TStateItem& link = add(TQZLItemType::itLink);
+    for (TStateItem* item : items) EXPECT_EQ(item->recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_TRUE(link.recalcs.empty());  // laid out with the queue at the end
+    for (int i = 0; i < 1000; ++i) items.push_back(&add(TQZLItemType::itRectangle));
+    EXPECT_EQ(items[3]->recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_TRUE(w.doc->States().Contains(S::lsReading));
+    EXPECT_TRUE(w.editor.got.empty());
+    bracket.Commit(true);
+    EXPECT_EQ(link.recalcs, (std::vector<uint16_t>{2}));
+  }
+  for (TStateItem* item : items) {
+    ASSERT_EQ(item->recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(item->reading, (std::vector<bool>{false}));
+  }
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
+
+  // A read that fails drops the items still waiting with the rest of it.
+  {
+    TPNDReadBracket bracket(*w.doc, false);
+    TStateItem& waiting = add(TQZLItemType::itText);
+    EXPECT_TRUE(waiting.recalcs.empty());
+  }
+  {
+    TPNDReadBracket bracket(*w.doc, false);
+    TStateItem& next = add(TQZLItemType::itText);
+    bracket.Commit(true);
+    EXPECT_EQ(next.recalcs, (std::vector<uint16_t>{2}));
+  }
+}
+
 TEST(DocumentReadBracket, APasteKeepsTheDocumentAndItsIdCounter) {
   Watched w;
   AddItem(*w.doc);
