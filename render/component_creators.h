@@ -24,8 +24,8 @@ struct TComponentCreators {
                              TBinaryReader& aReader) {
     const size_t mark = aOwner.UndoMark();
     T& item = TPNDBaseItem::Create<T>(aOwner, aReadType == TQZLReadType::rdPreview, kArgs...);
-    aOwner.BeforeReadRecord(item);
     try {
+      aOwner.BeforeReadRecord(item);
       item.ReadData(aVersion, aReader, aReadType);
     } catch (...) {
       aOwner.DiscardItem(&item, mark);  // a refused record leaves no half-read item behind
