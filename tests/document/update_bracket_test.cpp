@@ -544,20 +544,22 @@ TEST(DocumentReadBracket, ALoadClearsReadsAndSettlesOnce) {
   EXPECT_EQ(w.doc->NextInID(), 2);
 }
 
+// A test item that notes, at each recalculation, whether the document was reading and updating.
+struct TStateItem : TTestItem {
+  using TTestItem::TTestItem;
+  void Recalc(uint16_t aReason) override {
+    TTestItem::Recalc(aReason);
+    reading.push_back(QZLab().States().Contains(S::lsReading));
+    updating.push_back(QZLab().States().Contains(S::lsUpdating));
+  }
+  std::vector<bool> reading, updating;
+};
+
 // An item laid out from its own record is recalculated as soon as the creators hand it over,
 // in the state the end of the read gives (no longer reading, the bracket still open), and is not
 // queued again during the read; kinds bound at the end of the read, items that are not the last
 // queued, pastes and items outside a read all wait for the bracket's close.
 TEST(DocumentReadBracket, ItemsLaidOutAloneSettleAsTheyAreRead) {
-  struct TStateItem : TTestItem {
-    using TTestItem::TTestItem;
-    void Recalc(uint16_t aReason) override {
-      TTestItem::Recalc(aReason);
-      reading.push_back(QZLab().States().Contains(S::lsReading));
-      updating.push_back(QZLab().States().Contains(S::lsUpdating));
-    }
-    std::vector<bool> reading, updating;
-  };
   Watched w;
   auto add = [&w](TQZLItemType aType) -> TStateItem& {
     TStateItem& item = TPNDBaseItem::Create<TStateItem>(*w.doc, false, aType);
@@ -620,17 +622,10 @@ TEST(DocumentReadBracket, ItemsLaidOutAloneSettleAsTheyAreRead) {
 // A stream record's item may wait to be settled with the items read after it, but not past the
 // read: each is laid out once, in the end-of-read state, before the bracket closes; the record of
 // a kind bound at the end of the read settles those waiting before it first, before it queues
-// itself behind them (their search entries keep the list's order); and the wait is bounded, so the first of a long read is laid out while the read
-// goes on. What the load publishes is checked by the intersection tests.
+// itself behind them (their search entries keep the list's order); and the wait is bounded, so
+// the first of a long read is laid out while the read goes on. What the load publishes is checked
+// by the intersection tests.
 TEST(DocumentReadBracket, WaitingItemsSettleBeforeTheReadEnds) {
-  struct TStateItem : TTestItem {
-    using TTestItem::TTestItem;
-    void Recalc(uint16_t aReason) override {
-      TTestItem::Recalc(aReason);
-      reading.push_back(QZLab().States().Contains(S::lsReading));
-    }
-    std::vector<bool> reading;
-  };
   Watched w;
   auto add = [&w](TQZLItemType aType) -> TStateItem& {  // as the stream creators read a record
     TStateItem& item = TPNDBaseItem::Create<TStateItem>(*w.doc, false, aType);
