@@ -3,7 +3,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 #include "foundation/text_encoding.h"
 
@@ -46,23 +50,60 @@ void InitFontMatching() {
   FcInit();
 }
 
-TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
-  const std::string mapped = MapFontFamily(family);
-  TFontFile result;
+namespace {
 
-  std::lock_guard<std::mutex> lock(FontconfigMutex());
+// The pattern of a request, substituted as fontconfig matches it; null when none can be made.
+// Called with the fontconfig lock held.
+FcPattern* RequestPattern(const std::string& mapped, bool bold, bool italic) {
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return result;
+  if (!pattern) return nullptr;
   if (!mapped.empty())
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(mapped.c_str()));
-  // A second family value makes the default sans face the answer for a family that is missing,
-  // instead of whatever the configuration ranks first.
+  // Further family values make DejaVu Sans, else the default sans face, the answer for a family
+  // that is missing, instead of whatever the configuration ranks first: which faces for other
+  // scripts are installed then changes nothing for Latin text.
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// One face of a request's fallback order and the characters it covers.
+struct TSortedFace {
+  TFontFile file;
+  FcCharSet* chars = nullptr;  // owned
+};
+
+struct TFallbackOrder {
+  std::vector<TSortedFace> faces;
+  // Answers already given, by character sequence: most texts repeat their few scripts.
+  std::map<std::u32string, TFontFile> answers;
+  ~TFallbackOrder() {
+    for (TSortedFace& f : faces)
+      if (f.chars) FcCharSetDestroy(f.chars);
+  }
+};
+
+// Characters a face may lack without the cluster falling back: joiners and variation selectors
+// are shaped away or drawn as nothing.
+bool IgnorableForCover(char32_t c) {
+  return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+         c == 0x200B || c == 0x2060 || c == 0xFEFF;
+}
+
+}  // namespace
+
+TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
+  const std::string mapped = MapFontFamily(family);
+  TFontFile result;
+
+  std::lock_guard<std::mutex> lock(FontconfigMutex());
+  FcPattern* pattern = RequestPattern(mapped, bold, italic);
+  if (!pattern) return result;
 
   FcResult status = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &status);
@@ -75,6 +116,60 @@ TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  return result;
+}
+
+TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
+                           const char32_t* aLast) {
+  static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackOrder>> orders;
+  const std::string mapped = MapFontFamily(family);
+  std::lock_guard<std::mutex> lock(FontconfigMutex());
+  auto key = std::make_tuple(mapped, bold, italic);
+  auto it = orders.find(key);
+  if (it == orders.end()) {
+    auto order = std::make_unique<TFallbackOrder>();
+    if (FcPattern* pattern = RequestPattern(mapped, bold, italic)) {
+      FcResult status = FcResultNoMatch;
+      if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &status)) {
+        for (int i = 0; i < set->nfont; ++i) {
+          FcChar8* file = nullptr;
+          FcCharSet* chars = nullptr;
+          if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
+              FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+            continue;
+          TSortedFace face;
+          face.file.path = reinterpret_cast<const char*>(file);
+          int index = 0;
+          if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) face.file.index = index;
+          face.chars = FcCharSetCopy(chars);
+          order->faces.push_back(std::move(face));
+        }
+        FcFontSetDestroy(set);
+      }
+      FcPatternDestroy(pattern);
+    }
+    it = orders.emplace(std::move(key), std::move(order)).first;
+  }
+  TFallbackOrder& order = *it->second;
+  std::u32string wanted(aFirst, aLast);
+  auto known = order.answers.find(wanted);
+  if (known != order.answers.end()) return known->second;
+  TFontFile result;
+  for (const TSortedFace& face : order.faces) {
+    bool covers = true;
+    for (char32_t c : wanted)
+      if (!IgnorableForCover(c) && !FcCharSetHasChar(face.chars, c)) {
+        covers = false;
+        break;
+      }
+    if (covers) {
+      result = face.file;
+      break;
+    }
+  }
+  // Bounded: a document's texts bring few distinct clusters, but a hostile one may bring many.
+  if (order.answers.size() >= 65536) order.answers.clear();
+  order.answers.emplace(std::move(wanted), result);
   return result;
 }
 

@@ -17,9 +17,17 @@ struct TFontFile {
 std::string MapFontFamily(std::string_view family);
 
 // The face file fontconfig picks for the mapped family, bold or regular weight and italic or
-// upright slant. A family that is not installed falls back to fontconfig's default sans face.
+// upright slant. A family that is not installed falls back to DejaVu Sans, without it to
+// fontconfig's default sans face.
 // Safe to call from any thread.
 TFontFile MatchFontFile(std::string_view family, bool bold, bool italic);
+
+// The first face in fontconfig's order of preference for a family, weight and slant (the order in
+// which it would fall back from that request) that covers every character of [aFirst, aLast);
+// empty path when none does. Process-wide answers are kept per request and character sequence.
+// Safe to call from any thread.
+TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
+                           const char32_t* aLast);
 
 // Loads fontconfig's configuration once; called at start-up so that the first measurement does
 // not pay for it.

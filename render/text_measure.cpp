@@ -21,6 +21,7 @@
 #include "foundation/text_encoding.h"
 #include "render/font_match.h"
 #include "render/text_measure_detail.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 namespace measure_detail {
@@ -33,7 +34,12 @@ struct TFace {
   int64_t winDescent = 0;
   // What SVG writers name and place the text by.
   TSVGFace svg;
-  // Advances of the ASCII characters, read on first use (-1: not read yet).
+  // The same face file as the shaper holds it; null when HarfBuzz cannot read it.
+  const TShapeFace* shape = nullptr;
+  // Advances of the ASCII characters, read on first use (kUnread: not read yet; kUncovered: the
+  // face lacks the character, which then goes through the shaper to a fallback face).
+  static constexpr int64_t kUnread = -1;
+  static constexpr int64_t kUncovered = -2;
   mutable std::array<int64_t, 128> ascii;
 };
 
@@ -189,6 +195,7 @@ class TFaceCache {
         face = std::make_unique<TFace>();
         face->ft = ft;
         face->path = file.path;
+        face->shape = ShapeFaceOfFile(file.path, file.index);
         face->ascii.fill(-1);
         face->unitsPerEm = ft->units_per_EM;
         auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -200,8 +207,8 @@ class TFaceCache {
           face->winAscent = ft->ascender;
           face->winDescent = -static_cast<int64_t>(ft->descender);
         }
-        // A face without outlines in font units (a bitmap-only font) cannot be measured.
-        if (face->unitsPerEm > 0) {
+        // A face without units per em, or one the shaper cannot read, cannot be measured.
+        if (face->unitsPerEm > 0 && face->shape) {
           face->svg.family = ft->family_name ? ft->family_name : "";
           face->svg.generic = GenericFamily(ft, os2);
           face->svg.ascent = static_cast<double>(face->winAscent) / static_cast<double>(face->unitsPerEm);
@@ -283,26 +290,63 @@ int32_t ToInt32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
+namespace {
+
+// The advance of an ASCII character in the primary face, or TFace::kUncovered.
+int64_t AsciiAdvance(const TFace& face, char32_t cp) {
+  int64_t& a = face.ascii[cp];
+  if (a == TFace::kUnread) {
+    const char32_t one[1] = {cp};
+    a = ShapesPlain(one, one + 1, face.shape) ? PlainAdvance(face.shape, cp) : TFace::kUncovered;
+  }
+  return a;
+}
+
+// The advance of a shaped text in the primary face's units times kFine.
+int64_t FineUnits(const TShapedText& shaped, const TShapeFace* primary) {
+  int64_t sum = 0;
+  for (const TShapedRun& run : shaped.runs) {
+    if (!run.face) continue;
+    if (run.face == primary || run.face->unitsPerEm == primary->unitsPerEm)
+      sum += run.advance * TMeter::kFine;
+    else
+      sum += RoundMul(run.advance, primary->unitsPerEm * TMeter::kFine, run.face->unitsPerEm);
+  }
+  return sum;
+}
+
+}  // namespace
+
 int64_t TMeter::Units(char32_t cp) const {
   if (!face) return 0;
-  if (cp < face->ascii.size() && face->ascii[cp] >= 0) return face->ascii[cp];
-  FT_Fixed advance = 0;
-  // Unscaled and unhinted: the advance in font units exactly as the font file stores it.
-  if (FT_Get_Advance(face->ft, FT_Get_Char_Index(face->ft, cp), FT_LOAD_NO_SCALE, &advance) != 0)
-    advance = 0;
-  if (cp < face->ascii.size()) face->ascii[cp] = advance;
-  return advance;
+  if (cp < face->ascii.size()) {
+    const int64_t a = AsciiAdvance(*face, cp);
+    if (a >= 0) return a * kFine;
+  }
+  const char32_t one[1] = {cp};
+  return UnitsOf(one, one + 1);
 }
 
 int64_t TMeter::UnitsOf(const char32_t* first, const char32_t* last) const {
-  int64_t sum = 0;
-  for (; first != last; ++first) sum += Units(*first);
-  return sum;
+  if (!face) return 0;
+  if (ShapesPlain(first, last, face->shape)) {
+    int64_t sum = 0;
+    for (; first != last; ++first) sum += PlainAdvance(face->shape, *first);
+    return sum * kFine;
+  }
+  std::string text;
+  for (; first != last; ++first) AppendUtf8(text, *first);
+  return UnitsOfText(text);
+}
+
+int64_t TMeter::UnitsOfText(std::string_view text) const {
+  if (!face || text.empty()) return 0;
+  return FineUnits(*ShapeText(text, face->shape), face->shape);
 }
 
 int32_t TMeter::Width(int64_t units) const {
   if (!face) return 0;
-  return ToInt32(static_cast<int64_t>(ToInt32(RoundMul(units, num, den))) * factor);
+  return ToInt32(static_cast<int64_t>(ToInt32(RoundMul(units, num, den * kFine))) * factor);
 }
 
 namespace {
@@ -359,12 +403,31 @@ void SelectFont(std::string_view aFont, int32_t fHeight, bool fB, bool fI) {
   m.recentCount = std::max(m.recentCount, m.recentNext == 0 ? m.recent.size() : m.recentNext);
 }
 
+// Plain ASCII in a face that covers it adds up its cached advances; anything else is shaped.
 int32_t MeasureText(const TMeter& meter, std::string_view txt) {
+  if (!meter.face) return 0;
   int64_t units = 0;
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (NextCodePoint(txt, pos, cp)) units += meter.Units(cp);
-  return meter.Width(units);
+  for (char c : txt) {
+    const auto cp = static_cast<unsigned char>(c);
+    const int64_t a = cp < 0x80 ? AsciiAdvance(*meter.face, cp) : TFace::kUncovered;
+    if (a < 0) return meter.Width(meter.UnitsOfText(txt));
+    units += a;
+  }
+  return meter.Width(units * TMeter::kFine);
+}
+
+// Ascent and descent of a line take the largest of the faces used on it: a fallback face drawn at
+// the primary face's em size may reach higher or lower than the primary face.
+void FallbackExtent(const TMeter& meter, std::string_view txt, int32_t& oAsc, int32_t& oDes) {
+  if (!meter.face || txt.empty() || ShapesPlain(txt, meter.face->shape)) return;
+  const TShapeFace* primary = meter.face->shape;
+  const auto shaped = ShapeText(txt, primary);
+  for (const TShapedRun& run : shaped->runs) {
+    if (!run.face || run.face == primary || run.face->unitsPerEm <= 0) continue;
+    const int64_t den = run.face->unitsPerEm * meter.den;
+    oAsc = std::max(oAsc, ToInt32(RoundMul(run.face->winAscent * primary->unitsPerEm, meter.num, den)));
+    oDes = std::max(oDes, ToInt32(RoundMul(run.face->winDescent * primary->unitsPerEm, meter.num, den)));
+  }
 }
 
 }  // namespace
@@ -393,6 +456,7 @@ void TPNDCalc::FontSettings(std::string_view aTxt, std::string_view aFont, int32
   oDes = s.descent;
   oRatio = s.ratio;
   oWid = MeasureText(s.selected, aTxt);
+  FallbackExtent(s.selected, aTxt, oAsc, oDes);
 }
 
 int32_t TPNDCalc::CalcTxtSize(std::string_view txt) {

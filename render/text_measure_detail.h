@@ -4,22 +4,30 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pnd::measure_detail {
 
 // A loaded face of this thread with the numbers measurement needs.
 struct TFace;
 
-// Measures in one font: sums unscaled advances, then scales and rounds once.
+// Measures in one font and its fallbacks: sums the shaped advances, then scales and rounds once.
+// Units are the primary face's font units times kFine, so that the advances of fallback faces
+// (with their own units per em) add up with next to no rounding, while a text in the primary face
+// alone measures exactly as its plain advances do.
 struct TMeter {
+  static constexpr int64_t kFine = int64_t{1} << 16;
+
   const TFace* face = nullptr;  // none: every width is 0
   int64_t num = 0;              // base units per den font units
   int64_t den = 1;
   int32_t factor = 1;           // applied after rounding (the pixel variant counts tenths)
 
-  // Unscaled advance of one character (the missing-glyph advance for characters the face lacks).
+  // Advance of one character on its own, as a piece of text of that one character.
   int64_t Units(char32_t cp) const;
+  // Advance of the characters [first, last) shaped together.
   int64_t UnitsOf(const char32_t* first, const char32_t* last) const;
+  int64_t UnitsOfText(std::string_view text) const;
   // Width in base units of a run whose advances add up to units.
   int32_t Width(int64_t units) const;
 };

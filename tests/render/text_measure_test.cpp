@@ -298,8 +298,8 @@ TEST(TextMeasure, CharactersBeyondTheBmpAndMalformedBytesMeasureAsOneGlyphEach) 
   Settings("Courier New", 2320, false, false);  // every glyph of the mono face: 1229 units
   EXPECT_EQ(TPNDCalc::CalcTxtSize("a"), 1229);
   EXPECT_EQ(TPNDCalc::CalcTxtSize("\xC3\xA9"), 1229);          // é
-  EXPECT_EQ(TPNDCalc::CalcTxtSize("\xF0\x9F\x98\x80"), 1229);  // U+1F600, the missing glyph
-  EXPECT_EQ(TPNDCalc::CalcTxtSize("a\xFF" "b"), 3 * 1229);     // a stray byte is one U+FFFD
+  EXPECT_EQ(TPNDCalc::CalcTxtSize("\xF0\xBF\xBF\xBD"), 1229);  // U+3FFFD: no face has it, the missing glyph
+  EXPECT_EQ(TPNDCalc::CalcTxtSize("a\xFF" "b"), TPNDCalc::CalcTxtSize("a\xEF\xBF\xBD" "b"));  // a stray byte is one U+FFFD
 }
 
 TEST(TextMeasure, TheCacheKeyDecidesWhenAFontIsMadeAgain) {

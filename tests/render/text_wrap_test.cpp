@@ -36,8 +36,8 @@ class TextWrap : public ::testing::Test {
     ASSERT_NE(TPNDCalc::CurrentFaceFile().find("LiberationMono-Regular.ttf"), std::string::npos);
     ASSERT_EQ(asc, 1705);
     ASSERT_EQ(des, 615);
-    // Characters the face lacks (U+1F600 below) take the missing glyph, of the same width.
-    ASSERT_EQ(TPNDCalc::CalcTxtSize("ab\xF0\x9F\x98\x80"), 3 * C);
+    // Characters no face has (U+3FFFD below) take the missing glyph, of the same width.
+    ASSERT_EQ(TPNDCalc::CalcTxtSize("ab\xF0\xBF\xBF\xBD"), 3 * C);
   }
 };
 
@@ -85,8 +85,8 @@ TEST_F(TextWrap, BoxWrap) {
       // Only a piece that starts an empty line is tested alone; a wrapped one takes its line.
       {"a long word that wraps", "ab abcdefgh", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1,
        2 * L, {{1, 3, 0, 0}, {4, 8, 0, L}}},
-      // e-acute is one UTF-16 unit, U+1F600 two: "é😀 ab " is 7 units.
-      {"non-ASCII and non-BMP positions", "\xC3\xA9\xF0\x9F\x98\x80 ab \xF0\x9F\x98\x80" "c",
+      // e-acute is one UTF-16 unit, U+3FFFD two: "é\\u{3FFFD} ab " is 7 units.
+      {"non-ASCII and non-BMP positions", "\xC3\xA9\xF0\xBF\xBF\xBD ab \xF0\xBF\xBF\xBD" "c",
        5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L, {{1, 7, 0, 0}, {8, 3, 0, L}}},
       {"overflow stays top-aligned", "aa bb cc dd", 2 * C, 2 * L, 0, 0, HA::haLeft,
        VA::vaCenter, 1, 2 * L, {{1, 3, 0, 0}, {4, 3, 0, L}}},
@@ -124,7 +124,7 @@ TEST_F(TextWrap, BoxWrap) {
 
 TEST_F(TextWrap, LinePositionsCoverTheTextInUtf16Units) {
   const std::string text =
-      "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\xF0\x9F\x98\x80 aus\r\nK\xC3\xB6ln \xE2\x82\xAC 25";
+      "Gr\xC3\xBC\xC3\x9F" "e \xF0\xBF\xBF\xBD\xF0\xBF\xBF\xBD aus\r\nK\xC3\xB6ln \xE2\x82\xAC 25";
   TxtLines lines;
   ASSERT_NE(TPNDCalc::CalcTxtPts(text, lines, 6 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1), 0);
   int32_t next = 1;
@@ -134,7 +134,7 @@ TEST_F(TextWrap, LinePositionsCoverTheTextInUtf16Units) {
   }
   EXPECT_EQ(static_cast<size_t>(next - 1), Utf16Length(text));
   // A line's text, taken by its positions, is whole characters.
-  EXPECT_EQ(Utf16Copy(text, lines[1].txF, lines[1].txT), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aus\r\n");
+  EXPECT_EQ(Utf16Copy(text, lines[1].txF, lines[1].txT), "\xF0\xBF\xBF\xBD\xF0\xBF\xBF\xBD aus\r\n");
 }
 
 struct TFlowCase {

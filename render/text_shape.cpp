@@ -1,0 +1,506 @@
+#include "render/text_shape.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/text_encoding.h"
+#include "render/font_match.h"
+
+namespace pnd {
+
+long double TShapedRun::Ems() const {
+  if (!face || face->unitsPerEm <= 0) return 0;
+  return static_cast<long double>(advance) / static_cast<long double>(face->unitsPerEm);
+}
+
+long double TShapedText::Ems() const {
+  long double sum = 0;
+  for (const TShapedRun& run : runs) sum += run.Ems();
+  return sum;
+}
+
+bool TShapedText::UsesFallback(const TShapeFace* aPrimary) const {
+  for (const TShapedRun& run : runs)
+    if (run.face != aPrimary) return true;
+  return false;
+}
+
+namespace {
+
+// A loaded face with its HarfBuzz font (scaled to font units) and the nominal glyphs and advances
+// of the characters before the combining marks, read on first use.
+struct TLoadedFace {
+  TShapeFace face;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* hbFace = nullptr;
+  hb_font_t* font = nullptr;
+  // Glyph and advance of U+0000..U+02FF; glyph -1: not read yet.
+  struct TPlain {
+    int32_t glyph = -1;
+    int32_t advance = 0;
+  };
+  mutable std::vector<TPlain> plain = std::vector<TPlain>(0x300);
+
+  TLoadedFace() = default;
+  TLoadedFace(const TLoadedFace&) = delete;
+  TLoadedFace& operator=(const TLoadedFace&) = delete;
+  ~TLoadedFace() {
+    if (font) hb_font_destroy(font);
+    if (hbFace) hb_face_destroy(hbFace);
+    if (blob) hb_blob_destroy(blob);
+  }
+
+  // The nominal glyph of c (0 when the face lacks it).
+  uint32_t Glyph(char32_t c) const {
+    if (c < plain.size()) {
+      TPlain& p = plain[c];
+      if (p.glyph < 0) Read(c, p);
+      return static_cast<uint32_t>(p.glyph);
+    }
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(font, c, &g) ? g : 0;
+  }
+  int32_t Advance(char32_t c) const {
+    if (c < plain.size()) {
+      TPlain& p = plain[c];
+      if (p.glyph < 0) Read(c, p);
+      return p.advance;
+    }
+    return hb_font_get_glyph_h_advance(font, Glyph(c));
+  }
+  bool Covers(char32_t c) const { return Glyph(c) != 0; }
+
+ private:
+  void Read(char32_t c, TPlain& p) const {
+    hb_codepoint_t g = 0;
+    if (!hb_font_get_nominal_glyph(font, c, &g)) g = 0;
+    p.glyph = static_cast<int32_t>(g);
+    p.advance = hb_font_get_glyph_h_advance(font, g);
+  }
+};
+
+uint16_t BigEndian16(const char* aData, unsigned aLength, unsigned aAt) {
+  if (aAt + 2 > aLength) return 0;
+  return static_cast<uint16_t>((static_cast<uint8_t>(aData[aAt]) << 8) | static_cast<uint8_t>(aData[aAt + 1]));
+}
+
+std::unique_ptr<TLoadedFace> LoadFace(const std::string& aFile, int aIndex) {
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(aFile.c_str());
+  if (!blob) return nullptr;
+  auto face = std::make_unique<TLoadedFace>();
+  face->blob = blob;
+  face->hbFace = hb_face_create(blob, static_cast<unsigned>(aIndex));
+  const unsigned upem = hb_face_get_upem(face->hbFace);
+  if (hb_face_get_glyph_count(face->hbFace) == 0 || upem == 0) return nullptr;
+  face->font = hb_font_create(face->hbFace);
+  // Positions in font units, unhinted: the advances exactly as the face file stores them.
+  hb_font_set_scale(face->font, static_cast<int>(upem), static_cast<int>(upem));
+  hb_font_make_immutable(face->font);
+
+  TShapeFace& f = face->face;
+  f.file = aFile;
+  f.index = aIndex;
+  f.unitsPerEm = upem;
+  unsigned length = 0;
+  hb_blob_t* os2 = hb_face_reference_table(face->hbFace, HB_TAG('O', 'S', '/', '2'));
+  const char* data = hb_blob_get_data(os2, &length);
+  if (length >= 78) {
+    f.winAscent = BigEndian16(data, length, 74);
+    f.winDescent = BigEndian16(data, length, 76);
+    const uint16_t selection = BigEndian16(data, length, 62);
+    f.italic = (selection & 0x1) != 0;
+    f.bold = (selection & 0x20) != 0 || BigEndian16(data, length, 4) >= 600;
+  } else {
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(face->font, &extents);
+    f.winAscent = extents.ascender;
+    f.winDescent = -static_cast<int64_t>(extents.descender);
+  }
+  hb_blob_destroy(os2);
+  char name[256];
+  unsigned size = sizeof name;
+  // The typographic family first (what fontconfig and viewers list), else the legacy one.
+  if (hb_ot_name_get_utf8(face->hbFace, HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY, hb_language_from_string("en", -1), &size,
+                          name) == 0) {
+    size = sizeof name;
+    hb_ot_name_get_utf8(face->hbFace, HB_OT_NAME_ID_FONT_FAMILY, hb_language_from_string("en", -1), &size, name);
+  }
+  f.family = std::string(name, strnlen(name, sizeof name));
+  f.color = hb_ot_color_has_png(face->hbFace) || hb_ot_color_has_layers(face->hbFace) ||
+            hb_ot_color_has_svg(face->hbFace);
+  return face;
+}
+
+// Cache of shaped texts, by primary face and text.
+struct TShapeKey {
+  const TShapeFace* face;
+  std::string text;
+  bool operator==(const TShapeKey& o) const { return face == o.face && text == o.text; }
+};
+struct TShapeKeyHash {
+  size_t operator()(const TShapeKey& k) const {
+    return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.face) * 31);
+  }
+};
+
+struct TThreadShaper {
+  std::map<std::pair<std::string, int>, std::unique_ptr<TLoadedFace>> byFile;
+  std::map<std::tuple<std::string, bool, bool>, const TShapeFace*> byRequest;
+  std::unordered_map<const TShapeFace*, const TLoadedFace*> loaded;
+  std::unordered_map<TShapeKey, std::shared_ptr<const TShapedText>, TShapeKeyHash> cache;
+  size_t cachedBytes = 0;
+  hb_buffer_t* buffer = nullptr;
+  UBreakIterator* graphemes = nullptr;
+  UBiDi* bidi = nullptr;
+  ~TThreadShaper() {
+    cache.clear();
+    if (buffer) hb_buffer_destroy(buffer);
+    if (graphemes) ubrk_close(graphemes);
+    if (bidi) ubidi_close(bidi);
+  }
+};
+
+TThreadShaper& Shaper() {
+  thread_local TThreadShaper shaper;
+  return shaper;
+}
+
+const TLoadedFace* Loaded(const TShapeFace* aFace) {
+  if (!aFace) return nullptr;
+  TThreadShaper& s = Shaper();
+  auto it = s.loaded.find(aFace);
+  return it == s.loaded.end() ? nullptr : it->second;
+}
+
+// The text in UTF-16 for ICU, with the byte offset of every code unit (and of the end).
+struct TUtf16 {
+  std::u16string units;
+  std::vector<uint32_t> bytes;
+  std::vector<char32_t> chars;       // code points
+  std::vector<uint32_t> charBytes;   // byte offset of each code point, and of the end
+};
+
+TUtf16 ToUtf16(std::string_view aText) {
+  TUtf16 t;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    const size_t at = pos;
+    NextCodePoint(aText, pos, cp);
+    t.chars.push_back(cp);
+    t.charBytes.push_back(static_cast<uint32_t>(at));
+    if (cp > 0xFFFF) {
+      t.units.push_back(static_cast<char16_t>(0xD7C0 + (cp >> 10)));
+      t.units.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+      t.bytes.push_back(static_cast<uint32_t>(at));
+      t.bytes.push_back(static_cast<uint32_t>(at));
+    } else {
+      t.units.push_back(static_cast<char16_t>(cp));
+      t.bytes.push_back(static_cast<uint32_t>(at));
+    }
+  }
+  t.bytes.push_back(static_cast<uint32_t>(aText.size()));
+  t.charBytes.push_back(static_cast<uint32_t>(aText.size()));
+  return t;
+}
+
+// Grapheme cluster starts as UTF-16 indexes, and the end.
+std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
+  std::vector<int32_t> starts;
+  TThreadShaper& s = Shaper();
+  UErrorCode status = U_ZERO_ERROR;
+  if (!s.graphemes) s.graphemes = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  status = U_ZERO_ERROR;
+  if (s.graphemes) ubrk_setText(s.graphemes, reinterpret_cast<const UChar*>(aUnits.data()),
+                                static_cast<int32_t>(aUnits.size()), &status);
+  if (!s.graphemes || U_FAILURE(status)) {
+    // Without ICU's break data every code point is its own cluster.
+    for (size_t i = 0; i < aUnits.size(); ++i)
+      if (!U16_IS_TRAIL(aUnits[i])) starts.push_back(static_cast<int32_t>(i));
+    starts.push_back(static_cast<int32_t>(aUnits.size()));
+    return starts;
+  }
+  for (int32_t b = ubrk_first(s.graphemes); b != UBRK_DONE; b = ubrk_next(s.graphemes)) starts.push_back(b);
+  if (starts.empty() || starts.back() != static_cast<int32_t>(aUnits.size()))
+    starts.push_back(static_cast<int32_t>(aUnits.size()));
+  return starts;
+}
+
+bool IgnorableForCover(char32_t c) {
+  return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+         c == 0x200B || c == 0x2060 || c == 0xFEFF;
+}
+
+// The face of one grapheme cluster: the primary face when it covers the cluster, else the first
+// fallback that covers it whole, else the first that covers its base character, else the primary.
+const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPrimaryLoaded, const char32_t* aFirst,
+                              const char32_t* aLast) {
+  bool covered = true;
+  for (const char32_t* c = aFirst; c != aLast && covered; ++c)
+    covered = IgnorableForCover(*c) || aPrimaryLoaded.Covers(*c);
+  if (covered) return aPrimary;
+  TFontFile file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast);
+  if (file.path.empty() && aLast - aFirst > 1)
+    file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aFirst + 1);
+  if (file.path.empty()) return aPrimary;
+  const TShapeFace* face = ShapeFaceOfFile(file.path, file.index);
+  return face ? face : aPrimary;
+}
+
+hb_script_t ScriptOf(char32_t c) { return hb_unicode_script(hb_unicode_funcs_get_default(), c); }
+
+bool RealScript(hb_script_t s) {
+  return s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED && s != HB_SCRIPT_UNKNOWN;
+}
+
+// Shapes the bytes [aBegin, aEnd) of aText (the whole text as context) in one face and direction.
+void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const TShapeFace* aFace,
+                  hb_script_t aScript, uint8_t aLevel, TShapedRun& aRun) {
+  static const hb_feature_t kFeatures[] = {
+      {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+  };
+  TThreadShaper& s = Shaper();
+  if (!s.buffer) s.buffer = hb_buffer_create();
+  hb_buffer_t* buffer = s.buffer;
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf8(buffer, aText.data(), static_cast<int>(aText.size()), aBegin, static_cast<int>(aEnd - aBegin));
+  hb_buffer_set_direction(buffer, (aLevel & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer, aScript);
+  hb_buffer_set_language(buffer, hb_language_get_default());
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+  const TLoadedFace* loaded = Loaded(aFace);
+  hb_shape(loaded->font, buffer, kFeatures, 2);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+  aRun.face = aFace;
+  aRun.begin = aBegin;
+  aRun.end = aEnd;
+  aRun.level = aLevel;
+  aRun.glyphs.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    aRun.glyphs.push_back({info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset, info[i].cluster});
+    aRun.advance += pos[i].x_advance;
+  }
+}
+
+std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace* aPrimary,
+                                        const TLoadedFace& aLoaded) {
+  auto shaped = std::make_shared<TShapedText>();
+  shaped->simple = true;
+  TShapedRun run;
+  run.face = aPrimary;
+  run.end = static_cast<uint32_t>(aText.size());
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    const size_t at = pos;
+    NextCodePoint(aText, pos, cp);
+    const int32_t advance = aLoaded.Advance(cp);
+    run.glyphs.push_back({aLoaded.Glyph(cp), advance, 0, 0, static_cast<uint32_t>(at)});
+    run.advance += advance;
+  }
+  shaped->runs.push_back(std::move(run));
+  return shaped;
+}
+
+std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace* aPrimary,
+                                       const TLoadedFace& aLoaded) {
+  auto shaped = std::make_shared<TShapedText>();
+  const TUtf16 t = ToUtf16(aText);
+  const int32_t n = static_cast<int32_t>(t.units.size());
+
+  // Directions: levels of every code unit, the paragraph's from its first strong character.
+  TThreadShaper& s = Shaper();
+  UErrorCode status = U_ZERO_ERROR;
+  if (!s.bidi) s.bidi = ubidi_open();
+  std::vector<uint8_t> levels(static_cast<size_t>(n), 0);
+  if (s.bidi) {
+    ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, UBIDI_DEFAULT_LTR, nullptr, &status);
+    if (U_SUCCESS(status)) {
+      shaped->rtl = (ubidi_getParaLevel(s.bidi) & 1) != 0;
+      const UBiDiLevel* l = ubidi_getLevels(s.bidi, &status);
+      if (U_SUCCESS(status) && l) std::copy(l, l + n, levels.begin());
+    }
+  }
+
+  // Clusters, each with its face and script; a cluster takes the level of its first unit.
+  const std::vector<int32_t> starts = ClusterStarts(t.units);
+  struct TCluster {
+    int32_t from, to;  // code units
+    const TShapeFace* face;
+    hb_script_t script;
+    uint8_t level;
+  };
+  std::vector<TCluster> clusters;
+  clusters.reserve(starts.size());
+  // Code point index of each code unit, for the face's characters.
+  std::vector<int32_t> charAt(static_cast<size_t>(n) + 1, 0);
+  for (int32_t u = 0, c = 0; u < n; ++u) {
+    charAt[static_cast<size_t>(u)] = c;
+    if (!U16_IS_LEAD(t.units[static_cast<size_t>(u)]) || u + 1 >= n) ++c;
+  }
+  charAt[static_cast<size_t>(n)] = static_cast<int32_t>(t.chars.size());
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const int32_t from = starts[i], to = starts[i + 1];
+    if (from >= to) continue;
+    const char32_t* first = t.chars.data() + charAt[static_cast<size_t>(from)];
+    const char32_t* last = t.chars.data() + charAt[static_cast<size_t>(to)];
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (const char32_t* c = first; c != last; ++c)
+      if (RealScript(ScriptOf(*c))) {
+        script = ScriptOf(*c);
+        break;
+      }
+    clusters.push_back({from, to, ClusterFace(aPrimary, aLoaded, first, last), script,
+                        levels[static_cast<size_t>(from)]});
+  }
+  // Common and inherited clusters take the script before them, leading ones the first after.
+  hb_script_t last = HB_SCRIPT_COMMON;
+  for (TCluster& c : clusters) {
+    if (RealScript(c.script))
+      last = c.script;
+    else
+      c.script = last;
+  }
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (auto it = clusters.rbegin(); it != clusters.rend(); ++it) {
+    if (RealScript(it->script))
+      next = it->script;
+    else
+      it->script = next;
+  }
+
+  // Segments of equal face, script and level, in logical order, then in visual order: by level
+  // runs, reversing the order of any sequence at or above each odd level (rule L2).
+  std::vector<TShapedRun> segments;
+  for (size_t i = 0; i < clusters.size();) {
+    size_t j = i + 1;
+    while (j < clusters.size() && clusters[j].face == clusters[i].face && clusters[j].script == clusters[i].script &&
+           clusters[j].level == clusters[i].level)
+      ++j;
+    TShapedRun run;
+    ShapeSegment(aText, t.bytes[static_cast<size_t>(clusters[i].from)], t.bytes[static_cast<size_t>(clusters[j - 1].to)],
+                 clusters[i].face, clusters[i].script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : clusters[i].script,
+                 clusters[i].level, run);
+    segments.push_back(std::move(run));
+    i = j;
+  }
+  uint8_t highest = 0, lowestOdd = 255;
+  for (const TShapedRun& r : segments) {
+    highest = std::max(highest, r.level);
+    if (r.level & 1) lowestOdd = std::min(lowestOdd, r.level);
+  }
+  for (int level = highest; level >= lowestOdd && level > 0; --level) {
+    for (size_t i = 0; i < segments.size();) {
+      if (segments[i].level < level) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < segments.size() && segments[j].level >= level) ++j;
+      std::reverse(segments.begin() + static_cast<std::ptrdiff_t>(i), segments.begin() + static_cast<std::ptrdiff_t>(j));
+      i = j;
+    }
+  }
+  shaped->runs = std::move(segments);
+  return shaped;
+}
+
+}  // namespace
+
+const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex) {
+  TThreadShaper& s = Shaper();
+  auto key = std::make_pair(aFile, aIndex);
+  auto it = s.byFile.find(key);
+  if (it == s.byFile.end()) {
+    std::unique_ptr<TLoadedFace> face = aFile.empty() ? nullptr : LoadFace(aFile, aIndex);
+    if (face) s.loaded.emplace(&face->face, face.get());
+    it = s.byFile.emplace(std::move(key), std::move(face)).first;
+  }
+  return it->second ? &it->second->face : nullptr;
+}
+
+const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItalic) {
+  TThreadShaper& s = Shaper();
+  auto key = std::make_tuple(std::string(aFamily), aBold, aItalic);
+  auto it = s.byRequest.find(key);
+  if (it != s.byRequest.end()) return it->second;
+  const TFontFile file = MatchFontFile(aFamily, aBold, aItalic);
+  const TShapeFace* face = ShapeFaceOfFile(file.path, file.index);
+  s.byRequest.emplace(std::move(key), face);
+  return face;
+}
+
+bool ShapesPlain(std::string_view aText, const TShapeFace* aPrimary) {
+  const TLoadedFace* loaded = Loaded(aPrimary);
+  if (!loaded) return false;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    NextCodePoint(aText, pos, cp);
+    if (cp >= 0x300 || !loaded->Covers(cp)) return false;
+  }
+  return true;
+}
+
+bool ShapesPlain(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary) {
+  const TLoadedFace* loaded = Loaded(aPrimary);
+  if (!loaded) return false;
+  for (; aFirst != aLast; ++aFirst)
+    if (*aFirst >= 0x300 || !loaded->Covers(*aFirst)) return false;
+  return true;
+}
+
+int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar) {
+  const TLoadedFace* loaded = Loaded(aFace);
+  return loaded ? loaded->Advance(aChar) : 0;
+}
+
+std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary) {
+  const TLoadedFace* loaded = Loaded(aPrimary);
+  if (!loaded || aText.empty()) return std::make_shared<const TShapedText>();
+  TThreadShaper& s = Shaper();
+  TShapeKey key{aPrimary, std::string(aText)};
+  auto it = s.cache.find(key);
+  if (it != s.cache.end()) return it->second;
+  std::shared_ptr<const TShapedText> shaped =
+      ShapesPlain(aText, aPrimary) ? ShapePlain(aText, aPrimary, *loaded) : ShapeFull(aText, aPrimary, *loaded);
+  // Bounded by the bytes of text kept: a long document's many texts start the cache afresh.
+  constexpr size_t kCacheBytes = 8u << 20;
+  const size_t bytes = aText.size() * 3 + 64;
+  if (bytes > kCacheBytes / 4) return shaped;
+  if (s.cachedBytes + bytes > kCacheBytes) {
+    s.cache.clear();
+    s.cachedBytes = 0;
+  }
+  s.cachedBytes += bytes;
+  s.cache.emplace(std::move(key), shaped);
+  return shaped;
+}
+
+void ClearShapeCache() {
+  TThreadShaper& s = Shaper();
+  s.cache.clear();
+  s.cachedBytes = 0;
+}
+
+std::vector<uint32_t> GraphemeBoundaries(std::string_view aText) {
+  const TUtf16 t = ToUtf16(aText);
+  std::vector<uint32_t> out;
+  for (int32_t u : ClusterStarts(t.units)) out.push_back(t.bytes[static_cast<size_t>(u)]);
+  if (out.empty()) out.push_back(0);
+  return out;
+}
+
+}  // namespace pnd

@@ -1,0 +1,99 @@
+// The shaping layer beneath text measurement and drawing (Qt-free).
+//
+// A line of text is laid out in runs: split by direction (the Unicode bidirectional algorithm, the
+// paragraph's direction taken from its first strong character), by script, and by face: a
+// grapheme cluster that the primary face covers stays in it, any other goes to the first face in
+// fontconfig's order for the primary face's family and style that covers the whole cluster (a
+// cluster never spans two faces; one that no face covers keeps the primary face and shows its
+// missing-glyph box). Each run is shaped with HarfBuzz, kerning and standard ligatures off, so
+// that Latin text measures exactly as its plain advances do, while Arabic joining, Indic conjuncts
+// and mark placement stay on. The runs come in visual order, left to right.
+//
+// Everything here belongs to the calling thread: faces and the cache of shaped texts are kept per
+// thread, so measuring, print and export threads shape without a lock. A face pointer stays valid
+// for the life of its thread; a shaped text lives as long as a reference to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pnd {
+
+// One face file as the shaper uses it.
+struct TShapeFace {
+  std::string file;       // the face file
+  int index = 0;          // face index inside a collection file
+  std::string family;     // the face's family name
+  bool bold = false;      // the face's own style
+  bool italic = false;
+  int64_t unitsPerEm = 0;
+  int64_t winAscent = 0;  // OS/2 usWinAscent (the horizontal header's ascender without one)
+  int64_t winDescent = 0; // OS/2 usWinDescent, positive below the baseline
+  bool color = false;     // the face draws colour glyphs (bitmaps or layers)
+};
+
+struct TShapedGlyph {
+  uint32_t glyph = 0;     // glyph id in the run's face
+  int32_t advance = 0;    // horizontal advance in the face's units
+  int32_t xOffset = 0;    // offset from the pen position in the face's units, y upwards
+  int32_t yOffset = 0;
+  uint32_t cluster = 0;   // byte offset in the text of the first character the glyph stands for
+};
+
+struct TShapedRun {
+  const TShapeFace* face = nullptr;
+  uint32_t begin = 0;     // the run's bytes of the text, in logical order: [begin, end)
+  uint32_t end = 0;
+  uint8_t level = 0;      // bidirectional embedding level; odd is right to left
+  int64_t advance = 0;    // sum of the glyph advances, in the face's units
+  std::vector<TShapedGlyph> glyphs;  // in visual order, left to right
+
+  bool Rtl() const { return (level & 1) != 0; }
+  // The advance in ems of the run's face.
+  long double Ems() const;
+};
+
+struct TShapedText {
+  std::vector<TShapedRun> runs;  // in visual order, left to right
+  bool rtl = false;              // the paragraph's direction
+  // True when the text is one left-to-right run in the primary face with one glyph per character
+  // and plain advances: what measurement did before shaping, and what it still takes as its fast
+  // path.
+  bool simple = false;
+
+  // The whole advance in ems (each run's advance over its own face's units per em).
+  long double Ems() const;
+  // Whether any run uses a face other than aPrimary.
+  bool UsesFallback(const TShapeFace* aPrimary) const;
+};
+
+// The face of a face file (null when the file cannot be read as a scalable face). Per thread.
+const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex);
+
+// The face fontconfig picks for a family, weight and slant (family names mapped as the
+// measurement maps them); null when no usable face file exists.
+const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItalic);
+
+// aText (UTF-8, one line: line breaks are shaped as any other character) laid out with aPrimary
+// and its fallbacks. Kept in this thread's cache; an empty text or a null face gives no runs.
+std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary);
+
+// Whether aPrimary alone measures aText with plain advances, one glyph per character: every
+// character lies before the combining marks (U+0300) and the face covers it. Cheap; no shaping.
+bool ShapesPlain(std::string_view aText, const TShapeFace* aPrimary);
+bool ShapesPlain(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary);
+
+// The advance in the face's units of one character's nominal glyph (the missing glyph's advance
+// for a character the face lacks), as the plain path adds them up.
+int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);
+
+// Drops this thread's shaped texts (faces stay).
+void ClearShapeCache();
+
+// The grapheme cluster boundaries of aText as byte offsets, from 0 to aText.size() inclusive.
+std::vector<uint32_t> GraphemeBoundaries(std::string_view aText);
+
+}  // namespace pnd

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/text_encoding.h"
+#include "render/font_match.h"
+#include "render/text_measure.h"
+#include "render/text_shape.h"
+
+namespace pnd {
+namespace {
+
+struct TScriptSample {
+  const char* name;
+  const char* text;
+  bool rtl;  // the paragraph's direction
+};
+
+const TScriptSample kSamples[] = {
+    {"Arabic", "منتج عربي ١٢٣", true},
+    {"Hebrew", "מוצר עברי", true},
+    {"Hindi", "उत्पाद हिन्दी", false},
+    {"Thai", "สินค้าไทย", false},
+    {"Chinese", "中文产品名称", false},
+    {"Japanese", "日本語の製品", false},
+    {"Korean", "한국어 제품", false},
+    {"Emoji", "Box 📦 ✓", false},
+    {"Combining", "e\u0301te\u0301", false},
+    {"Mixed", "Price: 12 € — מחיר", false},
+};
+
+// Whether some installed face covers every character of the text (the machine may lack the
+// faces of a script; what is then drawn is the primary face's missing-glyph box).
+bool Covered(const TShapeFace& aPrimary, const std::string& aText) {
+  for (char32_t c : Utf8ToUtf32(aText))
+    if (c != U' ' && FallbackFontFile(aPrimary.family, aPrimary.bold, aPrimary.italic, &c, &c + 1).path.empty())
+      return false;
+  return true;
+}
+
+class ScriptSamples : public ::testing::TestWithParam<TScriptSample> {};
+
+// Every byte of the text belongs to exactly one run, runs keep their face's advances, the paragraph
+// direction comes from the first strong character, and where a face covers a character no missing
+// glyph is drawn.
+TEST_P(ScriptSamples, RunsCoverTheTextOnceInFacesThatHaveItsGlyphs) {
+  const TScriptSample& s = GetParam();
+  for (const char* family : {"DejaVu Sans", "Verdana", "Liberation Serif"}) {
+    SCOPED_TRACE(family);
+    const TShapeFace* primary = ShapeFaceFor(family, false, false);
+    ASSERT_NE(primary, nullptr);
+    const std::string text = s.text;
+    const auto shaped = ShapeText(text, primary);
+    EXPECT_EQ(shaped->rtl, s.rtl);
+    std::vector<int> owner(text.size(), 0);
+    long double ems = 0;
+    for (const TShapedRun& run : shaped->runs) {
+      ASSERT_NE(run.face, nullptr);
+      ASSERT_LE(run.begin, run.end);
+      ASSERT_LE(run.end, text.size());
+      for (uint32_t b = run.begin; b < run.end; ++b) ++owner[b];
+      int64_t sum = 0;
+      for (const TShapedGlyph& g : run.glyphs) {
+        sum += g.advance;
+        EXPECT_GE(g.cluster, run.begin);
+        EXPECT_LT(g.cluster, run.end);
+      }
+      EXPECT_EQ(sum, run.advance);
+      ems += run.Ems();
+    }
+    EXPECT_TRUE(std::all_of(owner.begin(), owner.end(), [](int n) { return n == 1; }));
+    EXPECT_GT(ems, 0.5L);
+    EXPECT_DOUBLE_EQ(static_cast<double>(ems), static_cast<double>(shaped->Ems()));
+    if (Covered(*primary, text)) {
+      for (const TShapedRun& run : shaped->runs)
+        for (const TShapedGlyph& g : run.glyphs) EXPECT_NE(g.glyph, 0u) << run.face->family;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptSamples, ::testing::ValuesIn(kSamples),
+                         [](const ::testing::TestParamInfo<TScriptSample>& i) { return std::string(i.param.name); });
+
+// Arabic letters join: the shaped glyphs are not the letters' isolated forms; a right-to-left run
+// lists its glyphs left to right, so the text's first letter is drawn last.
+TEST(TextShape, ArabicJoinsAndRunsRightToLeft) {
+  const TShapeFace* primary = ShapeFaceFor("DejaVu Sans", false, false);
+  ASSERT_NE(primary, nullptr);
+  const std::string word = "منتج";
+  const auto shaped = ShapeText(word, primary);
+  ASSERT_EQ(shaped->runs.size(), 1u);
+  const TShapedRun& run = shaped->runs.front();
+  EXPECT_TRUE(run.Rtl());
+  ASSERT_EQ(run.glyphs.size(), 4u);
+  EXPECT_EQ(run.glyphs.back().cluster, 0u);
+  EXPECT_EQ(run.glyphs.front().cluster, word.size() - 2);
+  const auto isolated = ShapeText("م", run.face);
+  ASSERT_EQ(isolated->runs.size(), 1u);
+  EXPECT_NE(run.glyphs.back().glyph, isolated->runs.front().glyphs.front().glyph);
+}
+
+// Latin text in a face that covers it is one plain run: its width is the sum of the characters'
+// own advances, with no kerning and no ligatures.
+TEST(TextShape, LatinMeasuresAsPlainAdvances) {
+  const TShapeFace* primary = ShapeFaceFor("Liberation Sans", false, false);
+  ASSERT_NE(primary, nullptr);
+  for (const std::string text : {"AVAWAY office", "Größe Ähre", "  x  "}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(ShapesPlain(text, primary));
+    const auto shaped = ShapeText(text, primary);
+    ASSERT_EQ(shaped->runs.size(), 1u);
+    int64_t sum = 0;
+    for (char32_t c : Utf8ToUtf32(text)) sum += PlainAdvance(primary, c);
+    EXPECT_EQ(shaped->runs.front().advance, sum);
+  }
+}
+
+// A measured width is the shaped width at the font's em size, whatever faces the text takes.
+TEST(TextShape, MeasuredWidthIsTheShapedWidth) {
+  const int32_t height = 6000;
+  for (const TScriptSample& s : kSamples) {
+    SCOPED_TRACE(s.name);
+    int32_t asc = 0, des = 0, wid = 0, plainAsc = 0, plainDes = 0, und = 0, lh = 0;
+    double ratio = 0;
+    TPNDCalc::FontSettings("Verdana", height, false, false, plainAsc, plainDes, und, lh, ratio);
+    TPNDCalc::FontSettings(s.text, "Verdana", height, false, false, asc, des, wid, ratio);
+    const TShapeFace* primary = ShapeFaceFor("Verdana", false, false);
+    ASSERT_NE(primary, nullptr);
+    const long double em =
+        static_cast<long double>(height) * primary->unitsPerEm / (primary->winAscent + primary->winDescent);
+    const long double expected = ShapeText(s.text, primary)->Ems() * em;
+    EXPECT_NEAR(wid, static_cast<double>(expected), 1.0);
+    EXPECT_EQ(TPNDCalc::CalcTxtSize(s.text), wid);
+    // A line is at least as tall as the primary face makes it.
+    EXPECT_GE(asc, plainAsc);
+    EXPECT_GE(des, plainDes);
+  }
+}
+
+TEST(TextShape, GraphemeBoundariesKeepMarksWithTheirBase) {
+  EXPECT_EQ(GraphemeBoundaries("e\u0301t"), (std::vector<uint32_t>{0, 3, 4}));
+  EXPECT_EQ(GraphemeBoundaries(""), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(GraphemeBoundaries("สิ").size(), 2u);
+}
+
+}  // namespace
+}  // namespace pnd
