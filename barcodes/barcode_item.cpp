@@ -132,8 +132,9 @@ void TPNDBaseBarcode::SetChecksum(bool aValue) {
 }
 
 void TPNDBaseBarcode::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
-  fFontName = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fFontName) return;
+  fFontName = std::move(value);
   CalcSize();
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -35,7 +36,7 @@ void TPNDBaseCode::SetData(TQZLFillType aType, const std::string& aName, const s
   TDataBinding binding = ParseDataName(aType, aName);
   fFillType = binding.fillType;
   fField = std::move(binding.field);
-  fFormat = aFormat;
+  fFormat = ValidUtf8(aFormat);
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
 }
 

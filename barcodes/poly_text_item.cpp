@@ -88,14 +88,14 @@ constexpr TFacetNotice kChanged = TFacetNotice::fnChanged;
 void TPNDBaseData::SetFillBackground(bool aValue) { Store(fFillBack, aValue, kChanged); }
 void TPNDBaseData::SetBackColor(TAlphaColor aValue) { Store(fBackColor, aValue, kChanged); }
 void TPNDBaseData::SetFontColor(TAlphaColor aValue) { Store(fFontColor, aValue, kChanged); }
-void TPNDBaseData::SetFontName(const std::string& aValue) { Store(fFontName, aValue, kRecalc); }
+void TPNDBaseData::SetFontName(const std::string& aValue) { Store(fFontName, ValidUtf8(aValue), kRecalc); }
 float TPNDBaseData::GetFontHeight() const { return BaseToMM(fFontHeight); }
 void TPNDBaseData::SetFontHeight(float aValue) { Store(fFontHeight, Base32(aValue), kRecalc); }
 void TPNDBaseData::SetBold(bool aValue) { Store(fBold, aValue, kRecalc); }
 void TPNDBaseData::SetItalic(bool aValue) { Store(fItalic, aValue, kRecalc); }
 void TPNDBaseData::SetUnderline(bool aValue) { Store(fUnderline, aValue, kChanged); }
 void TPNDBaseData::SetStrikeout(bool aValue) { Store(fStrikeout, aValue, kChanged); }
-void TPNDBaseData::SetText(const std::string& aValue) { Store(fText, aValue, kRecalc); }
+void TPNDBaseData::SetText(const std::string& aValue) { Store(fText, ValidUtf8(aValue), kRecalc); }
 
 float TPNDBaseData::GetWidth() const { return fOwner->QZLab().GetVal(fWidth, false); }
 float TPNDBaseData::GetHeight() const { return fOwner->QZLab().GetVal(ClampToInt32(BaseHeight()), false); }
@@ -164,20 +164,22 @@ void TPNDDataPoly::SetAddParenthesis(bool aValue) {
 }
 
 void TPNDDataPoly::SetIA(const std::string& aValue) {
-  if (aValue == fIA) return;
-  fIA = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fIA) return;
+  fIA = std::move(value);
   fOwner->Recalc(1);
 }
 
 // Segments bind by their own markers: "=" (value list) and "^" are no segment sources and unbind.
 void TPNDDataPoly::SetField(const std::string& aValue) {
+  const std::string value = ValidUtf8(aValue);
   const std::string unassign = TPNDMsg::GetListValue("Unassign");
   fFillType = TQZLFillType::ftNone;
   fField.clear();
-  if (unassign.empty() || aValue.find(unassign) == std::string::npos) {
+  if (unassign.empty() || value.find(unassign) == std::string::npos) {
     TQZLFillType type = TQZLFillType::ftNone;
-    if (!aValue.empty()) {
-      switch (aValue.front()) {
+    if (!value.empty()) {
+      switch (value.front()) {
         case '@': type = TQZLFillType::ftCounter; break;
         case '{': type = TQZLFillType::ftJson; break;
         case '~': type = TQZLFillType::ftField; break;
@@ -187,12 +189,14 @@ void TPNDDataPoly::SetField(const std::string& aValue) {
     }
     if (type != TQZLFillType::ftNone) {
       fFillType = type;
-      fField = aValue.substr(1);
+      fField = value.substr(1);
     }
   }
   SetIsData();
   fOwner->NotifyRecalc();
 }
+
+void TPNDDataPoly::SetFormat(const std::string& aValue) { fFormat = ValidUtf8(aValue); }
 
 std::string TPNDDataPoly::SymFiled() const { return MakeSymFillName(fField, fFillType); }
 
@@ -290,8 +294,8 @@ void TPNDBasePoly::Append(std::unique_ptr<TPNDDataPoly> aItem) { fItems.push_bac
 TPNDDataPoly& TPNDBasePoly::AddElement(const std::string& aText, const std::string& aField) {
   const TPNDDataPoly* last = fItems.empty() ? nullptr : fItems.back().get();
   TPNDDataPoly& item = TPNDDataPoly::Create(*this);
-  item.fText = aText;
-  item.fField = aField;
+  item.fText = ValidUtf8(aText);
+  item.fField = ValidUtf8(aField);
   if (last != nullptr) {
     item.fBold = last->fBold;
     item.fItalic = last->fItalic;
@@ -361,6 +365,7 @@ void TPNDBasePoly::SetVertAlign(TQZLVertAlign aValue) {
 }
 
 std::string TPNDBasePoly::GetData() const { return fData.substr(FirstCharBytes(fData)); }
+void TPNDBasePoly::SetData(const std::string& aValue) { fData = ValidUtf8(aValue); }
 
 float TPNDBasePoly::GetBarWidth() const { return BaseToMM(fBarWidth); }
 float TPNDBasePoly::GetBarHeight() const { return BaseToMM(fBarHeight); }

@@ -128,7 +128,7 @@ class TPNDDataPoly : public TPNDBaseData {
   // A change recalculates the owner at once.
   void SetIA(const std::string& aValue);
   const std::string& GetFormat() const { return fFormat; }
-  void SetFormat(const std::string& aValue) { fFormat = aValue; }
+  void SetFormat(const std::string& aValue);
   // Bound: a fill type and a field name.
   bool IsData() const { return aIsData; }
 
@@ -195,7 +195,7 @@ class TPNDBasePoly : public TPNDBaseItem,
   // The master/detail choice without its marker; the raw value with it.
   std::string GetData() const;
   const std::string& GetSymData() const { return fData; }
-  void SetData(const std::string& aValue) { fData = aValue; }
+  void SetData(const std::string& aValue);
   float GetBarWidth() const override;
   float GetBarHeight() const override;
   float GetBarWidthFactor() const override { return fFactor; }

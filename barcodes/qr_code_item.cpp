@@ -48,7 +48,7 @@ void TPNDBaseQRCode::Init() {
 
 void TPNDBaseQRCode::SetCode(const std::string& aValue) {
   if (aValue == fCode) return;
-  fCode = TBarcode::RemoveAccented(aValue);
+  fCode = TBarcode::RemoveAccented(ValidUtf8(aValue));
   NotifyRecalc();
 }
 

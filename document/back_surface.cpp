@@ -14,6 +14,7 @@
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -98,7 +99,9 @@ void TPNDBackSurf::SetAlignColor(TAlphaColor aValue) {
 
 void TPNDBackSurf::SetFileImage(const std::string& aValue) {
   if (aValue == fFileName) return;
-  fFileName = FileExists(aValue) ? aValue : std::string();
+  // The name is taken as text: the document keeps it, and a save must write it back.
+  const std::string name = ValidUtf8(aValue);
+  fFileName = FileExists(name) ? name : std::string();
   fNeedPaint = true;
   fOwner->SetModified(true);
 }

@@ -118,15 +118,17 @@ void TPNDCounter::MoveTo(int64_t aNum) {
   UpdateValue();
 }
 
+// A host assigns the four texts directly, with no setter to mend them where they enter: both
+// forms write them as valid UTF-8, as any reader reads them back.
 void TPNDCounter::WriteData(TBinaryWriter& bW) const {
-  bW.WriteString(Name);
+  bW.WriteString(ValidUtf8(Name));
   bW.WriteInt64(fNumFrom);
   bW.WriteInt64(fNumTo);
   bW.WriteInt32(fStep);
   bW.WriteInt16(fRepeat);
-  bW.WriteString(Format);
-  bW.WriteString(TextBefore);
-  bW.WriteString(TextAfter);
+  bW.WriteString(ValidUtf8(Format));
+  bW.WriteString(ValidUtf8(TextBefore));
+  bW.WriteString(ValidUtf8(TextAfter));
 }
 
 void TPNDCounter::ReadData(TBinaryReader& bR) {
@@ -151,14 +153,14 @@ void TPNDCounter::ReadData(TBinaryReader& bR) {
 
 nlohmann::ordered_json TPNDCounter::WriteJson() const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
-  JsonPut(jO, "Name", Name);
+  JsonPut(jO, "Name", ValidUtf8(Name));
   JsonPut(jO, "NumFrom", fNumFrom);
   JsonPut(jO, "NumTo", fNumTo);
   JsonPut(jO, "Step", fStep);
   JsonPut(jO, "Repeat", fRepeat);
-  JsonPut(jO, "Format", Format);
-  JsonPut(jO, "Before", TextBefore);
-  JsonPut(jO, "After", TextAfter);
+  JsonPut(jO, "Format", ValidUtf8(Format));
+  JsonPut(jO, "Before", ValidUtf8(TextBefore));
+  JsonPut(jO, "After", ValidUtf8(TextAfter));
   return jO;
 }
 

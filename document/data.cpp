@@ -119,13 +119,13 @@ TDataBinding ParseDataName(TQZLFillType aType, const std::string& aName, std::st
     for (const TPrefix& p : kPrefixes) {
       if (aName.front() == p.marker && aMarkers.find(p.marker) != std::string_view::npos) {
         result.fillType = p.type;
-        result.field = aName.substr(1);
+        result.field = ValidUtf8(aName.substr(1));
         return result;
       }
     }
   }
   result.fillType = aType;
-  result.field = aName;
+  result.field = ValidUtf8(aName);
   return result;
 }
 
@@ -159,9 +159,9 @@ void TPNDData::ForgetSource() {
 
 void TPNDData::SetDataSel(const std::string& aValue) {
   if (aValue == fDataSel) return;
-  fDataSel = aValue;
+  fDataSel = ValidUtf8(aValue);
   fType = TQZLDataType::dtyNone;
-  if (const TPNDDatasetItem* source = GetDataset(aValue)) fType = source->DataType();
+  if (const TPNDDatasetItem* source = GetDataset(fDataSel)) fType = source->DataType();
 }
 
 void TPNDData::MigrateDataSel(const std::string& aValue) {
@@ -197,7 +197,7 @@ void TPNDData::RemoveSources(TQZLDataType aType) {
 
 void TPNDData::SetJson(const std::string& aValue) {
   if (aValue == fJson) return;
-  fJson = TrimText(aValue);
+  fJson = TrimText(ValidUtf8(aValue));
   LoadJsonFields();
 }
 
@@ -268,7 +268,8 @@ void TPNDData::SetCsvSetting(T& aField, const T& aValue) {
   if (!fOwner->ComponentLoading()) LoadCsvFields();
 }
 
-void TPNDData::SetCsvFileName(const std::string& aValue) { SetCsvSetting(fCsvFileName, aValue); }
+void TPNDData::SetFieldRepeat(const std::string& aValue) { fFieldRepeat = ValidUtf8(aValue); }
+void TPNDData::SetCsvFileName(const std::string& aValue) { SetCsvSetting(fCsvFileName, ValidUtf8(aValue)); }
 void TPNDData::SetCsvSep(TQZLCsvSep aValue) { SetCsvSetting(fCsvSep, aValue); }
 void TPNDData::SetCsvHeader(bool aValue) { SetCsvSetting(fCsvHeader, aValue); }
 void TPNDData::SetCsvQuote(TQZLCsvQuote aValue) { SetCsvSetting(fCsvQuote, aValue); }

@@ -83,7 +83,7 @@ class TPNDData {
   // Stores the name and makes the kind dtyDataset.
   void MigrateDataSel(const std::string& aValue);
   const std::string& FieldRepeat() const { return fFieldRepeat; }
-  void SetFieldRepeat(const std::string& aValue) { fFieldRepeat = aValue; }
+  void SetFieldRepeat(const std::string& aValue);
   const std::string& CsvFileName() const { return fCsvFileName; }
   TQZLCsvSep CsvSep() const { return fCsvSep; }
   bool CsvHeader() const { return fCsvHeader; }

@@ -35,7 +35,7 @@ void TPNDFieldItem::Assign(const TPNDFieldItem& aSource) {
 std::string TPNDFieldItem::GetDisplayName() const { return fName.empty() ? "TPNDFieldItem" : fName; }
 
 void TPNDFieldItem::SetName(const std::string& aValue) {
-  fName = aValue;
+  fName = ValidUtf8(aValue);
   const TPNDDataItem* source = fOwner ? fOwner->GetOwner() : nullptr;
   if (source && source->Dataset() && source->DataType() == TQZLDataType::dtyDataset) {
     IPNDDataset& ds = *source->Dataset();
@@ -43,8 +43,10 @@ void TPNDFieldItem::SetName(const std::string& aValue) {
   } else {
     fFieldType = TQZLFieldType::ftString;
   }
-  if (fCaption.empty()) fCaption = aValue;
+  if (fCaption.empty()) fCaption = fName;
 }
+
+void TPNDFieldItem::SetCaption(const std::string& aValue) { fCaption = ValidUtf8(aValue); }
 
 void TPNDFieldItem::WriteJson(nlohmann::ordered_json& jA) const {
   nlohmann::ordered_json jO = nlohmann::ordered_json::object();
@@ -67,12 +69,14 @@ void TPNDDataItem::AssignData(const TPNDDataItem& aSource) {
   fType = aSource.fType;
 }
 
+void TPNDDataItem::SetCaption(const std::string& aValue) { fCaption = ValidUtf8(aValue); }
+
 void TPNDDataItem::SetDataset(IPNDDataset* aValue) {
   if (aValue == fDataset) return;
   fDataset = aValue;
   fType = TQZLDataType::dtyDataset;
   if (!aValue) return;
-  if (fCaption.empty()) fCaption = aValue->Name();
+  if (fCaption.empty()) fCaption = ValidUtf8(aValue->Name());
   if (fFields.Count() != 0) return;
   using K = THostFieldKind;
   for (int i = 0; i < aValue->FieldCount(); ++i) {

@@ -67,7 +67,7 @@ class TPNDFieldItem {
   // dataset does not have raises its EDatabaseError), else ftString; an empty caption takes it.
   void SetName(const std::string& aValue);
   const std::string& Caption() const { return fCaption; }
-  void SetCaption(const std::string& aValue) { fCaption = aValue; }
+  void SetCaption(const std::string& aValue);
   TQZLFieldType FieldType() const { return fFieldType; }
   void SetFieldType(TQZLFieldType aValue) { fFieldType = aValue; }
   bool FloatAsDateTime() const { return fFloatAsDateTime; }
@@ -98,7 +98,7 @@ class TPNDDataItem {
   void AssignData(const TPNDDataItem& aSource);
 
   const std::string& Caption() const { return fCaption; }
-  void SetCaption(const std::string& aValue) { fCaption = aValue; }
+  void SetCaption(const std::string& aValue);
   TQZLDataType DataType() const { return fType; }
   void SetDataType(TQZLDataType aValue) { fType = aValue; }
   IPNDDataset* Dataset() const { return fDataset; }

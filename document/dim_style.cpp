@@ -16,6 +16,7 @@
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -33,7 +34,7 @@ TPNDDimStyle& TPNDDimStyle::Create(TPNDBaseLabel& aOwner, bool addID) {
 
 TPNDDimStyle& TPNDDimStyle::Create(TPNDBaseLabel& aOwner, const std::string& aName, TAlphaColor aColor,
                                    TAlphaColor bColor, bool addID, bool setActive) {
-  std::unique_ptr<TPNDDimStyle> style(new TPNDDimStyle(aOwner, aName));
+  std::unique_ptr<TPNDDimStyle> style(new TPNDDimStyle(aOwner, ValidUtf8(aName)));
   style->fDimColor = aColor;
   style->fExtColor = aColor;
   style->fFillColor = bColor;
@@ -132,15 +133,15 @@ void TPNDDimStyle::StoreLength(int32_t& aField, float aMM, int32_t aMin, int32_t
   fChanged = true;
 }
 
-void TPNDDimStyle::SetName(const std::string& aValue) { fName = aValue; }
-void TPNDDimStyle::SetFormat(const std::string& aValue) { Store(fFormat, aValue); }
-void TPNDDimStyle::SetPrefix(const std::string& aValue) { Store(fPrefix, aValue); }
-void TPNDDimStyle::SetSuffix(const std::string& aValue) { Store(fSuffix, aValue); }
+void TPNDDimStyle::SetName(const std::string& aValue) { fName = ValidUtf8(aValue); }
+void TPNDDimStyle::SetFormat(const std::string& aValue) { Store(fFormat, ValidUtf8(aValue)); }
+void TPNDDimStyle::SetPrefix(const std::string& aValue) { Store(fPrefix, ValidUtf8(aValue)); }
+void TPNDDimStyle::SetSuffix(const std::string& aValue) { Store(fSuffix, ValidUtf8(aValue)); }
 void TPNDDimStyle::SetDimColor(TAlphaColor aValue) { Store(fDimColor, aValue); }
 void TPNDDimStyle::SetFillColor(TAlphaColor aValue) { Store(fFillColor, aValue); }
 void TPNDDimStyle::SetExtColor(TAlphaColor aValue) { Store(fExtColor, aValue); }
 void TPNDDimStyle::SetHeadColor(TAlphaColor aValue) { Store(fHeadColor, aValue); }
-void TPNDDimStyle::SetFontName(const std::string& aValue) { Store(fFontName, aValue); }
+void TPNDDimStyle::SetFontName(const std::string& aValue) { Store(fFontName, ValidUtf8(aValue)); }
 void TPNDDimStyle::SetFontColor(TAlphaColor aValue) { Store(fFontColor, aValue); }
 void TPNDDimStyle::SetBold(bool aValue) { Store(fBold, aValue); }
 void TPNDDimStyle::SetItalic(bool aValue) { Store(fItalic, aValue); }

@@ -16,6 +16,7 @@
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
 #include "foundation/enum_set.h"
+#include "foundation/exceptions.h"
 #include "foundation/file_replace.h"
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
@@ -148,17 +149,23 @@ json TPNDBaseLabel::GetJson() const {
 
 void TPNDBaseLabel::WriteJsonText(std::string& aOut, bool aCompact,
                                   const std::function<void(size_t)>& aAfterItem) const {
-  TJsonTextWriter writer(aOut, !aCompact);
-  writer.BeginObject();
-  writer.Members(JsonHead());
-  writer.Key("Items");
-  writer.BeginArray();
-  for (size_t i = 0; i < fItems.size(); ++i) {
-    writer.Value(fItems[i]->WriteJson());
-    aAfterItem(i + 1);
+  // The library raises its own kinds (a text that is no UTF-8 has no JSON form); a host that saves
+  // catches the engine's.
+  try {
+    TJsonTextWriter writer(aOut, !aCompact);
+    writer.BeginObject();
+    writer.Members(JsonHead());
+    writer.Key("Items");
+    writer.BeginArray();
+    for (size_t i = 0; i < fItems.size(); ++i) {
+      writer.Value(fItems[i]->WriteJson());
+      aAfterItem(i + 1);
+    }
+    writer.End();
+    writer.End();
+  } catch (const nlohmann::ordered_json::exception& e) {
+    throw EConvertError(std::string("The document cannot be written as JSON: ") + e.what());
   }
-  writer.End();
-  writer.End();
 }
 
 std::string TPNDBaseLabel::GetJsonString(bool aCompact) const {

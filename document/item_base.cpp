@@ -14,6 +14,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "foundation/view_transform.h"
 
@@ -101,7 +102,7 @@ void TPNDBaseItem::AssignInID(int32_t aInID) {
 
 void TPNDBaseItem::SetID(const std::string& aValue) {
   if (aValue == fID) return;
-  const std::string value = Trimmed(aValue);
+  const std::string value = Trimmed(ValidUtf8(aValue));
   if (fOwner->Options().Contains(TPondariOption::loUniqueID) && fOwner->IDInUse(value, this))
     throw EPondari(TPNDMsg::GetErrorValue("RepeatID"));
   NotifyModified();

@@ -24,6 +24,7 @@
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -71,7 +72,7 @@ TPNDLayer& TPNDLayer::Create(TPNDBaseLabel& aOwner) {
 TPNDLayer& TPNDLayer::Create(TPNDBaseLabel& aOwner, const std::string& aName, TAlphaColor aColor,
                              TAlphaColor bColor) {
   std::unique_ptr<TPNDLayer> layer(new TPNDLayer(aOwner));
-  layer->fName = aName;
+  layer->fName = ValidUtf8(aName);
   layer->fColor = aColor;
   layer->fBackColor = bColor;
   return aOwner.AdoptLayer(std::move(layer));
@@ -135,8 +136,10 @@ void TPNDLayer::Assign(const TPNDLayer& aSource) {
 
 void TPNDLayer::SetName(const std::string& aValue) {
   if (aValue.empty()) throw EPondari(TPNDMsg::GetErrorValue("EmptyText"));
-  fName = aValue;
+  fName = ValidUtf8(aValue);
 }
+
+void TPNDLayer::SetFontName(const std::string& aValue) { fFontName = ValidUtf8(aValue); }
 
 // ---- Pushing the style onto the items ----
 
@@ -213,14 +216,16 @@ void TPNDLayer::SetFontHeight(float aValue) {
 }
 
 void TPNDLayer::SetFileImg(const std::string& aValue) {
-  if (aValue.empty() || aValue == fFileImg) return;
-  const std::string target = ImageFilePath(fOwner->GetAbsoluteImagePath(), aValue, ExecutableFolder());
-  CopyUnlessPresent(aValue, target);
+  // The name is taken as text: the document keeps it, and a save must write it back.
+  const std::string name = ValidUtf8(aValue);
+  if (name.empty() || name == fFileImg) return;
+  const std::string target = ImageFilePath(fOwner->GetAbsoluteImagePath(), name, ExecutableFolder());
+  CopyUnlessPresent(name, target);
   // Only now is the picture safe in the image folder: dropping the embedded bytes before the copy
   // succeeded would lose the picture when the copy fails.
   fArrayB.clear();
-  fFileImg = fs::path(aValue).filename().string();
-  fImageType = ImageTypeFromExtension(aValue);
+  fFileImg = fs::path(name).filename().string();
+  fImageType = ImageTypeFromExtension(name);
   fOwner->FindBackLayer();
 }
 

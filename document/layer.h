@@ -81,7 +81,7 @@ class TPNDLayer {
   bool Strikeout() const { return fStrikeout; }
   void SetStrikeout(bool aValue) { fStrikeout = aValue; }
   const std::string& FontName() const { return fFontName; }
-  void SetFontName(const std::string& aValue) { fFontName = aValue; }
+  void SetFontName(const std::string& aValue);
   int32_t BaseFontHeight() const { return fFontHeight; }
   float FontHeight() const;  // millimetres
   void SetFontHeight(float aValue);

@@ -6,6 +6,7 @@
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "foundation/view_transform.h"
 
@@ -28,9 +29,13 @@ int64_t LinkFactor(TQZLUnits aUnit) {
 
 }  // namespace
 
+void TPNDBaseLibSymbol::SetGuid(const std::string& aValue) { fGuid = ValidUtf8(aValue); }
 void TPNDBaseLibSymbol::SetName(const std::string& aValue) {
-  if (aValue != fName) fName = TrimBlanks(aValue);
+  if (aValue != fName) fName = TrimBlanks(ValidUtf8(aValue));
 }
+void TPNDBaseLibSymbol::SetRawName(const std::string& aValue) { fName = ValidUtf8(aValue); }
+void TPNDBaseLibSymbol::SetCategory(const std::string& aValue) { fCategory = ValidUtf8(aValue); }
+void TPNDBaseLibSymbol::SetNote(const std::string& aValue) { fNote = ValidUtf8(aValue); }
 
 float TPNDBaseLibSymbol::InsertX() const { return BaseToUnit(fUnits, fInsertX); }
 float TPNDBaseLibSymbol::InsertY() const { return BaseToUnit(fUnits, fInsertY); }

@@ -31,16 +31,16 @@ class TPNDBaseLibSymbol {
   TPNDBaseLibSymbol& operator=(const TPNDBaseLibSymbol&) = delete;
 
   const std::string& Guid() const { return fGuid; }
-  void SetGuid(std::string aValue) { fGuid = std::move(aValue); }
+  void SetGuid(const std::string& aValue);
   const std::string& Name() const { return fName; }
   // Stores the value without leading and trailing blanks.
   void SetName(const std::string& aValue);
   // The name exactly as given (a binary record keeps its blanks).
-  void SetRawName(std::string aValue) { fName = std::move(aValue); }
+  void SetRawName(const std::string& aValue);
   const std::string& Category() const { return fCategory; }
-  void SetCategory(std::string aValue) { fCategory = std::move(aValue); }
+  void SetCategory(const std::string& aValue);
   const std::string& Note() const { return fNote; }
-  void SetNote(std::string aValue) { fNote = std::move(aValue); }
+  void SetNote(const std::string& aValue);
   bool Active() const { return fActive; }
   void SetActive(bool aValue) { fActive = aValue; }
   // Stored coordinates are not converted when the unit changes.

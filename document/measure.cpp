@@ -18,6 +18,7 @@
 #include "foundation/message_catalogue.h"
 #include "foundation/paper_table.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -111,7 +112,7 @@ int64_t TPNDMeasure::MaxScaleFor(int64_t aWidth, int64_t aHeight) {
 
 void TPNDMeasure::SetLabelName(const std::string& aValue) {
   if (aValue == fLabelName) return;
-  fLabelName = aValue;
+  fLabelName = ValidUtf8(aValue);
   if (!fOwner->ComponentLoading()) fOwner->SetModified(true);
 }
 
@@ -343,20 +344,21 @@ void TPNDMeasure::SetColumns(int32_t aValue) {
 }
 
 void TPNDMeasure::SetPaperName(const std::string& aValue) {
-  if (aValue == fPaperName) return;
+  const std::string name = ValidUtf8(aValue);
+  if (name == fPaperName) return;
   if (fOwner->ComponentLoading() || Reading()) {
-    fPaperName = aValue;
+    fPaperName = name;
     return;
   }
   float mmWidth = 0, mmHeight = 0;
-  const uint16_t code = FindPaper(aValue, mmWidth, mmHeight);
+  const uint16_t code = FindPaper(name, mmWidth, mmHeight);
   const bool found = code != kNoPaperCode;
   const bool sized = found && code != kUserPaperCode;
   const int32_t w = sized ? std::max(MMBase(mmWidth), kMinSheetLength) : fPaperWidth;
   const int32_t h = sized ? std::max(MMBase(mmHeight), kMinSheetLength) : fPaperHeight;
   // A larger sheet may not fit the drawing scale: refuse before anything changes.
   if (sized) CheckDrawScale(w, h);
-  fPaperName = aValue;
+  fPaperName = name;
   if (found) {
     fPaperSize = static_cast<int16_t>(code);
     fPaperWidth = w;
@@ -389,7 +391,7 @@ void TPNDMeasure::SetPlanNumber(int32_t aValue) {
 
 void TPNDMeasure::SetFormat(const std::string& aValue) {
   if (aValue == fFormat) return;
-  fFormat = aValue;
+  fFormat = ValidUtf8(aValue);
   fOwner->SetModified(true);
 }
 

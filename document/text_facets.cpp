@@ -13,6 +13,7 @@
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -67,7 +68,7 @@ void TPNDFontFacet::FontChanged(TFacetNotice aNotice) { NotifyFacetChange(fFontI
 void TPNDFontFacet::SetFontName(const std::string& aValue) {
   if (aValue == fFontName) return;
   TPNDTxtCmd::AddCommand(fFontItem, 1);
-  fFontName = aValue;
+  fFontName = ValidUtf8(aValue);
   FontChanged(TFacetNotice::fnRecalc);
 }
 
@@ -237,7 +238,7 @@ void TPNDDataFacet::TakeBinding(TQZLFillType aType, const std::string& aName, co
   TDataBinding binding = ParseDataName(aType, aName);
   fFillType = binding.fillType;
   fField = std::move(binding.field);
-  fFormat = aFormat;
+  fFormat = ValidUtf8(aFormat);
 }
 
 bool TPNDDataFacet::BindingValid() const { return fDataItem.QZLab().Data().IsValidData(fFillType, fField); }

@@ -53,13 +53,17 @@ std::vector<std::string> SplitLines(const std::string& aText) {
 // ---- Value lists ----
 
 void TQZValList::SetName(const std::string& aValue) {
-  CheckNewName(fOwner->fListVal, this, aValue);
-  fName = aValue;
+  const std::string name = ValidUtf8(aValue);
+  CheckNewName(fOwner->fListVal, this, name);
+  fName = name;
 }
 
+void TQZValList::SetAnsText(const std::string& aValue) { fAnsText = ValidUtf8(aValue); }
+
 void TQZValList::AddValue(const std::string& aValue) {
-  if (std::none_of(fValues.begin(), fValues.end(), [&](const std::string& v) { return SameTextAscii(v, aValue); }))
-    fValues.push_back(aValue);
+  std::string value = ValidUtf8(aValue);
+  if (std::none_of(fValues.begin(), fValues.end(), [&](const std::string& v) { return SameTextAscii(v, value); }))
+    fValues.push_back(std::move(value));
 }
 
 bool TQZValList::DeleteValue(const std::string& aValue) {
@@ -99,8 +103,9 @@ void TQZValList::ReadJson(const nlohmann::ordered_json& jO) {
 TQZAskField::TQZAskField(TPNDData& aOwner) : AnsDateTime(NowDateTime()), fOwner(&aOwner) {}
 
 void TQZAskField::SetName(const std::string& aValue) {
-  CheckNewName(fOwner->fListAsk, this, aValue);
-  fName = aValue;
+  const std::string name = ValidUtf8(aValue);
+  CheckNewName(fOwner->fListAsk, this, name);
+  fName = name;
 }
 
 void TQZAskField::WriteData(TBinaryWriter& bW) const {

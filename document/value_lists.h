@@ -27,7 +27,7 @@ class TQZValList {
   // An empty name raises "EmptyText", one another list has (letter case counts) "RepeatName".
   void SetName(const std::string& aValue);
   const std::string& AnsText() const { return fAnsText; }
-  void SetAnsText(const std::string& aValue) { fAnsText = aValue; }
+  void SetAnsText(const std::string& aValue);
   bool Active() const { return fActive; }
   void SetActive(bool aValue) { fActive = aValue; }
   const std::vector<std::string>& Values() const { return fValues; }

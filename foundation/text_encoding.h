@@ -25,7 +25,8 @@ void AppendUtf8(std::string& out, char32_t cp);
 std::u32string Utf8ToUtf32(std::string_view utf8);
 
 // The text as valid UTF-8: each malformed byte becomes U+FFFD (as NextCodePoint reads it), every
-// well-formed sequence stays as it is. Texts that enter from streams and files pass through it.
+// well-formed sequence stays as it is. Texts that enter from streams and files pass through it, and
+// so does every text a setter or another host call takes, where it enters.
 std::string ValidUtf8(std::string_view utf8);
 std::string Utf32ToUtf8(std::u32string_view utf32);
 

@@ -16,6 +16,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "items/charts/chart_math.h"
 #include "items/text/text_common.h"
 
@@ -327,8 +328,9 @@ void TPNDBaseFlow::SetInterline(float aValue) {
 }
 
 void TPNDBaseFlow::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
+  fText = std::move(value);
   NotifyRecalc();
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "items/charts/chart_math.h"
 #include "items/text/text_common.h"
 
@@ -90,18 +91,20 @@ void TPNDBaseLevel::SetAngleGap(float aValue) {
 }
 
 void TPNDBaseLevel::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
   TPNDTxtCmd::AddCommand(*this, 3);
-  fText = aValue;
+  fText = std::move(value);
   UpdateDText();
 }
 
 void TPNDBaseLevel::SetAngle(TQZLAngle aValue) { fAngle = aValue; }
 
 void TPNDBaseLevel::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
+  std::string value = ValidUtf8(aValue);
+  if (value == fFontName) return;
   TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
+  fFontName = std::move(value);
   NotifyRecalc();
 }
 
@@ -205,7 +208,7 @@ void TPNDBaseLevel::SetCenterY(float aValue) {
 void TPNDBaseLevel::SetData(TQZLFillType aType, const std::string& aName, const std::string& aFormat) {
   BindData(aType, aName);
   if (aFormat != fFormat) {
-    fFormat = aFormat;
+    fFormat = ValidUtf8(aFormat);
     UpdateDText();
   }
 }

@@ -14,6 +14,7 @@
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "items/text/text_common.h"
 
 namespace pnd {
@@ -36,6 +37,7 @@ TPNDBaseNutri::TPNDBaseNutri(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aL
 
 // ---- Properties ----
 
+void TPNDBaseNutri::SetTitle(const std::string& aValue) { fTitle = ValidUtf8(aValue); }
 void TPNDBaseNutri::SetGap(float aValue) { fGap = MMToBase32(aValue); }
 void TPNDBaseNutri::SetGapValue(float aValue) { fGapValue = MMToBase32(aValue); }
 void TPNDBaseNutri::SetMargin(float aValue) { fMargin = MMToBase32(aValue); }

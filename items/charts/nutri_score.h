@@ -68,7 +68,7 @@ class TPNDBaseNutri : public TPNDValueChart, public IQZLWidthHeight, public IQZL
   // A to E as given; any other character stores A.
   void SetValue(char32_t aValue);
   const std::string& Title() const { return fTitle; }
-  void SetTitle(const std::string& aValue) { fTitle = aValue; }
+  void SetTitle(const std::string& aValue);
   TQZLHorzAlign TitleAlign() const { return fTitleAlign; }
   void SetTitleAlign(TQZLHorzAlign aValue) { fTitleAlign = aValue; }
   bool ShowTitle() const { return fShowTitle; }

@@ -20,6 +20,7 @@
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -102,8 +103,9 @@ void TPNDBasePackage::SetStyle(TQZLPackageStyle aValue) {
 }
 
 void TPNDBasePackage::SetDataValue(const std::string& aValue) {
-  if (aValue == fData) return;
-  fData = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fData) return;
+  fData = std::move(value);
   if (!fData.empty()) {
     ParseNotation();
   } else {
@@ -112,6 +114,11 @@ void TPNDBasePackage::SetDataValue(const std::string& aValue) {
   }
   NotifyRecalc();
 }
+
+void TPNDBasePackage::SetFormat(const std::string& aValue) { fFormat = ValidUtf8(aValue); }
+void TPNDBasePackage::SetNameWidth(const std::string& aValue) { fNameWidth = ValidUtf8(aValue); }
+void TPNDBasePackage::SetNameLength(const std::string& aValue) { fNameLength = ValidUtf8(aValue); }
+void TPNDBasePackage::SetNameHeight(const std::string& aValue) { fNameHeight = ValidUtf8(aValue); }
 
 void TPNDBasePackage::SetBoxColor(TAlphaColor aValue) {
   if (aValue == fBoxColor) return;
@@ -171,7 +178,7 @@ void TPNDBasePackage::SetData(TQZLFillType aType, const std::string& aName, cons
   TDataBinding binding = ParseDataName(aType, aName);
   fFillType = binding.fillType;
   fField = std::move(binding.field);
-  fFormat = aFormat;
+  fFormat = ValidUtf8(aFormat);
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
   NotifyRecalc();
 }

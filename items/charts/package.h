@@ -56,13 +56,13 @@ class TPNDBasePackage : public TPND2DItem,
   // Stores a different text, then parses it (an empty text drops the holes and slots) and asks
   // for recalculation. A notation error leaves the text stored and raises before the request.
   void SetDataValue(const std::string& aValue);
-  void SetFormat(const std::string& aValue) { fFormat = aValue; }
+  void SetFormat(const std::string& aValue);
   const std::string& NameWidth() const { return fNameWidth; }
   const std::string& NameLength() const { return fNameLength; }
   const std::string& NameHeight() const { return fNameHeight; }
-  void SetNameWidth(const std::string& aValue) { fNameWidth = aValue; }
-  void SetNameLength(const std::string& aValue) { fNameLength = aValue; }
-  void SetNameHeight(const std::string& aValue) { fNameHeight = aValue; }
+  void SetNameWidth(const std::string& aValue);
+  void SetNameLength(const std::string& aValue);
+  void SetNameHeight(const std::string& aValue);
   TAlphaColor BoxColor() const { return fBoxColor; }
   TAlphaColor GetFontColor() const { return fFontColor; }
   void SetBoxColor(TAlphaColor aValue);

@@ -17,6 +17,7 @@
 #include "foundation/json_values.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -91,7 +92,9 @@ void TPNDTableCell::SetFontColor(TAlphaColor aValue) {
   Change(fFontColor, TableOpaqueColor(aValue), [this] { Repaint(); });
 }
 
-void TPNDTableCell::SetFontName(const std::string& aValue) { Change(fFontName, aValue, [this] { Layout(); }); }
+void TPNDTableCell::SetFontName(const std::string& aValue) {
+  Change(fFontName, ValidUtf8(aValue), [this] { Layout(); });
+}
 
 void TPNDTableCell::SetFontHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
@@ -108,7 +111,7 @@ void TPNDTableCell::SetStrikeout(bool aValue) { Change(fStrikeout, aValue, [this
 
 void TPNDTableCell::SetWrapText(bool aValue) { Change(fWrapText, aValue, [this] { Layout(); }); }
 
-void TPNDTableCell::SetText(const std::string& aValue) { Change(fText, aValue, [this] { Layout(); }); }
+void TPNDTableCell::SetText(const std::string& aValue) { Change(fText, ValidUtf8(aValue), [this] { Layout(); }); }
 
 void TPNDTableCell::SetHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
@@ -263,6 +266,8 @@ void TPNDColumnFooter::SetFooter(TQZLFooter aValue) {
 
 void TPNDColumnFooter::SetBorderColor(TAlphaColor aValue) { Change(fBorderColor, aValue, [this] { Repaint(); }); }
 
+void TPNDColumnFooter::SetFormat(const std::string& aValue) { fFormat = ValidUtf8(aValue); }
+
 void TPNDColumnFooter::SetPenWidth(float aValue) { fPenWidth = MillimetresToBase(aValue); }
 
 json TPNDColumnFooter::WriteJson() const {
@@ -318,6 +323,9 @@ int TPNDColumn::ColumnIndex() const {
     if (list[i].get() == this) return static_cast<int>(i) + 1;
   return -1;
 }
+
+void TPNDColumn::SetField(const std::string& aValue) { fField = ValidUtf8(aValue); }
+void TPNDColumn::SetFormat(const std::string& aValue) { fFormat = ValidUtf8(aValue); }
 
 void TPNDColumn::SetPercent(float x) {
   TPNDBaseTable& table = *fOwner;
@@ -393,11 +401,12 @@ const TQZLRowCol& TPNDColumn::LineRecord(int aIndex) const {
 void TPNDColumn::SetData(int aIndex, const TQZLRowCol& aData) {
   if (aIndex < 0 || aIndex >= static_cast<int>(fLines.size())) return;
   fLines[static_cast<size_t>(aIndex)] = aData;
+  fLines[static_cast<size_t>(aIndex)].aTxt = ValidUtf8(aData.aTxt);
 }
 
 void TPNDColumn::SetLineText(const std::string& aText, int aIndex) {
   if (aIndex < 0 || aIndex >= static_cast<int>(fLines.size())) return;
-  fLines[static_cast<size_t>(aIndex)].aTxt = aText;
+  fLines[static_cast<size_t>(aIndex)].aTxt = ValidUtf8(aText);
 }
 
 void TPNDColumn::ResetPrint() {
@@ -468,7 +477,9 @@ void TPNDBaseTitle::SetBackColor(TAlphaColor aValue) { Change(fBackColor, aValue
 void TPNDBaseTitle::SetFontColor(TAlphaColor aValue) {
   Change(fFontColor, TableOpaqueColor(aValue), [this] { Changed(); });
 }
-void TPNDBaseTitle::SetFontName(const std::string& aValue) { Change(fFontName, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetFontName(const std::string& aValue) {
+  Change(fFontName, ValidUtf8(aValue), [this] { Recalc(); });
+}
 void TPNDBaseTitle::SetFontHeight(float aValue) {
   const int32_t v = MillimetresToBase(aValue);
   Change(fFontHeight, v, [this] { Recalc(); });
@@ -477,7 +488,7 @@ void TPNDBaseTitle::SetBold(bool aValue) { Change(fBold, aValue, [this] { Recalc
 void TPNDBaseTitle::SetItalic(bool aValue) { Change(fItalic, aValue, [this] { Recalc(); }); }
 void TPNDBaseTitle::SetUnderline(bool aValue) { Change(fUnderline, aValue, [this] { Recalc(); }); }
 void TPNDBaseTitle::SetStrikeout(bool aValue) { Change(fStrikeout, aValue, [this] { Changed(); }); }
-void TPNDBaseTitle::SetText(const std::string& aValue) { Change(fText, aValue, [this] { Recalc(); }); }
+void TPNDBaseTitle::SetText(const std::string& aValue) { Change(fText, ValidUtf8(aValue), [this] { Recalc(); }); }
 float TPNDBaseTitle::Height() const { return fOwner->QZLab().GetVal(fHeight, false); }
 void TPNDBaseTitle::SetHeight(float aValue) {
   if (!std::isfinite(aValue)) return;
@@ -587,12 +598,12 @@ TPNDColumn* TPNDBaseTable::GetColumn(int aIndex) const {
 TPNDColumn& TPNDBaseTable::AddColumn(const std::string& aText, const std::string& aField) {
   const bool had = !fColumns.empty();
   TPNDColumn& c = TPNDColumn::Create(*this);
-  c.fField = aField;
+  c.fField = ValidUtf8(aField);
   if (had) {
     c.fColumnHead->AssignStyle(*fColumns.front()->fColumnHead);
     c.fColumnRow->AssignStyle(*fColumns.front()->fColumnRow);
   }
-  c.fColumnHead->fText = aText;
+  c.fColumnHead->fText = ValidUtf8(aText);
   c.fColumnRow->fText = aText;
   if (!Updating()) AdjustColWidth();
   return c;
@@ -729,6 +740,7 @@ int TPNDBaseTable::LineCount() const {
   return static_cast<int>(std::clamp<int64_t>(n, 0, kMaxLines));
 }
 
+void TPNDBaseTable::SetDetail(const std::string& aValue) { fDetail = ValidUtf8(aValue); }
 void TPNDBaseTable::SetGridType(TPNDGrid aValue) { Change(fGridType, aValue, [this] { NotifyChanged(); }); }
 
 void TPNDBaseTable::SetGridColor(TAlphaColor aValue) {

@@ -156,7 +156,7 @@ class TPNDColumnFooter : public TPNDTableCell {
   TAlphaColor BorderColor() const { return fBorderColor; }
   void SetBorderColor(TAlphaColor aValue);
   const std::string& Format() const { return fFormat; }
-  void SetFormat(const std::string& aValue) { fFormat = aValue; }
+  void SetFormat(const std::string& aValue);
   float PenWidth() const { return static_cast<float>(fPenWidth / 1000.0L); }
   void SetPenWidth(float aValue);
 
@@ -184,9 +184,9 @@ class TPNDColumn {
   bool FixedWidth() const { return fFixedWidth; }
   void SetFixedWidth(bool aValue) { fFixedWidth = aValue; }
   const std::string& Field() const { return fField; }
-  void SetField(const std::string& aValue) { fField = aValue; }
+  void SetField(const std::string& aValue);
   const std::string& Format() const { return fFormat; }
-  void SetFormat(const std::string& aValue) { fFormat = aValue; }
+  void SetFormat(const std::string& aValue);
 
   void WriteData(TBinaryWriter& bW) const;
   void ReadData(int32_t aVersion, TBinaryReader& bR);
@@ -367,7 +367,7 @@ class TPNDBaseTable : public TPND2DItem, public IQZLWidthHeight, public IQZLAlig
   float GridWidth() const { return static_cast<float>(fGridWidth / 1000.0L); }
   void SetGridWidth(float aValue);
   const std::string& Detail() const { return fDetail; }
-  void SetDetail(const std::string& aValue) { fDetail = aValue; }
+  void SetDetail(const std::string& aValue);
   bool FixedSize() const { return fFixedSize; }
   void SetFixedSize(bool aValue) { fFixedSize = aValue; }
   bool BottomFoot() const { return fBottomFooter; }

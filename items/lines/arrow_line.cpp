@@ -21,6 +21,7 @@
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "items/lines/line_common.h"
 
@@ -48,9 +49,10 @@ TPNDBaseArrowLine::TPNDBaseArrowLine(TPNDBaseLabel& aOwner, bool aPreview, TPNDL
 float TPNDBaseArrowLine::GetFontHeight() const { return BaseToMM(fFontHeight); }
 
 void TPNDBaseArrowLine::SetFontName(const std::string& aValue) {
-  if (aValue == fFontName) return;
+  std::string value = ValidUtf8(aValue);
+  if (value == fFontName) return;
   TPNDTxtCmd::AddCommand(*this, 1);
-  fFontName = aValue;
+  fFontName = std::move(value);
   NotifyRecalc();
 }
 
@@ -92,9 +94,10 @@ void TPNDBaseArrowLine::SetUnderline(bool aValue) {
 // ---- Text ----
 
 void TPNDBaseArrowLine::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
   TPNDTxtCmd::AddCommand(*this, 4);
-  fText = aValue;
+  fText = std::move(value);
   if (FillType() != TQZLFillType::ftNone && !fText.empty()) {
     fField.clear();
     fFillType = TQZLFillType::ftNone;
@@ -134,7 +137,7 @@ void TPNDBaseArrowLine::SetData(TQZLFillType aType, const std::string& aName, co
   TDataBinding binding = ParseDataName(aType, aName);
   fFillType = binding.fillType;
   fField = std::move(binding.field);
-  fFormat = aFormat;
+  fFormat = ValidUtf8(aFormat);
   // The name stands in the text until a value is filled in.
   if (fFillType != TQZLFillType::ftNone) fDText = fField;
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();

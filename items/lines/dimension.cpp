@@ -15,6 +15,7 @@
 #include "foundation/json_values.h"
 #include "foundation/number_format.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "items/lines/line_common.h"
 
@@ -72,8 +73,9 @@ void TPNDBaseDim::SetDimStyle(TPNDDimStyle* aValue) {
 void TPNDBaseDim::SetDimExt(bool aValue) { fDimExt = aValue; }
 
 void TPNDBaseDim::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
+  fText = std::move(value);
   if (!fTextMeasure) NotifyRecalc();
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "items/lines/line_common.h"
 
 namespace pnd {
@@ -123,13 +124,15 @@ TPNDBaseImage::TPNDBaseImage(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aL
 // ---- Properties ----
 
 void TPNDBaseImage::SetFileName(const std::string& aValue) {
-  if (aValue.empty() || aValue == fFile) return;
-  CopyUnlessPresent(aValue, ImageFilePath(QZLab().ImageFolder, aValue, ExecutableFolder()));
+  // The name is taken as text: the item keeps it, and a save must write it back.
+  const std::string name = ValidUtf8(aValue);
+  if (name.empty() || name == fFile) return;
+  CopyUnlessPresent(name, ImageFilePath(QZLab().ImageFolder, name, ExecutableFolder()));
   // Only now is the picture safe in the image folder: dropping the bytes before the copy
   // succeeded would lose the picture when the copy fails.
   fArrayB.clear();
-  fFile = fs::path(aValue).filename().string();
-  fImageType = TypeFromExtension(aValue);
+  fFile = fs::path(name).filename().string();
+  fImageType = TypeFromExtension(name);
   fNeedRead = true;
 }
 
@@ -195,10 +198,10 @@ void TPNDBaseImage::SetData(TQZLFillType aType, const std::string& aName, const 
     fField.clear();
   } else if (!aName.empty() && (aName.front() == '6' || aName.front() == '[')) {
     fFillType = aName.front() == '6' ? TQZLFillType::ftImg64 : TQZLFillType::ftField;
-    fField = aName.substr(1);
+    fField = ValidUtf8(aName.substr(1));
   } else {
     fFillType = aType;
-    fField = aName;
+    fField = ValidUtf8(aName);
   }
   aIsData = fFillType != TQZLFillType::ftNone && !fField.empty();
 }

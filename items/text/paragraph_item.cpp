@@ -18,6 +18,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "items/text/text_common.h"
 
@@ -120,8 +121,9 @@ void TPNDBasePara::SetInterline(float aValue) {
 }
 
 void TPNDBasePara::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
-  fText = aValue;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
+  fText = std::move(value);
   NotifyRecalc();
 }
 

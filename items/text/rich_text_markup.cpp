@@ -230,6 +230,9 @@ class TMarkupParser {
 
 bool IsMarkupBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A carriage return and a line feed next to each other, in either order, read as one break.
+bool FormOneBreak(char a, char b) { return a != b && (a == '\r' || a == '\n') && (b == '\r' || b == '\n'); }
+
 // The words of a text split at every blank; empty words stay.
 std::vector<std::string> SplitWords(const std::string& aText) {
   std::vector<std::string> words;
@@ -281,6 +284,10 @@ std::string NormalizeMarkup(std::string_view s) {
     std::string TagBefore;  // lastTag before it was written
   };
   std::vector<TLastClose> closes;
+  // Whether taking a closing tag back would leave a carriage return and a line feed together.
+  const auto joinsBreaks = [&](const TLastClose& c) {
+    return c.at > 0 && c.at + c.length < out.size() && FormOneBreak(out[c.at - 1], out[c.at + c.length]);
+  };
   const auto pop = [&] {
     --open[static_cast<size_t>(FormatTagIndex(stack.back().Tag.Name))];
     stack.pop_back();
@@ -301,6 +308,9 @@ std::string NormalizeMarkup(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] != '<' || i + 1 == s.size()) {
+      // Tags dropped between a carriage return and a line feed would make their two breaks one:
+      // an empty tag, which means nothing, keeps them apart.
+      if (!out.empty() && FormOneBreak(out.back(), s[i]) && s[i - 1] != out.back()) writeTag("<>", "<>");
       if (!IsMarkupBlank(s[i])) closes.clear();
       out.push_back(s[i++]);
       lastTag.clear();
@@ -321,7 +331,8 @@ std::string NormalizeMarkup(std::string_view s) {
     std::string key = HasValueKey(k) ? UpperCaseAscii(t.value) : std::string();
     if (!t.closing) {
       const bool repeat = !stack.empty() && stack.back().Tag.Name == t.name && stack.back().Tag.ValueKey == key;
-      if (!repeat && !closes.empty() && closes.back().Tag.Name == t.name && closes.back().Tag.ValueKey == key) {
+      if (!repeat && !closes.empty() && closes.back().Tag.Name == t.name && closes.back().Tag.ValueKey == key &&
+          !joinsBreaks(closes.back())) {
         // Only blanks and dropped tags since that closing tag: the format runs on over them.
         TLastClose& c = closes.back();
         const bool blanks = c.at + c.length < out.size();

@@ -105,7 +105,9 @@ using TRichTextMeasure = std::function<int32_t(const std::string& aText, const T
 
 // The normal form of entered mark-up: repeated and redundant opening tags dropped, a closing tag
 // and a reopening of the same format around blanks merged, inner tags closed before an outer
-// closing tag, closing tags without an open match dropped. Text without "<" stays as it is.
+// closing tag, closing tags without an open match dropped. Text without "<" stays as it is, and
+// the plain text of any mark-up stays too: where dropped tags stood between a carriage return and
+// a line feed (which side by side read as one break), an empty tag "<>" keeps the two breaks.
 std::string NormalizeMarkup(std::string_view aText);
 
 // Parses mark-up from aBase and the line alignment aAlign into the distinct formats (in order of

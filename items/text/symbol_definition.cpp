@@ -195,7 +195,7 @@ TPNDLibSymbol& TPNDLibSymbol::FontUnderline(bool aValue) {
   return *this;
 }
 TPNDLibSymbol& TPNDLibSymbol::FontName(const std::string& aValue) {
-  if (!fOpenPath) Append<TPNDSymFontName>().SetName(aValue);
+  if (!fOpenPath) Append<TPNDSymFontName>().SetName(ValidUtf8(aValue));
   return *this;
 }
 TPNDLibSymbol& TPNDLibSymbol::Line(float aX1, float aY1, float aX2, float aY2) {
@@ -271,7 +271,7 @@ TPNDLibSymbol& TPNDLibSymbol::Text(float aX1, float aY1, const std::string& aTex
   probe.SetVertAlign(aVert);
   TPNDSymText& s = Append<TPNDSymText>();
   s.SetPointX(1, aX1); s.SetPointY(1, aY1);
-  s.SetText(aText);
+  s.SetText(ValidUtf8(aText));
   s.SetHorzAlign(aHorz);
   s.SetVertAlign(aVert);
   s.SetAngle(aAngle);

@@ -19,6 +19,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 #include "items/text/text_common.h"
 
@@ -114,9 +115,10 @@ void TPNDBaseText::SetAngle(TQZLAngle aValue) {
 }
 
 void TPNDBaseText::SetText(const std::string& aValue) {
-  if (aValue == fText) return;
+  std::string value = ValidUtf8(aValue);
+  if (value == fText) return;
   TPNDTxtCmd::AddCommand(*this, 2);
-  fText = aValue;
+  fText = std::move(value);
   // Typing over a bound text (while the data is linked) makes it a plain text; the data flag is
   // left for the next binding or read.
   if (FillType() != TQZLFillType::ftNone && !fText.empty()) {

@@ -1,7 +1,9 @@
 // Saving the whole document: the binary stream is the document's header and lists, the symbol
-// count and the items' records; a file is replaced only by a complete new one.
+// count and the items' records; a file is replaced only by a complete new one, and a JSON save
+// that fails raises the engine's own exception kinds.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <unistd.h>
@@ -24,6 +26,18 @@ std::string Slurp(const fs::path& aPath) {
   std::ifstream in(aPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// An item that writes a member the library has no JSON form for, as a text would that reached an
+// item past every setter.
+class TRawTextItem : public TPNDText {
+ public:
+  using TPNDText::TPNDText;
+  nlohmann::ordered_json WriteJson() const override {
+    nlohmann::ordered_json j = TPNDText::WriteJson();
+    j["Raw"] = std::string("a\xFF");
+    return j;
+  }
+};
 
 std::unique_ptr<TPondariVCL> NewDoc() {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
@@ -99,16 +113,38 @@ TEST(DocumentSave, JsonFileOfManyPiecesIsTheWholeText) {
   doc->SaveToFile(file);
   EXPECT_EQ(Slurp(file), doc->GetJsonString(false));
 
-  // An item whose text is no UTF-8 fails the save after the first pieces were written.
+  // An item that writes text which is no UTF-8 fails the save after the first pieces were written.
   const std::string saved = Slurp(file);
-  TPNDBaseItem* bad = doc->NewText(0, 0);
-  dynamic_cast<TPNDText&>(*bad).SetText("a\xff");
-  EXPECT_THROW(doc->SaveToFile(file), nlohmann::ordered_json::type_error);
+  TPNDBaseItem::Create<TRawTextItem>(*doc, false);
+  EXPECT_THROW(doc->SaveToFile(file), EConvertError);
   EXPECT_EQ(Slurp(file), saved);
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 1) << "no temporary file is left";
   fs::remove_all(dir);
+}
+
+// The library's exceptions stay inside: each JSON save raises the engine's own kind, naming the
+// cause, and leaves no file.
+TEST(DocumentSave, JsonSaveOfTextThatIsNoUtf8RaisesTheEngineKind) {
+  auto doc = NewDoc();
+  TPNDBaseItem::Create<TRawTextItem>(*doc, false);
+  const auto expectConvertError = [](const std::function<void()>& aSave) {
+    try {
+      aSave();
+      ADD_FAILURE() << "the save succeeded";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot be written as JSON"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "a foreign exception: " << e.what();
+    }
+  };
+  expectConvertError([&] { doc->GetJsonString(true); });
+  expectConvertError([&] { doc->GetJsonString(false); });
+  const fs::path file = fs::temp_directory_path() / ("i22-json-bad-" + std::to_string(::getpid()) + ".json");
+  expectConvertError([&] { doc->SaveJsonFile(file.string(), false); });
+  EXPECT_FALSE(fs::exists(file)) << "no file is left of a failed save";
 }
 
 }  // namespace

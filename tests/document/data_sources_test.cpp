@@ -78,8 +78,8 @@ TEST_F(DataSources, EmptyArraysAndNestedArraysWithoutObjectsGiveSourcesWithoutFi
 TEST_F(DataSources, TextThatIsNoJsonObjectIsClearedAndRaisesNoJson) {
   data.SetJson(R"({"A": [{"n": 1}]})");
   const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
-  for (const std::string& bad : {std::string("[{\"A\": []}]"), std::string("{\"A\": [}"), std::string("no json"),
-                                 std::string("{\"s\": \"\xFF\"}"), deep}) {
+  for (const std::string& bad :
+       {std::string("[{\"A\": []}]"), std::string("{\"A\": [}"), std::string("no json"), deep}) {
     data.SetJson(R"({"A": [{"n": 1}]})");
     try {
       data.SetJson(bad);
@@ -93,6 +93,10 @@ TEST_F(DataSources, TextThatIsNoJsonObjectIsClearedAndRaisesNoJson) {
   data.SetJson(R"({"A": [{"n": 1}]})");
   data.SetJson("{}");  // an empty object removes the JSON sources without error
   EXPECT_EQ(data.Datasets().Count(), 0);
+  // Bytes that are no UTF-8 are no reason to refuse the text: each becomes U+FFFD.
+  data.SetJson("{\"A\": [{\"s\": \"\xFF\"}]}");
+  EXPECT_EQ(data.Json(), "{\"A\": [{\"s\": \"\xEF\xBF\xBD\"}]}");
+  EXPECT_EQ(data.Datasets().Count(), 1);
 }
 
 TEST_F(DataSources, CsvFileBuildsOneSourceNamedByHeaderOrFieldNumbers) {

@@ -1,9 +1,10 @@
-// Rich-text mark-up with any bytes: the normal form, the parse in both break modes, the line
-// model, both layouts with a fixed fake measure and every position mapping from -1 to one past the
-// end. Every segment names a format of its table, the layouts place only segments they were given
-// and the mappings stay inside the mark-up; hostile mark-up must stay linear (the fuzzer's
-// time-out catches one that is not). Then a rich text holding the mark-up is laid out, its SVG
-// export parses as XML, and it is painted into a small image with a caret and a selection.
+// Rich-text mark-up with any bytes: the normal form (a fixed point that reads as the same plain
+// text), the parse in both break modes, the line model, both layouts with a fixed fake measure and
+// every position mapping from -1 to one past the end. Every segment names a format of its table,
+// the layouts place only segments they were given and the mappings stay inside the mark-up;
+// hostile mark-up must stay linear (the fuzzer's time-out catches one that is not). Then a rich
+// text holding the mark-up is laid out, its SVG export parses as XML, and it is painted into a
+// small image with a caret and a selection.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,12 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TRichTextFormat base;
   base.FontSize = 6000;
+  std::string plainTexts[2];  // of the mark-up and of its normal form, breaks kept
   for (const std::string* text : {&markup, &normal}) {
     for (const bool ignoreBreaks : {false, true}) {
       TRichTextFormats formats;
       TRichTextParsed parsed;
       ParseMarkup(*text, base, TQZLHorzAlign::haCenter, formats, parsed, ignoreBreaks);
       CheckParse(formats, parsed);
+      if (!ignoreBreaks) plainTexts[text == &normal] = MarkupPlainText(parsed);
       std::vector<TRichTextLine> lines;
       BuildMarkupLines(formats, parsed, lines);
       TRichTextDraw draw;
@@ -112,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  // Normalising never changes the text a user typed.
+  PND_FUZZ_REQUIRE(plainTexts[0] == plainTexts[1]);
   const int32_t length = static_cast<int32_t>(Utf16Length(markup));
   for (int32_t pos = -1; pos <= length + 1 && pos < 2000; ++pos) {
     const int32_t rich = MarkupPlainToRich(markup, pos);

@@ -2,6 +2,7 @@
 // layouts and the position mappings, with a fixed fake measure (1000 base units per UTF-16 unit).
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "foundation/text_encoding.h"
 #include "items/text/rich_text_markup.h"
+#include "tests/support/test_support.h"
 
 namespace pnd::test {
 namespace {
@@ -259,6 +261,62 @@ TEST(RichTextMarkup, NormalFormShowsWhatTheMarkupShowedAndIsAFixedPoint) {
   // Text without tags never changes.
   for (const char* plain : {"", "a b", " \r\n x > y", "\xC3\xA4 > \xE2\x82\xAC"})
     EXPECT_EQ(NormalizeMarkup(plain), plain);
+}
+
+// The plain text a reader of the mark-up gets: its characters and one line feed per break.
+std::string PlainText(const std::string& aMarkup) { return MarkupPlainText(Parse(aMarkup).parsed); }
+
+// A carriage return and a line feed side by side are one break; with a tag between them, two. The
+// normal form must not bring them together by dropping the tags between.
+TEST(RichTextMarkup, NormalFormKeepsBreaksThatTagsKeptApart) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"a\r</B>\nb", "a\r<>\nb"},                      // a closing tag with nothing open
+      {"a\n</B>\rb", "a\n<>\rb"},                      // the other order
+      {"<I>a\r</B>\nb</I>c", "<I>a\r<>\nb</I>c"},       // a closing tag of a name not open
+      {"a\r</B></FS>\nb", "a\r<>\nb"},                 // several dropped tags: one empty tag
+      {"<B>a\r<B>\nb", "<B>a\r<>\nb"},                 // a repeated opening tag
+      {"<B>a<B>\r</B>\nb", "<B>a\r<>\nb"},             // the closing tag of a dropped repetition
+      {"<B>x</B>\r<B>\ny", "<B>x\r<>\ny"},             // a run merged over the return
+      {"<B>x\r</B><B>\ny", "<B>x\r<>\ny"},
+      {"<B>x\r</B>\n<B>y", "<B>x\r</B>\n<B>y"},         // not merged: the closing tag parts them
+      // Breaks that were one stay one; two returns never merge.
+      {"a\r\n</B>b", "a\r\nb"},
+      {"a</B>\r\nb", "a\r\nb"},
+      {"a\r</B>\rb", "a\r\rb"},
+      {"a\r</B>\r\nb", "a\r\r\nb"},
+      {"<B>a</B> \r\n<B>b</B>", "<B>a \r\nb</B>"},
+      // An empty tag typed between them stays.
+      {"a\r<>\nb", "a\r<>\nb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const std::string normal = NormalizeMarkup(c.in);
+    EXPECT_EQ(normal, c.out);
+    EXPECT_EQ(NormalizeMarkup(normal), normal);
+    EXPECT_EQ(PlainText(normal), PlainText(c.in));
+  }
+}
+
+// Every input of the rich-text fuzz corpus: its normal form is a fixed point and reads as the
+// same plain text.
+TEST(RichTextMarkup, NormalFormOfTheFuzzCorpusKeepsThePlainText) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = fs::path(PONDARI_TEST_DATA) / ".." / ".." / ".." / "fuzz" / "corpus" / "rich_text";
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string markup = ReadFileBytes(entry.path().string());
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string normal = NormalizeMarkup(markup);
+    EXPECT_EQ(NormalizeMarkup(normal), normal);
+    EXPECT_EQ(PlainText(normal), PlainText(markup));
+    ++files;
+  }
+  EXPECT_GT(files, 20);
 }
 
 TEST(RichTextMarkup, LineModelStartsALineAfterEachBreak) {
