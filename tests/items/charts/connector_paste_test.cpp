@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/exceptions.h"
 #include "items/charts/chart_fixture.h"
 
 namespace pnd::test {
@@ -127,6 +128,20 @@ std::vector<TPNDBaseItem*> Pasted(const TPNDBaseLabel& aDoc, const std::set<int3
   return pasted;
 }
 
+// Pastes aDoc's copy buffer: the pasted items in the order of the buffer, after the document's
+// JSON before the paste into aJsonBefore. A refused paste is a failure and pastes nothing.
+std::vector<TPNDBaseItem*> PasteInto(TPondariVCL& aDoc, std::string& aJsonBefore) {
+  const std::set<int32_t> before = IdsOf(aDoc);
+  aJsonBefore = aDoc.GetJsonString(false);
+  try {
+    aDoc.PasteSelection();
+  } catch (const EPondari& e) {
+    ADD_FAILURE() << "the paste is refused: " << e.what();
+    return {};
+  }
+  return Pasted(aDoc, before);
+}
+
 // One routing into one target (a failed assertion ends this case alone).
 void CheckPasteJoins(const Target& aTarget, const Routing& aRouting) {
   SCOPED_TRACE(std::string(aRouting.what) + " into " + aTarget.what);
@@ -140,10 +155,8 @@ void CheckPasteJoins(const Target& aTarget, const Routing& aRouting) {
 
   std::unique_ptr<TPondariVCL> held;
   TPondariVCL& doc = aTarget.open(source, held);
-  const std::set<int32_t> before = IdsOf(doc);
-  const std::string json = doc.GetJsonString(false);
-  ASSERT_NO_THROW(doc.PasteSelection());
-  const std::vector<TPNDBaseItem*> pasted = Pasted(doc, before);
+  std::string json;
+  const std::vector<TPNDBaseItem*> pasted = PasteInto(doc, json);
   ASSERT_EQ(pasted.size(), 3u);
   auto* link = dynamic_cast<TPNDLink*>(pasted[0]);
   auto* a = dynamic_cast<TPNDFlow*>(pasted[1]);
@@ -213,10 +226,8 @@ TEST(ConnectorPasteTest, AnEndWhoseBoxWasNotCopiedIsLetGo) {
       source.Copy(false);
       std::unique_ptr<TPondariVCL> held;
       TPondariVCL& doc = target.open(source, held);
-      const std::set<int32_t> before = IdsOf(doc);
-      const std::string json = doc.GetJsonString(false);
-      ASSERT_NO_THROW(doc.PasteSelection());
-      const std::vector<TPNDBaseItem*> pasted = Pasted(doc, before);
+      std::string json;
+      const std::vector<TPNDBaseItem*> pasted = PasteInto(doc, json);
       ASSERT_EQ(pasted.size(), 2u);
       auto& link = dynamic_cast<TPNDLink&>(*pasted[0]);
       EXPECT_EQ(link.FromID(), pasted[1]->InID());
