@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/calc_queue.h"
@@ -98,6 +99,13 @@ class TPNDBaseLabel : public TObject {
   // is reserved, so that no two items share an id and the counter stays above every id. A preview
   // copy keeps the stored id: it stands for the item that holds it.
   int32_t TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem);
+  // A paste renumbers its items: each record's stored internal id is noted with the id its item
+  // took (only while a paste reads), so that the items of the paste that name others by id (its
+  // connectors) can follow them when the paste ends.
+  void NotePastedInID(int32_t aStored, int32_t aInID);
+  // At the end of a paste: the id the item whose record stored aStored took; 0 when no item of
+  // the paste stored it (an item that was not copied with it, whatever holds its id here).
+  int32_t PastedInID(int32_t aStored) const;
 
   // ---- Owned parts ----
   TPNDMeasure& Measure() const { return *fMeasure; }
@@ -989,6 +997,9 @@ class TPNDBaseLabel : public TObject {
   bool fUndoing = false, fRedoing = false;
   bool fUndoOpt = false;  // loUndoRedo was taken away by BeginRead and is owed back
   int32_t fMaxID = 1;
+  // The running paste's (stored id, new id) pairs in the order read; sorted by stored id when
+  // the paste ends, emptied once its references are resolved.
+  std::vector<std::pair<int32_t, int32_t>> fPastedIDs;
   bool fIncUnReID = true;
   int32_t fUnReID = 0, fUnReRef = 0;
   bool fModified = false;

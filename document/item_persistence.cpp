@@ -72,6 +72,7 @@ void TPNDBaseItem::ReadData(int32_t, TBinaryReader& bR, TQZLReadType aReadType) 
   std::string id = bR.ReadString();
   if (aReadType == TQZLReadType::rdPaste) {
     AssignInID(fOwner->NextInID());
+    fOwner->NotePastedInID(inID, fInID);
     fID = DefaultID(fItemType, fInID);
   } else {
     AssignInID(fOwner->TakeStoredInID(inID, this));

@@ -110,6 +110,17 @@ int32_t TPNDBaseLabel::TakeStoredInID(int32_t aInID, const TPNDBaseItem* aItem) 
   return id;
 }
 
+void TPNDBaseLabel::NotePastedInID(int32_t aStored, int32_t aInID) {
+  if (fStates.Contains(TPondariState::lsPaste)) fPastedIDs.emplace_back(aStored, aInID);
+}
+
+int32_t TPNDBaseLabel::PastedInID(int32_t aStored) const {
+  // A buffer made by hand may store one id twice: the first record read keeps it.
+  const auto it = std::lower_bound(fPastedIDs.begin(), fPastedIDs.end(), aStored,
+                                   [](const std::pair<int32_t, int32_t>& p, int32_t id) { return p.first < id; });
+  return aStored != 0 && it != fPastedIDs.end() && it->first == aStored ? it->second : 0;
+}
+
 void TPNDBaseLabel::DiscardItem(TPNDBaseItem* aItem, size_t aUndoMark) {
   if (aItem == nullptr) return;
   const int32_t id = aItem->InID();

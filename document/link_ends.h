@@ -10,7 +10,8 @@ class TPNDBaseItem;
 class IQZLLinkEnds {
  public:
   // Binds both ends to the items their ids name now (none: unbound). An id naming an item without
-  // anchors raises EInvalidCast.
+  // anchors raises EInvalidCast. A connector read by a paste first takes the ids the paste gave
+  // its ends (TPNDBaseLabel::PastedInID) and raises nothing.
   virtual void BindEnds() = 0;
   // Unbinds every end that is aItem, which is leaving the document; the ids stay.
   virtual void ReleaseEnd(const TPNDBaseItem* aItem) = 0;

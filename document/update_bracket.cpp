@@ -194,6 +194,7 @@ void TPNDBaseLabel::BeginRead(bool aPaste) {
   }
   DropReadShots();
   fSettleWaiting = 0;
+  fPastedIDs.clear();
   fReadShotsValid = !aPaste;
   // A read that starts while another is open must not forget that the option is owed back.
   fUndoOpt = fUndoOpt || fOptions.Contains(TPondariOption::loUndoRedo);
@@ -208,7 +209,13 @@ void TPNDBaseLabel::EndRead(bool aNotify) {
   fIncUnReID = true;
   if (!fStates.Contains(S::lsPaste)) AdvanceMaxID();
   fStates -= TPondariStateOptions{S::lsPaste, S::lsUpdating, S::lsReading};
-  ResolveReferences();
+  {
+    // A pasted connector's ends follow the items of its paste by their stored ids.
+    TScopeExit forget([this] { fPastedIDs.clear(); });
+    std::stable_sort(fPastedIDs.begin(), fPastedIDs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ResolveReferences();
+  }
   RecalcQueued();
   SortItemsZLayer();
   FindBackLayer();
@@ -233,6 +240,7 @@ void TPNDBaseLabel::AbortRead() {
   if (!fStates.Contains(S::lsReading) && !fUndoOpt) return;
   fIncUnReID = true;
   fSettleWaiting = 0;
+  fPastedIDs.clear();
   fCalcs.Clear();
   DropReadShots();
   fUpdate = false;

@@ -113,6 +113,20 @@ void TPNDBaseLink::SetToID(int32_t aValue) {
 }
 
 void TPNDBaseLink::BindEnds() {
+  if (fPastedEnds) {
+    // A paste renumbers its items, and its connector names its ends by the ids they had where
+    // they were copied: each end follows its item of the same paste; an end whose item was not
+    // copied with it is let go, so that it never binds to whatever holds that id here. Neither
+    // refuses the paste: an end without anchors stays unbound.
+    fPastedEnds = false;
+    fJustRead = false;
+    fFromID = QZLab().PastedInID(fFromID);
+    fToID = QZLab().PastedInID(fToID);
+    Bind(fFromID, fFromItem, fFromBase, false);
+    Bind(fToID, fToItem, fToBase, false);
+    fRouted = false;
+    return;
+  }
   // Only what was just read must name items with anchors; a connector already in the document
   // (its end deleted, its id taken by a pasted item of another kind) just stays unbound.
   const bool strict = fJustRead;
@@ -580,6 +594,7 @@ void TPNDBaseLink::ReadJson(int32_t aVersion, const json& aJson) {
   fFromBase = fToBase = nullptr;
   fRouted = false;
   fJustRead = true;
+  fPastedEnds = false;
 }
 
 // ---- Binary record ----
@@ -648,6 +663,7 @@ void TPNDBaseLink::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType aR
   fFromBase = fToBase = nullptr;
   fRouted = false;
   fJustRead = true;
+  fPastedEnds = aReadType == TQZLReadType::rdPaste && QZLab().States().Contains(TPondariState::lsPaste);
   // Outside a read (undo or redo of a deletion) nothing binds it later: bind and route now.
   if (!QZLab().States().Contains(TPondariState::lsReading)) {
     Rebind();

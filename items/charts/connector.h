@@ -3,8 +3,9 @@
 //
 // It refers to its ends by internal id and binds them through the document; an end whose item is
 // gone leaves the connector unbound: nothing painted, hit or written to SVG, while both file
-// forms keep the ids. The route points and the arc are derived data that Recalc computes from the
-// anchors and that both file forms persist.
+// forms keep the ids. A pasted connector's ends follow the items pasted with it to their new ids;
+// an end whose item was not pasted with it is let go (id 0). The route points and the arc are
+// derived data that Recalc computes from the anchors and that both file forms persist.
 #pragma once
 
 #include <cstdint>
@@ -181,6 +182,7 @@ class TPNDBaseLink : public TPNDBaseItem,
   TQZLBase fRouteP1, fRouteP2;  // the anchors the route was last computed for
   bool fRouted = false;
   bool fJustRead = false;  // read from a file or stream and not bound since
+  bool fPastedEnds = false;  // read by a paste: the ids are those of the copied ends
 };
 
 }  // namespace pnd

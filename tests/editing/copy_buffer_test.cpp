@@ -150,6 +150,58 @@ TEST(CopySelection, APasteIsOneUndoStep) {
   }
 }
 
+// A document of every kind, selected whole and copied, pasted into a new document in a chosen
+// order (where the ids its connector's ends had go to pasted items of other kinds, some without
+// anchors) and into another open document of every kind (where they name that document's own
+// point and box): the paste is accepted, and its connector joins the pasted point and box at the
+// anchors the original joins.
+TEST(CopySelection, APastedConnectorJoinsThePastedEndsInAnotherDocument) {
+  auto source = TPNDBaseLabel::Create<TPondariVCL>();
+  test::BuildEveryKind(*source);
+  const TPNDLink* found = nullptr;
+  for (int i = 0; i < source->ItemsCount() && found == nullptr; ++i)
+    found = dynamic_cast<const TPNDLink*>(&source->ItemAt(i));
+  ASSERT_NE(found, nullptr);
+  const TPNDLink& original = *found;
+  ASSERT_TRUE(original.Bound());
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards into a new document" : "into a document of every kind");
+    source->ClearSelection(false);
+    for (int k = 0; k < source->ItemsCount(); ++k)
+      source->AddToSelection(&source->ItemAt(backwards ? source->ItemsCount() - 1 - k : k), false);
+    source->CopySelection();
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    if (!backwards) test::BuildEveryKind(*doc);
+    doc->SetCopyBuffer(source->CopyBuffer());
+    const int before = doc->ItemsCount();
+    std::vector<int32_t> present;
+    for (int i = 0; i < before; ++i) present.push_back(doc->ItemAt(i).InID());
+    ASSERT_NO_THROW(doc->PasteSelection());
+    ASSERT_EQ(doc->ItemsCount(), 2 * source->ItemsCount() - (backwards ? source->ItemsCount() : 0));
+    // The pasted items in the order of the buffer: their new ids rise in it.
+    std::vector<const TPNDBaseItem*> pasted;
+    for (int i = 0; i < doc->ItemsCount(); ++i)
+      if (std::find(present.begin(), present.end(), doc->ItemAt(i).InID()) == present.end())
+        pasted.push_back(&doc->ItemAt(i));
+    std::sort(pasted.begin(), pasted.end(), [](auto* x, auto* y) { return x->InID() < y->InID(); });
+    auto pastedOf = [&](const TPNDBaseItem* aItem) {
+      int at = 0;
+      while (&source->GetSelection(at + 1) != aItem) ++at;
+      return pasted.at(static_cast<size_t>(at));
+    };
+    const auto* link = dynamic_cast<const TPNDLink*>(pastedOf(&original));
+    ASSERT_NE(link, nullptr);
+    const auto* from = pastedOf(dynamic_cast<const TPNDBaseItem*>(original.FromItem()));
+    const auto* to = pastedOf(dynamic_cast<const TPNDBaseItem*>(original.ToItem()));
+    EXPECT_EQ(link->FromItem(), dynamic_cast<const IQZLLink*>(from));
+    EXPECT_EQ(link->ToItem(), dynamic_cast<const IQZLLink*>(to));
+    EXPECT_EQ(link->FromID(), from->InID());
+    EXPECT_EQ(link->ToID(), to->InID());
+    EXPECT_EQ(link->FromIndex(), original.FromIndex());
+    EXPECT_EQ(link->ToIndex(), original.ToIndex());
+  }
+}
+
 TEST(CopySelection, AnEmptySelectionGivesTheCountZero) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->NewRectangle(0, 0, 1000, 1000);

@@ -1,11 +1,13 @@
-// Writes copy buffers for the paste target's seed corpus: one buffer for each item kind alone and
-// one of every kind in a chosen order (committed in corpus/paste/), and on request one of a given
-// number of shapes, too large to keep in the corpus:
+// Writes copy buffers for the paste target's seed corpus: one buffer for each item kind alone, one
+// of every kind in a chosen order and one of boxes joined by every routing (committed in
+// corpus/paste/), and on request one of a given number of shapes, too large to keep in the corpus:
 //   paste_seeds <folder> [item count]
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "component/component_startup.h"
 #include "tests/editing/inspector_document.h"
@@ -47,6 +49,28 @@ int main(int argc, char** argv) {
   for (int i = doc->ItemsCount() - 2; i >= 0; i -= 2) doc->AddToSelection(&doc->ItemAt(i), false);
   doc->CopySelection();
   WriteBuffer(*doc, folder + "/every_kind_chosen_order");
+
+  // Four boxes joined by a connector of every routing, copied boxes first (where the copied ids
+  // are free the paste keeps them) and connectors first (each read before its ends).
+  auto chart = TPNDBaseLabel::Create<TPondariVCL>();
+  std::vector<TPNDBaseItem*> boxes, links;
+  for (int k = 0; k < 4; ++k)
+    boxes.push_back(TPNDFactory::AddBaseFlow(*chart, 10000 + k * 40000, 10000 + (k % 2) * 30000, 25000, 12000,
+                                             TQZLFlowType::ftProcess));
+  for (int t = 0; t < 8; ++t) {
+    const auto type = static_cast<TQZLinkType>(t);
+    const std::vector<int64_t> bends =
+        type == TQZLinkType::ltPolyline ? std::vector<int64_t>{45000, 16000, 45000, 46000} : std::vector<int64_t>{};
+    links.push_back(TPNDFactory::AddBasePolyLink(*chart, boxes[t % 4]->InID(), boxes[(t + 1) % 4]->InID(),
+                                                 static_cast<int16_t>(1 + t % 16), 15, type, bends));
+  }
+  for (bool boxesFirst : {true, false}) {
+    chart->ClearSelection(false);
+    for (const auto* part : boxesFirst ? std::array{&boxes, &links} : std::array{&links, &boxes})
+      for (TPNDBaseItem* item : *part) chart->AddToSelection(item, false);
+    chart->CopySelection();
+    WriteBuffer(*chart, folder + (boxesFirst ? "/flow_chart_every_routing" : "/flow_chart_connectors_first"));
+  }
   if (argc < 3) return 0;
 
   const long count = std::strtol(argv[2], nullptr, 10);
