@@ -329,11 +329,16 @@ int64_t TMeter::Units(char32_t cp) const {
 
 int64_t TMeter::UnitsOf(const char32_t* first, const char32_t* last) const {
   if (!face) return 0;
-  if (ShapesPlain(first, last, face->shape)) {
-    int64_t sum = 0;
-    for (; first != last; ++first) sum += PlainAdvance(face->shape, *first);
-    return sum * kFine;
+  // ASCII through the face's own table, other plain text through the shaper's, the rest shaped.
+  int64_t sum = 0;
+  const char32_t* c = first;
+  for (; c != last && *c < face->ascii.size(); ++c) {
+    const int64_t a = AsciiAdvance(*face, *c);
+    if (a < 0) break;
+    sum += a;
   }
+  if (c == last) return sum * kFine;
+  if (PlainAdvances(first, last, face->shape, sum)) return sum * kFine;
   std::string text;
   for (; first != last; ++first) AppendUtf8(text, *first);
   return UnitsOfText(text);
@@ -404,7 +409,9 @@ void SelectFont(std::string_view aFont, int32_t fHeight, bool fB, bool fI) {
 }
 
 // Plain ASCII in a face that covers it adds up its cached advances; anything else is shaped.
-int32_t MeasureText(const TMeter& meter, std::string_view txt) {
+// aAscii tells whether the text was such ASCII.
+int32_t MeasureText(const TMeter& meter, std::string_view txt, bool* aAscii = nullptr) {
+  if (aAscii) *aAscii = false;
   if (!meter.face) return 0;
   int64_t units = 0;
   for (char c : txt) {
@@ -413,6 +420,7 @@ int32_t MeasureText(const TMeter& meter, std::string_view txt) {
     if (a < 0) return meter.Width(meter.UnitsOfText(txt));
     units += a;
   }
+  if (aAscii) *aAscii = true;
   return meter.Width(units * TMeter::kFine);
 }
 
@@ -455,8 +463,9 @@ void TPNDCalc::FontSettings(std::string_view aTxt, std::string_view aFont, int32
   oAsc = s.ascent;
   oDes = s.descent;
   oRatio = s.ratio;
-  oWid = MeasureText(s.selected, aTxt);
-  FallbackExtent(s.selected, aTxt, oAsc, oDes);
+  bool ascii = false;
+  oWid = MeasureText(s.selected, aTxt, &ascii);
+  if (!ascii) FallbackExtent(s.selected, aTxt, oAsc, oDes);
 }
 
 int32_t TPNDCalc::CalcTxtSize(std::string_view txt) {

@@ -78,6 +78,12 @@ struct TLoadedFace {
     return hb_font_get_glyph_h_advance(font, Glyph(c));
   }
   bool Covers(char32_t c) const { return Glyph(c) != 0; }
+  // Glyph and advance of a character before U+0300.
+  const TPlain& Plain(char32_t c) const {
+    TPlain& p = plain[c];
+    if (p.glyph < 0) Read(c, p);
+    return p;
+  }
 
  private:
   void Read(char32_t c, TPlain& p) const {
@@ -459,6 +465,20 @@ bool ShapesPlain(const char32_t* aFirst, const char32_t* aLast, const TShapeFace
   if (!loaded) return false;
   for (; aFirst != aLast; ++aFirst)
     if (*aFirst >= 0x300 || !loaded->Covers(*aFirst)) return false;
+  return true;
+}
+
+bool PlainAdvances(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary, int64_t& aSum) {
+  const TLoadedFace* loaded = Loaded(aPrimary);
+  if (!loaded) return false;
+  int64_t sum = 0;
+  for (; aFirst != aLast; ++aFirst) {
+    if (*aFirst >= 0x300) return false;
+    const TLoadedFace::TPlain& p = loaded->Plain(*aFirst);
+    if (p.glyph <= 0) return false;
+    sum += p.advance;
+  }
+  aSum = sum;
   return true;
 }
 

@@ -86,6 +86,10 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
 bool ShapesPlain(std::string_view aText, const TShapeFace* aPrimary);
 bool ShapesPlain(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary);
 
+// The sum of the plain advances of [aFirst, aLast) in aSum when aPrimary alone measures them with
+// plain advances (as ShapesPlain); false, and aSum unspecified, when they must be shaped.
+bool PlainAdvances(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary, int64_t& aSum);
+
 // The advance in the face's units of one character's nominal glyph (the missing glyph's advance
 // for a character the face lacks), as the plain path adds them up.
 int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);

@@ -117,25 +117,29 @@ TEST(TextShape, LatinMeasuresAsPlainAdvances) {
   }
 }
 
-// A measured width is the shaped width at the font's em size, whatever faces the text takes.
+// A measured width is the shaped width at the font's em size, whatever faces the text takes; a
+// colour emoji face set on the item measures its text too (its letters from a fallback face).
 TEST(TextShape, MeasuredWidthIsTheShapedWidth) {
   const int32_t height = 6000;
-  for (const TScriptSample& s : kSamples) {
-    SCOPED_TRACE(s.name);
-    int32_t asc = 0, des = 0, wid = 0, plainAsc = 0, plainDes = 0, und = 0, lh = 0;
-    double ratio = 0;
-    TPNDCalc::FontSettings("Verdana", height, false, false, plainAsc, plainDes, und, lh, ratio);
-    TPNDCalc::FontSettings(s.text, "Verdana", height, false, false, asc, des, wid, ratio);
-    const TShapeFace* primary = ShapeFaceFor("Verdana", false, false);
+  for (const char* font : {"", "Verdana", "Noto Sans Arabic", "Noto Color Emoji"}) {
+    const TShapeFace* primary = ShapeFaceFor(font, false, false);
     ASSERT_NE(primary, nullptr);
-    const long double em =
-        static_cast<long double>(height) * primary->unitsPerEm / (primary->winAscent + primary->winDescent);
-    const long double expected = ShapeText(s.text, primary)->Ems() * em;
-    EXPECT_NEAR(wid, static_cast<double>(expected), 1.0);
-    EXPECT_EQ(TPNDCalc::CalcTxtSize(s.text), wid);
-    // A line is at least as tall as the primary face makes it.
-    EXPECT_GE(asc, plainAsc);
-    EXPECT_GE(des, plainDes);
+    for (const TScriptSample& s : kSamples) {
+      SCOPED_TRACE(std::string(font) + " / " + s.name);
+      int32_t asc = 0, des = 0, wid = 0, plainAsc = 0, plainDes = 0, und = 0, lh = 0;
+      double ratio = 0;
+      TPNDCalc::FontSettings(font, height, false, false, plainAsc, plainDes, und, lh, ratio);
+      TPNDCalc::FontSettings(s.text, font, height, false, false, asc, des, wid, ratio);
+      const long double em =
+          static_cast<long double>(height) * primary->unitsPerEm / (primary->winAscent + primary->winDescent);
+      const long double expected = ShapeText(s.text, primary)->Ems() * em;
+      EXPECT_GT(wid, height);
+      EXPECT_NEAR(wid, static_cast<double>(expected), 1.0);
+      EXPECT_EQ(TPNDCalc::CalcTxtSize(s.text), wid);
+      // A line is at least as tall as the primary face makes it.
+      EXPECT_GE(asc, plainAsc);
+      EXPECT_GE(des, plainDes);
+    }
   }
 }
 
