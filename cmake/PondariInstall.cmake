@@ -1,6 +1,7 @@
 # Installing the engine for host programs: the layers' libraries, Taldor, the headers a host
-# includes (include/pondari/<folder>/...), and the CMake package Pondari with one imported target
-# per layer and Pondari::Pondari for the whole engine.
+# includes (include/pondari/<folder>/..., and include/pondari/pondari.h that includes what a host
+# needs for documents, the factory, files, export and print), and the CMake package Pondari with
+# one imported target per layer and Pondari::Pondari for the whole engine.
 #
 #   cmake --install <build> --prefix <prefix>
 #   find_package(Pondari 0.1 REQUIRED)   # with CMAKE_PREFIX_PATH=<prefix>
@@ -116,16 +117,19 @@ set(_pondari_private_headers
   import/geodata_text.h import/mermaid_kind_rules.h import/mermaid_parser.h
   items/charts/chart_math.h items/lines/line_common.h items/text/text_common.h
   render/linear_barcode_painter.h render/matrix_code_painters.h render/wrap_walk.h)
+# The host's one header, <pondari/pondari.h>, stands at the top of the engine's headers instead.
+set(_pondari_host_header component/pondari.h)
 foreach(dir IN LISTS _pondari_engine_dirs)
   file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h)
   foreach(header IN LISTS headers)
-    if(header IN_LIST _pondari_private_headers)
+    if(header IN_LIST _pondari_private_headers OR header STREQUAL _pondari_host_header)
       continue()
     endif()
     get_filename_component(header_dir ${header} DIRECTORY)
     install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pondari/${header_dir})
   endforeach()
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/${_pondari_host_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pondari)
 
 # The package.
 install(EXPORT PondariTargets NAMESPACE Pondari:: DESTINATION ${PONDARI_INSTALL_CMAKEDIR})

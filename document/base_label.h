@@ -207,6 +207,10 @@ class TPNDBaseLabel : public TObject {
   // The document's side of an item's change report: 0 no repaint, 1 appearance, 3 layout of a
   // visible item, 4 layout of a hidden item.
   void ItemChanged(uint8_t aKind, TPNDBaseItem* aItem);
+  // Queues every item for layout, as a change of a setting that all stored extents follow (the
+  // drawing scale) needs: the queue is laid out when the bracket closes, or before the next
+  // output, as after a load.
+  void QueueAllForLayout();
   // Recalculates every queued item once (reason 2), then empties the queue; connectors whose ends
   // moved follow, an arc connector's apex with them when aTakeApex (IQZLLinkEnds::EndsMoved).
   void RecalcQueued(bool aTakeApex = true);

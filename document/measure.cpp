@@ -83,7 +83,7 @@ void TPNDMeasure::Assign(const TPNDMeasure& aSource) {
   fPaperSize = aSource.fPaperSize;
   fPaperName = aSource.fPaperName;
   fContinousPaper = aSource.fContinousPaper;
-  fDrawScale = aSource.fDrawScale;
+  TakeDrawScale(aSource.fDrawScale);
   fLabelName = aSource.fLabelName;
   fLabelType = aSource.fLabelType;
   fInnerCircle = aSource.fInnerCircle;
@@ -139,13 +139,20 @@ void TPNDMeasure::SetDrawScale(int64_t aValue) {
     throw EArgumentOutOfRangeException(msg);
   }
   if (aValue == fDrawScale) return;
-  fDrawScale = aValue;
+  TakeDrawScale(aValue);
   if (!fOwner->ComponentLoading() && !Reading()) {
     fOwner->Notify(ChangeCode(TQZChangeKind::ckMeasure));
     fOwner->SetModified(true);
   }
 }
 
+void TPNDMeasure::ResetDrawScale() { TakeDrawScale(1); }
+
+void TPNDMeasure::TakeDrawScale(int64_t aValue) {
+  if (aValue == fDrawScale) return;
+  fDrawScale = aValue;
+  fOwner->QueueAllForLayout();
+}
 
 bool TPNDMeasure::Labelling() const { return fOwner->EditorMode() == TQZLEditorMode::emLabelling; }
 

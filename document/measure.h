@@ -118,7 +118,7 @@ class TPNDMeasure {
   // EArgumentOutOfRangeException.
   void SetDrawScale(int64_t aValue);
   // Back to 1:1 without a report of its own (a change of editor mode reports the change).
-  void ResetDrawScale() { fDrawScale = 1; }
+  void ResetDrawScale();
 
   // The block in the document header. The reader stores the fields, keeps them to the setters'
   // ranges, and reports nothing; a truncated or malformed block raises and leaves the measure as
@@ -153,6 +153,10 @@ class TPNDMeasure {
   void SetBasePaperHeight(int32_t v);
   void SetBaseSpacing(int32_t& aField, float& aSetAside, float aValue, int32_t aMin);
   void SetBaseInnerCircle(int32_t v);
+  // Every change of the drawing scale goes through here: the extents the items keep (a text's
+  // box, a code's modules) are paper lengths times the scale, so the owner queues its items for
+  // layout whenever the scale takes another value.
+  void TakeDrawScale(int64_t aValue);
   void Changed();
   // Keeps what a reader stored to the setters' ranges (raised to the minimum, or refused with
   // EReadError where the setter refuses).

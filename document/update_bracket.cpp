@@ -100,6 +100,15 @@ void TPNDBaseLabel::ItemChanged(uint8_t aKind, TPNDBaseItem* aItem) {
   }
 }
 
+void TPNDBaseLabel::QueueAllForLayout() {
+  if (fItems.empty()) return;
+  // Queued, not laid out at once: a drawing of many items changes its scale in one pass at the
+  // bracket's close (or before the next output) instead of one repaint per item.
+  if (fReadShotsValid && !fSettlingRead && !fStates.Contains(S::lsReading)) DropReadShots();
+  for (const auto& item : fItems) fCalcs.Add(item.get());
+  fStates += TPondariStateOptions{S::lsModified, S::lsUpdate, S::lsCalc};
+}
+
 void TPNDBaseLabel::RecalcQueued(bool aTakeApex) {
   // By index: a recalculation may queue further items, which are then recalculated in this same
   // pass; an item already in the list is not queued again, so each runs once.

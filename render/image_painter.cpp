@@ -150,6 +150,12 @@ TImageRects ImageRects(const QRectF& aItem, const TImageSettings& s, QSizeF aPic
   }
   if (s.frame != TQZLFrame::pfNone)
     d.adjust(aPenHalf + aPadX, aPenHalf + aPadY, -(aPenHalf + aPadX), -(aPenHalf + aPadY));
+  // A padding that leaves no room inside the frame leaves no picture (an empty rectangle, which
+  // paints nothing), not a turned-over one.
+  if (!(d.width() > 0 && d.height() > 0)) {
+    r.picture = QRectF();
+    return r;
+  }
   if (s.aspectRatio && aPicture.width() > 0 && aPicture.height() > 0) {
     const double Wr = circle ? d.width() : W, Hr = circle ? d.height() : H;
     const double e = aPicture.width() / aPicture.height();

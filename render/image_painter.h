@@ -67,8 +67,8 @@ struct TImageSettings {
 
 // The rectangles of one pass in device pixels: the frame's (the item's rectangle, or the largest
 // centred square for the circle frames) and the picture's after the frame's inset and the
-// aspect-ratio fitting. aPenHalf and the paddings are device pixels; aPicture is the picture's
-// size after the turn.
+// aspect-ratio fitting, empty when the inset leaves no room. aPenHalf and the paddings are device
+// pixels; aPicture is the picture's size after the turn.
 struct TImageRects {
   QRectF frame;
   QRectF picture;

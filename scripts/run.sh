@@ -15,6 +15,8 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display. Start Taldor in a virtual X server instead:" >&2
   echo "  xvfb-run -a $taldor" >&2
+  echo "Nothing of it is seen there but in a screenshot; bash scripts/taldor-xvfb-check.sh" >&2
+  echo "starts it so, takes screenshots, clicks it and checks what it writes." >&2
   exit 2
 fi
 exec "$taldor"

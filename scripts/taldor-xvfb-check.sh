@@ -7,13 +7,19 @@
 # scripts/svg-viewer-check.py: Chromium, Firefox, Inkscape and rsvg-convert render them alike, every
 # text on the page, the digits clear of the bars and the code readable in each render.
 #
+# Each click also asks the desktop to open the label (xdg-open), which in the virtual display would
+# start a real SVG editor per click, competing with Taldor for the screen and the screenshots. The
+# program runs with a stand-in xdg-open first on its PATH that only records what it was asked to
+# open (xdg-open.log); the check expects one request per click, naming the label.
+#
 #   bash scripts/taldor-xvfb-check.sh [path/to/taldor] [output folder]
 #
 # Without a path it takes build/release/app/taldor (build it with: cmake -S . -B build/release -G
 # Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release, or with scripts/run.sh).
 # Everything goes to the output folder (default build/xvfb-check): window.png before the click,
 # after-click.png after it, product_label.svg and its rendering product_label.png,
-# product_label_cafe.svg from the second click, and the viewers' renders and report in viewers/.
+# product_label_cafe.svg from the second click, xdg-open.log, and the viewers' renders and report
+# in viewers/.
 # Exit status: 0 when the file was written and passed the checks, 1 when it was not written or
 # failed a check, 2 when the check could not run.
 set -euo pipefail
@@ -41,14 +47,23 @@ label="$(dirname "$exe")/product_label.svg"
 # Keep an earlier label aside so that only a file written by this click counts.
 if [ -e "$label" ]; then mv -f "$label" "$out/product_label.previous.svg"; fi
 rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg" "$out/product_label.png" \
-      "$out/product_label_cafe.svg"
+      "$out/product_label_cafe.svg" "$out/xdg-open.log"
+
+# The stand-in opener: records its arguments, one line per call, and starts nothing.
+opener="$out/opener"
+mkdir -p "$opener"
+cat >"$opener/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$*" >>"$(dirname "$0")/../xdg-open.log"
+OPENER
+chmod +x "$opener/xdg-open"
 
 echo "taldor-xvfb-check: starting $exe"
 status=0
-TALDOR_EXE="$exe" TALDOR_OUT="$out" TALDOR_LABEL="$label" \
+TALDOR_EXE="$exe" TALDOR_OUT="$out" TALDOR_LABEL="$label" TALDOR_OPENER="$opener" \
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
-  "$TALDOR_EXE" >"$TALDOR_OUT/taldor.log" 2>&1 &
+  PATH="$TALDOR_OPENER:$PATH" "$TALDOR_EXE" >"$TALDOR_OUT/taldor.log" 2>&1 &
   pid=$!
   stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
   # Clicks the middle of the generate button (window coordinates) and waits for the label.
@@ -126,6 +141,14 @@ if [ -s "$out/product_label_cafe.svg" ] && grep -q ">Café Łódź</text>" "$out
   labels+=("$out/product_label_cafe.svg")
 else
   echo "taldor-xvfb-check: FAIL: the second click wrote no label with the name \"Café Łódź\""; fail=1
+fi
+
+# Each click asked once to open its label, and only the stand-in was there to answer.
+opened="$(grep -c -F "$(basename "$label")" "$out/xdg-open.log" 2>/dev/null || true)"
+if [ "${opened:-0}" = "${#labels[@]}" ]; then
+  echo "taldor-xvfb-check: each click asked the stand-in xdg-open to open the label ($opened in xdg-open.log)"
+else
+  echo "taldor-xvfb-check: FAIL: xdg-open.log holds ${opened:-0} requests to open the label, not ${#labels[@]}"; fail=1
 fi
 
 # What the viewers show: the same checks as the golden files' tests.

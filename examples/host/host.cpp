@@ -6,6 +6,13 @@
 //
 // Writes labels.json, page1.pdf and run.pdf. Every failure is reported on stderr and makes the
 // program end with status 1.
+//
+// The program opens no window, but QApplication connects to a display with Qt's default platform
+// and aborts where there is none ("could not connect to display"). On a machine without one, run
+// it offscreen or in a virtual X server:
+//
+//   QT_QPA_PLATFORM=offscreen ./pondari_host out
+//   xvfb-run -a ./pondari_host out
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -16,17 +23,8 @@
 #include <QDir>
 #include <QPrinter>
 
-#include <pondari/component/component_startup.h>
-#include <pondari/component/factory.h>
-#include <pondari/component/pondari_vcl.h>
-#include <pondari/document/counter.h>
-#include <pondari/document/data.h>
-#include <pondari/document/measure.h>
-#include <pondari/document/print_info.h>
-#include <pondari/render/barcode_component.h>
-#include <pondari/render/line_components.h>
-#include <pondari/render/matrix_code_components.h>
-#include <pondari/render/text_components.h>
+// Start-up, documents, the factory and the classes its builders return, files, export and print.
+#include <pondari/pondari.h>
 
 namespace {
 

@@ -386,7 +386,9 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   // 2. Nothing to show before the picture was decoded.
   if (fImgWidth <= 0 || fImgHeight <= 0) return;
 
-  TBox r{GetPointMMX(1), GetPointMMY(1), GetPointMMX(2), GetPointMMY(2)};
+  // Corner to corner in either order, as the painter takes the item's rectangle.
+  const double x1 = GetPointMMX(1), y1 = GetPointMMY(1), x2 = GetPointMMX(2), y2 = GetPointMMY(2);
+  TBox r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   const double pen = BasePenWidth() / 1000.0, pad = fPadding / 1000.0, radius = fRadio / 1000.0;
   const std::string sw = SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, static_cast<float>(pen), Factor);
   const std::string stroke = SVGStroke(GetColor()) + " stroke-width=\"" + sw + "\"/>";
@@ -395,7 +397,7 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   // 4. The frame, under the picture.
   if (fFrame == TQZLFrame::pfRectangle) {
     const std::string rx =
-        fRadio != 0
+        fRadio > 0
             ? " rx=\"" + SVGMeasure(TQZLUnits::unMM, TQZLExportSVG::svCurUnitNoMed, static_cast<float>(radius), Factor) +
                   "\" "
             : std::string();
@@ -414,6 +416,9 @@ void TPNDBaseImage::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     r = TBox{cx - half, cy - half, cx + half, cy + half};
     r.Shrink(pad + pen / 2);
   }
+  // A padding that leaves the picture no room inside its frame (values are kept as read, however
+  // large) draws the frame alone, as the painter does: SVG has no negative sizes.
+  if (!(r.Width() > 0 && r.Height() > 0)) return;
 
   // 5. The crop circle.
   std::string clip;

@@ -115,6 +115,8 @@ TEST(BoxLayer, RefreshTouchesOnlyTheTexts) {
   doc->FillBoxLayer(true);
   std::vector<std::string> before;
   for (int i = 0; i < doc->ItemsCount(); ++i) before.push_back(Record(doc->ItemAt(i)));
+  const int64_t scale = doc->Measure().DrawScale();
+  const TQZLRect author = ByID(*doc, "bxIDAuthor")->BoundsRect();
 
   doc->Measure().Title = "Valve";
   doc->Measure().SetDrawScale(50);
@@ -124,10 +126,15 @@ TEST(BoxLayer, RefreshTouchesOnlyTheTexts) {
     const std::string id = doc->ItemAt(i).GetID();
     if (id == "bxIDTitle" || id == "bxIDScale") {
       EXPECT_NE(Record(doc->ItemAt(i)), before[static_cast<size_t>(i)]) << id;
-    } else {
+    } else if (id != "bxIDAuthor") {
       EXPECT_EQ(Record(doc->ItemAt(i)), before[static_cast<size_t>(i)]) << id;
     }
   }
+  // The author's text stays; its extent, a paper size, follows the new scale like every text's.
+  const TQZLRect scaled = ByID(*doc, "bxIDAuthor")->BoundsRect();
+  EXPECT_EQ((scaled.Right - scaled.Left) * scale, (author.Right - author.Left) * 50);
+  EXPECT_EQ((scaled.Bottom - scaled.Top) * scale, (author.Bottom - author.Top) * 50);
+  EXPECT_EQ(dynamic_cast<TPNDText&>(*ByID(*doc, "bxIDAuthor")).GetText(), "R. Vale");
   EXPECT_EQ(dynamic_cast<TPNDText&>(*ByID(*doc, "bxIDTitle")).GetText(), "Valve");
   EXPECT_EQ(dynamic_cast<TPNDText&>(*ByID(*doc, "bxIDScale")).GetText(), "1:50");
 

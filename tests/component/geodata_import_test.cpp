@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
+#include "component/factory.h"
+#include "render/text_components.h"
 #include "component/pondari_vcl.h"
 #include "document/layer.h"
 #include "document/mapping.h"
@@ -376,6 +380,67 @@ TEST_F(GeodataImport, ParcelCornerMeetsTheMapInTheRenderedSVG) {
   ASSERT_GT(cols, 0);
   EXPECT_NEAR(markX / marks + 0.5, colSum / cols, 2);
   EXPECT_NEAR(markY / marks + 0.5, rowSum / rows, 2);
+}
+
+// An import sets a drawing scale; the texts already in the document are laid out at it at once,
+// as a load lays them out: the text's extent is its paper extent times the scale, the same after a
+// reload, and a save, load and save writes the same bytes in both file forms.
+TEST_F(GeodataImport, TextsAlreadyThereFollowTheImportedScale) {
+  struct Case {
+    const char* name;
+    std::function<void(TPondariVCL&)> import;
+  };
+  const Case cases[] = {
+      {"GPX track",
+       [&](TPondariVCL& d) {
+         d.LoadFromGPX(File("walk.gpx"), 0, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground);
+       }},
+      {"GML parcel",
+       [&](TPondariVCL& d) {
+         d.LoadFromGML(File("parcel.gml"), 20, TQZLMapProvider::mpOpenStreetMap, TQZLGMLMapTarget::gmtLayerBackground);
+       }},
+  };
+  auto firstText = [](const TPNDBaseLabel& aDoc) -> const TPNDBaseItem& {
+    for (int i = 1; i <= aDoc.ItemsCount(); ++i)
+      if (aDoc.GetItem(i)->ItemType() == TQZLItemType::itText) return *aDoc.GetItem(i);
+    throw std::runtime_error("no text");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fDoc = TPNDBaseLabel::Create<TPondariVCL>();
+    fDoc->SetEditorMode(TQZLEditorMode::emDrawing);
+    fDoc->Measure().SetPaperSizeMM(210, 297);
+    fDoc->ImageFolder = fFolder.string();
+    TPNDFactory::AddText(*fDoc, 20, 20)->SetText("Parcel 12");
+    fDoc->RecalcBeforeOutput();
+    const TQZLRect before = firstText(*fDoc).BoundsRect();
+    ASSERT_GT(before.Right - before.Left, 0);
+
+    c.import(*fDoc);
+    const int64_t scale = fDoc->Measure().DrawScale();
+    ASSERT_GT(scale, 1);
+    const TQZLRect imported = firstText(*fDoc).BoundsRect();
+    EXPECT_EQ(imported.Right - imported.Left, (before.Right - before.Left) * scale);
+    EXPECT_EQ(imported.Bottom - imported.Top, (before.Bottom - before.Top) * scale);
+    WaitForMap();
+    const TQZLRect composed = firstText(*fDoc).BoundsRect();
+    EXPECT_EQ(composed.Right - composed.Left, imported.Right - imported.Left);
+
+    const std::string json = fDoc->GetJsonString(false), binary = fDoc->SaveToStream();
+    auto fromJson = TPNDBaseLabel::Create<TPondariVCL>();
+    fromJson->ImageFolder = fFolder.string();
+    fromJson->LoadFromJson(json);
+    const TQZLRect reloaded = firstText(*fromJson).BoundsRect();
+    EXPECT_EQ(reloaded.Left, composed.Left);
+    EXPECT_EQ(reloaded.Top, composed.Top);
+    EXPECT_EQ(reloaded.Right, composed.Right);
+    EXPECT_EQ(reloaded.Bottom, composed.Bottom);
+    EXPECT_TRUE(fromJson->GetJsonString(false) == json) << "the JSON form changed on a reload";
+    auto fromBinary = TPNDBaseLabel::Create<TPondariVCL>();
+    fromBinary->ImageFolder = fFolder.string();
+    fromBinary->LoadFromStream(binary);
+    EXPECT_TRUE(fromBinary->SaveToStream() == binary) << "the binary form changed on a reload";
+  }
 }
 
 // A track longer than a polyline can hold is drawn whole, in polylines that join.

@@ -4,6 +4,7 @@
 // filters and alignments.
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,76 @@ TEST_F(ImageItemTest, FrameGeometry) {
     if (c.frame == TQZLFrame::pfCropCircle) {
       ASSERT_EQ(defs.size(), 3u);
       EXPECT_EQ(defs[1], " <circle cx=\"20\" cy=\"10\" r=\"10\" />");
+    }
+  }
+}
+
+// A picture read with a padding and a corner radius beyond its box (a file's values are kept as
+// they are): a padding that leaves no room inside the frame draws the frame alone, in the SVG
+// (well-formed, no negative length) and in the painted and printed pages; a negative radius
+// rounds no corner.
+TEST_F(ImageItemTest, APaddingThatLeavesNoRoomDrawsNoPicture) {
+  test::EnsureGuiApp();
+  struct Case {
+    const char* name;
+    TQZLFrame frame;
+    double padding, radius;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"rectangle", TQZLFrame::pfRectangle, 90, 95, false},
+      {"circle", TQZLFrame::pfCircle, 90, 95, false},
+      {"crop circle", TQZLFrame::pfCropCircle, 90, 95, false},
+      {"padding of half the height", TQZLFrame::pfRectangle, 10, 0, false},
+      {"negative radius", TQZLFrame::pfRectangle, 1, -5, true},
+  };
+  const std::string file = Source("green.png", 16, 16, "PNG", qRgb(30, 160, 60));
+  const std::regex negative(R"re(\b(width|height|r|rx|ry)="-)re");
+  auto greens = [](const QImage& aPage) {
+    int n = 0;
+    for (int y = 0; y < aPage.height(); ++y)
+      for (int x = 0; x < aPage.width(); ++x) {
+        const QRgb p = aPage.pixel(x, y);
+        if (qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 110) ++n;
+      }
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = TPNDBaseLabel::Create<TPondariVCL>();
+    page->ImageFolder = (root / "folder").string();
+    page->Measure().SetPaperSizeMM(60, 40);
+    page->Measure().SetLabelSizeMM(60, 40);
+    TPNDImage& image = *TPNDFactory::AddBaseImage(*page, 10000, 10000, 40000, 20000, file);
+    image.SetEmbeded(true);
+    image.SetFrame(c.frame);
+    image.SetPenWidth(0.5f);
+    image.SetFilled(false);
+    nlohmann::ordered_json j = image.WriteJson();
+    j["Padding"] = c.padding;
+    j["Radio"] = c.radius;
+    image.ReadJson(TPNDBaseLabel::kFileVersion, j);
+    image.ReadPicture(true);
+    ASSERT_EQ(image.BasePadding(), static_cast<int32_t>(c.padding * 1000));
+
+    const std::string stem = (root / ("pad" + std::to_string(&c - cases)) ).string();
+    page->SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+    const std::string svg = test::ReadFileBytes(stem + ".svg");
+    EXPECT_FALSE(std::regex_search(svg, negative)) << svg.substr(0, 2000);
+    EXPECT_EQ(svg.find("<image") != std::string::npos, c.picture);
+    EXPECT_NE(svg.find(c.frame == TQZLFrame::pfRectangle ? "<rect x=\"10\"" : "<circle cx=\"30\""), std::string::npos);
+    if (test::HaveTool("xmllint")) {
+      int rc = -1;
+      const std::string out = test::RunCommand("xmllint --noout '" + stem + ".svg' 2>&1", &rc);
+      EXPECT_EQ(rc, 0) << out;
+    }
+
+    const QImage painted = test::PaintDocument(*page, TQZLDrawState::dsExport, 100);
+    EXPECT_FALSE(test::InkBounds(painted).isNull()) << "the frame is painted";
+    EXPECT_EQ(greens(painted) > 0, c.picture);
+    if (test::HaveTool("pdftoppm")) {
+      const QImage printed = test::RasterPdf(test::PrintDocumentPdf(*page, stem + ".pdf", 100), 100);
+      EXPECT_EQ(greens(printed) > 0, c.picture);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -414,6 +415,58 @@ TEST(DocumentRecalcQueue, WhileUpdateIsSetReportsSettleAtOnce) {
   w.doc->BeginUpdate(true);
   EXPECT_FALSE(w.doc->Update());
   w.doc->EndUpdate();
+}
+
+// The items keep extents made of paper lengths times the drawing scale: every way the scale
+// changes (the setter, a change to an editor mode drawn at 1:1, a measure taken over from another
+// document) queues every item, hidden ones too, to be laid out once when the bracket closes or
+// before the next output; setting the same scale again queues nothing.
+TEST(DocumentRecalcQueue, EveryChangeOfTheDrawingScaleQueuesEveryItem) {
+  struct Case {
+    const char* name;
+    std::function<void(TTestLabel&)> change;
+  };
+  const Case cases[] = {
+      {"setter", [](TTestLabel& d) { d.Measure().SetDrawScale(564); }},
+      {"labelling mode", [](TTestLabel& d) { d.SetEditorMode(TQZLEditorMode::emLabelling); }},
+      {"measure taken over",
+       [](TTestLabel& d) {
+         auto other = TPNDBaseLabel::Create<TTestLabel>();
+         other->SetEditorMode(TQZLEditorMode::emDrawing);
+         other->Measure().SetDrawScale(25);
+         d.SetMeasure(&other->Measure());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watched w;
+    w.doc->SetEditorMode(TQZLEditorMode::emDrawing);
+    w.doc->Measure().SetDrawScale(20);
+    TTestItem& shown = AddItem(*w.doc);
+    TTestItem& hidden = AddItem(*w.doc, TQZLItemType::itText);
+    hidden.SetOptions({TQZLayerOp::lopPrint});
+    w.doc->BeginUpdate(true);
+    w.doc->EndUpdate();
+    shown.recalcs.clear();
+    hidden.recalcs.clear();
+    ASSERT_EQ(w.doc->CalcQueueCount(), 0);
+
+    c.change(*w.doc);
+    EXPECT_NE(w.doc->Measure().DrawScale(), 20);
+    EXPECT_EQ(w.doc->CalcQueueCount(), 2);
+    EXPECT_TRUE(shown.recalcs.empty());
+    w.doc->BeginUpdate(true);
+    w.doc->EndUpdate();
+    EXPECT_EQ(shown.recalcs, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(hidden.recalcs, (std::vector<uint16_t>{2}));
+  }
+  Watched w;
+  w.doc->SetEditorMode(TQZLEditorMode::emDrawing);
+  AddItem(*w.doc);
+  w.doc->BeginUpdate(true);
+  w.doc->EndUpdate();
+  w.doc->Measure().SetDrawScale(1);
+  EXPECT_EQ(w.doc->CalcQueueCount(), 0);
 }
 
 TEST(DocumentRecalcQueue, AnItemQueuedDuringRecalculationIsRecalculatedInTheSamePass) {

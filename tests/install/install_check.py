@@ -47,8 +47,10 @@ def configure_args(args, prefix):
 
 
 def check_tree(prefix):
-    """Libraries, Taldor, the headers and the package files; no test, benchmark or fuzz program."""
-    for must in ["bin/taldor", "include/pondari/component/factory.h", "include/pondari/document/base_label.h"]:
+    """Libraries, Taldor, the headers (the host's one header at the top) and the package files; no
+    test, benchmark or fuzz program; the host's header only there."""
+    for must in ["bin/taldor", "include/pondari/pondari.h", "include/pondari/component/factory.h",
+                 "include/pondari/document/base_label.h"]:
         if not os.path.isfile(os.path.join(prefix, must)):
             fail("the prefix lacks " + must)
     configs = [os.path.join(d, f) for d, _, files in os.walk(prefix) for f in files
@@ -64,6 +66,8 @@ def check_tree(prefix):
             if rel.startswith("include/"):
                 if not f.endswith(".h"):
                     fail("installed a non-header under include/: " + rel)
+                if f == "pondari.h" and rel != "include/pondari/pondari.h":
+                    fail("installed the host's header a second time as " + rel)
             elif os.access(path, os.X_OK) and not os.path.islink(path) and not re.search(r"\.so(\.|$)", f) \
                     and rel != "bin/taldor":
                 fail("installed an unexpected program " + rel)

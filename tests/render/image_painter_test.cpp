@@ -1,7 +1,8 @@
 // The image painter as functions over a decoded picture: the frame, inset and aspect-ratio fitting
-// of the worked examples, on painted ink boxes as well; the screen's and the printer's grey
-// weights; the clamped black-and-white filter; turned pictures; and pictures that cannot be
-// decoded (truncated, garbled, claiming a size beyond the reader's limit, missing) paint nothing.
+// of the worked examples (and no picture where the padding leaves no room), on painted ink boxes
+// as well; the screen's and the printer's grey weights; the clamped black-and-white filter; turned
+// pictures; and pictures that cannot be decoded (truncated, garbled, claiming a size beyond the
+// reader's limit, missing) paint nothing.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ TEST(ImagePainterTest, FrameInsetAndFittingOfTheWorkedExamples) {
        {100 - half + 3, 50 - half + 3, 2 * half - 6, 2 * half - 6}},
       {"rectangle", {0, 0, 100, 60}, {100, 60}, TQZLFrame::pfRectangle, TQZLImgAlign::iaCenter, false, 4,
        {5, 5, 90, 50}},
+      // A padding that leaves no room inside the frame leaves no picture.
+      {"rectangle padded past its middle", {0, 0, 100, 60}, {100, 60}, TQZLFrame::pfRectangle,
+       TQZLImgAlign::iaCenter, true, 40, {}},
+      {"rectangle padded to its middle", {0, 0, 100, 60}, {400, 200}, TQZLFrame::pfRectangle,
+       TQZLImgAlign::iaLeftTop, false, 29, {}},
+      {"crop circle padded past its middle", {0, 0, 200, 100}, {100, 100}, TQZLFrame::pfCropCircle,
+       TQZLImgAlign::iaRightBottom, true, 160, {}},
   };
   for (const Case& c : cases) {
     TImageSettings s;
