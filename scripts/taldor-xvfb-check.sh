@@ -3,7 +3,8 @@
 # generate button and checks the product_label.svg that the click writes beside the executable:
 # well-formed (xmllint), rendered to a PNG (rsvg-convert, 20 pixels per millimetre) and its Code 39
 # read back as the initial product code "CA7893P" (ZXingReader). Then it types a company name
-# beyond ASCII ("Café Łódź") into the name field and clicks again. Both labels go through
+# beyond ASCII ("Café Łódź") into the name field and clicks again; then an Arabic name, a Hindi
+# address and a Chinese product, and clicks a third time. All three labels go through
 # scripts/svg-viewer-check.py: Chromium, Firefox, Inkscape and rsvg-convert render them alike, every
 # text on the page, the digits clear of the bars and the code readable in each render.
 #
@@ -18,7 +19,7 @@
 # Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release, or with scripts/run.sh).
 # Everything goes to the output folder (default build/xvfb-check): window.png before the click,
 # after-click.png after it, product_label.svg and its rendering product_label.png,
-# product_label_cafe.svg from the second click, xdg-open.log, and the viewers' renders and report
+# product_label_cafe.svg from the second click, product_label_scripts.svg from the third, xdg-open.log, and the viewers' renders and report
 # in viewers/.
 # Exit status: 0 when the file was written and passed the checks, 1 when it was not written or
 # failed a check, 2 when the check could not run.
@@ -47,7 +48,7 @@ label="$(dirname "$exe")/product_label.svg"
 # Keep an earlier label aside so that only a file written by this click counts.
 if [ -e "$label" ]; then mv -f "$label" "$out/product_label.previous.svg"; fi
 rm -f "$out/window.png" "$out/after-click.png" "$out/product_label.svg" "$out/product_label.png" \
-      "$out/product_label_cafe.svg" "$out/xdg-open.log"
+      "$out/product_label_cafe.svg" "$out/product_label_scripts.svg" "$out/xdg-open.log"
 
 # The stand-in opener: records its arguments, one line per call, and starts nothing.
 opener="$out/opener"
@@ -101,6 +102,24 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     generate
     [ -s "$TALDOR_LABEL" ] && cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label_cafe.svg"
   fi
+  # The third click: names in other scripts, an Arabic company, a Hindi address and a Chinese
+  # product, typed into their fields.
+  if [ -s "$TALDOR_LABEL" ]; then
+    rm -f "$TALDOR_LABEL"
+    retype() {
+      xdotool mousemove --window "$wid" "$1" "$2" click 1
+      xdotool key --window "$wid" ctrl+a
+      xdotool type --window "$wid" --delay 100 "$3 "
+      sleep 0.5
+      xdotool key --window "$wid" BackSpace
+      sleep 0.5
+    }
+    retype 550 40 "شركة عربية"
+    retype 550 110 "उत्पाद हिन्दी"
+    retype 550 192 "中文产品名称"
+    generate
+    [ -s "$TALDOR_LABEL" ] && cp "$TALDOR_LABEL" "$TALDOR_OUT/product_label_scripts.svg"
+  fi
   stop
   exit 0
 ' || status=$?
@@ -143,6 +162,18 @@ else
   echo "taldor-xvfb-check: FAIL: the second click wrote no label with the name \"Café Łódź\""; fail=1
 fi
 
+# The third click's file holds the three names as they were typed, in logical order.
+scripts_ok=1
+for name in "شركة عربية" "उत्पाद हिन्दी" "中文产品名称"; do
+  if [ ! -s "$out/product_label_scripts.svg" ] || ! grep -q -F "$name" "$out/product_label_scripts.svg"; then
+    echo "taldor-xvfb-check: FAIL: the third click wrote no label with \"$name\""; fail=1; scripts_ok=0
+  fi
+done
+if [ "$scripts_ok" -eq 1 ]; then
+  echo "taldor-xvfb-check: the third click wrote the Arabic, Hindi and Chinese names"
+  labels+=("$out/product_label_scripts.svg")
+fi
+
 # Each click asked once to open its label, and only the stand-in was there to answer.
 opened="$(grep -c -F "$(basename "$label")" "$out/xdg-open.log" 2>/dev/null || true)"
 if [ "${opened:-0}" = "${#labels[@]}" ]; then
@@ -163,5 +194,5 @@ fi
 
 if [ "$fail" -ne 0 ]; then exit 1; fi
 echo "taldor-xvfb-check: PASS: $out/product_label.svg, rendering $out/product_label.png," \
-     "$out/product_label_cafe.svg, viewers' renders in $out/viewers"
+     "$out/product_label_cafe.svg, $out/product_label_scripts.svg, viewers' renders in $out/viewers"
 exit 0
