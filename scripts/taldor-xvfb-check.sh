@@ -19,8 +19,8 @@
 # Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release, or with scripts/run.sh).
 # Everything goes to the output folder (default build/xvfb-check): window.png before the click,
 # after-click.png after it, product_label.svg and its rendering product_label.png,
-# product_label_cafe.svg from the second click, product_label_scripts.svg from the third, xdg-open.log, and the viewers' renders and report
-# in viewers/.
+# product_label_cafe.svg from the second click, product_label_scripts.svg from the third,
+# xdg-open.log, and the viewers' renders and report in viewers/.
 # Exit status: 0 when the file was written and passed the checks, 1 when it was not written or
 # failed a check, 2 when the check could not run.
 set -euo pipefail
