@@ -15,8 +15,7 @@
 // barcode, a circle of 0.3 mm radius and a QR code. The drawing keeps its width of 100 columns
 // as it grows, so every vertical side's line runs the whole drawing's length past circles it
 // never meets, while the crossings grow with the count. Target: 400,000 items within ten times
-// the time of 100,000. The case of 1,000,000 items takes minutes to build; run it alone with
-// --benchmark_filter=Long/items:1000000 --benchmark_also_run_long (see below).
+// the time of 100,000. Building the drawing of 1,000,000 items takes longer than its search.
 //
 // BM_IntersectionStopAfterLoad: a document is loaded (which starts a run), and 10 ms later the
 // search is stopped as the document's destruction does; the time is that stop's alone.
@@ -153,12 +152,8 @@ void BM_IntersectionLong(benchmark::State& state) {
   state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
   state.counters["peak_mb"] = PeakMB() - before;
 }
-BENCHMARK(BM_IntersectionLong)->ArgName("items")->Arg(100000)->Arg(400000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same at 1,000,000 items, run only when asked for (--benchmark_also_run_long): its drawing
-// takes long to build.
-void BM_IntersectionLongMillion(benchmark::State& state) { BM_IntersectionLong(state); }
-BENCHMARK(BM_IntersectionLongMillion)->ArgName("items")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectionLong)->ArgName("items")->Arg(100000)->Arg(400000)->Arg(1000000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The same over the two halves of the mix. A straight item crosses a curve wherever its whole
 // line does, and at one density a line across a page of n items meets about sqrt(n) times as
