@@ -133,25 +133,21 @@ void TimeRuns(benchmark::State& state, TPondariVCL& aDoc) {
 void BM_IntersectionRun(benchmark::State& state) { TimeRuns(state, *Drawing(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The whole run at growing counts, with its memory.
-void BM_IntersectionScale(benchmark::State& state) {
-  auto doc = Drawing(static_cast<int>(state.range(0)));
+// Whole runs on aDoc with the memory they take and whether they reached the limit.
+void TimeScaleRuns(benchmark::State& state, TPondariVCL& aDoc) {
   const double before = PeakMB();
-  TimeRuns(state, *doc);
-  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
+  TimeRuns(state, aDoc);
+  state.counters["capped"] = aDoc.IntersectionsCapped() ? 1 : 0;
   state.counters["peak_mb"] = PeakMB() - before;
 }
+
+// The whole run at growing counts, with its memory.
+void BM_IntersectionScale(benchmark::State& state) { TimeScaleRuns(state, *Drawing(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(400000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The whole run on the long drawing, with its memory.
-void BM_IntersectionLong(benchmark::State& state) {
-  auto doc = LongDrawing(static_cast<int>(state.range(0)));
-  const double before = PeakMB();
-  TimeRuns(state, *doc);
-  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
-  state.counters["peak_mb"] = PeakMB() - before;
-}
+void BM_IntersectionLong(benchmark::State& state) { TimeScaleRuns(state, *LongDrawing(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_IntersectionLong)->ArgName("items")->Arg(100000)->Arg(400000)->Arg(1000000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -161,11 +157,7 @@ BENCHMARK(BM_IntersectionLong)->ArgName("items")->Arg(100000)->Arg(400000)->Arg(
 // the search must give. Straight items among themselves and curves among themselves cross only
 // nearby, so their crossings, and the work of the index, grow with the count.
 void BM_IntersectionScaleMix(benchmark::State& state) {
-  auto doc = Drawing(static_cast<int>(state.range(0)), static_cast<TMix>(state.range(1)));
-  const double before = PeakMB();
-  TimeRuns(state, *doc);
-  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
-  state.counters["peak_mb"] = PeakMB() - before;
+  TimeScaleRuns(state, *Drawing(static_cast<int>(state.range(0)), static_cast<TMix>(state.range(1))));
 }
 BENCHMARK(BM_IntersectionScaleMix)->ArgNames({"items", "mix"})->ArgsProduct({{10000, 100000, 400000}, {kStraight, kCurves}})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
