@@ -7,9 +7,9 @@
 #include "editing/intersections.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
-#include <array>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -292,7 +292,10 @@ void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::
 //   boxes meet. A grid of the straight items' boxes finds the pairs whose boxes meet.
 // - Straight against a curve: the whole line of each segment counts, so a point lies on that line
 //   and near the curve. A grid of the curves' boxes, widened by a margin for the tangent
-//   tolerances and for the rounding of far-away coordinates, is walked along each line.
+//   tolerances and for the rounding of far-away coordinates, is walked along each line. The lines
+//   of a direction that many segments share (the sides of rectangles and frames, the rules of
+//   tables) ask an index of the curves' extents across that direction instead, which offers a
+//   line only the curves it can meet however far it runs along a long drawing.
 // - Curve against curve: the points lie near both curves (an ellipse's on its chords), so their
 //   widened boxes meet.
 //
@@ -434,12 +437,12 @@ class TGrid {
     for (int j : fBig) take(j);
   }
 
-  // Calls aVisit(j) for the shapes whose boxes the whole line through s may pass: those in the
-  // cells that the line passes (cells it only nearly touches included), and the big ones. A shape
-  // may come more than once.
   // The extent lies within the double-safe range.
   bool DoubleSafe() const { return fSmall; }
 
+  // Calls aVisit(j) for the shapes whose boxes the whole line through s may pass: those in the
+  // cells that the line passes (cells it only nearly touches included), and the big ones. A shape
+  // may come more than once.
   template <class F>
   void VisitLine(const TIntersectSegment& s, F&& aVisit) const {
     for (int j : fBig) aVisit(j);
@@ -557,7 +560,8 @@ class TDirectionIndex {
       // Widened beyond the rounding of the key and the slack of LineMeetsBox, which has the last
       // word: the index may offer a curve the line misses, never skip one the test would keep.
       const LD slack = Slack(std::max({std::fabs(uLo), std::fabs(uHi), std::fabs(vLo), std::fabs(vHi)}));
-      const TRange r{static_cast<double>(vLo - std::max(a, c) - slack), static_cast<double>(vHi - std::min(a, c) + slack), i};
+      const TRange r{static_cast<double>(vLo - std::max(a, c) - slack),
+                     static_cast<double>(vHi - std::min(a, c) + slack), i};
       const double width = r.hi - r.lo;
       TClass& cls = fClasses[static_cast<size_t>(width < 1 ? 0 : std::min(std::ilogb(width) + 1, int(kClasses) - 1))];
       cls.width = std::max(cls.width, width);
@@ -601,8 +605,9 @@ class TDirectionIndex {
   };
   // Ranges under 1, then one class per power of two.
   static constexpr size_t kClasses = 64;
-  // Within the double-safe range LineMeetsBox's slack stays below 4 + 1e-10 of the largest
-  // coordinate in play, its roundings and the key's far below: the sides' slacks together exceed it.
+  // Within the double-safe range LineMeetsBox's slack stays below 4 and 1e-10 of the largest
+  // coordinates of the line and the box, and its roundings and the key's far below that: the
+  // slacks of the box's range and of the line's key together exceed it.
   static LD Slack(LD aLargest) { return 8 + aLargest * LD(1e-9); }
 
   int64_t fDx = 1, fDy = 0;
@@ -613,8 +618,9 @@ class TDirectionIndex {
 
 // The directions that enough straight segments share for an index of their own to cost less than
 // their walks, the commonest first (the sides of rectangles and frames, the rules of tables).
-std::vector<std::pair<int64_t, int64_t>> CommonDirections(const TIntersectSnapshot& aShots, const std::vector<int>& aStraight,
-                                                          size_t aCurves, TCrossSink& aSink) {
+std::vector<std::pair<int64_t, int64_t>> CommonDirections(const TIntersectSnapshot& aShots,
+                                                          const std::vector<int>& aStraight, size_t aCurves,
+                                                          TCrossSink& aSink) {
   // An index costs about a sort of the curves, a walk about the grid's side, some 2 sqrt(curves)
   // cells.
   const size_t least = std::max<size_t>(8, static_cast<size_t>(std::sqrt(static_cast<double>(aCurves))));
@@ -631,7 +637,9 @@ std::vector<std::pair<int64_t, int64_t>> CommonDirections(const TIntersectSnapsh
     for (const TIntersectSegment& g : aShots[static_cast<size_t>(i)].segments) {
       const std::pair<int64_t, int64_t> d = Direction(g);
       if (d == std::pair<int64_t, int64_t>{0, 0}) continue;
-      size_t at = (static_cast<uint64_t>(d.first) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(d.second) * 0xC2B2AE3D27D4EB4FULL) >> 52;
+      const uint64_t hash =
+          static_cast<uint64_t>(d.first) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(d.second) * 0xC2B2AE3D27D4EB4FULL;
+      size_t at = hash >> 52;  // 12 bits: kTable
       while (table[at].count > 0 && table[at].dir != d) at = (at + 1) % kTable;
       if (table[at].count == 0) {
         if (used * 4 >= kTable * 3) continue;

@@ -123,8 +123,8 @@ enum class TCrossOutcome : uint8_t {
 };
 
 // What an indexed run's search along the straight items' lines did: the curves the index offered
-// to the lines (a curve once per straight item at most) and the pairs of a straight item and a curve
-// whose line meets the curve's box. Tells how many offers were wasted.
+// to the lines (a curve once per straight item at most) and the pairs of a straight item and a
+// curve whose line meets the curve's box. Tells how many offers were wasted.
 struct TCrossWork {
   size_t lineOffers = 0;
   size_t linePairs = 0;
