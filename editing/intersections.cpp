@@ -7,10 +7,12 @@
 #include "editing/intersections.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <numeric>
 #include <unordered_set>
 
 #include "document/base_label.h"
@@ -290,7 +292,10 @@ void IntersectItemPair(const TIntersectShape& A, const TIntersectShape& B, std::
 //   boxes meet. A grid of the straight items' boxes finds the pairs whose boxes meet.
 // - Straight against a curve: the whole line of each segment counts, so a point lies on that line
 //   and near the curve. A grid of the curves' boxes, widened by a margin for the tangent
-//   tolerances and for the rounding of far-away coordinates, is walked along each line.
+//   tolerances and for the rounding of far-away coordinates, is walked along each line. The lines
+//   of a direction that many segments share (the sides of rectangles and frames, the rules of
+//   tables) ask an index of the curves' extents across that direction instead, which offers a
+//   line only the curves it can meet however far it runs along a long drawing.
 // - Curve against curve: the points lie near both curves (an ellipse's on its chords), so their
 //   widened boxes meet.
 //
@@ -432,6 +437,9 @@ class TGrid {
     for (int j : fBig) take(j);
   }
 
+  // The extent lies within the double-safe range.
+  bool DoubleSafe() const { return fSmall; }
+
   // Calls aVisit(j) for the shapes whose boxes the whole line through s may pass: those in the
   // cells that the line passes (cells it only nearly touches included), and the big ones. A shape
   // may come more than once.
@@ -497,6 +505,156 @@ class TGrid {
   std::vector<size_t> fStart;
   std::vector<int> fEntries, fBig;
 };
+
+// Sorts aList by aLess a block at a time and merges the blocks pairwise, looking at the stop
+// between blocks and merges; false when the stop came first.
+template <class T, class L>
+bool SortInSlices(std::vector<T>& aList, L aLess, TCrossSink& aSink) {
+  constexpr size_t kBlock = 8192;
+  const auto at = [&](size_t k) { return aList.begin() + static_cast<std::ptrdiff_t>(std::min(k, aList.size())); };
+  for (size_t k = 0; k < aList.size(); k += kBlock) {
+    if (aSink.Halt()) return false;
+    std::sort(at(k), at(k + kBlock), aLess);
+  }
+  for (size_t width = kBlock; width < aList.size(); width *= 2)
+    for (size_t k = 0; k + width < aList.size(); k += 2 * width) {
+      if (aSink.Halt()) return false;
+      std::inplace_merge(at(k), at(k + width), at(k + 2 * width), aLess);
+    }
+  return true;
+}
+
+// A segment's direction in lowest terms, pointing right or straight up; (0, 0) for a segment of
+// no length or outside the double-safe range.
+std::pair<int64_t, int64_t> Direction(const TIntersectSegment& s) {
+  if (!Small(s) || (s.x1 == s.x2 && s.y1 == s.y2)) return {0, 0};
+  int64_t dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+  const int64_t g = std::gcd(dx, dy);
+  dx /= g;
+  dy /= g;
+  if (dx < 0 || (dx == 0 && dy < 0)) return {-dx, -dy};
+  return {dx, dy};
+}
+
+// The curves as the lines of one direction pass them. Along such a line, with u its main axis
+// (the one it runs along faster) and v the other, v - u dv/du keeps one value, the line's key. A
+// box meets the line where the key falls within the range its corners give, so the curves'
+// ranges, sorted by their starts, answer for a whole line at once: a line running the length of
+// a long drawing finds the few curves it meets, where the grid's walk reads every cell it passes.
+// The ranges are kept in classes of about equal width, each sorted apart, so that a query reads
+// past few ranges that end before the key. For curves within the double-safe range only.
+class TDirectionIndex {
+ public:
+  // False when the stop came first; the index is then unusable.
+  bool Build(std::pair<int64_t, int64_t> aDirection, const std::vector<int>& aGroup, const std::vector<TBox>& aBox,
+             TCrossSink& aSink) {
+    fDx = aDirection.first;
+    fDy = aDirection.second;
+    fFlat = std::llabs(fDx) >= std::llabs(fDy);
+    fSlope = fFlat ? LD(fDy) / LD(fDx) : LD(fDx) / LD(fDy);
+    for (int i : aGroup) {
+      if (aSink.Halt()) return false;
+      const TBox& b = aBox[static_cast<size_t>(i)];
+      const LD uLo = fFlat ? b.x0 : b.y0, uHi = fFlat ? b.x1 : b.y1, vLo = fFlat ? b.y0 : b.x0, vHi = fFlat ? b.y1 : b.x1;
+      const LD a = fSlope * uLo, c = fSlope * uHi;
+      // Widened beyond the rounding of the key and the slack of LineMeetsBox, which has the last
+      // word: the index may offer a curve the line misses, never skip one the test would keep.
+      const LD slack = Slack(std::max({std::fabs(uLo), std::fabs(uHi), std::fabs(vLo), std::fabs(vHi)}));
+      const TRange r{static_cast<double>(vLo - std::max(a, c) - slack),
+                     static_cast<double>(vHi - std::min(a, c) + slack), i};
+      const double width = r.hi - r.lo;
+      TClass& cls = fClasses[static_cast<size_t>(width < 1 ? 0 : std::min(std::ilogb(width) + 1, int(kClasses) - 1))];
+      cls.width = std::max(cls.width, width);
+      cls.ranges.push_back(r);
+    }
+    for (TClass& cls : fClasses)
+      if (!SortInSlices(cls.ranges, [](const TRange& x, const TRange& y) { return x.lo < y.lo; }, aSink)) return false;
+    return true;
+  }
+
+  // s is a segment of this direction: parallel, or the same points in the other order.
+  bool Holds(const TIntersectSegment& s) const {
+    return Small(s) && !(s.x1 == s.x2 && s.y1 == s.y2) &&
+           static_cast<__int128>(s.x2 - s.x1) * fDy == static_cast<__int128>(s.y2 - s.y1) * fDx;
+  }
+
+  // Calls aVisit(j) for every curve whose box the whole line through s may pass (s Holds), and
+  // for a few more; each once.
+  template <class F>
+  void VisitLine(const TIntersectSegment& s, F&& aVisit) const {
+    const LD u1 = LD(fFlat ? s.x1 : s.y1), v1 = LD(fFlat ? s.y1 : s.x1);
+    const LD key = v1 - fSlope * u1, slack = Slack(std::max(std::fabs(u1), std::fabs(v1)));
+    const double lo = static_cast<double>(key - slack), hi = static_cast<double>(key + slack);
+    for (const TClass& cls : fClasses) {
+      if (cls.ranges.empty()) continue;
+      auto it = std::lower_bound(cls.ranges.begin(), cls.ranges.end(), lo - cls.width,
+                                 [](const TRange& r, double v) { return r.lo < v; });
+      for (; it != cls.ranges.end() && it->lo <= hi; ++it)
+        if (it->hi >= lo) aVisit(it->shape);
+    }
+  }
+
+ private:
+  struct TRange {
+    double lo, hi;
+    int shape;
+  };
+  struct TClass {
+    double width = 0;  // the widest range of the class
+    std::vector<TRange> ranges;
+  };
+  // Ranges under 1, then one class per power of two.
+  static constexpr size_t kClasses = 64;
+  // Within the double-safe range LineMeetsBox's slack stays below 4 and 1e-10 of the largest
+  // coordinates of the line and the box, and its roundings and the key's far below that: the
+  // slacks of the box's range and of the line's key together exceed it.
+  static LD Slack(LD aLargest) { return 8 + aLargest * LD(1e-9); }
+
+  int64_t fDx = 1, fDy = 0;
+  bool fFlat = true;
+  LD fSlope = 0;
+  std::array<TClass, kClasses> fClasses;
+};
+
+// The directions that enough straight segments share for an index of their own to cost less than
+// their walks, the commonest first (the sides of rectangles and frames, the rules of tables).
+std::vector<std::pair<int64_t, int64_t>> CommonDirections(const TIntersectSnapshot& aShots,
+                                                          const std::vector<int>& aStraight, size_t aCurves,
+                                                          TCrossSink& aSink) {
+  // An index costs about a sort of the curves, a walk about the grid's side, some 2 sqrt(curves)
+  // cells.
+  const size_t least = std::max<size_t>(8, static_cast<size_t>(std::sqrt(static_cast<double>(aCurves))));
+  constexpr size_t kMost = 8, kTable = 4096;
+  // Counted in a table of fixed size: once it is full, directions not yet in it go uncounted.
+  struct TSlot {
+    std::pair<int64_t, int64_t> dir{0, 0};
+    size_t count = 0;
+  };
+  std::vector<TSlot> table(kTable);
+  size_t used = 0;
+  for (int i : aStraight) {
+    if (aSink.Halt()) return {};
+    for (const TIntersectSegment& g : aShots[static_cast<size_t>(i)].segments) {
+      const std::pair<int64_t, int64_t> d = Direction(g);
+      if (d == std::pair<int64_t, int64_t>{0, 0}) continue;
+      const uint64_t hash =
+          static_cast<uint64_t>(d.first) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(d.second) * 0xC2B2AE3D27D4EB4FULL;
+      size_t at = hash >> 52;  // 12 bits: kTable
+      while (table[at].count > 0 && table[at].dir != d) at = (at + 1) % kTable;
+      if (table[at].count == 0) {
+        if (used * 4 >= kTable * 3) continue;
+        ++used;
+        table[at].dir = d;
+      }
+      ++table[at].count;
+    }
+  }
+  std::erase_if(table, [&](const TSlot& t) { return t.count < least; });
+  std::sort(table.begin(), table.end(), [](const TSlot& a, const TSlot& b) { return a.count > b.count; });
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (size_t k = 0; k < table.size() && k < kMost; ++k) out.push_back(table[k].dir);
+  return out;
+}
 
 TBox SegmentsBox(std::span<const TIntersectSegment> aSegs) {
   TBox b{std::numeric_limits<LD>::max(), std::numeric_limits<LD>::max(), std::numeric_limits<LD>::lowest(),
@@ -576,7 +734,8 @@ bool RingsMayMeet(const TIntersectSnapshot& aShots, const std::vector<TBox>& aBo
 
 // The indexed run: the boxes, the grids, the walks along the straight items' lines, then the pair
 // loop item by item. Every loop looks at the stop flag at least once per item, segment or pair.
-TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& aLimits, TCrossSink& aSink) {
+TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& aLimits, TCrossSink& aSink,
+                         TCrossWork& aWork) {
   const int n = static_cast<int>(aShots.size());
   std::vector<int> straight, curves;
   std::vector<TBox> box;
@@ -619,6 +778,12 @@ TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& a
 
   // The walks: each straight item's pairs with curves, kept with the earlier item of the pair.
   // When they outgrow the limit, the run goes on over the items before the one it stopped at.
+  // The lines of the commonest directions find their curves through an index of their own.
+  std::vector<TDirectionIndex> byDirection;
+  if (!curves.empty() && curveGrid.DoubleSafe())
+    for (const std::pair<int64_t, int64_t>& d : CommonDirections(aShots, straight, curves.size(), aSink))
+      if (!byDirection.emplace_back().Build(d, curves, box, aSink)) return aSink.Outcome();
+  if (aSink.Halt()) return aSink.Outcome();
   std::vector<std::vector<uint32_t>> kept;
   std::vector<int> seen;
   if (!SizeInSlices(kept, static_cast<size_t>(n), {}, aSink) || !SizeInSlices(seen, static_cast<size_t>(n), -1, aSink))
@@ -634,15 +799,22 @@ TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& a
       std::vector<uint32_t>& own = kept[static_cast<size_t>(j)];
       for (const TIntersectSegment& g : aShots[static_cast<size_t>(j)].segments) {
         if (aSink.Halt()) return aSink.Outcome();
-        curveGrid.VisitLine(g, [&](int c) {
-          if (seen[static_cast<size_t>(c)] == j || !LineMeetsBox(g, box[static_cast<size_t>(c)])) return;
+        const auto take = [&](int c) {
+          if (seen[static_cast<size_t>(c)] == j) return;
+          ++aWork.lineOffers;
+          if (!LineMeetsBox(g, box[static_cast<size_t>(c)])) return;
           seen[static_cast<size_t>(c)] = j;
           kept[static_cast<size_t>(std::min(c, j))].push_back(static_cast<uint32_t>(std::max(c, j)));
           ++count;
-        });
+        };
+        const auto index = std::find_if(byDirection.begin(), byDirection.end(),
+                                         [&](const TDirectionIndex& d) { return d.Holds(g); });
+        if (index != byDirection.end()) index->VisitLine(g, take);
+        else curveGrid.VisitLine(g, take);
       }
       std::sort(own.begin(), own.end());  // the only pairs kept with a straight item are its own
     }
+  aWork.linePairs = count;
 
   // The pair loop, in list order.
   std::fill(seen.begin(), seen.end(), -1);
@@ -677,9 +849,14 @@ TCrossOutcome IndexedRun(const TIntersectSnapshot& aShots, const TCrossLimits& a
 }  // namespace
 
 TCrossOutcome CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
-                            std::vector<TIntSecPoint>& aList) {
+                            std::vector<TIntSecPoint>& aList, TCrossWork* aWork) {
   TCrossSink sink(aList, aLimits);
-  if (aIndexed) return IndexedRun(aSnapshot, aLimits, sink);
+  TCrossWork work;
+  if (aIndexed) {
+    const TCrossOutcome outcome = IndexedRun(aSnapshot, aLimits, sink, work);
+    if (aWork != nullptr) *aWork = work;
+    return outcome;
+  }
   const size_t n = aSnapshot.size();
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j) {

@@ -122,14 +122,23 @@ enum class TCrossOutcome : uint8_t {
   coCapped,    // a limit ended the run; the list is incomplete
 };
 
+// What an indexed run's search along the straight items' lines did: the curves the index offered
+// to the lines (a curve once per straight item at most) and the pairs of a straight item and a
+// curve whose line meets the curve's box. Tells how many offers were wasted.
+struct TCrossWork {
+  size_t lineOffers = 0;
+  size_t linePairs = 0;
+};
+
 // Every pair of the snapshot in list order, appended to aList. With aIndexed a spatial index
-// skips pairs that cannot yield a point; the list is the same either way.
+// skips pairs that cannot yield a point; the list is the same either way. aWork, when given,
+// receives the work of the index.
 //
 // A capped indexed run lists the crossings of the first K items of the snapshot, K as large as
 // the candidate limit allows, in the order of the complete list, and of those the first
 // maxPoints: a complete run over a document of its first K items would list the same points.
 TCrossOutcome CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const TCrossLimits& aLimits,
-                            std::vector<TIntSecPoint>& aList);
+                            std::vector<TIntSecPoint>& aList, TCrossWork* aWork = nullptr);
 // The same without limits but the stop flag; false when aStop ended the run.
 bool CrossSnapshot(const TIntersectSnapshot& aSnapshot, bool aIndexed, const std::atomic<bool>* aStop,
                    std::vector<TIntSecPoint>& aList);

@@ -10,6 +10,13 @@
 // had reached before (the document and its copy included); run one count per process
 // (--benchmark_filter=Scale/items:400000/) for a figure of that count alone.
 //
+// BM_IntersectionLong: a long drawing, as a parcel map or a long sheet gives: item i at column
+// i mod 100 and row i / 100 of a 1 mm grid, in turn a line, a rectangle, a text, a Code 128
+// barcode, a circle of 0.3 mm radius and a QR code. The drawing keeps its width of 100 columns
+// as it grows, so every vertical side's line runs the whole drawing's length past circles it
+// never meets, while the crossings grow with the count. Target: 400,000 items within ten times
+// the time of 100,000. Building the drawing of 1,000,000 items takes longer than its search.
+//
 // BM_IntersectionStopAfterLoad: a document is loaded (which starts a run), and 10 ms later the
 // search is stopped as the document's destruction does; the time is that stop's alone.
 // BM_IntersectionDestroyAfterLoad: the same document destroyed 10 ms after its load, the whole
@@ -30,6 +37,7 @@
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "editing/intersections.h"
+#include "render/text_components.h"
 
 namespace pnd {
 namespace {
@@ -74,6 +82,33 @@ std::unique_ptr<TPondariVCL> Drawing(int aItems, TMix aMix = kMixed) {
   return doc;
 }
 
+std::unique_ptr<TPondariVCL> LongDrawing(int aItems) {
+  StartupComponent();
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  const float length = float(aItems / 100 + 10);
+  doc->Measure().SetPaperSizeMM(110, length);
+  doc->Measure().SetLabelSizeMM(110, length);
+  // Without undo history and the unique-ID test, whose scan over the items per fixed-ID kind
+  // would make building a large drawing quadratic; the items are the same.
+  const TPondariOptions options = doc->Options();
+  doc->SetOptions(TPondariOptions{});
+  doc->BeginUpdate(false);
+  for (int i = 0; i < aItems; ++i) {
+    const int64_t x = (i % 100) * 1000 + 1000, y = (i / 100) * 1000 + 1000;
+    switch (i % 6) {
+      case 0: doc->NewLine(x, y, x + 800, y + 500); break;
+      case 1: doc->NewRectangle(x, y, 800, 600); break;
+      case 2: dynamic_cast<TPNDText&>(*doc->NewText(x, y)).SetText("Item " + std::to_string(i)); break;
+      case 3: doc->NewBarcode(x, y, "P" + std::to_string(100000 + i), TQZLBarType::btCODE128B); break;
+      case 4: doc->NewCircle(x + 400, y + 400, 300); break;
+      default: doc->NewQRCode(x, y, "Q" + std::to_string(i)); break;
+    }
+  }
+  doc->EndUpdate();
+  doc->SetOptions(options);
+  return doc;
+}
+
 double PeakMB() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
@@ -98,15 +133,22 @@ void TimeRuns(benchmark::State& state, TPondariVCL& aDoc) {
 void BM_IntersectionRun(benchmark::State& state) { TimeRuns(state, *Drawing(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_IntersectionRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The whole run at growing counts, with its memory.
-void BM_IntersectionScale(benchmark::State& state) {
-  auto doc = Drawing(static_cast<int>(state.range(0)));
+// Whole runs on aDoc with the memory they take and whether they reached the limit.
+void TimeScaleRuns(benchmark::State& state, TPondariVCL& aDoc) {
   const double before = PeakMB();
-  TimeRuns(state, *doc);
-  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
+  TimeRuns(state, aDoc);
+  state.counters["capped"] = aDoc.IntersectionsCapped() ? 1 : 0;
   state.counters["peak_mb"] = PeakMB() - before;
 }
+
+// The whole run at growing counts, with its memory.
+void BM_IntersectionScale(benchmark::State& state) { TimeScaleRuns(state, *Drawing(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(400000)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole run on the long drawing, with its memory.
+void BM_IntersectionLong(benchmark::State& state) { TimeScaleRuns(state, *LongDrawing(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_IntersectionLong)->ArgName("items")->Arg(100000)->Arg(400000)->Arg(1000000)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The same over the two halves of the mix. A straight item crosses a curve wherever its whole
@@ -115,11 +157,7 @@ BENCHMARK(BM_IntersectionScale)->ArgName("items")->Arg(10000)->Arg(100000)->Arg(
 // the search must give. Straight items among themselves and curves among themselves cross only
 // nearby, so their crossings, and the work of the index, grow with the count.
 void BM_IntersectionScaleMix(benchmark::State& state) {
-  auto doc = Drawing(static_cast<int>(state.range(0)), static_cast<TMix>(state.range(1)));
-  const double before = PeakMB();
-  TimeRuns(state, *doc);
-  state.counters["capped"] = doc->IntersectionsCapped() ? 1 : 0;
-  state.counters["peak_mb"] = PeakMB() - before;
+  TimeScaleRuns(state, *Drawing(static_cast<int>(state.range(0)), static_cast<TMix>(state.range(1))));
 }
 BENCHMARK(BM_IntersectionScaleMix)->ArgNames({"items", "mix"})->ArgsProduct({{10000, 100000, 400000}, {kStraight, kCurves}})
     ->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -511,6 +511,72 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
 }
 
+// A long drawing, as a parcel map or a long sheet gives: ten columns and 210 rows of a 1 mm grid,
+// in turn a slanted line, a rectangle, a circle, a vertical line that passes the circles of its
+// column from tangent to 35 micrometres beyond, a half circle whose ends touch the rectangles'
+// sides, an ellipse and a horizontal line through a row of centres. Every line runs the drawing's
+// length or width past curves it mostly misses. The search lists what the direct all-pairs
+// computation lists, and the index offers the lines hardly more curves than they meet: a walk
+// through cells that hold whole columns of curves offered every vertical side all of them.
+TEST(IntersectionSearch, ALongDrawingListsEveryCrossingAndOffersLinesOnlyWhatTheyMeet) {
+  auto doc = test::NewLabelDocument();
+  for (int i = 0; i < 2100; ++i) {
+    const int64_t x = (i % 10) * 1000 + 1000, y = (i / 10) * 1000 + 1000, off = 7 * (i / 10 % 6);
+    switch (i % 7) {
+      case 0: doc->NewLine(x, y, x + 800, y + 500); break;
+      case 1: doc->NewRectangle(x, y, 800, 600); break;
+      case 2: doc->NewCircle(x + 400, y + 400, 300); break;
+      case 3: doc->NewLine(x + 100 - off, y, x + 100 - off, y + 700); break;
+      case 4: doc->NewArc3P(x, y + 400, x + 400, y, x + 800, y + 400); break;
+      case 5: doc->NewEllipse(x + 400, y + 400, 350, 200); break;
+      default: doc->NewLine(x, y + 400, x + 600, y + 400); break;
+    }
+  }
+  const std::vector<TIntSecPoint> expected = DirectCrossings(*doc);
+  ASSERT_GT(expected.size(), 10000u);
+  EXPECT_EQ(RunSearch(*doc), expected);
+
+  const TIntersectSnapshot shots = doc->IntersectSnapshot();
+  std::vector<TIntSecPoint> list;
+  TCrossWork work;
+  EXPECT_EQ(CrossSnapshot(shots, true, TCrossLimits{}, list, &work), TCrossOutcome::coComplete);
+  EXPECT_EQ(list, expected);
+  EXPECT_GT(work.linePairs, 5000u);
+  EXPECT_LE(work.lineOffers, work.linePairs + work.linePairs / 4) << work.linePairs << " pairs";
+}
+
+// Lines of one direction, enough of them for the index of their direction, passing circles and
+// arcs from just inside to just beyond tangency, near the origin and far from it (where the
+// rounding of far-away coordinates widens the tolerances): the indexed loop lists what the plain
+// one does.
+TEST(IntersectionSearch, LinesOfOneDirectionFindTheirTangentCurvesNearAndFar) {
+  for (const int64_t base : {int64_t{0}, int64_t{1} << 40, (int64_t{1} << 49) + 12345}) {
+    std::vector<Shape> shapes;
+    for (const auto& [dx, dy] : {std::pair<int64_t, int64_t>{0, 1}, {1, 0}, {3, 7}, {-5, 2}}) {
+      for (int k = 0; k < 40; ++k) {
+        // Circle k, and a line in the direction that passes it at its radius plus k - 20.
+        const int64_t cx = base + k * 5000, cy = base - k * 3000, r = 1000 + 37 * k;
+        Shape c;
+        c.kind = k % 3 ? TIntersectClass::icCircle : TIntersectClass::icArc;
+        c.curve = TQZLCurveShape{cx, cy, r, r, 0.3, 5.0, false};
+        shapes.push_back(c);
+        // The unit normal to the direction, and the point at that distance from the centre.
+        const double len = std::hypot(double(dx), double(dy)), nx = -double(dy) / len, ny = double(dx) / len;
+        const double d = double(r + k - 20);
+        const int64_t px = cx + int64_t(std::llround(nx * d)), py = cy + int64_t(std::llround(ny * d));
+        Shape s;
+        s.segments.push_back({px - dx * 100, py - dy * 100, px + dx * 100, py + dy * 100});
+        shapes.push_back(s);
+      }
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) shapes[i].InID = int32_t(i + 1);
+    const TIntersectSnapshot shots = Snapshot(shapes);
+    const std::vector<TIntSecPoint> plain = Cross(shots, false);
+    EXPECT_GT(plain.size(), 100u) << base;
+    EXPECT_EQ(Cross(shots, true), plain) << base;
+  }
+}
+
 // The pair loop looks at the stop request between pairs: a stopped loop says so.
 TEST(IntersectionSearch, AStopRequestEndsTheLoopBetweenPairs) {
   auto doc = test::NewLabelDocument();
