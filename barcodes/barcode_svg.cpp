@@ -132,22 +132,24 @@ std::string SVGText(const IQZLBarcode& aBarcode, TAlphaColor aColor, int32_t aEx
   std::string transform;
   if (const char* degrees = RotationDegrees(angle))
     transform = std::string(" transform=\"rotate(") + degrees + " " + n(left) + " " + n(top) + ") \"";
-  const std::string head = "\" y=\"" + n(textY) + "\" font-family=\"" +
-                           SVGFontFamily(aBarcode.GetFontName(), aFace) + "\" font-size=\"" + n(fontSize) + "\" " +
-                           fill;
+  // Each element names the fallback faces of its own characters.
+  auto head = [&](std::string_view text) {
+    return "\" y=\"" + n(textY) + "\" font-family=\"" + SVGFontFamily(aBarcode.GetFontName(), aFace, Win1252ToUtf8(text)) +
+           "\" font-size=\"" + n(fontSize) + "\" " + fill;
+  };
   static constexpr std::string_view kEnd = " text-anchor=\"end\" ";
   static constexpr std::string_view kMiddle = " text-anchor=\"middle\" ";
   auto content = [&](float tx, TSVGAnchor anchor, std::string_view text) {
     return SVGTextRun(Win1252ToUtf8(text), tx, anchor, fontSize, aFace, n);
   };
   auto anchored = [&](float tx, std::string_view anchor, std::string_view text) {
-    out += "<text x=\"" + n(tx) + head;
+    out += "<text x=\"" + n(tx) + head(text);
     out += anchor;
     out += transform + " xml:space=\"preserve\"" + SVGNoKerning() + ">" +
            content(tx, anchor == kEnd ? TSVGAnchor::saEnd : TSVGAnchor::saMiddle, text) + "</text>";
   };
   auto last = [&](float tx, std::string_view text) {
-    out += "<text x=\"" + n(tx) + head + transform + " xml:space=\"preserve\"" + SVGNoKerning() + ">" +
+    out += "<text x=\"" + n(tx) + head(text) + transform + " xml:space=\"preserve\"" + SVGNoKerning() + ">" +
            content(tx, TSVGAnchor::saStart, text) + "</text>";
   };
 

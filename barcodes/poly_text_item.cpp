@@ -842,7 +842,7 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
         std::string rotate;
         if (fAngle != TQZLAngle::ag0) rotate = std::string(kRotate[Ord(fAngle)]) + N(x) + " " + N(y) + ")\"";
         svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x) + "\" y=\"" + N(baseline) + "\" font-family=\"" +
-                      SVGFontFamily(seg->GetFontName(), seg->Face()) +
+                      SVGFontFamily(seg->GetFontName(), seg->Face(), seg->GetResText()) +
                       SVGFontStyle(seg->GetBold(), seg->GetItalic(), seg->GetUnderline()) + "\" font-size=\"" +
                       N(fontSize) + "\" " + SVGFill(seg->GetFontColor(), true) +
                       " xml:space=\"preserve\" text-anchor=\"start\" " + rotate + SVGNoKerning() + ">" +

@@ -35,24 +35,54 @@ const char* SVGGenericName(TSVGGenericFamily aGeneric) {
   return "sans-serif";
 }
 
-std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace) {
+namespace {
+
+// A family name as a CSS string, escaped for the attribute: backslash and the quote itself are
+// escaped inside it.
+std::string QuotedFamily(std::string_view aFamily) {
+  std::string quoted = "'";
+  for (char c : aFamily) {
+    if (c == '\\' || c == '\'') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '\'';
+  return XMLEscape(quoted);
+}
+
+}  // namespace
+
+std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace, const std::vector<std::string_view>& aTexts) {
   std::string out = XMLEscape(aFontName);
   auto add = [&out](std::string_view item) {
     if (!out.empty()) out += ", ";
     out += item;
   };
-  if (!aFace.family.empty() && !SameTextAscii(aFace.family, aFontName)) {
-    // A CSS string: backslash and the quote itself are escaped inside it.
-    std::string quoted = "'";
-    for (char c : aFace.family) {
-      if (c == '\\' || c == '\'') quoted += '\\';
-      quoted += c;
-    }
-    quoted += '\'';
-    add(XMLEscape(quoted));
-  }
+  // The names already in the list: a family is named once.
+  std::vector<std::string_view> named{aFontName};
+  auto take = [&](std::string_view family) {
+    if (family.empty()) return;
+    for (std::string_view n : named)
+      if (SameTextAscii(n, family)) return;
+    named.push_back(family);
+    add(QuotedFamily(family));
+  };
+  take(aFace.family);
+  std::vector<TSVGLayout> layouts;
+  if (aFace.glyphs)
+    for (std::string_view text : aTexts)
+      if (!text.empty()) layouts.push_back(aFace.glyphs->Layout(text));
+  for (const TSVGLayout& layout : layouts)
+    for (const std::string& family : layout.fallbacks) take(family);
   add(SVGGenericName(aFace.generic));
   return out;
+}
+
+std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace, std::string_view aText) {
+  return SVGFontFamily(aFontName, aFace, std::vector<std::string_view>{aText});
+}
+
+std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace) {
+  return SVGFontFamily(aFontName, aFace, std::vector<std::string_view>{});
 }
 
 TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign) {
@@ -67,36 +97,49 @@ TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign) {
 
 const char* SVGNoKerning() { return " style=\"font-kerning:none;font-feature-settings:'kern' 0\""; }
 
-long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFace& aFace) {
-  if (!aFace.glyphs) return 0;
-  long double sum = 0;
-  for (char32_t c : Utf8ToUtf32(aText)) sum += aFace.glyphs->Advance(c);
-  return sum * static_cast<long double>(aFontSize);
-}
-
-std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
-                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber) {
-  if (!aFace.glyphs) return XMLEscape(aText);
-  // The pieces between the kerned pairs: where each starts in the text and in advance.
-  struct TPiece {
-    size_t from;
-    long double start;
-  };
-  std::vector<TPiece> pieces{{0, 0}};
-  const long double size = aFontSize;
-  long double at = 0;
+TSVGLayout TSVGGlyphs::Layout(std::string_view aText) const {
+  TSVGLayout layout;
   char32_t previous = 0;
   size_t pos = 0;
   while (pos < aText.size()) {
     const size_t from = pos;
     char32_t c = 0;
     NextCodePoint(aText, pos, c);
-    if (from > 0 && aFace.glyphs->Kerns(previous, c)) pieces.push_back({from, at});
-    at += aFace.glyphs->Advance(c) * size;
+    if (from > 0 && Kerns(previous, c)) layout.cuts.push_back({from, layout.advance});
+    layout.advance += Advance(c);
     previous = c;
   }
-  if (pieces.size() == 1) return XMLEscape(aText);
-  const long double total = at;
+  return layout;
+}
+
+long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFace& aFace) {
+  if (!aFace.glyphs || aText.empty()) return 0;
+  return aFace.glyphs->Layout(aText).advance * static_cast<long double>(aFontSize);
+}
+
+std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
+                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber) {
+  if (!aFace.glyphs || aText.empty()) return XMLEscape(aText);
+  const TSVGLayout layout = aFace.glyphs->Layout(aText);
+  if (layout.rtl) {
+    // The viewers anchor a right-to-left chunk from its right end: the mirrored anchor keeps x
+    // where the writer put it.
+    static constexpr const char* kMirrored[] = {"end", "middle", "start"};
+    return "<tspan x=\"" + aNumber(static_cast<float>(aX)) +
+           "\" direction=\"rtl\" unicode-bidi=\"embed\" text-anchor=\"" + kMirrored[static_cast<int>(aAnchor)] +
+           "\">" + XMLEscape(aText) + "</tspan>";
+  }
+  if (layout.cuts.empty()) return XMLEscape(aText);
+  // The pieces between the cuts: where each starts in the text and in advance.
+  struct TPiece {
+    size_t from;
+    long double start;
+  };
+  const long double size = aFontSize;
+  std::vector<TPiece> pieces{{0, 0}};
+  for (const TSVGLayout::TCut& cut : layout.cuts)
+    if (cut.at > pieces.back().from && cut.at < aText.size()) pieces.push_back({cut.at, cut.start * size});
+  const long double total = layout.advance * size;
   const long double left = aAnchor == TSVGAnchor::saMiddle ? aX - total / 2
                            : aAnchor == TSVGAnchor::saEnd  ? aX - total
                                                            : aX;

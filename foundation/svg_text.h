@@ -8,8 +8,9 @@
 //
 // The font-family value names the document's font first, then the family of the face file that
 // measured the text when that is another family (the one the widths were computed from), then the
-// generic family of that face, so that a viewer without the document's font draws with the
-// measured one or at least the right kind: font-family="Verdana, 'DejaVu Sans', sans-serif".
+// families of the fallback faces the measurement took for the text's other characters, then the
+// generic family of that face, so that a viewer picks the faces that were measured, or without
+// them at least the right kind: font-family="Verdana, 'DejaVu Sans', 'Noto Sans Arabic', sans-serif".
 //
 // The measurement and the painters do not kern, but viewers do by default, so a text with kerning
 // pairs ("AVAWAY") would come out narrower than its box and its centring. Every text element
@@ -18,19 +19,46 @@
 // is broken into <tspan x="..."> pieces whose x comes from the measured advances, which holds
 // even in a viewer that kerns whatever the style says (a new text chunk is never kerned against
 // the one before it).
+//
+// A text is written in logical order, and a viewer orders it by the bidirectional algorithm, so
+// pieces are cut only where that order cannot change: between two grapheme clusters (as shaped)
+// that both lie at the left-to-right paragraph's own level. A right-to-left text or run is never
+// cut. A paragraph whose first strong character is right-to-left becomes one piece that carries
+// its direction (direction="rtl" unicode-bidi="embed") and its own x; since every viewer then
+// reads the piece's text-anchor from the right-to-left side, the piece's anchor is the mirror of
+// the writer's, so that x still names the left end, the middle or the right end as the writer
+// asked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/enums.h"
 
 namespace pnd {
 
 enum class TSVGGenericFamily : uint8_t { gfSansSerif, gfSerif, gfMonospace };
+
+// A text as the measurement lays it out: what a writer may cut it into and which faces it took.
+struct TSVGLayout {
+  // Where a positioned piece may start: a byte offset into the text (never 0) and the advance,
+  // in ems, of everything written before it.
+  struct TCut {
+    size_t at = 0;
+    long double start = 0;
+  };
+  bool rtl = false;           // the paragraph runs right to left (its first strong character does)
+  long double advance = 0;    // the whole advance in ems
+  std::vector<TCut> cuts;     // ascending; only where the text may be cut and a viewer would kern
+  // The families of the faces other than the measured one that the text took, in the order of
+  // their first characters.
+  std::vector<std::string> fallbacks;
+};
 
 // The advances and kerning pairs of a measured face, read whole when the face is loaded, so that
 // a writer on any thread may ask. The measurement layer provides them.
@@ -42,6 +70,9 @@ class TSVGGlyphs {
   // True when a viewer that kerns would move aSecond against aFirst: the face's kerning table
   // has the pair, or the face kerns in a way that cannot be told pair by pair.
   virtual bool Kerns(char32_t aFirst, char32_t aSecond) const = 0;
+  // The layout of aText. By default one left-to-right run of one character per cluster, from
+  // Advance and Kerns alone; the measurement's own answers from the shaped text.
+  virtual TSVGLayout Layout(std::string_view aText) const;
 };
 
 // What the writers need of the face that measured a text. A default value stands for "nothing
@@ -51,7 +82,7 @@ struct TSVGFace {
   TSVGGenericFamily generic = TSVGGenericFamily::gfSansSerif;
   double ascent = 0;   // usWinAscent / unitsPerEm
   double descent = 0;  // usWinDescent / unitsPerEm
-  // The face's advances and kerning pairs; null when nothing was measured.
+  // The face's advances, kerning pairs and layouts; null when nothing was measured.
   std::shared_ptr<const TSVGGlyphs> glyphs = nullptr;
 
   // The glyph tables follow from the face file the other fields describe, so they take no part.
@@ -84,6 +115,11 @@ const char* SVGGenericName(TSVGGenericFamily aGeneric);
 // differs from the name (without regard to ASCII case), then the generic family. An empty font
 // name is left out.
 std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace);
+// The same for an element that holds aTexts (its lines or pieces): after the measured face's
+// family come the families of the fallback faces those texts took (each once, in order), in
+// single quotes, before the generic family.
+std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace, const std::vector<std::string_view>& aTexts);
+std::string SVGFontFamily(std::string_view aFontName, const TSVGFace& aFace, std::string_view aText);
 
 // The attribute that asks viewers not to kern, in the two CSS forms the viewers honour between
 // them: " style=\"font-kerning:none;font-feature-settings:'kern' 0\"" (a blank in front). Every
@@ -97,14 +133,15 @@ TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign);
 
 // The escaped content of a text element (or of one format's tspan inside it) that starts, for
 // saStart, at aX, or is centred on (saMiddle) or ends at (saEnd) aX, in the element's own units,
-// drawn at aFontSize with the measured aFace. Where aFace kerns two neighbouring characters, the
-// text is broken there into <tspan x="..."> pieces, x coming from the measured advances as
-// aNumber formats it; for saStart the first piece stays plain text, for the other anchors every
-// piece carries its own x, since each chunk is anchored by itself. Without a break, or without
-// aFace's glyphs, the content is XMLEscape(aText).
+// drawn at aFontSize with the measured aFace, in logical order. Where aFace kerns two neighbouring
+// clusters that the layout lets it cut between, the text is broken there into <tspan x="...">
+// pieces, x coming from the measured advances as aNumber formats it; for saStart the first piece
+// stays plain text, for the other anchors every piece carries its own x, since each chunk is
+// anchored by itself. A right-to-left paragraph is one <tspan> with aX, its direction and the
+// mirrored anchor. Otherwise, or without aFace's glyphs, the content is XMLEscape(aText).
 std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
                        const TSVGFace& aFace, const std::function<std::string(float)>& aNumber);
-// The measured advance of aText at aFontSize in the same units (0 without aFace's glyphs).
+// The measured (shaped) advance of aText at aFontSize in the same units (0 without aFace's glyphs).
 long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFace& aFace);
 
 }  // namespace pnd

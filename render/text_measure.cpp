@@ -46,10 +46,11 @@ struct TFace {
 namespace {
 
 // The advances and kerning pairs of one face file, read whole from FreeType so that they need no
-// FreeType object afterwards.
+// FreeType object afterwards; layouts come from the shaper of the asking thread.
 class TFaceGlyphs final : public TSVGGlyphs {
  public:
-  explicit TFaceGlyphs(FT_Face ft) : unitsPerEm_(ft->units_per_EM) {
+  TFaceGlyphs(FT_Face ft, std::string aFile, int aIndex)
+      : unitsPerEm_(ft->units_per_EM), file_(std::move(aFile)), index_(aIndex) {
     FT_UInt glyph = 0;
     for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
       glyphOf_.emplace(static_cast<char32_t>(c), glyph);
@@ -73,6 +74,8 @@ class TFaceGlyphs final : public TSVGGlyphs {
     if (everyPair_) return true;
     return pairs_.count((static_cast<uint32_t>(GlyphOf(aFirst)) << 16) | (GlyphOf(aSecond) & 0xFFFF)) != 0;
   }
+
+  TSVGLayout Layout(std::string_view aText) const override;
 
  private:
   FT_UInt GlyphOf(char32_t c) const {
@@ -132,6 +135,8 @@ class TFaceGlyphs final : public TSVGGlyphs {
   }
 
   int64_t unitsPerEm_;
+  std::string file_;
+  int index_;
   std::unordered_map<char32_t, FT_UInt> glyphOf_;
   std::vector<FT_Fixed> advances_;
   std::unordered_set<uint32_t> pairs_;
@@ -181,6 +186,9 @@ class TFaceCache {
     return face;
   }
 
+  // The face of a face file, or null when it cannot be measured.
+  const TFace* FaceOfFile(const std::string& path, int index) { return Load(TFontFile{path, index}); }
+
  private:
   const TFace* Load(const TFontFile& file) {
     if (file.path.empty()) return nullptr;
@@ -213,7 +221,7 @@ class TFaceCache {
           face->svg.generic = GenericFamily(ft, os2);
           face->svg.ascent = static_cast<double>(face->winAscent) / static_cast<double>(face->unitsPerEm);
           face->svg.descent = static_cast<double>(face->winDescent) / static_cast<double>(face->unitsPerEm);
-          face->svg.glyphs = std::make_shared<const TFaceGlyphs>(ft);
+          face->svg.glyphs = std::make_shared<const TFaceGlyphs>(ft, file.path, file.index);
         } else {
           FT_Done_Face(ft);
           face.reset();
@@ -281,6 +289,74 @@ int64_t RoundMul(int64_t value, int64_t num, int64_t den) {
 }
 
 }  // namespace
+
+// The measured layout: the shaped runs of the asking thread. Text that the face covers with plain
+// advances keeps the character-by-character answer, which the shaped one equals there.
+TSVGLayout TFaceGlyphs::Layout(std::string_view aText) const {
+  const TShapeFace* primary = ShapeFaceOfFile(file_, index_);
+  if (!primary || aText.empty() || ShapesPlain(aText, primary)) return TSVGGlyphs::Layout(aText);
+  const std::shared_ptr<const TShapedText> shaped = ShapeText(aText, primary);
+  TSVGLayout layout;
+  layout.rtl = shaped->rtl;
+  layout.advance = shaped->Ems();
+
+  // The runs' clusters in logical order: where each starts, its advance in ems, its run and
+  // whether the text may be shaped apart before it.
+  struct TCluster {
+    long double ems = 0;
+    const TShapedRun* run = nullptr;
+    bool unsafe = false;
+  };
+  std::map<uint32_t, TCluster> clusters;
+  std::vector<const TShapedRun*> logical;
+  for (const TShapedRun& run : shaped->runs) {
+    logical.push_back(&run);
+    if (!run.face || run.face->unitsPerEm <= 0) continue;
+    for (const TShapedGlyph& g : run.glyphs) {
+      TCluster& c = clusters[g.cluster];
+      // A left-to-right cluster's first glyph is its leftmost.
+      if (!c.run) c.unsafe = g.unsafeToBreak;
+      c.run = &run;
+      c.ems += static_cast<long double>(g.advance) / static_cast<long double>(run.face->unitsPerEm);
+    }
+  }
+  std::sort(logical.begin(), logical.end(), [](const TShapedRun* a, const TShapedRun* b) { return a->begin < b->begin; });
+  for (const TShapedRun* run : logical) {
+    if (!run->face || run->face == primary) continue;
+    if (std::find(layout.fallbacks.begin(), layout.fallbacks.end(), run->face->family) == layout.fallbacks.end())
+      layout.fallbacks.push_back(run->face->family);
+  }
+  if (layout.rtl) return layout;
+
+  // Cuts between clusters of one face that both lie at the paragraph's level (so that the
+  // viewer's order cannot change across them), at grapheme boundaries the shaper may cut at, where
+  // that face kerns the pair.
+  const std::vector<uint32_t> graphemes = GraphemeBoundaries(aText);
+  long double start = 0;
+  const TShapedRun* before = nullptr;
+  for (const auto& [at, c] : clusters) {
+    const TShapedRun* run = c.run;
+    if (at > 0 && before && run->level == 0 && before->level == 0 && run->face == before->face && !c.unsafe &&
+        std::binary_search(graphemes.begin(), graphemes.end(), at)) {
+      size_t back = at - 1;
+      while (back > 0 && (static_cast<unsigned char>(aText[back]) & 0xC0) == 0x80) --back;
+      char32_t first = 0, second = 0;
+      size_t pos = back;
+      NextCodePoint(aText, pos, first);
+      pos = at;
+      NextCodePoint(aText, pos, second);
+      const TSVGGlyphs* kerning = this;
+      if (run->face != primary) {
+        const TFace* face = ThreadMeasure().faces.FaceOfFile(run->face->file, run->face->index);
+        kerning = face ? face->svg.glyphs.get() : nullptr;
+      }
+      if (kerning && kerning->Kerns(first, second)) layout.cuts.push_back({at, start});
+    }
+    start += c.ems;
+    before = run;
+  }
+  return layout;
+}
 
 TMeasureState& ThreadState() { return ThreadMeasure().state; }
 

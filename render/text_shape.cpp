@@ -295,7 +295,9 @@ void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const 
   aRun.level = aLevel;
   aRun.glyphs.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    aRun.glyphs.push_back({info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset, info[i].cluster});
+    const bool unsafe = (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    aRun.glyphs.push_back(
+        {info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset, info[i].cluster, unsafe});
     aRun.advance += pos[i].x_advance;
   }
 }

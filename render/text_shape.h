@@ -41,6 +41,8 @@ struct TShapedGlyph {
   int32_t xOffset = 0;    // offset from the pen position in the face's units, y upwards
   int32_t yOffset = 0;
   uint32_t cluster = 0;   // byte offset in the text of the first character the glyph stands for
+  // Shaping the text cut before this glyph's cluster, each side apart, would give other glyphs.
+  bool unsafeToBreak = false;
 };
 
 struct TShapedRun {

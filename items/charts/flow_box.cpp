@@ -548,13 +548,15 @@ void TPNDBaseFlow::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   // whatever the drawing scale. The lines start at the padded corner, as painted.
   const auto mm = [](int64_t v) { return static_cast<long double>(v) / 1000.0L; };
   const long double ox = X1 + mm(fPaddingX), oy = Y1 + mm(fPaddingY) + mm(fAscent);
-  const std::string font = SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline);
+  const std::string style = SVGFontStyle(fBold, fItalic, fUnderline);
   const float size = static_cast<float>(GetFontHeight() * fRatio);
   const std::string fontSize = N(size);
   const std::string color = SVGFill(fFontColor, true);
   for (const TQZLTxtInf& line : aTxtPoints) {
     const float x = static_cast<float>(ox + mm(line.bX));
-    const std::string s = SVGTextRun(StoredLineText(fText, line.txF, line.txT), x, TSVGAnchor::saStart, size, fFace, N);
+    const std::string stored = StoredLineText(fText, line.txF, line.txT);
+    const std::string s = SVGTextRun(stored, x, TSVGAnchor::saStart, size, fFace, N);
+    const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;
     svg.push_back("<text x=\"" + N(x) + "\" y=\"" +
                   N(static_cast<float>(oy + mm(line.bY))) + "\" font-family=\"" + font + "\" font-size=\"" + fontSize +
                   "\" " + color + " xml:space=\"preserve\"" + SVGNoKerning() + ">" + s + "</text>");

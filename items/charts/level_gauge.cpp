@@ -432,7 +432,7 @@ void TPNDBaseLevel::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
   if (!fDText.empty()) {
     const float size = static_cast<float>(GetFontHeight() * fRatio);
     const float ty = SVGBaselineY(static_cast<float>(Y), TSVGBaseline::sbCentral, size, fFace);
-    svg.push_back("<text x=\"" + sx + "\" y=\"" + N(ty) + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
+    svg.push_back("<text x=\"" + sx + "\" y=\"" + N(ty) + "\" font-family=\"" + SVGFontFamily(fFontName, fFace, fDText) +
                   SVGFontStyle(fBold, fItalic, fUnderline) + "\" font-size=\"" + N(size) + "\" " +
                   SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
                   SVGQuarterTurn(fAngle, sx, sy) + SVGNoKerning() + ">" +

@@ -279,7 +279,7 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
                                                 TSVGAnchor::saMiddle};
     const std::string tx = N(lay.titleAt.X), ty = N(lay.titleAt.Y);
     const float baseline = SVGBaselineY(lay.titleAt.Y, TSVGBaseline::sbHanging, lay.titleSize, fFace);
-    svg.push_back("<text x=\"" + tx + "\" y=\"" + N(baseline) + "\" font-family=\"" + SVGFontFamily("Arial", fFace) +
+    svg.push_back("<text x=\"" + tx + "\" y=\"" + N(baseline) + "\" font-family=\"" + SVGFontFamily("Arial", fFace, fTitle) +
                   "\" font-size=\"" + N(lay.titleSize) + "\" " + SVGFill(fBlackWhite ? kBlack : fTitleColor, true) +
                   " xml:space=\"preserve\" " + kAnchor[Ord(fTitleAlign)] +
                   SVGQuarterTurn(static_cast<TQZLAngle>(lay.turn), tx, ty) + SVGNoKerning() + ">" +
@@ -302,7 +302,8 @@ void TPNDBaseNutri::WriteSVG(std::vector<std::string>& svg, std::vector<std::str
     const TPointF m = r.CenterPoint();
     const std::string cx = N(m.X), cy = N(m.Y);
     svg.push_back("<text x=\"" + cx + "\" y=\"" + N(SVGBaselineY(m.Y, TSVGBaseline::sbCentral, size, fFace)) +
-                  "\" font-family=\"" + SVGFontFamily("Arial", fFace) + "\" font-size=\"" + N(size) + "\" " +
+                  "\" font-family=\"" + SVGFontFamily("Arial", fFace, Utf8OfChar(c.letter)) + "\" font-size=\"" +
+                  N(size) + "\" " +
                   SVGFill(letter, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
                   SVGQuarterTurn(fAngle, cx, cy) + SVGNoKerning() + ">" + Utf8OfChar(c.letter) + "</text>");
   }

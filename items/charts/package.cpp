@@ -370,7 +370,6 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
   svg.push_back(SVGFrame(fRadio, fLineType, ExportType, Factor, attrID));
 
   // Texts: the writer's y names an edge of the text; the file carries the baseline.
-  const std::string family = SVGFontFamily("Arial", fFace);
   const std::string fill = SVGFill(fFontColor, true);
   // aTail ends the start tag; the anchor it names places the text's pieces.
   const auto text = [&](float x, float y, float z, const std::string& s, TSVGBaseline aEdge,
@@ -379,7 +378,7 @@ void TPNDBasePackage::WriteSVG(std::vector<std::string>& svg, std::vector<std::s
                               : aTail.find("\"middle\"") != std::string::npos ? TSVGAnchor::saMiddle
                                                                               : TSVGAnchor::saStart;
     svg.push_back("<text x=\"" + N(x) + "\" y=\"" + N(SVGBaselineY(y, aEdge, z, fFace)) + "\" font-family=\"" +
-                  family + "\" font-size=\"" + N(z) + "\" " + fill + aTail + SVGNoKerning() + ">" +
+                  SVGFontFamily("Arial", fFace, s) + "\" font-size=\"" + N(z) + "\" " + fill + aTail + SVGNoKerning() + ">" +
                   SVGTextRun(s, x, anchor, z, fFace, N) + "</text>");
   };
   const std::string tA = " xml:space=\"preserve\"";

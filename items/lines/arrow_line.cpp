@@ -254,7 +254,7 @@ void TPNDBaseArrowLine::WriteSVG(std::vector<std::string>& svg, std::vector<std:
   // The rotation turns about the middle of the line; the baseline moves along the turned text.
   const std::string baseline = n(SVGBaselineY(my, lines::TextPosBaseline(fTextPos), fontSize, fFace));
   // Font name and text are escaped: a user's "&" or "<" must not break the file.
-  svg.push_back("<text x=\"" + cx + "\" y=\"" + baseline + "\" font-family=\"" + SVGFontFamily(fFontName, fFace) +
+  svg.push_back("<text x=\"" + cx + "\" y=\"" + baseline + "\" font-family=\"" + SVGFontFamily(fFontName, fFace, fDText) +
                 SVGFontStyle(fBold, fItalic, false) + "\" font-size=\"" + n(fontSize) + "\" " +
                 SVGFill(fFontColor, true) + " xml:space=\"preserve\" " + " text-anchor=\"middle\" " +
                 " transform=\"rotate(" + SVGDegrees(fAngleText) + " " + cx + " " + cy + ")\"" + SVGNoKerning() +

@@ -33,7 +33,7 @@ void TPNDBaseDim::WriteSVG(std::vector<std::string>& svg, std::vector<std::strin
   auto text = [&](float x, float y, TSVGBaseline aBaseline, const std::string& aTransform) {
     if (fDText.empty()) return;
     svg.push_back("<text x=\"" + n(x) + "\" y=\"" + n(SVGBaselineY(y, aBaseline, fontSize, fFace)) +
-                  "\" font-family=\"" + SVGFontFamily(s.FontName(), fFace) + SVGFontStyle(s.Bold(), s.Italic(), false) +
+                  "\" font-family=\"" + SVGFontFamily(s.FontName(), fFace, fDText) + SVGFontStyle(s.Bold(), s.Italic(), false) +
                   "\" font-size=\"" + n(fontSize) + "\" " + SVGFill(s.FontColor(), true) + " xml:space=\"preserve\" " +
                   " text-anchor=\"middle\" " + aTransform + SVGNoKerning() + ">" +
                   SVGTextRun(fDText, x, TSVGAnchor::saMiddle, fontSize, fFace, n) + "</text>");

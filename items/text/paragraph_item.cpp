@@ -273,7 +273,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   TextOrigin(fAngle, x1, y1, x2, y2, static_cast<float>(mm(fPaddingX)), static_cast<float>(mm(fPaddingY)), x, y);
   const long double a = mm(fAscent);
   const bool sourceCode = fID.find("pascal") != std::string::npos;
-  const std::string font = SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline);
+  const std::string style = SVGFontStyle(fBold, fItalic, fUnderline);
   const float size = static_cast<float>(GetFontHeight() * fRatio);
   const std::string fontSize = N(size);
   static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
@@ -303,6 +303,8 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     } else {
       text = SVGTextRun(stored, px, TSVGAnchor::saStart, size, fFace, N);
     }
+    // Each line names the fallback faces of its own characters.
+    const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;
     svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + nx + "\" y=\"" + ny + "\" font-family=\"" + font +
                   "\" font-size=\"" + fontSize + "\" " + SVGFill(color, true) + transform +
                   " xml:space=\"preserve\"" + SVGNoKerning() + ">" + text + "</text>");

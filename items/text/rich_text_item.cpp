@@ -173,9 +173,14 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
     }
     if (line.empty()) {
       long double sum = 0, ascent = 0;
+      // The line's texts in the item's font: the fallback faces they took join its font-family.
+      std::vector<std::string_view> itemFontTexts;
       for (size_t j = k; j < fDrawSegments.size() && fDrawSegments[j].bY == s.bY; ++j) {
         sum += fDrawSegments[j].Width;
         ascent = std::max(ascent, FormatAscent(fDrawSegments[j].FormatIdx));
+        const int32_t f = fDrawSegments[j].FormatIdx;
+        if (f >= 0 && static_cast<size_t>(f) < fFormats.size() && fFormats[static_cast<size_t>(f)].FontName.str() == fFontName)
+          itemFontTexts.push_back(fDrawSegments[j].Text);
       }
       long double d = 0;
       if (s.HorzAlign == H::haCenter)
@@ -194,7 +199,7 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
       }
       const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
       line = "<text" + GetAttrID(attrID) + " x=\"" + N(tx) + "\" y=\"" + N(ty) + "\"" + T + " font-family=\"" +
-             SVGFontFamily(fFontName, fFace) + itemStyle + "\"" + " font-size=\"" + itemSize + "\"" + " " +
+             SVGFontFamily(fFontName, fFace, itemFontTexts) + itemStyle + "\"" + " font-size=\"" + itemSize + "\"" + " " +
              SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + SVGNoKerning() + ">";
       key = s.bY;
       lineX = tx;
@@ -202,7 +207,7 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
     }
 
     std::string a;
-    if (F.FontName.str() != fFontName) a += " font-family=\"" + SVGFontFamily(F.FontName.str(), faceOf(s.FormatIdx)) + "\"";
+    if (F.FontName.str() != fFontName) a += " font-family=\"" + SVGFontFamily(F.FontName.str(), faceOf(s.FormatIdx), s.Text) + "\"";
     const std::string size = N(F.FontMMSize() * FormatRatio(s.FormatIdx));
     if (size != itemSize) a += " font-size=\"" + size + "\"";
     if (F.Bold && !fBold) a += " font-weight=\"bold\"";

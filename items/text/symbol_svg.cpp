@@ -222,7 +222,7 @@ class TSymbolSvgReplay {
             ? " transform=\"rotate(-" + FormatFloat("0", s.Angle(), TFormatSettings::Invariant()) + " " + N(u) + " " +
                   N(v) + ") " + place
             : "transform=\"" + place;
-    fG += "<text x=\"0\" y=\"" + N(y) + "\" font-family=\"" + SVGFontFamily(fConf.fFontName, face) +
+    fG += "<text x=\"0\" y=\"" + N(y) + "\" font-family=\"" + SVGFontFamily(fConf.fFontName, face, s.Text()) +
           SVGFontStyle(fConf.fBold, fConf.fItalic, fConf.fUnderline) + "\" font-size=\"" + N(size) + "\" " +
           SVGFill(fConf.fFontColor, true) + " xml:space=\"preserve\"" + kAnchor[Ord(s.HorzAlign())] + turn + SVGNoKerning() + ">" +
           SVGTextRun(s.Text(), 0, SVGAnchorOf(s.HorzAlign()), size, face,

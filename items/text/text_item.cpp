@@ -428,7 +428,7 @@ void TPNDBaseText::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   // The rotation keeps its centre at the anchor; the baseline moves along the turned text.
   const float baseline = SVGBaselineY(y, kBaseline[Ord(fVertAlign)], fontSize, fFace);
   svg.push_back("<text" + GetAttrID(attrID) + " x=\"" + N(x / divisor) + "\" y=\"" + N(baseline) +
-                "\" font-family=\"" + SVGFontFamily(fFontName, fFace) + SVGFontStyle(fBold, fItalic, fUnderline) +
+                "\" font-family=\"" + SVGFontFamily(fFontName, fFace, fText) + SVGFontStyle(fBold, fItalic, fUnderline) +
                 "\" font-size=\"" + N(fontSize) + "\" " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" +
                 align + transform + SVGNoKerning() + ">" +
                 SVGTextRun(fText, x / divisor, SVGAnchorOf(fHorzAlign), fontSize, fFace, N) + "</text>");

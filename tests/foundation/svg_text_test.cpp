@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/svg_writers.h"
 #include "support/svg_text_fragments.h"
@@ -110,6 +112,82 @@ TEST(SvgText, RunsBreakAtKernedPairsWithMeasuredPositionsForEveryAnchor) {
   EXPECT_STREQ(SVGNoKerning(), " style=\"font-kerning:none;font-feature-settings:'kern' 0\"");
   EXPECT_EQ(SVGAnchorOf(TQZLHorzAlign::haJustify), TSVGAnchor::saStart);
   EXPECT_EQ(SVGAnchorOf(TQZLHorzAlign::haRight), TSVGAnchor::saEnd);
+}
+
+// A face whose layouts are given whole, as the shaping measurement gives them.
+class TGivenLayouts final : public TSVGGlyphs {
+ public:
+  explicit TGivenLayouts(std::vector<std::pair<std::string, TSVGLayout>> aLayouts) : layouts_(std::move(aLayouts)) {}
+  long double Advance(char32_t) const override { return 0.5L; }
+  bool Kerns(char32_t, char32_t) const override { return false; }
+  TSVGLayout Layout(std::string_view aText) const override {
+    for (const auto& [text, layout] : layouts_)
+      if (text == aText) return layout;
+    return TSVGGlyphs::Layout(aText);
+  }
+
+ private:
+  std::vector<std::pair<std::string, TSVGLayout>> layouts_;
+};
+
+TEST(SvgText, ShapedLayoutsCutWhereTheyAllowAndKeepRightToLeftParagraphsWhole) {
+  const std::string hebrew = "\xD7\xA2\xD7\x91 A&B";  // two Hebrew letters, then " A&B": a right-to-left paragraph
+  const std::string accents = "e\xCC\x81te\xCC\x81";  // e, acute, t, e, acute: cut before "t" only
+  TSVGLayout rtl;
+  rtl.rtl = true;
+  rtl.advance = 3;
+  rtl.fallbacks = {"Noto Sans Hebrew"};
+  TSVGLayout ltr;
+  ltr.advance = 1.75L;  // the shaped advance, not the sum of Advance (2.5)
+  ltr.cuts = {{3, 0.5L}};
+  TSVGFace face = test::DejaVuSansFace();
+  face.glyphs = std::make_shared<TGivenLayouts>(std::vector<std::pair<std::string, TSVGLayout>>{{hebrew, rtl}, {accents, ltr}});
+  const auto N = [](float v) { return SVGNumber(TQZLExportSVG::svCurrentUnit, v, 1); };
+  struct Case {
+    const std::string text;
+    TSVGAnchor anchor;
+    std::string expected;
+  };
+  // A right-to-left paragraph: one piece with the writer's x, its direction and the mirrored
+  // anchor (the viewers anchor such a chunk from its right end), the text escaped in logical order.
+  const std::string rtlHead = "<tspan x=\"10\" direction=\"rtl\" unicode-bidi=\"embed\" text-anchor=\"";
+  const std::string rtlText = "\">\xD7\xA2\xD7\x91 A&amp;B</tspan>";
+  const Case cases[] = {
+      {hebrew, TSVGAnchor::saStart, rtlHead + "end" + rtlText},
+      {hebrew, TSVGAnchor::saMiddle, rtlHead + "middle" + rtlText},
+      {hebrew, TSVGAnchor::saEnd, rtlHead + "start" + rtlText},
+      // Cut where the layout says, with its advances: at size 4 the text is 7 wide, "te´" starts at 2.
+      {accents, TSVGAnchor::saStart, "e\xCC\x81<tspan x=\"12\">te\xCC\x81</tspan>"},
+      {accents, TSVGAnchor::saEnd, "<tspan x=\"5\">e\xCC\x81</tspan><tspan x=\"10\">te\xCC\x81</tspan>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SVGTextRun(c.text, 10, c.anchor, 4, face, N), c.expected) << c.text << static_cast<int>(c.anchor);
+  EXPECT_EQ(SVGTextAdvance(hebrew, 4, face), 12);
+  EXPECT_EQ(SVGTextAdvance(accents, 4, face), 7);
+
+  // The fallback faces of the texts follow the measured face, each once and in order; a family
+  // that is the font name or the measured face (in any ASCII case) is not named again.
+  TSVGLayout arabic;
+  arabic.fallbacks = {"Noto Sans Arabic", "dejavu sans", "Noto Sans Hebrew"};
+  face.glyphs = std::make_shared<TGivenLayouts>(
+      std::vector<std::pair<std::string, TSVGLayout>>{{hebrew, rtl}, {"ar", arabic}, {"q", {false, 0, {}, {"O'Q"}}}});
+  struct FamilyCase {
+    const char* name;
+    std::vector<std::string_view> texts;
+    const char* expected;
+  };
+  const FamilyCase families[] = {
+      {"Verdana", {hebrew}, "Verdana, 'DejaVu Sans', 'Noto Sans Hebrew', sans-serif"},
+      {"Verdana", {"ar", hebrew}, "Verdana, 'DejaVu Sans', 'Noto Sans Arabic', 'Noto Sans Hebrew', sans-serif"},
+      {"noto sans arabic", {"ar", "", "Latin"}, "noto sans arabic, 'DejaVu Sans', 'Noto Sans Hebrew', sans-serif"},
+      {"A&B", {"q"}, "A&amp;B, 'DejaVu Sans', 'O\\'Q', sans-serif"},
+      {"Verdana", {"Latin"}, "Verdana, 'DejaVu Sans', sans-serif"},
+      {"Verdana", {}, "Verdana, 'DejaVu Sans', sans-serif"},
+  };
+  for (const FamilyCase& c : families) EXPECT_EQ(SVGFontFamily(c.name, face, c.texts), c.expected) << c.name;
+  EXPECT_EQ(SVGFontFamily("Verdana", face, hebrew), "Verdana, 'DejaVu Sans', 'Noto Sans Hebrew', sans-serif");
+  // Without a measured face nothing is laid out.
+  EXPECT_EQ(SVGFontFamily("Verdana", test::DejaVuSansFace(), hebrew), "Verdana, 'DejaVu Sans', sans-serif");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //     metrics of the measurement times the font size written (a turned text keeps its rotate
 //     centre and moves y inside it);
 //   - font-family names, after the font name, the family of the measured face when that is
-//     another family, then the generic family: "Verdana, 'DejaVu Sans', sans-serif";
+//     another family, then the generic family: "Verdana, 'DejaVu Sans', sans-serif" (a text the
+//     face does not cover names its fallback faces before the generic family as well);
 //   - the start tag ends with the style that asks viewers not to kern (SVGNoKerning), and a text
 //     whose measured face kerns two of its neighbouring characters is broken into positioned
 //     tspans there (the tests that write such texts pin the pieces themselves).

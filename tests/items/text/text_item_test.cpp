@@ -11,6 +11,7 @@
 #include "document/data.h"
 #include "foundation/box_layout.h"
 #include "foundation/exceptions.h"
+#include "render/text_shape.h"
 #include "support/item_records.h"
 #include "support/item_svg.h"
 #include "text_fixture.h"
@@ -531,6 +532,55 @@ TEST(TextItem, SvgAtEveryQuarterTurnAndAlignment) {
     ExpectGolden(name, SvgFile(lines));
     ExpectWellFormed(name);
   }
+}
+
+// The product names of a shop in every script, each in the default font, Verdana and a face that
+// covers its script; the columns start, centre and end at their x. The file is the viewers' check
+// that every script comes out in order and where it was measured.
+TEST(TextItem, SvgOfEveryScriptInOrderWithTheFacesMeasured) {
+  struct Sample {
+    const char* text;
+    const char* coveringFace;
+  };
+  const Sample samples[] = {
+      {"منتج عربي ١٢٣", "Noto Sans Arabic"},   {"מוצר עברי", "Noto Sans Hebrew"},
+      {"उत्पाद हिन्दी", "Noto Sans Devanagari"}, {"สินค้าไทย", "Noto Sans Thai"},
+      {"中文产品名称", "Noto Sans CJK SC"},     {"日本語の製品", "Noto Sans CJK JP"},
+      {"한국어 제품", "Noto Sans CJK KR"},      {"Box 📦 ✓", "Noto Color Emoji"},
+      {"e\u0301te\u0301", "DejaVu Sans"},      {"AVAW מחיר 12 AVAW", "Noto Sans Hebrew"},
+      {"מחיר AVAW 12", "Noto Sans Hebrew"},
+  };
+  for (const Sample& s : samples) {
+    const TShapeFace* face = ShapeFaceFor(s.coveringFace, false, false);
+    if (!face || face->family != s.coveringFace) GTEST_SKIP() << s.coveringFace << " is not installed";
+  }
+  TTextLabel doc;
+  const int32_t columns[] = {3000, 60000, 117000};
+  const H aligns[] = {H::haLeft, H::haCenter, H::haRight};
+  for (size_t row = 0; row < std::size(samples); ++row) {
+    for (size_t column = 0; column < 3; ++column) {
+      TPNDText& t = doc.Text(columns[column], 3000 + static_cast<int32_t>(row) * 7800);
+      t.SetFontName(column == 0 ? "Arial" : column == 1 ? "Verdana" : samples[row].coveringFace);
+      t.SetFontHeight(4);
+      t.SetHorzAlign(aligns[column]);
+      t.SetVertAlign(V::vaTop);
+      t.SetText(samples[row].text);
+    }
+  }
+  doc.Flush();
+  std::vector<std::string> lines;
+  for (int i = 0; i < doc.ItemsCount(); ++i) {
+    const auto svg = ItemSvg(doc.ItemAt(i));
+    lines.insert(lines.end(), svg.begin(), svg.end());
+  }
+  const std::string file = SvgFile(lines);
+  ExpectGolden("text_scripts.svg", file);
+  ExpectWellFormed("text_scripts.svg");
+  // Right-to-left paragraphs are one piece each with their direction; Latin beside Hebrew in a
+  // left-to-right paragraph is still cut at its kerned pairs, outside the Hebrew.
+  EXPECT_NE(file.find("direction=\"rtl\" unicode-bidi=\"embed\" text-anchor=\"end\">מוצר עברי</tspan>"), std::string::npos);
+  EXPECT_NE(file.find("\">W מחיר 12 A</tspan>"), std::string::npos);
+  EXPECT_NE(file.find("font-family=\"Verdana, 'DejaVu Sans', 'Noto Sans Devanagari', sans-serif\""), std::string::npos);
 }
 
 TEST(TextItem, SvgWithScaleDataNameAndEscapedFontName) {
