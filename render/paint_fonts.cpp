@@ -176,7 +176,6 @@ struct TDrawnText {
   const TShapeFace* primary = nullptr;
   std::vector<TDrawnRun> runs;
   double width = 0;
-  bool single = false;  // one run in the primary face: Qt draws its decorations as it does for text
   mutable bool outlined = false;
   mutable QPainterPath outline;
 
@@ -228,7 +227,6 @@ std::shared_ptr<TDrawnText> LayOut(const TPaintFace& aFace, std::string_view aTe
   drawn->pixelSize = aPixelSize;
   drawn->primary = aFace.shape;
   const std::vector<TShapedRun>& runs = drawn->shaped->runs;
-  drawn->single = runs.size() == 1 && runs.front().face == aFace.shape;
   double x = 0;
   for (const TShapedRun& run : runs) {
     if (!run.face || run.face->unitsPerEm <= 0) continue;
@@ -331,8 +329,8 @@ struct TGlyphRun {
   bool underline = false, strikeout = false;
 };
 
-// Underline and strike-out across a text of several runs, placed by the primary face as Qt
-// places them for one font.
+// Underline and strike-out across the whole text (of however many runs), placed by the primary
+// face as Qt places them for text in one font.
 void DrawDecorations(QPainter& aPainter, const TGlyphRun& aRun) {
   const QRawFont* raw = RawFont(aRun.text->primary, aRun.text->pixelSize);
   if (!raw) return;
@@ -365,14 +363,9 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   auto* device = dynamic_cast<TGlyphRunDevice*>(aPainter.device());
   for (const TDrawnRun& run : text.runs) {
     if (run.glyphs.isEmpty()) continue;
-    QGlyphRun glyphs = run.glyphs;
-    if (text.single && (aRun.underline || aRun.strikeout)) {
-      glyphs.setUnderline(aRun.underline);
-      glyphs.setStrikeOut(aRun.strikeout);
-    }
+    const QGlyphRun& glyphs = run.glyphs;
     if (device) {
-      TGlyphRunText described = RunText(text, run);
-      described.glyphs = glyphs;
+      const TGlyphRunText described = RunText(text, run);
       device->NextGlyphRun(&described);
       aPainter.drawGlyphRun(QPointF(0, 0), glyphs);
       device->NextGlyphRun(nullptr);
@@ -382,7 +375,7 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   }
   // Qt's glyph cache cannot draw colour glyphs under every transform: their pictures are drawn.
   text.ForEachPicture([&](const QImage& aImage, const QRectF& aBox) { aPainter.drawImage(aBox, aImage); });
-  if (!text.single && (aRun.underline || aRun.strikeout)) DrawDecorations(aPainter, aRun);
+  if (aRun.underline || aRun.strikeout) DrawDecorations(aPainter, aRun);
   if (aRun.stroke > 0) {
     QPen pen(aRun.color);
     pen.setWidthF(aRun.stroke);

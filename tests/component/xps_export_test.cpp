@@ -540,6 +540,19 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
     for (const TShapedRun& run : ShapeText(sample, primary)->runs)
       if (!run.face->color) faces.emplace(run.face->file, run.face->index);
   }
+  // The parcel in the colour emoji face (the sans face's fallback may be a face of outlines).
+  int colour = 0;
+  {
+    auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(60), MM(82)));
+    t->SetFontName("Noto Color Emoji");
+    t->SetText("📦");
+    for (const TShapedRun& run : ShapeText("📦", FaceShape(PaintFace("Noto Color Emoji", false, false)))->runs) {
+      if (run.face->color)
+        ++colour;
+      else
+        faces.emplace(run.face->file, run.face->index);
+    }
+  }
   doc->RecalcQueued();
   ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300);
   const std::string page = PartOf(Tmp("scripts.xps"), "Documents/1/Pages/1.fpage");
@@ -555,7 +568,7 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
     pictures += part.rfind("Resources/Images/", 0) == 0;
   }
   EXPECT_EQ(fonts, static_cast<int>(faces.size()));
-  EXPECT_EQ(pictures, 1) << "the parcel emoji";
+  EXPECT_EQ(pictures, colour) << "the parcel in colour";
 }
 
 // A page of texts: glyphs with one embedded subset of the face, at most twice the PDF's size.
