@@ -242,6 +242,7 @@ class TXpsPaintEngine : public QPaintEngine {
     EndPage();
     StartPage();
   }
+  void SetNextRun(const TGlyphRunText* aRun) { fNextRun = aRun; }
   std::string Package();
 
  private:
@@ -270,6 +271,10 @@ class TXpsPaintEngine : public QPaintEngine {
                     double aOpacity);
   const TPicture& Picture(const QImage& aImage);
   TFont* FontOf(const QFont& aFont, QRawFont& aRaw);
+  TFont* FontOfRaw(const QRawFont& aRaw);
+  TFont* FontEntry(const QRawFont& aRaw);
+  // Writes a shaped run as one Glyphs element.
+  void DrawShapedRun(const TGlyphRunText& aRun);
   void Fail(const std::string& aText) {
     if (fError.empty()) fError = aText;
   }
@@ -294,6 +299,8 @@ class TXpsPaintEngine : public QPaintEngine {
   std::vector<TXpsPage> fPages;
   // Resources of the package.
   std::map<QString, std::pair<QRawFont, TFont*>> fFontsByKey;
+  std::vector<std::pair<QRawFont, TFont*>> fFontsByRaw;
+  const TGlyphRunText* fNextRun = nullptr;
   std::map<QByteArray, std::unique_ptr<TFont>> fFonts;
   std::vector<TFont*> fFontOrder;
   std::map<QByteArray, TPicture> fPictures;
@@ -598,6 +605,28 @@ void TXpsPaintEngine::drawImage(const QRectF& aRect, const QImage& aImage, const
                fMatrix, fOpacity);
 }
 
+TXpsPaintEngine::TFont* TXpsPaintEngine::FontEntry(const QRawFont& aRaw) {
+  if (!aRaw.isValid()) return nullptr;
+  // One part per face: faces are told apart by their names and their head and name tables (the
+  // faces of a collection may share a head table).
+  const std::string name = Utf8(aRaw.familyName()) + " " + Utf8(aRaw.styleName());
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+  hash.addData(aRaw.fontTable("head"));
+  hash.addData(aRaw.fontTable("name"));
+  const QByteArray id = hash.result();
+  auto it = fFonts.find(id);
+  if (it == fFonts.end()) {
+    auto entry = std::make_unique<TFont>();
+    entry->raw = aRaw;
+    entry->name = name;
+    entry->part = "/Resources/Fonts/" + GuidOf(id) + ".odttf";
+    fFontOrder.push_back(entry.get());
+    it = fFonts.emplace(id, std::move(entry)).first;
+  }
+  return it->second.get();
+}
+
 TXpsPaintEngine::TFont* TXpsPaintEngine::FontOf(const QFont& aFont, QRawFont& aRaw) {
   const QString key = aFont.key();
   auto known = fFontsByKey.find(key);
@@ -606,31 +635,125 @@ TXpsPaintEngine::TFont* TXpsPaintEngine::FontOf(const QFont& aFont, QRawFont& aR
     return known->second.second;
   }
   QRawFont raw = QRawFont::fromFont(aFont);
-  TFont* font = nullptr;
-  if (raw.isValid()) {
-    // One part per face: faces are told apart by their names and their head table.
-    const std::string name = Utf8(raw.familyName()) + " " + Utf8(raw.styleName());
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    hash.addData(raw.fontTable("head"));
-    const QByteArray id = hash.result();
-    auto it = fFonts.find(id);
-    if (it == fFonts.end()) {
-      auto entry = std::make_unique<TFont>();
-      entry->raw = raw;
-      entry->name = name;
-      entry->part = "/Resources/Fonts/" + GuidOf(id) + ".odttf";
-      fFontOrder.push_back(entry.get());
-      it = fFonts.emplace(id, std::move(entry)).first;
-    }
-    font = it->second.get();
-  }
+  TFont* font = FontEntry(raw);
   fFontsByKey.emplace(key, std::make_pair(raw, font));
   aRaw = raw;
   return font;
 }
 
+TXpsPaintEngine::TFont* TXpsPaintEngine::FontOfRaw(const QRawFont& aRaw) {
+  for (const auto& [raw, font] : fFontsByRaw)
+    if (raw == aRaw) return font;
+  TFont* font = FontEntry(aRaw);
+  fFontsByRaw.emplace_back(aRaw, font);
+  return font;
+}
+
+void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
+  const QRawFont raw = aRun.glyphs.rawFont();
+  const QList<quint32> ids = aRun.glyphs.glyphIndexes();
+  const QList<QPointF> at = aRun.glyphs.positions();
+  const size_t n = static_cast<size_t>(ids.size());
+  if (n == 0 || !EnterClip()) return;
+  const QBrush ink = fPen.brush();
+  const bool glyphs = ink.style() == Qt::SolidPattern && fMatrix.type() != QTransform::TxProject &&
+                      PlainText(aRun.text) && aRun.clusters.size() == n && aRun.advances.size() == n &&
+                      aRun.offsets.size() == n && raw.pixelSize() > 0;
+  TFont* font = glyphs ? FontOfRaw(raw) : nullptr;
+  if (!font) {
+    if (glyphs) {
+      Fail("The face \"" + Utf8(raw.familyName()) + "\" could not be read for the XPS file");
+      return;
+    }
+    // Outlines, filled through drawPath.
+    QPainterPath path;
+    for (size_t i = 0; i < n; ++i) path.addPath(raw.pathForGlyph(ids[i]).translated(at[i]));
+    const QBrush saved = fBrush;
+    const QPen pen = fPen;
+    fBrush = ink;
+    fPen = QPen(Qt::NoPen);
+    DrawShape(path, true, false);
+    fBrush = saved;
+    fPen = pen;
+    return;
+  }
+  UseResource(font->part);
+  for (quint32 g : ids) font->glyphs.insert(g);
+  // The characters whose own glyphs were drawn map to them in the embedded face's cmap.
+  const std::u32string codes = aRun.text.toStdU32String();
+  for (char32_t c : codes) {
+    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+    const QChar single(static_cast<char16_t>(c));
+    quint32 g = 0;
+    int count = 1;
+    const bool ok = QChar::requiresSurrogates(c) ? raw.glyphIndexesForChars(units, 2, &g, &count)
+                                                 : raw.glyphIndexesForChars(&single, 1, &g, &count);
+    if (ok && g != 0 && font->glyphs.count(g) != 0) font->chars.emplace(c, g);
+  }
+  const double em = raw.pixelSize();
+  double total = 0;
+  for (double a : aRun.advances) total += a;
+  // Glyphs are written in the order of the characters: a right-to-left run from its right edge,
+  // each glyph placed with its own advance to the left of the pen, offsets in reading direction.
+  QList<quint32> indices = ids;
+  if (aRun.rtl) std::reverse(indices.begin(), indices.end());
+  QList<QPointF> own;
+  if (aRun.rtl) own = raw.advancesForGlyphIndexes(indices);
+  std::string& out = fContent;
+  out += "<Glyphs Fill=\"";
+  AppendColour(out, ink.color());
+  out += "\" FontUri=\"" + font->part + "\" FontRenderingEmSize=\"";
+  AppendXpsNumber(out, em);
+  out += "\" OriginX=\"";
+  AppendXpsNumber(out, aRun.rtl ? aRun.originX + total : aRun.originX);
+  out += "\" OriginY=\"0\"";
+  if (aRun.rtl) out += " BidiLevel=\"1\"";
+  out += " Indices=\"";
+  const int length = static_cast<int>(aRun.text.size());
+  for (size_t k = 0; k < n;) {
+    // A cluster: the glyphs standing for the same characters.
+    size_t m = k + 1;
+    while (m < n && aRun.clusters[m] == aRun.clusters[k]) ++m;
+    const int from = aRun.clusters[k];
+    const int to = m < n ? aRun.clusters[m] : length;
+    const int chars = std::max(to - from, 1);
+    const int count = static_cast<int>(m - k);
+    for (size_t i = k; i < m; ++i) {
+      if (i > 0) out += ';';
+      if (i == k && (chars != 1 || count != 1)) out += "(" + std::to_string(chars) + ":" + std::to_string(count) + ")";
+      out += std::to_string(indices[static_cast<qsizetype>(i)]);
+      out += ',';
+      AppendXpsNumber(out, aRun.advances[i] * 100 / em);
+      double u = aRun.offsets[i].x();
+      if (aRun.rtl) u = aRun.advances[i] - own[static_cast<qsizetype>(i)].x() - u;
+      const double v = -aRun.offsets[i].y();
+      if (u != 0 || v != 0) {
+        out += ',';
+        AppendXpsNumber(out, u * 100 / em);
+        if (v != 0) {
+          out += ',';
+          AppendXpsNumber(out, v * 100 / em);
+        }
+      }
+    }
+    k = m;
+  }
+  out += "\" UnicodeString=\"";
+  // A text starting with "{" would read as markup.
+  if (aRun.text.startsWith(QLatin1Char('{'))) out += "{}";
+  out += XMLEscape(Utf8(aRun.text));
+  out += '"';
+  AppendPlacement(out, fMatrix, fOpacity);
+  out += "/>";
+}
+
 void TXpsPaintEngine::drawTextItem(const QPointF& aPoint, const QTextItem& aItem) {
+  if (fNextRun) {
+    const TGlyphRunText* run = fNextRun;
+    fNextRun = nullptr;
+    DrawShapedRun(*run);
+    return;
+  }
   const QString text = aItem.text();
   if (text.isEmpty() || !EnterClip()) return;
   const QBrush ink = fPen.brush();
@@ -737,6 +860,8 @@ TXpsWriter::~TXpsWriter() = default;
 QPaintEngine* TXpsWriter::paintEngine() const { return fEngine.get(); }
 
 void TXpsWriter::NewPage() { fEngine->NewPage(); }
+
+void TXpsWriter::NextGlyphRun(const TGlyphRunText* aRun) { fEngine->SetNextRun(aRun); }
 
 std::string TXpsWriter::Package() { return fEngine->Package(); }
 

@@ -2,7 +2,9 @@
 // draws on a PDF writer draws on it unchanged. Fills and strokes become Path elements (in the
 // painter's coordinates under their transform), clips Canvas clips, pictures image brushes (each
 // picture stored once), and text Glyphs elements with the text, the glyph indices and advances of
-// the face the painter drew with, that face embedded once as an obfuscated subset. What XPS cannot
+// the face the painter drew with, that face embedded once as an obfuscated subset. Shaped runs
+// that the text painters announce (see render/glyph_run_device.h) keep their shaped glyphs,
+// positions, cluster mapping and reading direction. What XPS cannot
 // draw as a vector (gradients and patterns, perspective) is drawn into a picture at the device's
 // resolution in its place.
 #pragma once
@@ -12,13 +14,15 @@
 
 #include <QPaintDevice>
 
+#include "render/glyph_run_device.h"
+
 class QIODevice;
 
 namespace pnd {
 
 class TXpsPaintEngine;
 
-class TXpsWriter : public QPaintDevice {
+class TXpsWriter : public QPaintDevice, public TGlyphRunDevice {
  public:
   // Pages of aWidth x aHeight device pixels at aDpi (in XPS units, aWidth * 96 / aDpi).
   TXpsWriter(double aWidth, double aHeight, int aDpi);
@@ -27,6 +31,7 @@ class TXpsWriter : public QPaintDevice {
   TXpsWriter& operator=(const TXpsWriter&) = delete;
 
   QPaintEngine* paintEngine() const override;
+  void NextGlyphRun(const TGlyphRunText* aRun) override;
 
   // While a painter is active: ends the page and starts the next.
   void NewPage();

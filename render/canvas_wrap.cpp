@@ -1,10 +1,13 @@
 #include "render/canvas_wrap.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "render/paint_fonts.h"
+#include "render/text_shape.h"
 #include "render/wrap_walk.h"
 
 namespace pnd {
@@ -13,8 +16,9 @@ namespace {
 
 using namespace measure_detail;
 
-// Widths in 1/64 pixel, summed per character (kerning is off in the painters' fonts) and cached
-// per character: a long text measures each distinct character once.
+// Widths in 1/64 pixel as the painters draw them: text that the face shapes plainly adds up the
+// advances of its characters (cached per character, so a long text measures each distinct character
+// once); any other piece is shaped whole.
 class TCanvasMeter {
  public:
   TCanvasMeter(const TPaintFace& aFace, double aEm) : face_(aFace), em_(aEm) {}
@@ -27,6 +31,12 @@ class TCanvasMeter {
     return it->second;
   }
   int64_t UnitsOf(const char32_t* first, const char32_t* last) const {
+    if (!ShapesPlain(first, last, FaceShape(face_))) {
+      std::string text;
+      for (; first != last; ++first) AppendUtf8(text, *first);
+      const double a = PaintTextWidth(face_, text, em_) * kUnit;
+      return std::isfinite(a) ? static_cast<int64_t>(std::nearbyint(a)) : 0;
+    }
     int64_t sum = 0;
     for (; first != last; ++first) sum = SatAdd(sum, Units(*first));
     return sum;

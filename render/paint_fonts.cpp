@@ -1,5 +1,6 @@
 #include "render/paint_fonts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -10,7 +11,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPaintDevice>
@@ -21,14 +22,17 @@
 #include <QStringList>
 #include <QTransform>
 
+#include "foundation/text_encoding.h"
 #include "render/font_match.h"
+#include "render/glyph_run_device.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
 struct TPaintFace {
   bool valid = false;
   std::string file;
-  QFont font;         // at the units-per-em pixel size
+  const TShapeFace* shape = nullptr;
   int unitsPerEm = 0;
   double ascent = 0;  // usWinAscent / unitsPerEm
 };
@@ -51,120 +55,345 @@ QStringList RegisteredFamilies(const std::string& aFile) {
   return families;
 }
 
-int BigEndian16(const QByteArray& aTable, int aOffset) {
-  if (aTable.size() < aOffset + 2) return 0;
-  return (static_cast<uint8_t>(aTable[aOffset]) << 8) | static_cast<uint8_t>(aTable[aOffset + 1]);
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// How Qt is asked for one shaping face at any pixel size: through the font database, so that a
+// PDF writer embeds the face from its file (a face Qt reads from memory is drawn there as shapes),
+// or, when the database gives another face for every family the file names, from the file itself.
+struct TQtFace {
+  bool valid = false;
+  bool fromDatabase = false;
+  QFont font;  // the database's font (pixel size set per use)
+};
+
+QFont FontOfFamily(const QString& aFamily, const TShapeFace& aFace, int aPixelSize) {
+  QFont font(aFamily);
+  font.setWeight(aFace.bold ? QFont::Bold : QFont::Normal);
+  font.setStyle(aFace.italic ? QFont::StyleItalic : QFont::StyleNormal);
+  font.setPixelSize(aPixelSize);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
+}
+
+TQtFace MatchQtFace(const TShapeFace& aFace) {
+  TQtFace out;
+  // The same face: the same naming and header tables.
+  const QByteArray name = Bytes(FaceTable(&aFace, "name")), head = Bytes(FaceTable(&aFace, "head"));
+  QStringList families = RegisteredFamilies(aFace.file);
+  const QString own = QString::fromStdString(aFace.family);
+  if (families.removeAll(own) > 0) families.prepend(own);
+  for (const QString& family : families) {
+    const QFont font = FontOfFamily(family, aFace, 64);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid() && raw.fontTable("name") == name && raw.fontTable("head") == head) {
+      out.valid = out.fromDatabase = true;
+      out.font = font;
+      return out;
+    }
+  }
+  // A file of one face is read as it stands; another face of a collection cannot be.
+  out.valid = aFace.index == 0 && QRawFont(QString::fromStdString(aFace.file), 64).isValid();
+  return out;
+}
+
+// The Qt font of a shaping face at a whole pixel size, kept per thread; null when Qt cannot read
+// the face.
+const QRawFont* RawFont(const TShapeFace* aFace, int aPixelSize) {
+  thread_local std::map<const TShapeFace*, TQtFace> faces;
+  thread_local std::map<std::pair<const TShapeFace*, int>, QRawFont> sized;
+  auto key = std::make_pair(aFace, aPixelSize);
+  auto it = sized.find(key);
+  if (it != sized.end()) return it->second.isValid() ? &it->second : nullptr;
+  auto face = faces.find(aFace);
+  if (face == faces.end()) face = faces.emplace(aFace, MatchQtFace(*aFace)).first;
+  QRawFont raw;
+  if (face->second.fromDatabase) {
+    QFont font = face->second.font;
+    font.setPixelSize(aPixelSize);
+    raw = QRawFont::fromFont(font);
+  } else if (face->second.valid) {
+    raw = QRawFont(QString::fromStdString(aFace->file), aPixelSize, QFont::PreferNoHinting);
+  }
+  it = sized.emplace(std::move(key), raw).first;
+  return it->second.isValid() ? &it->second : nullptr;
 }
 
 TPaintFace MakeFace(std::string_view aFamily, bool aBold, bool aItalic) {
   TPaintFace face;
-  const TFontFile file = MatchFontFile(aFamily, aBold, aItalic);
-  face.file = file.path;
-  if (file.path.empty()) return face;
-  const QRawFont raw(QString::fromStdString(file.path), 16);
-  const QStringList families = RegisteredFamilies(file.path);
-  if (!raw.isValid() || families.isEmpty() || raw.unitsPerEm() <= 0) return face;
-  face.unitsPerEm = static_cast<int>(raw.unitsPerEm());
-  const QByteArray os2 = raw.fontTable("OS/2");
-  const int winAscent = BigEndian16(os2, 74);
-  face.ascent = winAscent > 0 ? static_cast<double>(winAscent) / face.unitsPerEm : raw.ascent() / 16.0;
-  face.font = QFont(families.first());
-  face.font.setStyleName(raw.styleName());
-  face.font.setWeight(raw.weight() >= QFont::DemiBold ? QFont::Bold : QFont::Normal);
-  face.font.setStyle(raw.style() == QFont::StyleNormal ? QFont::StyleNormal : QFont::StyleItalic);
-  face.font.setPixelSize(face.unitsPerEm);
-  face.font.setKerning(false);
-  face.font.setHintingPreference(QFont::PreferNoHinting);
-  face.font.setStyleStrategy(static_cast<QFont::StyleStrategy>(QFont::PreferNoShaping | QFont::NoFontMerging));
-  face.valid = true;
+  const TShapeFace* shape = ShapeFaceFor(aFamily, aBold, aItalic);
+  if (!shape) {
+    face.file = MatchFontFile(aFamily, aBold, aItalic).path;
+    return face;
+  }
+  face.file = shape->file;
+  face.shape = shape;
+  face.unitsPerEm = static_cast<int>(shape->unitsPerEm);
+  face.ascent = static_cast<double>(shape->winAscent) / static_cast<double>(shape->unitsPerEm);
+  face.valid = face.unitsPerEm > 0 && (shape->color || RawFont(shape, face.unitsPerEm) != nullptr);
   return face;
 }
 
-// The part of aText that can reach the device: glyph runs of millions of characters far beyond
-// the page are neither shaped nor drawn. aLeft and aRight are the visible span in em units.
-QString VisiblePart(const QFont& aFont, const QString& aText, double aLeft, double aRight, double& aStart) {
-  aStart = 0;
-  if (aText.size() < 256) return aText;
-  const QFontMetricsF fm(aFont);
-  qsizetype first = -1, last = aText.size();
-  double x = 0;
-  for (qsizetype i = 0; i < aText.size(); ++i) {
-    const double w = fm.horizontalAdvance(aText.at(i));
-    if (first < 0 && x + w >= aLeft) {
-      first = i;
-      aStart = x;
-    }
-    x += w;
-    if (x > aRight) {
-      last = i + 1;
-      break;
-    }
-  }
-  if (first < 0) return QString();
-  // Keep surrogate pairs whole.
-  if (first > 0 && aText.at(first).isLowSurrogate()) --first, aStart -= fm.horizontalAdvance(aText.at(first));
-  if (last < aText.size() && aText.at(last - 1).isHighSurrogate()) ++last;
-  return aText.mid(first, last - first);
-}
-
-// Texts up to this many UTF-16 units are short: their outlines, widths and painted pixels are kept
-// per thread, since the same digits and labels are painted again at every pass.
-constexpr qsizetype kShortText = 256;
-
-// The outline of a short text in its font, kept per thread: laying glyph outlines out again cost a
-// fifth of a barcode's painting. Long texts (rarely repeated) are laid out each time.
-const QPainterPath& TextOutline(const QFont& aFont, const QString& aText, double aStart, QPainterPath& aScratch) {
-  constexpr size_t kEntries = 256;
-  if (aText.size() > kShortText || aStart != 0) {
-    aScratch.addText(QPointF(aStart, 0), aFont, aText);
-    return aScratch;
-  }
-  thread_local std::map<std::pair<QString, QString>, QPainterPath> outlines;
-  auto key = std::make_pair(aFont.key(), aText);
-  auto it = outlines.find(key);
-  if (it != outlines.end()) return it->second;
-  if (outlines.size() >= kEntries) outlines.clear();
-  QPainterPath path;
-  path.addText(QPointF(0, 0), aFont, aText);
-  return outlines.emplace(std::move(key), std::move(path)).first->second;
-}
-
-// One text as PaintText draws it, in the coordinates of its font (the em scale applied).
-struct TGlyphRun {
-  QFont font;
-  QString text;
-  double start = 0;     // x of the first character
-  QColor color;
-  double stroke = 0;    // width of the glyph outline in the font's coordinates; 0 for none
+// A colour glyph's picture and where it sits, in the face's units from the pen, y downwards.
+struct TColorPicture {
+  QImage image;
+  QRectF box;
 };
 
-// Fills the glyphs anti-aliased, then strokes their outline when asked.
+const TColorPicture& ColorPicture(const TShapeFace* aFace, uint32_t aGlyph) {
+  thread_local std::map<std::pair<const TShapeFace*, uint32_t>, TColorPicture> pictures;
+  auto key = std::make_pair(aFace, aGlyph);
+  auto it = pictures.find(key);
+  if (it != pictures.end()) return it->second;
+  if (pictures.size() >= 512) pictures.clear();
+  const TColorGlyph glyph = ColorGlyphPicture(aFace, aGlyph);
+  TColorPicture picture;
+  if (!glyph.png.empty()) {
+    picture.image = QImage::fromData(reinterpret_cast<const uchar*>(glyph.png.data()),
+                                     static_cast<int>(glyph.png.size()), "PNG");
+    picture.box = QRectF(glyph.left, -glyph.top, glyph.width, glyph.height);
+  }
+  return pictures.emplace(key, std::move(picture)).first->second;
+}
+
+// One shaped run as drawn, in the text's coordinates (the pixel size's units, y down, the
+// baseline start at the origin): the glyphs [first, last) of the shaped run that can reach the
+// device.
+struct TDrawnRun {
+  const TShapedRun* shaped = nullptr;
+  size_t first = 0, last = 0;
+  double originX = 0;  // the pen before glyph `first`
+  double scale = 0;    // the run face's units to the text's
+  QGlyphRun glyphs;    // empty for a colour face
+};
+
+// A text laid out for drawing at one pixel size.
+struct TDrawnText {
+  std::shared_ptr<const TShapedText> shaped;
+  std::string text;
+  int pixelSize = 0;
+  const TShapeFace* primary = nullptr;
+  std::vector<TDrawnRun> runs;
+  double width = 0;
+  mutable bool outlined = false;
+  mutable QPainterPath outline;
+
+  // The glyphs' outlines (colour glyphs have none), made on first use.
+  const QPainterPath& Outline() const {
+    if (outlined) return outline;
+    outlined = true;
+    for (const TDrawnRun& run : runs) {
+      if (run.glyphs.isEmpty()) continue;
+      const QRawFont font = run.glyphs.rawFont();
+      const QList<quint32> ids = run.glyphs.glyphIndexes();
+      const QList<QPointF> at = run.glyphs.positions();
+      for (qsizetype i = 0; i < ids.size(); ++i) outline.addPath(font.pathForGlyph(ids[i]).translated(at[i]));
+    }
+    return outline;
+  }
+  // The area the glyphs cover.
+  QRectF Ink() const {
+    QRectF ink = Outline().boundingRect();
+    ForEachPicture([&](const QImage&, const QRectF& aBox) { ink = ink.isEmpty() ? aBox : ink.united(aBox); });
+    return ink;
+  }
+  template <class TFn>
+  void ForEachPicture(TFn aFn) const {
+    for (const TDrawnRun& run : runs) {
+      if (!run.shaped->face->color) continue;
+      double x = run.originX;
+      for (size_t i = run.first; i < run.last; ++i) {
+        const TShapedGlyph& g = run.shaped->glyphs[i];
+        const TColorPicture& p = ColorPicture(run.shaped->face, g.glyph);
+        if (!p.image.isNull()) {
+          const QRectF box(p.box.x() * run.scale, p.box.y() * run.scale, p.box.width() * run.scale,
+                           p.box.height() * run.scale);
+          aFn(p.image, box.translated(x + g.xOffset * run.scale, -g.yOffset * run.scale));
+        }
+        x += g.advance * run.scale;
+      }
+    }
+  }
+};
+
+// Lays aText out at aPixelSize; glyphs whose advance lies wholly outside [aLeft, aRight] are left
+// out when aClip.
+std::shared_ptr<TDrawnText> LayOut(const TPaintFace& aFace, std::string_view aText, int aPixelSize, bool aClip,
+                                   double aLeft, double aRight) {
+  auto drawn = std::make_shared<TDrawnText>();
+  drawn->shaped = ShapeText(aText, aFace.shape);
+  drawn->text = std::string(aText);
+  drawn->pixelSize = aPixelSize;
+  drawn->primary = aFace.shape;
+  const std::vector<TShapedRun>& runs = drawn->shaped->runs;
+  double x = 0;
+  for (const TShapedRun& run : runs) {
+    if (!run.face || run.face->unitsPerEm <= 0) continue;
+    TDrawnRun d;
+    d.shaped = &run;
+    d.scale = static_cast<double>(aPixelSize) / static_cast<double>(run.face->unitsPerEm);
+    const QRawFont* raw = run.face->color ? nullptr : RawFont(run.face, aPixelSize);
+    QList<quint32> ids;
+    QList<QPointF> at;
+    d.first = run.glyphs.size();
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+      const TShapedGlyph& g = run.glyphs[i];
+      const double pen = x;
+      x += g.advance * d.scale;
+      if (aClip && (x < aLeft || pen > aRight)) continue;
+      if (d.first > i) d.first = i, d.originX = pen;
+      d.last = i + 1;
+      if (raw) {
+        ids.push_back(g.glyph);
+        at.push_back(QPointF(pen + g.xOffset * d.scale, -g.yOffset * d.scale));
+      }
+    }
+    if (d.first >= d.last) continue;
+    if (raw) {
+      d.glyphs.setRawFont(*raw);
+      d.glyphs.setGlyphIndexes(ids);
+      d.glyphs.setPositions(at);
+    }
+    drawn->runs.push_back(std::move(d));
+  }
+  drawn->width = x;
+  // Runs and glyphs are drawn left to right: a PDF reader's text extraction reads the words of a
+  // right-to-left run in their order from the glyphs' places (drawn in the order of the characters,
+  // its raw reading mode breaks the line at every glyph).
+  return drawn;
+}
+
+// Texts up to this many bytes are short: their layouts, outlines and painted pixels are kept per
+// thread, since the same digits and labels are painted again at every pass.
+constexpr size_t kShortText = 256;
+
+// The layout of a short text, kept per thread: laying glyph outlines out again cost a fifth of a
+// barcode's painting. Long texts (rarely repeated) are laid out each time, only as far as they
+// can reach the device.
+std::shared_ptr<const TDrawnText> Drawn(const TPaintFace& aFace, std::string_view aText, int aPixelSize,
+                                        double aLeft, double aRight) {
+  if (aText.size() > kShortText) return LayOut(aFace, aText, aPixelSize, true, aLeft, aRight);
+  constexpr size_t kEntries = 256;
+  thread_local std::map<std::tuple<const TPaintFace*, int, std::string>, std::shared_ptr<const TDrawnText>> kept;
+  auto key = std::make_tuple(&aFace, aPixelSize, std::string(aText));
+  auto it = kept.find(key);
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= kEntries) kept.clear();
+  return kept.emplace(std::move(key), LayOut(aFace, aText, aPixelSize, false, 0, 0)).first->second;
+}
+
+// What a device that writes text as text is told about a run: its characters and clusters.
+TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
+  TGlyphRunText out;
+  const TShapedRun& run = *aRun.shaped;
+  out.glyphs = aRun.glyphs;
+  out.rtl = run.Rtl();
+  out.originX = aRun.originX;
+  // The characters of the glyphs drawn: from the first of their clusters to the next cluster of
+  // the run after the last (the run's end).
+  uint32_t low = run.end, high = run.begin;
+  for (size_t i = aRun.first; i < aRun.last; ++i) {
+    low = std::min(low, run.glyphs[i].cluster);
+    high = std::max(high, run.glyphs[i].cluster);
+  }
+  uint32_t end = run.end;
+  for (const TShapedGlyph& g : run.glyphs)
+    if (g.cluster > high) end = std::min(end, g.cluster);
+  const std::string_view bytes = std::string_view(aText.text).substr(low, end - low);
+  out.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  // UTF-16 index of each byte of the characters.
+  std::vector<int> unitOf(bytes.size() + 1, 0);
+  int units = 0;
+  for (size_t b = 0; b < bytes.size(); ++b) {
+    const auto c = static_cast<unsigned char>(bytes[b]);
+    unitOf[b] = units;
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  unitOf[bytes.size()] = units;
+  for (size_t k = aRun.first; k < aRun.last; ++k) {
+    const size_t i = out.rtl ? aRun.first + aRun.last - 1 - k : k;
+    const TShapedGlyph& g = run.glyphs[i];
+    out.clusters.push_back(unitOf[std::min<size_t>(g.cluster - low, bytes.size())]);
+    out.advances.push_back(g.advance * aRun.scale);
+    out.offsets.push_back(QPointF(g.xOffset * aRun.scale, -g.yOffset * aRun.scale));
+  }
+  return out;
+}
+
+// One text as PaintText draws it, in the coordinates of its pixel size (the em scale applied).
+struct TGlyphRun {
+  std::shared_ptr<const TDrawnText> text;
+  QColor color;
+  double stroke = 0;    // width of the glyph outline in the text's coordinates; 0 for none
+  bool underline = false, strikeout = false;
+};
+
+// Underline and strike-out across the whole text (of however many runs), placed by the primary
+// face as Qt places them for text in one font.
+void DrawDecorations(QPainter& aPainter, const TGlyphRun& aRun) {
+  const QRawFont* raw = RawFont(aRun.text->primary, aRun.text->pixelSize);
+  if (!raw) return;
+  QPen pen(aRun.color);
+  pen.setWidthF(raw->lineThickness());
+  pen.setCapStyle(Qt::FlatCap);
+  aPainter.setPen(pen);
+  const double x0 = 0, x1 = std::floor(aRun.text->width);
+  if (aRun.underline) {
+    const double offset = raw->underlinePosition();
+    double y = std::ceil(offset) + 0.5;
+    if (offset <= raw->descent()) y = std::min(y, raw->descent() - 0.5);
+    aPainter.drawLine(QLineF(x0, y, x1, y));
+  }
+  if (aRun.strikeout) {
+    const double y = -raw->ascent() / 3;
+    aPainter.drawLine(QLineF(x0, y, x1, y));
+  }
+}
+
+// Fills the glyphs anti-aliased (colour glyphs as their pictures), then strokes their outline when
+// asked.
 void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   aPainter.setRenderHint(QPainter::Antialiasing, true);
   aPainter.setRenderHint(QPainter::TextAntialiasing, true);
-  aPainter.setFont(aRun.font);
+  aPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   aPainter.setPen(aRun.color);
   aPainter.setBrush(Qt::NoBrush);
-  aPainter.drawText(QPointF(aRun.start, 0), aRun.text);
+  const TDrawnText& text = *aRun.text;
+  auto* device = dynamic_cast<TGlyphRunDevice*>(aPainter.device());
+  for (const TDrawnRun& run : text.runs) {
+    if (run.glyphs.isEmpty()) continue;
+    const QGlyphRun& glyphs = run.glyphs;
+    if (device) {
+      const TGlyphRunText described = RunText(text, run);
+      device->NextGlyphRun(&described);
+      aPainter.drawGlyphRun(QPointF(0, 0), glyphs);
+      device->NextGlyphRun(nullptr);
+    } else {
+      aPainter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+  }
+  // Qt's glyph cache cannot draw colour glyphs under every transform: their pictures are drawn.
+  text.ForEachPicture([&](const QImage& aImage, const QRectF& aBox) { aPainter.drawImage(aBox, aImage); });
+  if (aRun.underline || aRun.strikeout) DrawDecorations(aPainter, aRun);
   if (aRun.stroke > 0) {
-    QPainterPath scratch;
-    const QPainterPath& outline = TextOutline(aRun.font, aRun.text, aRun.start, scratch);
     QPen pen(aRun.color);
     pen.setWidthF(aRun.stroke);
     pen.setJoinStyle(Qt::MiterJoin);
-    aPainter.strokePath(outline, pen);
+    aPainter.strokePath(text.Outline(), pen);
   }
 }
 
 // What decides the pixels of a short text painted into an image: the face and its size, the text,
-// colour, outline and decorations, and the device transform up to a whole-pixel move.
+// colour, outline and decorations, and the device transform up to a whole-pixel move. (The runs,
+// their faces and glyphs follow from the face and the text.)
 struct TLayerKey {
   const TPaintFace* face = nullptr;
   double em = 0, stroke = 0;
   bool underline = false, strikeout = false;
   QRgb color = 0;
   double m11 = 0, m12 = 0, m21 = 0, m22 = 0, fx = 0, fy = 0;
-  QString text;
+  std::string text;
   auto Tie() const {
     return std::tie(face, em, stroke, underline, strikeout, color, m11, m12, m21, m22, fx, fy, text);
   }
@@ -186,7 +415,7 @@ bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPi
   constexpr qint64 kLargestLayer = 256 * 1024;     // pixels of one layer
   constexpr qint64 kLayerPixels = 4 * 1024 * 1024;  // pixels kept per thread
   constexpr double kFarthest = 1 << 24;           // device coordinates blended without loss
-  if (aRun.start != 0 || aRun.text.size() > kShortText) return false;
+  if (aRun.text->text.size() > kShortText) return false;
   const QPaintEngine* engine = aPainter.paintEngine();
   const QPaintDevice* dev = aPainter.device();
   if (engine == nullptr || engine->type() != QPaintEngine::Raster || dev == nullptr ||
@@ -203,19 +432,18 @@ bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPi
       !std::isfinite(t.m11() + t.m12() + t.m21() + t.m22()))
     return false;
   const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
-  TLayerKey key{&aFace,    aEmPixels, aRun.stroke, aRun.font.underline(), aRun.font.strikeOut(),
-                aRun.color.rgba(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy, aRun.text};
+  TLayerKey key{&aFace,    aEmPixels, aRun.stroke, aRun.underline, aRun.strikeout,
+                aRun.color.rgba(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy, aRun.text->text};
 
   thread_local std::map<TLayerKey, TLayer> layers;
   thread_local qint64 keptPixels = 0;
   auto it = layers.find(key);
   if (it == layers.end()) {
     const QTransform local(key.m11, key.m12, key.m21, key.m22, key.fx, key.fy);
-    QPainterPath scratch;
-    const QRectF ink = TextOutline(aRun.font, aRun.text, 0, scratch).boundingRect();
+    const QRectF ink = aRun.text->Ink();
     if (ink.isEmpty()) return false;
     // Room for a mitred outline and for glyph pixels and decorations beyond the outline's box.
-    const double grow = 2 * aRun.stroke + 0.1 * aRun.font.pixelSize();
+    const double grow = 2 * aRun.stroke + 0.1 * aRun.text->pixelSize;
     const QRectF box = local.mapRect(ink.adjusted(-grow, -grow, grow, grow)).adjusted(-2, -2, 2, 2);
     if (!(box.width() * box.height() <= static_cast<double>(kLargestLayer))) return false;
     const QRect pixels(QPoint(static_cast<int>(std::floor(box.left())), static_cast<int>(std::floor(box.top()))),
@@ -252,47 +480,31 @@ const TPaintFace& PaintFace(std::string_view aFamily, bool aBold, bool aItalic) 
 
 bool FaceValid(const TPaintFace& aFace) { return aFace.valid; }
 const std::string& FaceFile(const TPaintFace& aFace) { return aFace.file; }
+const TShapeFace* FaceShape(const TPaintFace& aFace) { return aFace.valid ? aFace.shape : nullptr; }
 double FaceAscent(const TPaintFace& aFace) { return aFace.ascent; }
 
 double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels) {
-  if (!aFace.valid || !std::isfinite(aEmPixels)) return 0;
-  const QString text = QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()));
-  if (text.size() > kShortText) return QFontMetricsF(aFace.font).horizontalAdvance(text) * aEmPixels / aFace.unitsPerEm;
-  // Measuring lays the text out again; the widths of short texts, measured at every pass, are kept.
-  constexpr size_t kEntries = 1024;
-  thread_local std::map<std::pair<const TPaintFace*, QString>, double> widths;
-  auto key = std::make_pair(&aFace, text);
-  auto it = widths.find(key);
-  if (it == widths.end()) {
-    if (widths.size() >= kEntries) widths.clear();
-    it = widths.emplace(std::move(key), QFontMetricsF(aFace.font).horizontalAdvance(text)).first;
-  }
-  return it->second * aEmPixels / aFace.unitsPerEm;
+  if (!aFace.valid || !std::isfinite(aEmPixels) || aText.empty()) return 0;
+  return static_cast<double>(ShapeText(aText, aFace.shape)->Ems()) * aEmPixels;
 }
 
 double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels) {
   if (!aFace.valid || !std::isfinite(aEmPixels) || aEmPixels <= 0) return 0;
-  const QString text = QString::fromUcs4(&aChar, 1);
-  if (aEmPixels == std::floor(aEmPixels) && aEmPixels <= kLargestPixelSize) {
-    QFont font = aFace.font;
-    font.setPixelSize(static_cast<int>(aEmPixels));
-    return QFontMetricsF(font).horizontalAdvance(text);
-  }
-  return QFontMetricsF(aFace.font).horizontalAdvance(text) * aEmPixels / aFace.unitsPerEm;
+  std::string text;
+  AppendUtf8(text, aChar);
+  return PaintTextWidth(aFace, text, aEmPixels);
 }
 
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
                TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout) {
   if (!aFace.valid || aText.empty() || !std::isfinite(aEmPixels) || aEmPixels <= 0) return;
-  // A whole-pixel character height (printed text) is set as the font's pixel size; any other is
-  // drawn at the face's units-per-em size under a painter scale, since font sizes are rounded to
-  // whole pixels.
-  QFont font = aFace.font;
-  double scale = aEmPixels / aFace.unitsPerEm, unit = aFace.unitsPerEm;
+  // A whole-pixel character height (printed text) is drawn at that pixel size; any other at the
+  // face's units-per-em size under a painter scale, since font sizes are rounded to whole pixels.
+  int pixelSize = aFace.unitsPerEm;
+  double scale = aEmPixels / aFace.unitsPerEm;
   if (aEmPixels == std::floor(aEmPixels) && aEmPixels <= kLargestPixelSize) {
-    font.setPixelSize(static_cast<int>(aEmPixels));
+    pixelSize = static_cast<int>(aEmPixels);
     scale = 1;
-    unit = aEmPixels;
   }
   if (!std::isfinite(scale) || scale <= 0) return;
   aPainter.save();
@@ -301,18 +513,17 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
   const QPaintDevice* dev = aPainter.device();
   const QRectF visible =
       aPainter.worldTransform().inverted().mapRect(QRectF(0, 0, dev ? dev->width() : 0, dev ? dev->height() : 0));
-  const double margin = 2.0 * unit;
-  double start = 0;
-  const QString text = VisiblePart(font, QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size())),
-                                   visible.left() - margin, visible.right() + margin, start);
-  if (!text.isEmpty() && visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
-    font.setUnderline(aUnderline);
-    font.setStrikeOut(aStrikeout);
+  const double margin = 2.0 * pixelSize;
+  if (visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
+    std::shared_ptr<const TDrawnText> drawn =
+        Drawn(aFace, aText, pixelSize, visible.left() - margin, visible.right() + margin);
     // An outline of a pixel around glyphs drawn at a vanishing size would be infinitely wide in
     // the glyphs' own units: such glyphs are filled only.
     const double stroke = aOutline > 0 && std::isfinite(aOutline / scale) ? aOutline / scale : 0;
-    const TGlyphRun run{font, text, start, QColor::fromRgba(aColor), stroke};
-    if (!PaintThroughLayer(aPainter, aFace, aEmPixels, run)) DrawRun(aPainter, run);
+    if (!drawn->runs.empty()) {
+      const TGlyphRun run{std::move(drawn), QColor::fromRgba(aColor), stroke, aUnderline, aStrikeout};
+      if (!PaintThroughLayer(aPainter, aFace, aEmPixels, run)) DrawRun(aPainter, run);
+    }
   }
   aPainter.restore();
 }

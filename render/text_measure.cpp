@@ -205,7 +205,9 @@ class TFaceCache {
         face->path = file.path;
         face->shape = ShapeFaceOfFile(file.path, file.index);
         face->ascii.fill(-1);
-        face->unitsPerEm = ft->units_per_EM;
+        // FreeType gives a face of bitmap glyphs only (colour emoji) no units per em; the shaper
+        // reads them from its header as for any face.
+        face->unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : (face->shape ? face->shape->unitsPerEm : 0);
         auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
         if (os2 && os2->version != 0xFFFF) {
           face->winAscent = os2->usWinAscent;

@@ -511,6 +511,36 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
   return shaped;
 }
 
+std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]) {
+  const TLoadedFace* loaded = Loaded(aFace);
+  if (!loaded) return {};
+  hb_blob_t* blob = hb_face_reference_table(loaded->hbFace, HB_TAG(aTag[0], aTag[1], aTag[2], aTag[3]));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  std::string out(data ? data : "", data ? length : 0);
+  hb_blob_destroy(blob);
+  return out;
+}
+
+TColorGlyph ColorGlyphPicture(const TShapeFace* aFace, uint32_t aGlyph) {
+  TColorGlyph out;
+  const TLoadedFace* loaded = Loaded(aFace);
+  if (!loaded) return out;
+  hb_blob_t* blob = hb_ot_color_glyph_reference_png(loaded->font, aGlyph);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  hb_glyph_extents_t extents{};
+  if (data && length > 0 && hb_font_get_glyph_extents(loaded->font, aGlyph, &extents)) {
+    out.png.assign(data, length);
+    out.left = extents.x_bearing;
+    out.top = extents.y_bearing;
+    out.width = extents.width;
+    out.height = -extents.height;
+  }
+  hb_blob_destroy(blob);
+  return out;
+}
+
 void ClearShapeCache() {
   TThreadShaper& s = Shaper();
   s.cache.clear();

@@ -96,6 +96,17 @@ bool PlainAdvances(const char32_t* aFirst, const char32_t* aLast, const TShapeFa
 // for a character the face lacks), as the plain path adds them up.
 int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);
 
+// The bytes of one table of a face (empty when the face has none), e.g. "name".
+std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]);
+
+// A colour glyph stored as a picture (PNG strikes), with the box it covers in the face's units
+// from the pen position, y upwards.
+struct TColorGlyph {
+  std::string png;        // empty when the glyph has no picture
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+TColorGlyph ColorGlyphPicture(const TShapeFace* aFace, uint32_t aGlyph);
+
 // Drops this thread's shaped texts (faces stay).
 void ClearShapeCache();
 

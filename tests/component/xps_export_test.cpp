@@ -26,6 +26,7 @@
 #include "foundation/exceptions.h"
 #include "render/image_component.h"
 #include "render/paint_fonts.h"
+#include "render/text_shape.h"
 #include "render/text_components.h"
 #include "support/barcode_reader.h"
 #include "support/paint_support.h"
@@ -512,6 +513,62 @@ TEST(XpsExport, ShapesPicturesAndSheetsShowAsInThePdf) {
     for (int label = 1; label <= 21; ++label)
       EXPECT_EQ(read[static_cast<size_t>(label - 1)].text, test::RowCode(label)) << "label " << label;
   }
+}
+
+// Texts in every script, each on its own text item: the XPS page draws them as the PDF does, as
+// shaped glyphs (right-to-left runs with their reading direction, clusters mapped where a glyph
+// stands for several characters), each face used embedded once; colour glyphs are pictures.
+TEST(XpsExport, ScriptsShowAsInThePdf) {
+  test::EnsureGuiApp();
+  if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
+  const char* samples[] = {"منتج عربي ١٢٣", "מוצר עברי", "उत्पाद हिन्दी", "สินค้าไทย", "中文产品名称",
+                           "日本語の製品", "한국어 제품", "Box 📦 ✓", "e\u0301te\u0301"};
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->Measure().SetPaperSizeMM(120, 110);
+  doc->Measure().SetLabelSizeMM(120, 110);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  std::set<std::pair<std::string, int>> faces;
+  const TShapeFace* primary = FaceShape(PaintFace("Verdana", false, false));
+  ASSERT_NE(primary, nullptr);
+  double y = 5;
+  for (const char* sample : samples) {
+    auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(y)));
+    t->SetFontName("Verdana");
+    t->SetText(sample);
+    y += 11;
+    for (const TShapedRun& run : ShapeText(sample, primary)->runs)
+      if (!run.face->color) faces.emplace(run.face->file, run.face->index);
+  }
+  // The parcel in the colour emoji face (the sans face's fallback may be a face of outlines).
+  int colour = 0;
+  {
+    auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(60), MM(82)));
+    t->SetFontName("Noto Color Emoji");
+    t->SetText("📦");
+    for (const TShapedRun& run : ShapeText("📦", FaceShape(PaintFace("Noto Color Emoji", false, false)))->runs) {
+      if (run.face->color)
+        ++colour;
+      else
+        faces.emplace(run.face->file, run.face->index);
+    }
+  }
+  doc->RecalcQueued();
+  ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300);
+  const std::string page = PartOf(Tmp("scripts.xps"), "Documents/1/Pages/1.fpage");
+  // Arabic and Hebrew read right to left, in logical order.
+  EXPECT_GE(Matches(page, R"(BidiLevel="1"[^>]*UnicodeString="([^"]*)\")").size(), 2u) << page;
+  for (const char* word : {"منتج", "מוצר"}) EXPECT_NE(page.find(word), std::string::npos) << word;
+  // The Hindi conjuncts and the accents on their bases are clusters of several characters.
+  EXPECT_NE(page.find("(2:1)"), std::string::npos);
+  EXPECT_NE(Matches(page, R"(Indices="([^"]*\([0-9]+:[0-9]+\)[^"]*)\" UnicodeString="उत्पाद)").size(), 0u) << page;
+  int fonts = 0, pictures = 0;
+  for (const std::string& part : PartsOf(Tmp("scripts.xps"))) {
+    fonts += part.rfind("Resources/Fonts/", 0) == 0;
+    pictures += part.rfind("Resources/Images/", 0) == 0;
+  }
+  EXPECT_EQ(fonts, static_cast<int>(faces.size()));
+  EXPECT_EQ(pictures, colour) << "the parcel in colour";
 }
 
 // A page of texts: glyphs with one embedded subset of the face, at most twice the PDF's size.

@@ -1,0 +1,34 @@
+// A paint device that writes text as text (characters with their glyphs) rather than as shapes.
+// QPainter::drawGlyphRun hands an engine that is not a QPaintEngineEx a text item without its
+// characters; the text painters tell such a device, just before each glyph run they draw, which
+// characters the run's glyphs stand for and how they were shaped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QGlyphRun>
+#include <QString>
+
+namespace pnd {
+
+// One shaped run as drawn: the glyphs of one face, in the order of their characters: left to
+// right, or right to left in a right-to-left run (the glyph run itself is drawn left to right).
+struct TGlyphRunText {
+  QGlyphRun glyphs;             // the glyph run given to the painter (positions: pen plus offset)
+  QString text;                 // the characters of the run, in logical order
+  std::vector<int> clusters;    // per glyph: UTF-16 index in text of the first character it stands for
+  std::vector<double> advances; // per glyph: its advance, in the run's pixel size units
+  std::vector<QPointF> offsets; // per glyph: its offset from the pen, y downwards
+  double originX = 0;           // the run's left end (y is 0)
+  bool rtl = false;             // the run reads right to left
+};
+
+class TGlyphRunDevice {
+ public:
+  virtual ~TGlyphRunDevice() = default;
+  // The run that the next text item drawn on the device shows; null once it has been drawn.
+  virtual void NextGlyphRun(const TGlyphRunText* aRun) = 0;
+};
+
+}  // namespace pnd

@@ -1,0 +1,408 @@
+// Texts in every script as the painters draw them: the shaped glyphs of each run from its own face,
+// at the measured width, with no missing-glyph box where an installed face covers a character,
+// Arabic joined, colour emoji as pictures; the PDF export looks like the image and gives the text
+// back as far as its to-Unicode maps can.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unicode/unorm2.h>
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QRawFont>
+
+#include <unistd.h>
+
+#include "document/measure.h"
+#include "foundation/text_encoding.h"
+#include "render/font_match.h"
+#include "render/glyph_run_device.h"
+#include "render/paint_fonts.h"
+#include "render/text_components.h"
+#include "render/text_measure.h"
+#include "render/text_shape.h"
+#include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/test_support.h"
+
+namespace pnd {
+namespace {
+
+struct TSample {
+  const char* name;
+  const char* text;
+  const char* face;  // a face that covers the script
+};
+
+const TSample kSamples[] = {
+    {"Arabic", "منتج عربي ١٢٣", "Noto Sans Arabic"},
+    {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
+    {"Hindi", "उत्पाद हिन्दी", "Noto Sans Devanagari"},
+    {"Thai", "สินค้าไทย", "Noto Sans Thai"},
+    {"Chinese", "中文产品名称", "Noto Sans CJK SC"},
+    {"Japanese", "日本語の製品", "Noto Sans CJK JP"},
+    {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+    {"Emoji", "Box 📦 ✓", "Noto Color Emoji"},
+    {"Combining", "e\u0301te\u0301", "DejaVu Sans"},
+};
+
+// The item's default face, the program's face, and the script's own.
+std::vector<std::string> FamiliesOf(const TSample& aSample) { return {"Arial", "Verdana", aSample.face}; }
+
+class TParagraphLabel : public test::TTestLabel {
+ public:
+  TPNDBaseItem* NewParagraph(int64_t x1, int64_t y1, int64_t w, int64_t h) override {
+    TPNDParagraph& p = TPNDBaseItem::Create<TPNDParagraph>(*this, false);
+    p.SetBase(1, x1, y1);
+    p.SetBase(2, x1 + w, y1 + h);
+    p.CalcBounds();
+    return &p;
+  }
+};
+
+// Whether an installed face covers every character (a machine without the script's faces draws
+// the missing-glyph box, as it should, and these checks do not apply).
+bool Covered(const TShapeFace& aPrimary, const std::string& aText) {
+  for (char32_t c : Utf8ToUtf32(aText))
+    if (c != U' ' && FallbackFontFile(aPrimary.family, aPrimary.bold, aPrimary.italic, &c, &c + 1).path.empty())
+      return false;
+  return true;
+}
+
+// A paint device that records what the text painters tell a device that writes text as text,
+// with the transform each run was drawn under, and where pictures (colour glyphs) went.
+class TRecordingEngine : public QPaintEngine {
+ public:
+  struct TRun {
+    TGlyphRunText run;
+    QTransform matrix;
+  };
+  TRecordingEngine() : QPaintEngine(AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  Type type() const override { return User; }
+  void updateState(const QPaintEngineState& aState) override {
+    if (aState.state() & DirtyTransform) matrix = aState.transform();
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF& aRect, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    pictures.push_back(matrix.mapRect(aRect));
+  }
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override {
+    if (next)
+      runs.push_back({*next, matrix});
+    else
+      ++unannounced;
+    next = nullptr;
+  }
+  const TGlyphRunText* next = nullptr;
+  QTransform matrix;
+  std::vector<TRun> runs;
+  std::vector<QRectF> pictures;
+  int unannounced = 0;
+};
+
+class TRecordingDevice : public QPaintDevice, public TGlyphRunDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &engine; }
+  void NextGlyphRun(const TGlyphRunText* aRun) override { engine.next = aRun; }
+  mutable TRecordingEngine engine;
+
+ protected:
+  int metric(PaintDeviceMetric aMetric) const override {
+    switch (aMetric) {
+      case PdmWidth: case PdmHeight: return 4000;
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 300;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return QPaintDevice::metric(aMetric);
+    }
+  }
+};
+
+// The text's measured width in pixels at aDpi and the em size the painters draw it at, for a
+// character height of aMM.
+struct TMeasured {
+  double width = 0, em = 0;
+};
+TMeasured Measure(const std::string& aFamily, const std::string& aText, double aMM, int aDpi) {
+  int32_t a = 0, d = 0, u = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(aFamily, static_cast<int32_t>(aMM * 1000), false, false, a, d, u, lh, ratio);
+  return {TPNDCalc::CalcTxtSize(aText) * aDpi / 25400.0, aMM * aDpi / 25.4 * ratio};
+}
+
+// Where the recorded runs' glyphs are inked, in device pixels: their outlines' boxes and the
+// pictures.
+QRectF PredictedInk(const TRecordingEngine& aEngine) {
+  QRectF ink;
+  auto add = [&](const QRectF& r) {
+    if (!r.isEmpty()) ink = ink.isEmpty() ? r : ink.united(r);
+  };
+  for (const TRecordingEngine::TRun& r : aEngine.runs) {
+    const QRawFont font = r.run.glyphs.rawFont();
+    const QList<quint32> ids = r.run.glyphs.glyphIndexes();
+    const QList<QPointF> at = r.run.glyphs.positions();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+      add(r.matrix.map(font.pathForGlyph(ids[i]).translated(at[i])).boundingRect());
+  }
+  for (const QRectF& p : aEngine.pictures) add(p);
+  return ink;
+}
+
+// Every sample in every face: the painters' width is the measured width, the glyphs drawn are the
+// shaped ones (none the missing glyph, Arabic in its joined forms), their advances add up to the
+// measured width, and the ink of an image lies where those glyphs put it.
+TEST(ScriptPaintTest, DrawsTheShapedGlyphsAtTheMeasuredWidth) {
+  test::EnsureGuiApp();
+  constexpr int kDpi = 300;
+  constexpr double kMM = 6;
+  for (const TSample& s : kSamples) {
+    for (const std::string& family : FamiliesOf(s)) {
+      SCOPED_TRACE(std::string(s.name) + " in " + family);
+      const TPaintFace& face = PaintFace(family, false, false);
+      ASSERT_TRUE(FaceValid(face));
+      const TShapeFace* primary = FaceShape(face);
+      ASSERT_NE(primary, nullptr);
+      if (!Covered(*primary, s.text)) {
+        ADD_FAILURE() << "no installed face covers " << s.name;
+        continue;
+      }
+      const TMeasured m = Measure(family, s.text, kMM, kDpi);
+      ASSERT_GT(m.width, 0);
+      EXPECT_NEAR(PaintTextWidth(face, s.text, m.em), m.width, m.width * 0.001 + 0.05);
+
+      TRecordingDevice device;
+      {
+        QPainter p(&device);
+        p.translate(100.25, 300);
+        PaintText(p, face, s.text, m.em, 0xFF000000, 0, false);
+      }
+      const TRecordingEngine& e = device.engine;
+      EXPECT_EQ(e.unannounced, 0);
+      // The glyphs drawn are the shaped glyphs of the runs not in a colour face, in order.
+      const auto shaped = ShapeText(s.text, primary);
+      std::vector<uint32_t> expected, drawn;
+      bool colour = false;
+      for (const TShapedRun& run : shaped->runs) {
+        colour = colour || run.face->color;
+        if (!run.face->color)
+          for (const TShapedGlyph& g : run.glyphs) expected.push_back(g.glyph);
+      }
+      double left = 1e9, right = -1e9;
+      for (const TRecordingEngine::TRun& r : e.runs) {
+        for (quint32 g : r.run.glyphs.glyphIndexes()) drawn.push_back(g);
+        double advance = 0;
+        for (double a : r.run.advances) advance += a;
+        left = std::min(left, r.matrix.map(QPointF(r.run.originX, 0)).x());
+        right = std::max(right, r.matrix.map(QPointF(r.run.originX + advance, 0)).x());
+      }
+      EXPECT_EQ(drawn, expected);
+      EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0u), 0) << "a missing-glyph box";
+      EXPECT_EQ(!e.pictures.empty(), colour);
+      for (const QRectF& p : e.pictures) EXPECT_GT(p.width(), m.em * 0.5) << "a colour glyph drawn too small";
+      // The runs span the measured width from the pen (a colour glyph lies inside the text).
+      EXPECT_NEAR(left, 100.25, 0.01);
+      EXPECT_NEAR(right - left, m.width, m.width * 0.01);
+      if (std::string(s.name) == "Arabic") {
+        // Joined: most letters are drawn in a form that is not the one the character maps to alone.
+        int joined = 0;
+        for (const TRecordingEngine::TRun& r : e.runs) {
+          if (!r.run.rtl) continue;
+          const QList<quint32> nominal = r.run.glyphs.rawFont().glyphIndexesForString(r.run.text);
+          for (quint32 g : r.run.glyphs.glyphIndexes()) joined += !nominal.contains(g);
+        }
+        EXPECT_GE(joined, 4);
+      }
+
+      // The ink of an image lies where the recorded glyphs put it.
+      QImage image(static_cast<int>(m.width) + 300, 500, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        p.translate(100.25, 300);
+        PaintText(p, face, s.text, m.em, 0xFF000000, 0, false);
+      }
+      const QRect ink = test::InkBounds(image);
+      const QRectF predicted = PredictedInk(e);
+      ASSERT_FALSE(ink.isEmpty());
+      const double slack = std::max(2.0, m.width * 0.01);
+      EXPECT_NEAR(ink.left(), predicted.left(), slack);
+      EXPECT_NEAR(ink.right() + 1, predicted.right(), slack);
+      EXPECT_NEAR(ink.top(), predicted.top(), slack);
+      EXPECT_NEAR(ink.bottom() + 1, predicted.bottom(), slack);
+    }
+  }
+}
+
+// A character no installed face covers is drawn as the primary face's missing-glyph box (glyph 0),
+// at the width measured for it; nothing vanishes.
+TEST(ScriptPaintTest, UncoveredCharacterIsTheMissingGlyphBox) {
+  test::EnsureGuiApp();
+  const std::string text = "A\xF3\xB0\x80\x80" "B";  // a private-use character of plane 15
+  const TPaintFace& face = PaintFace("DejaVu Sans", false, false);
+  ASSERT_TRUE(FaceValid(face));
+  const TShapeFace* primary = FaceShape(face);
+  const char32_t c = 0xF0000;
+  if (!FallbackFontFile(primary->family, false, false, &c, &c + 1).path.empty())
+    GTEST_SKIP() << "an installed face covers U+F0000";
+  const TMeasured m = Measure("DejaVu Sans", text, 6, 300);
+  TRecordingDevice device;
+  {
+    QPainter p(&device);
+    PaintText(p, face, text, m.em, 0xFF000000, 0, false);
+  }
+  ASSERT_EQ(device.engine.runs.size(), 1u);
+  const TGlyphRunText& run = device.engine.runs[0].run;
+  ASSERT_EQ(run.glyphs.glyphIndexes().size(), 3);
+  EXPECT_EQ(run.glyphs.glyphIndexes()[1], 0u);
+  EXPECT_GT(run.advances[1], 0);
+  EXPECT_FALSE(run.glyphs.rawFont().pathForGlyph(0).isEmpty()) << "the box has an outline";
+  double sum = 0;
+  for (double a : run.advances) sum += a;
+  EXPECT_NEAR(sum * device.engine.runs[0].matrix.m11(), m.width, m.width * 0.01);
+}
+
+// A paragraph in the centre alignment puts the middle of its shaped line on the middle of its box,
+// within 0.2 mm, in every script.
+TEST(ScriptPaintTest, CentredParagraphIsCentred) {
+  test::EnsureGuiApp();
+  constexpr int kDpi = 300;
+  const double px = kDpi / 25.4;
+  for (const TSample& s : kSamples) {
+    SCOPED_TRACE(s.name);
+    TParagraphLabel doc;
+    doc.Measure().SetPaperSizeMM(120, 40);
+    doc.Measure().SetLabelSizeMM(120, 40);
+    doc.BeginUpdate(true);
+    auto& para = static_cast<TPNDParagraph&>(*doc.NewParagraph(10000, 5000, 90000, 30000));
+    para.SetFontName("Verdana");
+    para.SetFontHeight(6);
+    para.SetText(s.text);
+    para.SetHorzAlign(TQZLHorzAlign::haCenter);
+    para.SetPaddingX(0);
+    para.SetPaddingY(0);
+    para.SetPenWidth(0);
+    doc.EndUpdate();
+    const QImage page = test::PaintDocument(doc, TQZLDrawState::dsExport, kDpi, &para);
+    QImage inner = page.copy(QRect(static_cast<int>(10.5 * px), static_cast<int>(5.5 * px),
+                                   static_cast<int>(89 * px), static_cast<int>(29 * px)));
+    const QRect ink = test::InkBounds(inner);
+    ASSERT_FALSE(ink.isEmpty());
+    // The same line alone: where its ink lies beside its advance.
+    const TMeasured m = Measure("Verdana", s.text, 6, kDpi);
+    QImage alone(static_cast<int>(m.width) + 400, 400, QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::white);
+    {
+      QPainter p(&alone);
+      p.translate(200, 250);
+      PaintText(p, PaintFace("Verdana", false, false), s.text, m.em, 0xFF000000, 0, false);
+    }
+    const QRect own = test::InkBounds(alone);
+    ASSERT_FALSE(own.isEmpty());
+    const double penStart = ink.left() + 10.5 * px - (own.left() - 200);
+    const double middle = penStart + m.width / 2;
+    EXPECT_NEAR(middle / px, 10 + 45, 0.2);
+  }
+}
+
+// NFKC of UTF-8, by ICU: it maps presentation forms and compatibility ideographs back.
+std::string Nfkc(const std::string& aText) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  std::u16string in;
+  for (char32_t c : Utf8ToUtf32(aText)) {
+    if (c > 0xFFFF) {
+      in.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+      in.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+    } else {
+      in.push_back(static_cast<char16_t>(c));
+    }
+  }
+  std::u16string out(in.size() * 4 + 16, u'\0');
+  const int32_t n = unorm2_normalize(nfkc, reinterpret_cast<const UChar*>(in.data()), static_cast<int32_t>(in.size()),
+                                     reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
+  if (U_FAILURE(status)) return aText;
+  out.resize(static_cast<size_t>(n));
+  std::string utf8;
+  for (size_t i = 0; i < out.size(); ++i) {
+    char32_t c = out[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < out.size()) c = 0x10000 + ((c - 0xD800) << 10) + (out[++i] - 0xDC00);
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+}
+
+// The samples painted into a PDF page and into an image: pdftoppm draws the page as the image
+// shows it, and pdftotext (its reading order, bidirectional marks dropped, after NFKC) gives back
+// every sample, but for what the PDF cannot carry: the writer's to-Unicode map is made from the
+// face's cmap, so a glyph that stands for several characters (the Hindi conjuncts) names none of
+// them; a colour glyph is a picture (the reader takes the word after it for another column); and
+// the reader puts the Arabic-Indic digits, which it takes
+// for a left-to-right word, at the line's start.
+TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
+  test::EnsureGuiApp();
+  if (!test::HaveTool("pdftoppm") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
+  constexpr int kDpi = 300;
+  const double px = kDpi / 25.4;
+  const std::string pdf = "/tmp/script-paint-" + std::to_string(getpid()) + ".pdf";
+  const std::map<std::string, std::string> backAs = {
+      {"Arabic", "١٢٣ منتج عربي"},
+      {"Hindi", "उ पाद ह द"},
+      {"Emoji", "Box"},
+  };
+  const double widthMM = 120, heightMM = 10.0 * std::size(kSamples) + 10;
+  auto draw = [&](QPainter& p) {
+    double y = 10;
+    for (const TSample& s : kSamples) {
+      const TMeasured m = Measure("Verdana", s.text, 6, kDpi);
+      p.save();
+      p.translate(10 * px, y * px);
+      PaintText(p, PaintFace("Verdana", false, false), s.text, m.em, 0xFF000000, 0, false);
+      p.restore();
+      y += 10;
+    }
+  };
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(kDpi);
+    writer.setPageSize(QPageSize(QSizeF(widthMM, heightMM), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    draw(p);
+  }
+  QImage image = test::BlankPage(widthMM, heightMM, kDpi);
+  {
+    QPainter p(&image);
+    draw(p);
+  }
+  const QImage printed = test::RasterPdf(pdf, kDpi);
+  ASSERT_FALSE(printed.isNull());
+  EXPECT_LE(test::DifferentShare(printed, image, printed.rect() & image.rect(), pdf + "-diff"), 0.01);
+  std::string text;
+  for (char32_t c : Utf8ToUtf32(Nfkc(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null"))))
+    if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) AppendUtf8(text, c);
+  for (const TSample& s : kSamples) {
+    SCOPED_TRACE(s.name);
+    auto it = backAs.find(s.name);
+    const std::string expected = it == backAs.end() ? Nfkc(s.text) : Nfkc(it->second);
+    EXPECT_NE(text.find(expected + "\n"), std::string::npos) << text;
+  }
+  // The tick after the parcel's picture is read as a word of its own.
+  EXPECT_NE(text.find("✓"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace pnd
