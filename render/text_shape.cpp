@@ -4,6 +4,7 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -254,7 +255,13 @@ const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPr
   for (const char32_t* c = aFirst; c != aLast && covered; ++c)
     covered = IgnorableForCover(*c) || aPrimaryLoaded.Covers(*c);
   if (covered) return aPrimary;
-  TFontFile file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast);
+  // A character shown as an emoji by default (or asked to be one) takes a colour emoji face when
+  // one covers it, as viewers and browsers draw it, before the faces of the primary face's order.
+  TFontFile file;
+  const bool emoji = u_hasBinaryProperty(static_cast<UChar32>(*aFirst), UCHAR_EMOJI_PRESENTATION) ||
+                     std::find(aFirst, aLast, U'\uFE0F') != aLast;
+  if (emoji) file = FallbackFontFile("emoji", false, false, aFirst, aLast);
+  if (file.path.empty()) file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast);
   if (file.path.empty() && aLast - aFirst > 1)
     file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aFirst + 1);
   if (file.path.empty()) return aPrimary;
