@@ -12,6 +12,7 @@
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/draw_context.h"
+#include "render/line_breaks.h"
 #include "render/paint_fonts.h"
 #include "render/pen_styles.h"
 #include "render/text_components.h"
@@ -43,6 +44,9 @@ std::string Utf16Prefix(const std::string& aText, int32_t aUnits) {
   if (n > 0 && n < u.size() && u[n - 1] >= 0xD800 && u[n - 1] <= 0xDBFF) --n;
   return Utf16ToUtf8(std::u16string_view(u).substr(0, n));
 }
+
+// Where the layouts may break a line inside a word (ideographs, kana, Hangul, Thai and its kin).
+std::vector<size_t> RichTextBreaks(const std::string& aWord) { return InWordBreaks(aWord); }
 
 constexpr TAlphaColor kCaretColor = 0xFFFF0000;
 constexpr TAlphaColor kSelectionColor = 0x400078D7;
@@ -94,7 +98,7 @@ void TPNDRichText::Recalc(uint16_t aReason) {
   UsableSize(UW, UH, true);
   const int32_t extra =
       RoundToInt32((static_cast<long double>(fInterline) - 1.0L) * static_cast<long double>(fFontHeight));
-  LayoutDrawSegments(fParsedSegments, fFormats, fDrawSegments, UW, UH, extra, measure);
+  LayoutDrawSegments(fParsedSegments, fFormats, fDrawSegments, UW, UH, extra, measure, RichTextBreaks);
 }
 
 // ---- Screen ----
@@ -377,7 +381,7 @@ void TPNDRichText::Print(TPNDBaseDraw& base) {
     };
     LayoutSegments(parsed, localFormats, localDraw, static_cast<int64_t>(std::trunc(uw * 1000.0 / scale)),
                    static_cast<int64_t>(std::trunc(uh * 1000.0 / scale)), fFontHeight, fInterline, fHorzAlign,
-                   measure);
+                   measure, RichTextBreaks);
   }
   const TRichTextFormats& formats = stored ? fFormats : localFormats;
   const TRichTextDraw& segments = stored ? fDrawSegments : localDraw;

@@ -45,7 +45,9 @@ class TPNDCalc {
   static int32_t CalcTxtSize(std::string_view txt);
 
   // Word wrap in a box of mWidth by mHeight (0: no height limit) with paddings aPadH, aPadV, in
-  // the font last set by FontSettings. Fills fTxt (positions in UTF-16 code units, from 1) and
+  // the font last set by FontSettings. Lines break at blanks and hard breaks, and inside a word
+  // only where line_breaks.h allows it (ideographs, kana, Hangul, Thai and its kin); a line is
+  // measured as one text. Fills fTxt (positions in UTF-16 code units, from 1) and
   // returns the box height, or the needed height when mHeight is 0; 0 for an empty text or when a
   // piece does not fit an empty line (the lines laid out before it stay in fTxt).
   static int32_t CalcTxtPts(std::string_view txt, TxtLines& fTxt, int32_t mWidth,

@@ -319,7 +319,7 @@ int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_
         continue;
       }
       text.Append(piece);
-    } else if (text.LineThenBlankWidth() + text.Width(piece) > usable) {
+    } else if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) > usable) {
       if (Y + padV < effH || effH == 0) addLine(piece.begin);
       text.StartLine(piece);
       nextLine();
@@ -381,7 +381,7 @@ int32_t TPNDCalc::CalcBitmapTxtPts(std::string_view txt, TxtLines& fTxt, int32_t
     if (text.LineEmpty()) {
       if (text.Width(piece) > usable) return 0;
       text.Append(piece);
-    } else if (text.LineThenBlankWidth() + text.Width(piece) > usable) {
+    } else if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) > usable) {
       if (Y + padV < H || H == 0) addLine(piece.begin);
       text.StartLine(piece);
       Y += step;

@@ -11,6 +11,7 @@
 
 #include "foundation/records.h"
 #include "foundation/text_encoding.h"
+#include "render/line_breaks.h"
 #include "render/text_measure_detail.h"
 
 namespace pnd::measure_detail {
@@ -21,10 +22,13 @@ inline constexpr char32_t kBlank = 32;
 
 inline bool IsBreak(char32_t c) { return c == kCR || c == kLF; }
 
-// A run of characters [begin, end) of the text.
+// A run of characters [begin, end) of the text. A joined piece continues the word of the piece
+// before it, cut from it where a line may break inside a word (see line_breaks.h): placed after
+// that piece it adds no blank.
 struct TRun {
   size_t begin = 0;
   size_t end = 0;
+  bool joined = false;
   bool Empty() const { return begin == end; }
 };
 
@@ -44,6 +48,11 @@ class TWrapText {
       units += cp > 0xFFFF ? 2 : 1;
       utf16_.push_back(units);
     }
+    const std::vector<size_t> breaks = InWordBreaks(chars_.data(), chars_.data() + chars_.size());
+    if (!breaks.empty()) {
+      inWordBreak_.assign(chars_.size() + 1, false);
+      for (size_t b : breaks) inWordBreak_[b] = true;
+    }
   }
 
   size_t Size() const { return chars_.size(); }
@@ -57,24 +66,32 @@ class TWrapText {
     return j;
   }
 
-  // Reads the blanks and the word that follow j and advances j past them. Returns what is to be
+  // Reads the blanks and the word that follow j and advances j past them; a word stops early
+  // where a line may break inside it, and the rest follows as joined pieces. Returns what is to be
   // placed: leading blanks stay only at the start of a paragraph.
   TRun NextPiece(size_t& j) const {
+    const bool joined = j > 0 && j < Size() && InWord(j - 1) && InWord(j);
     const size_t blanks = j;
     while (j < Size() && chars_[j] == kBlank) ++j;
     const size_t word = j;
-    while (j < Size() && chars_[j] != kBlank && !IsBreak(chars_[j])) ++j;
+    while (j < Size() && InWord(j) && (j == word || inWordBreak_.empty() || !inWordBreak_[j])) ++j;
     const bool keepBlanks = paraStart_ && word > blanks;
-    if (j > word) return TRun{keepBlanks ? blanks : word, j};
+    if (j > word) return TRun{keepBlanks ? blanks : word, j, joined};
     return keepBlanks ? TRun{blanks, word} : TRun{j, j};
   }
 
   // Widths in base units; every call rounds once.
   int64_t Width(TRun r) const { return meter_.Width(Units(r)); }
   int64_t Width(size_t begin, size_t end) const { return Width(TRun{begin, end}); }
-  int64_t BlankThenWidth(TRun r) const { return meter_.Width(meter_.Units(kBlank) + Units(r)); }
   int64_t LineWidth() const { return Width(line_); }
-  int64_t LineThenBlankWidth() const { return meter_.Width(Units(line_) + meter_.Units(kBlank)); }
+  // The width the fit tests give the line once the piece follows it: with a joined piece the line
+  // is measured as one text; otherwise one blank is counted between them (however many there
+  // are), rounded with the piece (the box wraps) or with the line (the flow-chart and pixel wraps).
+  int64_t WidthWithPiece(TRun piece, bool aBlankWithPiece) const {
+    if (piece.joined) return Width(line_.begin, piece.end);
+    if (aBlankWithPiece) return LineWidth() + meter_.Width(meter_.Units(kBlank) + Units(piece));
+    return meter_.Width(Units(line_) + meter_.Units(kBlank)) + Width(piece);
+  }
 
   // The current line text. It is always one run of the text: a piece placed on a non-empty line
   // follows it with the blanks between them.
@@ -110,9 +127,12 @@ class TWrapText {
  private:
   int64_t Units(TRun r) const { return meter_.UnitsOf(chars_.data() + r.begin, chars_.data() + r.end); }
 
+  bool InWord(size_t j) const { return chars_[j] != kBlank && !IsBreak(chars_[j]); }
+
   const TMeterT& meter_;
   TxtLines& out_;
   std::vector<char32_t> chars_;
+  std::vector<bool> inWordBreak_;  // per position: a line may break there; empty when nowhere
   std::vector<size_t> utf16_;  // UTF-16 index of each character, and of the end
   TRun line_;
   size_t lineStart_ = 0;
@@ -167,7 +187,7 @@ TBoxWalk WalkBox(TWrapText<TMeterT>& text, int64_t aUsable, TNum& Y, TNum aStep,
         return r;
       }
       text.Append(piece);
-    } else if (text.LineWidth() + text.BlankThenWidth(piece) > aUsable) {
+    } else if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/true) > aUsable) {
       if (!aRoom(Y)) {
         r.stopped = true;
         return r;

@@ -40,8 +40,10 @@ class TPNDBaseRichText : public TPNDBasePara {
   void BuildLines();
   static void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
                              int64_t aMaxWidth, int64_t aMaxHeight, int32_t aFontHeight, float aInterline,
-                             TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure) {
-    pnd::LayoutSegments(aParsed, aFormats, aDraw, aMaxWidth, aMaxHeight, aFontHeight, aInterline, aAlign, aMeasure);
+                             TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure,
+                             const TRichTextBreaks& aBreaks = {}) {
+    pnd::LayoutSegments(aParsed, aFormats, aDraw, aMaxWidth, aMaxHeight, aFontHeight, aInterline, aAlign, aMeasure,
+                        aBreaks);
   }
   std::string GetPlainText() const { return MarkupPlainText(fParsedSegments); }
   int32_t PlainPosToRichPos(int32_t aPlainPos) const { return MarkupPlainToRich(fText, aPlainPos); }

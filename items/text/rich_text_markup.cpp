@@ -248,6 +248,52 @@ std::vector<std::string> SplitWords(const std::string& aText) {
   }
 }
 
+// The pieces of a word between the places where a line may break inside it.
+std::vector<std::string> WordPieces(const std::string& aWord, const TRichTextBreaks& aBreaks) {
+  if (!aBreaks) return {aWord};
+  std::vector<std::string> pieces;
+  size_t from = 0;
+  for (size_t b : aBreaks(aWord)) {
+    if (b <= from || b >= aWord.size()) continue;
+    pieces.push_back(aWord.substr(from, b - from));
+    from = b;
+  }
+  pieces.push_back(aWord.substr(from));
+  return pieces;
+}
+
+// Whether a line may break between two texts written one after the other without a blank (a
+// change of format inside a word).
+bool BreaksBetween(const std::string& aBefore, const std::string& aAfter, const TRichTextBreaks& aBreaks) {
+  if (!aBreaks || aBefore.empty() || aAfter.empty()) return false;
+  const std::vector<size_t> breaks = aBreaks(aBefore + aAfter);
+  return std::binary_search(breaks.begin(), breaks.end(), aBefore.size());
+}
+
+// Places the pieces of a word after its first, already placed as aLast: a piece that still fits
+// the line joins aLast, measured with it as one text; one that does not starts a new line
+// (aNewLine gives true when the layout ends there) and becomes the segment that the next pieces
+// join. False when the layout ended.
+template <class TNewLine, class TAdd>
+bool PlaceWordPieces(const std::vector<std::string>& aPieces, const TRichTextFormat& aFormat, int64_t aMaxWidth,
+                     const TRichTextMeasure& aMeasure, int64_t& x, TRichTextDraw& aLine, TNewLine aNewLine,
+                     TAdd aAdd) {
+  for (size_t k = 1; k < aPieces.size(); ++k) {
+    TRichTextDrawSegment& last = aLine.back();
+    std::string joined = last.Text + aPieces[k];
+    const int32_t width = aMeasure(joined, aFormat);
+    if (SatAdd(last.bX, width) <= aMaxWidth) {
+      last.Text = std::move(joined);
+      last.Width = width;
+      x = SatAdd(last.bX, width);
+      continue;
+    }
+    if (aNewLine()) return false;
+    aAdd(aPieces[k], aMeasure(aPieces[k], aFormat));
+  }
+  return true;
+}
+
 int64_t LineOffset(H aAlign, int64_t aRoom, int64_t aUsed) {
   const int64_t free = SatSub(aRoom, aUsed);
   if (aAlign == H::haCenter) return free / 2;
@@ -395,7 +441,7 @@ void BuildMarkupLines(const TRichTextFormats& aFormats, const TRichTextParsed& a
 
 void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
                     int64_t aMaxWidth, int64_t aMaxHeight, int32_t aFontHeight, float aInterline,
-                    TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure) {
+                    TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure, const TRichTextBreaks& aBreaks) {
   aDraw.clear();
   if (aParsed.empty()) return;
   int64_t x = 0, y = 0;
@@ -435,22 +481,31 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
       add(" ", p.FormatIdx, aMeasure(" ", f), f.FontSize);
       leadingAdded = true;
     }
-    bool stopped = false;
-    for (size_t w = 0; w < words.size() && !stopped; ++w) {
+    // Ends the line; true when the next one passes the height.
+    const auto newLine = [&] {
+      endLine();
+      y = SatAdd(y, step(lineHeight));
+      x = 0;
+      lineHeight = f.FontSize;
+      return SatAdd(y, lineHeight) > aMaxHeight;
+    };
+    const auto addPiece = [&](const std::string& aText, int32_t aWidth) { add(aText, p.FormatIdx, aWidth, f.FontSize); };
+    for (size_t w = 0; w < words.size(); ++w) {
       if (words[w].empty()) continue;
+      const std::vector<std::string> pieces = WordPieces(words[w], aBreaks);
       if (w > 0 && x > 0 && !(w == 1 && leadingAdded && words[0].empty())) {
-        const int32_t bw = aMeasure(" ", f), ww = aMeasure(words[w], f);
+        const int32_t bw = aMeasure(" ", f), ww = aMeasure(pieces[0], f);
         if (SatAdd(SatAdd(x, bw), ww) > aMaxWidth) {
-          endLine();
-          y = SatAdd(y, step(lineHeight));
-          x = 0;
-          lineHeight = f.FontSize;
-          if (SatAdd(y, lineHeight) > aMaxHeight) return;
+          if (newLine()) return;
         } else {
           add(" ", p.FormatIdx, bw, f.FontSize);
         }
+      } else if (w == 0 && x > 0 && !blankAdded && !line.empty() && BreaksBetween(line.back().Text, pieces[0], aBreaks) &&
+                 SatAdd(x, aMeasure(pieces[0], f)) > aMaxWidth) {
+        if (newLine()) return;
       }
-      add(words[w], p.FormatIdx, aMeasure(words[w], f), f.FontSize);
+      addPiece(pieces[0], aMeasure(pieces[0], f));
+      if (!PlaceWordPieces(pieces, f, aMaxWidth, aMeasure, x, line, newLine, addPiece)) return;
     }
     endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
     if (p.IsLineBreak) {
@@ -466,7 +521,8 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
 }
 
 void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
-                        int64_t aUW, int64_t aUH, int32_t aExtra, const TRichTextMeasure& aMeasure) {
+                        int64_t aUW, int64_t aUH, int32_t aExtra, const TRichTextMeasure& aMeasure,
+                        const TRichTextBreaks& aBreaks) {
   aDraw.clear();
   int64_t x = 0, Y = 0;
   int32_t lineHeight = 0;
@@ -501,22 +557,28 @@ void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& 
     const std::vector<std::string> words = SplitWords(p.Text);
     const auto firstWord = std::find_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); });
     if (endedWithBlank && x > 0 && firstWord != words.end()) {
-      if (SatAdd(x, aMeasure(" " + *firstWord, f)) > aUW) {
+      if (SatAdd(x, aMeasure(" " + WordPieces(*firstWord, aBreaks).front(), f)) > aUW) {
         if (breakLine(h)) return;
       } else {
         add(" ", aMeasure(" ", f));
       }
     }
+    const auto newLine = [&] { return breakLine(h); };
     for (size_t w = 0; w < words.size(); ++w) {
       if (words[w].empty()) continue;
+      const std::vector<std::string> pieces = WordPieces(words[w], aBreaks);
       if (x > 0 && w > 0) {
-        if (SatAdd(x, aMeasure(" " + words[w], f)) <= aUW) {
+        if (SatAdd(x, aMeasure(" " + pieces[0], f)) <= aUW) {
           add(" ", aMeasure(" ", f));
         } else if (breakLine(h)) {
           return;
         }
+      } else if (x > 0 && !endedWithBlank && aDraw.size() > lineStart &&
+                 BreaksBetween(aDraw.back().Text, pieces[0], aBreaks) && SatAdd(x, aMeasure(pieces[0], f)) > aUW) {
+        if (breakLine(h)) return;
       }
-      add(words[w], aMeasure(words[w], f));
+      add(pieces[0], aMeasure(pieces[0], f));
+      if (!PlaceWordPieces(pieces, f, aUW, aMeasure, x, aDraw, newLine, add)) return;
     }
     endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
     if (p.IsLineBreak) {

@@ -102,6 +102,9 @@ using TRichTextDraw = std::vector<TRichTextDrawSegment>;
 
 // The width of a text in a format, in base units.
 using TRichTextMeasure = std::function<int32_t(const std::string& aText, const TRichTextFormat& aFormat)>;
+// The byte offsets inside a blank-free text where a line may break (ascending; for scripts written
+// without blanks). The layouts break inside no word without it.
+using TRichTextBreaks = std::function<std::vector<size_t>(const std::string& aText)>;
 
 // The normal form of entered mark-up: repeated and redundant opening tags dropped, a closing tag
 // and a reopening of the same format around blanks merged, inner tags closed before an outer
@@ -120,17 +123,21 @@ void ParseMarkup(std::string_view aText, const TRichTextFormat& aBase, TQZLHorzA
 void BuildMarkupLines(const TRichTextFormats& aFormats, const TRichTextParsed& aParsed,
                       std::vector<TRichTextLine>& aLines);
 
+// Both layouts break lines at blanks and, with aBreaks, inside words where it allows: the pieces
+// of a word that stay on one line form one draw segment, measured as one text.
+//
 // The word-wrapping layout of printing: lines of aMaxWidth, stopping when aMaxHeight is used up.
 // A line keeps its alignment offset even when negative.
 void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
                     int64_t aMaxWidth, int64_t aMaxHeight, int32_t aFontHeight, float aInterline,
-                    TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure);
+                    TQZLHorzAlign aAlign, const TRichTextMeasure& aMeasure, const TRichTextBreaks& aBreaks = {});
 
 // The screen layout kept by the item (the draw segments): lines of aUW whose height is their
 // largest segment, aExtra between lines; an empty line holds one empty line-break segment so it
 // keeps its height. Stops when aUH (when above 0) is used up. A line never gets a negative offset.
 void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, TRichTextDraw& aDraw,
-                        int64_t aUW, int64_t aUH, int32_t aExtra, const TRichTextMeasure& aMeasure);
+                        int64_t aUW, int64_t aUH, int32_t aExtra, const TRichTextMeasure& aMeasure,
+                        const TRichTextBreaks& aBreaks = {});
 
 // The segment texts joined, one line feed after each break.
 std::string MarkupPlainText(const TRichTextParsed& aParsed);

@@ -11,7 +11,10 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
 #include "items/charts/chart_fixture.h"
+#include "foundation/text_encoding.h"
 #include "render/table_component.h"
+#include "render/text_measure.h"
+#include "render/text_shape.h"
 #include "support/test_support.h"
 
 namespace pnd::test {
@@ -326,6 +329,40 @@ TEST(TableLayout, RowIsAsHighAsItsHighestCell) {
   EXPECT_EQ(l2 - l1, h22);
   // Both cells of a row share its height.
   EXPECT_EQ(f.t->GetColumn(2)->LineRecord(3).aHeight, h11);
+}
+
+// A Chinese product name in a narrow wrapped cell breaks between its characters: every line keeps
+// inside the cell's paddings and no character is lost.
+TEST(TableLayout, ChineseCellWrapsInsideItsColumn) {
+  const TShapeFace* cjk = ShapeFaceFor("Noto Sans CJK SC", false, false);
+  if (!cjk || cjk->family.find("CJK") == std::string::npos) GTEST_SKIP() << "no Chinese face installed";
+  Fixture f(140000);
+  f.t->SetPaddingX(1);
+  const std::string name = "中文产品名称在标签上必须完整地显示，每一行都不能超出段落的宽度。";
+  TPNDColumnRow& cell = f.t->GetColumn(2)->ColumnRow();
+  cell.SetFontName("Noto Sans CJK SC");
+  json rows = json::array({{{"q", "1"}, {"t", name}}});
+  f.doc->Data().SetJson(json{{"M", json::array({{{"L", rows}}})}}.dump());
+  f.doc->Data().SetDataSel("M");
+  f.doc->Data().SetLinkData(true);
+  f.doc->Data().PrepareData();
+  f.t->FillData(true);
+  ASSERT_EQ(f.t->PrintCount(), 1);
+  const TQZLRowCol& row = f.t->GetColumn(2)->LineRecord(3);
+  ASSERT_EQ(row.aTxt, name);
+  ASSERT_GE(row.aLines.size(), 2u);
+  const int64_t colW = std::llround(f.t->BaseScaleWidth() * f.t->GetColumn(2)->Percent() / 100.0);
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(cell.FontName(), cell.BaseFontHeight(), cell.Bold(), cell.Italic(), asc, des, und, lh, ratio);
+  std::string joined;
+  for (const TQZLTxtInf& line : row.aLines) {
+    const std::string text = Utf16Copy(name, static_cast<size_t>(line.txF), static_cast<size_t>(line.txT));
+    EXPECT_LE(line.bX + TPNDCalc::CalcTxtSize(text), colW - f.t->GetBasePadX()) << text;
+    joined += text;
+  }
+  EXPECT_EQ(joined, name);
+  EXPECT_GE(row.aHeight, static_cast<int32_t>(row.aLines.size()) * cell.BaseFontHeight());
 }
 
 TEST(TableLayout, FooterAndHeaderLayout) {

@@ -407,6 +407,50 @@ TEST(RichTextMarkup, ScreenLayoutGivesEmptyLinesTheirHeight) {
   }
 }
 
+// A stand-in for the line breaking of scripts without blanks: a line may break before every capital
+// letter inside a word.
+std::vector<size_t> BreakBeforeCapitals(const std::string& aWord) {
+  std::vector<size_t> out;
+  for (size_t k = 1; k < aWord.size(); ++k)
+    if (aWord[k] >= 'A' && aWord[k] <= 'Z') out.push_back(k);
+  return out;
+}
+
+// Both layouts break inside a word where the breaks allow it; the pieces that share a line form
+// one segment measured as one text, and a piece after a change of format breaks as well.
+TEST(RichTextMarkup, LayoutsBreakInsideWordsWhereAllowed) {
+  struct Case {
+    const char* markup;
+    int64_t width;
+    bool print;
+    const char* placed;
+  };
+  const Case cases[] = {
+      {"ABCDE", 3000, false, "ABC@0,0,3000 DE@0,6000,2000"},
+      {"ABCDE", 3000, true, "ABC@0,0,3000 DE@0,6000,2000"},
+      {"ab CDEF", 4000, false, "ab@0,0,2000  @2000,0,1000 C@3000,0,1000 DEF@0,6000,3000"},
+      {"ab CDEF", 4000, true, "ab@0,0,2000  @2000,0,1000 C@3000,0,1000 DEF@0,6000,3000"},
+      {"AB<B>CD", 3000, false, "AB@0,0,2000 C@2000,0,1000 D@0,6000,1000"},
+      {"AB<B>CD", 3000, true, "AB@0,0,2000 C@2000,0,1000 D@0,6000,1000"},
+      // The print layout stops at the height (13 mm: two lines).
+      {"ABCDEFGHI", 3000, true, "ABC@0,0,3000 DEF@0,6000,3000"},
+      // Words without a break stay whole, however wide.
+      {"abcdefghijkl", 3000, false, "abcdefghijkl@0,0,12000"},
+      {"abcdefghijkl", 3000, true, "abcdefghijkl@0,0,12000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.markup) + (c.print ? " print" : " screen"));
+    const TParsed p = Parse(c.markup);
+    TRichTextDraw draw;
+    if (c.print)
+      LayoutSegments(p.parsed, p.formats, draw, c.width, 13000, 6000, 1.0f, H::haLeft, FakeMeasure,
+                     BreakBeforeCapitals);
+    else
+      LayoutDrawSegments(p.parsed, p.formats, draw, c.width, 0, 0, FakeMeasure, BreakBeforeCapitals);
+    EXPECT_EQ(Placed(draw), c.placed);
+  }
+}
+
 TEST(RichTextMarkup, PositionsCountUtf16UnitsAndClamp) {
   // "a" U+1D11E (two units) "<B>b</B><BR>c": plain "a𝄞b" + break + "c".
   const std::string m = "a\xF0\x9D\x84\x9E<B>b</B><BR>c";
