@@ -60,6 +60,16 @@ void AppendColour(std::string& aOut, const QColor& aColour) {
   aOut += buf;
 }
 
+// The start of a Glyphs element up to its OriginX: ink, face part, em size and the pen's x.
+void AppendGlyphsStart(std::string& aOut, const QColor& aInk, const std::string& aPart, double aEm, double aX) {
+  aOut += "<Glyphs Fill=\"";
+  AppendColour(aOut, aInk);
+  aOut += "\" FontUri=\"" + aPart + "\" FontRenderingEmSize=\"";
+  AppendXpsNumber(aOut, aEm);
+  aOut += "\" OriginX=\"";
+  AppendXpsNumber(aOut, aX);
+}
+
 void AppendMatrix(std::string& aOut, const QTransform& t) {
   const double v[6] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
   for (int i = 0; i < 6; ++i) {
@@ -700,12 +710,7 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
   QList<QPointF> own;
   if (aRun.rtl) own = raw.advancesForGlyphIndexes(indices);
   std::string& out = fContent;
-  out += "<Glyphs Fill=\"";
-  AppendColour(out, ink.color());
-  out += "\" FontUri=\"" + font->part + "\" FontRenderingEmSize=\"";
-  AppendXpsNumber(out, em);
-  out += "\" OriginX=\"";
-  AppendXpsNumber(out, aRun.rtl ? aRun.originX + total : aRun.originX);
+  AppendGlyphsStart(out, ink.color(), font->part, em, aRun.rtl ? aRun.originX + total : aRun.originX);
   out += "\" OriginY=\"0\"";
   if (aRun.rtl) out += " BidiLevel=\"1\"";
   out += " Indices=\"";
@@ -801,12 +806,7 @@ void TXpsPaintEngine::drawTextItem(const QPointF& aPoint, const QTextItem& aItem
   UseResource(font->part);
   const double em = raw.pixelSize();
   std::string& out = fContent;
-  out += "<Glyphs Fill=\"";
-  AppendColour(out, ink.color());
-  out += "\" FontUri=\"" + font->part + "\" FontRenderingEmSize=\"";
-  AppendXpsNumber(out, em);
-  out += "\" OriginX=\"";
-  AppendXpsNumber(out, aPoint.x());
+  AppendGlyphsStart(out, ink.color(), font->part, em, aPoint.x());
   out += "\" OriginY=\"";
   AppendXpsNumber(out, aPoint.y());
   out += "\" Indices=\"";

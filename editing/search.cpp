@@ -101,9 +101,12 @@ TPNDBaseItem* TPNDBaseLabel::SearchItem(const std::string& aID, bool aScrollToVi
 }
 
 TPNDBaseItem* TPNDBaseLabel::ElementByID(const std::string& aID, bool aSelect) {
+  // IDs are stored as valid UTF-8 (an invalid sequence became U+FFFD when it was set), so the text
+  // looked for is taken the same way.
+  const std::string id = ValidUtf8(aID);
   for (const auto& owned : fItems) {
     // Both empty, or both non-empty and equal but for ASCII letter case.
-    if (!SameTextAscii(owned->GetID(), aID)) continue;
+    if (!SameTextAscii(owned->GetID(), id)) continue;
     if (aSelect) SelectAlone(owned.get(), ChangeCode(TQZChangeKind::ckSelection));
     return owned.get();
   }

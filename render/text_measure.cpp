@@ -146,6 +146,8 @@ class TFaceGlyphs final : public TSVGGlyphs {
 // The generic family of a face: fixed pitch is monospace; otherwise the PANOSE serif style of a
 // Latin text face tells serif from sans serif, and without one the family name does.
 TSVGGenericFamily GenericFamily(FT_Face ft, const TT_OS2* os2) {
+  // A colour emoji face has glyphs of one width, but is no monospace text face.
+  if (FT_HAS_COLOR(ft)) return TSVGGenericFamily::gfSansSerif;
   if (FT_IS_FIXED_WIDTH(ft)) return TSVGGenericFamily::gfMonospace;
   if (os2 && os2->version != 0xFFFF && os2->panose[0] == 2) {
     const FT_Byte proportion = os2->panose[3], serif = os2->panose[1];

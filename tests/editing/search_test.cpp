@@ -240,7 +240,7 @@ TEST_F(SearchTest, LookUpsByInternalIdAndIdText) {
       {"aBc", 1},
       {"", 0},  // an empty text finds the first empty ID
       {"x", -1},  // a non-empty text never matches an empty ID
-      {"X\xFF\x01Y", 3},  // letters fold, other bytes compare by code
+      {"X\xFF\x01Y", 3},  // letters fold, other bytes compare by code (the stray byte as U+FFFD)
       {"x\xFF\x02y", -1},
       {"\xC3\xA4" "bc", -1},  // only ASCII letters fold
       {std::string("abc\0", 4), -1},
