@@ -26,7 +26,7 @@ PACKAGES=(
   # and Thai in the core Noto set; Chinese, Japanese and Korean; colour emoji)
   fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # Tools the tests call (the browsers and Inkscape render SVG files headless)
-  libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool python3
+  libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool xclip python3
   chromium firefox-esr inkscape
   # A CUPS daemon and its lpadmin for the print test through a real queue (started by the test);
   # an XPS reader (xpstopng) for the XPS export's test

@@ -62,7 +62,7 @@ chmod +x "$opener/xdg-open"
 echo "taldor-xvfb-check: starting $exe"
 status=0
 TALDOR_EXE="$exe" TALDOR_OUT="$out" TALDOR_LABEL="$label" TALDOR_OPENER="$opener" \
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   PATH="$TALDOR_OPENER:$PATH" "$TALDOR_EXE" >"$TALDOR_OUT/taldor.log" 2>&1 &
   pid=$!
@@ -106,12 +106,14 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # product, typed into their fields.
   if [ -s "$TALDOR_LABEL" ]; then
     rm -f "$TALDOR_LABEL"
+    # Through the clipboard: xdotool types characters beyond the keyboard by remapping a spare
+    # key for each, which loses characters of long non-Latin texts.
     retype() {
+      printf "%s" "$3" | xclip -selection clipboard
       xdotool mousemove --window "$wid" "$1" "$2" click 1
       xdotool key --window "$wid" ctrl+a
-      xdotool type --window "$wid" --delay 100 "$3 "
-      sleep 0.5
-      xdotool key --window "$wid" BackSpace
+      sleep 0.3
+      xdotool key --window "$wid" ctrl+v
       sleep 0.5
     }
     retype 550 40 "شركة عربية"
@@ -165,7 +167,9 @@ fi
 # The third click's file holds the three names as they were typed, in logical order.
 scripts_ok=1
 for name in "شركة عربية" "उत्पाद हिन्दी" "中文产品名称"; do
-  if [ ! -s "$out/product_label_scripts.svg" ] || ! grep -q -F "$name" "$out/product_label_scripts.svg"; then
+  # A text may be cut into positioned pieces: its characters are read with the tags taken out.
+  if [ ! -s "$out/product_label_scripts.svg" ] ||
+     ! sed -e 's/<[^>]*>//g' "$out/product_label_scripts.svg" | grep -q -F "$name"; then
     echo "taldor-xvfb-check: FAIL: the third click wrote no label with \"$name\""; fail=1; scripts_ok=0
   fi
 done
