@@ -32,31 +32,18 @@
 #include "render/text_shape.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
+#include "support/script_samples.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
 
-struct TSample {
-  const char* name;
-  const char* text;
-  const char* face;  // a face that covers the script
-};
+using TSample = test::TScriptSample;
 
-const TSample kSamples[] = {
-    {"Arabic", "منتج عربي ١٢٣", "Noto Sans Arabic"},
-    {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
-    {"Hindi", "उत्पाद हिन्दी", "Noto Sans Devanagari"},
-    {"Thai", "สินค้าไทย", "Noto Sans Thai"},
-    {"Chinese", "中文产品名称", "Noto Sans CJK SC"},
-    {"Japanese", "日本語の製品", "Noto Sans CJK JP"},
-    {"Korean", "한국어 제품", "Noto Sans CJK KR"},
-    {"Emoji", "Box 📦 ✓", "Noto Color Emoji"},
-    {"Combining", "e\u0301te\u0301", "DejaVu Sans"},
-};
+const std::vector<TSample> kSamples = test::ScriptSamples();
 
 // The item's default face, the program's face, and the script's own.
-std::vector<std::string> FamiliesOf(const TSample& aSample) { return {"Arial", "Verdana", aSample.face}; }
+std::vector<std::string> FamiliesOf(const TSample& aSample) { return {"Arial", "Verdana", aSample.coveringFace}; }
 
 class TParagraphLabel : public test::TTestLabel {
  public:

@@ -20,33 +20,27 @@
 #include "render/text_measure.h"
 #include "render/text_shape.h"
 #include "support/paint_support.h"
+#include "support/script_samples.h"
 #include "support/test_support.h"
 
 namespace pnd {
 namespace {
 
-struct TScriptSample {
-  const char* name;
-  const char* text;
-  const char* coveringFace;  // a face that covers the script
-};
+using test::TScriptSample;
 
-const TScriptSample kSamples[] = {
-    {"Arabic", "منتج عربي ١٢٣", "Noto Sans Arabic"},
-    {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
-    {"Hindi", "उत्पाद हिन्दी", "Noto Sans Devanagari"},
-    {"Thai", "สินค้าไทย", "Noto Sans Thai"},
-    {"Chinese", "中文产品名称", "Noto Sans CJK SC"},
-    {"Japanese", "日本語の製品", "Noto Sans CJK JP"},
-    {"Korean", "한국어 제품", "Noto Sans CJK KR"},
-    {"Emoji", "Box 📦 ✓", "Noto Color Emoji"},
-    {"Combining", "e\u0301te\u0301", "DejaVu Sans"},
+// The shop's samples, and mixed directions.
+const std::vector<TScriptSample> kSamples = [] {
+  std::vector<TScriptSample> samples = test::ScriptSamples();
+  const TScriptSample mixed[] = {
     // A left-to-right paragraph with a right-to-left run and kerned Latin pairs on both sides.
     {"Mixed", "AVAW מחיר 12 AVAW", "Noto Sans Hebrew"},
     // A right-to-left paragraph with Latin inside, with and without kerned pairs.
     {"MixedRtl", "מחיר AVAW 12", "Noto Sans Hebrew"},
     {"MixedRtlUnkerned", "מחיר Box 12", "Noto Sans Hebrew"},
-};
+  };
+  samples.insert(samples.end(), std::begin(mixed), std::end(mixed));
+  return samples;
+}();
 
 // One piece of written content: its x (none for the plain start) and its text, unescaped.
 struct TPiece {
