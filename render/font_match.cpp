@@ -88,14 +88,12 @@ struct TFallbackOrder {
   }
 };
 
-// Characters a face may lack without the cluster falling back: joiners and variation selectors
-// are shaped away or drawn as nothing.
+}  // namespace
+
 bool IgnorableForCover(char32_t c) {
   return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
          c == 0x200B || c == 0x2060 || c == 0xFEFF;
 }
-
-}  // namespace
 
 TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
   const std::string mapped = MapFontFamily(family);

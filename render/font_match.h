@@ -22,6 +22,10 @@ std::string MapFontFamily(std::string_view family);
 // Safe to call from any thread.
 TFontFile MatchFontFile(std::string_view family, bool bold, bool italic);
 
+// Characters a face may lack without a cluster falling back to another face: joiners, variation
+// selectors and zero-width characters are shaped away or drawn as nothing.
+bool IgnorableForCover(char32_t c);
+
 // The first face in fontconfig's order of preference for a family, weight and slant (the order in
 // which it would fall back from that request) that covers every character of [aFirst, aLast);
 // empty path when none does. Process-wide answers are kept per request and character sequence.

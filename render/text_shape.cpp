@@ -242,11 +242,6 @@ std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
   return starts;
 }
 
-bool IgnorableForCover(char32_t c) {
-  return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-         c == 0x200B || c == 0x2060 || c == 0xFEFF;
-}
-
 // The face of one grapheme cluster: the primary face when it covers the cluster, else the first
 // fallback that covers it whole, else the first that covers its base character, else the primary.
 const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPrimaryLoaded, const char32_t* aFirst,
