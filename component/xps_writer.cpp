@@ -644,7 +644,12 @@ TXpsPaintEngine::TFont* TXpsPaintEngine::FontOf(const QFont& aFont, QRawFont& aR
     aRaw = known->second.first;
     return known->second.second;
   }
-  QRawFont raw = QRawFont::fromFont(aFont);
+  QRawFont raw;
+  {
+    // The font database looks the font up through fontconfig, which measuring threads share.
+    const std::unique_lock<std::mutex> lock = LockFontconfig();
+    raw = QRawFont::fromFont(aFont);
+  }
   TFont* font = FontEntry(raw);
   fFontsByKey.emplace(key, std::make_pair(raw, font));
   aRaw = raw;

@@ -30,14 +30,16 @@ constexpr std::array<TFamilyAlias, 7> kFamilyAliases{{
     {"Segoe UI", "DejaVu Sans"},
 }};
 
-// fontconfig keeps one process-wide configuration; its matching is serialised here so that
-// measuring threads never depend on how thread-safe the installed library version is.
+// Serialises every use of fontconfig's process-wide configuration (see LockFontconfig), so that
+// measuring and painting threads never depend on how thread-safe the installed library is.
 std::mutex& FontconfigMutex() {
   static std::mutex m;
   return m;
 }
 
 }  // namespace
+
+std::unique_lock<std::mutex> LockFontconfig() { return std::unique_lock<std::mutex>(FontconfigMutex()); }
 
 std::string MapFontFamily(std::string_view family) {
   for (const TFamilyAlias& alias : kFamilyAliases)

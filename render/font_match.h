@@ -1,6 +1,8 @@
 // Choice of the font file that measures a family, weight and slant.
 #pragma once
 
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,19 @@ bool IgnorableForCover(char32_t c);
 // Safe to call from any thread.
 TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
                            const char32_t* aLast);
+
+// fontconfig keeps one process-wide configuration, which Qt's font database changes as well (a face
+// file registered with it is added to the configuration's application fonts) and reads whenever it
+// looks a font up. Every call that reaches fontconfig, the engine's own and those made through
+// Qt's font database (registering a face, asking for its families, QRawFont::fromFont), holds this
+// lock, so that no thread reads the configuration while another changes it. Take it around the
+// fontconfig or font database call alone: nothing that takes it again may run under it.
+std::unique_lock<std::mutex> LockFontconfig();
+
+// How many family requests each per-thread face map (measurement, shaper, painter) keeps before it
+// starts afresh: a document names few families, but hostile input may name any number. The faces
+// themselves stay, so a face handed out stays valid.
+constexpr size_t kFaceRequestsKept = 256;
 
 // Loads fontconfig's configuration once; called at start-up so that the first measurement does
 // not pay for it.

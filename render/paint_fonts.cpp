@@ -43,16 +43,29 @@ namespace {
 constexpr double kLargestPixelSize = 4096;
 
 // The families a face file brings, registered with the font database once per process.
+// Registering adds the file to fontconfig's configuration, which measuring threads read: it runs
+// under the fontconfig lock, which also guards the table of files registered.
 QStringList RegisteredFamilies(const std::string& aFile) {
-  static std::mutex mutex;
   static std::map<std::string, QStringList> registered;
-  std::lock_guard<std::mutex> lock(mutex);
+  const std::unique_lock<std::mutex> lock = LockFontconfig();
   auto it = registered.find(aFile);
   if (it != registered.end()) return it->second;
   const int id = QFontDatabase::addApplicationFont(QString::fromStdString(aFile));
   QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
   registered.emplace(aFile, families);
   return families;
+}
+
+// The font database's raw font of aFont: the database looks the font up through fontconfig.
+QRawFont RawFontOf(const QFont& aFont) {
+  const std::unique_lock<std::mutex> lock = LockFontconfig();
+  return QRawFont::fromFont(aFont);
+}
+
+// A raw font read from a face file: Qt asks fontconfig for the file's rendering settings.
+QRawFont RawFontOfFile(const std::string& aFile, int aPixelSize) {
+  const std::unique_lock<std::mutex> lock = LockFontconfig();
+  return QRawFont(QString::fromStdString(aFile), aPixelSize, QFont::PreferNoHinting);
 }
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
@@ -86,7 +99,7 @@ TQtFace MatchQtFace(const TShapeFace& aFace) {
   if (families.removeAll(own) > 0) families.prepend(own);
   for (const QString& family : families) {
     const QFont font = FontOfFamily(family, aFace, 64);
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = RawFontOf(font);
     if (raw.isValid() && raw.fontTable("name") == name && raw.fontTable("head") == head) {
       out.valid = out.fromDatabase = true;
       out.font = font;
@@ -94,7 +107,7 @@ TQtFace MatchQtFace(const TShapeFace& aFace) {
     }
   }
   // A file of one face is read as it stands; another face of a collection cannot be.
-  out.valid = aFace.index == 0 && QRawFont(QString::fromStdString(aFace.file), 64).isValid();
+  out.valid = aFace.index == 0 && RawFontOfFile(aFace.file, 64).isValid();
   return out;
 }
 
@@ -112,9 +125,9 @@ const QRawFont* RawFont(const TShapeFace* aFace, int aPixelSize) {
   if (face->second.fromDatabase) {
     QFont font = face->second.font;
     font.setPixelSize(aPixelSize);
-    raw = QRawFont::fromFont(font);
+    raw = RawFontOf(font);
   } else if (face->second.valid) {
-    raw = QRawFont(QString::fromStdString(aFace->file), aPixelSize, QFont::PreferNoHinting);
+    raw = RawFontOfFile(aFace->file, aPixelSize);
   }
   it = sized.emplace(std::move(key), raw).first;
   return it->second.isValid() ? &it->second : nullptr;
@@ -470,11 +483,20 @@ bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPi
 }  // namespace
 
 const TPaintFace& PaintFace(std::string_view aFamily, bool aBold, bool aItalic) {
-  thread_local std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TPaintFace>> faces;
-  auto key = std::make_tuple(std::string(aFamily), aBold, aItalic);
+  // Faces are kept by what they are made of (the shaping face, else the file fontconfig named)
+  // for the life of the thread, since callers keep references to them; the requests that lead to
+  // them are bounded, as any number of family names may come.
+  thread_local std::map<std::pair<const TShapeFace*, std::string>, std::unique_ptr<TPaintFace>> faces;
+  thread_local std::map<std::tuple<std::string, bool, bool>, const TPaintFace*> requests;
+  auto request = std::make_tuple(std::string(aFamily), aBold, aItalic);
+  auto known = requests.find(request);
+  if (known != requests.end()) return *known->second;
+  TPaintFace made = MakeFace(aFamily, aBold, aItalic);
+  auto key = std::make_pair(made.shape, made.shape ? std::string() : made.file);
   auto it = faces.find(key);
-  if (it == faces.end())
-    it = faces.emplace(std::move(key), std::make_unique<TPaintFace>(MakeFace(aFamily, aBold, aItalic))).first;
+  if (it == faces.end()) it = faces.emplace(std::move(key), std::make_unique<TPaintFace>(std::move(made))).first;
+  if (requests.size() >= kFaceRequestsKept) requests.clear();
+  requests.emplace(std::move(request), it->second.get());
   return *it->second;
 }
 

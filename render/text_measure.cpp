@@ -184,6 +184,8 @@ class TFaceCache {
     auto known = byRequest_.find(request);
     if (known != byRequest_.end()) return known->second;
     const TFace* face = Load(MatchFontFile(family, bold, italic));
+    // The requests are bounded, the faces (by file) are kept: a face handed out stays valid.
+    if (byRequest_.size() >= kFaceRequestsKept) byRequest_.clear();
     byRequest_.emplace(std::move(request), face);
     return face;
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -100,7 +101,26 @@ uint16_t BigEndian16(const char* aData, unsigned aLength, unsigned aAt) {
   return static_cast<uint16_t>((static_cast<uint8_t>(aData[aAt]) << 8) | static_cast<uint8_t>(aData[aAt + 1]));
 }
 
+// HarfBuzz keeps one process-wide list of languages, which it extends without a lock when a face's
+// names are read or the default language is first asked for, and publishes with atomic operations
+// that ThreadSanitizer cannot see inside the uninstrumented library. Faces load once per thread,
+// so loading them (and asking for the default language) one thread at a time costs nothing and
+// keeps every change of that list ordered before its readers.
+std::mutex& HarfBuzzLanguagesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+hb_language_t DefaultLanguage() {
+  static const hb_language_t language = [] {
+    const std::lock_guard<std::mutex> lock(HarfBuzzLanguagesMutex());
+    return hb_language_get_default();
+  }();
+  return language;
+}
+
 std::unique_ptr<TLoadedFace> LoadFace(const std::string& aFile, int aIndex) {
+  const std::lock_guard<std::mutex> lock(HarfBuzzLanguagesMutex());
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(aFile.c_str());
   if (!blob) return nullptr;
   auto face = std::make_unique<TLoadedFace>();
@@ -175,6 +195,21 @@ struct TThreadShaper {
     if (bidi) ubidi_close(bidi);
   }
 };
+
+// What one cache entry holds in memory: the table's node and bucket, the key's text, the shaped
+// text with its shared count, its runs and their glyphs, each block with the allocator's own
+// bookkeeping (16 bytes a block with glibc).
+size_t CacheEntryBytes(const TShapeKey& aKey, const TShapedText& aShaped) {
+  constexpr size_t kBlock = 16;
+  size_t bytes = sizeof(void*) + 2 * sizeof(void*) + sizeof(std::pair<const TShapeKey, std::shared_ptr<const TShapedText>>) +
+                 kBlock;
+  if (aKey.text.capacity() > 15) bytes += aKey.text.capacity() + 1 + kBlock;
+  bytes += sizeof(TShapedText) + 2 * sizeof(int) + sizeof(void*) + kBlock;
+  if (aShaped.runs.capacity() > 0) bytes += aShaped.runs.capacity() * sizeof(TShapedRun) + kBlock;
+  for (const TShapedRun& run : aShaped.runs)
+    if (run.glyphs.capacity() > 0) bytes += run.glyphs.capacity() * sizeof(TShapedGlyph) + kBlock;
+  return bytes;
+}
 
 TThreadShaper& Shaper() {
   thread_local TThreadShaper shaper;
@@ -284,7 +319,7 @@ void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const 
   hb_buffer_add_utf8(buffer, aText.data(), static_cast<int>(aText.size()), aBegin, static_cast<int>(aEnd - aBegin));
   hb_buffer_set_direction(buffer, (aLevel & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buffer, aScript);
-  hb_buffer_set_language(buffer, hb_language_get_default());
+  hb_buffer_set_language(buffer, DefaultLanguage());
   hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
   const TLoadedFace* loaded = Loaded(aFace);
   hb_shape(loaded->font, buffer, kFeatures, 2);
@@ -448,6 +483,8 @@ const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItali
   if (it != s.byRequest.end()) return it->second;
   const TFontFile file = MatchFontFile(aFamily, aBold, aItalic);
   const TShapeFace* face = ShapeFaceOfFile(file.path, file.index);
+  // The requests are bounded, the faces (by file) are kept: a face handed out stays valid.
+  if (s.byRequest.size() >= kFaceRequestsKept) s.byRequest.clear();
   s.byRequest.emplace(std::move(key), face);
   return face;
 }
@@ -500,9 +537,10 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
   if (it != s.cache.end()) return it->second;
   std::shared_ptr<const TShapedText> shaped =
       ShapesPlain(aText, aPrimary) ? ShapePlain(aText, aPrimary, *loaded) : ShapeFull(aText, aPrimary, *loaded);
-  // Bounded by the bytes of text kept: a long document's many texts start the cache afresh.
+  // Bounded by the memory the entries hold, 8 MiB per thread: a long document's many texts start
+  // the cache afresh, and a text that alone would take a quarter of it is not kept.
   constexpr size_t kCacheBytes = 8u << 20;
-  const size_t bytes = aText.size() * 3 + 64;
+  const size_t bytes = CacheEntryBytes(key, *shaped);
   if (bytes > kCacheBytes / 4) return shaped;
   if (s.cachedBytes + bytes > kCacheBytes) {
     s.cache.clear();
