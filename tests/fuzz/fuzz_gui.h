@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 
+#include "document/base_label.h"
+#include "render/draw_context.h"
 #include "render/render_startup.h"
 
 namespace pnd::fuzz {
@@ -14,6 +19,40 @@ inline void StartPainting() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   StartupRender();
   if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+}
+
+// aPaint with a drawing context of each state a document is drawn in: the label view and the
+// export state into an image, printing into a PDF that is thrown away.
+template <class F>
+void PaintPasses(const TPNDBaseLabel& aDoc, F&& aPaint) {
+  QImage image(151, 113, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TPNDDraw drw;
+    FillDrawContext(drw, painter, state, aDoc);
+    aPaint(drw);
+  }
+  QPdfWriter writer(QStringLiteral("/dev/null"));
+  writer.setResolution(96);
+  QPainter printer(&writer);
+  TPNDDraw drw;
+  FillDrawContext(drw, printer, TQZLDrawState::dsPrint, aDoc);
+  aPaint(drw);
+}
+
+// Every item of aDoc drawn in each of those states (printed in the print state).
+inline void PaintItems(const TPNDBaseLabel& aDoc) {
+  PaintPasses(aDoc, [&](TPNDDraw& drw) {
+    for (int i = 0; i < aDoc.ItemsCount(); ++i) {
+      if (drw.aG != nullptr)
+        aDoc.ItemAt(i).PrintElement(drw);
+      else
+        aDoc.ItemAt(i).DrawElement(drw);
+    }
+  });
 }
 
 }  // namespace pnd::fuzz

@@ -28,6 +28,7 @@
 #include "render/image_painter.h"
 #include "render/render_startup.h"
 #include "render/text_components.h"
+#include "tests/fuzz/fuzz_gui.h"
 
 using namespace pnd;
 
@@ -39,26 +40,6 @@ TPNDBaseItem& ReadItem(TPNDBaseLabel& doc, int aKind, TBinaryReader& reader) {
     case 1: return TPNDParagraph::CreateFromStream(doc, 3200, TQZLReadType::rdNormal, reader);
     default: return TPNDBarcode::CreateFromStream(doc, 3200, TQZLReadType::rdNormal, reader);
   }
-}
-
-template <class F>
-void Passes(const TPNDBaseLabel& doc, F&& aPaint) {
-  QImage image(151, 113, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
-  for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, state, doc);
-    aPaint(drw);
-  }
-  QPdfWriter writer(QStringLiteral("/dev/null"));
-  writer.setResolution(96);
-  QPainter printer(&writer);
-  TPNDDraw drw;
-  FillDrawContext(drw, printer, TQZLDrawState::dsPrint, doc);
-  aPaint(drw);
 }
 
 // The document cut to its items' extents, as PDF and GIF files; a refused page is the job's
@@ -104,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       TQZLayerOp::lopExportBack});
     layer.SetImageBytes(std::vector<uint8_t>(body.begin(), body.end()));
     doc->FindBackLayer();
-    Passes(*doc, [&](TPNDDraw& drw) {
+    fuzz::PaintPasses(*doc, [&](TPNDDraw& drw) {
       if (drw.aG != nullptr) {
         doc->PrintBackImage(drw);
         PrintImage(drw, picture, s, TQZLPto{5000, 5000}, TQZLPto{30000, 20000});
@@ -124,14 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
     return 0;
   }
-  Passes(*doc, [&](TPNDDraw& drw) {
-    for (int i = 0; i < doc->ItemsCount(); ++i) {
-      if (drw.aG != nullptr)
-        doc->ItemAt(i).PrintElement(drw);
-      else
-        doc->ItemAt(i).DrawElement(drw);
-    }
-  });
+  fuzz::PaintItems(*doc);
   ExportFit(*doc);
   return 0;
 }

@@ -73,23 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
     return 0;
   }
-  QImage image(151, 113, QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
-  for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TPNDDraw drw;
-    FillDrawContext(drw, painter, state, doc);
-    for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).DrawElement(drw);
-  }
-  QPdfWriter writer(QStringLiteral("/dev/null"));
-  writer.setResolution(96);
-  QPainter printer(&writer);
-  TPNDDraw drw;
-  FillDrawContext(drw, printer, TQZLDrawState::dsPrint, doc);
-  for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).PrintElement(drw);
-  printer.end();
+  fuzz::PaintItems(doc);
   TXpsWriter xps(151, 113, 96);
   {
     QPainter page(&xps);

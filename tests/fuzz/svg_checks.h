@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include <pugixml.hpp>
+
+#include "foundation/text_encoding.h"
 
 #include "tests/fuzz/fuzz_require.h"
 
@@ -27,6 +30,19 @@ inline void RequireValidIds(const pugi::xml_node& aNode) {
     const char* id = x.node().attribute("id").value();
     if (!XmlNameAscii(id)) std::fprintf(stderr, "id \"%s\" is no XML name\n", id);
     PND_FUZZ_REQUIRE(XmlNameAscii(id));
+  }
+}
+
+// Every character of aXml is one that XML 1.0 allows: well-formed UTF-8, no C0 control but tab,
+// line feed and carriage return, no U+FFFE or U+FFFF.
+inline void RequireXmlCharacters(std::string_view aXml) {
+  PND_FUZZ_REQUIRE(ValidUtf8(aXml) == aXml);
+  size_t pos = 0;
+  char32_t c = 0;
+  while (NextCodePoint(aXml, pos, c)) {
+    const bool allowed = c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == '\t' || c == '\n' || c == '\r';
+    if (!allowed) std::fprintf(stderr, "no XML character U+%04X before byte %zu\n", static_cast<unsigned>(c), pos);
+    PND_FUZZ_REQUIRE(allowed);
   }
 }
 
