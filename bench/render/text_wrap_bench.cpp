@@ -1,9 +1,10 @@
 // Long lines wrapped: one line of 1,000, 10,000 and 100,000 characters of Latin with a euro sign
 // (which the face does not measure with plain advances alone), Chinese and Arabic, in a box wide
 // enough for the whole line (the case that measured every candidate line from its start) and in a
-// 100 mm box. BM_BoxWrapOneTextPerLine is the same walk measuring every candidate line as one text,
-// as the wraps did before they measured prefixes from one shaping: the figures side by side in
-// one run. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
+// 100 mm box, beside the whole line measured once. BM_BoxWrapOneTextPerLine is the same walk
+// measuring every candidate line as one text, as the wraps did before they measured prefixes from
+// one shaping: the figures side by side in one run. Run with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,25 +59,35 @@ void Select(const TScript& aScript) {
   TPNDCalc::FontSettings(aScript.font, kFontHeight, false, false, asc, des, und, lh, ratio);
 }
 
-void Label(benchmark::State& state, const TScript& aScript) {
-  state.SetLabel(aScript.font);
-  state.counters["chars"] = static_cast<double>(state.range(1));
-  state.SetItemsProcessed(state.iterations() * state.range(1));
-}
-
-// Args: script, characters, box width.
-void BM_BoxWrap(benchmark::State& state) {
+// One wrap of the line of the script and length that the benchmark's arguments name, per
+// iteration, each from an empty cache of shaped texts: aWrap(script, text, lines).
+template <class F>
+void Wraps(benchmark::State& state, F&& aWrap) {
   const TScript& script = kScripts[state.range(0)];
   const std::string text = Line(script, state.range(1));
   Select(script);
   TxtLines lines;
   for (auto _ : state) {
     ClearShapeCache();
-    benchmark::DoNotOptimize(TPNDCalc::CalcTxtPts(text, lines, static_cast<int32_t>(state.range(2)), 0, 0, 0,
-                                                  TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
+    lines.clear();
+    benchmark::DoNotOptimize(aWrap(script, text, lines));
   }
+  state.SetLabel(script.font);
+  state.counters["chars"] = static_cast<double>(state.range(1));
   state.counters["lines"] = static_cast<double>(lines.size());
-  Label(state, script);
+  state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+// Args: script, characters, box width (base units; pixels for the printer's wrap).
+void BM_MeasureLine(benchmark::State& state) {
+  Wraps(state, [](const TScript&, const std::string& text, TxtLines&) { return TPNDCalc::CalcTxtSize(text); });
+}
+
+void BM_BoxWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(2));
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    return TPNDCalc::CalcTxtPts(text, lines, width, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1);
+  });
 }
 
 // Every candidate line measured as one text, with nothing kept between the measurements.
@@ -88,54 +99,33 @@ struct TOneTextMeter {
 };
 
 void BM_BoxWrapOneTextPerLine(benchmark::State& state) {
-  const TScript& script = kScripts[state.range(0)];
-  const std::string text = Line(script, state.range(1));
-  Select(script);
-  const TOneTextMeter meter{ThreadState().selected};
-  TxtLines lines;
-  for (auto _ : state) {
-    ClearShapeCache();
-    lines.clear();
+  const int64_t width = state.range(2);
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    const TOneTextMeter meter{ThreadState().selected};
     TWrapText wrap(text, meter, lines);
     int64_t Y = 0;
     auto any = [](int64_t) { return true; };
-    const TBoxWalk walk = WalkBox(wrap, state.range(2), Y, int64_t{kFontHeight}, any, any, any,
-                                  [&](size_t end) { wrap.AddLine(end, wrap.LineWidth(), Y); });
-    benchmark::DoNotOptimize(walk);
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  Label(state, script);
+    return WalkBox(wrap, width, Y, int64_t{kFontHeight}, any, any, any,
+                   [&](size_t end) { wrap.AddLine(end, wrap.LineWidth(), Y); })
+        .tooWide;
+  });
 }
 
 void BM_FlowWrap(benchmark::State& state) {
-  const TScript& script = kScripts[state.range(0)];
-  const std::string text = Line(script, state.range(1));
-  Select(script);
-  TxtLines lines;
-  for (auto _ : state) {
-    ClearShapeCache();
-    benchmark::DoNotOptimize(TPNDCalc::CalcFlowTxtPoints(text, lines, static_cast<int32_t>(state.range(2)), 0, 0, 0,
-                                                         TQZLFlowType::ftProcess, 1));
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  Label(state, script);
+  const auto width = static_cast<int32_t>(state.range(2));
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    return TPNDCalc::CalcFlowTxtPoints(text, lines, width, 0, 0, 0, TQZLFlowType::ftProcess, 1);
+  });
 }
 
-// The printer's wrap at 300 dpi (4 mm is 47 pixels), in a box as many pixels wide as asked.
+// The printer's wrap at 300 dpi (4 mm is 47 pixels).
 void BM_PrintedWrap(benchmark::State& state) {
   pnd::bench::App();
-  const TScript& script = kScripts[state.range(0)];
-  const std::string text = Line(script, state.range(1));
-  const TPaintFace& face = PaintFace(script.font, false, false);
   const auto pixels = static_cast<int32_t>(state.range(2));
-  TxtLines lines;
-  for (auto _ : state) {
-    ClearShapeCache();
-    benchmark::DoNotOptimize(CalcCanvasTxtPts(text, face, 47, lines, 1 << 30, pixels, 56, TQZLHorzAlign::haLeft,
-                                              TQZLVertAlign::vaTop, false, false));
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  Label(state, script);
+  Wraps(state, [&](const TScript& script, const std::string& text, TxtLines& lines) {
+    return CalcCanvasTxtPts(text, PaintFace(script.font, false, false), 47, lines, 1 << 30, pixels, 56,
+                            TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, false, false);
+  });
 }
 
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
@@ -146,6 +136,7 @@ void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> a
   b->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_MeasureLine)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 BENCHMARK(BM_BoxWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide, kNarrow}); });
 // Quadratic: 100,000 characters would take the better part of an hour.
 BENCHMARK(BM_BoxWrapOneTextPerLine)->Apply([](auto* b) { Lengths(b, {1000, 10000}, {kWide}); })->Iterations(1);
