@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
@@ -44,7 +45,67 @@ class TCanvasMeter {
   int32_t Width(int64_t units) const { return ClampToInt32(units); }
   static constexpr int64_t kUnit = 64;
 
+  bool PlainUnits(char32_t cp, int64_t& units) const {
+    units = 0;
+    const TShapeFace* shape = FaceShape(face_);
+    if (!shape) return true;  // no face measures every text 0
+    if (!ShapesPlain(&cp, &cp + 1, shape)) return false;
+    units = Units(cp);
+    return true;
+  }
+
+  // A shaped text's width adds up the ems of its runs in the order they are drawn. Where that
+  // order is the logical one (no right-to-left run) or the prefix is one run, the stretch's running
+  // sum is that very sum; otherwise it differs from it by no more than the rounding of the
+  // additions, and a prefix whose units that difference could change is measured on its own.
+  class TPrefixes {
+   public:
+    TPrefixes(const TCanvasMeter& aMeter, const char32_t* aFirst, const char32_t* aLast)
+        : meter_(aMeter), shaped_(aFirst, aLast, FaceShape(aMeter.face_)) {
+      ems_.push_back(0);
+      magnitude_.push_back(0);
+      odd_.push_back(false);
+      for (const TShapedPrefixes::TPart& run : shaped_.Runs()) {
+        ems_.push_back(ems_.back() + Ems(run));
+        magnitude_.push_back(magnitude_.back() + std::fabs(Ems(run)));
+        odd_.push_back(odd_.back() || (run.level & 1) != 0);
+      }
+    }
+    bool Units(size_t aChars, int64_t& aUnits) const {
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      if (!FaceShape(meter_.face_) || !shaped_.Cut(aChars, whole, last)) return false;
+      const long double sum = ems_[whole] + Ems(last);
+      aUnits = meter_.UnitsOfEms(sum);
+      if (whole == 0 || (!odd_[whole] && (last.level & 1) == 0)) return true;
+      // Each of the two sums of n terms lies within (n - 1) roundings of 2^-64 of the magnitudes
+      // from the exact one; the units are monotone in the sum.
+      const long double runs = static_cast<long double>(whole + 1);
+      const long double slack = 2 * runs * std::ldexp(1.0L, -63) * (magnitude_[whole] + std::fabs(Ems(last)));
+      return meter_.UnitsOfEms(sum - slack) == aUnits && meter_.UnitsOfEms(sum + slack) == aUnits;
+    }
+
+   private:
+    static long double Ems(const TShapedPrefixes::TPart& aPart) {
+      TShapedRun run;
+      run.face = aPart.face;
+      run.advance = aPart.advance;
+      return run.Ems();
+    }
+    const TCanvasMeter& meter_;
+    TShapedPrefixes shaped_;
+    std::vector<long double> ems_;        // ems of the first k runs, added up in logical order
+    std::vector<long double> magnitude_;  // the same of their magnitudes
+    std::vector<bool> odd_;               // whether one of the first k runs is right to left
+  };
+
  private:
+  // Units of a shaped width in ems, as PaintTextWidth scales it.
+  int64_t UnitsOfEms(long double aEms) const {
+    const double a = static_cast<double>(aEms) * em_ * kUnit;
+    return std::isfinite(a) ? static_cast<int64_t>(std::nearbyint(a)) : 0;
+  }
+
   const TPaintFace& face_;
   double em_;
   mutable std::unordered_map<char32_t, int64_t> cache_;

@@ -384,16 +384,17 @@ int64_t AsciiAdvance(const TFace& face, char32_t cp) {
   return a;
 }
 
+// The advance of one run in aFace's units, in the primary face's units times kFine.
+int64_t FineUnits(const TShapeFace* face, int64_t advance, const TShapeFace* primary) {
+  if (!face) return 0;
+  if (face == primary || face->unitsPerEm == primary->unitsPerEm) return advance * TMeter::kFine;
+  return RoundMul(advance, primary->unitsPerEm * TMeter::kFine, face->unitsPerEm);
+}
+
 // The advance of a shaped text in the primary face's units times kFine.
 int64_t FineUnits(const TShapedText& shaped, const TShapeFace* primary) {
   int64_t sum = 0;
-  for (const TShapedRun& run : shaped.runs) {
-    if (!run.face) continue;
-    if (run.face == primary || run.face->unitsPerEm == primary->unitsPerEm)
-      sum += run.advance * TMeter::kFine;
-    else
-      sum += RoundMul(run.advance, primary->unitsPerEm * TMeter::kFine, run.face->unitsPerEm);
-  }
+  for (const TShapedRun& run : shaped.runs) sum += FineUnits(run.face, run.advance, primary);
   return sum;
 }
 
@@ -429,6 +430,32 @@ int64_t TMeter::UnitsOf(const char32_t* first, const char32_t* last) const {
 int64_t TMeter::UnitsOfText(std::string_view text) const {
   if (!face || text.empty()) return 0;
   return FineUnits(*ShapeText(text, face->shape), face->shape);
+}
+
+bool TMeter::PlainUnits(char32_t cp, int64_t& units) const {
+  units = 0;
+  if (!face) return true;
+  int64_t a = TFace::kUncovered;
+  if (cp < face->ascii.size()) a = AsciiAdvance(*face, cp);
+  else if (!PlainAdvances(&cp, &cp + 1, face->shape, a)) a = TFace::kUncovered;
+  if (a < 0) return false;
+  units = a * kFine;
+  return true;
+}
+
+TMeter::TPrefixes::TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast)
+    : primary_(aMeter.face ? aMeter.face->shape : nullptr), shaped_(aFirst, aLast, primary_) {
+  whole_.push_back(0);
+  for (const TShapedPrefixes::TPart& run : shaped_.Runs())
+    whole_.push_back(whole_.back() + FineUnits(run.face, run.advance, primary_));
+}
+
+bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
+  size_t whole = 0;
+  TShapedPrefixes::TPart last;
+  if (!primary_ || !shaped_.Cut(aChars, whole, last)) return false;
+  aUnits = whole_[whole] + FineUnits(last.face, last.advance, primary_);
+  return true;
 }
 
 int32_t TMeter::Width(int64_t units) const {

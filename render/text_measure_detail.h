@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "render/text_shape.h"
 
 namespace pnd::measure_detail {
 
@@ -30,6 +33,22 @@ struct TMeter {
   int64_t UnitsOfText(std::string_view text) const;
   // Width in base units of a run whose advances add up to units.
   int32_t Width(int64_t units) const;
+  // The units of one character as UnitsOf adds them up in a text measured with plain advances;
+  // false for a character that is shaped.
+  bool PlainUnits(char32_t cp, int64_t& units) const;
+
+  // The units of the prefixes of one stretch of text, from one shaping of it (see
+  // TShapedPrefixes); false for a prefix that must be measured on its own.
+  class TPrefixes {
+   public:
+    TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast);
+    bool Units(size_t aChars, int64_t& aUnits) const;
+
+   private:
+    const TShapeFace* primary_;
+    TShapedPrefixes shaped_;
+    std::vector<int64_t> whole_;  // units of the first k runs, whole
+  };
 };
 
 struct TMeasureState {

@@ -551,6 +551,159 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
   return shaped;
 }
 
+TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary) {
+  const size_t n = static_cast<size_t>(aLast - aFirst);
+  runOf_.assign(n, 0);
+  before_.assign(n + 1, 0);
+  cuts_.assign(n + 1, false);
+  cuts_[0] = true;
+  const TLoadedFace* loaded = Loaded(aPrimary);
+  if (!loaded || n == 0) return;
+
+  // The text as the measurement shapes it, with the byte offset of every character and of the end.
+  std::string text;
+  std::vector<uint32_t> bytes;
+  bytes.reserve(n + 1);
+  for (const char32_t* c = aFirst; c != aLast; ++c) {
+    bytes.push_back(static_cast<uint32_t>(text.size()));
+    AppendUtf8(text, *c);
+  }
+  bytes.push_back(static_cast<uint32_t>(text.size()));
+  const std::shared_ptr<const TShapedText> shaped =
+      ShapesPlain(text, aPrimary) ? ShapePlain(text, aPrimary, *loaded) : ShapeFull(text, aPrimary, *loaded);
+
+  // The runs in logical order; per cut inside a run, the advance before it and whether HarfBuzz
+  // lets the run be cut there (a cluster starts there and none of its glyphs is unsafe to break).
+  std::vector<const TShapedRun*> logical;
+  for (const TShapedRun& run : shaped->runs) logical.push_back(&run);
+  std::sort(logical.begin(), logical.end(), [](const TShapedRun* a, const TShapedRun* b) { return a->begin < b->begin; });
+  struct TClusterGlyph {
+    uint32_t cluster;
+    int32_t advance;
+    bool unsafe;
+  };
+  std::vector<TClusterGlyph> glyphs;
+  for (size_t k = 0; k < logical.size(); ++k) {
+    const TShapedRun& run = *logical[k];
+    runs_.push_back({run.face, run.level, run.advance});
+    glyphs.clear();
+    for (const TShapedGlyph& g : run.glyphs) glyphs.push_back({g.cluster, g.advance, g.unsafeToBreak});
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const TClusterGlyph& a, const TClusterGlyph& b) { return a.cluster < b.cluster; });
+    const size_t first = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.begin) - bytes.begin());
+    const size_t last = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin());
+    if (first > n || last > n || bytes[first] != run.begin || bytes[last] != run.end) continue;
+    size_t g = 0;
+    int64_t advance = 0;
+    for (size_t c = first; c < last; ++c) runOf_[c] = static_cast<uint32_t>(k);
+    for (size_t c = first + 1; c <= last; ++c) {
+      const uint32_t at = bytes[c];
+      for (; g < glyphs.size() && glyphs[g].cluster < at; ++g) advance += glyphs[g].advance;
+      before_[c] = advance;
+      if (c == last) {
+        cuts_[c] = true;
+        continue;
+      }
+      bool starts = false, unsafe = false;
+      for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == at; ++h) {
+        starts = true;
+        unsafe = unsafe || glyphs[h].unsafe;
+      }
+      cuts_[c] = starts && !unsafe;
+    }
+  }
+
+  // What the rest of the text decides for the characters before a cut. Grapheme clusters (and
+  // with them the faces) end at the same places in a prefix that ends on a cluster boundary.
+  std::vector<bool> boundary(n + 1, false);
+  {
+    const TUtf16 t = ToUtf16(text);
+    std::vector<uint32_t> clusterBytes;
+    for (int32_t u : ClusterStarts(t.units)) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
+    for (size_t c = 0; c <= n; ++c) boundary[c] = std::binary_search(clusterBytes.begin(), clusterBytes.end(), bytes[c]);
+  }
+  // Directions: a text without right-to-left characters, numbers of Arabic or explicit controls is
+  // at level 0 throughout, as any prefix of it is. Otherwise, without explicit controls, a prefix
+  // that holds the paragraph's first strong character and ends on a strong character or a number
+  // (marks after it take its direction) resolves as the whole text does.
+  bool rtl = false, controls = false, strong = false;
+  size_t paragraph = 0;  // a prefix shorter than this lacks the character that sets the paragraph's level
+  for (size_t c = 0; c < n; ++c) {
+    switch (u_charDirection(static_cast<UChar32>(aFirst[c]))) {
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (!strong) paragraph = c + 1;
+        strong = rtl = true;
+        break;
+      case U_LEFT_TO_RIGHT: strong = true; break;
+      case U_ARABIC_NUMBER: rtl = true; break;
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_POP_DIRECTIONAL_FORMAT:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+      case U_POP_DIRECTIONAL_ISOLATE:
+      case U_BLOCK_SEPARATOR: controls = true; break;
+      default: break;
+    }
+  }
+  // Scripts: leading characters of no script take the first script after them, which a prefix
+  // must then hold unless it is Latin (what they are shaped as alone).
+  size_t firstScript = 0;
+  for (size_t c = 0; c < n; ++c) {
+    const hb_script_t script = ScriptOf(aFirst[c]);
+    if (!RealScript(script)) continue;
+    if (script != HB_SCRIPT_LATIN) firstScript = c + 1;
+    break;
+  }
+  // HarfBuzz reads up to five characters after a run as its context (Arabic joining): a prefix
+  // must keep the first character after each of its runs that is not transparent to joining.
+  size_t lastOpaque = 0;  // one past the last character before the cut that is not transparent
+  size_t lastDirection = 0;  // the same for the last character that is not a mark
+  for (size_t c = 1; c <= n; ++c) {
+    const char32_t prev = aFirst[c - 1];
+    if (u_getIntPropertyValue(static_cast<UChar32>(prev), UCHAR_JOINING_TYPE) != U_JT_TRANSPARENT) lastOpaque = c;
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(prev));
+    if (d != U_DIR_NON_SPACING_MARK) lastDirection = c;
+    if (c == n || !cuts_[c]) continue;  // the whole text is its own shaping
+    bool ok = boundary[c] && c >= firstScript &&
+              u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
+    const uint32_t run = runOf_[c - 1];
+    if (ok && run > 0) ok = lastOpaque > 0 && bytes[lastOpaque - 1] >= logical[run]->begin;
+    if (ok && rtl) {
+      ok = !controls && c >= paragraph && lastDirection > 0;
+      if (ok) {
+        switch (u_charDirection(static_cast<UChar32>(aFirst[lastDirection - 1]))) {
+          case U_LEFT_TO_RIGHT:
+          case U_RIGHT_TO_LEFT:
+          case U_RIGHT_TO_LEFT_ARABIC:
+          case U_EUROPEAN_NUMBER:
+          case U_ARABIC_NUMBER: break;
+          default: ok = false;
+        }
+      }
+    }
+    cuts_[c] = ok;
+  }
+}
+
+bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast) const {
+  if (aChars >= cuts_.size() || !cuts_[aChars]) return false;
+  if (aChars == 0) {
+    aWhole = 0;
+    aLast = TPart{};
+    return true;
+  }
+  const uint32_t run = runOf_[aChars - 1];
+  if (run >= runs_.size()) return false;
+  aWhole = run;
+  aLast = {runs_[run].face, runs_[run].level, before_[aChars]};
+  return true;
+}
+
 std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]) {
   const TLoadedFace* loaded = Loaded(aFace);
   if (!loaded) return {};

@@ -96,6 +96,38 @@ bool PlainAdvances(const char32_t* aFirst, const char32_t* aLast, const TShapeFa
 // for a character the face lacks), as the plain path adds them up.
 int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);
 
+// The prefixes of one text, measured from one shaping of it. A prefix measures as it would shaped
+// on its own where the shaped text may be cut at its end without shaping either side again: the
+// cut falls between grapheme clusters where HarfBuzz marks no glyph unsafe to break, the character
+// after it joins nothing, and the directions and scripts of the prefix's characters are those the
+// whole text gives them (no explicit embeddings, and in a text with right-to-left characters the
+// prefix holds its paragraph's first strong character and ends on a strong character or a number).
+// The runs of such a prefix are those of the text before the cut, whole, and the part of the cut
+// run before it. Anywhere else Cut says so, and the prefix must be shaped on its own.
+class TShapedPrefixes {
+ public:
+  struct TPart {
+    const TShapeFace* face = nullptr;
+    uint8_t level = 0;      // bidirectional embedding level
+    int64_t advance = 0;    // in the face's units
+  };
+
+  TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary);
+
+  // The runs of the text, whole, in logical order.
+  const std::vector<TPart>& Runs() const { return runs_; }
+  // The runs of the first aChars characters shaped on their own: Runs()[0, aWhole) and then aLast,
+  // the part before the cut of the run holding the prefix's last character (no runs for an empty
+  // prefix: aWhole 0 and aLast without a face). False when one shaping does not tell them.
+  bool Cut(size_t aChars, size_t& aWhole, TPart& aLast) const;
+
+ private:
+  std::vector<TPart> runs_;
+  std::vector<uint32_t> runOf_;     // per character: its run in Runs()
+  std::vector<int64_t> before_;     // per cut: advance of the cut run before it
+  std::vector<bool> cuts_;          // per cut: where one shaping tells the prefix
+};
+
 // The bytes of one table of a face (empty when the face has none), e.g. "name".
 std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]);
 

@@ -297,35 +297,41 @@ int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_
     }
     const TRun piece = text.NextPiece(j);
     if (piece.Empty()) continue;
-    if (text.LineEmpty()) {
-      const int64_t pieceWidth = text.Width(piece);
-      if (pieceWidth > usable) {
-        if (!shape.VariesByLine()) return 0;
-        // Move down to the first band wide enough. Without a positive step the band never
-        // changes, so the piece cannot fit anywhere; when no band within the shape holds it,
-        // the piece is dropped and the walk ends on the band past the last.
-        const int64_t last = H - step - padV;
-        const int64_t k = FirstWideBand(shape, Y, step, H, last, pieceWidth, singleSteps);
-        if (k == 0) {
-          if (step > 0) {
-            Y += (last < Y + step ? 1 : (last - Y) / step + 1) * step;
-            usable = shape.UsableWidth(Y);
-          }
-          break;
-        }
-        Y += k * step;
-        usable = shape.UsableWidth(Y);
-        text.StartLine(piece);
+    if (!text.LineEmpty()) {
+      if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) <= usable) {
+        text.Append(piece);
         continue;
       }
-      text.Append(piece);
-    } else if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) > usable) {
+      // The piece goes to the next line, where it is tested as on any empty line.
       if (Y + padV < effH || effH == 0) addLine(piece.begin);
-      text.StartLine(piece);
+      text.ClearLine();
       nextLine();
-    } else {
-      text.Append(piece);
+      if (!(effH == 0 || effH - step - padV >= Y)) {
+        text.StartLine(piece);  // below the shape: the walk ends here
+        continue;
+      }
     }
+    const int64_t pieceWidth = text.Width(piece);
+    if (pieceWidth > usable) {
+      if (!shape.VariesByLine()) return 0;
+      // Move down to the first band wide enough. Without a positive step the band never
+      // changes, so the piece cannot fit anywhere; when no band within the shape holds it,
+      // the piece is dropped and the walk ends on the band past the last.
+      const int64_t last = H - step - padV;
+      const int64_t k = FirstWideBand(shape, Y, step, H, last, pieceWidth, singleSteps);
+      if (k == 0) {
+        if (step > 0) {
+          Y += (last < Y + step ? 1 : (last - Y) / step + 1) * step;
+          usable = shape.UsableWidth(Y);
+        }
+        break;
+      }
+      Y += k * step;
+      usable = shape.UsableWidth(Y);
+      text.StartLine(piece);
+      continue;
+    }
+    text.Append(piece);
   }
   if (!text.LineEmpty() && (effH == 0 || effH - step - padV >= Y)) addLine(j);
 
@@ -378,16 +384,22 @@ int32_t TPNDCalc::CalcBitmapTxtPts(std::string_view txt, TxtLines& fTxt, int32_t
     }
     const TRun piece = text.NextPiece(j);
     if (piece.Empty()) continue;
-    if (text.LineEmpty()) {
-      if (text.Width(piece) > usable) return 0;
-      text.Append(piece);
-    } else if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) > usable) {
+    if (!text.LineEmpty()) {
+      if (text.WidthWithPiece(piece, /*aBlankWithPiece=*/false) <= usable) {
+        text.Append(piece);
+        continue;
+      }
+      // The piece goes to the next line, where it is tested as on any empty line.
       if (Y + padV < H || H == 0) addLine(piece.begin);
-      text.StartLine(piece);
+      text.ClearLine();
       Y += step;
-    } else {
-      text.Append(piece);
+      if (H != 0 && H - step - padV < Y) {
+        text.StartLine(piece);  // below the box: the walk ends here
+        continue;
+      }
     }
+    if (text.Width(piece) > usable) return 0;
+    text.Append(piece);
   }
   if (!text.LineEmpty() && (H == 0 || H - step - padV >= Y)) addLine(j);
 

@@ -4,12 +4,16 @@
 // Not for use outside render/.
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "foundation/records.h"
+#include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/line_breaks.h"
 #include "render/text_measure_detail.h"
@@ -30,6 +34,25 @@ struct TRun {
   size_t end = 0;
   bool joined = false;
   bool Empty() const { return begin == end; }
+};
+
+// A meter that measures the prefixes of a line without measuring each from the line's start: it
+// gives the plain units of one character (false for one that is shaped), and its TPrefixes give the
+// units of the prefixes of a stretch of text from one shaping of it (false for a prefix that must
+// be measured on its own). Each answer equals what UnitsOf gives for the same characters.
+template <class M>
+concept CPrefixMeter = requires(const M& m, char32_t c, int64_t& units, const typename M::TPrefixes& p) {
+  { m.PlainUnits(c, units) } -> std::same_as<bool>;
+  { p.Units(size_t{0}, units) } -> std::same_as<bool>;
+};
+
+template <class M>
+struct TPrefixesOf {
+  struct type {};
+};
+template <CPrefixMeter M>
+struct TPrefixesOf<M> {
+  using type = typename M::TPrefixes;
 };
 
 // The text being wrapped, read as characters, with the line under construction and the lines
@@ -83,14 +106,53 @@ class TWrapText {
   // Widths in base units; every call rounds once.
   int64_t Width(TRun r) const { return meter_.Width(Units(r)); }
   int64_t Width(size_t begin, size_t end) const { return Width(TRun{begin, end}); }
-  int64_t LineWidth() const { return Width(line_); }
+  int64_t LineWidth() const { return meter_.Width(LineUnits(line_.begin, line_.end)); }
   // The width the fit tests give the line once the piece follows it: with a joined piece the line
   // is measured as one text; otherwise one blank is counted between them (however many there
   // are), rounded with the piece (the box wraps) or with the line (the flow-chart and pixel wraps).
   int64_t WidthWithPiece(TRun piece, bool aBlankWithPiece) const {
-    if (piece.joined) return Width(line_.begin, piece.end);
+    if (piece.joined) return meter_.Width(LineUnits(line_.begin, piece.end));
     if (aBlankWithPiece) return LineWidth() + meter_.Width(meter_.Units(kBlank) + Units(piece));
-    return meter_.Width(Units(line_) + meter_.Units(kBlank)) + Width(piece);
+    return meter_.Width(LineUnits(line_.begin, line_.end) + meter_.Units(kBlank)) + Width(piece);
+  }
+
+  // The units of [begin, end) measured as one text, as meter_.UnitsOf gives them, for a line that
+  // starts at begin. A wrap asks for ever longer prefixes of the same line, so measuring each from
+  // the line's start would make a long line quadratic: plain characters add up as they come, and
+  // past the first character that is shaped the prefixes come from one shaping of a stretch of
+  // the line (twice as long as the longest prefix asked for, grown when a longer one is asked).
+  // Only a prefix that the stretch cannot tell is measured on its own.
+  int64_t LineUnits(size_t begin, size_t end) const {
+    if (end <= begin) return 0;
+    if constexpr (!CPrefixMeter<TMeterT>) {
+      return meter_.UnitsOf(chars_.data() + begin, chars_.data() + end);
+    } else {
+      if (begin != prefixBegin_) {
+        prefixBegin_ = begin;
+        plainSums_.assign(1, 0);
+        plainStop_ = false;
+        prefixes_.reset();
+      }
+      while (!plainStop_ && begin + plainSums_.size() <= end) {
+        int64_t units = 0;
+        if (meter_.PlainUnits(chars_[begin + plainSums_.size() - 1], units))
+          plainSums_.push_back(SatAdd(plainSums_.back(), units));
+        else
+          plainStop_ = true;
+      }
+      if (end - begin < plainSums_.size()) return plainSums_[end - begin];
+      if (!prefixes_ || prefixEnd_ < end) {
+        constexpr size_t kFirstStretch = 64;
+        const size_t want = std::max(2 * (end - begin), kFirstStretch);
+        size_t stop = end;
+        while (stop < Size() && stop - begin < want && !IsBreak(chars_[stop])) ++stop;
+        prefixes_ = std::make_unique<TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop);
+        prefixEnd_ = stop;
+      }
+      int64_t units = 0;
+      if (prefixes_->Units(end - begin, units)) return units;
+      return meter_.UnitsOf(chars_.data() + begin, chars_.data() + end);
+    }
   }
 
   // The current line text. It is always one run of the text: a piece placed on a non-empty line
@@ -137,14 +199,22 @@ class TWrapText {
   TRun line_;
   size_t lineStart_ = 0;
   bool paraStart_ = true;
+
+  // What LineUnits keeps of the line it measured last.
+  using TPrefixes = typename TPrefixesOf<TMeterT>::type;
+  mutable size_t prefixBegin_ = static_cast<size_t>(-1);
+  mutable std::vector<int64_t> plainSums_;  // units of the plain prefixes, by length
+  mutable bool plainStop_ = false;          // a shaped character follows them
+  mutable std::unique_ptr<TPrefixes> prefixes_;
+  mutable size_t prefixEnd_ = 0;            // where the shaped stretch ends
 };
 
 // The walk of the rectangular wrap: the text's hard breaks and pieces placed on lines of at most
 // aUsable width, down the box while a line still fits. aFits(Y) tells whether a line at Y still
 // fits (tested when going to the next line and for the last line), aTop(Y) whether the walk goes on
 // before each piece, aRoom(Y) whether a line may be added at Y; aAdd(end) records the current line
-// ending before end. A piece wider than the box on
-// an empty line ends the walk at once (tooWide).
+// ending before end. A piece wider than the box on an empty line ends the walk at once (tooWide),
+// whether it starts the paragraph or moves to a new line because the line before cannot take it.
 struct TBoxWalk {
   bool stopped = false;
   bool tooWide = false;
@@ -196,6 +266,10 @@ TBoxWalk WalkBox(TWrapText<TMeterT>& text, int64_t aUsable, TNum& Y, TNum aStep,
       text.StartLine(piece);
       if (!nextLine()) {
         r.stopped = true;
+        return r;
+      }
+      if (text.Width(piece) > aUsable) {
+        r.tooWide = true;
         return r;
       }
     } else {

@@ -505,10 +505,12 @@ TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
                        TQZLVertAlign::vaBottom, false, false);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].bY, 0);
-  h = CalcCanvasTxtPts("abc\r\nabcabcabcabcabc", face, em, lines, 200, width, 22.5f, TQZLHorzAlign::haLeft,
-                       TQZLVertAlign::vaTop, false, false);
-  EXPECT_EQ(lines.size(), 1u);
-  EXPECT_EQ(h, 22);
+  for (const char* text : {"abc\r\nabcabcabcabcabc", "abc abcabcabcabcabc"}) {
+    h = CalcCanvasTxtPts(text, face, em, lines, 200, width, 22.5f, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop,
+                         false, false);
+    EXPECT_EQ(lines.size(), 1u) << text;
+    EXPECT_EQ(h, 22) << text;
+  }
 }
 
 // Texts of 1 MB, control characters and invalid UTF-8, at font heights of 0 or the Int32 maximum,

@@ -193,6 +193,39 @@ TEST(ScriptWrap, OnlyASingleClusterCanBeTooWide) {
   EXPECT_EQ(lines, (TxtLines{{1, 2, 0, 0}, {3, 2, 0, kHeight}, {5, 2, 0, 2 * kHeight}}));
 }
 
+// An ideograph and the closing mark that may not start a line are one piece: in a box narrower
+// than the two, the piece fits no line, whether it starts the text or follows an ideograph that
+// fits. Every wrap says so as it does for a word wider than its box.
+TEST(ScriptWrap, AnIdeographWithItsClosingMarkWiderThanTheBox) {
+  if (!Drawable("Noto Sans CJK SC", "\u4e16\u754c\uff0c")) GTEST_SKIP() << "no installed face covers Chinese";
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings("Noto Sans CJK SC", kHeight, false, false, asc, des, und, lh, ratio);
+  const int32_t one = TPNDCalc::CalcTxtSize("\u4e16");
+  const int32_t width = one * 3 / 2;
+  struct TCase {
+    const char* text;
+    TxtLines box;  // the lines laid out before the piece
+  };
+  const TCase cases[] = {
+      {"\u754c\uff0c", {}},
+      {"\u4e16\u754c\uff0c", {{1, 1, 0, 0}}},
+      {"\u4e16 \u754c\uff0c", {{1, 2, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TxtLines lines;
+    EXPECT_EQ(TPNDCalc::CalcTxtPts(c.text, lines, width, 0, 0, 0, HA::haLeft, VA::vaTop, 1), 0);
+    EXPECT_EQ(lines, c.box);
+    EXPECT_EQ(TPNDCalc::CalcFlowTxtPoints(c.text, lines, width, 0, 0, 0, TQZLFlowType::ftProcess, 1), 0);
+    EXPECT_EQ(lines.size(), c.box.size());
+    // 20 pixels to the em: an ideograph of 200 tenths in a box of 300.
+    TPNDCalc::BitmapFontSettings("Noto Sans CJK SC", 200, false, false, asc, des, und);
+    EXPECT_EQ(TPNDCalc::CalcBitmapTxtPts(c.text, lines, 300, 0, 0, 0, HA::haLeft, VA::vaTop), 0);
+    EXPECT_EQ(lines.size(), c.box.size());
+  }
+}
+
 // A rich text of Chinese, a word of it bold, in a 30 mm box: the lines keep to the box, every
 // character stays, and the pieces of a line in one format are one segment.
 TEST(ScriptWrap, RichTextLinesFitTheBox) {

@@ -82,9 +82,16 @@ TEST_F(TextWrap, BoxWrap) {
        VA::vaTop, 1, 0, {}},
       {"a long word after a break keeps the lines before", "ab\nabcdefgh", 5 * C, 0, 0, 0,
        HA::haLeft, VA::vaTop, 1, 0, {{1, 3, 0, 0}}},
-      // Only a piece that starts an empty line is tested alone; a wrapped one takes its line.
-      {"a long word that wraps", "ab abcdefgh", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1,
-       2 * L, {{1, 3, 0, 0}, {4, 8, 0, L}}},
+      // A piece that moves to a new line is tested there as on any empty line.
+      {"a long word after a short one", "ab abcdefgh", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1,
+       0, {{1, 3, 0, 0}}},
+      {"a long word after a full line", "abcd abcde abcdef ab", 5 * C, 0, 0, 0, HA::haLeft, VA::vaTop,
+       1, 0, {{1, 5, 0, 0}, {6, 6, 0, L}}},
+      {"a word exactly as wide as the line after a wrap", "ab abcde", 5 * C, 0, 0, 0, HA::haLeft,
+       VA::vaTop, 1, 2 * L, {{1, 3, 0, 0}, {4, 5, 0, L}}},
+      // Below the box the piece is never laid out: the walk stops as for any line that does not fit.
+      {"a long word that would wrap below the box", "ab abcdefgh", 5 * C, L, 0, 0, HA::haLeft,
+       VA::vaTop, 1, L, {{1, 3, 0, 0}}},
       // e-acute is one UTF-16 unit, U+3FFFD two: "é\\u{3FFFD} ab " is 7 units.
       {"non-ASCII and non-BMP positions", "\xC3\xA9\xF0\xBF\xBF\xBD ab \xF0\xBF\xBF\xBD" "c",
        5 * C, 0, 0, 0, HA::haLeft, VA::vaTop, 1, 2 * L, {{1, 7, 0, 0}, {8, 3, 0, L}}},
@@ -161,6 +168,14 @@ TEST_F(TextWrap, FlowWrapEdgeCases) {
        {{1, 3, mid, 0}, {4, 3, mid, 2 * L}}},
       {"a fixed shape ends at a piece wider than the line", FT::ftProcess, "ab\nabcd", 3 * C,
        0, 0, 1, 0, {{1, 3, (3 * C - 2 * C) / 2, 0}}},
+      {"the same when the piece moves to a new line", FT::ftProcess, "ab abcd", 3 * C, 0, 0, 1,
+       0, {{1, 3, (3 * C - 2 * C) / 2, 0}}},
+      // At half spacing the bands widen from the top: "a" moves down to the band of 6900, and
+      // "bbbbbbbb" (9832) from the band of 9415 below it to the next, of 10671. Two lines in the
+      // height of 9280 leave 6960, and both move down half of it.
+      {"a varying shape moves a wrapped piece down to a band that holds it", FT::ftEllipse,
+       "a bbbbbbbb", 10 * C, 4 * L, 0, 0.5f, 4 * L,
+       {{1, 2, (10 * C - C) / 2, L / 2 + 3480}, {3, 8, (10 * C - 8 * C) / 2, 3 * L / 2 + 3480}}},
       // The ellipse is narrowest at its top and bottom: the word fits nowhere and is dropped.
       {"a varying shape drops a piece that fits no line", FT::ftEllipse, "abcdefghijklmnop",
        10 * C, 4 * L, 0, 1, 4 * L, {}},
@@ -282,6 +297,7 @@ TEST_F(TextWrap, BitmapWrap) {
       {"centre divides by the lines", "aa bb cc", 5 * P, 5 * S, 0, 50, HA::haLeft, VA::vaCenter,
        5 * S, {{1, 6, 0, 50 + 40935}, {7, 2, 0, S + 50 + 40935}}},
       {"a piece wider than the line", "abcdef", 5 * P, 0, 0, 0, HA::haLeft, VA::vaTop, 0, {}},
+      {"the same after a wrap", "aa abcdef", 5 * P, 0, 0, 0, HA::haLeft, VA::vaTop, 0, {{1, 3, 0, 0}}},
       {"lines below the box are left out", "aa bb cc dd", 2 * P, 2 * S, 0, 0, HA::haLeft,
        VA::vaTop, 2 * S, {{1, 3, 0, 0}, {4, 3, 0, S}}},
   };

@@ -1,0 +1,146 @@
+// Long lines wrapped: one line of 1,000, 10,000 and 100,000 characters of Latin with a euro sign
+// (which the face does not measure with plain advances alone), Chinese and Arabic, in a box wide
+// enough for the whole line (the case that measured every candidate line from its start) and in a
+// 100 mm box, beside the whole line measured once. BM_BoxWrapOneTextPerLine is the same walk
+// measuring every candidate line as one text, as the wraps did before they measured prefixes from
+// one shaping: the figures side by side in one run. Run with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/render/bench_app.h"
+#include "render/canvas_wrap.h"
+#include "render/paint_fonts.h"
+#include "render/text_measure.h"
+#include "render/text_measure_detail.h"
+#include "render/wrap_walk.h"
+
+namespace {
+
+using namespace pnd;
+using namespace pnd::measure_detail;
+
+constexpr int32_t kFontHeight = 4000;  // 4 mm
+constexpr int32_t kWide = 2000000000;  // 2 km: one line
+constexpr int32_t kNarrow = 100000;    // 100 mm
+
+struct TScript {
+  const char* font;
+  const char* words;  // repeated to the length asked for
+};
+
+const TScript kScripts[] = {
+    {"Arial", "Hello World\u20ac "},
+    {"Noto Sans CJK SC", "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\u5728\u6807\u7b7e\u4e0a\u5fc5\u987b\u5b8c\u6574"
+                         "\u5730\u663e\u793a\uff0c\u6bcf\u4e00\u884c\u90fd\u4e0d\u80fd\u8d85\u51fa\u6bb5\u843d"
+                         "\u7684\u5bbd\u5ea6\u3002"},
+    {"Noto Sans Arabic", "\u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a \u064a\u062c\u0628 \u0623\u0646 "
+                         "\u064a\u0638\u0647\u0631 \u0627\u0633\u0645 \u0627\u0644\u0645\u0646\u062a\u062c "
+                         "\u0643\u0627\u0645\u0644\u0627\u064b \u0639\u0644\u0649 \u0627\u0644\u0645\u0644\u0635\u0642 "},
+};
+
+// aChars characters of the script's words.
+std::string Line(const TScript& aScript, int64_t aChars) {
+  std::u32string words;
+  for (size_t pos = 0; pos < std::string_view(aScript.words).size();) {
+    char32_t cp = 0;
+    NextCodePoint(aScript.words, pos, cp);
+    words.push_back(cp);
+  }
+  std::string out;
+  for (int64_t i = 0; i < aChars; ++i) AppendUtf8(out, words[static_cast<size_t>(i) % words.size()]);
+  return out;
+}
+
+void Select(const TScript& aScript) {
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(aScript.font, kFontHeight, false, false, asc, des, und, lh, ratio);
+}
+
+// One wrap of the line of the script and length that the benchmark's arguments name, per
+// iteration, each from an empty cache of shaped texts: aWrap(script, text, lines).
+template <class F>
+void Wraps(benchmark::State& state, F&& aWrap) {
+  const TScript& script = kScripts[state.range(0)];
+  const std::string text = Line(script, state.range(1));
+  Select(script);
+  TxtLines lines;
+  for (auto _ : state) {
+    ClearShapeCache();
+    lines.clear();
+    benchmark::DoNotOptimize(aWrap(script, text, lines));
+  }
+  state.SetLabel(script.font);
+  state.counters["chars"] = static_cast<double>(state.range(1));
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+// Args: script, characters, box width (base units; pixels for the printer's wrap).
+void BM_MeasureLine(benchmark::State& state) {
+  Wraps(state, [](const TScript&, const std::string& text, TxtLines&) { return TPNDCalc::CalcTxtSize(text); });
+}
+
+void BM_BoxWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(2));
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    return TPNDCalc::CalcTxtPts(text, lines, width, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1);
+  });
+}
+
+// Every candidate line measured as one text, with nothing kept between the measurements.
+struct TOneTextMeter {
+  const TMeter& meter;
+  int64_t Units(char32_t c) const { return meter.Units(c); }
+  int64_t UnitsOf(const char32_t* first, const char32_t* last) const { return meter.UnitsOf(first, last); }
+  int32_t Width(int64_t units) const { return meter.Width(units); }
+};
+
+void BM_BoxWrapOneTextPerLine(benchmark::State& state) {
+  const int64_t width = state.range(2);
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    const TOneTextMeter meter{ThreadState().selected};
+    TWrapText wrap(text, meter, lines);
+    int64_t Y = 0;
+    auto any = [](int64_t) { return true; };
+    return WalkBox(wrap, width, Y, int64_t{kFontHeight}, any, any, any,
+                   [&](size_t end) { wrap.AddLine(end, wrap.LineWidth(), Y); })
+        .tooWide;
+  });
+}
+
+void BM_FlowWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(2));
+  Wraps(state, [&](const TScript&, const std::string& text, TxtLines& lines) {
+    return TPNDCalc::CalcFlowTxtPoints(text, lines, width, 0, 0, 0, TQZLFlowType::ftProcess, 1);
+  });
+}
+
+// The printer's wrap at 300 dpi (4 mm is 47 pixels).
+void BM_PrintedWrap(benchmark::State& state) {
+  pnd::bench::App();
+  const auto pixels = static_cast<int32_t>(state.range(2));
+  Wraps(state, [&](const TScript& script, const std::string& text, TxtLines& lines) {
+    return CalcCanvasTxtPts(text, PaintFace(script.font, false, false), 47, lines, 1 << 30, pixels, 56,
+                            TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, false, false);
+  });
+}
+
+void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
+             std::initializer_list<int64_t> aWidths) {
+  for (int64_t width : aWidths)
+    for (int64_t script = 0; script < 3; ++script)
+      for (int64_t chars : aLengths) b->Args({script, chars, width});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MeasureLine)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
+BENCHMARK(BM_BoxWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide, kNarrow}); });
+// Quadratic: 100,000 characters would take the better part of an hour.
+BENCHMARK(BM_BoxWrapOneTextPerLine)->Apply([](auto* b) { Lengths(b, {1000, 10000}, {kWide}); })->Iterations(1);
+BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
+BENCHMARK(BM_PrintedWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
+
+}  // namespace

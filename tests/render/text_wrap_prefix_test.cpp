@@ -1,0 +1,221 @@
+// The wraps measure a line's prefixes from running sums and one shaping of the line instead of
+// measuring each candidate line from its start. They must break exactly where measuring every
+// candidate line as one text breaks: checked here against that reference measurement for texts in
+// many scripts, on every font path (the primary face alone, fallback faces of other units per em,
+// right-to-left and mixed directions, marks, joining controls, hard breaks).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
+#include "render/canvas_wrap.h"
+#include "render/line_breaks.h"
+#include "render/paint_fonts.h"
+#include "render/text_measure.h"
+#include "render/text_measure_detail.h"
+#include "render/text_shape.h"
+#include "render/wrap_walk.h"
+
+namespace pnd {
+
+std::ostream& operator<<(std::ostream& os, const TQZLTxtInf& l);
+
+namespace {
+
+using namespace measure_detail;
+using HA = TQZLHorzAlign;
+using VA = TQZLVertAlign;
+
+struct TSample {
+  const char* name;
+  const char* text;
+};
+
+const TSample kSamples[] = {
+    {"Latin", "The quick brown fox jumps over the lazy dog, again and again until the line wraps."},
+    {"Latin with the euro sign", "Price 12,50 \u20ac per kg \u2013 M\u00fcller & S\u00f6hne GmbH, K\u00f6ln. Only 9,99 \u20ac today!"},
+    {"combining accents", "Cafe\u0301 re\u0301sume\u0301 nai\u0308ve fac\u0327ade e\u0301te\u0301 a\u0300 la carte"},
+    {"Chinese and Japanese",
+     "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\u5728\u6807\u7b7e\u4e0a\u5fc5\u987b\u5b8c\u6574\u5730\u663e\u793a\uff0c"
+     "\u6bcf\u4e00\u884c\u90fd\u4e0d\u80fd\u8d85\u51fa\u6bb5\u843d\u7684\u5bbd\u5ea6\u3002\u65e5\u672c\u8a9e\u306e"
+     "\u88fd\u54c1\u540d\u306f\u30e9\u30d9\u30eb\u306e\u4e0a\u3067\u6298\u308a\u8fd4\u3055\u308c\u307e\u3059\u3002"},
+    {"Arabic with both kinds of digits",
+     "\u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a \u0661\u0662\u0663 \u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a "
+     "456 \u064a\u062c\u0628 \u0623\u0646 \u064a\u0638\u0647\u0631 \u0627\u0633\u0645 \u0627\u0644\u0645\u0646\u062a\u062c "
+     "\u0643\u0627\u0645\u0644\u0627\u064b \u0639\u0644\u0649 \u0627\u0644\u0645\u0644\u0635\u0642\u060c "
+     "\u0648\u0623\u0644\u0627 \u064a\u062a\u062c\u0627\u0648\u0632 \u0623\u064a \u0633\u0637\u0631."},
+    {"Arabic with vowel marks",
+     "\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064e\u0647\u0650 "
+     "\u0627\u0644\u0631\u0651\u064e\u062d\u0652\u0645\u064e\u0670\u0646\u0650 \u0627\u0644\u0631\u0651\u064e\u062d\u0650\u064a\u0645\u0650 "
+     "\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064e\u0647\u0650"},
+    {"Persian with joining controls",
+     "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u06a9\u062a\u0627\u0628\u200c\u0647\u0627 \u0631\u0627 "
+     "\u0628\u062e\u0648\u0627\u0646\u0645 \u0648 \u0645\u06cc\u200c\u0631\u0648\u0645"},
+    {"Hebrew with a price",
+     "\u05e9\u05dd \u05d4\u05de\u05d5\u05e6\u05e8 \u05d7\u05d9\u05d9\u05d1 \u05dc\u05d4\u05d5\u05e4\u05d9\u05e2 "
+     "\u05d1\u05de\u05dc\u05d5\u05d0\u05d5 \u05e2\u05dc \u05d4\u05ea\u05d5\u05d5\u05d9\u05ea, \u05de\u05d7\u05d9\u05e8 "
+     "12.50 \u20aa (\u05db\u05d5\u05dc\u05dc \u05de\u05e2\u05f4\u05de)."},
+    {"Thai", "\u0e2a\u0e34\u0e19\u0e04\u0e49\u0e32\u0e44\u0e17\u0e22\u0e04\u0e38\u0e13\u0e20\u0e32\u0e1e\u0e14\u0e35"
+             "\u0e23\u0e32\u0e04\u0e32\u0e16\u0e39\u0e01\u0e2a\u0e48\u0e07\u0e1f\u0e23\u0e35\u0e17\u0e31\u0e48\u0e27"
+             "\u0e1b\u0e23\u0e30\u0e40\u0e17\u0e28 \u0e2a\u0e34\u0e19\u0e04\u0e49\u0e32\u0e44\u0e17\u0e22"},
+    {"Devanagari",
+     "\u0909\u0924\u094d\u092a\u093e\u0926 \u0915\u093e \u0928\u093e\u092e \u0932\u0947\u092c\u0932 \u092a\u0930 "
+     "\u092a\u0942\u0930\u093e \u0926\u093f\u0916\u0928\u093e \u091a\u093e\u0939\u093f\u090f \u0914\u0930 "
+     "\u0915\u094b\u0908 \u092d\u0940 \u092a\u0902\u0915\u094d\u0924\u093f \u0905\u0927\u093f\u0915 "
+     "\u0928\u0939\u0940\u0902 \u0939\u094b\u0928\u0940 \u091a\u093e\u0939\u093f\u090f\u0964"},
+    {"mixed, left to right first",
+     "Taldor \u6807\u7b7e prints \u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a 123 and \u05e2\u05d1\u05e8\u05d9 "
+     "text, \u4e2d\u6587\u4ea7\u54c1 (\u0627\u0644\u0645\u0646\u062a\u062c) \u2713 \U0001F4E6 more words"},
+    {"mixed, right to left first",
+     "\u0645\u0646\u062a\u062c Taldor \u0639\u0631\u0628\u064a (123) prints \u4e2d\u6587 and more, "
+     "\u05e2\u05d1\u05e8\u05d9 \u0661\u0662 \u0645\u0646\u062a\u062c!"},
+    {"explicit direction controls",
+     "a \u202b\u0645\u0646\u062a\u062c b\u202c c \u2067\u05e2\u05d1\u05e8\u05d9 1\u2069 d \u0645\u0646\u062a\u062c"},
+    {"hard breaks between scripts",
+     "first line here\r\n\u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a \u0661\u0662\n\u4e2d\u6587\u4ea7\u54c1"
+     "\u540d\u79f0\r\r  second \u20ac paragraph"},
+    {"emoji sequences", "Box \U0001F468\u200d\U0001F469\u200d\U0001F467 family \u2713 done \U0001F1E9\U0001F1EA ok"},
+};
+
+const char* const kFonts[] = {"Arial", "Noto Sans CJK SC", "Noto Sans Arabic"};
+
+std::vector<char32_t> Chars(const std::string& aText) {
+  std::vector<char32_t> out;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (NextCodePoint(aText, pos, cp)) out.push_back(cp);
+  return out;
+}
+
+// Where the wraps may start and end a line: after blanks and at the breaks inside words, and
+// before blanks, hard breaks and those breaks.
+void Boundaries(const std::vector<char32_t>& aChars, std::vector<size_t>& aStarts, std::vector<size_t>& aEnds) {
+  const std::vector<size_t> inWord = InWordBreaks(aChars.data(), aChars.data() + aChars.size());
+  auto word = [&](size_t j) { return aChars[j] != U' ' && aChars[j] != U'\r' && aChars[j] != U'\n'; };
+  for (size_t j = 0; j <= aChars.size(); ++j) {
+    const bool inside = std::binary_search(inWord.begin(), inWord.end(), j);
+    if (j < aChars.size() && word(j) && (j == 0 || !word(j - 1) || inside)) aStarts.push_back(j);
+    if (j > 0 && word(j - 1) && (j == aChars.size() || !word(j) || inside)) aEnds.push_back(j);
+  }
+}
+
+void Select(const char* aFont) {
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(aFont, 4000, false, false, asc, des, und, lh, ratio);
+  TPNDCalc::BitmapFontSettings(aFont, 200, false, false, asc, des, und);
+}
+
+// Every prefix of every line a wrap may lay out, asked in the order the wraps ask (longer and
+// longer, then back to shorter ones), measures as the prefix measured as one text.
+TEST(WrapPrefixes, EveryCandidateLineMeasuresAsOneText) {
+  for (const char* font : kFonts) {
+    Select(font);
+    for (const TMeter* meter : {&ThreadState().selected, &ThreadState().bitmap}) {
+      for (const TSample& sample : kSamples) {
+        SCOPED_TRACE(std::string(font) + ", " + sample.name + (meter == &ThreadState().bitmap ? ", pixels" : ""));
+        const std::string text = sample.text;
+        const std::vector<char32_t> chars = Chars(text);
+        std::vector<size_t> starts, ends;
+        Boundaries(chars, starts, ends);
+        TxtLines lines;
+        TWrapText<TMeter> wrap(text, *meter, lines);
+        ASSERT_EQ(wrap.Size(), chars.size());
+        for (size_t begin : starts) {
+          std::vector<size_t> line;
+          for (size_t end : ends) {
+            if (end <= begin) continue;
+            bool broken = false;
+            for (size_t k = begin; k < end; ++k) broken = broken || chars[k] == U'\r' || chars[k] == U'\n';
+            if (broken) break;
+            line.push_back(end);
+          }
+          for (size_t pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < line.size(); ++i) {
+              const size_t end = pass == 0 ? line[i] : line[line.size() - 1 - i];
+              EXPECT_EQ(wrap.LineUnits(begin, end), meter->UnitsOf(chars.data() + begin, chars.data() + end))
+                  << "characters " << begin << " to " << end;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Today's measurement, with nothing kept between calls: every candidate line measured as one text.
+struct TOneTextMeter {
+  const TMeter& meter;
+  int64_t Units(char32_t c) const { return meter.Units(c); }
+  int64_t UnitsOf(const char32_t* first, const char32_t* last) const { return meter.UnitsOf(first, last); }
+  int32_t Width(int64_t units) const { return meter.Width(units); }
+};
+
+// The printer's measurement as its wrap makes it, with every candidate line measured as one text.
+struct TOneTextCanvasMeter {
+  const TPaintFace& face;
+  double em;
+  static constexpr int64_t kUnit = 64;
+  static int64_t Pixels(double a) { return std::isfinite(a) ? static_cast<int64_t>(std::nearbyint(a)) : 0; }
+  int64_t Units(char32_t c) const { return Pixels(PaintCharAdvance(face, c, em) * kUnit); }
+  int64_t UnitsOf(const char32_t* first, const char32_t* last) const {
+    if (ShapesPlain(first, last, FaceShape(face))) {
+      int64_t sum = 0;
+      for (; first != last; ++first) sum = SatAdd(sum, Units(*first));
+      return sum;
+    }
+    std::string text;
+    for (; first != last; ++first) AppendUtf8(text, *first);
+    return Pixels(PaintTextWidth(face, text, em) * kUnit);
+  }
+  int32_t Width(int64_t units) const { return ClampToInt32(units); }
+};
+
+// The box wrap right-aligned (so that each line's measured width shows) and the printer's wrap, in
+// boxes from a few characters to one line, lay the lines out as the same walk over the reference.
+TEST(WrapPrefixes, WrapsBreakAsWhenEachLineIsMeasuredAsOneText) {
+  for (const char* font : {"Arial", "Noto Sans CJK SC"}) {
+    Select(font);
+    const TPaintFace& face = PaintFace(font, false, false);
+    ASSERT_TRUE(FaceValid(face));
+    for (const TSample& sample : kSamples) {
+      const std::string text = sample.text;
+      for (int32_t width : {9000, 17000, 31000, 64000, 1000000}) {
+        SCOPED_TRACE(std::string(font) + ", " + sample.name + ", " + std::to_string(width));
+        TxtLines got, want;
+        const int32_t result = TPNDCalc::CalcTxtPts(text, got, width, 0, 0, 0, HA::haRight, VA::vaTop, 1);
+        const TOneTextMeter meter{ThreadState().selected};
+        TWrapText reference(text, meter, want);
+        int64_t Y = 0;
+        const int64_t step = 4000;
+        auto any = [](int64_t) { return true; };
+        const TBoxWalk walk = WalkBox(reference, width, Y, step, any, any, any, [&](size_t end) {
+          reference.AddLine(end, width - reference.LineWidth(), Y);
+        });
+        EXPECT_EQ(result, walk.tooWide ? 0 : Y + step);
+        EXPECT_EQ(got, want);
+
+        // The printer's wrap at 24 pixels to the em, in a box of width / 400 pixels.
+        const int32_t pixels = width / 400;
+        TxtLines printed, printedWant;
+        CalcCanvasTxtPts(text, face, 24, printed, 100000, pixels, 30, HA::haRight, VA::vaTop, false, false);
+        const TOneTextCanvasMeter canvas{face, 24};
+        TWrapText canvasReference(text, canvas, printedWant);
+        float y = 0;
+        auto fits = [](float) { return true; };
+        WalkBox(canvasReference, int64_t{pixels} * 64, y, 30.0f, fits, fits, fits, [&](size_t end) {
+          const int64_t w = RoundToInt32(static_cast<long double>(canvasReference.LineWidth()) / 64);
+          canvasReference.AddLine(end, pixels - w, RoundToInt32(y));
+        });
+        EXPECT_EQ(printed, printedWant);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pnd
