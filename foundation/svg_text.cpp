@@ -174,4 +174,14 @@ std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAncho
   return out;
 }
 
+std::string SVGWrappedLine(std::string_view aLine, long double aLeft, TSVGAnchor aAlign, float aFontSize,
+                           const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                           TParaDirection aDirection) {
+  if (aDirection != TParaDirection::pdRtl || aAlign == TSVGAnchor::saStart)
+    return SVGTextRun(aLine, aLeft, TSVGAnchor::saStart, aFontSize, aFace, aNumber, aDirection);
+  const long double width = SVGTextAdvance(aLine, aFontSize, aFace);
+  const long double x = aAlign == TSVGAnchor::saEnd ? aLeft + width : aLeft + width / 2;
+  return SVGTextRun(aLine, x, aAlign, aFontSize, aFace, aNumber, aDirection);
+}
+
 }  // namespace pnd

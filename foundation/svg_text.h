@@ -152,6 +152,13 @@ TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign);
 std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
                        const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
                        TParaDirection aDirection = TParaDirection::pdAuto);
+// One line of a wrapped text whose left end is at aLeft, aligned by aAlign, at its paragraph's
+// direction: SVGTextRun from aLeft, except that a right-to-left line is anchored at the end its
+// alignment keeps in place (its right end, middle or left end), so that a viewer whose widths
+// differ from the measured ones still keeps that end where the painters put it.
+std::string SVGWrappedLine(std::string_view aLine, long double aLeft, TSVGAnchor aAlign, float aFontSize,
+                           const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                           TParaDirection aDirection);
 // The paragraphs of a text that wraps, as the measured face's layer reads them.
 TParagraphDirections SVGParagraphs(const TSVGFace& aFace, std::string_view aText);
 // The measured (shaped) advance of aText at aFontSize in the same units (0 without aFace's glyphs).

@@ -304,7 +304,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
       if (IsCommentLine(text)) color = 0xFF008000;
       text = MarkupKeywords(std::move(text));
     } else {
-      text = SVGTextRun(stored, px, TSVGAnchor::saStart, size, fFace, N, direction);
+      text = SVGWrappedLine(stored, px, SVGAnchorOf(fHorzAlign), size, fFace, N, direction);
     }
     // Each line names the fallback faces of its own characters.
     const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;

@@ -204,10 +204,20 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
       case A::ag270: tx = x - b; ty = y + lineO; break;
     }
     const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
-    // Along the line, a right-to-left chunk starts at its right end (the rotation keeps its centre).
-    const std::string lineX = N(rtl ? tx + sum / 1000.0L : tx);
-    std::string line = "<text" + GetAttrID(attrID) + " x=\"" + lineX + "\" y=\"" + N(ty) + "\"" + T +
-                       (rtl ? " direction=\"rtl\" unicode-bidi=\"embed\"" : "") + " font-family=\"" +
+    // A right-to-left chunk is anchored, along the line, at the end its alignment keeps in place
+    // (the viewers read a right-to-left chunk's anchor from its right end; the rotation keeps its
+    // centre).
+    std::string lineX = N(tx), rtlAttributes;
+    if (rtl) {
+      const TSVGAnchor anchor = SVGAnchorOf(s0.HorzAlign);
+      const long double w = sum / 1000.0L;
+      lineX = N(anchor == TSVGAnchor::saEnd ? tx + w : anchor == TSVGAnchor::saMiddle ? tx + w / 2 : tx);
+      static constexpr const char* kMirrored[] = {"end", "middle", "start"};
+      rtlAttributes = std::string(" direction=\"rtl\" unicode-bidi=\"embed\" text-anchor=\"") +
+                      kMirrored[static_cast<int>(anchor)] + "\"";
+    }
+    std::string line = "<text" + GetAttrID(attrID) + " x=\"" + lineX + "\" y=\"" + N(ty) + "\"" + T + rtlAttributes +
+                       " font-family=\"" +
                        SVGFontFamily(fFontName, fFace, itemFontTexts) + itemStyle + "\"" + " font-size=\"" + itemSize +
                        "\"" + " " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + SVGNoKerning() + ">";
 

@@ -621,7 +621,7 @@ std::vector<TParaDirection> SegmentDirections(
 }
 
 bool BlankSegment(const TRichTextDrawSegment& aSegment) {
-  return aSegment.Text.find_first_not_of(' ') == std::string::npos;
+  return !aSegment.Text.empty() && aSegment.Text.find_first_not_of(' ') == std::string::npos;
 }
 
 namespace {

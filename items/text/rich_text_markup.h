@@ -148,8 +148,8 @@ std::string MarkupPlainText(const TRichTextParsed& aParsed);
 // texts joined with a line feed after each break (SVGParagraphs of the item's face).
 std::vector<TParaDirection> SegmentDirections(
     const TRichTextDraw& aDraw, const std::function<TParagraphDirections(std::string_view)>& aParagraphs);
-// Whether a draw segment holds blanks only (or nothing): at the end of a line it is neither drawn
-// nor counted when the line is aligned.
+// Whether a draw segment holds blanks only: at the end of a line it is neither drawn nor counted
+// when the line is aligned. (The empty segment of an empty line is no blank: it keeps the line.)
 bool BlankSegment(const TRichTextDrawSegment& aSegment);
 // Plain position to mark-up position and back, both 0-based UTF-16 positions; a "<BR>" tag counts
 // as one plain character, other tags as none.
