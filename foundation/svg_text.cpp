@@ -97,8 +97,21 @@ TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign) {
 
 const char* SVGNoKerning() { return " style=\"font-kerning:none;font-feature-settings:'kern' 0\""; }
 
-TSVGLayout TSVGGlyphs::Layout(std::string_view aText) const {
+TParagraphDirections TSVGGlyphs::Paragraphs(std::string_view) const { return {}; }
+
+std::vector<size_t> TSVGGlyphs::VisualOrder(const std::vector<std::string_view>& aPieces, TParaDirection) const {
+  std::vector<size_t> order(aPieces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  return order;
+}
+
+TParagraphDirections SVGParagraphs(const TSVGFace& aFace, std::string_view aText) {
+  return aFace.glyphs ? aFace.glyphs->Paragraphs(aText) : TParagraphDirections{};
+}
+
+TSVGLayout TSVGGlyphs::Layout(std::string_view aText, TParaDirection aDirection) const {
   TSVGLayout layout;
+  layout.rtl = aDirection == TParaDirection::pdRtl;
   char32_t previous = 0;
   size_t pos = 0;
   while (pos < aText.size()) {
@@ -118,9 +131,10 @@ long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFa
 }
 
 std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
-                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber) {
+                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                       TParaDirection aDirection) {
   if (!aFace.glyphs || aText.empty()) return XMLEscape(aText);
-  const TSVGLayout layout = aFace.glyphs->Layout(aText);
+  const TSVGLayout layout = aFace.glyphs->Layout(aText, aDirection);
   if (layout.rtl) {
     // The viewers anchor a right-to-left chunk from its right end: the mirrored anchor keeps x
     // where the writer put it.
@@ -158,6 +172,16 @@ std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAncho
     out += "<tspan x=\"" + aNumber(static_cast<float>(x)) + "\">" + text + "</tspan>";
   }
   return out;
+}
+
+std::string SVGWrappedLine(std::string_view aLine, long double aLeft, TSVGAnchor aAlign, float aFontSize,
+                           const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                           TParaDirection aDirection) {
+  if (aDirection != TParaDirection::pdRtl || aAlign == TSVGAnchor::saStart)
+    return SVGTextRun(aLine, aLeft, TSVGAnchor::saStart, aFontSize, aFace, aNumber, aDirection);
+  const long double width = SVGTextAdvance(aLine, aFontSize, aFace);
+  const long double x = aAlign == TSVGAnchor::saEnd ? aLeft + width : aLeft + width / 2;
+  return SVGTextRun(aLine, x, aAlign, aFontSize, aFace, aNumber, aDirection);
 }
 
 }  // namespace pnd

@@ -23,7 +23,8 @@
 // A text is written in logical order, and a viewer orders it by the bidirectional algorithm, so
 // pieces are cut only where that order cannot change: between two grapheme clusters (as shaped)
 // that both lie at the left-to-right paragraph's own level. A right-to-left text or run is never
-// cut. A paragraph whose first strong character is right-to-left becomes one piece that carries
+// cut. A line of a right-to-left paragraph (one whose first strong character is right-to-left, or
+// the line of a wrapped text whose paragraph is) becomes one piece that carries
 // its direction (direction="rtl" unicode-bidi="embed") and its own x; since every viewer then
 // reads the piece's text-anchor from the right-to-left side, the piece's anchor is the mirror of
 // the writer's, so that x still names the left end, the middle or the right end as the writer
@@ -38,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/bidi_paragraphs.h"
 #include "foundation/enums.h"
 
 namespace pnd {
@@ -70,9 +72,15 @@ class TSVGGlyphs {
   // True when a viewer that kerns would move aSecond against aFirst: the face's kerning table
   // has the pair, or the face kerns in a way that cannot be told pair by pair.
   virtual bool Kerns(char32_t aFirst, char32_t aSecond) const = 0;
-  // The layout of aText. By default one left-to-right run of one character per cluster, from
-  // Advance and Kerns alone; the measurement's own answers from the shaped text.
-  virtual TSVGLayout Layout(std::string_view aText) const;
+  // The layout of aText, a line of a paragraph of direction aDirection (see ShapeText). By default
+  // one left-to-right run of one character per cluster, from Advance and Kerns alone; the
+  // measurement's own answers from the shaped text.
+  virtual TSVGLayout Layout(std::string_view aText, TParaDirection aDirection = TParaDirection::pdAuto) const;
+  // The paragraphs of a text that wraps and their directions. By default one left-to-right one.
+  virtual TParagraphDirections Paragraphs(std::string_view aText) const;
+  // The order, left to right, in which a viewer shows the pieces of one line (its formatted
+  // pieces, in logical order) at a paragraph direction: indexes of aPieces. By default as given.
+  virtual std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TParaDirection aDirection) const;
 };
 
 // What the writers need of the face that measured a text. A default value stands for "nothing
@@ -138,9 +146,21 @@ TSVGAnchor SVGAnchorOf(TQZLHorzAlign aAlign);
 // pieces, x coming from the measured advances as aNumber formats it; for saStart the first piece
 // stays plain text, for the other anchors every piece carries its own x, since each chunk is
 // anchored by itself. A right-to-left paragraph is one <tspan> with aX, its direction and the
-// mirrored anchor. Otherwise, or without aFace's glyphs, the content is XMLEscape(aText).
+// mirrored anchor. Otherwise, or without aFace's glyphs, the content is XMLEscape(aText). A line
+// of a wrapped text passes its paragraph's direction (SVGParagraphs), which decides instead of
+// the line's own first strong character.
 std::string SVGTextRun(std::string_view aText, long double aX, TSVGAnchor aAnchor, float aFontSize,
-                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber);
+                       const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                       TParaDirection aDirection = TParaDirection::pdAuto);
+// One line of a wrapped text whose left end is at aLeft, aligned by aAlign, at its paragraph's
+// direction: SVGTextRun from aLeft, except that a right-to-left line is anchored at the end its
+// alignment keeps in place (its right end, middle or left end), so that a viewer whose widths
+// differ from the measured ones still keeps that end where the painters put it.
+std::string SVGWrappedLine(std::string_view aLine, long double aLeft, TSVGAnchor aAlign, float aFontSize,
+                           const TSVGFace& aFace, const std::function<std::string(float)>& aNumber,
+                           TParaDirection aDirection);
+// The paragraphs of a text that wraps, as the measured face's layer reads them.
+TParagraphDirections SVGParagraphs(const TSVGFace& aFace, std::string_view aText);
 // The measured (shaped) advance of aText at aFontSize in the same units (0 without aFace's glyphs).
 long double SVGTextAdvance(std::string_view aText, float aFontSize, const TSVGFace& aFace);
 

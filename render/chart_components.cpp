@@ -17,6 +17,7 @@
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
 #include "render/text_measure.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
@@ -112,19 +113,6 @@ QPainterPath FlowShapePath(F aType, double l, double t, double r, double b, bool
   return p;
 }
 
-namespace {
-
-// The stored line's characters, breaks removed; positions count UTF-16 units.
-QString LineOf(const QString& aText, const TQZLTxtInf& aLine) {
-  if (aLine.txF < 1 || aLine.txT <= 0 || aLine.txF > aText.size()) return QString();
-  QString part = aText.mid(aLine.txF - 1, aLine.txT);
-  part.remove(QLatin1Char('\r'));
-  part.remove(QLatin1Char('\n'));
-  return part;
-}
-
-}  // namespace
-
 // ---- Flow box ----
 
 TPNDFlow::TPNDFlow(TPNDBaseLabel& aOwner, bool aPreview) : TPNDBaseFlow(aOwner, aPreview) {}
@@ -182,23 +170,23 @@ void TPNDFlow::Draw(TPNDBaseDraw& base) {
   p.translate(ox, oy);
   const double a = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
   const double u = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
-  const QString text = QString::fromStdString(fText);
+  const TWrappedLines lines(fText);
   drw.kP.dash.clear();
   drw.kP.color = fFontColor;
   for (const TQZLTxtInf& line : aTxtPoints) {
-    const std::string s = LineOf(text, line).toStdString();
-    if (s.empty()) continue;
+    const TWrappedLine s = lines.Line(line);
+    if (s.text.empty()) continue;
     const double x = static_cast<double>(line.bX) * drw.BDpix, y = static_cast<double>(line.bY) * drw.BDpiy;
     if (fUnderline) {
       drw.kP.style = TSkPaint::TStyle::Stroke;
       drw.kP.cap = TSkPaint::TCap::Butt;
       drw.kP.strokeWidth = 1;
       SkDrawLine(drw, static_cast<float>(x), static_cast<float>(y + u + a),
-                 static_cast<float>(x + PaintTextWidth(face, s, em)), static_cast<float>(y + u + a));
+                 static_cast<float>(x + PaintTextWidth(face, s.text, em, s.direction)), static_cast<float>(y + u + a));
     }
     p.save();
     p.translate(x, y + a);
-    PaintText(p, face, s, em, fFontColor, 1.0, false);
+    PaintText(p, face, s.text, em, fFontColor, 1.0, false, false, s.direction);
     p.restore();
   }
   drw.kP.style = TSkPaint::TStyle::StrokeAndFill;
@@ -243,15 +231,15 @@ void TPNDFlow::Print(TPNDBaseDraw& base) {
   if (!std::isfinite(ox) || !std::isfinite(oy)) return;
   drw.ResetMatrix(drw.State);
   QPainter& p = *drw.aC;
-  const QString text = QString::fromStdString(fText);
+  const TWrappedLines lines(fText);
   for (const TQZLTxtInf& line : aTxtPoints) {
-    const std::string s = LineOf(text, line).toStdString();
-    if (s.empty()) continue;
+    const TWrappedLine s = lines.Line(line);
+    if (s.text.empty()) continue;
     const double x = TQZLPto::GetDraw(ClampToInt32(line.bX), drw.Dpix) + std::nearbyint(ox);
     const double y = TQZLPto::GetDraw(ClampToInt32(line.bY), drw.Dpiy) + std::nearbyint(oy);
     p.save();
     p.translate(x, y + em * FaceAscent(face));
-    PaintText(p, face, s, em, fFontColor, 0, fUnderline);
+    PaintText(p, face, s.text, em, fFontColor, 0, fUnderline, false, s.direction);
     p.restore();
   }
 }

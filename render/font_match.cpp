@@ -78,12 +78,14 @@ FcPattern* RequestPattern(const std::string& mapped, bool bold, bool italic) {
 struct TSortedFace {
   TFontFile file;
   FcCharSet* chars = nullptr;  // owned
+  bool colour = false;         // the face has colour glyphs
 };
 
 struct TFallbackOrder {
   std::vector<TSortedFace> faces;
-  // Answers already given, by character sequence: most texts repeat their few scripts.
-  std::map<std::u32string, TFontFile> answers;
+  // Answers already given, by character sequence (the ones without colour faces apart): most
+  // texts repeat their few scripts.
+  std::map<std::u32string, TFontFile> answers[2];
   ~TFallbackOrder() {
     for (TSortedFace& f : faces)
       if (f.chars) FcCharSetDestroy(f.chars);
@@ -120,7 +122,7 @@ TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
 }
 
 TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
-                           const char32_t* aLast) {
+                           const char32_t* aLast, bool aNoColour) {
   static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackOrder>> orders;
   const std::string mapped = MapFontFamily(family);
   std::lock_guard<std::mutex> lock(FontconfigMutex());
@@ -141,6 +143,8 @@ TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, cons
           face.file.path = reinterpret_cast<const char*>(file);
           int index = 0;
           if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) face.file.index = index;
+          FcBool colour = FcFalse;
+          face.colour = FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &colour) == FcResultMatch && colour;
           face.chars = FcCharSetCopy(chars);
           order->faces.push_back(std::move(face));
         }
@@ -151,11 +155,13 @@ TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, cons
     it = orders.emplace(std::move(key), std::move(order)).first;
   }
   TFallbackOrder& order = *it->second;
+  std::map<std::u32string, TFontFile>& answers = order.answers[aNoColour ? 1 : 0];
   std::u32string wanted(aFirst, aLast);
-  auto known = order.answers.find(wanted);
-  if (known != order.answers.end()) return known->second;
+  auto known = answers.find(wanted);
+  if (known != answers.end()) return known->second;
   TFontFile result;
   for (const TSortedFace& face : order.faces) {
+    if (aNoColour && face.colour) continue;
     bool covers = true;
     for (char32_t c : wanted)
       if (!IgnorableForCover(c) && !FcCharSetHasChar(face.chars, c)) {
@@ -168,8 +174,8 @@ TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, cons
     }
   }
   // Bounded: a document's texts bring few distinct clusters, but a hostile one may bring many.
-  if (order.answers.size() >= 65536) order.answers.clear();
-  order.answers.emplace(std::move(wanted), result);
+  if (answers.size() >= 65536) answers.clear();
+  answers.emplace(std::move(wanted), result);
   return result;
 }
 

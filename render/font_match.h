@@ -30,10 +30,11 @@ bool IgnorableForCover(char32_t c);
 
 // The first face in fontconfig's order of preference for a family, weight and slant (the order in
 // which it would fall back from that request) that covers every character of [aFirst, aLast);
-// empty path when none does. Process-wide answers are kept per request and character sequence.
+// empty path when none does; with aNoColour, the first such face without colour glyphs (text
+// presentation asked for). Process-wide answers are kept per request and character sequence.
 // Safe to call from any thread.
 TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
-                           const char32_t* aLast);
+                           const char32_t* aLast, bool aNoColour = false);
 
 // fontconfig keeps one process-wide configuration, which Qt's font database changes as well (a face
 // file registered with it is added to the configuration's application fonts) and reads whenever it

@@ -185,6 +185,7 @@ struct TDrawnRun {
 struct TDrawnText {
   std::shared_ptr<const TShapedText> shaped;
   std::string text;
+  TParaDirection direction = TParaDirection::pdAuto;
   int pixelSize = 0;
   const TShapeFace* primary = nullptr;
   std::vector<TDrawnRun> runs;
@@ -232,10 +233,11 @@ struct TDrawnText {
 
 // Lays aText out at aPixelSize; glyphs whose advance lies wholly outside [aLeft, aRight] are left
 // out when aClip.
-std::shared_ptr<TDrawnText> LayOut(const TPaintFace& aFace, std::string_view aText, int aPixelSize, bool aClip,
-                                   double aLeft, double aRight) {
+std::shared_ptr<TDrawnText> LayOut(const TPaintFace& aFace, std::string_view aText, TParaDirection aDirection,
+                                   int aPixelSize, bool aClip, double aLeft, double aRight) {
   auto drawn = std::make_shared<TDrawnText>();
-  drawn->shaped = ShapeText(aText, aFace.shape);
+  drawn->shaped = ShapeText(aText, aFace.shape, aDirection);
+  drawn->direction = aDirection;
   drawn->text = std::string(aText);
   drawn->pixelSize = aPixelSize;
   drawn->primary = aFace.shape;
@@ -284,16 +286,17 @@ constexpr size_t kShortText = 256;
 // The layout of a short text, kept per thread: laying glyph outlines out again cost a fifth of a
 // barcode's painting. Long texts (rarely repeated) are laid out each time, only as far as they
 // can reach the device.
-std::shared_ptr<const TDrawnText> Drawn(const TPaintFace& aFace, std::string_view aText, int aPixelSize,
-                                        double aLeft, double aRight) {
-  if (aText.size() > kShortText) return LayOut(aFace, aText, aPixelSize, true, aLeft, aRight);
+std::shared_ptr<const TDrawnText> Drawn(const TPaintFace& aFace, std::string_view aText, TParaDirection aDirection,
+                                        int aPixelSize, double aLeft, double aRight) {
+  if (aText.size() > kShortText) return LayOut(aFace, aText, aDirection, aPixelSize, true, aLeft, aRight);
   constexpr size_t kEntries = 256;
-  thread_local std::map<std::tuple<const TPaintFace*, int, std::string>, std::shared_ptr<const TDrawnText>> kept;
-  auto key = std::make_tuple(&aFace, aPixelSize, std::string(aText));
+  thread_local std::map<std::tuple<const TPaintFace*, int, TParaDirection, std::string>, std::shared_ptr<const TDrawnText>>
+      kept;
+  auto key = std::make_tuple(&aFace, aPixelSize, aDirection, std::string(aText));
   auto it = kept.find(key);
   if (it != kept.end()) return it->second;
   if (kept.size() >= kEntries) kept.clear();
-  return kept.emplace(std::move(key), LayOut(aFace, aText, aPixelSize, false, 0, 0)).first->second;
+  return kept.emplace(std::move(key), LayOut(aFace, aText, aDirection, aPixelSize, false, 0, 0)).first->second;
 }
 
 // What a device that writes text as text is told about a run: its characters and clusters.
@@ -407,8 +410,9 @@ struct TLayerKey {
   QRgb color = 0;
   double m11 = 0, m12 = 0, m21 = 0, m22 = 0, fx = 0, fy = 0;
   std::string text;
+  TParaDirection direction = TParaDirection::pdAuto;
   auto Tie() const {
-    return std::tie(face, em, stroke, underline, strikeout, color, m11, m12, m21, m22, fx, fy, text);
+    return std::tie(face, em, stroke, underline, strikeout, color, m11, m12, m21, m22, fx, fy, text, direction);
   }
   bool operator<(const TLayerKey& o) const { return Tie() < o.Tie(); }
 };
@@ -446,7 +450,8 @@ bool PaintThroughLayer(QPainter& aPainter, const TPaintFace& aFace, double aEmPi
     return false;
   const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
   TLayerKey key{&aFace,    aEmPixels, aRun.stroke, aRun.underline, aRun.strikeout,
-                aRun.color.rgba(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy, aRun.text->text};
+                aRun.color.rgba(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy, aRun.text->text,
+                aRun.text->direction};
 
   thread_local std::map<TLayerKey, TLayer> layers;
   thread_local qint64 keptPixels = 0;
@@ -505,9 +510,9 @@ const std::string& FaceFile(const TPaintFace& aFace) { return aFace.file; }
 const TShapeFace* FaceShape(const TPaintFace& aFace) { return aFace.valid ? aFace.shape : nullptr; }
 double FaceAscent(const TPaintFace& aFace) { return aFace.ascent; }
 
-double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels) {
+double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels, TParaDirection aDirection) {
   if (!aFace.valid || !std::isfinite(aEmPixels) || aText.empty()) return 0;
-  return static_cast<double>(ShapeText(aText, aFace.shape)->Ems()) * aEmPixels;
+  return static_cast<double>(ShapeText(aText, aFace.shape, aDirection)->Ems()) * aEmPixels;
 }
 
 double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels) {
@@ -518,7 +523,7 @@ double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixel
 }
 
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
-               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout) {
+               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout, TParaDirection aDirection) {
   if (!aFace.valid || aText.empty() || !std::isfinite(aEmPixels) || aEmPixels <= 0) return;
   // A whole-pixel character height (printed text) is drawn at that pixel size; any other at the
   // face's units-per-em size under a painter scale, since font sizes are rounded to whole pixels.
@@ -538,7 +543,7 @@ void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aTe
   const double margin = 2.0 * pixelSize;
   if (visible.bottom() + margin >= -margin && visible.top() - margin <= margin) {
     std::shared_ptr<const TDrawnText> drawn =
-        Drawn(aFace, aText, pixelSize, visible.left() - margin, visible.right() + margin);
+        Drawn(aFace, aText, aDirection, pixelSize, visible.left() - margin, visible.right() + margin);
     // An outline of a pixel around glyphs drawn at a vanishing size would be infinitely wide in
     // the glyphs' own units: such glyphs are filled only.
     const double stroke = aOutline > 0 && std::isfinite(aOutline / scale) ? aOutline / scale : 0;

@@ -19,6 +19,8 @@ namespace pnd {
 
 struct TPaintFace;
 struct TShapeFace;
+// The direction of the paragraph a painted line belongs to (text_shape.h); the default is automatic.
+enum class TParaDirection : uint8_t;
 
 // The face for a family, bold and italic; a family without a face file gives a face that paints
 // nothing (Valid false).
@@ -34,17 +36,21 @@ double FaceAscent(const TPaintFace& aFace);
 
 // Width in device pixels of aText at a character height of aEmPixels: the sum of its shaped
 // advances, as the text measurement adds them up.
-double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels);
+// aDirection: as for PaintText.
+double PaintTextWidth(const TPaintFace& aFace, std::string_view aText, double aEmPixels,
+                      TParaDirection aDirection = TParaDirection{});
 
 // Advance in device pixels of one character shaped on its own.
 double PaintCharAdvance(const TPaintFace& aFace, char32_t aChar, double aEmPixels);
 
 // Paints aText with its baseline start at (0, 0) of the painter's current coordinates: filled in
 // aColor, with an outline stroke aOutline pixels wide when above 0 (stroke and fill), underlined
-// and struck out when asked. Glyphs far outside the device are left out. A short text painted into a
+// and struck out when asked, its runs ordered at aDirection, the direction of the paragraph it is a
+// line of (see ShapeText). Glyphs far outside the device are left out. A short text painted into a
 // 32-bit image is kept per thread as the pixels it painted, which later passes at the same size,
 // colour and sub-pixel place blend again (the same pixels within 8-bit rounding).
 void PaintText(QPainter& aPainter, const TPaintFace& aFace, std::string_view aText, double aEmPixels,
-               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout = false);
+               TAlphaColor aColor, double aOutline, bool aUnderline, bool aStrikeout = false,
+               TParaDirection aDirection = TParaDirection{});
 
 }  // namespace pnd

@@ -17,6 +17,7 @@
 #include "render/pen_styles.h"
 #include "render/text_components.h"
 #include "render/text_measure.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
@@ -47,6 +48,29 @@ std::string Utf16Prefix(const std::string& aText, int32_t aUnits) {
 
 // Where the layouts may break a line inside a word (ideographs, kana, Hangul, Thai and its kin).
 std::vector<size_t> RichTextBreaks(const std::string& aWord) { return InWordBreaks(aWord); }
+
+// The end of a line's segments [aFirst, aEnd) without the blank segments that end it: they are
+// neither drawn nor counted when the line is aligned.
+size_t DrawnEnd(const TRichTextDraw& aSegments, size_t aFirst, size_t aEnd) {
+  while (aEnd > aFirst && BlankSegment(aSegments[aEnd - 1])) --aEnd;
+  return aEnd;
+}
+
+// The segments of one line [aFirst, aEnd) in the order they are drawn, left to right, in a
+// paragraph of direction aDirection.
+std::vector<size_t> DrawnOrder(const TRichTextDraw& aSegments, size_t aFirst, size_t aEnd, TParaDirection aDirection) {
+  aEnd = DrawnEnd(aSegments, aFirst, aEnd);
+  std::vector<std::string_view> texts;
+  for (size_t k = aFirst; k < aEnd; ++k) texts.push_back(aSegments[k].Text);
+  std::vector<size_t> order = VisualOrder(texts, aDirection);
+  for (size_t& k : order) k += aFirst;
+  return order;
+}
+
+// The paragraphs of a text as the item's measured face reads them.
+std::function<TParagraphDirections(std::string_view)> ParagraphsOf(const TSVGFace& aFace) {
+  return [&aFace](std::string_view aText) { return SVGParagraphs(aFace, aText); };
+}
 
 constexpr TAlphaColor kCaretColor = 0xFFFF0000;
 constexpr TAlphaColor kSelectionColor = 0x400078D7;
@@ -127,8 +151,8 @@ void TPNDRichText::FormatMetrics(const TPNDDraw& drw, int32_t aIdx, double& aAsc
 double TPNDRichText::LineOffset(const TPNDDraw& drw, size_t aFirst, size_t& aEnd) const {
   double sum = 0;
   aEnd = aFirst;
-  while (aEnd < fDrawSegments.size() && fDrawSegments[aEnd].bY == fDrawSegments[aFirst].bY)
-    sum += PxX(drw, fDrawSegments[aEnd++].Width);
+  while (aEnd < fDrawSegments.size() && fDrawSegments[aEnd].bY == fDrawSegments[aFirst].bY) ++aEnd;
+  for (size_t k = aFirst; k < DrawnEnd(fDrawSegments, aFirst, aEnd); ++k) sum += PxX(drw, fDrawSegments[k].Width);
   int64_t UW = 0, UH = 0;
   UsableSize(UW, UH, false);
   return AlignOffset(fDrawSegments[aFirst].HorzAlign, std::max(0.0, PxX(drw, UW)), sum);
@@ -156,58 +180,57 @@ void TPNDRichText::Draw(TPNDBaseDraw& base) {
   UsableSize(UW, UH, false);
   p.setClipRect(QRectF(0, 0, std::max(0.0, PxX(drw, UW)), std::max(0.0, PxY(drw, UH))), Qt::IntersectClip);
 
-  double x = 0, baseline = 0;
-  size_t lineEnd = 0;
-  for (size_t k = 0; k < fDrawSegments.size(); ++k) {
-    const TRichTextDrawSegment& s = fDrawSegments[k];
-    if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= fFormats.size()) continue;
-    if (k >= lineEnd) {
-      x = LineOffset(drw, k, lineEnd);
-      double ascent = 0;
-      for (size_t j = k; j < lineEnd; ++j) {
-        double a = 0, dd = 0;
-        if (static_cast<size_t>(fDrawSegments[j].FormatIdx) < fFormats.size())
-          FormatMetrics(drw, fDrawSegments[j].FormatIdx, a, dd);
-        ascent = std::max(ascent, a);
+  const std::vector<TParaDirection> directions = SegmentDirections(fDrawSegments, ParagraphsOf(fFace));
+  for (size_t first = 0, lineEnd = 0; first < fDrawSegments.size(); first = lineEnd) {
+    double x = LineOffset(drw, first, lineEnd);
+    double ascent = 0;
+    for (size_t j = first; j < lineEnd; ++j) {
+      double a = 0, dd = 0;
+      if (static_cast<size_t>(fDrawSegments[j].FormatIdx) < fFormats.size())
+        FormatMetrics(drw, fDrawSegments[j].FormatIdx, a, dd);
+      ascent = std::max(ascent, a);
+    }
+    const double baseline = PxY(drw, fDrawSegments[first].bY) + ascent;
+    for (size_t k : DrawnOrder(fDrawSegments, first, lineEnd, directions[first])) {
+      const TRichTextDrawSegment& s = fDrawSegments[k];
+      if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= fFormats.size()) continue;
+      const TRichTextFormat& F = fFormats[static_cast<size_t>(s.FormatIdx)];
+      const TPaintFace& face = PaintFace(F.FontName.str(), F.Bold, F.Italic);
+      const double em = FormatEm(drw, s.FormatIdx);
+      double a = 0, dd = 0;
+      FormatMetrics(drw, s.FormatIdx, a, dd);
+      const double w = PxX(drw, s.Width);
+      if (!std::isfinite(em) || !std::isfinite(w)) continue;
+      if (F.BackColor != 0 && F.BackColor != 0xFFFFFFFF) {
+        drw.kP.dash.clear();
+        drw.kP.style = TSkPaint::TStyle::Fill;
+        drw.kP.antiAlias = true;
+        drw.kP.color = F.BackColor;
+        QPainterPath r;
+        r.addRect(QRectF(x, baseline - a, w, a + dd));
+        SkDrawPath(drw, r);
       }
-      baseline = PxY(drw, s.bY) + ascent;
-    }
-    const TRichTextFormat& F = fFormats[static_cast<size_t>(s.FormatIdx)];
-    const TPaintFace& face = PaintFace(F.FontName.str(), F.Bold, F.Italic);
-    const double em = FormatEm(drw, s.FormatIdx);
-    double a = 0, dd = 0;
-    FormatMetrics(drw, s.FormatIdx, a, dd);
-    const double w = PxX(drw, s.Width);
-    if (!std::isfinite(em) || !std::isfinite(w)) continue;
-    if (F.BackColor != 0 && F.BackColor != 0xFFFFFFFF) {
       drw.kP.dash.clear();
-      drw.kP.style = TSkPaint::TStyle::Fill;
+      drw.kP.style = TSkPaint::TStyle::Stroke;
+      drw.kP.cap = TSkPaint::TCap::Butt;
+      drw.kP.strokeWidth = 1;
       drw.kP.antiAlias = true;
-      drw.kP.color = F.BackColor;
-      QPainterPath r;
-      r.addRect(QRectF(x, baseline - a, w, a + dd));
-      SkDrawPath(drw, r);
+      drw.kP.color = F.FontColor;
+      if (F.Underline) {
+        const double u = baseline + 0.1 * (a + dd);
+        SkDrawLine(drw, static_cast<float>(x), static_cast<float>(u), static_cast<float>(x + w), static_cast<float>(u));
+      }
+      if (F.Strikeout) {
+        const double st = baseline - a / 2;
+        SkDrawLine(drw, static_cast<float>(x), static_cast<float>(st), static_cast<float>(x + w),
+                   static_cast<float>(st));
+      }
+      p.save();
+      p.translate(x, baseline);
+      PaintText(p, face, s.Text, em, F.FontColor, 0, false, false, directions[k]);
+      p.restore();
+      x += w;
     }
-    drw.kP.dash.clear();
-    drw.kP.style = TSkPaint::TStyle::Stroke;
-    drw.kP.cap = TSkPaint::TCap::Butt;
-    drw.kP.strokeWidth = 1;
-    drw.kP.antiAlias = true;
-    drw.kP.color = F.FontColor;
-    if (F.Underline) {
-      const double u = baseline + 0.1 * (a + dd);
-      SkDrawLine(drw, static_cast<float>(x), static_cast<float>(u), static_cast<float>(x + w), static_cast<float>(u));
-    }
-    if (F.Strikeout) {
-      const double st = baseline - a / 2;
-      SkDrawLine(drw, static_cast<float>(x), static_cast<float>(st), static_cast<float>(x + w),
-                 static_cast<float>(st));
-    }
-    p.save();
-    p.translate(x, baseline);
-    PaintText(p, face, s.Text, em, F.FontColor, 0, false);
-    p.restore();
-    x += w;
   }
   if (EditedInPlace()) {
     if (drw.aSelEnd != drw.aSelStart) DrawSelection(drw, drw.aSelStart, drw.aSelEnd);
@@ -395,52 +418,54 @@ void TPNDRichText::Print(TPNDBaseDraw& base) {
     if (stored) return static_cast<double>(RoundToInt32(drw.BasePtoX(static_cast<float>(s.Width / 1000.0L))));
     return PaintTextWidth(PaintFace(F.FontName.str(), F.Bold, F.Italic), s.Text, emOf(F, aRatio));
   };
-  double s0 = 0, lineAscent = 0;
-  for (size_t k = 0; k < segments.size(); ++k) {
-    const TRichTextDrawSegment& s = segments[k];
-    if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= formats.size()) continue;
-    const TRichTextFormat& F = formats[static_cast<size_t>(s.FormatIdx)];
-    const double ratio = stored ? FormatRatio(s.FormatIdx) : fRatio;
-    if (k == 0 || s.bY != segments[k - 1].bY) {
-      double sum = 0;
-      for (size_t j = k; j < segments.size() && segments[j].bY == s.bY; ++j) {
-        const TRichTextDrawSegment& t = segments[j];
-        if (t.FormatIdx >= 0 && static_cast<size_t>(t.FormatIdx) < formats.size())
-          sum += widthOf(t, formats[static_cast<size_t>(t.FormatIdx)], stored ? FormatRatio(t.FormatIdx) : fRatio);
-      }
-      s0 = std::trunc(AlignOffset(s.HorzAlign, static_cast<double>(uw), sum));
-      // One baseline for the line, below its tallest ascent, as on screen and in the export.
-      lineAscent = 0;
-      for (size_t j = k; j < segments.size() && segments[j].bY == s.bY; ++j) {
-        const TRichTextDrawSegment& t = segments[j];
-        if (t.FormatIdx < 0 || static_cast<size_t>(t.FormatIdx) >= formats.size()) continue;
-        const TRichTextFormat& G = formats[static_cast<size_t>(t.FormatIdx)];
-        const double a = emOf(G, stored ? FormatRatio(t.FormatIdx) : fRatio) *
-                         FaceAscent(PaintFace(G.FontName.str(), G.Bold, G.Italic));
-        if (std::isfinite(a)) lineAscent = std::max(lineAscent, a);
-      }
+  const std::vector<TParaDirection> directions = SegmentDirections(segments, ParagraphsOf(fFace));
+  for (size_t first = 0, lineEnd = 0; first < segments.size(); first = lineEnd) {
+    lineEnd = first;
+    while (lineEnd < segments.size() && segments[lineEnd].bY == segments[first].bY) ++lineEnd;
+    double sum = 0;
+    for (size_t j = first; j < DrawnEnd(segments, first, lineEnd); ++j) {
+      const TRichTextDrawSegment& t = segments[j];
+      if (t.FormatIdx >= 0 && static_cast<size_t>(t.FormatIdx) < formats.size())
+        sum += widthOf(t, formats[static_cast<size_t>(t.FormatIdx)], stored ? FormatRatio(t.FormatIdx) : fRatio);
     }
-    const double em = emOf(F, ratio);
-    const double w = widthOf(s, F, ratio);
-    const double y = static_cast<double>(s.bY) / 1000.0 * (stored ? drw.MMyToPto : scale);
-    if (!std::isfinite(em) || !std::isfinite(w) || !std::isfinite(y) || em <= 0) {
-      s0 += std::isfinite(w) ? w : 0;
-      continue;
+    double s0 = std::trunc(AlignOffset(segments[first].HorzAlign, static_cast<double>(uw), sum));
+    // One baseline for the line, below its tallest ascent, as on screen and in the export.
+    double lineAscent = 0;
+    for (size_t j = first; j < lineEnd; ++j) {
+      const TRichTextDrawSegment& t = segments[j];
+      if (t.FormatIdx < 0 || static_cast<size_t>(t.FormatIdx) >= formats.size()) continue;
+      const TRichTextFormat& G = formats[static_cast<size_t>(t.FormatIdx)];
+      const double a = emOf(G, stored ? FormatRatio(t.FormatIdx) : fRatio) *
+                       FaceAscent(PaintFace(G.FontName.str(), G.Bold, G.Italic));
+      if (std::isfinite(a)) lineAscent = std::max(lineAscent, a);
     }
-    const TPaintFace& face = PaintFace(F.FontName.str(), F.Bold, F.Italic);
-    p.save();
-    // The text's top-left corner, turned with the text: its background covers the segment where
-    // the turned text is written.
-    p.translate(ox, oy);
-    p.rotate(-90.0 * QuarterTurns(fAngle));
-    p.translate(s0, std::nearbyint(y));
-    const double ascent = em * FaceAscent(face);
-    if (F.BackColor != 0)
-      p.fillRect(QRectF(0, lineAscent - ascent, w, em / ratio), QColor::fromRgba(F.BackColor));
-    p.translate(0, lineAscent);
-    PaintText(p, face, s.Text, em, F.FontColor, 0, F.Underline, F.Strikeout);
-    p.restore();
-    s0 += w;
+    for (size_t k : DrawnOrder(segments, first, lineEnd, directions[first])) {
+      const TRichTextDrawSegment& s = segments[k];
+      if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= formats.size()) continue;
+      const TRichTextFormat& F = formats[static_cast<size_t>(s.FormatIdx)];
+      const double ratio = stored ? FormatRatio(s.FormatIdx) : fRatio;
+      const double em = emOf(F, ratio);
+      const double w = widthOf(s, F, ratio);
+      const double y = static_cast<double>(s.bY) / 1000.0 * (stored ? drw.MMyToPto : scale);
+      if (!std::isfinite(em) || !std::isfinite(w) || !std::isfinite(y) || em <= 0) {
+        s0 += std::isfinite(w) ? w : 0;
+        continue;
+      }
+      const TPaintFace& face = PaintFace(F.FontName.str(), F.Bold, F.Italic);
+      p.save();
+      // The text's top-left corner, turned with the text: its background covers the segment where
+      // the turned text is written.
+      p.translate(ox, oy);
+      p.rotate(-90.0 * QuarterTurns(fAngle));
+      p.translate(s0, std::nearbyint(y));
+      const double ascent = em * FaceAscent(face);
+      if (F.BackColor != 0)
+        p.fillRect(QRectF(0, lineAscent - ascent, w, em / ratio), QColor::fromRgba(F.BackColor));
+      p.translate(0, lineAscent);
+      PaintText(p, face, s.Text, em, F.FontColor, 0, F.Underline, F.Strikeout, directions[k]);
+      p.restore();
+      s0 += w;
+    }
   }
   drw.ResetMatrix(drw.State);
 }

@@ -14,6 +14,7 @@
 #include "items/text/text_common.h"
 #include "render/draw_context.h"
 #include "render/paint_fonts.h"
+#include "render/text_shape.h"
 #include "render/shape_painters.h"
 #include "render/text_measure.h"
 
@@ -134,9 +135,10 @@ class TTablePainter {
     if (paper) em = std::trunc(em);
     if (!std::isfinite(em) || em <= 0 || !std::isfinite(ax) || !std::isfinite(ay)) return;
     const double asc = paper ? em * FaceAscent(face) : static_cast<double>(aAscent) * d.BDpiy;
+    const TWrappedLines lines(aText);
     for (const TQZLTxtInf& line : aLines) {
-      const std::string s = StoredLineText(aText, line.txF, line.txT);
-      if (s.empty()) continue;
+      const TWrappedLine s = lines.Line(line);
+      if (s.text.empty()) continue;
       double x = 0, y = 0;
       if (paper) {
         x = TQZLPto::GetDraw(ClampToInt32(line.bX), d.Dpix) + std::nearbyint(ax);
@@ -148,7 +150,7 @@ class TTablePainter {
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       painter->save();
       painter->translate(x, y + asc);
-      PaintText(*painter, face, s, em, aColor, paper ? 0.0 : 1.0, paper && aUnderline);
+      PaintText(*painter, face, s.text, em, aColor, paper ? 0.0 : 1.0, paper && aUnderline, false, s.direction);
       painter->restore();
     }
   }

@@ -16,6 +16,7 @@
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
 #include "render/text_measure.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
@@ -321,26 +322,23 @@ void TPNDParagraph::Draw(TPNDBaseDraw& base) {
   ParaTextArea(drw, *this, box);
   const double a = std::abs(static_cast<double>(fAscent)) * drw.BDpiy;
   const double u = std::abs(static_cast<double>(fPosUnderline)) * drw.BDpiy;
-  const QString text = QString::fromStdString(fText);
+  const TWrappedLines lines(fText);
   for (const TQZLTxtInf& line : aTxtPoints) {
-    if (line.txF < 1 || line.txT <= 0 || line.txF > text.size()) continue;
-    QString part = text.mid(line.txF - 1, line.txT);
-    part.remove(QLatin1Char('\r'));
-    part.remove(QLatin1Char('\n'));
-    const std::string utf8 = part.toStdString();
+    const TWrappedLine drawn = lines.Line(line);
+    if (drawn.text.empty()) continue;
     const double x = static_cast<double>(line.bX) * drw.Dpix / 25400.0;
     const double y = static_cast<double>(line.bY) * drw.Dpiy / 25400.0;
     if (fUnderline) {
       drw.kP.style = TSkPaint::TStyle::Stroke;
       drw.kP.cap = TSkPaint::TCap::Butt;
       drw.kP.strokeWidth = 1;
-      const double w = PaintTextWidth(face, utf8, em);
+      const double w = PaintTextWidth(face, drawn.text, em, drawn.direction);
       SkDrawLine(drw, static_cast<float>(x), static_cast<float>(y + u + a), static_cast<float>(x + w),
                  static_cast<float>(y + u + a));
     }
     p.save();
     p.translate(x, y + a);
-    PaintText(p, face, utf8, em, fFontColor, 1.0, false);
+    PaintText(p, face, drawn.text, em, fFontColor, 1.0, false, false, drawn.direction);
     p.restore();
   }
   p.restore();
@@ -413,13 +411,11 @@ void TPNDParagraph::Print(TPNDBaseDraw& base) {
   }
   if (lines.empty() || em <= 0 || drw.aC == nullptr) return;
   QPainter& p = *drw.aC;
-  const QString all = QString::fromStdString(text);
+  const TWrappedLines wrapped(text);
   const double ascent = em * FaceAscent(face);
   for (const TQZLTxtInf& line : lines) {
-    if (line.txF < 1 || line.txT <= 0 || line.txF > all.size()) continue;
-    QString part = all.mid(line.txF - 1, line.txT);
-    part.remove(QLatin1Char('\r'));
-    part.remove(QLatin1Char('\n'));
+    const TWrappedLine drawn = wrapped.Line(line);
+    if (drawn.text.empty()) continue;
     int64_t x = 0, y = 0;
     switch (fAngle) {
       case TQZLAngle::ag0: x = x1 + padX + line.bX, y = y1 + padY + line.bY; break;
@@ -432,7 +428,7 @@ void TPNDParagraph::Print(TPNDBaseDraw& base) {
     p.rotate(-90.0 * QuarterTurns(fAngle));
     // Placed by its top: the baseline lies one ascent lower.
     p.translate(0, ascent);
-    PaintText(p, face, part.toStdString(), em, fFontColor, 0, fUnderline);
+    PaintText(p, face, drawn.text, em, fFontColor, 0, fUnderline, false, drawn.direction);
     p.restore();
   }
   drw.ResetMatrix(drw.State);

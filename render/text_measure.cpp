@@ -75,7 +75,11 @@ class TFaceGlyphs final : public TSVGGlyphs {
     return pairs_.count((static_cast<uint32_t>(GlyphOf(aFirst)) << 16) | (GlyphOf(aSecond) & 0xFFFF)) != 0;
   }
 
-  TSVGLayout Layout(std::string_view aText) const override;
+  TSVGLayout Layout(std::string_view aText, TParaDirection aDirection) const override;
+  TParagraphDirections Paragraphs(std::string_view aText) const override { return ParagraphDirectionsOf(aText); }
+  std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TParaDirection aDirection) const override {
+    return pnd::VisualOrder(aPieces, aDirection);
+  }
 
  private:
   FT_UInt GlyphOf(char32_t c) const {
@@ -298,10 +302,11 @@ int64_t RoundMul(int64_t value, int64_t num, int64_t den) {
 
 // The measured layout: the shaped runs of the asking thread. Text that the face covers with plain
 // advances keeps the character-by-character answer, which the shaped one equals there.
-TSVGLayout TFaceGlyphs::Layout(std::string_view aText) const {
+TSVGLayout TFaceGlyphs::Layout(std::string_view aText, TParaDirection aDirection) const {
   const TShapeFace* primary = ShapeFaceOfFile(file_, index_);
-  if (!primary || aText.empty() || ShapesPlain(aText, primary)) return TSVGGlyphs::Layout(aText);
-  const std::shared_ptr<const TShapedText> shaped = ShapeText(aText, primary);
+  if (!primary || aText.empty() || (aDirection != TParaDirection::pdRtl && ShapesPlain(aText, primary)))
+    return TSVGGlyphs::Layout(aText, aDirection);
+  const std::shared_ptr<const TShapedText> shaped = ShapeText(aText, primary, aDirection);
   TSVGLayout layout;
   layout.rtl = shaped->rtl;
   layout.advance = shaped->Ems();

@@ -170,12 +170,14 @@ std::unique_ptr<TLoadedFace> LoadFace(const std::string& aFile, int aIndex) {
 // Cache of shaped texts, by primary face and text.
 struct TShapeKey {
   const TShapeFace* face;
+  TParaDirection direction;
   std::string text;
-  bool operator==(const TShapeKey& o) const { return face == o.face && text == o.text; }
+  bool operator==(const TShapeKey& o) const { return face == o.face && direction == o.direction && text == o.text; }
 };
 struct TShapeKeyHash {
   size_t operator()(const TShapeKey& k) const {
-    return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.face) * 31);
+    return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.face) * 31) ^
+           (static_cast<size_t>(k.direction) * 0x9E3779B9u);
   }
 };
 
@@ -279,24 +281,36 @@ std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
 
 // The face of one grapheme cluster: the primary face when it covers the cluster, else the first
 // fallback that covers it whole, else the first that covers its base character, else the primary.
+// A cluster that asks for emoji presentation (U+FE0F) takes a colour emoji face first, even where
+// the primary face has its base character, as viewers and browsers draw it; one that asks for text
+// presentation (U+FE0E) takes a face without colour glyphs, even for a character shown as an
+// emoji by default.
 const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPrimaryLoaded, const char32_t* aFirst,
                               const char32_t* aLast) {
+  const bool asText = std::find(aFirst, aLast, U'\uFE0E') != aLast;
+  const bool asEmoji = !asText && std::find(aFirst, aLast, U'\uFE0F') != aLast;
+  auto faceOf = [aPrimary](const TFontFile& aFile) {
+    const TShapeFace* face = aFile.path.empty() ? nullptr : ShapeFaceOfFile(aFile.path, aFile.index);
+    return face ? face : aPrimary;
+  };
+  if (asEmoji) {
+    const TFontFile file = FallbackFontFile("emoji", false, false, aFirst, aLast);
+    if (!file.path.empty()) return faceOf(file);
+  }
   bool covered = true;
   for (const char32_t* c = aFirst; c != aLast && covered; ++c)
     covered = IgnorableForCover(*c) || aPrimaryLoaded.Covers(*c);
-  if (covered) return aPrimary;
-  // A character shown as an emoji by default (or asked to be one) takes a colour emoji face when
-  // one covers it, as viewers and browsers draw it, before the faces of the primary face's order.
+  if (covered && !(asText && aPrimary->color)) return aPrimary;
+  // A character shown as an emoji by default takes a colour emoji face when one covers it, before
+  // the faces of the primary face's order.
   TFontFile file;
-  const bool emoji = u_hasBinaryProperty(static_cast<UChar32>(*aFirst), UCHAR_EMOJI_PRESENTATION) ||
-                     std::find(aFirst, aLast, U'\uFE0F') != aLast;
+  const bool emoji = !asText && u_hasBinaryProperty(static_cast<UChar32>(*aFirst), UCHAR_EMOJI_PRESENTATION);
   if (emoji) file = FallbackFontFile("emoji", false, false, aFirst, aLast);
-  if (file.path.empty()) file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast);
+  if (file.path.empty())
+    file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast, asText);
   if (file.path.empty() && aLast - aFirst > 1)
-    file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aFirst + 1);
-  if (file.path.empty()) return aPrimary;
-  const TShapeFace* face = ShapeFaceOfFile(file.path, file.index);
-  return face ? face : aPrimary;
+    file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aFirst + 1, asText);
+  return faceOf(file);
 }
 
 hb_script_t ScriptOf(char32_t c) { return hb_unicode_script(hb_unicode_funcs_get_default(), c); }
@@ -360,18 +374,23 @@ std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace
 }
 
 std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace* aPrimary,
-                                       const TLoadedFace& aLoaded) {
+                                       const TLoadedFace& aLoaded, TParaDirection aDirection) {
   auto shaped = std::make_shared<TShapedText>();
   const TUtf16 t = ToUtf16(aText);
   const int32_t n = static_cast<int32_t>(t.units.size());
 
-  // Directions: levels of every code unit, the paragraph's from its first strong character.
+  // Directions: levels of every code unit (after rule L1), at the paragraph's level: the one
+  // given, else the line's first strong character's.
   TThreadShaper& s = Shaper();
   UErrorCode status = U_ZERO_ERROR;
   if (!s.bidi) s.bidi = ubidi_open();
-  std::vector<uint8_t> levels(static_cast<size_t>(n), 0);
+  const UBiDiLevel paraLevel = aDirection == TParaDirection::pdRtl   ? 1
+                               : aDirection == TParaDirection::pdLtr ? 0
+                                                                     : UBIDI_DEFAULT_LTR;
+  std::vector<uint8_t> levels(static_cast<size_t>(n), paraLevel == 1 ? 1 : 0);
+  shaped->rtl = paraLevel == 1;
   if (s.bidi) {
-    ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, UBIDI_DEFAULT_LTR, nullptr, &status);
+    ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, paraLevel, nullptr, &status);
     if (U_SUCCESS(status)) {
       shaped->rtl = (ubidi_getParaLevel(s.bidi) & 1) != 0;
       const UBiDiLevel* l = ubidi_getLevels(s.bidi, &status);
@@ -464,6 +483,101 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
 
 }  // namespace
 
+TParagraphDirections ParagraphDirectionsOf(std::string_view aText) {
+  TParagraphDirections out;
+  size_t start = 0, startByte = 0;
+  bool decided = false, rtl = false;
+  int isolates = 0;  // characters inside an isolate do not decide (rule P2)
+  size_t pos = 0, unit = 0;
+  char32_t cp = 0, previous = 0;
+  while (pos < aText.size()) {
+    NextCodePoint(aText, pos, cp);
+    unit += cp > 0xFFFF ? 2 : 1;
+    switch (u_charDirection(static_cast<UChar32>(cp))) {
+      case U_BLOCK_SEPARATOR:
+        // A CR LF pair ends one paragraph.
+        if (!(cp == 0x0A && previous == 0x0D)) out.Add(start, startByte, rtl);
+        start = unit, startByte = pos;
+        decided = rtl = false;
+        isolates = 0;
+        break;
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE: ++isolates; break;
+      case U_POP_DIRECTIONAL_ISOLATE:
+        if (isolates > 0) --isolates;
+        break;
+      case U_LEFT_TO_RIGHT:
+        if (isolates == 0) decided = true;
+        break;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (!decided && isolates == 0) decided = rtl = true;
+        break;
+      default: break;
+    }
+    previous = cp;
+  }
+  out.Add(start, startByte, rtl);
+  return out;
+}
+
+std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TParaDirection aDirection) {
+  std::vector<size_t> order(aPieces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::string line;
+  std::vector<size_t> starts;  // UTF-16 index of each piece's first character
+  for (std::string_view piece : aPieces) {
+    starts.push_back(line.size());
+    line.append(piece);
+  }
+  if (order.size() < 2 || line.empty()) return order;
+  const TUtf16 t = ToUtf16(line);
+  // Byte offsets to UTF-16 indexes.
+  for (size_t& start : starts)
+    start = static_cast<size_t>(std::lower_bound(t.bytes.begin(), t.bytes.end(), static_cast<uint32_t>(start)) -
+                                t.bytes.begin());
+  TThreadShaper& s = Shaper();
+  if (!s.bidi) s.bidi = ubidi_open();
+  if (!s.bidi) return order;
+  const UBiDiLevel paraLevel = aDirection == TParaDirection::pdRtl   ? 1
+                               : aDirection == TParaDirection::pdLtr ? 0
+                                                                     : UBIDI_DEFAULT_LTR;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto n = static_cast<int32_t>(t.units.size());
+  ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, paraLevel, nullptr, &status);
+  const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(s.bidi, &status) : nullptr;
+  if (U_FAILURE(status) || !levels) return order;
+  const UBiDiLevel para = ubidi_getParaLevel(s.bidi);
+  std::vector<UBiDiLevel> pieceLevels;
+  for (size_t start : starts) pieceLevels.push_back(start < t.units.size() ? levels[start] : para);
+  std::vector<int32_t> visual(order.size());
+  ubidi_reorderVisual(pieceLevels.data(), static_cast<int32_t>(pieceLevels.size()), visual.data());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<size_t>(visual[i]);
+  return order;
+}
+
+TWrappedLines::TWrappedLines(std::string_view aText) : text_(aText), paragraphs_(ParagraphDirectionsOf(aText)) {
+  byteOfUnit_.reserve(aText.size() + 1);
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    byteOfUnit_.push_back(static_cast<uint32_t>(pos));
+    NextCodePoint(aText, pos, cp);
+    if (cp > 0xFFFF) byteOfUnit_.push_back(static_cast<uint32_t>(pos));
+  }
+  byteOfUnit_.push_back(static_cast<uint32_t>(aText.size()));
+}
+
+TWrappedLine TWrappedLines::Line(const TQZLTxtInf& aLine) const {
+  const size_t units = byteOfUnit_.size() - 1;
+  if (aLine.txF < 1 || aLine.txT <= 0 || static_cast<size_t>(aLine.txF) > units) return {};
+  const size_t first = static_cast<size_t>(aLine.txF) - 1;
+  const size_t last = std::min(units, first + static_cast<size_t>(aLine.txT));
+  const size_t from = byteOfUnit_[first], to = std::max<size_t>(from, byteOfUnit_[last]);
+  return {DrawnLineText(text_.substr(from, to - from)), paragraphs_.AtUnit(first)};
+}
+
 const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex) {
   TThreadShaper& s = Shaper();
   auto key = std::make_pair(aFile, aIndex);
@@ -528,15 +642,24 @@ int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar) {
   return loaded ? loaded->Advance(aChar) : 0;
 }
 
-std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary) {
+std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary,
+                                             TParaDirection aDirection) {
   const TLoadedFace* loaded = Loaded(aPrimary);
-  if (!loaded || aText.empty()) return std::make_shared<const TShapedText>();
+  if (!loaded || aText.empty()) {
+    auto empty = std::make_shared<TShapedText>();
+    empty->rtl = aDirection == TParaDirection::pdRtl;
+    return empty;
+  }
+  // Plain text has no right-to-left character: at an automatic or left-to-right level it is the
+  // same one left-to-right run (kept once), at a right-to-left level its neutrals may move.
+  const bool plain = aDirection != TParaDirection::pdRtl && ShapesPlain(aText, aPrimary);
+  if (plain) aDirection = TParaDirection::pdAuto;
   TThreadShaper& s = Shaper();
-  TShapeKey key{aPrimary, std::string(aText)};
+  TShapeKey key{aPrimary, aDirection, std::string(aText)};
   auto it = s.cache.find(key);
   if (it != s.cache.end()) return it->second;
   std::shared_ptr<const TShapedText> shaped =
-      ShapesPlain(aText, aPrimary) ? ShapePlain(aText, aPrimary, *loaded) : ShapeFull(aText, aPrimary, *loaded);
+      plain ? ShapePlain(aText, aPrimary, *loaded) : ShapeFull(aText, aPrimary, *loaded, aDirection);
   // Bounded by the memory the entries hold, 8 MiB per thread: a long document's many texts start
   // the cache afresh, and a text that alone would take a quarter of it is not kept.
   constexpr size_t kCacheBytes = 8u << 20;

@@ -1,11 +1,13 @@
 // The shaping layer beneath text measurement and drawing (Qt-free).
 //
-// A line of text is laid out in runs: split by direction (the Unicode bidirectional algorithm, the
-// paragraph's direction taken from its first strong character), by script, and by face: a
+// A line of text is laid out in runs: split by direction (the Unicode bidirectional algorithm at
+// the paragraph's direction: given by the caller for a line of a wrapped paragraph, else taken from
+// the line's first strong character), by script, and by face: a
 // grapheme cluster that the primary face covers stays in it, any other goes to the first face in
 // fontconfig's order for the primary face's family and style that covers the whole cluster (a
 // cluster never spans two faces; one that no face covers keeps the primary face and shows its
-// missing-glyph box). Each run is shaped with HarfBuzz, kerning and standard ligatures off, so
+// missing-glyph box). A cluster that asks for emoji presentation (U+FE0F) takes a colour emoji face
+// first, one that asks for text presentation (U+FE0E) a face without colour glyphs. Each run is shaped with HarfBuzz, kerning and standard ligatures off, so
 // that Latin text measures exactly as its plain advances do, while Arabic joining, Indic conjuncts
 // and mark placement stay on. The runs come in visual order, left to right.
 //
@@ -19,6 +21,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/bidi_paragraphs.h"
+#include "foundation/txt_inf.h"
 
 namespace pnd {
 
@@ -72,6 +77,38 @@ struct TShapedText {
   bool UsesFallback(const TShapeFace* aPrimary) const;
 };
 
+// The paragraphs of aText and the direction of each (see bidi_paragraphs.h), read in one pass.
+TParagraphDirections ParagraphDirectionsOf(std::string_view aText);
+
+// The visual order of the pieces of one line that are drawn apart (the formatted pieces of a rich
+// text), given in logical order, in a paragraph of direction aDirection: the indexes of aPieces
+// from left to right. Each piece moves as a whole, at the level its first character takes in the
+// line (rules L1 and L2 over the pieces).
+std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TParaDirection aDirection);
+
+// A stored line of a wrapped text as it is drawn: its characters without the breaks and blanks
+// that end it (DrawnLineText), and its paragraph's direction.
+struct TWrappedLine {
+  std::string_view text;
+  TParaDirection direction = TParaDirection::pdAuto;
+};
+
+// The stored lines of one wrapped text, each looked up without reading the text again.
+class TWrappedLines {
+ public:
+  // aText must outlive the object.
+  explicit TWrappedLines(std::string_view aText);
+  // The line at stored position txF (1-based, UTF-16 units) of txT units (a surrogate pair cut by
+  // its start is left out, one cut by its end kept whole); a line outside the text is empty.
+  TWrappedLine Line(const TQZLTxtInf& aLine) const;
+
+ private:
+  std::string_view text_;
+  std::vector<uint32_t> byteOfUnit_;  // the byte where each UTF-16 unit's character starts (ends,
+                                      // for a second surrogate), and the end
+  TParagraphDirections paragraphs_;
+};
+
 // The face of a face file (null when the file cannot be read as a scalable face). Per thread.
 const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex);
 
@@ -80,8 +117,11 @@ const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex);
 const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItalic);
 
 // aText (UTF-8, one line: line breaks are shaped as any other character) laid out with aPrimary
-// and its fallbacks. Kept in this thread's cache; an empty text or a null face gives no runs.
-std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary);
+// and its fallbacks, at the paragraph direction aDirection (rules L1 and L2 of the bidirectional
+// algorithm applied to the line at that level). Kept in this thread's cache; an empty text or a
+// null face gives no runs.
+std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShapeFace* aPrimary,
+                                             TParaDirection aDirection = TParaDirection::pdAuto);
 
 // Whether aPrimary alone measures aText with plain advances, one glyph per character: every
 // character lies before the combining marks (U+0300) and the face covers it. Cheap; no shaping.

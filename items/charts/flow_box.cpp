@@ -552,10 +552,14 @@ void TPNDBaseFlow::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   const float size = static_cast<float>(GetFontHeight() * fRatio);
   const std::string fontSize = N(size);
   const std::string color = SVGFill(fFontColor, true);
+  // Every line is written at its paragraph's direction, without the blanks that end it.
+  const TParagraphDirections paragraphs = SVGParagraphs(fFace, fText);
   for (const TQZLTxtInf& line : aTxtPoints) {
     const float x = static_cast<float>(ox + mm(line.bX));
-    const std::string stored = StoredLineText(fText, line.txF, line.txT);
-    const std::string s = SVGTextRun(stored, x, TSVGAnchor::saStart, size, fFace, N);
+    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT)));
+    const TParaDirection direction = paragraphs.AtUnit(line.txF > 0 ? static_cast<size_t>(line.txF) - 1 : 0);
+    // The lines of a flow-chart box are centred in it.
+    const std::string s = SVGWrappedLine(stored, x, TSVGAnchor::saMiddle, size, fFace, N, direction);
     const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;
     svg.push_back("<text x=\"" + N(x) + "\" y=\"" +
                   N(static_cast<float>(oy + mm(line.bY))) + "\" font-family=\"" + font + "\" font-size=\"" + fontSize +

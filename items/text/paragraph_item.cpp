@@ -279,6 +279,8 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
                                             " transform=\"rotate(-270 "};
 
+  // Every line is written at its paragraph's direction, without the blanks that end it.
+  const TParagraphDirections paragraphs = SVGParagraphs(fFace, fText);
   for (const TQZLTxtInf& line : aTxtPoints) {
     const long double bx = mm(line.bX), by = mm(line.bY);
     long double px = x, py = y;
@@ -291,7 +293,8 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     const std::string nx = N(static_cast<float>(px)), ny = N(static_cast<float>(py));
     const std::string transform = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + nx + " " + ny + ")\"";
 
-    const std::string stored = StoredLineText(fText, line.txF, line.txT);
+    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT)));
+    const TParaDirection direction = paragraphs.AtUnit(line.txF > 0 ? static_cast<size_t>(line.txF) - 1 : 0);
     std::string text;
     TAlphaColor color = fFontColor;
     if (sourceCode) {
@@ -301,7 +304,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
       if (IsCommentLine(text)) color = 0xFF008000;
       text = MarkupKeywords(std::move(text));
     } else {
-      text = SVGTextRun(stored, px, TSVGAnchor::saStart, size, fFace, N);
+      text = SVGWrappedLine(stored, px, SVGAnchorOf(fHorzAlign), size, fFace, N, direction);
     }
     // Each line names the fallback faces of its own characters.
     const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;

@@ -158,92 +158,126 @@ void TPNDBaseRichText::WriteSVG(std::vector<std::string>& svg, std::vector<std::
                                                            : TSVGFace{};
   };
 
-  std::string line;
-  int64_t key = 0;
-  long double o = 0;
-  // Where the line's text element starts, along the text and in the layout.
-  long double lineX = 0, lineO = 0;
-  for (size_t k = 0; k < fDrawSegments.size(); ++k) {
-    const TRichTextDrawSegment& s = fDrawSegments[k];
-    if (s.FormatIdx < 0 || static_cast<size_t>(s.FormatIdx) >= fFormats.size()) continue;
-    const TRichTextFormat& F = fFormats[static_cast<size_t>(s.FormatIdx)];
-    if (!line.empty() && s.bY != key) {
-      svg.push_back(line + "</text>");
-      line.clear();
-    }
-    if (line.empty()) {
-      long double sum = 0, ascent = 0;
-      // The line's texts in the item's font: the fallback faces they took join its font-family.
-      std::vector<std::string_view> itemFontTexts;
-      for (size_t j = k; j < fDrawSegments.size() && fDrawSegments[j].bY == s.bY; ++j) {
-        sum += fDrawSegments[j].Width;
-        ascent = std::max(ascent, FormatAscent(fDrawSegments[j].FormatIdx));
-        const int32_t f = fDrawSegments[j].FormatIdx;
-        if (f >= 0 && static_cast<size_t>(f) < fFormats.size() && fFormats[static_cast<size_t>(f)].FontName.str() == fFontName)
-          itemFontTexts.push_back(fDrawSegments[j].Text);
-      }
-      long double d = 0;
-      if (s.HorzAlign == H::haCenter)
-        d = (W - sum / 1000.0L) / 2;
-      else if (s.HorzAlign == H::haRight)
-        d = W - sum / 1000.0L;
-      o = d < 0 ? 0 : d;
-      // The baseline lies the line's largest ascent below its top, as the painter places it.
-      const long double b = mm(s.bY) + ascent / 1000.0L;
-      long double tx = x, ty = y;
-      switch (fAngle) {
-        case A::ag0: tx = x + o; ty = y + b; break;
-        case A::ag90: tx = x + b; ty = y - o; break;
-        case A::ag180: tx = x - o; ty = y - b; break;
-        case A::ag270: tx = x - b; ty = y + o; break;
-      }
-      const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
-      line = "<text" + GetAttrID(attrID) + " x=\"" + N(tx) + "\" y=\"" + N(ty) + "\"" + T + " font-family=\"" +
-             SVGFontFamily(fFontName, fFace, itemFontTexts) + itemStyle + "\"" + " font-size=\"" + itemSize + "\"" + " " +
-             SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + SVGNoKerning() + ">";
-      key = s.bY;
-      lineX = tx;
-      lineO = o;
-    }
+  // Each line at its paragraph's direction: a right-to-left one is a chunk anchored at its right
+  // end that the viewer orders, never cut. The blanks that end a line are not written.
+  const std::vector<TParaDirection> directions =
+      SegmentDirections(fDrawSegments, [this](std::string_view aText) { return SVGParagraphs(fFace, aText); });
+  const auto valid = [&](size_t k) {
+    return fDrawSegments[k].FormatIdx >= 0 && static_cast<size_t>(fDrawSegments[k].FormatIdx) < fFormats.size();
+  };
+  for (size_t first = 0, end = 0; first < fDrawSegments.size(); first = end) {
+    end = first;
+    while (end < fDrawSegments.size() && fDrawSegments[end].bY == fDrawSegments[first].bY) ++end;
+    size_t drawnEnd = end;
+    while (drawnEnd > first && BlankSegment(fDrawSegments[drawnEnd - 1])) --drawnEnd;
+    std::vector<size_t> segments;
+    for (size_t k = first; k < drawnEnd; ++k)
+      if (valid(k)) segments.push_back(k);
+    if (segments.empty()) continue;
+    const TRichTextDrawSegment& s0 = fDrawSegments[segments.front()];
+    const TParaDirection direction = directions[first];
+    const bool rtl = direction == TParaDirection::pdRtl;
 
-    std::string a;
-    if (F.FontName.str() != fFontName) a += " font-family=\"" + SVGFontFamily(F.FontName.str(), faceOf(s.FormatIdx), s.Text) + "\"";
-    const std::string size = N(F.FontMMSize() * FormatRatio(s.FormatIdx));
-    if (size != itemSize) a += " font-size=\"" + size + "\"";
-    if (F.Bold && !fBold) a += " font-weight=\"bold\"";
-    if (F.Italic && !fItalic) a += " font-style=\"italic\"";
-    if (F.Underline && !fUnderline) a += " text-decoration=\"underline\"";
-    if (F.Strikeout && !fStrikeout) {
-      // The segment's own underline and its strike-out share one decoration; an underline of the
-      // whole item comes from the text element.
-      const std::string underline = " text-decoration=\"underline\"";
-      const size_t at = a.find(underline);
-      if (at != std::string::npos)
-        a.replace(at, underline.size(), " text-decoration=\"underline line-through\"");
-      else
-        a += " text-decoration=\"line-through\"";
+    long double sum = 0, ascent = 0;
+    // The line's texts in the item's font: the fallback faces they took join its font-family.
+    std::vector<std::string_view> itemFontTexts, texts;
+    for (size_t k : segments) {
+      const TRichTextDrawSegment& d = fDrawSegments[k];
+      sum += d.Width;
+      ascent = std::max(ascent, FormatAscent(d.FormatIdx));
+      if (fFormats[static_cast<size_t>(d.FormatIdx)].FontName.str() == fFontName) itemFontTexts.push_back(d.Text);
+      texts.push_back(d.Text);
     }
-    if (F.FontColor != fFontColor) a += " " + SVGFill(F.FontColor, true);
+    long double d = 0;
+    if (s0.HorzAlign == H::haCenter)
+      d = (W - sum / 1000.0L) / 2;
+    else if (s0.HorzAlign == H::haRight)
+      d = W - sum / 1000.0L;
+    const long double lineO = d < 0 ? 0 : d;
+    // The baseline lies the line's largest ascent below its top, as the painter places it.
+    const long double b = mm(s0.bY) + ascent / 1000.0L;
+    long double tx = x, ty = y;
+    switch (fAngle) {
+      case A::ag0: tx = x + lineO; ty = y + b; break;
+      case A::ag90: tx = x + b; ty = y - lineO; break;
+      case A::ag180: tx = x - lineO; ty = y - b; break;
+      case A::ag270: tx = x - b; ty = y + lineO; break;
+    }
+    const std::string T = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + N(tx) + " " + N(ty) + ")\"";
+    // A right-to-left chunk is anchored, along the line, at the end its alignment keeps in place
+    // (the viewers read a right-to-left chunk's anchor from its right end; the rotation keeps its
+    // centre).
+    std::string lineX = N(tx), rtlAttributes;
+    if (rtl) {
+      const TSVGAnchor anchor = SVGAnchorOf(s0.HorzAlign);
+      const long double w = sum / 1000.0L;
+      lineX = N(anchor == TSVGAnchor::saEnd ? tx + w : anchor == TSVGAnchor::saMiddle ? tx + w / 2 : tx);
+      static constexpr const char* kMirrored[] = {"end", "middle", "start"};
+      rtlAttributes = std::string(" direction=\"rtl\" unicode-bidi=\"embed\" text-anchor=\"") +
+                      kMirrored[static_cast<int>(anchor)] + "\"";
+    }
+    std::string line = "<text" + GetAttrID(attrID) + " x=\"" + lineX + "\" y=\"" + N(ty) + "\"" + T + rtlAttributes +
+                       " font-family=\"" +
+                       SVGFontFamily(fFontName, fFace, itemFontTexts) + itemStyle + "\"" + " font-size=\"" + itemSize +
+                       "\"" + " " + SVGFill(fFontColor, true) + " xml:space=\"preserve\"" + SVGNoKerning() + ">";
 
-    if (F.BackColor != 0 && (F.BackColor >> 24) != 0) {
-      const long double w = mm(s.Width), h = mm(s.Height), by = mm(s.bY);
-      long double rx = 0, ry = 0, rw = w, rh = h;
-      switch (fAngle) {
-        case A::ag0: rx = x + o; ry = y + by; break;
-        case A::ag90: rx = x + by; ry = y - o - w; rw = h; rh = w; break;
-        case A::ag180: rx = x - o - w; ry = y - by - h; break;
-        case A::ag270: rx = x - by - h; ry = y + o; rw = h; rh = w; break;
+    // Where each segment lies along the line: in the order the viewer shows them.
+    std::vector<long double> visualStart(segments.size(), 0);
+    {
+      const std::vector<size_t> order =
+          fFace.glyphs ? fFace.glyphs->VisualOrder(texts, direction) : std::vector<size_t>();
+      long double at = lineO;
+      for (size_t v = 0; v < segments.size(); ++v) {
+        const size_t i = v < order.size() ? order[v] : v;
+        visualStart[i] = at;
+        at += mm(fDrawSegments[segments[i]].Width);
       }
-      svg.push_back("<rect x=\"" + N(rx) + "\" y=\"" + N(ry) + "\" width=\"" + N(rw) + "\" height=\"" + N(rh) +
-                    "\" " + SVGFill(F.BackColor, true) + " stroke=\"none\"/>");
     }
-    const float segmentSize = static_cast<float>(F.FontMMSize() * FormatRatio(s.FormatIdx));
-    line += "<tspan" + a + ">" +
-            SVGTextRun(s.Text, lineX + (o - lineO), TSVGAnchor::saStart, segmentSize, faceOf(s.FormatIdx), N) +
-            "</tspan>";
-    o += mm(s.Width);
+    long double o = lineO;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const TRichTextDrawSegment& s = fDrawSegments[segments[i]];
+      const TRichTextFormat& F = fFormats[static_cast<size_t>(s.FormatIdx)];
+      std::string a;
+      if (F.FontName.str() != fFontName) a += " font-family=\"" + SVGFontFamily(F.FontName.str(), faceOf(s.FormatIdx), s.Text) + "\"";
+      const std::string size = N(F.FontMMSize() * FormatRatio(s.FormatIdx));
+      if (size != itemSize) a += " font-size=\"" + size + "\"";
+      if (F.Bold && !fBold) a += " font-weight=\"bold\"";
+      if (F.Italic && !fItalic) a += " font-style=\"italic\"";
+      if (F.Underline && !fUnderline) a += " text-decoration=\"underline\"";
+      if (F.Strikeout && !fStrikeout) {
+        // The segment's own underline and its strike-out share one decoration; an underline of the
+        // whole item comes from the text element.
+        const std::string underline = " text-decoration=\"underline\"";
+        const size_t at = a.find(underline);
+        if (at != std::string::npos)
+          a.replace(at, underline.size(), " text-decoration=\"underline line-through\"");
+        else
+          a += " text-decoration=\"line-through\"";
+      }
+      if (F.FontColor != fFontColor) a += " " + SVGFill(F.FontColor, true);
+
+      if (F.BackColor != 0 && (F.BackColor >> 24) != 0) {
+        const long double w = mm(s.Width), h = mm(s.Height), by = mm(s.bY), v = visualStart[i];
+        long double rx = 0, ry = 0, rw = w, rh = h;
+        switch (fAngle) {
+          case A::ag0: rx = x + v; ry = y + by; break;
+          case A::ag90: rx = x + by; ry = y - v - w; rw = h; rh = w; break;
+          case A::ag180: rx = x - v - w; ry = y - by - h; break;
+          case A::ag270: rx = x - by - h; ry = y + v; rw = h; rh = w; break;
+        }
+        svg.push_back("<rect x=\"" + N(rx) + "\" y=\"" + N(ry) + "\" width=\"" + N(rw) + "\" height=\"" + N(rh) +
+                      "\" " + SVGFill(F.BackColor, true) + " stroke=\"none\"/>");
+      }
+      const float segmentSize = static_cast<float>(F.FontMMSize() * FormatRatio(s.FormatIdx));
+      line += "<tspan" + a + ">" +
+              (rtl ? XMLEscape(s.Text)
+                   : SVGTextRun(s.Text, tx + (o - lineO), TSVGAnchor::saStart, segmentSize, faceOf(s.FormatIdx), N,
+                                TParaDirection::pdLtr)) +
+              "</tspan>";
+      o += mm(s.Width);
+    }
+    svg.push_back(line + "</text>");
   }
-  if (!line.empty()) svg.push_back(line + "</text>");
 }
 
 }  // namespace pnd

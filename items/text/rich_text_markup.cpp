@@ -604,6 +604,26 @@ std::string MarkupPlainText(const TRichTextParsed& aParsed) {
   return s;
 }
 
+std::vector<TParaDirection> SegmentDirections(
+    const TRichTextDraw& aDraw, const std::function<TParagraphDirections(std::string_view)>& aParagraphs) {
+  std::string text;
+  std::vector<size_t> at;
+  for (const TRichTextDrawSegment& d : aDraw) {
+    at.push_back(text.size());
+    text += d.Text;
+    if (d.IsLineBreak) text.push_back('\n');
+  }
+  const TParagraphDirections paragraphs = aParagraphs(text);
+  std::vector<TParaDirection> out;
+  out.reserve(at.size());
+  for (size_t b : at) out.push_back(paragraphs.AtByte(b));
+  return out;
+}
+
+bool BlankSegment(const TRichTextDrawSegment& aSegment) {
+  return !aSegment.Text.empty() && aSegment.Text.find_first_not_of(' ') == std::string::npos;
+}
+
 namespace {
 bool IsBreakTag(std::u16string_view m, size_t k) {
   return k + 4 <= m.size() && m[k] == u'<' && (m[k + 1] == u'B' || m[k + 1] == u'b') &&

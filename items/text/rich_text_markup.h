@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/bidi_paragraphs.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
 
@@ -141,6 +142,15 @@ void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& 
 
 // The segment texts joined, one line feed after each break.
 std::string MarkupPlainText(const TRichTextParsed& aParsed);
+
+// The direction of the paragraph that holds each draw segment (a paragraph ends with a segment
+// that holds a break), its first strong character as aParagraphs finds them in the segments'
+// texts joined with a line feed after each break (SVGParagraphs of the item's face).
+std::vector<TParaDirection> SegmentDirections(
+    const TRichTextDraw& aDraw, const std::function<TParagraphDirections(std::string_view)>& aParagraphs);
+// Whether a draw segment holds blanks only: at the end of a line it is neither drawn nor counted
+// when the line is aligned. (The empty segment of an empty line is no blank: it keeps the line.)
+bool BlankSegment(const TRichTextDrawSegment& aSegment);
 // Plain position to mark-up position and back, both 0-based UTF-16 positions; a "<BR>" tag counts
 // as one plain character, other tags as none.
 int32_t MarkupPlainToRich(std::string_view aMarkup, int32_t aPlainPos);

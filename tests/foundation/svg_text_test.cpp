@@ -120,10 +120,10 @@ class TGivenLayouts final : public TSVGGlyphs {
   explicit TGivenLayouts(std::vector<std::pair<std::string, TSVGLayout>> aLayouts) : layouts_(std::move(aLayouts)) {}
   long double Advance(char32_t) const override { return 0.5L; }
   bool Kerns(char32_t, char32_t) const override { return false; }
-  TSVGLayout Layout(std::string_view aText) const override {
+  TSVGLayout Layout(std::string_view aText, TParaDirection aDirection) const override {
     for (const auto& [text, layout] : layouts_)
       if (text == aText) return layout;
-    return TSVGGlyphs::Layout(aText);
+    return TSVGGlyphs::Layout(aText, aDirection);
   }
 
  private:

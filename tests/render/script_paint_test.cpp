@@ -31,6 +31,7 @@
 #include "render/text_measure.h"
 #include "render/text_shape.h"
 #include "support/document_fixture.h"
+#include "support/glyph_run_recorder.h"
 #include "support/paint_support.h"
 #include "support/script_samples.h"
 #include "support/test_support.h"
@@ -39,6 +40,8 @@ namespace pnd {
 namespace {
 
 using TSample = test::TScriptSample;
+using test::TRecordingDevice;
+using test::TRecordingEngine;
 
 const std::vector<TSample> kSamples = test::ScriptSamples();
 
@@ -64,60 +67,6 @@ bool Covered(const TShapeFace& aPrimary, const std::string& aText) {
       return false;
   return true;
 }
-
-// A paint device that records what the text painters tell a device that writes text as text,
-// with the transform each run was drawn under, and where pictures (colour glyphs) went.
-class TRecordingEngine : public QPaintEngine {
- public:
-  struct TRun {
-    TGlyphRunText run;
-    QTransform matrix;
-  };
-  TRecordingEngine() : QPaintEngine(AllFeatures) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  Type type() const override { return User; }
-  void updateState(const QPaintEngineState& aState) override {
-    if (aState.state() & DirtyTransform) matrix = aState.transform();
-  }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF& aRect, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
-    pictures.push_back(matrix.mapRect(aRect));
-  }
-  void drawPath(const QPainterPath&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawTextItem(const QPointF&, const QTextItem&) override {
-    if (next)
-      runs.push_back({*next, matrix});
-    else
-      ++unannounced;
-    next = nullptr;
-  }
-  const TGlyphRunText* next = nullptr;
-  QTransform matrix;
-  std::vector<TRun> runs;
-  std::vector<QRectF> pictures;
-  int unannounced = 0;
-};
-
-class TRecordingDevice : public QPaintDevice, public TGlyphRunDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &engine; }
-  void NextGlyphRun(const TGlyphRunText* aRun) override { engine.next = aRun; }
-  mutable TRecordingEngine engine;
-
- protected:
-  int metric(PaintDeviceMetric aMetric) const override {
-    switch (aMetric) {
-      case PdmWidth: case PdmHeight: return 4000;
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 300;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-      default: return QPaintDevice::metric(aMetric);
-    }
-  }
-};
 
 // The text's measured width in pixels at aDpi and the em size the painters draw it at, for a
 // character height of aMM.

@@ -143,6 +143,60 @@ TEST(TextShape, MeasuredWidthIsTheShapedWidth) {
   }
 }
 
+// A cluster that asks for emoji presentation (U+FE0F) takes the colour emoji face even where the
+// item's face has its base character, as the viewers draw it; one that asks for text presentation
+// (U+FE0E) takes a face without colour glyphs, even for a character shown as an emoji by default.
+// The measured width is the width of the faces taken, and the SVG names the face taken.
+TEST(TextShape, PresentationSelectorsChooseTheFace) {
+  struct TCase {
+    const char* family;
+    const char* text;
+    const char* cluster;  // the cluster whose face is checked
+    bool colour;          // it takes a colour face
+  };
+  const TCase cases[] = {
+      {"Verdana", "I \u2764\uFE0F it", "\u2764\uFE0F", true},
+      {"Verdana", "OK \u2714\uFE0F", "\u2714\uFE0F", true},
+      {"Verdana", "\u263A\uFE0F hi", "\u263A\uFE0F", true},
+      {"Liberation Sans", "\u00A9\uFE0F 2026", "\u00A9\uFE0F", true},
+      {"Liberation Sans", "I \u2764\uFE0F it", "\u2764\uFE0F", true},
+      {"Verdana", "I \u2764 it", "\u2764", false},
+      {"Liberation Sans", "\u00A9 2026", "\u00A9", false},
+      {"Verdana", "I \u2764\uFE0E it", "\u2764\uFE0E", false},
+      {"Verdana", "\u231A\uFE0E 10:00", "\u231A\uFE0E", false},
+      {"Noto Color Emoji", "\u2764\uFE0E", "\u2764\uFE0E", false},
+  };
+  const TShapeFace* emoji = ShapeFaceOfFile(MatchFontFile("emoji", false, false).path, 0);
+  if (!emoji || !emoji->color) GTEST_SKIP() << "no colour emoji face installed";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " / " + c.text);
+    const TShapeFace* primary = ShapeFaceFor(c.family, false, false);
+    ASSERT_NE(primary, nullptr);
+    const std::string text = c.text, cluster = c.cluster;
+    const uint32_t at = static_cast<uint32_t>(text.find(cluster));
+    const auto shaped = ShapeText(text, primary);
+    const TShapedRun* run = nullptr;
+    for (const TShapedRun& r : shaped->runs)
+      if (r.begin <= at && at < r.end) run = &r;
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->face, nullptr);
+    EXPECT_EQ(run->face->color, c.colour) << run->face->family;
+    if (c.colour) EXPECT_EQ(run->end - run->begin, cluster.size()) << "the colour face takes the cluster alone";
+
+    // Measured as shaped, and the SVG names the face that drew the cluster.
+    int32_t asc = 0, des = 0, wid = 0;
+    double ratio = 0;
+    TPNDCalc::FontSettings(text, c.family, 6000, false, false, asc, des, wid, ratio);
+    const long double em =
+        6000.0L * primary->unitsPerEm / static_cast<long double>(primary->winAscent + primary->winDescent);
+    EXPECT_NEAR(wid, static_cast<double>(shaped->Ems() * em), 1.0);
+    const std::string family = SVGFontFamily(c.family, TPNDCalc::CurrentSVGFace(), text);
+    if (run->face != primary)
+      EXPECT_NE(family.find(run->face->family), std::string::npos) << family;
+    if (primary != emoji) EXPECT_EQ(family.find(emoji->family) != std::string::npos, c.colour) << family;
+  }
+}
+
 TEST(TextShape, GraphemeBoundariesKeepMarksWithTheirBase) {
   EXPECT_EQ(GraphemeBoundaries("e\u0301t"), (std::vector<uint32_t>{0, 3, 4}));
   EXPECT_EQ(GraphemeBoundaries(""), (std::vector<uint32_t>{0}));

@@ -393,6 +393,74 @@ TEST(ParagraphItem, RecordValuesOutsideTheSettersRangesAreBroughtIntoThem) {
   }
 }
 
+// A page of wrapped paragraphs in both directions, for the viewer check: every line of a
+// right-to-left paragraph is one right-to-left piece (whatever its first word), every line of a
+// left-to-right one none, and no line ends with a blank that a viewer could place differently.
+TEST(ParagraphItem, WrappedParagraphsInBothDirections) {
+  struct TCase {
+    float x, y, w, h;
+    const char* font;
+    TQZLHorzAlign align;
+    TQZLAngle angle;
+    const char* text;
+    bool rtl;
+  };
+  const TCase cases[] = {
+      {5, 5, 50, 26, "Noto Sans", TQZLHorzAlign::haLeft, A::ag0,
+       "Order 123 contains \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F and \u0645\u0646\u062A\u062C "
+       "\u0622\u062E\u0631 for 12.50 \u20AC",
+       false},
+      {65, 5, 40, 26, "Noto Sans Hebrew", TQZLHorzAlign::haLeft, A::ag0,
+       "\u05DE\u05D5\u05E6\u05E8 \u05D7\u05D3\u05E9 \u05D6\u05DE\u05D9\u05DF \u05E2\u05DB\u05E9\u05D9\u05D5 "
+       "\u05D1\u05DB\u05DC \u05D4\u05D7\u05E0\u05D5\u05D9\u05D5\u05EA \u05D1\u05DE\u05D7\u05D9\u05E8 "
+       "45.90 \u20AA",
+       true},
+      {5, 35, 45, 40, "", TQZLHorzAlign::haRight, A::ag0,
+       "\u0647\u0630\u0627 \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F \u0645\u0646 "
+       "\u0634\u0631\u0643\u062A\u0646\u0627 \u0648\u0647\u0648 \u0645\u062A\u0648\u0641\u0631 "
+       "\u0627\u0644\u0622\u0646 \u0641\u064A \u062C\u0645\u064A\u0639 \u0627\u0644\u0645\u062A\u0627\u062C\u0631",
+       true},
+      {60, 35, 45, 40, "", TQZLHorzAlign::haCenter, A::ag0,
+       "\u0647\u0630\u0627 \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F \u0645\u0646 "
+       "\u0634\u0631\u0643\u062A\u0646\u0627 \u0648\u0647\u0648 \u0645\u062A\u0648\u0641\u0631 "
+       "\u0627\u0644\u0622\u0646 \u0641\u064A \u062C\u0645\u064A\u0639 \u0627\u0644\u0645\u062A\u0627\u062C\u0631",
+       true},
+      {5, 77, 50, 12, "DejaVu Sans", TQZLHorzAlign::haRight, A::ag180,
+       "\u05D7\u05DC\u05D1 Fresh Milk 1 \u05DC\u05D9\u05D8\u05E8", true},
+      {60, 77, 50, 12, "DejaVu Sans", TQZLHorzAlign::haCenter, A::ag0,
+       "Fresh milk \u05D7\u05DC\u05D1 \u05D8\u05E8\u05D9 1 l",
+       false},
+  };
+  TTextLabel doc;
+  std::vector<std::string> lines;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TPNDParagraph& p = doc.Para(std::lround(c.x * 1000), std::lround(c.y * 1000), std::lround(c.w * 1000),
+                                std::lround(c.h * 1000));
+    if (*c.font) p.SetFontName(c.font);
+    p.SetFontHeight(c.y > 70 ? 3.5f : 5);
+    p.SetHorzAlign(c.align);
+    p.SetAngle(c.angle);
+    p.SetPaddingX(1);
+    p.SetPaddingY(1);
+    p.SetPenWidth(0.2f);
+    p.SetFilled(false);
+    p.SetText(c.text);
+    doc.Flush();
+    const auto svg = Svg(p);
+    ASSERT_GE(svg.size(), 2u);
+    for (size_t i = 1; i < svg.size(); ++i) {
+      EXPECT_EQ(svg[i].find("direction=\"rtl\"") != std::string::npos, c.rtl) << svg[i];
+      std::string end = svg[i].substr(0, svg[i].size() - std::string("</text>").size());
+      while (end.ends_with("</tspan>")) end.resize(end.size() - std::string("</tspan>").size());
+      EXPECT_FALSE(end.ends_with(" ")) << "a trailing blank: " << svg[i];
+    }
+    lines.insert(lines.end(), svg.begin(), svg.end());
+  }
+  ExpectGolden("paragraph_bidi.svg", SvgFile(lines));
+  ExpectWellFormed("paragraph_bidi.svg");
+}
+
 TEST(ParagraphItem, StoredLinesAtEveryQuarterTurn) {
   ExpectFace("Arial", false, "LiberationSans-Regular.ttf");
   TTextLabel doc;
