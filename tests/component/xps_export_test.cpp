@@ -320,38 +320,65 @@ TEST(XpsWriter, NothingPaintedIsAnError) {
 
 std::string Bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
 
-// A face cut to the glyphs of a few characters draws them as the whole face does, at the same
-// glyph numbers, and no other; damaged tables give no face rather than a broken one.
+// Faces cut to the glyphs of a few characters draw them as the whole faces do, at the same glyph
+// numbers, and no other, whatever their outlines (TrueType, and CFF in a face of a collection);
+// the cut is a small part of the face. Damaged tables give no face rather than a broken one.
 TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
   test::EnsureGuiApp();
-  const std::string file = FaceFile(PaintFace("DejaVu Sans", false, false));
-  ASSERT_FALSE(file.empty());
-  const QRawFont face(QString::fromStdString(file), 64);
-  ASSERT_TRUE(face.isValid());
-  const QString used = QString::fromUtf8("A\xC3\xA9\xE2\x82\xAC\xD0\x96");  // A, e acute, euro, Cyrillic Zhe
-  const QList<quint32> glyphs = face.glyphIndexesForString(used);
-  std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
-  std::map<char32_t, uint32_t> chars;
-  for (qsizetype i = 0; i < used.size(); ++i) chars[used.at(i).unicode()] = glyphs[i];
-  const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
-  const std::string subset = SubsetFont(whole, kept, chars);
-  ASSERT_FALSE(subset.empty());
-  EXPECT_LT(subset.size() * 10, fs::file_size(file));
+  struct TFace {
+    const char* family;
+    const char* used;    // the characters drawn
+    const char* unused;  // a character whose glyph lies below the last used one
+    const char* outlines;
+  };
+  const TFace faces[] = {
+      {"DejaVu Sans", "A\xC3\xA9\xE2\x82\xAC\xD0\x96", "Z", "glyf"},  // A, e acute, euro, Cyrillic Zhe
+      {"Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xBA\xA7\xE5\x93\x81", "A", "CFF "},  // four Chinese characters
+  };
+  for (const TFace& f : faces) {
+    SCOPED_TRACE(f.family);
+    QFont font{QString::fromLatin1(f.family)};
+    font.setPixelSize(64);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont face = QRawFont::fromFont(font);
+    ASSERT_TRUE(face.isValid());
+    ASSERT_EQ(face.familyName(), QString::fromLatin1(f.family));
+    ASSERT_FALSE(face.fontTable(f.outlines).isEmpty());
+    const QString used = QString::fromUtf8(f.used);
+    const QList<quint32> glyphs = face.glyphIndexesForString(used);
+    ASSERT_FALSE(glyphs.contains(0u));
+    const std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
+    const std::u32string codes = used.toStdU32String();
+    const std::set<char32_t> chars(codes.begin(), codes.end());
+    const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
+    const std::string subset = SubsetFont(whole, kept, chars);
+    ASSERT_FALSE(subset.empty());
+    EXPECT_LT(subset.size() * 10, static_cast<size_t>(face.fontTable(f.outlines).size()));
 
-  const QRawFont cut(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64);
-  ASSERT_TRUE(cut.isValid());
-  EXPECT_EQ(cut.glyphIndexesForString(used), glyphs);
-  EXPECT_EQ(cut.advancesForGlyphIndexes(glyphs), face.advancesForGlyphIndexes(glyphs));
-  for (quint32 g : glyphs) {
-    SCOPED_TRACE(g);
-    EXPECT_EQ(cut.pathForGlyph(g), face.pathForGlyph(g));
-    EXPECT_FALSE(cut.pathForGlyph(g).isEmpty());
+    const QRawFont cut(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64);
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_FALSE(cut.fontTable(f.outlines).isEmpty());
+    EXPECT_EQ(cut.glyphIndexesForString(used), glyphs);
+    EXPECT_EQ(cut.advancesForGlyphIndexes(glyphs), face.advancesForGlyphIndexes(glyphs));
+    for (quint32 g : glyphs) {
+      SCOPED_TRACE(g);
+      EXPECT_EQ(cut.pathForGlyph(g), face.pathForGlyph(g));
+      EXPECT_FALSE(cut.pathForGlyph(g).isEmpty());
+    }
+    // A glyph before the last kept one that was not used is empty, and its character unmapped.
+    const quint32 unused = face.glyphIndexesForString(QString::fromLatin1(f.unused)).value(0);
+    ASSERT_NE(unused, 0u);
+    ASSERT_LT(unused, *kept.rbegin());
+    EXPECT_TRUE(cut.pathForGlyph(unused).isEmpty());
+    EXPECT_EQ(cut.glyphIndexesForString(QString::fromLatin1(f.unused)).value(0), 0u);
   }
-  // A glyph before the last kept one that was not used is empty.
-  const quint32 unused = face.glyphIndexesForString(QStringLiteral("Z")).value(0);
-  ASSERT_LT(unused, *kept.rbegin());
-  EXPECT_TRUE(cut.pathForGlyph(unused).isEmpty());
 
+  const QRawFont face(QString::fromStdString(FaceFile(PaintFace("DejaVu Sans", false, false))), 64);
+  ASSERT_TRUE(face.isValid());
+  const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("AZ"));
+  const std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
+  const std::set<char32_t> chars{U'A', U'Z'};
+  const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
   struct TDamage {
     const char* name;
     const char* tag;
@@ -359,9 +386,10 @@ TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
   };
   const TDamage damages[] = {
       {"no head", "head", [](std::string) { return std::string(); }},
-      {"short loca", "loca", [](std::string t) { return t.substr(0, 8); }},
-      {"loca beyond glyf", "glyf", [](std::string t) { return t.substr(0, 64); }},
+      {"short head", "head", [](std::string t) { return t.substr(0, 20); }},
+      {"no outlines", "glyf", [](std::string) { return std::string(); }},
       {"no horizontal metrics", "hmtx", [](std::string) { return std::string(); }},
+      {"no glyph count", "maxp", [](std::string) { return std::string(); }},
   };
   for (const TDamage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -370,6 +398,19 @@ TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
       return std::string(aTag) == d.tag ? d.change(t) : t;
     };
     EXPECT_EQ(SubsetFont(damaged, kept, chars), "");
+  }
+  // Tables that are cut short or point beyond each other are read as far as they hold: the
+  // subset is a sound face, not a crash.
+  for (const char* tag : {"loca", "glyf", "cmap", "hhea", "name", "OS/2"}) {
+    SCOPED_TRACE(tag);
+    const TFontTableReader cut = [&](const char* aTag) {
+      std::string t = whole(aTag);
+      return std::string(aTag) == tag ? t.substr(0, t.size() / 3) : t;
+    };
+    const std::string subset = SubsetFont(cut, kept, chars);
+    if (!subset.empty()) {
+      EXPECT_TRUE(QRawFont(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64).isValid());
+    }
   }
 }
 
@@ -569,6 +610,61 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
   }
   EXPECT_EQ(fonts, static_cast<int>(faces.size()));
   EXPECT_EQ(pictures, colour) << "the parcel in colour";
+}
+
+// Pages in faces of tens of megabytes (CFF outlines in collections) embed each face once as a
+// subset of the glyphs drawn: the package stays small, and draws as the PDF does.
+TEST(XpsExport, LargeFacesAreEmbeddedAsSubsets) {
+  test::EnsureGuiApp();
+  if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
+  struct TText {
+    const char* family;
+    const char* text;
+  };
+  struct TPage {
+    const char* name;
+    std::vector<TText> texts;
+    uintmax_t largest;  // bytes of the package
+  };
+  const TPage pages[] = {
+      {"one character", {{"Noto Sans CJK SC", "\xE4\xB8\xAD"}}, 300000},  // 中
+      {"three faces",
+       {{"Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xBA\xA7\xE5\x93\x81\xE5\x90\x8D\xE7\xA7\xB0"},  // 中文产品名称
+        {"Noto Serif CJK JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE8\xA3\xBD\xE5\x93\x81"},  // 日本語の製品
+        {"Noto Sans CJK KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEC\xA0\x9C\xED\x92\x88"}},  // 한국어 제품
+       1500000},
+  };
+  for (const TPage& page : pages) {
+    SCOPED_TRACE(page.name);
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->Measure().SetPaperSizeMM(100, 40);
+    doc->Measure().SetLabelSizeMM(100, 40);
+    doc->Measure().SetMarginLeft(0);
+    doc->Measure().SetMarginTop(0);
+    std::set<std::pair<std::string, int>> faces;
+    std::vector<std::string> texts;
+    double y = 4;
+    for (const TText& t : page.texts) {
+      auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(y)));
+      item->SetFontName(t.family);
+      item->SetText(t.text);
+      y += 11;
+      const TShapeFace* primary = FaceShape(PaintFace(t.family, false, false));
+      ASSERT_NE(primary, nullptr);
+      ASSERT_EQ(primary->family, t.family);
+      for (const TShapedRun& run : ShapeText(t.text, primary)->runs) faces.emplace(run.face->file, run.face->index);
+      texts.emplace_back(t.text);
+    }
+    doc->RecalcQueued();
+    const std::string stem = Tmp(std::string(page.name).substr(0, 3));
+    ExpectLikeThePdf(*doc, stem, texts, 300);
+    const uintmax_t size = fs::file_size(stem + ".xps");
+    RecordProperty(std::string(page.name).substr(0, 3) + "_xps_bytes", std::to_string(size));
+    EXPECT_LT(size, page.largest);
+    int fonts = 0;
+    for (const std::string& part : PartsOf(stem + ".xps")) fonts += part.rfind("Resources/Fonts/", 0) == 0;
+    EXPECT_EQ(fonts, static_cast<int>(faces.size()));
+  }
 }
 
 // A page of texts: glyphs with one embedded subset of the face, at most twice the PDF's size.
