@@ -32,6 +32,7 @@
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_support.h"
+#include "tests/component/face_pages.h"
 #include "tests/component/print_sheet.h"
 #include "tests/component/shapes_pictures_document.h"
 
@@ -130,6 +131,15 @@ QImage RenderXps(const std::string& aXps, int aDpi) {
 std::string XpsText(const std::string& aXps) {
   test::RunCommand("xpstopdf '" + aXps + "' '" + aXps + ".pdf' 2>&1");
   return test::RunCommand("pdftotext -layout '" + aXps + ".pdf' - 2>/dev/null");
+}
+
+// The share of aRegion's pixels that carry ink.
+double InkedShare(const QImage& aImage, const QRect& aRegion) {
+  const QRect r = aRegion.intersected(aImage.rect());
+  int64_t inked = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) inked += test::Inked(aImage.pixel(x, y));
+  return r.isEmpty() ? 0.0 : static_cast<double>(inked) / (static_cast<double>(r.width()) * r.height());
 }
 
 std::string Export(TPondariVCL& aDoc, TQZLExport aType, const std::string& aFile, int32_t aPage = 1) {
@@ -595,7 +605,20 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
     }
   }
   doc->RecalcQueued();
-  ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300);
+  QImage shown;
+  ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300, &shown);
+  ASSERT_FALSE(shown.isNull());
+  // Each sample on its own: a glyph missing from an embedded face shows in its line's ink.
+  const QImage exported = test::RasterPdf(Tmp("scripts.pdf"), 300);
+  const double px = 300 / 25.4;
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    SCOPED_TRACE(samples[i]);
+    const QRect line(0, static_cast<int>((4 + 11 * i) * px), shown.width(), static_cast<int>(11 * px));
+    const double ink = InkedShare(exported, line);
+    ASSERT_GT(ink, 0.0);
+    EXPECT_NEAR(InkedShare(shown, line) / ink, 1.0, 0.05);
+    EXPECT_LE(test::DifferentShare(shown, exported, line, Tmp("line-diff")), 0.01);
+  }
   const std::string page = PartOf(Tmp("scripts.xps"), "Documents/1/Pages/1.fpage");
   // Arabic and Hebrew read right to left, in logical order.
   EXPECT_GE(Matches(page, R"(BidiLevel="1"[^>]*UnicodeString="([^"]*)\")").size(), 2u) << page;
@@ -617,50 +640,22 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
 TEST(XpsExport, LargeFacesAreEmbeddedAsSubsets) {
   test::EnsureGuiApp();
   if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
-  struct TText {
-    const char* family;
-    const char* text;
-  };
-  struct TPage {
-    const char* name;
-    std::vector<TText> texts;
-    uintmax_t largest;  // bytes of the package
-  };
-  const TPage pages[] = {
-      {"one character", {{"Noto Sans CJK SC", "\xE4\xB8\xAD"}}, 300000},  // 中
-      {"three faces",
-       {{"Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xBA\xA7\xE5\x93\x81\xE5\x90\x8D\xE7\xA7\xB0"},  // 中文产品名称
-        {"Noto Serif CJK JP", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE8\xA3\xBD\xE5\x93\x81"},  // 日本語の製品
-        {"Noto Sans CJK KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEC\xA0\x9C\xED\x92\x88"}},  // 한국어 제품
-       1500000},
-  };
-  for (const TPage& page : pages) {
-    SCOPED_TRACE(page.name);
-    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-    doc->Measure().SetPaperSizeMM(100, 40);
-    doc->Measure().SetLabelSizeMM(100, 40);
-    doc->Measure().SetMarginLeft(0);
-    doc->Measure().SetMarginTop(0);
+  int page = 0;
+  for (const test::TFacePage& p : test::FacePages()) {
+    SCOPED_TRACE(p.name);
+    ++page;
     std::set<std::pair<std::string, int>> faces;
+    auto doc = test::FacePageDocument(p, faces);
+    ASSERT_EQ(faces.size(), p.texts.size());
+    for (const test::TFaceText& t : p.texts) ASSERT_EQ(FaceShape(PaintFace(t.family, false, false))->family, t.family);
     std::vector<std::string> texts;
-    double y = 4;
-    for (const TText& t : page.texts) {
-      auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(y)));
-      item->SetFontName(t.family);
-      item->SetText(t.text);
-      y += 11;
-      const TShapeFace* primary = FaceShape(PaintFace(t.family, false, false));
-      ASSERT_NE(primary, nullptr);
-      ASSERT_EQ(primary->family, t.family);
-      for (const TShapedRun& run : ShapeText(t.text, primary)->runs) faces.emplace(run.face->file, run.face->index);
-      texts.emplace_back(t.text);
-    }
-    doc->RecalcQueued();
-    const std::string stem = Tmp(std::string(page.name).substr(0, 3));
+    for (const test::TFaceText& t : p.texts) texts.emplace_back(t.text);
+    const std::string stem = Tmp("page" + std::to_string(page));
     ExpectLikeThePdf(*doc, stem, texts, 300);
     const uintmax_t size = fs::file_size(stem + ".xps");
-    RecordProperty(std::string(page.name).substr(0, 3) + "_xps_bytes", std::to_string(size));
-    EXPECT_LT(size, page.largest);
+    RecordProperty("page" + std::to_string(page) + "_xps_bytes", std::to_string(size));
+    // One character under 300 kB, three faces under 1.5 MB.
+    EXPECT_LT(size, p.texts.size() == 1 ? 300000u : 1500000u);
     int fonts = 0;
     for (const std::string& part : PartsOf(stem + ".xps")) fonts += part.rfind("Resources/Fonts/", 0) == 0;
     EXPECT_EQ(fonts, static_cast<int>(faces.size()));
