@@ -1,12 +1,11 @@
-// A font file cut down to the glyphs a document uses, for embedding. TrueType outlines keep their
-// glyph numbers (the unused ones become empty and the glyphs after the last used one go), so that
-// glyph indices written before the cut stay valid; other faces (CFF outlines) keep every table that
-// drawing needs, uncut.
+// A font face cut down to the glyphs a document uses, for embedding, through HarfBuzz's
+// subsetter: every kind of outline (TrueType, CFF, CFF2) keeps its glyph numbers (the unused
+// glyphs become empty and those after the last used one go), so that glyph indices written
+// before the cut stay valid.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -16,9 +15,11 @@ namespace pnd {
 using TFontTableReader = std::function<std::string(const char* aTag)>;
 
 // An OpenType file with the glyphs of aGlyphs (glyph 0 and the parts of composite glyphs are always
-// kept) and a character map of aChars (code point to glyph). Empty when the face's tables cannot be
-// read or are malformed.
+// kept) and a character map of those characters of aChars whose glyphs it keeps. It holds what a
+// reader draws glyphs by their numbers with: the outlines, the metrics, the naming and OS/2 tables
+// and the hinting programs, not the layout tables (readers are given the glyphs, they do not shape).
+// Empty when the face's tables cannot be read or lack what drawing needs.
 std::string SubsetFont(const TFontTableReader& aTables, const std::set<uint32_t>& aGlyphs,
-                       const std::map<char32_t, uint32_t>& aChars);
+                       const std::set<char32_t>& aChars);
 
 }  // namespace pnd

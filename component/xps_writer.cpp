@@ -261,7 +261,7 @@ class TXpsPaintEngine : public QPaintEngine {
     std::string part;  // "/Resources/Fonts/<GUID>.odttf"
     std::string name;
     std::set<uint32_t> glyphs;
-    std::map<char32_t, uint32_t> chars;
+    std::set<char32_t> chars;  // the characters drawn with the face
   };
   struct TPicture {
     std::string part;
@@ -695,16 +695,7 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
   UseResource(font->part);
   for (quint32 g : ids) font->glyphs.insert(g);
   // The characters whose own glyphs were drawn map to them in the embedded face's cmap.
-  const std::u32string codes = aRun.text.toStdU32String();
-  for (char32_t c : codes) {
-    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
-    const QChar single(static_cast<char16_t>(c));
-    quint32 g = 0;
-    int count = 1;
-    const bool ok = QChar::requiresSurrogates(c) ? raw.glyphIndexesForChars(units, 2, &g, &count)
-                                                 : raw.glyphIndexesForChars(&single, 1, &g, &count);
-    if (ok && g != 0 && font->glyphs.count(g) != 0) font->chars.emplace(c, g);
-  }
+  for (char32_t c : aRun.text.toStdU32String()) font->chars.insert(c);
   const double em = raw.pixelSize();
   double total = 0;
   for (double a : aRun.advances) total += a;
@@ -799,7 +790,7 @@ void TXpsPaintEngine::drawTextItem(const QPointF& aPoint, const QTextItem& aItem
     if (glyphs) {
       for (size_t i = 0; i < indices.size(); ++i) {
         font->glyphs.insert(indices[i]);
-        font->chars.emplace(codes[i], indices[i]);
+        font->chars.insert(codes[i]);
       }
     }
   }

@@ -3,12 +3,14 @@
 // ExportDoc), each from the call to the joined end. Beside each, in the same iteration, the floor:
 // plain QPdfWriter code drawing the same frames, texts, bars and modules at the same resolution
 // (the bars and modules encoded beforehand), into one file or one file per page as the job writes.
-// One page exported as PDF beside the same page as XPS.
+// One page exported as PDF beside the same page as XPS; and labels of texts in small faces and in
+// faces of tens of megabytes exported as XPS and as PDF.
 // Counters: labels per second, bytes per page, and the plain code's figures with the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "component/component_startup.h"
 #include "document/print_info.h"
 #include "render/matrix_code_components.h"
+#include "tests/component/face_pages.h"
 #include "tests/component/print_sheet.h"
 
 namespace {
@@ -243,5 +246,32 @@ void BM_ExportOnePage(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
 BENCHMARK(BM_ExportOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A label of texts (test::FacePages) exported as XPS and as PDF, each from the call to the joined
+// end: an XPS package embeds each face as a subset of the glyphs drawn, so its time and size follow
+// what is drawn, not the size of the face files. Counters: the file's bytes and the bytes of the
+// face files the texts are drawn from.
+void BM_ExportFacePage(benchmark::State& state) {
+  Start();
+  const test::TFacePage& page = test::FacePages()[static_cast<size_t>(state.range(0))];
+  const bool xps = state.range(1) == 1;
+  state.SetLabel(std::string(xps ? "XPS: " : "PDF: ") + page.name);
+  std::set<std::pair<std::string, int>> faces;
+  auto doc = test::FacePageDocument(page, faces);
+  doc->CheckPrintData();
+  const std::string file = Scratch(xps ? "faces.xps" : "faces.pdf");
+  for (auto _ : state) {
+    doc->ExportDoc(xps ? TQZLExport::exXPS : TQZLExport::exPDF, file, 1, 1, 80, false, false, false);
+    doc->WaitIdle();
+  }
+  if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
+  std::set<std::string> files;
+  for (const auto& face : faces) files.insert(face.first);
+  uintmax_t faceBytes = 0;
+  for (const std::string& f : files) faceBytes += std::filesystem::file_size(f);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  state.counters["face_file_bytes"] = static_cast<double>(faceBytes);
+}
+BENCHMARK(BM_ExportFacePage)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

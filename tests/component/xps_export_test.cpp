@@ -32,6 +32,7 @@
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_support.h"
+#include "tests/component/face_pages.h"
 #include "tests/component/print_sheet.h"
 #include "tests/component/shapes_pictures_document.h"
 
@@ -130,6 +131,15 @@ QImage RenderXps(const std::string& aXps, int aDpi) {
 std::string XpsText(const std::string& aXps) {
   test::RunCommand("xpstopdf '" + aXps + "' '" + aXps + ".pdf' 2>&1");
   return test::RunCommand("pdftotext -layout '" + aXps + ".pdf' - 2>/dev/null");
+}
+
+// The share of aRegion's pixels that carry ink.
+double InkedShare(const QImage& aImage, const QRect& aRegion) {
+  const QRect r = aRegion.intersected(aImage.rect());
+  int64_t inked = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) inked += test::Inked(aImage.pixel(x, y));
+  return r.isEmpty() ? 0.0 : static_cast<double>(inked) / (static_cast<double>(r.width()) * r.height());
 }
 
 std::string Export(TPondariVCL& aDoc, TQZLExport aType, const std::string& aFile, int32_t aPage = 1) {
@@ -320,38 +330,65 @@ TEST(XpsWriter, NothingPaintedIsAnError) {
 
 std::string Bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
 
-// A face cut to the glyphs of a few characters draws them as the whole face does, at the same
-// glyph numbers, and no other; damaged tables give no face rather than a broken one.
+// Faces cut to the glyphs of a few characters draw them as the whole faces do, at the same glyph
+// numbers, and no other, whatever their outlines (TrueType, and CFF in a face of a collection);
+// the cut is a small part of the face. Damaged tables give no face rather than a broken one.
 TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
   test::EnsureGuiApp();
-  const std::string file = FaceFile(PaintFace("DejaVu Sans", false, false));
-  ASSERT_FALSE(file.empty());
-  const QRawFont face(QString::fromStdString(file), 64);
-  ASSERT_TRUE(face.isValid());
-  const QString used = QString::fromUtf8("A\xC3\xA9\xE2\x82\xAC\xD0\x96");  // A, e acute, euro, Cyrillic Zhe
-  const QList<quint32> glyphs = face.glyphIndexesForString(used);
-  std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
-  std::map<char32_t, uint32_t> chars;
-  for (qsizetype i = 0; i < used.size(); ++i) chars[used.at(i).unicode()] = glyphs[i];
-  const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
-  const std::string subset = SubsetFont(whole, kept, chars);
-  ASSERT_FALSE(subset.empty());
-  EXPECT_LT(subset.size() * 10, fs::file_size(file));
+  struct TFace {
+    const char* family;
+    const char* used;    // the characters drawn
+    const char* unused;  // a character whose glyph lies below the last used one
+    const char* outlines;
+  };
+  const TFace faces[] = {
+      {"DejaVu Sans", "A\xC3\xA9\xE2\x82\xAC\xD0\x96", "Z", "glyf"},  // A, e acute, euro, Cyrillic Zhe
+      {"Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xBA\xA7\xE5\x93\x81", "A", "CFF "},  // four Chinese characters
+  };
+  for (const TFace& f : faces) {
+    SCOPED_TRACE(f.family);
+    QFont font{QString::fromLatin1(f.family)};
+    font.setPixelSize(64);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont face = QRawFont::fromFont(font);
+    ASSERT_TRUE(face.isValid());
+    ASSERT_EQ(face.familyName(), QString::fromLatin1(f.family));
+    ASSERT_FALSE(face.fontTable(f.outlines).isEmpty());
+    const QString used = QString::fromUtf8(f.used);
+    const QList<quint32> glyphs = face.glyphIndexesForString(used);
+    ASSERT_FALSE(glyphs.contains(0u));
+    const std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
+    const std::u32string codes = used.toStdU32String();
+    const std::set<char32_t> chars(codes.begin(), codes.end());
+    const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
+    const std::string subset = SubsetFont(whole, kept, chars);
+    ASSERT_FALSE(subset.empty());
+    EXPECT_LT(subset.size() * 10, static_cast<size_t>(face.fontTable(f.outlines).size()));
 
-  const QRawFont cut(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64);
-  ASSERT_TRUE(cut.isValid());
-  EXPECT_EQ(cut.glyphIndexesForString(used), glyphs);
-  EXPECT_EQ(cut.advancesForGlyphIndexes(glyphs), face.advancesForGlyphIndexes(glyphs));
-  for (quint32 g : glyphs) {
-    SCOPED_TRACE(g);
-    EXPECT_EQ(cut.pathForGlyph(g), face.pathForGlyph(g));
-    EXPECT_FALSE(cut.pathForGlyph(g).isEmpty());
+    const QRawFont cut(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64);
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_FALSE(cut.fontTable(f.outlines).isEmpty());
+    EXPECT_EQ(cut.glyphIndexesForString(used), glyphs);
+    EXPECT_EQ(cut.advancesForGlyphIndexes(glyphs), face.advancesForGlyphIndexes(glyphs));
+    for (quint32 g : glyphs) {
+      SCOPED_TRACE(g);
+      EXPECT_EQ(cut.pathForGlyph(g), face.pathForGlyph(g));
+      EXPECT_FALSE(cut.pathForGlyph(g).isEmpty());
+    }
+    // A glyph before the last kept one that was not used is empty, and its character unmapped.
+    const quint32 unused = face.glyphIndexesForString(QString::fromLatin1(f.unused)).value(0);
+    ASSERT_NE(unused, 0u);
+    ASSERT_LT(unused, *kept.rbegin());
+    EXPECT_TRUE(cut.pathForGlyph(unused).isEmpty());
+    EXPECT_EQ(cut.glyphIndexesForString(QString::fromLatin1(f.unused)).value(0), 0u);
   }
-  // A glyph before the last kept one that was not used is empty.
-  const quint32 unused = face.glyphIndexesForString(QStringLiteral("Z")).value(0);
-  ASSERT_LT(unused, *kept.rbegin());
-  EXPECT_TRUE(cut.pathForGlyph(unused).isEmpty());
 
+  const QRawFont face(QString::fromStdString(FaceFile(PaintFace("DejaVu Sans", false, false))), 64);
+  ASSERT_TRUE(face.isValid());
+  const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("AZ"));
+  const std::set<uint32_t> kept(glyphs.begin(), glyphs.end());
+  const std::set<char32_t> chars{U'A', U'Z'};
+  const TFontTableReader whole = [&](const char* aTag) { return Bytes(face.fontTable(aTag)); };
   struct TDamage {
     const char* name;
     const char* tag;
@@ -359,9 +396,10 @@ TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
   };
   const TDamage damages[] = {
       {"no head", "head", [](std::string) { return std::string(); }},
-      {"short loca", "loca", [](std::string t) { return t.substr(0, 8); }},
-      {"loca beyond glyf", "glyf", [](std::string t) { return t.substr(0, 64); }},
+      {"short head", "head", [](std::string t) { return t.substr(0, 20); }},
+      {"no outlines", "glyf", [](std::string) { return std::string(); }},
       {"no horizontal metrics", "hmtx", [](std::string) { return std::string(); }},
+      {"no glyph count", "maxp", [](std::string) { return std::string(); }},
   };
   for (const TDamage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -370,6 +408,19 @@ TEST(FontSubset, KeepsTheUsedGlyphsAtTheirNumbers) {
       return std::string(aTag) == d.tag ? d.change(t) : t;
     };
     EXPECT_EQ(SubsetFont(damaged, kept, chars), "");
+  }
+  // Tables that are cut short or point beyond each other are read as far as they hold: the
+  // subset is a sound face, not a crash.
+  for (const char* tag : {"loca", "glyf", "cmap", "hhea", "name", "OS/2"}) {
+    SCOPED_TRACE(tag);
+    const TFontTableReader cut = [&](const char* aTag) {
+      std::string t = whole(aTag);
+      return std::string(aTag) == tag ? t.substr(0, t.size() / 3) : t;
+    };
+    const std::string subset = SubsetFont(cut, kept, chars);
+    if (!subset.empty()) {
+      EXPECT_TRUE(QRawFont(QByteArray(subset.data(), static_cast<qsizetype>(subset.size())), 64).isValid());
+    }
   }
 }
 
@@ -554,7 +605,20 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
     }
   }
   doc->RecalcQueued();
-  ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300);
+  QImage shown;
+  ExpectLikeThePdf(*doc, Tmp("scripts"), {"Box"}, 300, &shown);
+  ASSERT_FALSE(shown.isNull());
+  // Each sample on its own: a glyph missing from an embedded face shows in its line's ink.
+  const QImage exported = test::RasterPdf(Tmp("scripts.pdf"), 300);
+  const double px = 300 / 25.4;
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    SCOPED_TRACE(samples[i]);
+    const QRect line(0, static_cast<int>((4 + 11 * i) * px), shown.width(), static_cast<int>(11 * px));
+    const double ink = InkedShare(exported, line);
+    ASSERT_GT(ink, 0.0);
+    EXPECT_NEAR(InkedShare(shown, line) / ink, 1.0, 0.05);
+    EXPECT_LE(test::DifferentShare(shown, exported, line, Tmp("line-diff")), 0.01);
+  }
   const std::string page = PartOf(Tmp("scripts.xps"), "Documents/1/Pages/1.fpage");
   // Arabic and Hebrew read right to left, in logical order.
   EXPECT_GE(Matches(page, R"(BidiLevel="1"[^>]*UnicodeString="([^"]*)\")").size(), 2u) << page;
@@ -569,6 +633,33 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
   }
   EXPECT_EQ(fonts, static_cast<int>(faces.size()));
   EXPECT_EQ(pictures, colour) << "the parcel in colour";
+}
+
+// Pages in faces of tens of megabytes (CFF outlines in collections) embed each face once as a
+// subset of the glyphs drawn: the package stays small, and draws as the PDF does.
+TEST(XpsExport, LargeFacesAreEmbeddedAsSubsets) {
+  test::EnsureGuiApp();
+  if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
+  int page = 0;
+  for (const test::TFacePage& p : test::FacePages()) {
+    SCOPED_TRACE(p.name);
+    ++page;
+    std::set<std::pair<std::string, int>> faces;
+    auto doc = test::FacePageDocument(p, faces);
+    ASSERT_EQ(faces.size(), p.texts.size());
+    for (const test::TFaceText& t : p.texts) ASSERT_EQ(FaceShape(PaintFace(t.family, false, false))->family, t.family);
+    std::vector<std::string> texts;
+    for (const test::TFaceText& t : p.texts) texts.emplace_back(t.text);
+    const std::string stem = Tmp("page" + std::to_string(page));
+    ExpectLikeThePdf(*doc, stem, texts, 300);
+    const uintmax_t size = fs::file_size(stem + ".xps");
+    RecordProperty("page" + std::to_string(page) + "_xps_bytes", std::to_string(size));
+    // One character under 300 kB, three faces under 1.5 MB.
+    EXPECT_LT(size, p.texts.size() == 1 ? 300000u : 1500000u);
+    int fonts = 0;
+    for (const std::string& part : PartsOf(stem + ".xps")) fonts += part.rfind("Resources/Fonts/", 0) == 0;
+    EXPECT_EQ(fonts, static_cast<int>(faces.size()));
+  }
 }
 
 // A page of texts: glyphs with one embedded subset of the face, at most twice the PDF's size.
