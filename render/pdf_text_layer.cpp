@@ -305,35 +305,11 @@ std::vector<TSlot> RightToLeftSlots(const TRun& aRun) {
   return places;
 }
 
-// The face of the text given for a picture: one of the standard faces every reader knows, shown
-// invisibly (a space, 278 units wide), so the file embeds nothing for it.
-constexpr const char* kPictureFace = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-constexpr double kPictureGlyphWidth = 0.278;
-
-// The width of glyph 0 of a font Qt wrote (a Type0 font over one CID font), in text space units
-// per unit of font size; 0 when it cannot be read.
-double MissingGlyphWidth(QPDFObjectHandle aFonts, const std::string& aName) {
-  if (!aFonts.isDictionary() || !aFonts.hasKey(aName)) return 0;
-  QPDFObjectHandle font = aFonts.getKey(aName);
-  if (!font.isDictionary()) return 0;
-  QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-  if (!descendants.isArray() || descendants.getArrayNItems() != 1) return 0;
-  QPDFObjectHandle cid = descendants.getArrayItem(0);
-  if (!cid.isDictionary()) return 0;
-  double width = cid.getKey("/DW").isNumber() ? cid.getKey("/DW").getNumericValue() : 1000;
-  QPDFObjectHandle w = cid.getKey("/W");
-  if (w.isArray() && w.getArrayNItems() >= 2) {
-    // [first [w w ...]] or [first last w]: glyph 0 can only be in the first entry.
-    QPDFObjectHandle first = w.getArrayItem(0), next = w.getArrayItem(1);
-    if (first.isInteger() && first.getIntValue() == 0) {
-      if (next.isArray() && next.getArrayNItems() > 0 && next.getArrayItem(0).isNumber())
-        width = next.getArrayItem(0).getNumericValue();
-      else if (next.isInteger() && w.getArrayNItems() >= 3 && w.getArrayItem(2).isNumber())
-        width = w.getArrayItem(2).getNumericValue();
-    }
-  }
-  return width / 1000;
-}
+// The face of the text given where no glyph of its own stands (a picture, a character of a
+// right-to-left run): one of the standard faces every reader knows, so the file embeds nothing
+// for it, shown invisibly: a space, 278 units wide, stretched over the place.
+constexpr const char* kInvisibleFace = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+constexpr double kInvisibleWidth = 0.278;
 
 class TLabeller {
  public:
@@ -380,7 +356,7 @@ class TLabeller {
     if (t != texts.size()) return false;
 
     QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
-    std::string pictureFont;
+    std::string invisible;
     std::vector<std::pair<size_t, std::string>> inserts;
     for (const auto& [m, i] : runAt) {
       const TRun& run = aMarks[m].run;
@@ -390,18 +366,16 @@ class TLabeller {
         inserts.emplace_back(text.end, "\nEMC\n");
         continue;
       }
-      // The glyphs stand for nothing; each character is given at its place by the run's missing
-      // glyph, drawn invisibly across it, so that a reader measures it as the run's text.
-      const double missing = MissingGlyphWidth(fonts, text.font) * text.size;
-      if (!(missing > 0)) return false;
+      // The glyphs stand for nothing; each character is given at its place, at the run's size.
+      if (invisible.empty()) invisible = InvisibleFontName(fonts);
       inserts.emplace_back(text.begin, Span(QString()));
-      std::string places = "\nEMC\nq BT " + text.font + " " + Num(text.size) + " Tf 3 Tr\n";
+      std::string places = "\nEMC\nq BT " + invisible + " " + Num(text.size) + " Tf 3 Tr\n";
       const double* tm = text.tm;
       for (const TSlot& slot : RightToLeftSlots(run)) {
         places += Span(slot.text);
         places += Num(tm[0]) + " " + Num(tm[1]) + " " + Num(tm[2]) + " " + Num(tm[3]) + " " +
                   Num(tm[4] + tm[0] * slot.x) + " " + Num(tm[5] + tm[1] * slot.x) + " Tm ";
-        places += Num(100 * slot.width / missing) + " Tz <0000> Tj\nEMC\n";
+        places += Num(text.size > 0 ? 100 * slot.width / (kInvisibleWidth * text.size) : 100) + " Tz ( ) Tj\nEMC\n";
       }
       places += "ET Q\n";
       inserts.emplace_back(text.end, places);
@@ -412,7 +386,7 @@ class TLabeller {
       if (picture.text.isEmpty() || !(box.height() > 0) || !(box.width() > 0) || !(picture.em > 0) ||
           !(picture.right > picture.left))
         continue;
-      if (pictureFont.empty()) pictureFont = PictureFontName(fonts);
+      if (invisible.empty()) invisible = InvisibleFontName(fonts);
       // In the picture's space (the unit square, y up): an invisible glyph over the pen's way, at
       // the text's size, on the text's baseline.
       const double size = picture.em / box.height();
@@ -421,8 +395,8 @@ class TLabeller {
       inserts.emplace_back(draws[i].begin, Span(picture.text));
       // A reader measures the span's text in the state at its end: the text state is put back
       // after it, not by a restore inside it.
-      inserts.emplace_back(draws[i].end, "\nBT " + pictureFont + " " + Num(size) + " Tf 3 Tr 1 0 0 1 " + Num(from) + " " +
-                                             Num(baseline) + " Tm " + Num(100 * way / (size * kPictureGlyphWidth)) +
+      inserts.emplace_back(draws[i].end, "\nBT " + invisible + " " + Num(size) + " Tf 3 Tr 1 0 0 1 " + Num(from) + " " +
+                                             Num(baseline) + " Tm " + Num(100 * way / (size * kInvisibleWidth)) +
                                              " Tz ( ) Tj ET\nEMC\n0 Tr 100 Tz\n");
     }
     std::stable_sort(inserts.begin(), inserts.end(),
@@ -437,7 +411,7 @@ class TLabeller {
       from = at;
     }
     out.append(data, from, std::string::npos);
-    if (!pictureFont.empty()) AddPictureFont(resources, pictureFont);
+    if (!invisible.empty()) AddInvisibleFont(resources, invisible);
     contents.replaceStreamData(out, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     return true;
   }
@@ -454,31 +428,32 @@ class TLabeller {
            w.getIntValue() == aPicture.pixels.width() && h.getIntValue() == aPicture.pixels.height();
   }
 
-  // A font name of the page's resources for the pictures' text.
-  std::string PictureFontName(QPDFObjectHandle aFonts) {
-    std::string name = "/PndPicture";
-    for (int i = 1; aFonts.isDictionary() && aFonts.hasKey(name) && !aFonts.getKey(name).isSameObjectAs(PictureFont()); ++i)
-      name = "/PndPicture" + std::to_string(i);
+  // A font name of the page's resources for the invisible text.
+  std::string InvisibleFontName(QPDFObjectHandle aFonts) {
+    std::string name = "/PndText";
+    for (int i = 1; aFonts.isDictionary() && aFonts.hasKey(name) && !aFonts.getKey(name).isSameObjectAs(InvisibleFont());
+         ++i)
+      name = "/PndText" + std::to_string(i);
     return name;
   }
 
-  void AddPictureFont(QPDFObjectHandle aResources, const std::string& aName) {
+  void AddInvisibleFont(QPDFObjectHandle aResources, const std::string& aName) {
     if (!aResources.isDictionary()) throw EInvalidOpException("A page of the PDF file has no resources");
     QPDFObjectHandle fonts = aResources.getKey("/Font");
     if (!fonts.isDictionary()) {
       fonts = QPDFObjectHandle::newDictionary();
       aResources.replaceKey("/Font", fonts);
     }
-    fonts.replaceKey(aName, PictureFont());
+    fonts.replaceKey(aName, InvisibleFont());
   }
 
-  QPDFObjectHandle PictureFont() {
-    if (!fPictureFont.isInitialized()) fPictureFont = fPdf.makeIndirectObject(QPDFObjectHandle::parse(kPictureFace));
-    return fPictureFont;
+  QPDFObjectHandle InvisibleFont() {
+    if (!fInvisible.isInitialized()) fInvisible = fPdf.makeIndirectObject(QPDFObjectHandle::parse(kInvisibleFace));
+    return fInvisible;
   }
 
   QPDF& fPdf;
-  QPDFObjectHandle fPictureFont;
+  QPDFObjectHandle fInvisible;
 };
 
 }  // namespace
