@@ -100,32 +100,6 @@ std::string TextString(const QString& aText) {
 
 std::string Span(const QString& aText) { return "/Span <</ActualText " + TextString(aText) + ">> BDC\n"; }
 
-// One operator of a content stream with its operands and where it stands: from its first operand
-// (start) or the operator (offset) to its end.
-struct TOp {
-  std::string name;
-  std::vector<QPDFObjectHandle> operands;
-  size_t start = 0, offset = 0, end = 0;
-};
-
-class TCollect : public QPDFObjectHandle::ParserCallbacks {
- public:
-  void handleObject(QPDFObjectHandle aObject, size_t aOffset, size_t aLength) override {
-    if (aObject.isOperator()) {
-      const size_t first = operands.empty() ? aOffset : start;
-      ops.push_back({aObject.getOperatorValue(), std::move(operands), first, aOffset, aOffset + aLength});
-      operands.clear();
-    } else {
-      if (operands.empty()) start = aOffset;
-      operands.push_back(aObject);
-    }
-  }
-  void handleEOF() override {}
-  std::vector<TOp> ops;
-  std::vector<QPDFObjectHandle> operands;
-  size_t start = 0;
-};
-
 // A text object as Qt writes one glyph run: one font, then each glyph moved to and shown alone.
 struct TTextObject {
   size_t begin = 0, end = 0;
@@ -138,76 +112,93 @@ struct TTextObject {
 };
 
 struct TDraw {
-  size_t begin = 0, end = 0;
+  size_t begin = 0, end = 0;  // from its operand to its end
   std::string name;
 };
 
 bool Numbers(std::vector<QPDFObjectHandle>& aOperands, size_t aCount, double* aOut) {
   if (aOperands.size() != aCount) return false;
   for (size_t i = 0; i < aCount; ++i) {
-    QPDFObjectHandle o = aOperands[i];
+    QPDFObjectHandle& o = aOperands[i];
     if (!o.isNumber()) return false;
     aOut[i] = o.getNumericValue();
   }
   return true;
 }
 
-void Walk(std::vector<TOp>& aOps, std::vector<TTextObject>& aTexts, std::vector<TDraw>& aDraws) {
-  TTextObject* text = nullptr;
-  double lx = 0, ly = 0;
-  for (TOp& op : aOps) {
-    const std::string& n = op.name;
+// The text objects and the drawn objects of a content stream, as it is read.
+class TWalk : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  void handleObject(QPDFObjectHandle aObject, size_t aOffset, size_t aLength) override {
+    if (!aObject.isOperator()) {
+      if (fOperands.empty()) fStart = aOffset;
+      fOperands.push_back(aObject);
+      return;
+    }
+    Operator(aObject.getOperatorValue(), aOffset, aOffset + aLength);
+    fOperands.clear();
+  }
+  void handleEOF() override {
+    if (fText) fText->plain = false;  // not ended
+  }
+  std::vector<TTextObject> texts;
+  std::vector<TDraw> draws;
+
+ private:
+  void Operator(const std::string& n, size_t aOffset, size_t aEnd) {
+    TTextObject* text = fText;
     if (n == "BT") {
-      aTexts.emplace_back();
-      text = &aTexts.back();
-      text->begin = op.offset;
-      lx = ly = 0;
+      if (text) text->plain = false;  // not ended
+      texts.emplace_back();
+      fText = &texts.back();
+      fText->begin = aOffset;
+      fX = fY = 0;
     } else if (n == "ET") {
-      if (text) text->end = op.end;
-      text = nullptr;
+      if (text) text->end = aEnd;
+      fText = nullptr;
     } else if (n == "Do") {
-      if (op.operands.size() == 1 && op.operands[0].isName()) aDraws.push_back({op.start, op.end, op.operands[0].getName()});
+      if (fOperands.size() == 1 && fOperands[0].isName()) draws.push_back({fStart, aEnd, fOperands[0].getName()});
     } else if (!text) {
-      continue;
+      return;
     } else if (n == "Tf") {
-      if (op.operands.size() == 2 && op.operands[0].isName() && op.operands[1].isNumber()) {
-        text->font = op.operands[0].getName();
-        text->size = op.operands[1].getNumericValue();
+      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber()) {
+        text->font = fOperands[0].getName();
+        text->size = fOperands[1].getNumericValue();
       } else {
         text->plain = false;
       }
     } else if (n == "Tm") {
-      text->plain = text->plain && text->codes.empty() && Numbers(op.operands, 6, text->tm);
-      lx = ly = 0;
+      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
+      fX = fY = 0;
     } else if (n == "Td") {
       double d[2];
-      if (Numbers(op.operands, 2, d)) {
-        lx += d[0];
-        ly += d[1];
+      if (Numbers(fOperands, 2, d)) {
+        fX += d[0];
+        fY += d[1];
       } else {
         text->plain = false;
       }
     } else if (n == "Tj") {
-      if (op.operands.size() != 1 || !op.operands[0].isString()) {
-        text->plain = false;
-        continue;
-      }
-      const std::string bytes = op.operands[0].getStringValue();
+      const std::string bytes = fOperands.size() == 1 && fOperands[0].isString() ? fOperands[0].getStringValue() : "";
       if (bytes.size() != 2 || text->font.empty()) {
         text->plain = false;
-        continue;
+        return;
       }
       text->codes.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8) |
                             static_cast<unsigned char>(bytes[1]));
-      text->at.push_back(QPointF(lx, ly));
+      text->at.push_back(QPointF(fX, fY));
     } else if (n == "TJ" || n == "'" || n == "\"" || n == "T*" || n == "TD" || n == "Tz" || n == "Tc" ||
                n == "Tw" || n == "Ts" || n == "Tr" || n == "BDC" || n == "BMC" || n == "EMC") {
       // Shown or placed in a way that is not one glyph run as recorded.
       text->plain = false;
     }
   }
-  if (text) text->plain = false;  // not ended
-}
+
+  std::vector<QPDFObjectHandle> fOperands;
+  size_t fStart = 0;  // of the first operand
+  TTextObject* fText = nullptr;
+  double fX = 0, fY = 0;  // the line's start in text space
+};
 
 // The codes Qt's writer gives the recorded glyphs: each face's subset numbers its glyphs in the
 // order of their first use, after the missing glyph.
@@ -262,15 +253,16 @@ std::vector<TSlot> RightToLeftSlots(const TRun& aRun) {
     double x = 0, width = 0;
   };
   const int length = static_cast<int>(aRun.text.size());
+  // A cluster's characters run up to the next cluster's first.
+  std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.end());
+  std::sort(starts.begin(), starts.end());
   std::vector<TGroup> groups;
   double x = aRun.originX;
   for (size_t i = 0; i < aRun.clusters.size(); ++i) {
     const int c = aRun.clusters[i];
     if (groups.empty() || groups.back().first != c) {
-      int end = length;
-      for (int other : aRun.clusters)
-        if (other > c) end = std::min(end, other);
-      groups.push_back({c, end, x, 0});
+      const auto next = std::upper_bound(starts.begin(), starts.end(), c);
+      groups.push_back({c, next == starts.end() ? length : std::min(*next, length), x, 0});
     }
     groups.back().width += aRun.advances[i];
     x += aRun.advances[i];
@@ -326,11 +318,10 @@ class TLabeller {
     if (!contents.isStream()) return false;
     const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
     const std::string data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-    TCollect collect;
-    QPDFObjectHandle::parseContentStream(contents, &collect);
-    std::vector<TTextObject> texts;
-    std::vector<TDraw> draws;
-    Walk(collect.ops, texts, draws);
+    TWalk walk;
+    QPDFObjectHandle::parseContentStream(contents, &walk);
+    const std::vector<TTextObject>& texts = walk.texts;
+    const std::vector<TDraw>& draws = walk.draws;
 
     QPDFObjectHandle resources = page.getKey("/Resources");
     QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
@@ -460,6 +451,9 @@ class TLabeller {
 
 std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
+  // Nothing drawn with characters: the file stays as Qt wrote it.
+  if (std::all_of(fPages.begin(), fPages.end(), [](const std::vector<TMark>& aPage) { return aPage.empty(); }))
+    return aPdf;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);

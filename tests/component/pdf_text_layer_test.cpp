@@ -131,31 +131,37 @@ TEST_F(PdfTextLayer, EachTextComesBackExactly) {
   }
 }
 
-// All the left-to-right texts on one page, exported, as the fitted drawing and printed into a PDF
-// file: each comes back on its own line, and the exported page draws as its PNG export.
-TEST_F(PdfTextLayer, EveryPdfTheEngineWritesCarriesTheText) {
+// Whether a text has a letter of the right-to-left scripts.
+bool RightToLeft(const std::string& aText) {
+  for (char32_t c : Utf8ToUtf32(aText))
+    if (c >= 0x0590 && c <= 0x08FF) return true;
+  return false;
+}
+
+// The cases whose texts read right to left (or the others), and their texts a line each.
+std::vector<const TCase*> CasesReading(bool aRightToLeft, std::string& aLines) {
   std::vector<const TCase*> cases;
-  std::string expected;
   for (const TCase& c : kCases) {
-    // A page reader orders a line by the direction most of the page's letters take.
-    bool rightToLeft = false;
-    for (char32_t ch : Utf8ToUtf32(c.text)) rightToLeft = rightToLeft || (ch >= 0x0590 && ch <= 0x08FF);
-    if (rightToLeft) continue;
+    if (RightToLeft(c.text) != aRightToLeft) continue;
     cases.push_back(&c);
-    expected += std::string(expected.empty() ? "" : "\n") + c.text;
+    aLines += std::string(aLines.empty() ? "" : "\n") + c.text;
   }
-  auto doc = TextPage(cases);
-  const std::string pdf = Tmp("page.pdf"), fit = Tmp("fit.pdf"), png = Tmp("page.png");
+  return cases;
+}
+
+// All the left-to-right texts on one page, exported, as the fitted drawing and printed into a PDF
+// file: each comes back on its own line, and the exported page draws as its PNG export. (A page
+// reader orders a line by the direction most of the page's letters take: the right-to-left texts
+// have a page of their own.)
+TEST_F(PdfTextLayer, EveryPdfTheEngineWritesCarriesTheText) {
+  std::string expected;
+  auto doc = TextPage(CasesReading(false, expected));
+  const std::string pdf = Tmp("page.pdf"), fit = Tmp("fit.pdf"), png = Tmp("page.png"), printed = Tmp("printed.pdf");
   ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
   ASSERT_EQ(Export(*doc, TQZLExport::exPDF, fit, true), "");
   ASSERT_EQ(Export(*doc, TQZLExport::exPNG, png), "");
-  auto printers = std::make_shared<test::TPdfPrinters>(Tmp("printed.pdf"));
-  doc->SetPrinterList(printers);
-  doc->PrintInfo().SetPrinterIndex(0);
-  doc->Print();
-  doc->WaitIdle();
-  ASSERT_EQ(doc->LastJobError(), "");
-  for (const std::string& file : {pdf, fit, printers->file}) {
+  ASSERT_EQ(test::PrintIntoPdf(*doc, printed), "");
+  for (const std::string& file : {pdf, fit, printed}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(ReadBack(file), expected);
   }
@@ -170,16 +176,8 @@ TEST_F(PdfTextLayer, EveryPdfTheEngineWritesCarriesTheText) {
 
 // Right-to-left texts together on a page: each line comes back in logical order.
 TEST_F(PdfTextLayer, RightToLeftPageComesBackInLogicalOrder) {
-  std::vector<const TCase*> cases;
   std::string expected;
-  for (const TCase& c : kCases) {
-    bool rightToLeft = false;
-    for (char32_t ch : Utf8ToUtf32(c.text)) rightToLeft = rightToLeft || (ch >= 0x0590 && ch <= 0x08FF);
-    if (!rightToLeft) continue;
-    cases.push_back(&c);
-    expected += std::string(expected.empty() ? "" : "\n") + c.text;
-  }
-  auto doc = TextPage(cases);
+  auto doc = TextPage(CasesReading(true, expected));
   const std::string pdf = Tmp("rtl.pdf");
   ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
   EXPECT_EQ(ReadBack(pdf), expected);
