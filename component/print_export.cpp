@@ -9,17 +9,20 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
@@ -30,6 +33,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
 #include "render/draw_context.h"
+#include "render/pdf_text_layer.h"
 
 namespace pnd {
 
@@ -66,6 +70,10 @@ class TTargetFile {
       throw EInvalidOpException("Cannot create \"" + fName + "\": " + Text(fFile.errorString()));
   }
   QIODevice& Device() { return fFile; }
+  void Write(const std::string& aBytes) {
+    if (fFile.write(aBytes.data(), static_cast<qint64>(aBytes.size())) != static_cast<qint64>(aBytes.size()))
+      throw EInvalidOpException("Cannot write \"" + fName + "\": " + Text(fFile.errorString()));
+  }
   void Commit() {
     if (!fFile.commit()) throw EInvalidOpException("Cannot write \"" + fName + "\": " + Text(fFile.errorString()));
   }
@@ -174,7 +182,7 @@ void TPondariVCL::Print() {
       }
     } end{this};
 
-    QPrinter printer(QPrinter::HighResolution);
+    TPdfTextPrinter printer(QPrinter::HighResolution);
     printers->PreparePrinter(printer, index);
     printer.setFullPage(true);
     const TPNDMeasure& m = Measure();
@@ -191,7 +199,19 @@ void TPondariVCL::Print() {
     printer.setDocName(QString::fromStdString(m.LabelName()));
 
     printers->JobReady(printer);
+    // A PDF file is printed beside its target, given its text layer and then put in its place: a
+    // failing job keeps the earlier file.
     const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    printer.SetRecording(!file.isEmpty());
+    std::unique_ptr<QTemporaryFile> printed;
+    if (!file.isEmpty()) {
+      const QFileInfo info(file);
+      printed = std::make_unique<QTemporaryFile>(info.absolutePath() + "/." + info.fileName() + ".XXXXXX.pdf");
+      if (!printed->open())
+        throw EInvalidOpException("Cannot create \"" + Text(file) + "\": " + Text(printed->errorString()));
+      printed->close();
+      printer.setOutputFileName(printed->fileName());
+    }
     QPainter painter;
     if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
     try {
@@ -200,9 +220,16 @@ void TPondariVCL::Print() {
     } catch (...) {
       printer.abort();
       if (painter.isActive()) painter.end();
-      // A PDF file cannot be aborted: what was written of it goes.
-      if (!file.isEmpty()) QFile::remove(file);
       throw;
+    }
+    if (printed) {
+      QFile in(printed->fileName());
+      if (!in.open(QIODevice::ReadOnly))
+        throw EInvalidOpException("Cannot read the printed \"" + Text(file) + "\": " + Text(in.errorString()));
+      const QByteArray bytes = in.readAll();
+      TTargetFile target(Text(file));
+      target.Write(printer.AddTextLayer(bytes.toStdString()));
+      target.Commit();
     }
   });
 }
@@ -319,7 +346,10 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
   switch (aJob.type) {
     case TQZLExport::exPDF: {
       if (!(W < 1e9L && H < 1e9L)) throw EArgumentOutOfRangeException("The page is too large for a PDF file");
-      QPdfWriter writer(&target.Device());
+      // Written in memory, then given its text layer.
+      QBuffer written;
+      written.open(QIODevice::WriteOnly);
+      TPdfTextWriter writer(&written);
       writer.setResolution(dpi);
       writer.setPageSize(QPageSize(QSizeF(static_cast<double>(W * 72 / dpi), static_cast<double>(H * 72 / dpi)),
                                    QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -330,6 +360,7 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
       painter.fillRect(QRectF(0, 0, writer.width(), writer.height()), Qt::white);
       paint(painter);
       if (!painter.end()) throw EInvalidOpException("The PDF file could not be finished");
+      target.Write(writer.AddTextLayer(written.data().toStdString()));
       break;
     }
     case TQZLExport::exXPS: {

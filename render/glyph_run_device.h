@@ -1,13 +1,17 @@
 // A paint device that writes text as text (characters with their glyphs) rather than as shapes.
 // QPainter::drawGlyphRun hands an engine that is not a QPaintEngineEx a text item without its
 // characters; the text painters tell such a device, just before each glyph run they draw, which
-// characters the run's glyphs stand for and how they were shaped.
+// characters the run's glyphs stand for and how they were shaped, and before each colour glyph's
+// picture, which characters it shows.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QGlyphRun>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 namespace pnd {
@@ -22,6 +26,19 @@ struct TGlyphRunText {
   std::vector<QPointF> offsets; // per glyph: its offset from the pen, y downwards
   double originX = 0;           // the run's left end (y is 0)
   bool rtl = false;             // the run reads right to left
+  std::string faceFile;         // the face the glyphs come from: its file and index in it
+  int faceIndex = 0;
+};
+
+// A colour glyph drawn as a picture, with the characters it stands for: those of its cluster and
+// of the glyphs without a picture after it (blanks), over their advances.
+struct TGlyphPicture {
+  QString text;     // empty for a further picture of the same cluster
+  QSize pixels;     // the picture's size in pixels
+  QRectF box;       // where it is drawn, in the text's coordinates (y down, the baseline at 0)
+  double em = 0;    // the text's size in those coordinates
+  double left = 0;  // the pen's way over the characters
+  double right = 0;
 };
 
 class TGlyphRunDevice {
@@ -29,6 +46,8 @@ class TGlyphRunDevice {
   virtual ~TGlyphRunDevice() = default;
   // The run that the next text item drawn on the device shows; null once it has been drawn.
   virtual void NextGlyphRun(const TGlyphRunText* aRun) = 0;
+  // The colour glyph that the next picture drawn on the device shows; null once it has been drawn.
+  virtual void NextPicture(const TGlyphPicture* /*aPicture*/) {}
 };
 
 }  // namespace pnd

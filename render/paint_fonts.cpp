@@ -209,7 +209,9 @@ struct TDrawnText {
   // The area the glyphs cover.
   QRectF Ink() const {
     QRectF ink = Outline().boundingRect();
-    ForEachPicture([&](const QImage&, const QRectF& aBox) { ink = ink.isEmpty() ? aBox : ink.united(aBox); });
+    ForEachPicture([&](const QImage&, const QRectF& aBox, const TDrawnRun&, size_t) {
+      ink = ink.isEmpty() ? aBox : ink.united(aBox);
+    });
     return ink;
   }
   template <class TFn>
@@ -223,7 +225,7 @@ struct TDrawnText {
         if (!p.image.isNull()) {
           const QRectF box(p.box.x() * run.scale, p.box.y() * run.scale, p.box.width() * run.scale,
                            p.box.height() * run.scale);
-          aFn(p.image, box.translated(x + g.xOffset * run.scale, -g.yOffset * run.scale));
+          aFn(p.image, box.translated(x + g.xOffset * run.scale, -g.yOffset * run.scale), run, i);
         }
         x += g.advance * run.scale;
       }
@@ -306,6 +308,8 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
   out.glyphs = aRun.glyphs;
   out.rtl = run.Rtl();
   out.originX = aRun.originX;
+  out.faceFile = run.face->file;
+  out.faceIndex = static_cast<int>(run.face->index);
   // The characters of the glyphs drawn: from the first of their clusters to the next cluster of
   // the run after the last (the run's end).
   uint32_t low = run.end, high = run.begin;
@@ -334,6 +338,45 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
     out.advances.push_back(g.advance * aRun.scale);
     out.offsets.push_back(QPointF(g.xOffset * aRun.scale, -g.yOffset * aRun.scale));
   }
+  return out;
+}
+
+// What the picture of glyph aGlyph of a colour run stands for: the characters of its cluster and of
+// the glyphs without a picture that follow it (blanks between emoji), and the pen's way over them;
+// nothing for a further picture of the same cluster.
+TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t aGlyph) {
+  TGlyphPicture out;
+  out.em = aText.pixelSize;
+  const TShapedRun& run = *aRun.shaped;
+  const std::vector<TShapedGlyph>& glyphs = run.glyphs;
+  const uint32_t cluster = glyphs[aGlyph].cluster;
+  double pen = aRun.originX;
+  for (size_t i = aRun.first; i < aGlyph; ++i) {
+    if (glyphs[i].cluster == cluster) return out;
+    pen += glyphs[i].advance * aRun.scale;
+  }
+  // The glyphs it stands for, in the order of the characters.
+  const std::ptrdiff_t step = run.Rtl() ? -1 : 1;
+  const auto first = static_cast<std::ptrdiff_t>(aRun.first), last = static_cast<std::ptrdiff_t>(aRun.last);
+  uint32_t low = cluster, high = cluster;
+  double left = pen, right = pen + glyphs[aGlyph].advance * aRun.scale;
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(aGlyph) + step; j >= first && j < last; j += step) {
+    const TShapedGlyph& g = glyphs[static_cast<size_t>(j)];
+    if (g.cluster != cluster && !ColorPicture(run.face, g.glyph).image.isNull()) break;
+    low = std::min(low, g.cluster);
+    high = std::max(high, g.cluster);
+    if (step > 0)
+      right += g.advance * aRun.scale;
+    else
+      left -= g.advance * aRun.scale;
+  }
+  uint32_t end = run.end;
+  for (const TShapedGlyph& g : glyphs)
+    if (g.cluster > high) end = std::min(end, g.cluster);
+  if (low >= end || end > aText.text.size()) return out;
+  out.text = QString::fromUtf8(aText.text.data() + low, static_cast<qsizetype>(end - low));
+  out.left = left;
+  out.right = right;
   return out;
 }
 
@@ -390,7 +433,20 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
     }
   }
   // Qt's glyph cache cannot draw colour glyphs under every transform: their pictures are drawn.
-  text.ForEachPicture([&](const QImage& aImage, const QRectF& aBox) { aPainter.drawImage(aBox, aImage); });
+  text.ForEachPicture([&](const QImage& aImage, const QRectF& aBox, const TDrawnRun& aOf, size_t aGlyph) {
+    if (!device) {
+      aPainter.drawImage(aBox, aImage);
+      return;
+    }
+    // A copy: looking the blanks' pictures up may drop the kept ones.
+    const QImage image = aImage;
+    TGlyphPicture described = PictureText(text, aOf, aGlyph);
+    described.pixels = image.size();
+    described.box = aBox;
+    device->NextPicture(&described);
+    aPainter.drawImage(aBox, image);
+    device->NextPicture(nullptr);
+  });
   if (aRun.underline || aRun.strikeout) DrawDecorations(aPainter, aRun);
   if (aRun.stroke > 0) {
     QPen pen(aRun.color);

@@ -287,7 +287,7 @@ class TJammingItem : public test::TTestItem {
 };
 
 // A failure among the cells aborts the job: its error is the outcome, the PDF file it had begun
-// goes, and the announced job is closed.
+// goes, an earlier file of that name is kept whole, and the announced job is closed.
 TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
   TJammingItem& item = TPNDBaseItem::Create<TJammingItem>(*doc, false, TQZLItemType::itRectangle);
   ASSERT_TRUE(item.HasOption(TQZLayerOp::lopPrint));
@@ -297,6 +297,14 @@ TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);
   EXPECT_FALSE(doc->States().Contains(TPondariState::lsPrint));
+  test::WriteFileBytes(printers->file, "an earlier file");
+  item.printed = 0;
+  EXPECT_EQ(PrintNow(), "Paper jam");
+  EXPECT_EQ(test::ReadFileBytes(printers->file), "an earlier file");
+  const fs::path target(printers->file);
+  for (const auto& entry : fs::directory_iterator(target.parent_path()))
+    EXPECT_NE(entry.path().filename().string().rfind("." + target.filename().string(), 0), 0u)
+        << "a temporary file is left: " << entry.path();
 }
 
 // Items on a layer that is not printed (exported) are left out of the print (export), whatever

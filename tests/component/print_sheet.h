@@ -19,6 +19,7 @@
 #include "component/pondari_vcl.h"
 #include "document/data.h"
 #include "document/measure.h"
+#include "document/print_info.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
 #include "render/text_components.h"
@@ -49,6 +50,15 @@ class TPdfPrinters : public IPrinterList {
   mutable bool landscape = false;
   mutable QSizeF pageMM;
 };
+
+// Prints aDoc into the PDF file aFile through a printer list of its own; the job's outcome.
+inline std::string PrintIntoPdf(TPondariVCL& aDoc, const std::string& aFile) {
+  aDoc.SetPrinterList(std::make_shared<TPdfPrinters>(aFile));
+  aDoc.PrintInfo().SetPrinterIndex(0);
+  aDoc.Print();
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
 
 inline constexpr int kSheetRows = 7, kSheetColumns = 3;
 inline constexpr double kLabelW = 70, kLabelH = 42, kTopMargin = 1.5;

@@ -1,17 +1,15 @@
 // Texts in every script as the painters draw them: the shaped glyphs of each run from its own face,
 // at the measured width, with no missing-glyph box where an installed face covers a character,
 // Arabic joined, colour emoji as pictures; the PDF export looks like the image and gives the text
-// back as far as its to-Unicode maps can.
+// back exactly.
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unicode/unorm2.h>
 
+#include <QBuffer>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
@@ -23,10 +21,12 @@
 #include <unistd.h>
 
 #include "document/measure.h"
+#include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
 #include "render/font_match.h"
 #include "render/glyph_run_device.h"
 #include "render/paint_fonts.h"
+#include "render/pdf_text_layer.h"
 #include "render/text_components.h"
 #include "render/text_measure.h"
 #include "render/text_shape.h"
@@ -254,51 +254,19 @@ TEST(ScriptPaintTest, CentredParagraphIsCentred) {
   }
 }
 
-// NFKC of UTF-8, by ICU: it maps presentation forms and compatibility ideographs back.
-std::string Nfkc(const std::string& aText) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-  std::u16string in;
-  for (char32_t c : Utf8ToUtf32(aText)) {
-    if (c > 0xFFFF) {
-      in.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
-      in.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-    } else {
-      in.push_back(static_cast<char16_t>(c));
-    }
-  }
-  std::u16string out(in.size() * 4 + 16, u'\0');
-  const int32_t n = unorm2_normalize(nfkc, reinterpret_cast<const UChar*>(in.data()), static_cast<int32_t>(in.size()),
-                                     reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
-  if (U_FAILURE(status)) return aText;
-  out.resize(static_cast<size_t>(n));
-  std::string utf8;
-  for (size_t i = 0; i < out.size(); ++i) {
-    char32_t c = out[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < out.size()) c = 0x10000 + ((c - 0xD800) << 10) + (out[++i] - 0xDC00);
-    AppendUtf8(utf8, c);
-  }
-  return utf8;
-}
-
-// The samples painted into a PDF page and into an image: pdftoppm draws the page as the image
-// shows it, and pdftotext (its reading order, bidirectional marks dropped, after NFKC) gives back
-// every sample, but for what the PDF cannot carry: the writer's to-Unicode map is made from the
-// face's cmap, so a glyph that stands for several characters (the Hindi conjuncts) names none of
-// them; a colour glyph is a picture (the reader takes the word after it for another column); and
-// the reader puts the Arabic-Indic digits, which it takes
-// for a left-to-right word, at the line's start.
+// The samples painted into a PDF page (Qt's writer and the engine's text layer) and into an image:
+// pdftoppm draws the page as the image shows it, the text layer leaves the file within a tenth of
+// Qt's size, and pdftotext gives back every sample exactly, without normalisation (the directional
+// embeddings it puts around right-to-left words taken out): the conjuncts and the colour glyph's
+// picture included. (pdftotext orders the runs of a line by the direction most of the page's
+// letters take: on this page of mostly left-to-right letters the Arabic line's digits, a
+// left-to-right run, come first; on a right-to-left page they come back in place.)
 TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   test::EnsureGuiApp();
   if (!test::HaveTool("pdftoppm") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
   constexpr int kDpi = 300;
   const double px = kDpi / 25.4;
-  const std::string pdf = "/tmp/script-paint-" + std::to_string(getpid()) + ".pdf";
-  const std::map<std::string, std::string> backAs = {
-      {"Arabic", "١٢٣ منتج عربي"},
-      {"Hindi", "उ पाद ह द"},
-      {"Emoji", "Box"},
-  };
+  const std::string stem = "/tmp/script-paint-" + std::to_string(getpid());
   const double widthMM = 120, heightMM = 10.0 * std::size(kSamples) + 10;
   auto draw = [&](QPainter& p) {
     double y = 10;
@@ -311,14 +279,31 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
       y += 10;
     }
   };
-  {
-    QPdfWriter writer(QString::fromStdString(pdf));
-    writer.setResolution(kDpi);
-    writer.setPageSize(QPageSize(QSizeF(widthMM, heightMM), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
+  auto write = [&](QPdfWriter& aWriter) {
+    aWriter.setResolution(kDpi);
+    aWriter.setPageSize(QPageSize(QSizeF(widthMM, heightMM), QPageSize::Millimeter));
+    aWriter.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&aWriter);
     draw(p);
+  };
+  QBuffer plainBytes, recordedBytes;
+  plainBytes.open(QIODevice::WriteOnly);
+  recordedBytes.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter plain(&plainBytes);
+    write(plain);
   }
+  std::string labelled;
+  {
+    TPdfTextWriter recorded(&recordedBytes);
+    write(recorded);
+    int untouched = -1;
+    labelled = recorded.AddTextLayer(recordedBytes.data().toStdString(), &untouched);
+    EXPECT_EQ(untouched, 0);
+  }
+  const std::string pdf = stem + ".pdf";
+  test::WriteFileBytes(pdf, labelled);
+  EXPECT_LE(static_cast<double>(labelled.size()), 1.1 * static_cast<double>(plainBytes.size()));
   QImage image = test::BlankPage(widthMM, heightMM, kDpi);
   {
     QPainter p(&image);
@@ -328,16 +313,51 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   ASSERT_FALSE(printed.isNull());
   EXPECT_LE(test::DifferentShare(printed, image, printed.rect() & image.rect(), pdf + "-diff"), 0.01);
   std::string text;
-  for (char32_t c : Utf8ToUtf32(Nfkc(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null"))))
-    if (!(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069)) AppendUtf8(text, c);
+  for (char32_t c : Utf8ToUtf32(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null")))
+    if (!(c >= 0x202A && c <= 0x202E)) AppendUtf8(text, c);
   for (const TSample& s : kSamples) {
     SCOPED_TRACE(s.name);
-    auto it = backAs.find(s.name);
-    const std::string expected = it == backAs.end() ? Nfkc(s.text) : Nfkc(it->second);
+    const std::string expected = std::string(s.name) == "Arabic" ? "١٢٣ منتج عربي" : s.text;
     EXPECT_NE(text.find(expected + "\n"), std::string::npos) << text;
   }
-  // The tick after the parcel's picture is read as a word of its own.
-  EXPECT_NE(text.find("✓"), std::string::npos) << text;
+}
+
+// The text layer is laid only over the page it was recorded from: over other content (another
+// drawing, glyphs of other faces or in another order) the page stays as Qt wrote it, and what is
+// not a PDF file is refused with a clear error.
+TEST(ScriptPaintTest, PdfTextLayerLeavesAPageItDoesNotMatch) {
+  test::EnsureGuiApp();
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
+  auto page = [](QPdfWriter& aWriter, const std::vector<std::string>& aTexts) {
+    aWriter.setResolution(300);
+    aWriter.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
+    QPainter p(&aWriter);
+    double y = 100;
+    for (const std::string& t : aTexts) {
+      p.save();
+      p.translate(50, y);
+      PaintText(p, PaintFace("DejaVu Sans", false, false), t, 60, 0xFF000000, 0, false);
+      p.restore();
+      y += 120;
+    }
+  };
+  QBuffer drawn, other;
+  drawn.open(QIODevice::WriteOnly);
+  other.open(QIODevice::WriteOnly);
+  TPdfTextWriter recorded(&drawn);
+  page(recorded, {"उत्पाद", "Label"});
+  {
+    QPdfWriter plain(&other);
+    page(plain, {"Label", "उत्पाद"});
+  }
+  int untouched = -1;
+  const std::string kept = recorded.AddTextLayer(other.data().toStdString(), &untouched);
+  EXPECT_EQ(untouched, 1);
+  const std::string pdf = "/tmp/script-paint-kept-" + std::to_string(getpid()) + ".pdf";
+  test::WriteFileBytes(pdf, kept);
+  EXPECT_EQ(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("उत्पाद"), std::string::npos);
+  EXPECT_NE(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("Label"), std::string::npos);
+  EXPECT_THROW(recorded.AddTextLayer("%PDF-1.4 not a PDF file"), EInvalidOpException);
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The text a PDF reader gets back from the engine's PDF files: every text item's characters exactly
+// (no Unicode normalisation), in logical order, in every script and for colour emoji, from the
+// page export, the fitted drawing and printing into a PDF file; checked with pdftotext, and the
+// page still drawn as its PNG export through pdftoppm.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "component/pondari_vcl.h"
+#include "document/measure.h"
+#include "document/print_info.h"
+#include "foundation/text_encoding.h"
+#include "render/text_components.h"
+#include "support/paint_support.h"
+#include "support/qt_test_app.h"
+#include "support/test_scratch.h"
+#include "support/test_support.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Tmp;
+
+int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
+
+struct TCase {
+  const char* name;
+  const char* text;
+  const char* face;  // the family the item names; the face that draws its script
+};
+
+// The shop's names in the scripts whose text Qt's own to-Unicode maps lose or alter, the earlier
+// samples, and texts that stress the same paths: a lam-alef and a letter with its marks (right-to-
+// left clusters of several characters), pointed Hebrew, a ZWJ family and a skin tone (emoji of
+// several characters), a flag, and CJK characters that share a glyph with a Kangxi radical.
+const std::vector<TCase> kCases = {
+    {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
+    {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
+    {"Gujarati", "ઉત્પાદન ગુજરાતી", "Noto Sans Gujarati"},
+    {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
+    {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
+    {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
+    {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
+    {"Hindi", "उत्पाद हिन्दी", "Noto Sans Devanagari"},
+    {"Urdu", "مصنوعات اردو", "Noto Nastaliq Urdu"},
+    {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
+    {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
+    {"Chinese", "中文 文 用 高 一", "Noto Sans CJK SC"},
+    {"Japanese", "日本語の製品", "Noto Sans CJK JP"},
+    {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+    {"Arabic", "منتج عربي ١٢٣", "Noto Sans Arabic"},
+    {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
+    {"Emoji", "Box 📦 ✓", "DejaVu Sans"},
+    {"Combining", "e\u0301te\u0301", "DejaVu Sans"},
+    {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
+    {"Vowelled Arabic", "كِتَابٌ", "Noto Sans Arabic"},
+    {"Pointed Hebrew", "שָׁלוֹם", "Noto Sans Hebrew"},
+    {"Emoji sequences", "👍🏽 👨‍👩‍👧 🇩🇪", "Noto Color Emoji"},
+    {"Latin", "Café Straße 42", "DejaVu Sans"},
+};
+
+// Whether fontconfig knows a face of aFamily.
+bool Installed(const std::string& aFamily) {
+  return test::RunCommand("fc-list ':family=" + aFamily + "' family").find(aFamily) != std::string::npos;
+}
+
+// The lines pdftotext reads from aPdf, less the directional embeddings it puts around right-to-left
+// words (none of the texts has any), the blank lines between its blocks and the page's end.
+std::string ReadBack(const std::string& aPdf) {
+  const std::string raw = test::RunCommand("pdftotext -enc UTF-8 '" + aPdf + "' - 2>/dev/null");
+  std::string text;
+  for (char32_t c : Utf8ToUtf32(raw))
+    if (!(c >= 0x202A && c <= 0x202E) && c != U'\f' && !(c == U'\n' && (text.empty() || text.back() == '\n')))
+      AppendUtf8(text, c);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A page of aWidth x aHeight mm with one text item per text, 12 mm apart, in the given faces.
+std::unique_ptr<TPondariVCL> TextPage(const std::vector<const TCase*>& aCases, double aWidth = 150) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  const double height = 12.0 * static_cast<double>(aCases.size()) + 10;
+  doc->Measure().SetPaperSizeMM(aWidth, height);
+  doc->Measure().SetLabelSizeMM(aWidth, height);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  double y = 5;
+  for (const TCase* c : aCases) {
+    auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(y)));
+    t->SetFontName(c->face);
+    t->SetText(c->text);
+    y += 12;
+  }
+  doc->RecalcQueued();
+  return doc;
+}
+
+std::string Export(TPondariVCL& aDoc, TQZLExport aType, const std::string& aFile, bool aFit = false) {
+  aDoc.ExportDoc(aType, aFile, aFit ? 0 : 1, 1, 80, true, false, aFit);
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
+
+class PdfTextLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureGuiApp();
+    if (!test::HaveTool("pdftotext") || !test::HaveTool("pdftoppm") || !test::HaveTool("fc-list"))
+      GTEST_SKIP() << "poppler tools or fc-list missing";
+    for (const TCase& c : kCases)
+      if (!Installed(c.face)) ADD_FAILURE() << c.face << " is not installed (scripts/install-deps.sh)";
+  }
+};
+
+// Each text alone on an exported page: pdftotext gives it back exactly, Arabic and Hebrew in
+// logical order, the conjuncts, vowel signs, ZWNJ, tone marks, ideographs and emoji included.
+TEST_F(PdfTextLayer, EachTextComesBackExactly) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto doc = TextPage({&c});
+    const std::string pdf = Tmp(std::string(c.name) + ".pdf");
+    ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+    EXPECT_EQ(ReadBack(pdf), c.text);
+  }
+}
+
+// Whether a text has a letter of the right-to-left scripts.
+bool RightToLeft(const std::string& aText) {
+  for (char32_t c : Utf8ToUtf32(aText))
+    if (c >= 0x0590 && c <= 0x08FF) return true;
+  return false;
+}
+
+// The cases whose texts read right to left (or the others), and their texts a line each.
+std::vector<const TCase*> CasesReading(bool aRightToLeft, std::string& aLines) {
+  std::vector<const TCase*> cases;
+  for (const TCase& c : kCases) {
+    if (RightToLeft(c.text) != aRightToLeft) continue;
+    cases.push_back(&c);
+    aLines += std::string(aLines.empty() ? "" : "\n") + c.text;
+  }
+  return cases;
+}
+
+// All the left-to-right texts on one page, exported, as the fitted drawing and printed into a PDF
+// file: each comes back on its own line, and the exported page draws as its PNG export. (A page
+// reader orders a line by the direction most of the page's letters take: the right-to-left texts
+// have a page of their own.)
+TEST_F(PdfTextLayer, EveryPdfTheEngineWritesCarriesTheText) {
+  std::string expected;
+  auto doc = TextPage(CasesReading(false, expected));
+  const std::string pdf = Tmp("page.pdf"), fit = Tmp("fit.pdf"), png = Tmp("page.png"), printed = Tmp("printed.pdf");
+  ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+  ASSERT_EQ(Export(*doc, TQZLExport::exPDF, fit, true), "");
+  ASSERT_EQ(Export(*doc, TQZLExport::exPNG, png), "");
+  ASSERT_EQ(test::PrintIntoPdf(*doc, printed), "");
+  for (const std::string& file : {pdf, fit, printed}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(ReadBack(file), expected);
+  }
+  const QImage image(QString::fromStdString(png));
+  const QImage drawn = test::RasterPdf(pdf, 96);
+  ASSERT_FALSE(image.isNull());
+  // pdftoppm rounds the page to whole points.
+  EXPECT_LE(std::abs(drawn.width() - image.width()), 1);
+  EXPECT_LE(std::abs(drawn.height() - image.height()), 1);
+  EXPECT_LT(test::DifferentShare(image, drawn, image.rect() & drawn.rect(), Tmp("cmp96")), 0.01);
+}
+
+// Right-to-left texts together on a page: each line comes back in logical order.
+TEST_F(PdfTextLayer, RightToLeftPageComesBackInLogicalOrder) {
+  std::string expected;
+  auto doc = TextPage(CasesReading(true, expected));
+  const std::string pdf = Tmp("rtl.pdf");
+  ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+  EXPECT_EQ(ReadBack(pdf), expected);
+}
+
+}  // namespace
+}  // namespace pnd
