@@ -157,6 +157,19 @@ const TColorPicture& ColorPicture(const TShapeFace* aFace, uint32_t aGlyph) {
   return pictures.emplace(key, std::move(picture)).first->second;
 }
 
+// A glyph's outline at one pixel size, kept per thread: new texts are mostly made of glyphs drawn
+// before, and loading an outline runs the face's hinting program at that size, which cost more
+// than stroking the outline.
+const QPainterPath& GlyphOutline(const TShapeFace* aFace, int aPixelSize, const QRawFont& aFont, quint32 aGlyph) {
+  constexpr size_t kEntries = 4096;
+  thread_local std::map<std::tuple<const TShapeFace*, int, quint32>, QPainterPath> outlines;
+  auto key = std::make_tuple(aFace, aPixelSize, aGlyph);
+  auto it = outlines.find(key);
+  if (it != outlines.end()) return it->second;
+  if (outlines.size() >= kEntries) outlines.clear();
+  return outlines.emplace(key, aFont.pathForGlyph(aGlyph)).first->second;
+}
+
 // One shaped run as drawn, in the text's coordinates (the pixel size's units, y down, the
 // baseline start at the origin): the glyphs [first, last) of the shaped run that can reach the
 // device.
@@ -188,7 +201,8 @@ struct TDrawnText {
       const QRawFont font = run.glyphs.rawFont();
       const QList<quint32> ids = run.glyphs.glyphIndexes();
       const QList<QPointF> at = run.glyphs.positions();
-      for (qsizetype i = 0; i < ids.size(); ++i) outline.addPath(font.pathForGlyph(ids[i]).translated(at[i]));
+      for (qsizetype i = 0; i < ids.size(); ++i)
+        outline.addPath(GlyphOutline(run.shaped->face, pixelSize, font, ids[i]).translated(at[i]));
     }
     return outline;
   }

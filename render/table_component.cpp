@@ -134,8 +134,9 @@ class TTablePainter {
     if (paper) em = std::trunc(em);
     if (!std::isfinite(em) || em <= 0 || !std::isfinite(ax) || !std::isfinite(ay)) return;
     const double asc = paper ? em * FaceAscent(face) : static_cast<double>(aAscent) * d.BDpiy;
+    TUtf16Cursor cursor;
     for (const TQZLTxtInf& line : aLines) {
-      const std::string s = StoredLineText(aText, line.txF, line.txT);
+      const std::string s = StoredLineText(aText, line.txF, line.txT, cursor);
       if (s.empty()) continue;
       double x = 0, y = 0;
       if (paper) {

@@ -552,9 +552,10 @@ void TPNDBaseFlow::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   const float size = static_cast<float>(GetFontHeight() * fRatio);
   const std::string fontSize = N(size);
   const std::string color = SVGFill(fFontColor, true);
+  TUtf16Cursor cursor;
   for (const TQZLTxtInf& line : aTxtPoints) {
     const float x = static_cast<float>(ox + mm(line.bX));
-    const std::string stored = StoredLineText(fText, line.txF, line.txT);
+    const std::string stored = StoredLineText(fText, line.txF, line.txT, cursor);
     const std::string s = SVGTextRun(stored, x, TSVGAnchor::saStart, size, fFace, N);
     const std::string font = SVGFontFamily(fFontName, fFace, stored) + style;
     svg.push_back("<text x=\"" + N(x) + "\" y=\"" +

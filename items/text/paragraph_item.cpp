@@ -279,6 +279,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   static constexpr const char* kRotate[] = {"", " transform=\"rotate(-90 ", " transform=\"rotate(-180 ",
                                             " transform=\"rotate(-270 "};
 
+  TUtf16Cursor cursor;
   for (const TQZLTxtInf& line : aTxtPoints) {
     const long double bx = mm(line.bX), by = mm(line.bY);
     long double px = x, py = y;
@@ -291,7 +292,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     const std::string nx = N(static_cast<float>(px)), ny = N(static_cast<float>(py));
     const std::string transform = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + nx + " " + ny + ")\"";
 
-    const std::string stored = StoredLineText(fText, line.txF, line.txT);
+    const std::string stored = StoredLineText(fText, line.txF, line.txT, cursor);
     std::string text;
     TAlphaColor color = fFontColor;
     if (sourceCode) {

@@ -43,9 +43,14 @@ float TwoDecimalsInRange(float aValue, float aMin, float aMax) {
   return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, aMin, aMax)), -2));
 }
 std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount) {
+  TUtf16Cursor start;
+  return StoredLineText(aText, aFirst, aCount, start);
+}
+
+std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount, TUtf16Cursor& aCursor) {
   if (aCount < 1) return std::string();
   const size_t first = aFirst < 1 ? 1 : static_cast<size_t>(aFirst);
-  std::string line = Utf16Copy(aText, first, static_cast<size_t>(aCount));
+  std::string line = Utf16Copy(aText, first, static_cast<size_t>(aCount), aCursor);
   std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
   return line;
 }
