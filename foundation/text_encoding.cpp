@@ -1,4 +1,5 @@
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 
 #include <array>
 #include <cstdint>

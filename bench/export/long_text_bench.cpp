@@ -96,8 +96,15 @@ void BM_LongParagraphExport(benchmark::State& state) {
   const int chars = static_cast<int>(state.range(2));
   state.SetLabel(std::string(kKinds[kind]) + (chinese ? " Chinese" : " Latin"));
   auto doc = LongParagraph(chinese, chars);
+  const auto& p = dynamic_cast<const TPNDParagraph&>(doc->ItemAt(0));
+  const TQZLTxtInf& last = p.TxtPoints().back();
+  if (static_cast<int64_t>(last.txF) + last.txT - 1 != QString::fromStdString(p.Text()).size())
+    state.SkipWithError("the paragraph's lines do not hold the whole text");
   const std::string file = Scratch(std::string("out.") + kKinds[kind]);
+  // Once untimed: loading the faces is no export's.
+  Export(*doc, kind, file);
   for (auto _ : state) Export(*doc, kind, file);
+  state.counters["lines"] = static_cast<double>(p.TxtPoints().size());
   if (!doc->LastJobError().empty()) state.SkipWithError(doc->LastJobError().c_str());
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   state.counters["us_per_char"] =

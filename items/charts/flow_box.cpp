@@ -17,6 +17,7 @@
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "items/charts/chart_math.h"
 #include "items/text/text_common.h"
 

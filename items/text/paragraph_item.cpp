@@ -19,6 +19,7 @@
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "foundation/units.h"
 #include "items/text/text_common.h"
 

@@ -15,6 +15,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "foundation/units.h"
 
 namespace pnd {

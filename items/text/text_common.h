@@ -11,13 +11,13 @@
 #include "document/item_json.h"
 #include "foundation/colors.h"
 #include "foundation/enums.h"
-#include "foundation/text_encoding.h"
 #include "foundation/txt_inf.h"
 
 namespace pnd {
 
 class TBinaryReader;
 class TBinaryWriter;
+struct TUtf16Cursor;
 
 // Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
 int32_t MMToBase32(float aMM);

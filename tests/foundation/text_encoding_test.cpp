@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 
 namespace pnd {
 namespace {
