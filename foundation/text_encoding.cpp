@@ -1,4 +1,5 @@
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 
 #include <array>
 #include <cstdint>
@@ -229,18 +230,27 @@ size_t ByteOffsetToUtf16Index(std::string_view utf8, size_t byteOffset) {
 }
 
 std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count) {
+  TUtf16Cursor start;
+  return Utf16Copy(utf8, index1, count, start);
+}
+
+std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count, TUtf16Cursor& aCursor) {
   const size_t first = index1 == 0 ? 0 : index1 - 1;  // 0-based unit range [first, last)
   std::string out;
   if (count == 0) return out;
   const size_t last = count > SIZE_MAX - first ? SIZE_MAX : first + count;
-  size_t unit = 0;
-  size_t pos = 0;
+  if (aCursor.unit > first || aCursor.byte > utf8.size()) aCursor = TUtf16Cursor{};
+  size_t unit = aCursor.unit;
+  size_t pos = aCursor.byte;
   char32_t cp;
   while (unit < last && NextCodePoint(utf8, pos, cp)) {
     const size_t width = Utf16Units(cp);
     const size_t begin = unit;
     unit += width;
-    if (unit <= first) continue;
+    if (unit <= first) {
+      aCursor = TUtf16Cursor{unit, pos};
+      continue;
+    }
     if (begin >= first && unit <= last)
       AppendUtf8(out, cp);
     else

@@ -170,6 +170,23 @@ const TColorPicture& ColorPicture(const TShapeFace* aFace, uint32_t aGlyph) {
   return pictures.emplace(key, std::move(picture)).first->second;
 }
 
+// A glyph's outline at one pixel size, kept per thread: new texts are mostly made of glyphs drawn
+// before, and loading an outline runs the face's hinting program at that size, which cost more
+// than stroking the outline.
+// Bounded by the path elements kept (some 12 MB).
+const QPainterPath& GlyphOutline(const TShapeFace* aFace, int aPixelSize, const QRawFont& aFont, quint32 aGlyph) {
+  constexpr qsizetype kElements = 512 * 1024;
+  thread_local std::map<std::tuple<const TShapeFace*, int, quint32>, QPainterPath> outlines;
+  thread_local qsizetype kept = 0;
+  auto key = std::make_tuple(aFace, aPixelSize, aGlyph);
+  auto it = outlines.find(key);
+  if (it != outlines.end()) return it->second;
+  QPainterPath path = aFont.pathForGlyph(aGlyph);
+  if (kept + path.elementCount() > kElements) outlines.clear(), kept = 0;
+  kept += path.elementCount();
+  return outlines.emplace(key, std::move(path)).first->second;
+}
+
 // One shaped run as drawn, in the text's coordinates (the pixel size's units, y down, the
 // baseline start at the origin): the glyphs [first, last) of the shaped run that can reach the
 // device.
@@ -202,7 +219,8 @@ struct TDrawnText {
       const QRawFont font = run.glyphs.rawFont();
       const QList<quint32> ids = run.glyphs.glyphIndexes();
       const QList<QPointF> at = run.glyphs.positions();
-      for (qsizetype i = 0; i < ids.size(); ++i) outline.addPath(font.pathForGlyph(ids[i]).translated(at[i]));
+      for (qsizetype i = 0; i < ids.size(); ++i)
+        outline.addPath(GlyphOutline(run.shaped->face, pixelSize, font, ids[i]).translated(at[i]));
     }
     return outline;
   }

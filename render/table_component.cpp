@@ -11,6 +11,7 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "foundation/rounding.h"
+#include "foundation/utf16_cursor.h"
 #include "items/text/text_common.h"
 #include "render/draw_context.h"
 #include "render/paint_fonts.h"

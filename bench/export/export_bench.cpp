@@ -21,8 +21,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "barcodes/linear_barcode.h"
 #include "bench/render/bench_app.h"
+#include "bench/render/plain_bars.h"
 #include "component/component_startup.h"
 #include "document/print_info.h"
 #include "render/matrix_code_components.h"
@@ -86,22 +86,7 @@ std::vector<TPlainLabel> PlainLabels(const TPondariVCL& aDoc) {
     TPlainLabel& l = labels[static_cast<size_t>(i)];
     l.name = QString::fromStdString(test::RowName(i + 1));
     l.code = QString::fromStdString(test::RowCode(i + 1));
-    std::string check;
-    TQZL128AutoType subsets = TQZL128AutoType::at128None;
-    const std::string prepared =
-        TBarcode::PrepareBarcode(test::RowCode(i + 1), TQZLBarType::btCODE128AUTO, false, false, false, check, subsets);
-    const std::string pattern = TBarcode::FillBarPattern(prepared, TQZLBarType::btCODE128AUTO, subsets, false, false);
-    double x = kBarsX;
-    for (const char element : pattern) {
-      TQZLDrawWidth width = TQZLDrawWidth::dw1;
-      TQZLDrawBar kind = TQZLDrawBar::dbW;
-      TBarcode::FillBarData(element, width, kind);
-      const double w = module * (width == TQZLDrawWidth::dw2 ? 2 : width == TQZLDrawWidth::dw3 ? 3
-                                 : width == TQZLDrawWidth::dw4 ? 4 : 1);
-      if (kind == TQZLDrawBar::dbB || kind == TQZLDrawBar::dbB2 || kind == TQZLDrawBar::dbEB)
-        l.bars.addRect(QRectF(x, kBarsY, w, barHeight));
-      x += w;
-    }
+    bench::AddLinearBars(l.bars, test::RowCode(i + 1), TQZLBarType::btCODE128AUTO, kBarsX, kBarsY, module, barHeight);
     TCodeBars bars;
     qr->EncodeBars(qr->CodeOfValue(test::RowName(i + 1)), bars);
     for (const TCodeBar& b : bars.bars)

@@ -17,6 +17,7 @@
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "items/charts/chart_math.h"
 #include "items/text/text_common.h"
 
@@ -554,9 +555,10 @@ void TPNDBaseFlow::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
   const std::string color = SVGFill(fFontColor, true);
   // Every line is written at its paragraph's direction, without the blanks that end it.
   const TParagraphDirections paragraphs = SVGParagraphs(fFace, fText);
+  TUtf16Cursor cursor;
   for (const TQZLTxtInf& line : aTxtPoints) {
     const float x = static_cast<float>(ox + mm(line.bX));
-    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT)));
+    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT, cursor)));
     const TParaDirection direction = paragraphs.AtUnit(line.txF > 0 ? static_cast<size_t>(line.txF) - 1 : 0);
     // The lines of a flow-chart box are centred in it.
     const std::string s = SVGWrappedLine(stored, x, TSVGAnchor::saMiddle, size, fFace, N, direction);

@@ -19,6 +19,7 @@
 #include "foundation/rounding.h"
 #include "foundation/svg_writers.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "foundation/units.h"
 #include "items/text/text_common.h"
 
@@ -281,6 +282,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
 
   // Every line is written at its paragraph's direction, without the blanks that end it.
   const TParagraphDirections paragraphs = SVGParagraphs(fFace, fText);
+  TUtf16Cursor cursor;
   for (const TQZLTxtInf& line : aTxtPoints) {
     const long double bx = mm(line.bX), by = mm(line.bY);
     long double px = x, py = y;
@@ -293,7 +295,7 @@ void TPNDBasePara::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     const std::string nx = N(static_cast<float>(px)), ny = N(static_cast<float>(py));
     const std::string transform = fAngle == A::ag0 ? std::string() : kRotate[Ord(fAngle)] + nx + " " + ny + ")\"";
 
-    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT)));
+    const std::string stored(DrawnLineText(StoredLineText(fText, line.txF, line.txT, cursor)));
     const TParaDirection direction = paragraphs.AtUnit(line.txF > 0 ? static_cast<size_t>(line.txF) - 1 : 0);
     std::string text;
     TAlphaColor color = fFontColor;

@@ -15,6 +15,7 @@
 #include "foundation/json_values.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -43,9 +44,14 @@ float TwoDecimalsInRange(float aValue, float aMin, float aMax) {
   return static_cast<float>(RoundTo(static_cast<double>(std::clamp(aValue, aMin, aMax)), -2));
 }
 std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount) {
+  TUtf16Cursor start;
+  return StoredLineText(aText, aFirst, aCount, start);
+}
+
+std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount, TUtf16Cursor& aCursor) {
   if (aCount < 1) return std::string();
   const size_t first = aFirst < 1 ? 1 : static_cast<size_t>(aFirst);
-  std::string line = Utf16Copy(aText, first, static_cast<size_t>(aCount));
+  std::string line = Utf16Copy(aText, first, static_cast<size_t>(aCount), aCursor);
   std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
   return line;
 }

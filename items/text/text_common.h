@@ -17,6 +17,7 @@ namespace pnd {
 
 class TBinaryReader;
 class TBinaryWriter;
+struct TUtf16Cursor;
 
 // Millimetres to base points, rounded half to even and saturated to the 32-bit fields.
 int32_t MMToBase32(float aMM);
@@ -42,6 +43,8 @@ TxtLines ReadTxtLines(TBinaryReader& bR, const std::string& aID);
 // clamped to the text (a first position below 1 counts as 1, a count below 1 gives nothing), with
 // every carriage return and line feed removed.
 std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount);
+// The same, resuming at aCursor: the lines of one text taken in their order cost one pass over it.
+std::string StoredLineText(std::string_view aText, int32_t aFirst, int32_t aCount, TUtf16Cursor& aCursor);
 
 // The source-code mark-up of an escaped paragraph line: every keyword wrapped in a bold tspan, one
 // keyword after the other, also inside longer words and inside earlier mark-up.

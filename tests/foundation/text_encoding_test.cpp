@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/text_encoding.h"
+#include "foundation/utf16_cursor.h"
 
 namespace pnd {
 namespace {
@@ -87,6 +88,12 @@ TEST(TextEncoding, Utf16CopyBehavesLikeCopyOfTheUtf16Form) {
       {2, 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16Copy(kMixed, c.index1, c.count), c.out) << c.index1 << "," << c.count;
+  // One cursor through every case in turn (ranges going forward, back and cutting the pair) gives
+  // the same copies as starting afresh each time.
+  TUtf16Cursor cursor;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases)
+      EXPECT_EQ(Utf16Copy(kMixed, c.index1, c.count, cursor), c.out) << "resumed " << c.index1 << "," << c.count;
 }
 
 TEST(TextEncoding, Windows1252) {

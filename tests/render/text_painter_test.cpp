@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -164,6 +165,46 @@ TEST(TextPainterTest, RepeatedPaintsMatchStraightDrawing) {
       EXPECT_LE(worst, 2);
       EXPECT_GT(inked, 100);
     }
+  }
+}
+
+// Glyph outlines are kept per thread for every later text: a text painted after others that share
+// its glyphs at other sizes (whole-pixel and drawn under a scale), in another order and at other
+// places, short and long, has exactly the pixels it has as the first text its thread paints.
+TEST(TextPainterTest, TextsSharingGlyphsPaintAsTheFirstTextOfAThread) {
+  std::string longText;
+  while (longText.size() < 300) longText += "AVATAR Wave 0123 ";
+  struct TCase {
+    std::string text;
+    double em;
+  };
+  const TCase cases[] = {{"Wave 0123", 30.3}, {"Wave 0123", 30}, {"3210 evaW", 30.3}, {longText, 12.5}};
+  auto paint = [](const TCase& c) {
+    QImage image(2200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(5.5 + c.text.size() % 7, 60.25);
+    PaintText(p, PaintFace("Liberation Sans", false, false), c.text, c.em, 0xFF000000, 1, false);
+    return image;
+  };
+  auto onThread = [](const auto& aBody) {
+    std::thread worker(aBody);
+    worker.join();
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " em " + std::to_string(c.em));
+    QImage first, after;
+    onThread([&] { first = paint(c); });
+    onThread([&] {
+      for (const TCase& other : cases)
+        if (&other != &c) paint(other);
+      after = paint(c);
+    });
+    int inked = 0;
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x) inked += first.pixel(x, y) != 0xFFFFFFFF;
+    EXPECT_GT(inked, 200);
+    EXPECT_TRUE(first == after);
   }
 }
 
