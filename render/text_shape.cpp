@@ -483,38 +483,66 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
 
 }  // namespace
 
+namespace {
+
+// What a character tells about its paragraph's direction (rule P2), given how many isolates are
+// open before it (updated): a strong character outside isolates, the end of the paragraph, or
+// nothing.
+enum class TStrong { sNone, sLtr, sRtl, sSeparator };
+TStrong StrongOf(char32_t aChar, int& aIsolates) {
+  switch (u_charDirection(static_cast<UChar32>(aChar))) {
+    case U_BLOCK_SEPARATOR: aIsolates = 0; return TStrong::sSeparator;
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE: ++aIsolates; return TStrong::sNone;
+    case U_POP_DIRECTIONAL_ISOLATE:
+      if (aIsolates > 0) --aIsolates;
+      return TStrong::sNone;
+    case U_LEFT_TO_RIGHT: return aIsolates == 0 ? TStrong::sLtr : TStrong::sNone;
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC: return aIsolates == 0 ? TStrong::sRtl : TStrong::sNone;
+    default: return TStrong::sNone;
+  }
+}
+
+// The direction a line takes by itself (its first strong character's, left to right without one).
+TParaDirection OwnDirection(std::string_view aText) {
+  int isolates = 0;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < aText.size()) {
+    NextCodePoint(aText, pos, cp);
+    const TStrong strong = StrongOf(cp, isolates);
+    if (strong == TStrong::sRtl) return TParaDirection::pdRtl;
+    if (strong == TStrong::sLtr || strong == TStrong::sSeparator) break;
+  }
+  return TParaDirection::pdLtr;
+}
+
+}  // namespace
+
 TParagraphDirections ParagraphDirectionsOf(std::string_view aText) {
   TParagraphDirections out;
   size_t start = 0, startByte = 0;
   bool decided = false, rtl = false;
-  int isolates = 0;  // characters inside an isolate do not decide (rule P2)
+  int isolates = 0;
   size_t pos = 0, unit = 0;
   char32_t cp = 0, previous = 0;
   while (pos < aText.size()) {
     NextCodePoint(aText, pos, cp);
     unit += cp > 0xFFFF ? 2 : 1;
-    switch (u_charDirection(static_cast<UChar32>(cp))) {
-      case U_BLOCK_SEPARATOR:
+    switch (StrongOf(cp, isolates)) {
+      case TStrong::sSeparator:
         // A CR LF pair ends one paragraph.
         if (!(cp == 0x0A && previous == 0x0D)) out.Add(start, startByte, rtl);
         start = unit, startByte = pos;
         decided = rtl = false;
-        isolates = 0;
         break;
-      case U_LEFT_TO_RIGHT_ISOLATE:
-      case U_RIGHT_TO_LEFT_ISOLATE:
-      case U_FIRST_STRONG_ISOLATE: ++isolates; break;
-      case U_POP_DIRECTIONAL_ISOLATE:
-        if (isolates > 0) --isolates;
+      case TStrong::sLtr: decided = true; break;
+      case TStrong::sRtl:
+        if (!decided) decided = rtl = true;
         break;
-      case U_LEFT_TO_RIGHT:
-        if (isolates == 0) decided = true;
-        break;
-      case U_RIGHT_TO_LEFT:
-      case U_RIGHT_TO_LEFT_ARABIC:
-        if (!decided && isolates == 0) decided = rtl = true;
-        break;
-      default: break;
+      case TStrong::sNone: break;
     }
     previous = cp;
   }
@@ -532,6 +560,10 @@ std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TP
     line.append(piece);
   }
   if (order.size() < 2 || line.empty()) return order;
+  // Without a character from U+0590 on, nothing runs right to left in a left-to-right paragraph.
+  if (aDirection != TParaDirection::pdRtl &&
+      std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; }))
+    return order;
   const TUtf16 t = ToUtf16(line);
   // Byte offsets to UTF-16 indexes.
   for (size_t& start : starts)
@@ -653,7 +685,10 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
   // Plain text has no right-to-left character: at an automatic or left-to-right level it is the
   // same one left-to-right run (kept once), at a right-to-left level its neutrals may move.
   const bool plain = aDirection != TParaDirection::pdRtl && ShapesPlain(aText, aPrimary);
-  if (plain) aDirection = TParaDirection::pdAuto;
+  // A line whose own direction is its paragraph's shapes as the text alone does (as measured):
+  // one cache entry for both.
+  if (plain || (aDirection != TParaDirection::pdAuto && OwnDirection(aText) == aDirection))
+    aDirection = TParaDirection::pdAuto;
   TThreadShaper& s = Shaper();
   TShapeKey key{aPrimary, aDirection, std::string(aText)};
   auto it = s.cache.find(key);

@@ -40,26 +40,21 @@ class TBidiLabel : public test::TTestLabel {
     Measure().SetPaperSizeMM(150, 120);
     Measure().SetLabelSizeMM(150, 120);
   }
-  TPNDParagraph& Para(double xMM, double yMM, double wMM, double hMM) {
-    TPNDParagraph& p = TPNDBaseItem::Create<TPNDParagraph>(*this, false);
-    p.SetBase(1, std::llround(xMM * 1000), std::llround(yMM * 1000));
-    p.SetBase(2, std::llround((xMM + wMM) * 1000), std::llround((yMM + hMM) * 1000));
-    p.CalcBounds();
-    return p;
-  }
-  TPNDRichText& Rich(double xMM, double yMM, double wMM, double hMM) {
-    TPNDRichText& r = TPNDBaseItem::Create<TPNDRichText>(*this, false);
-    r.SetBase(1, std::llround(xMM * 1000), std::llround(yMM * 1000));
-    r.SetBase(2, std::llround((xMM + wMM) * 1000), std::llround((yMM + hMM) * 1000));
-    r.CalcBounds();
-    return r;
+  // A paragraph or rich text over the box (x, y, w, h), in millimetres.
+  template <class TItem>
+  TItem& Add(double xMM, double yMM, double wMM, double hMM) {
+    TItem& item = TPNDBaseItem::Create<TItem>(*this, false);
+    item.SetBase(1, std::llround(xMM * 1000), std::llround(yMM * 1000));
+    item.SetBase(2, std::llround((xMM + wMM) * 1000), std::llround((yMM + hMM) * 1000));
+    item.CalcBounds();
+    return item;
   }
 };
 
 // A paragraph of the given width, font at 6 mm, no paddings or frame.
 TPNDParagraph& AddParagraph(TBidiLabel& aDoc, double aY, double aWidthMM, const char* aFont, TQZLHorzAlign aAlign,
                             const std::string& aText) {
-  TPNDParagraph& p = aDoc.Para(10, aY, aWidthMM, 40);
+  TPNDParagraph& p = aDoc.Add<TPNDParagraph>(10, aY, aWidthMM, 40);
   if (*aFont) p.SetFontName(aFont);
   p.SetFontHeight(6);
   p.SetHorzAlign(aAlign);
@@ -122,12 +117,16 @@ std::vector<bool> SvgLinesRtl(const TPNDBaseItem& aItem) {
   return rtl;
 }
 
-struct TOrderCase {
+// A paragraph of the cases: its font, width, alignment and text.
+struct TParagraphCase {
   const char* name;
   const char* font;
   double widthMM;
   TQZLHorzAlign align;
   std::string text;
+};
+
+struct TOrderCase : TParagraphCase {
   // The words of each line from left to right ("|" between them), and whether its paragraph runs
   // right to left.
   std::vector<std::pair<std::string, bool>> lines;
@@ -137,39 +136,25 @@ const std::vector<TOrderCase>& OrderCases() {
   static const std::vector<TOrderCase> cases = {
       // A left-to-right paragraph whose second line starts with Arabic: that line keeps the
       // paragraph's order, "جديد" at its left.
-      {"shop order",
-       "Noto Sans",
-       50,
-       TQZLHorzAlign::haLeft,
-       "Order 123 contains منتج جديد and منتج آخر for 12.50 €",
+      {{"shop order", "Noto Sans", 50, TQZLHorzAlign::haLeft, "Order 123 contains منتج جديد and منتج آخر for 12.50 €"},
        {{"Order|123|contains|منتج", false}, {"جديد|and|آخر|منتج|for", false}, {"12.50|€", false}}},
       // A right-to-left paragraph whose last line holds only the price: the sign comes first, at
       // the left.
-      {"price alone",
-       "Noto Sans Hebrew",
-       40,
-       TQZLHorzAlign::haLeft,
-       "מוצר חדש זמין עכשיו בכל החנויות במחיר 45.90 ₪",
+      {{"price alone", "Noto Sans Hebrew", 40, TQZLHorzAlign::haLeft, "מוצר חדש זמין עכשיו בכל החנויות במחיר 45.90 ₪"},
        {{"עכשיו|זמין|חדש|מוצר", true}, {"במחיר|החנויות|בכל", true}, {"₪|45.90", true}}},
       // A right-to-left paragraph with a Latin word at the end of a line and at the start of the
       // next, then, after a hard break, a left-to-right paragraph that starts with digits.
-      {"two paragraphs",
-       "DejaVu Sans",
-       45,
-       TQZLHorzAlign::haRight,
-       "המחיר של Super Fresh Milk הוא 12 ש\"ח\n100 ml חלב טרי fresh",
+      {{"two paragraphs", "DejaVu Sans", 45, TQZLHorzAlign::haRight,
+        "המחיר של Super Fresh Milk הוא 12 ש\"ח\n100 ml חלב טרי fresh"},
        {{"Super|של|המחיר", true},
         {"12|הוא|Fresh|Milk", true},
         {"ש\"ח", true},
         {"100|ml|טרי|חלב", false},
         {"fresh", false}}},
-      // Digits and a currency sign alone in a right-to-left paragraph, centred.
-      {"digits only",
-       "Noto Sans Arabic",
-       30,
-       TQZLHorzAlign::haCenter,
-       "السعر 1,250.00 $",
-       {{"$|1,250.00|السعر", true}}},
+      // A centred right-to-left paragraph whose last line ends with a price: the sign at its left.
+      {{"price at the end", "Noto Sans Arabic", 30, TQZLHorzAlign::haCenter,
+        "السعر الجديد للمنتج الممتاز 1,250.00 $"},
+       {{"للمنتج|الجديد|السعر", true}, {"$|1,250.00|الممتاز", true}}},
   };
   return cases;
 }
@@ -201,7 +186,7 @@ TEST(BidiParagraph, RichTextLinesTakeTheirParagraphsDirection) {
     SCOPED_TRACE(c.name);
     TBidiLabel doc;
     doc.BeginUpdate(true);
-    TPNDRichText& r = doc.Rich(10, 10, c.widthMM, 40);
+    TPNDRichText& r = doc.Add<TPNDRichText>(10, 10, c.widthMM, 40);
     r.SetFontName(c.font);
     r.SetFontHeight(6);
     r.SetPaddingX(0);
@@ -253,19 +238,11 @@ TPen PenOfLine(const QImage& aPage, double aBaselineMM, const TPaintFace& aFace,
   return {true, start / kPx, end / kPx};
 }
 
-struct TInkCase {
-  const char* name;
-  const char* font;
-  double widthMM;
-  TQZLHorzAlign align;
-  std::string text;
-};
-
 // Right-aligned and centred right-to-left paragraphs: every line's ink ends at the box's right
 // edge (within 0.15 mm) or is centred on the box (within 0.35 mm), in the exported image and in
 // rsvg-convert's render of the SVG export, with no blank drawn at the line's left end.
 TEST(BidiParagraph, RightToLeftLinesSitInTheirBox) {
-  const std::vector<TInkCase> cases = {
+  const std::vector<TParagraphCase> cases = {
       {"Arabic, default font", "", 45, TQZLHorzAlign::haRight,
        "هذا منتج جديد من شركتنا وهو متوفر الآن في جميع المتاجر"},
       {"Arabic, default font", "", 45, TQZLHorzAlign::haCenter,
@@ -277,8 +254,8 @@ TEST(BidiParagraph, RightToLeftLinesSitInTheirBox) {
       {"Persian, Verdana", "Verdana", 50, TQZLHorzAlign::haRight,
        "این محصول تازه   با  قیمت ویژه در همه فروشگاه‌های ما موجود است"},
   };
-  for (size_t k = 0; k < std::size(cases); ++k) {
-    const TInkCase& c = cases[k];
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const TParagraphCase& c = cases[k];
     SCOPED_TRACE(std::string(c.name) + (c.align == TQZLHorzAlign::haRight ? ", right" : ", centred"));
     TBidiLabel doc;
     doc.BeginUpdate(true);

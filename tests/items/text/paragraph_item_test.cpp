@@ -405,6 +405,11 @@ TEST(ParagraphItem, WrappedParagraphsInBothDirections) {
     const char* text;
     bool rtl;
   };
+  // "This is a new product of our company, now available in all stores."
+  const char* const kProduct =
+      "\u0647\u0630\u0627 \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F \u0645\u0646 "
+      "\u0634\u0631\u0643\u062A\u0646\u0627 \u0648\u0647\u0648 \u0645\u062A\u0648\u0641\u0631 "
+      "\u0627\u0644\u0622\u0646 \u0641\u064A \u062C\u0645\u064A\u0639 \u0627\u0644\u0645\u062A\u0627\u062C\u0631";
   const TCase cases[] = {
       {5, 5, 50, 26, "Noto Sans", TQZLHorzAlign::haLeft, A::ag0,
        "Order 123 contains \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F and \u0645\u0646\u062A\u062C "
@@ -415,16 +420,8 @@ TEST(ParagraphItem, WrappedParagraphsInBothDirections) {
        "\u05D1\u05DB\u05DC \u05D4\u05D7\u05E0\u05D5\u05D9\u05D5\u05EA \u05D1\u05DE\u05D7\u05D9\u05E8 "
        "45.90 \u20AA",
        true},
-      {5, 35, 45, 40, "", TQZLHorzAlign::haRight, A::ag0,
-       "\u0647\u0630\u0627 \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F \u0645\u0646 "
-       "\u0634\u0631\u0643\u062A\u0646\u0627 \u0648\u0647\u0648 \u0645\u062A\u0648\u0641\u0631 "
-       "\u0627\u0644\u0622\u0646 \u0641\u064A \u062C\u0645\u064A\u0639 \u0627\u0644\u0645\u062A\u0627\u062C\u0631",
-       true},
-      {60, 35, 45, 40, "", TQZLHorzAlign::haCenter, A::ag0,
-       "\u0647\u0630\u0627 \u0645\u0646\u062A\u062C \u062C\u062F\u064A\u062F \u0645\u0646 "
-       "\u0634\u0631\u0643\u062A\u0646\u0627 \u0648\u0647\u0648 \u0645\u062A\u0648\u0641\u0631 "
-       "\u0627\u0644\u0622\u0646 \u0641\u064A \u062C\u0645\u064A\u0639 \u0627\u0644\u0645\u062A\u0627\u062C\u0631",
-       true},
+      {5, 35, 45, 40, "", TQZLHorzAlign::haRight, A::ag0, kProduct, true},
+      {60, 35, 45, 40, "", TQZLHorzAlign::haCenter, A::ag0, kProduct, true},
       {5, 77, 50, 12, "DejaVu Sans", TQZLHorzAlign::haRight, A::ag180,
        "\u05D7\u05DC\u05D1 Fresh Milk 1 \u05DC\u05D9\u05D8\u05E8", true},
       {60, 77, 50, 12, "DejaVu Sans", TQZLHorzAlign::haCenter, A::ag0,
