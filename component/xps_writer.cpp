@@ -694,7 +694,7 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
   }
   UseResource(font->part);
   for (quint32 g : ids) font->glyphs.insert(g);
-  // The characters whose own glyphs were drawn map to them in the embedded face's cmap.
+  // The characters drawn: the embedded face's cmap maps those whose own glyphs were drawn.
   for (char32_t c : aRun.text.toStdU32String()) font->chars.insert(c);
   const double em = raw.pixelSize();
   double total = 0;
