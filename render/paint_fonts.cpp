@@ -170,18 +170,30 @@ const TColorPicture& ColorPicture(const TShapeFace* aFace, uint32_t aGlyph) {
   return pictures.emplace(key, std::move(picture)).first->second;
 }
 
-// A glyph's outline at one pixel size, kept per thread: new texts are mostly made of glyphs drawn
-// before, and loading an outline runs the face's hinting program at that size, which cost more
-// than stroking the outline.
-// Bounded by the path elements kept (some 12 MB).
-const QPainterPath& GlyphOutline(const TShapeFace* aFace, int aPixelSize, const QRawFont& aFont, quint32 aGlyph) {
+// A glyph's outline at one pixel size (y down, from the pen position), kept per thread: new texts
+// are mostly made of glyphs drawn before. The outline is the face file's own, unhinted: Qt's
+// outlines are hinted at the units-per-em size by a hinting program whose state carries from
+// glyph to glyph, so the same glyph came out a little different after other glyphs, and loading
+// them cost more than stroking them. Bounded by the path elements kept (some 12 MB).
+const QPainterPath& GlyphOutline(const TShapeFace* aFace, int aPixelSize, quint32 aGlyph) {
   constexpr qsizetype kElements = 512 * 1024;
   thread_local std::map<std::tuple<const TShapeFace*, int, quint32>, QPainterPath> outlines;
   thread_local qsizetype kept = 0;
   auto key = std::make_tuple(aFace, aPixelSize, aGlyph);
   auto it = outlines.find(key);
   if (it != outlines.end()) return it->second;
-  QPainterPath path = aFont.pathForGlyph(aGlyph);
+  const double k = static_cast<double>(aPixelSize) / static_cast<double>(aFace->unitsPerEm);
+  const auto at = [k](const TOutlineStep& s, int i) { return QPointF(s.x[i] * k, -s.y[i] * k); };
+  QPainterPath path;
+  for (const TOutlineStep& s : GlyphOutlineSteps(aFace, aGlyph)) {
+    switch (s.kind) {
+      case TOutlineStep::kMove: path.moveTo(at(s, 0)); break;
+      case TOutlineStep::kLine: path.lineTo(at(s, 0)); break;
+      case TOutlineStep::kQuad: path.quadTo(at(s, 0), at(s, 1)); break;
+      case TOutlineStep::kCubic: path.cubicTo(at(s, 0), at(s, 1), at(s, 2)); break;
+      case TOutlineStep::kClose: path.closeSubpath(); break;
+    }
+  }
   if (kept + path.elementCount() > kElements) outlines.clear(), kept = 0;
   kept += path.elementCount();
   return outlines.emplace(key, std::move(path)).first->second;
@@ -216,11 +228,10 @@ struct TDrawnText {
     outlined = true;
     for (const TDrawnRun& run : runs) {
       if (run.glyphs.isEmpty()) continue;
-      const QRawFont font = run.glyphs.rawFont();
       const QList<quint32> ids = run.glyphs.glyphIndexes();
       const QList<QPointF> at = run.glyphs.positions();
       for (qsizetype i = 0; i < ids.size(); ++i)
-        outline.addPath(GlyphOutline(run.shaped->face, pixelSize, font, ids[i]).translated(at[i]));
+        outline.addPath(GlyphOutline(run.shaped->face, pixelSize, ids[i]).translated(at[i]));
     }
     return outline;
   }

@@ -892,6 +892,39 @@ TColorGlyph ColorGlyphPicture(const TShapeFace* aFace, uint32_t aGlyph) {
   return out;
 }
 
+std::vector<TOutlineStep> GlyphOutlineSteps(const TShapeFace* aFace, uint32_t aGlyph) {
+  using S = TOutlineStep;
+  static hb_draw_funcs_t* const funcs = [] {
+    hb_draw_funcs_t* f = hb_draw_funcs_create();
+    static constexpr auto add = [](void* aSteps, S aStep) {
+      static_cast<std::vector<S>*>(aSteps)->push_back(aStep);
+    };
+    hb_draw_funcs_set_move_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
+          add(d, S{S::kMove, {x}, {y}});
+        }, nullptr, nullptr);
+    hb_draw_funcs_set_line_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
+          add(d, S{S::kLine, {x}, {y}});
+        }, nullptr, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
+          add(d, S{S::kQuad, {cx, x}, {cy, y}});
+        }, nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
+              float y, void*) { add(d, S{S::kCubic, {c1x, c2x, x}, {c1y, c2y, y}}); }, nullptr, nullptr);
+    hb_draw_funcs_set_close_path_func(
+        f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) { add(d, S{S::kClose}); }, nullptr, nullptr);
+    hb_draw_funcs_make_immutable(f);
+    return f;
+  }();
+  std::vector<S> steps;
+  const TLoadedFace* loaded = Loaded(aFace);
+  if (loaded) hb_font_get_glyph_shape(loaded->font, aGlyph, funcs, &steps);
+  return steps;
+}
+
 void ClearShapeCache() {
   TThreadShaper& s = Shaper();
   s.cache.clear();

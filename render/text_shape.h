@@ -179,6 +179,14 @@ struct TColorGlyph {
 };
 TColorGlyph ColorGlyphPicture(const TShapeFace* aFace, uint32_t aGlyph);
 
+// A glyph's outline as the face file draws it, unhinted, in the face's units from the pen
+// position, y upwards: contours of lines and quadratic and cubic curves, each closed.
+struct TOutlineStep {
+  enum TKind : uint8_t { kMove, kLine, kQuad, kCubic, kClose } kind = kMove;
+  float x[3] = {}, y[3] = {};  // the control points, then the end point
+};
+std::vector<TOutlineStep> GlyphOutlineSteps(const TShapeFace* aFace, uint32_t aGlyph);
+
 // Drops this thread's shaped texts (faces stay).
 void ClearShapeCache();
 

@@ -22,6 +22,8 @@ def run(build, program, flt, core):
 
 
 def main():
+    if len(sys.argv) < 5:
+        sys.exit(__doc__)
     old, new, program, flt = sys.argv[1:5]
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     core = sys.argv[6] if len(sys.argv) > 6 else "7"

@@ -204,7 +204,13 @@ TEST(TextPainterTest, TextsSharingGlyphsPaintAsTheFirstTextOfAThread) {
     for (int y = 0; y < first.height(); ++y)
       for (int x = 0; x < first.width(); ++x) inked += first.pixel(x, y) != 0xFFFFFFFF;
     EXPECT_GT(inked, 200);
-    EXPECT_TRUE(first == after);
+    int differ = 0, worst = 0;
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x) {
+        const QRgb a = first.pixel(x, y), b = after.pixel(x, y);
+        if (a != b) ++differ, worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    EXPECT_TRUE(first == after) << differ << " pixels differ, by up to " << worst;
   }
 }
 
