@@ -5,6 +5,7 @@
 #include <functional>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "component/xps_package.h"
 #include "foundation/exceptions.h"
 #include "foundation/svg_writers.h"
+#include "render/font_match.h"
 
 namespace pnd {
 

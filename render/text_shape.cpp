@@ -728,7 +728,8 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   }
   bytes.push_back(static_cast<uint32_t>(text.size()));
   const std::shared_ptr<const TShapedText> shaped =
-      ShapesPlain(text, aPrimary) ? ShapePlain(text, aPrimary, *loaded) : ShapeFull(text, aPrimary, *loaded);
+      ShapesPlain(text, aPrimary) ? ShapePlain(text, aPrimary, *loaded)
+                                   : ShapeFull(text, aPrimary, *loaded, TParaDirection::pdAuto);
 
   // The runs in logical order; per cut inside a run, the advance before it and whether HarfBuzz
   // lets the run be cut there (a cluster starts there and none of its glyphs is unsafe to break).
