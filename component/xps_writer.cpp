@@ -209,7 +209,9 @@ std::string GuidOf(const QByteArray& aDigest) {
 bool PlainText(const QString& aText) {
   for (qsizetype i = 0; i < aText.size(); ++i) {
     const QChar c = aText.at(i);
-    if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) return false;
+    // C0 controls have no XML form: XMLEscape drops them, and the cluster map would point past the
+    // text written. (U+FFFE and U+FFFF it writes as U+FFFD, one unit for one.)
+    if (c.unicode() < 0x20) return false;
     if (c.isHighSurrogate()) {
       if (i + 1 >= aText.size() || !aText.at(i + 1).isLowSurrogate()) return false;
       ++i;

@@ -130,7 +130,23 @@ std::string XMLEscape(std::string_view aText) {
     out.replace(w, s.size(), s);
     w += s.size();
   };
-  for (char c : aText) {
+  // XML 1.0 holds no U+FFFE or U+FFFF and no malformed byte: each becomes U+FFFD. A noncharacter
+  // keeps its three bytes and its one UTF-16 unit this way, so positions counted in the text
+  // (tspan pieces, the cluster maps of XPS glyphs) still match what is written.
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  for (size_t i = 0; i < aText.size();) {
+    const char c = aText[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      // A malformed byte reads as U+FFFD, one byte at a time.
+      const size_t from = i;
+      char32_t code = 0;
+      NextCodePoint(aText, i, code);
+      put(code == 0xFFFE || code == 0xFFFF || code == kReplacementChar ? kReplacement
+                                                                        : aText.substr(from, i - from));
+      continue;
+    }
+    ++i;
     switch (c) {
       case '"': put("&quot;"); break;
       case '&': put("&amp;"); break;
@@ -138,7 +154,7 @@ std::string XMLEscape(std::string_view aText) {
       case '>': put("&gt;"); break;
       case '\t': case '\n': case '\r': out[w++] = c; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) break;  // no XML form exists
+        if (b < 0x20) break;  // no XML form exists
         out[w++] = c;
         break;
     }

@@ -45,7 +45,9 @@ std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float
                        const TFormatSettings& aSettings = TFormatSettings::Invariant());
 // Escapes a text for element content and double-quoted attribute values: " & < > become entities.
 // C0 control characters other than tab, line feed and carriage return are dropped, since XML
-// cannot hold them in any form.
+// cannot hold them in any form; U+FFFE, U+FFFF and malformed UTF-8 (XML cannot hold them either)
+// become U+FFFD, which keeps a noncharacter's length in UTF-8 and UTF-16. Every XML the engine
+// writes (SVG, the XPS parts) takes its texts and names through here.
 std::string XMLEscape(std::string_view aText);
 // A link to another resource (a picture, a definition), as both SVG 2's href and SVG 1.1's
 // xlink:href, so that viewers of either kind follow it: " href=\"T\" xlink:href=\"T\"" with the

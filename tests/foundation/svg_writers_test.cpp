@@ -164,6 +164,19 @@ TEST(SvgWriters, XmlEscape) {
   // Tab, line feed and carriage return stay; other C0 controls cannot appear in XML at all.
   EXPECT_EQ(XMLEscape(std::string("a\x01" "b\tc\nd\re\x1F\x0B\0f", 13)), "ab\tc\nd\ref");
   EXPECT_EQ(XMLEscape("&&&&&&"), "&amp;&amp;&amp;&amp;&amp;&amp;");
+  // U+FFFE, U+FFFF and malformed bytes are no XML characters either: each becomes U+FFFD, the
+  // noncharacters in their own three bytes. Other noncharacters are XML characters and stay.
+  const struct {
+    std::string in, out;
+  } kCases[] = {
+      {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
+      {"\xEF\xBF\xBD\xEF\xB7\x90\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF",
+       "\xEF\xBF\xBD\xEF\xB7\x90\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF"},  // U+FFFD, U+FDD0, U+1FFFE, U+10FFFF
+      {"x\xFFy\xC3", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},                    // stray and cut-off bytes
+      {"\xED\xA0\x80<", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD&lt;"},     // an encoded surrogate
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                           // an overlong "/"
+  };
+  for (const auto& c : kCases) EXPECT_EQ(XMLEscape(c.in), c.out) << c.in;
 }
 
 // Ids made from names: valid XML names, one per name. The decoding below undoes the escape, so two

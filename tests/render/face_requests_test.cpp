@@ -1,0 +1,54 @@
+// The per-name face maps of the measurement, the shaper and the painter keep a bounded number of
+// requests, as a host may name any number of families; a face handed out before the maps start
+// afresh stays valid and answers as before, and a family asked again finds the same face.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "render/font_match.h"
+#include "render/paint_fonts.h"
+#include "render/text_measure.h"
+#include "render/text_shape.h"
+#include "support/gui_environment.h"
+
+namespace pnd {
+namespace {
+
+int32_t Width(const char* aFamily, const std::string& aText) {
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings(aFamily, 4000, false, false, asc, des, und, lh, ratio);
+  return TPNDCalc::CalcTxtSize(aText);
+}
+
+TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
+  const std::string text = "Label 42 \xD9\x85\xD9\x86\xD8\xAA\xD8\xAC";
+  const TPaintFace& painted = PaintFace("Verdana", true, false);
+  const TShapeFace* shaped = ShapeFaceFor("Verdana", true, false);
+  ASSERT_TRUE(FaceValid(painted));
+  ASSERT_NE(shaped, nullptr);
+  const double paintedWidth = PaintTextWidth(painted, text, 40);
+  const int32_t measured = Width("Verdana", text);
+  const std::string file = FaceFile(painted);
+
+  // More names than any map keeps: each map starts afresh at least once.
+  for (size_t i = 0; i < kFaceRequestsKept + 20; ++i) {
+    const std::string name = "No such family " + std::to_string(i);
+    PaintFace(name, true, false);
+    ShapeFaceFor(name, true, false);
+    Width(name.c_str(), text);
+  }
+
+  // What was handed out still answers (AddressSanitizer would see a face freed under it) ...
+  EXPECT_EQ(FaceFile(painted), file);
+  EXPECT_EQ(FaceShape(painted), shaped);
+  EXPECT_EQ(PaintTextWidth(painted, text, 40), paintedWidth);
+  // ... and asking again gives the same faces and widths.
+  EXPECT_EQ(&PaintFace("Verdana", true, false), &painted);
+  EXPECT_EQ(ShapeFaceFor("Verdana", true, false), shaped);
+  EXPECT_EQ(Width("Verdana", text), measured);
+}
+
+}  // namespace
+}  // namespace pnd
