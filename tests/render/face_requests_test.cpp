@@ -11,16 +11,10 @@
 #include "render/text_measure.h"
 #include "render/text_shape.h"
 #include "support/gui_environment.h"
+#include "support/measured_width.h"
 
 namespace pnd {
 namespace {
-
-int32_t Width(const char* aFamily, const std::string& aText) {
-  int32_t asc = 0, des = 0, und = 0, lh = 0;
-  double ratio = 0;
-  TPNDCalc::FontSettings(aFamily, 4000, false, false, asc, des, und, lh, ratio);
-  return TPNDCalc::CalcTxtSize(aText);
-}
 
 TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
   const std::string text = "Label 42 \xD9\x85\xD9\x86\xD8\xAA\xD8\xAC";
@@ -29,7 +23,7 @@ TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
   ASSERT_TRUE(FaceValid(painted));
   ASSERT_NE(shaped, nullptr);
   const double paintedWidth = PaintTextWidth(painted, text, 40);
-  const int32_t measured = Width("Verdana", text);
+  const int32_t measured = test::MeasuredWidth("Verdana", text);
   const std::string file = FaceFile(painted);
 
   // More names than any map keeps: each map starts afresh at least once.
@@ -37,7 +31,7 @@ TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
     const std::string name = "No such family " + std::to_string(i);
     PaintFace(name, true, false);
     ShapeFaceFor(name, true, false);
-    Width(name.c_str(), text);
+    test::MeasuredWidth(name.c_str(), text);
   }
 
   // What was handed out still answers (AddressSanitizer would see a face freed under it) ...
@@ -47,7 +41,7 @@ TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
   // ... and asking again gives the same faces and widths.
   EXPECT_EQ(&PaintFace("Verdana", true, false), &painted);
   EXPECT_EQ(ShapeFaceFor("Verdana", true, false), shaped);
-  EXPECT_EQ(Width("Verdana", text), measured);
+  EXPECT_EQ(test::MeasuredWidth("Verdana", text), measured);
 }
 
 }  // namespace

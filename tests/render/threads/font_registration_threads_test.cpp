@@ -17,6 +17,7 @@
 #include "render/paint_fonts.h"
 #include "render/text_measure.h"
 #include "support/gui_environment.h"
+#include "support/measured_width.h"
 #include "support/script_samples.h"
 
 namespace pnd {
@@ -56,13 +57,6 @@ const char* const kMeasured[] = {"Noto Sans Armenian", "Noto Sans Georgian", "No
                                  "Noto Sans Bengali", "Noto Kufi Arabic", "Noto Rashi Hebrew", "DejaVu Sans Mono",
                                  "Noto Sans Glagolitic", "Noto Sans Coptic", "No such family 1", "No such family 2"};
 
-int32_t Measured(const char* aFamily, const std::string& aText) {
-  int32_t asc = 0, des = 0, und = 0, lh = 0;
-  double ratio = 0;
-  TPNDCalc::FontSettings(aFamily, 4000, false, false, asc, des, und, lh, ratio);
-  return TPNDCalc::CalcTxtSize(aText);
-}
-
 TEST(FontRegistrationThreads, PaintersRegisterFacesWhileTheMainThreadSortsFallbacks) {
   const std::vector<std::string> texts = Texts();
   const std::string mixed = texts[0] + " " + texts[4] + " " + texts[2];
@@ -82,7 +76,7 @@ TEST(FontRegistrationThreads, PaintersRegisterFacesWhileTheMainThreadSortsFallba
     });
   start.arrive_and_wait();
   std::vector<int32_t> widths;
-  for (const char* family : kMeasured) widths.push_back(Measured(family, mixed));
+  for (const char* family : kMeasured) widths.push_back(test::MeasuredWidth(family, mixed));
   for (std::thread& th : threads) th.join();
 
   // Each picture is the one this thread paints alone, and each width the one it measures again.
@@ -97,7 +91,7 @@ TEST(FontRegistrationThreads, PaintersRegisterFacesWhileTheMainThreadSortsFallba
   }
   for (size_t i = 0; i < std::size(kMeasured); ++i) {
     EXPECT_GT(widths[i], 0) << kMeasured[i];
-    EXPECT_EQ(widths[i], Measured(kMeasured[i], mixed)) << kMeasured[i];
+    EXPECT_EQ(widths[i], test::MeasuredWidth(kMeasured[i], mixed)) << kMeasured[i];
   }
 }
 
