@@ -63,15 +63,17 @@ done
 readers_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/support/pdf_readers"
 readers_stamp="$readers_dir/node_modules/.pondari-lock-sha256"
 readers_current() {
+  # Without node and npm there is nothing to install them with: the matrix test is skipped.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then return 0; fi
   [ -f "$readers_stamp" ] && [ "$(cat "$readers_stamp")" = "$(sha256sum <"$readers_dir/package-lock.json" | cut -d' ' -f1)" ]
 }
 install_readers() {
-  if readers_current; then
-    echo "install-deps: PDF readers present"
-    return 0
-  fi
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     echo "install-deps: node and npm not found: the PDF reader matrix test will be skipped" >&2
+    return 0
+  fi
+  if readers_current; then
+    echo "install-deps: PDF readers present"
     return 0
   fi
   echo "install-deps: installing the PDF readers (npm ci in tests/support/pdf_readers)"
