@@ -5,7 +5,8 @@
 // the page export, the fitted drawing and print into a PDF file. Beside ours, two references for
 // the same texts: the page painted into a plain QPdfWriter (Qt's file, without our text layer) and
 // cairo's PDF (pango-view). A reader's text counts as exact when it equals the item's text once
-// every run of white space is one blank and the ends are trimmed; no Unicode normalisation.
+// every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
+// where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -240,6 +241,7 @@ struct TReading {
   bool exact = false;
   size_t distance = 0;  // from the expected text, in code points
   bool failed = false;
+  bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
 };
 
 using TReadings = std::map<std::string, std::array<TReading, kReaderCount>>;  // by file
@@ -275,6 +277,7 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
       }
       std::string all;
       for (const auto& page : pages) all += page.get<std::string>() + "\n";
+      reading.tab = all.find('\t') != std::string::npos && text.find('\t') == std::string::npos;
       const std::u32string folded = Folded(all, r == 0);
       reading.shown = Utf32ToUtf8(folded);
       reading.exact = folded == expected;
@@ -344,7 +347,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   // The table: per text, per reader, ours / Qt's file / cairo's.
   std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
   std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
-  std::vector<std::string> worse;
+  std::vector<std::string> worse, tabs;
   for (size_t i = 0; i < n; ++i) {
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
     for (int r = 0; r < kReaderCount; ++r) {
@@ -354,10 +357,13 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       exactOurs[r] += o.exact;
       exactQt[r] += q.exact;
       exactCairo[r] += k.exact;
-      auto cell = [](const TReading& t) { return t.exact ? std::string("ok") : "«" + t.shown + "»"; };
+      auto cell = [](const TReading& t) {
+        return (t.exact ? std::string("ok") : "«" + t.shown + "»") + (t.tab ? " (a tab for a blank)" : "");
+      };
       char name[16];
       std::snprintf(name, sizeof name, "  %-8s", kReaders[r]);
       table += name + std::string("ours ") + cell(o) + " | Qt " + cell(q) + " | cairo " + cell(k) + "\n";
+      if (o.tab) tabs.push_back(std::string(cases[i].name) + " in " + kReaders[r]);
       if ((q.exact && !o.exact) || (!q.exact && !o.exact && o.distance > q.distance))
         worse.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» where Qt's file gives «" +
                         q.shown + "»");
@@ -379,6 +385,8 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
     EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
   }
   for (const std::string& w : worse) ADD_FAILURE() << "read worse than from Qt's file: " << w;
+  // The comparison takes a tab for a blank, but a reader that copies one gives the user a tab.
+  for (const std::string& t : tabs) ADD_FAILURE() << "a tab between the words: " << t;
 
   // Every file is sound.
   for (size_t i = 0; i < n; ++i) {
