@@ -9,6 +9,10 @@
 #   bash scripts/install-deps.sh --list    print the package names, one a line
 #
 # Every name is a real package (not a virtual name that dpkg never reports as installed).
+# After the packages, the PDF readers of the reader matrix test (MuPDF, pdf.js and PDFium, npm
+# packages run by the machine's node) go into tests/support/pdf_readers/node_modules from its lock
+# file, with `npm ci`, only when that folder is missing or the lock file changed since it was
+# filled; without node and npm the script says so and the matrix test is skipped.
 # When an install is needed and another one holds the dpkg lock, apt-get waits for it up to
 # INSTALL_DEPS_LOCK_WAIT seconds (default 600) instead of failing.
 set -euo pipefail
@@ -27,6 +31,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # Tools the tests call (the browsers and Inkscape render SVG files headless)
   libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool xclip python3
+  # The PDF reader matrix: qpdf --check on every file, pango-view for cairo's PDF of the same texts
+  qpdf pango1.0-tools
   chromium firefox-esr inkscape
   # A CUPS daemon and its lpadmin for the print test through a real queue (started by the test);
   # an XPS reader (xpstopng) for the XPS export's test
@@ -53,12 +59,42 @@ for p in "${PACKAGES[@]}"; do
   [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 
+# The npm readers: the stamp in node_modules holds the lock file's hash of the last `npm ci`.
+readers_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/support/pdf_readers"
+readers_stamp="$readers_dir/node_modules/.pondari-lock-sha256"
+readers_current() {
+  # Without node and npm there is nothing to install them with: the matrix test is skipped.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then return 0; fi
+  [ -f "$readers_stamp" ] && [ "$(cat "$readers_stamp")" = "$(sha256sum <"$readers_dir/package-lock.json" | cut -d' ' -f1)" ]
+}
+install_readers() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo "install-deps: node and npm not found: the PDF reader matrix test will be skipped" >&2
+    return 0
+  fi
+  if readers_current; then
+    echo "install-deps: PDF readers present"
+    return 0
+  fi
+  echo "install-deps: installing the PDF readers (npm ci in tests/support/pdf_readers)"
+  rm -f "$readers_stamp"
+  (cd "$readers_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  sha256sum <"$readers_dir/package-lock.json" | cut -d' ' -f1 >"$readers_stamp"
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
+  if [ "$mode" = "--check" ]; then
+    readers_current && exit 0
+    echo "install-deps: PDF readers missing or older than tests/support/pdf_readers/package-lock.json"
+    exit 1
+  fi
+  install_readers
   exit 0
 fi
 if [ "$mode" = "--check" ]; then
   echo "install-deps: missing ${missing[*]}"
+  readers_current || echo "install-deps: PDF readers missing or older than tests/support/pdf_readers/package-lock.json"
   exit 1
 fi
 
@@ -78,3 +114,4 @@ echo "install-deps: installing ${missing[*]} (waiting up to ${wait_s} s for the 
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get -o DPkg::Lock::Timeout="$wait_s" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "install-deps: done"
+install_readers

@@ -5,7 +5,9 @@
 #      never reports as installed and which made every run call apt);
 #   2. on a machine that lacks some packages, the first run installs exactly those, waiting for
 #      the dpkg lock with a limit, and the second run makes no apt call;
-#   3. on this machine (everything present once the install step ran), two runs make no apt call.
+#   3. on this machine (everything present once the install step ran), two runs make no apt call;
+#   4. the PDF readers: `npm ci` runs where their folder is empty and again once the lock file
+#      changed, never otherwise (a copy of the script over a folder of its own, npm recorded).
 set -euo pipefail
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"
 work="$(mktemp -d)"
@@ -76,4 +78,25 @@ FAKE_LOG="$log" PATH="$shim:$PATH" bash "$script" --check \
   || fail "this machine lacks packages the tests need (run bash scripts/install-deps.sh)"
 for i in 1 2; do FAKE_LOG="$log" FAKE_DB=/dev/null PATH="$shim:$PATH" bash "$script" >/dev/null; done
 [ ! -s "$log" ] || fail "a run on a complete machine called apt: $(cat "$log")"
+
+# 4. The npm readers, in a tree of their own beside a copy of the script.
+tree="$work/tree"; mkdir -p "$tree/scripts" "$tree/tests/support/pdf_readers"
+cp "$script" "$tree/scripts/"
+echo '{"lockfileVersion": 3}' >"$tree/tests/support/pdf_readers/package-lock.json"
+cat >"$shim/npm" <<'SH'
+#!/usr/bin/env bash
+echo "npm $*" >>"$FAKE_LOG"; mkdir -p node_modules
+SH
+chmod +x "$shim/npm"
+: >"$log"
+runtree() { FAKE_LOG="$log" FAKE_DB=/dev/null PATH="$shim:$PATH" bash "$tree/scripts/install-deps.sh" "$@"; }
+if runtree --check >/dev/null; then fail "--check passed without the PDF readers"; fi
+runtree >/dev/null || fail "the run that installs the readers failed"
+[ "$(grep -c '^npm ci' "$log")" -eq 1 ] || fail "no npm ci for an empty readers folder: $(cat "$log")"
+runtree >/dev/null && runtree --check >/dev/null || fail "a run over installed readers failed"
+[ "$(grep -c '^npm' "$log")" -eq 1 ] || fail "npm ran again with the readers in place: $(cat "$log")"
+echo '{"lockfileVersion": 3, "changed": true}' >"$tree/tests/support/pdf_readers/package-lock.json"
+if runtree --check >/dev/null; then fail "--check passed with the lock file changed"; fi
+runtree >/dev/null || fail "the run after a lock change failed"
+[ "$(grep -c '^npm ci' "$log")" -eq 2 ] || fail "no npm ci after the lock file changed: $(cat "$log")"
 echo "install-deps: all checks passed"

@@ -1,0 +1,417 @@
+// What the PDF readers people use get back from the engine's PDF files: poppler (pdftotext, the
+// Linux desktop viewers), MuPDF, pdf.js (Firefox) and PDFium (Chromium), the last three as their
+// npm wasm builds run by node (tests/support/pdf_readers, installed by scripts/install-deps.sh).
+// Each text is one item on a page of its own (the logo case adds a picture), written three ways:
+// the page export, the fitted drawing and print into a PDF file. Beside ours, two references for
+// the same texts: the page painted into a plain QPdfWriter (Qt's file, without our text layer) and
+// cairo's PDF (pango-view). A reader's text counts as exact when it equals the item's text once
+// every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
+// where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
+//
+// Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
+// Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
+// too (tests/support/pdf_readers/matrix.sh).
+//
+// Qt's font database is filled before anything is drawn, as in any program with a window: from
+// then on Qt answers some family names (Times, Courier, Palatino) with other files than before.
+// ctest runs each test in a process of its own, so that is the state from the start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <nlohmann/json.hpp>
+
+#include "render/barcode_component.h"
+#include "component/factory.h"
+#include "component/pondari_vcl.h"
+#include "document/measure.h"
+#include "foundation/text_encoding.h"
+#include "render/image_component.h"
+#include "render/rich_text_component.h"
+#include "render/text_components.h"
+#include "support/paint_support.h"
+#include "support/qt_test_app.h"
+#include "support/test_scratch.h"
+#include "support/test_support.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Tmp;
+
+int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
+
+// What a case puts on its page besides (or instead of) a plain text item.
+enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore };
+
+struct TMatrixCase {
+  const char* name;
+  const char* text;  // what every reader should give back
+  const char* face;  // the family the item names
+  TShape shape = TShape::Text;
+  const char* source = nullptr;  // the rich text's mark-up, or the barcode's code
+  const char* cairoMarkup = nullptr;
+};
+
+// Texts in every script family, emoji sequences, marks and mixed directions, and the items whose
+// text Qt's own maps or an earlier layer lost: bold words of a rich text, a barcode's digits,
+// turned texts, a picture of an emoji bitmap's pixel size drawn before an emoji, and the family
+// names that resolve to other files once the font database is filled.
+const std::vector<TMatrixCase>& Cases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Arabic", "منتج عربي", "Noto Sans Arabic"},
+      {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
+      {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
+      {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
+      {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
+      {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
+      {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
+      {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
+      {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
+      {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
+      {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
+      {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
+      {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
+      {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
+      {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
+      {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
+      {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
+      {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
+      {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
+      {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
+      {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
+      {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+      {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
+      {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
+      {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
+      {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
+      {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
+      {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
+      {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
+      {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
+      {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
+      {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
+       "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
+      {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
+      {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
+      {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
+      {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
+      {"Times", "Times Roman label 42", "Times"},
+      {"Courier", "Courier code ABC-123", "Courier"},
+      {"Palatino", "Palatino heading", "Palatino"},
+      {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
+      {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
+  };
+  return cases;
+}
+
+constexpr double kPageW = 150, kPageH = 100;
+
+// A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
+std::string LogoFile(const std::string& aFolder) {
+  const std::string path = aFolder + "/logo-136x128.png";
+  if (!fs::exists(path)) {
+    QImage logo(136, 128, QImage::Format_RGB32);
+    logo.fill(qRgb(20, 90, 170));
+    QPainter p(&logo);
+    p.fillRect(20, 20, 96, 88, qRgb(250, 200, 40));
+    p.end();
+    logo.save(QString::fromStdString(path));
+  }
+  return path;
+}
+
+// The case's page: its item at (5, 5) mm, and for the logo case the picture first, then the text
+// beside it. A turned text turns about its anchor: a quarter turn reads upwards from it, a half
+// turn leftwards.
+std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::string& aFolder) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->ImageFolder = aFolder;
+  doc->Measure().SetPaperSizeMM(kPageW, kPageH);
+  doc->Measure().SetLabelSizeMM(kPageW, kPageH);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  doc->BeginUpdate(true);
+  switch (aCase.shape) {
+    case TShape::RichText: {
+      TPNDRichText& r = *TPNDFactory::AddBaseRichText(*doc, MM(5), MM(5), MM(120), MM(15));
+      r.SetFontName(aCase.face);
+      r.SetFontHeight(4.0f);
+      r.SetText(aCase.source);
+      break;
+    }
+    case TShape::Ean13: {
+      TPNDBarcode& b = *TPNDFactory::AddBaseBarcode(*doc, MM(10), MM(10), aCase.source, TQZLBarType::btEAN13);
+      b.SetShowNumber(true);
+      break;
+    }
+    case TShape::LogoBefore: {
+      TPNDImage& logo = *TPNDFactory::AddBaseImage(*doc, MM(5), MM(5), MM(17), MM(16), LogoFile(aFolder));
+      logo.SetEmbeded(true);
+      auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(30), MM(10)));
+      t->SetFontName(aCase.face);
+      t->SetText(aCase.text);
+      break;
+    }
+    default: {
+      const double x = aCase.shape == TShape::Turned90 ? 70 : aCase.shape == TShape::Turned180 ? 140 : 5;
+      const double y = aCase.shape == TShape::Turned90 ? 90 : aCase.shape == TShape::Turned180 ? 50 : 5;
+      auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(x), MM(y)));
+      t->SetFontName(aCase.face);
+      t->SetText(aCase.text);
+      if (aCase.shape == TShape::Turned90) t->SetAngle(TQZLAngle::ag90);
+      if (aCase.shape == TShape::Turned180) t->SetAngle(TQZLAngle::ag180);
+      break;
+    }
+  }
+  doc->EndUpdate();
+  doc->RecalcQueued();
+  return doc;
+}
+
+// The three ways the engine writes a PDF file.
+enum class TPath { PageExport, FittedDrawing, Print };
+
+std::string WritePdf(TPondariVCL& aDoc, TPath aPath, const std::string& aFile) {
+  if (aPath == TPath::Print) return test::PrintIntoPdf(aDoc, aFile);
+  const bool fit = aPath == TPath::FittedDrawing;
+  aDoc.ExportDoc(TQZLExport::exPDF, aFile, fit ? 0 : 1, 1, 80, true, false, fit);
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
+
+const char* const kReaders[] = {"poppler", "mupdf", "pdfjs", "pdfium"};
+constexpr int kReaderCount = 4;
+
+// Unicode's white space.
+bool Blank(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// A reader's text with every white-space run one blank, trimmed; poppler's directional embeddings
+// around right-to-left words (which none of the texts has) left out.
+std::u32string Folded(const std::string& aText, bool aPoppler) {
+  std::u32string out;
+  bool blank = false;
+  for (char32_t c : Utf8ToUtf32(aText)) {
+    if (aPoppler && c >= 0x202A && c <= 0x202E) continue;
+    if (Blank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += U' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+// Edit distance in code points.
+size_t Distance(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// One reader's reading of one file.
+struct TReading {
+  std::string shown;  // the folded text, or the reader's error
+  bool exact = false;
+  size_t distance = 0;  // from the expected text, in code points
+  bool failed = false;
+  bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
+};
+
+using TReadings = std::map<std::string, std::array<TReading, kReaderCount>>;  // by file
+
+// Reads every file with the four readers in one node process and judges each against the text
+// expected of it.
+TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFilesAndTexts) {
+  const std::string script = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/read_text.mjs";
+  std::string command = "node '" + script + "'";
+  for (const auto& [file, text] : aFilesAndTexts) command += " '" + file + "'";
+  const std::string err = Tmp("readers.err");
+  int rc = 0;
+  const std::string out = test::RunCommand(command + " 2>'" + err + "'", &rc);
+  TReadings readings;
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(out);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the readers gave no JSON (exit " << rc << "): " << e.what() << "\n" << test::ReadFileBytes(err);
+    return readings;
+  }
+  for (const auto& [file, text] : aFilesAndTexts) {
+    const std::u32string expected = Folded(text, false);
+    auto& row = readings[file];
+    for (int r = 0; r < kReaderCount; ++r) {
+      TReading& reading = row[r];
+      const nlohmann::json& pages = json[file][kReaders[r]];
+      if (!pages.is_array()) {
+        reading.failed = true;
+        reading.shown = "ERROR " + (pages.contains("error") ? pages["error"].get<std::string>() : pages.dump());
+        reading.distance = expected.size();
+        continue;
+      }
+      std::string all;
+      for (const auto& page : pages) all += page.get<std::string>() + "\n";
+      reading.tab = all.find('\t') != std::string::npos && text.find('\t') == std::string::npos;
+      const std::u32string folded = Folded(all, r == 0);
+      reading.shown = Utf32ToUtf8(folded);
+      reading.exact = folded == expected;
+      reading.distance = Distance(folded, expected);
+    }
+  }
+  return readings;
+}
+
+class PdfReaderMatrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureGuiApp();
+    // Filled first, as a program with a window has it.
+    QFontDatabase::families();
+    const std::string readers = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/node_modules";
+    if (!test::HaveTool("node") || !fs::exists(readers + "/mupdf") || !fs::exists(readers + "/pdfjs-dist") ||
+        !fs::exists(readers + "/@embedpdf/pdfium"))
+      GTEST_SKIP() << "node or the npm PDF readers missing (bash scripts/install-deps.sh)";
+    for (const char* tool : {"pdftotext", "pdftoppm", "qpdf", "pango-view"})
+      if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " missing (bash scripts/install-deps.sh)";
+    folder = Tmp("files");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+
+  // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
+  // and checks the bounds.
+  void RunMatrix(TPath aPath, const char* aPathName);
+
+  std::string folder;
+};
+
+std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
+  std::string command = "pango-view -q --output='" + aFile + "' --font='" + aCase.face + " 14'";
+  if (aCase.shape == TShape::Turned90) command += " --rotate=90";
+  if (aCase.shape == TShape::Turned180) command += " --rotate=180";
+  if (aCase.cairoMarkup) command += " --markup";
+  const std::string textFile = aFile + ".txt";
+  test::WriteFileBytes(textFile, aCase.cairoMarkup ? aCase.cairoMarkup : aCase.text);
+  int rc = 0;
+  const std::string out = test::RunCommand(command + " '" + textFile + "' 2>&1", &rc);
+  return rc == 0 ? "" : "pango-view failed: " + out;
+}
+
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
+  const std::vector<TMatrixCase>& cases = Cases();
+  const size_t n = cases.size();
+  std::vector<std::string> ours(n), qt(n), cairo(n);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (size_t i = 0; i < n; ++i) {
+    const TMatrixCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string stem = folder + "/" + std::to_string(i);
+    ours[i] = stem + "-ours.pdf";
+    qt[i] = stem + "-qt.pdf";
+    cairo[i] = stem + "-cairo.pdf";
+    auto doc = CasePage(c, folder);
+    ASSERT_EQ(WritePdf(*doc, aPath, ours[i]), "");
+    test::WriteDocumentPdf(*doc, qt[i], 300);
+    ASSERT_EQ(CairoPdf(c, cairo[i]), "");
+    for (const std::string* f : {&ours[i], &qt[i], &cairo[i]}) files.emplace_back(*f, c.text);
+  }
+  const TReadings readings = ReadAll(files);
+  ASSERT_EQ(readings.size(), files.size());
+
+  // The table: per text, per reader, ours / Qt's file / cairo's.
+  std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
+  std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
+  std::vector<std::string> worse, tabs;
+  for (size_t i = 0; i < n; ++i) {
+    table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
+    for (int r = 0; r < kReaderCount; ++r) {
+      const TReading& o = readings.at(ours[i])[r];
+      const TReading& q = readings.at(qt[i])[r];
+      const TReading& k = readings.at(cairo[i])[r];
+      exactOurs[r] += o.exact;
+      exactQt[r] += q.exact;
+      exactCairo[r] += k.exact;
+      auto cell = [](const TReading& t) {
+        return (t.exact ? std::string("ok") : "«" + t.shown + "»") + (t.tab ? " (a tab for a blank)" : "");
+      };
+      char name[16];
+      std::snprintf(name, sizeof name, "  %-8s", kReaders[r]);
+      table += name + std::string("ours ") + cell(o) + " | Qt " + cell(q) + " | cairo " + cell(k) + "\n";
+      if (o.tab) tabs.push_back(std::string(cases[i].name) + " in " + kReaders[r]);
+      if ((q.exact && !o.exact) || (!q.exact && !o.exact && o.distance > q.distance))
+        worse.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» where Qt's file gives «" +
+                        q.shown + "»");
+    }
+  }
+  table += "\nexact of " + std::to_string(n) + ":";
+  for (int r = 0; r < kReaderCount; ++r)
+    table += std::string("  ") + kReaders[r] + " ours " + std::to_string(exactOurs[r]) + ", Qt " +
+             std::to_string(exactQt[r]) + ", cairo " + std::to_string(exactCairo[r]) + ";";
+  table += "\n";
+  std::fputs(table.c_str(), stdout);
+  std::fflush(stdout);
+  if (const char* out = std::getenv("PONDARI_READER_MATRIX_OUT")) std::ofstream(out, std::ios::app) << table << "\n";
+
+  // poppler and PDFium give back at least 90 % of the texts exactly, MuPDF 80 %.
+  const double share[kReaderCount] = {0.9, 0.8, 0.0, 0.9};
+  for (int r = 0; r < kReaderCount; ++r) {
+    EXPECT_GE(exactOurs[r], share[r] * static_cast<double>(n)) << kReaders[r] << " reads too few texts exactly";
+    EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
+  }
+  for (const std::string& w : worse) ADD_FAILURE() << "read worse than from Qt's file: " << w;
+  // The comparison takes a tab for a blank, but a reader that copies one gives the user a tab.
+  for (const std::string& t : tabs) ADD_FAILURE() << "a tab between the words: " << t;
+
+  // Every file is sound.
+  for (size_t i = 0; i < n; ++i) {
+    int rc = 0;
+    const std::string out = test::RunCommand("qpdf --check '" + ours[i] + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << cases[i].name << ": " << out;
+  }
+}
+
+TEST_F(PdfReaderMatrix, PageExport) {
+  RunMatrix(TPath::PageExport, "page export");
+  // The text layer is invisible: each page draws as Qt wrote it.
+  for (size_t i = 0; i < Cases().size(); ++i) {
+    SCOPED_TRACE(Cases()[i].name);
+    const std::string stem = folder + "/" + std::to_string(i);
+    const QImage ours = test::RasterPdf(stem + "-ours.pdf", 96), qt = test::RasterPdf(stem + "-qt.pdf", 96);
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), qt.size());
+    EXPECT_LT(test::DifferentShare(ours, qt, ours.rect(), stem + "-cmp"), 0.001);
+  }
+}
+
+TEST_F(PdfReaderMatrix, FittedDrawing) { RunMatrix(TPath::FittedDrawing, "fitted drawing"); }
+
+TEST_F(PdfReaderMatrix, PrintIntoPdf) { RunMatrix(TPath::Print, "print into a PDF file"); }
+
+}  // namespace
+}  // namespace pnd
