@@ -516,12 +516,16 @@ class TWidths {
   std::map<uint32_t, double> fWidth;
 };
 
+bool Marked(const TRunEdit& aRun) {
+  return std::any_of(aRun.spans.begin(), aRun.spans.end(), [](const TSpan& s) { return s.marked; });
+}
+
 // Edits one page's content; counts what it could not place in aUntouched.
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
               TPictureFont& aPictureFont, TIncrement& aIncrement, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
-                                                 [](const TRunEdit& r) { return !r.spans.empty(); }) +
+                                                 [](const TRunEdit& r) { return Marked(r); }) +
                                    aEdit.pictures.size());
   };
   QPDFObjectHandle page = aPage.getObjectHandle();
@@ -554,7 +558,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
           break;
         }
     if (found == walk.texts.size()) {
-      if (!run.spans.empty()) ++aUntouched;
+      if (Marked(run)) ++aUntouched;
       continue;
     }
     t = found + 1;
@@ -564,28 +568,59 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
             .first->second;
     for (const TSpan& span : run.spans) {
       if (span.first >= span.end || span.end > text.codes.size()) continue;
-      const std::string mark = "/Span <</ActualText " + TextString(span.text) + ">> BDC\n";
-      bool level = true;
-      for (uint32_t g = span.first + 1; g < span.end; ++g)
-        level = level && std::abs(text.y[g] - text.y[span.first]) <= 1e-6 * std::max(1.0, text.size);
-      if (!level || !(text.size > 0)) {
-        inserts.push_back({text.glyphBegin[span.first], text.glyphBegin[span.first], mark});
-        inserts.push_back({text.glyphEnd[span.end - 1], text.glyphEnd[span.end - 1], "\nEMC\n"});
-        continue;
+      if (!(text.size > 0)) continue;
+      // The cluster's glyphs are shown again, the one on the baseline furthest left first and the
+      // others from left to right: a reader that lays a marked text over the glyphs inside the
+      // mark places it from the first glyph shown, on its baseline, to the end of the last.
+      // (Unmarked, in the order drawn, which is the order a reader of the maps alone reads.)
+      std::vector<uint32_t> order;
+      for (uint32_t g = span.first; g < span.end; ++g) order.push_back(g);
+      if (span.marked) {
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return text.x[a] < text.x[b]; });
+        const auto lead = std::min_element(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+          const double da = std::abs(text.y[a]), db = std::abs(text.y[b]);
+          return da < db - 1e-9 || (!(db < da - 1e-9) && text.x[a] < text.x[b]);
+        });
+        std::rotate(order.begin(), lead, lead + 1);
       }
-      // Glyphs on one line shown by one operator: readers that take a marked text once for each
-      // operator inside the mark take it once. The line then starts where the last glyph's did.
-      const double x0 = span.first > 0 ? text.x[span.first - 1] : 0, y0 = span.first > 0 ? text.y[span.first - 1] : 0;
-      std::string show = mark + Num(text.x[span.first] - x0) + " " + Num(text.y[span.first] - y0) + " Td [";
-      for (uint32_t g = span.first; g < span.end; ++g) {
-        if (g > span.first)
-          show += Num(width.Of(text.codes[g - 1]) - (text.x[g] - text.x[g - 1]) * 1000 / text.size) + " ";
+      bool level = true;
+      for (uint32_t g : order) level = level && std::abs(text.y[g] - text.y[order[0]]) <= 1e-6 * std::max(1.0, text.size);
+      if (!span.marked && !level) continue;
+      double px = span.first > 0 ? text.x[span.first - 1] : 0, py = span.first > 0 ? text.y[span.first - 1] : 0;
+      std::string show = span.marked ? "/Span <</ActualText " + TextString(span.text) + ">> BDC\n" : std::string();
+      const auto moveTo = [&](uint32_t g) {
+        show += Num(text.x[g] - px) + " " + Num(text.y[g] - py) + " Td ";
+        px = text.x[g];
+        py = text.y[g];
+      };
+      const auto code = [&](uint32_t g) {
         show += '<';
         Hex16(show, text.codes[g]);
-        show += "> ";
+        show += '>';
+      };
+      if (level) {
+        // On one line, by one operator: readers that take a marked text once for each operator
+        // inside the mark take it once.
+        moveTo(order[0]);
+        show += "[";
+        for (size_t k = 0; k < order.size(); ++k) {
+          if (k > 0)
+            show += Num(width.Of(text.codes[order[k - 1]]) - (text.x[order[k]] - text.x[order[k - 1]]) * 1000 / text.size) + " ";
+          code(order[k]);
+          show += ' ';
+        }
+        show += "] TJ\n";
+      } else {
+        for (uint32_t g : order) {
+          moveTo(g);
+          code(g);
+          show += " Tj\n";
+        }
       }
-      show += "] TJ\nEMC\n" + Num(text.x[span.end - 1] - text.x[span.first]) + " " +
-              Num(text.y[span.end - 1] - text.y[span.first]) + " Td\n";
+      // The line then starts where Qt's last glyph of the cluster started.
+      if (span.marked) show += "EMC\n";
+      moveTo(span.end - 1);
+      show += "\n";
       inserts.push_back({text.glyphBegin[span.first], text.glyphEnd[span.end - 1], show});
     }
   }

@@ -24,10 +24,13 @@ struct TFontMap {
   std::vector<char16_t> writerChars;
 };
 
-// Glyphs [first, end) of a run marked as standing for text.
+// Glyphs [first, end) of a run (one cluster) marked as standing for text, or, unmarked, shown
+// together: readers that order what they read by place take a cluster shown by one operator as
+// one piece, wherever its marks stand.
 struct TSpan {
   uint32_t first = 0, end = 0;
   std::u16string text;
+  bool marked = true;
 };
 
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
@@ -40,6 +43,7 @@ struct TRunEdit {
   std::vector<uint32_t> codes;
   std::vector<double> x, y;  // each glyph's place in text space
   std::vector<TSpan> spans;
+  bool rtl = false;  // a right-to-left run
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

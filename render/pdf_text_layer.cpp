@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include <unicode/uchar.h>
+
 #include "foundation/exceptions.h"
 #include "render/pdf_file_edit.h"
 #include "render/text_shape.h"
@@ -40,7 +42,7 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
   fPages.back().push_back(std::move(mark));
 }
 
@@ -151,6 +153,7 @@ struct TCluster {
   std::u16string text;
   std::vector<std::u16string> pieces;  // per glyph: the characters a reader should get of it
   bool ordered = true;                 // the pieces, read in the glyphs' order, give the text
+  bool marks = false;                  // each glyph has its own character, in another order
 };
 
 // The characters of a text, each as its UTF-16 units.
@@ -169,11 +172,33 @@ char32_t CodePoint(const std::u16string& aChar) {
   return aChar.empty() ? 0 : aChar[0];
 }
 
+// A text of a right-to-left run as readers want it: readers turn a right-to-left line's
+// characters round, those of one glyph or one marked cluster included, but keep a stretch of
+// left-to-right letters (a flag's regional indicators) in its order: the text is given with its
+// stretches and other characters the other way round.
+std::u16string Reversed(const std::u16string& aText) {
+  const std::vector<std::u16string> chars = Characters(aText);
+  std::vector<std::u16string> pieces;
+  bool stretch = false;
+  for (const std::u16string& c : chars) {
+    const bool ltr = u_charDirection(static_cast<UChar32>(CodePoint(c))) == U_LEFT_TO_RIGHT;
+    if (ltr && stretch)
+      pieces.back() += c;
+    else
+      pieces.push_back(c);
+    stretch = ltr;
+  }
+  std::u16string out;
+  for (size_t p = pieces.size(); p-- > 0;) out += pieces[p];
+  return out;
+}
+
 // The clusters of a run, in the order drawn, each with the pieces its glyphs stand for: a glyph
 // alone its whole cluster; several glyphs each the characters from the one it draws by the face's
 // character map up to the next such, where those come in the order a reader meets the glyphs
-// (left to right, or right to left in a right-to-left run); else the first glyph a reader meets
-// the whole cluster and the others nothing.
+// (left to right, or right to left in a right-to-left run; the first glyph met may be a form the
+// character map does not reach); else the first glyph a reader meets the whole cluster and the
+// others nothing.
 std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
   std::vector<TCluster> out;
   const size_t n = std::min(aRun.glyphs.size(), aRun.clusters.size());
@@ -199,41 +224,51 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       std::vector<size_t> order(k);
       for (size_t g = 0; g < k; ++g) order[g] = aRun.rtl ? k - 1 - g : g;
       const std::vector<std::u16string> chars = Characters(c.text);
-      std::vector<size_t> at(k, chars.size());
-      size_t from = 0;
+      // Each glyph the character (not yet taken) whose nominal glyph it is; the first glyph met
+      // may be a form the character map does not reach (a contextual form of the cluster's first
+      // character).
+      const size_t none = chars.size();
+      std::vector<size_t> at(k, none);
+      std::vector<bool> taken(chars.size(), false);
       bool split = aFace != nullptr;
       for (size_t g = 0; g < k && split; ++g) {
         const uint32_t glyph = aRun.glyphs[i + order[g]];
-        size_t found = chars.size();
-        for (size_t ch = from; ch < chars.size(); ++ch)
-          if (NominalGlyph(aFace, CodePoint(chars[ch])) == glyph) {
-            found = ch;
-            break;
-          }
-        if (found == chars.size()) split = false;
-        at[g] = found;
-        from = found + 1;
+        for (size_t ch = 0; ch < chars.size() && at[g] == none; ++ch)
+          if (!taken[ch] && NominalGlyph(aFace, CodePoint(chars[ch])) == glyph) at[g] = ch, taken[ch] = true;
+        if (at[g] == none && g > 0) split = false;
       }
-      if (split) {
+      // In the order a reader meets the glyphs, each glyph's piece runs to the next glyph's
+      // character; glyphs met in another order than their characters (marks that the face stacks
+      // otherwise) stand each for its own character, with the characters no glyph took going to
+      // the glyph of the character before them, and the cluster is marked.
+      bool rising = split;
+      for (size_t g = 1; g < k && rising; ++g) rising = at[g] != none && (g == 1 && at[0] == none ? at[g] > 0 : at[g] > at[g - 1]);
+      if (rising) {
         for (size_t g = 0; g < k; ++g) {
           const size_t a = g == 0 ? 0 : at[g], b = g + 1 < k ? at[g + 1] : chars.size();
           for (size_t ch = a; ch < b; ++ch) c.pieces[order[g]] += chars[ch];
         }
+      } else if (split) {
+        std::vector<size_t> glyphOf(chars.size(), k);
+        for (size_t g = 0; g < k; ++g)
+          if (at[g] != none) glyphOf[at[g]] = g;
+        size_t owner = at[0] == none ? 0 : k;
+        for (size_t ch = 0; ch < chars.size(); ++ch) {
+          if (glyphOf[ch] < k) owner = glyphOf[ch];
+          c.pieces[order[owner < k ? owner : 0]] += chars[ch];
+        }
+        c.ordered = false;
+        c.marks = true;
       } else {
         c.pieces[order[0]] = c.text;
         c.ordered = false;
       }
     }
     // Readers put the characters of a right-to-left line in logical order by turning the line's
-    // characters round, those of one glyph included: a glyph's several characters are given
-    // the other way round.
+    // characters round, those of one glyph or one marked cluster included: these are given the
+    // other way round.
     if (aRun.rtl)
-      for (std::u16string& piece : c.pieces) {
-        std::vector<std::u16string> chars = Characters(piece);
-        if (chars.size() < 2) continue;
-        piece.clear();
-        for (size_t ch = chars.size(); ch-- > 0;) piece += chars[ch];
-      }
+      for (std::u16string& piece : c.pieces) piece = Reversed(piece);
     out.push_back(std::move(c));
     i = j;
   }
@@ -347,15 +382,29 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       edit.glyphCount = static_cast<uint32_t>(plan.face->glyphOf.size());
       edit.size = run.pixelSize;
       edit.codes = plan.codes;
+      edit.rtl = run.rtl;
       for (const QPointF& at : run.positions) {
         edit.x.push_back(at.x());
         edit.y.push_back(at.y());
       }
       for (const TCluster& c : plan.clusters) {
-        bool told = c.ordered;
+        // Marks stacked in another order than their characters: readers that read right-to-left
+        // text put them in their canonical order themselves, as they do from Qt's own maps; left
+        // to right, and marks stacked above or below their base, readers that place what they
+        // read take the cluster from its mark.
+        bool told = c.ordered || (c.marks && run.rtl);
+        for (size_t g = c.first + 1; g < c.end && told && !run.rtl; ++g)
+          told = std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize);
         for (size_t g = c.first; g < c.end && told; ++g) told = plan.face->chosen[plan.codes[g]] == c.pieces[g - c.first];
-        if (!told)
-          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), c.text});
+        if (!told) {
+          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
+                                run.rtl ? Reversed(c.text) : c.text, true});
+        } else if (c.end - c.first > 1) {
+          bool level = true;
+          for (size_t g = c.first + 1; g < c.end && level; ++g)
+            level = std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize);
+          if (level) edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), {}, false});
+        }
       }
       page.content = page.content || !edit.spans.empty();
       page.runs.push_back(std::move(edit));

@@ -235,10 +235,25 @@ size_t Distance(const std::u32string& a, const std::u32string& b) {
   return row[b.size()];
 }
 
+// How many of aExpected's characters but blanks aRead holds, each counted as often as it occurs
+// in both.
+size_t Found(const std::u32string& aRead, const std::u32string& aExpected) {
+  std::map<char32_t, int> left;
+  for (char32_t c : aExpected)
+    if (c != U' ') ++left[c];
+  size_t found = 0;
+  for (char32_t c : aRead) {
+    auto it = left.find(c);
+    if (it != left.end() && it->second > 0) --it->second, ++found;
+  }
+  return found;
+}
+
 // One reader's reading of one file.
 struct TReading {
   std::string shown;  // the folded text, or the reader's error
   bool exact = false;
+  size_t found = 0;     // the expected text's characters it holds
   size_t distance = 0;  // from the expected text, in code points
   bool failed = false;
   bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
@@ -282,6 +297,7 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
       reading.shown = Utf32ToUtf8(folded);
       reading.exact = folded == expected;
       reading.distance = Distance(folded, expected);
+      reading.found = Found(folded, expected);
     }
   }
   return readings;
@@ -364,7 +380,11 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       std::snprintf(name, sizeof name, "  %-8s", kReaders[r]);
       table += name + std::string("ours ") + cell(o) + " | Qt " + cell(q) + " | cairo " + cell(k) + "\n";
       if (o.tab) tabs.push_back(std::string(cases[i].name) + " in " + kReaders[r]);
-      if ((q.exact && !o.exact) || (!q.exact && !o.exact && o.distance > q.distance))
+      // Worse: inexact where Qt's file is exact, or fewer of the text's characters, or as many
+      // further from the text. (A reading that keeps every character, some out of place, is
+      // better than one that drops them.)
+      if ((q.exact && !o.exact) ||
+          (!q.exact && !o.exact && (o.found < q.found || (o.found == q.found && o.distance > q.distance))))
         worse.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» where Qt's file gives «" +
                         q.shown + "»");
     }

@@ -151,4 +151,10 @@ for (const [name, load] of Object.entries(readers)) {
     }
   }
 }
-process.stdout.write(JSON.stringify(result) + "\n");
+// A reader may hand back half of a surrogate pair (PDFium turns a right-to-left line round by
+// UTF-16 units): such a unit is written as U+FFFD, so the JSON stays valid UTF-8.
+const wellFormed = (key, value) =>
+  typeof value === "string"
+    ? value.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, "\uFFFD")
+    : value;
+process.stdout.write(JSON.stringify(result, wellFormed) + "\n");
