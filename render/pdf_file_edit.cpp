@@ -577,11 +577,6 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
       for (uint32_t g = span.first; g < span.end; ++g) order.push_back(g);
       if (span.marked) {
         std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return text.x[a] < text.x[b]; });
-        const auto lead = std::min_element(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-          const double da = std::abs(text.y[a]), db = std::abs(text.y[b]);
-          return da < db - 1e-9 || (!(db < da - 1e-9) && text.x[a] < text.x[b]);
-        });
-        std::rotate(order.begin(), lead, lead + 1);
       }
       bool level = true;
       for (uint32_t g : order) level = level && std::abs(text.y[g] - text.y[order[0]]) <= 1e-6 * std::max(1.0, text.size);

@@ -238,9 +238,9 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
         if (at[g] == none && g > 0) split = false;
       }
       // In the order a reader meets the glyphs, each glyph's piece runs to the next glyph's
-      // character; glyphs met in another order than their characters (marks that the face stacks
-      // otherwise) stand each for its own character, with the characters no glyph took going to
-      // the glyph of the character before them, and the cluster is marked.
+      // character; glyphs that each have a character but are met in another order (marks that the
+      // face stacks otherwise) stand each for its own, the characters no glyph took going to the
+      // glyph of the character before them.
       bool rising = split;
       for (size_t g = 1; g < k && rising; ++g) rising = at[g] != none && (g == 1 && at[0] == none ? at[g] > 0 : at[g] > at[g - 1]);
       if (rising) {
@@ -248,7 +248,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
           const size_t a = g == 0 ? 0 : at[g], b = g + 1 < k ? at[g + 1] : chars.size();
           for (size_t ch = a; ch < b; ++ch) c.pieces[order[g]] += chars[ch];
         }
-      } else if (split) {
+      } else if (split && std::find(at.begin(), at.end(), none) == at.end()) {
         std::vector<size_t> glyphOf(chars.size(), k);
         for (size_t g = 0; g < k; ++g)
           if (at[g] != none) glyphOf[at[g]] = g;
