@@ -312,7 +312,7 @@ class PdfReaderMatrix : public ::testing::Test {
   }
 
   // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
-  // and checks the bounds.
+  // and checks the readers' bounds.
   void RunMatrix(TPath aPath, const char* aPathName);
 
   std::string folder;
