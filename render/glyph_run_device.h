@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 namespace pnd {
 
@@ -39,6 +40,7 @@ struct TGlyphPicture {
   double em = 0;    // the text's size in those coordinates
   double left = 0;  // the pen's way over the characters
   double right = 0;
+  QTransform device; // the text's coordinates to the device's
 };
 
 class TGlyphRunDevice {

@@ -245,19 +245,23 @@ struct TDrawnText {
   }
   template <class TFn>
   void ForEachPicture(TFn aFn) const {
-    for (const TDrawnRun& run : runs) {
-      if (!run.shaped->face->color) continue;
-      double x = run.originX;
-      for (size_t i = run.first; i < run.last; ++i) {
-        const TShapedGlyph& g = run.shaped->glyphs[i];
-        const TColorPicture& p = ColorPicture(run.shaped->face, g.glyph);
-        if (!p.image.isNull()) {
-          const QRectF box(p.box.x() * run.scale, p.box.y() * run.scale, p.box.width() * run.scale,
-                           p.box.height() * run.scale);
-          aFn(p.image, box.translated(x + g.xOffset * run.scale, -g.yOffset * run.scale), run, i);
-        }
-        x += g.advance * run.scale;
+    for (const TDrawnRun& run : runs)
+      ForEachPictureOf(run, [&](const QImage& aImage, const QRectF& aBox, size_t aGlyph) { aFn(aImage, aBox, run, aGlyph); });
+  }
+  // The pictures of one run's colour glyphs, where they are drawn.
+  template <class TFn>
+  void ForEachPictureOf(const TDrawnRun& run, TFn aFn) const {
+    if (!run.shaped->face->color) return;
+    double x = run.originX;
+    for (size_t i = run.first; i < run.last; ++i) {
+      const TShapedGlyph& g = run.shaped->glyphs[i];
+      const TColorPicture& p = ColorPicture(run.shaped->face, g.glyph);
+      if (!p.image.isNull()) {
+        const QRectF box(p.box.x() * run.scale, p.box.y() * run.scale, p.box.width() * run.scale,
+                         p.box.height() * run.scale);
+        aFn(p.image, box.translated(x + g.xOffset * run.scale, -g.yOffset * run.scale), i);
       }
+      x += g.advance * run.scale;
     }
   }
 };
@@ -381,7 +385,8 @@ TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t
   const uint32_t cluster = glyphs[aGlyph].cluster;
   double pen = aRun.originX;
   for (size_t i = aRun.first; i < aGlyph; ++i) {
-    if (glyphs[i].cluster == cluster) return out;
+    // A glyph of the cluster without a picture (a mark the face lacks) leaves the text to it.
+    if (glyphs[i].cluster == cluster && !ColorPicture(run.face, glyphs[i].glyph).image.isNull()) return out;
     pen += glyphs[i].advance * aRun.scale;
   }
   // The glyphs it stands for, in the order of the characters.
@@ -449,33 +454,36 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   aPainter.setBrush(Qt::NoBrush);
   const TDrawnText& text = *aRun.text;
   auto* device = dynamic_cast<TGlyphRunDevice*>(aPainter.device());
+  // Run by run in visual order, each run's colour glyphs right after it, so that a device that
+  // writes text as text holds the text in the order it is drawn. (Qt's glyph cache cannot draw
+  // colour glyphs under every transform: their pictures are drawn.)
   for (const TDrawnRun& run : text.runs) {
-    if (run.glyphs.isEmpty()) continue;
-    const QGlyphRun& glyphs = run.glyphs;
-    if (device) {
-      const TGlyphRunText described = RunText(text, run);
-      device->NextGlyphRun(&described);
-      aPainter.drawGlyphRun(QPointF(0, 0), glyphs);
-      device->NextGlyphRun(nullptr);
-    } else {
-      aPainter.drawGlyphRun(QPointF(0, 0), glyphs);
+    if (!run.glyphs.isEmpty()) {
+      if (device) {
+        const TGlyphRunText described = RunText(text, run);
+        device->NextGlyphRun(&described);
+        aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
+        device->NextGlyphRun(nullptr);
+      } else {
+        aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
+      }
     }
+    text.ForEachPictureOf(run, [&](const QImage& aImage, const QRectF& aBox, size_t aGlyph) {
+      if (!device) {
+        aPainter.drawImage(aBox, aImage);
+        return;
+      }
+      // A copy: looking the blanks' pictures up may drop the kept ones.
+      const QImage image = aImage;
+      TGlyphPicture described = PictureText(text, run, aGlyph);
+      described.pixels = image.size();
+      described.box = aBox;
+      described.device = aPainter.combinedTransform();
+      device->NextPicture(&described);
+      aPainter.drawImage(aBox, image);
+      device->NextPicture(nullptr);
+    });
   }
-  // Qt's glyph cache cannot draw colour glyphs under every transform: their pictures are drawn.
-  text.ForEachPicture([&](const QImage& aImage, const QRectF& aBox, const TDrawnRun& aOf, size_t aGlyph) {
-    if (!device) {
-      aPainter.drawImage(aBox, aImage);
-      return;
-    }
-    // A copy: looking the blanks' pictures up may drop the kept ones.
-    const QImage image = aImage;
-    TGlyphPicture described = PictureText(text, aOf, aGlyph);
-    described.pixels = image.size();
-    described.box = aBox;
-    device->NextPicture(&described);
-    aPainter.drawImage(aBox, image);
-    device->NextPicture(nullptr);
-  });
   if (aRun.underline || aRun.strikeout) DrawDecorations(aPainter, aRun);
   if (aRun.stroke > 0) {
     QPen pen(aRun.color);

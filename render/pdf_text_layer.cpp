@@ -1,20 +1,13 @@
 #include "render/pdf_text_layer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <utility>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include "foundation/exceptions.h"
+#include "render/pdf_file_edit.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
@@ -24,7 +17,8 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   if (aRun == nullptr || !fRecording) return;
   TMark mark;
   TRun& run = mark.run;
-  run.face = aRun->faceFile + '#' + std::to_string(aRun->faceIndex);
+  run.faceFile = aRun->faceFile;
+  run.faceIndex = aRun->faceIndex;
   run.pixelSize = aRun->glyphs.rawFont().pixelSize();
   const QList<quint32> ids = aRun->glyphs.glyphIndexes();
   const QList<QPointF> at = aRun->glyphs.positions();
@@ -32,14 +26,11 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   run.positions.assign(at.begin(), at.end());
   // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
   // other way.
-  const size_t n = std::min(aRun->clusters.size(), aRun->advances.size());
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = aRun->rtl ? n - 1 - k : k;
-    run.clusters.push_back(aRun->clusters[i]);
-    run.advances.push_back(aRun->advances[i]);
-  }
+  const size_t n = aRun->clusters.size();
+  for (size_t k = 0; k < n; ++k) run.clusters.push_back(aRun->clusters[aRun->rtl ? n - 1 - k : k]);
+  const size_t a = aRun->advances.size();
+  for (size_t k = 0; k < a; ++k) run.advances.push_back(aRun->advances[aRun->rtl ? a - 1 - k : k]);
   run.text = aRun->text;
-  run.originX = aRun->originX;
   run.rtl = aRun->rtl;
   fPages.back().push_back(std::move(mark));
 }
@@ -48,11 +39,24 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   if (aPicture == nullptr || !fRecording) return;
   TMark mark;
   mark.picture = true;
-  mark.image = {aPicture->text, aPicture->pixels, aPicture->box, aPicture->em, aPicture->left, aPicture->right};
+  const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right};
   fPages.back().push_back(std::move(mark));
 }
 
 void TPdfTextRecord::NextPage() { fPages.emplace_back(); }
+
+namespace {
+
+// Qt's writer lays its device's pixels on the page's paint area, y down.
+QTransform PixelsToPoints(const QPageLayout& aLayout, int aResolution, bool aFullPage) {
+  const double k = aResolution > 0 ? 72.0 / aResolution : 1;
+  const QRectF full = aLayout.fullRectPoints();
+  const QPointF origin = aFullPage ? QPointF() : aLayout.paintRectPoints().topLeft();
+  return QTransform(k, 0, 0, -k, origin.x(), full.height() - origin.y());
+}
+
+}  // namespace
 
 bool TPdfTextWriter::newPage() {
   if (!QPdfWriter::newPage()) return false;
@@ -60,11 +64,15 @@ bool TPdfTextWriter::newPage() {
   return true;
 }
 
+QTransform TPdfTextWriter::DeviceToPoints() const { return PixelsToPoints(pageLayout(), resolution(), false); }
+
 bool TPdfTextPrinter::newPage() {
   if (!QPrinter::newPage()) return false;
   NextPage();
   return true;
 }
+
+QTransform TPdfTextPrinter::DeviceToPoints() const { return PixelsToPoints(pageLayout(), resolution(), fullPage()); }
 
 // ---- The text layer ----
 
@@ -73,412 +81,294 @@ namespace {
 using TMark = TPdfTextRecord::TMark;
 using TRun = TPdfTextRecord::TRun;
 
-// A number as content streams write it: never in the locale's form.
-std::string Num(double aValue) {
-  if (!std::isfinite(aValue)) aValue = 0;
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 4);
-  std::string s(buf, r.ptr);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
-}
+std::u16string U16(const QString& aText) { return std::u16string(reinterpret_cast<const char16_t*>(aText.utf16()), aText.size()); }
 
-// A PDF text string in UTF-16BE with its byte-order mark, in hexadecimal.
-std::string TextString(const QString& aText) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out = "<";
-  if (!aText.isEmpty()) out += "FEFF";
-  for (QChar c : aText) {
-    const char16_t u = c.unicode();
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
-  }
-  return out + ">";
-}
-
-std::string Span(const QString& aText) { return "/Span <</ActualText " + TextString(aText) + ">> BDC\n"; }
-
-// A text object as Qt writes one glyph run: one font, then each glyph moved to and shown alone.
-struct TTextObject {
-  size_t begin = 0, end = 0;
-  bool plain = true;
-  std::string font;
-  double size = 0;
-  double tm[6] = {1, 0, 0, 1, 0, 0};
-  std::vector<uint32_t> codes;
-  std::vector<QPointF> at;  // each glyph's place in text space
-};
-
-struct TDraw {
-  size_t begin = 0, end = 0;  // from its operand to its end
-  std::string name;
-};
-
-bool Numbers(std::vector<QPDFObjectHandle>& aOperands, size_t aCount, double* aOut) {
-  if (aOperands.size() != aCount) return false;
-  for (size_t i = 0; i < aCount; ++i) {
-    QPDFObjectHandle& o = aOperands[i];
-    if (!o.isNumber()) return false;
-    aOut[i] = o.getNumericValue();
-  }
-  return true;
-}
-
-// The text objects and the drawn objects of a content stream, as it is read.
-class TWalk : public QPDFObjectHandle::ParserCallbacks {
- public:
-  void handleObject(QPDFObjectHandle aObject, size_t aOffset, size_t aLength) override {
-    if (!aObject.isOperator()) {
-      if (fOperands.empty()) fStart = aOffset;
-      fOperands.push_back(aObject);
-      return;
-    }
-    Operator(aObject.getOperatorValue(), aOffset, aOffset + aLength);
-    fOperands.clear();
-  }
-  void handleEOF() override {
-    if (fText) fText->plain = false;  // not ended
-  }
-  std::vector<TTextObject> texts;
-  std::vector<TDraw> draws;
-
- private:
-  void Operator(const std::string& n, size_t aOffset, size_t aEnd) {
-    TTextObject* text = fText;
-    if (n == "BT") {
-      if (text) text->plain = false;  // not ended
-      texts.emplace_back();
-      fText = &texts.back();
-      fText->begin = aOffset;
-      fX = fY = 0;
-    } else if (n == "ET") {
-      if (text) text->end = aEnd;
-      fText = nullptr;
-    } else if (n == "Do") {
-      if (fOperands.size() == 1 && fOperands[0].isName()) draws.push_back({fStart, aEnd, fOperands[0].getName()});
-    } else if (!text) {
-      return;
-    } else if (n == "Tf") {
-      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber()) {
-        text->font = fOperands[0].getName();
-        text->size = fOperands[1].getNumericValue();
-      } else {
-        text->plain = false;
-      }
-    } else if (n == "Tm") {
-      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
-      fX = fY = 0;
-    } else if (n == "Td") {
-      double d[2];
-      if (Numbers(fOperands, 2, d)) {
-        fX += d[0];
-        fY += d[1];
-      } else {
-        text->plain = false;
-      }
-    } else if (n == "Tj") {
-      const std::string bytes = fOperands.size() == 1 && fOperands[0].isString() ? fOperands[0].getStringValue() : "";
-      if (bytes.size() != 2 || text->font.empty()) {
-        text->plain = false;
-        return;
-      }
-      text->codes.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8) |
-                            static_cast<unsigned char>(bytes[1]));
-      text->at.push_back(QPointF(fX, fY));
-    } else if (n == "TJ" || n == "'" || n == "\"" || n == "T*" || n == "TD" || n == "Tz" || n == "Tc" ||
-               n == "Tw" || n == "Ts" || n == "Tr" || n == "BDC" || n == "BMC" || n == "EMC") {
-      // Shown or placed in a way that is not one glyph run as recorded.
-      text->plain = false;
+// A text as written into a map or a text string: a lone surrogate (which no valid UTF-16 holds)
+// becomes U+FFFD.
+std::u16string Clean(std::u16string aText) {
+  for (size_t i = 0; i < aText.size(); ++i) {
+    const char16_t c = aText[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aText.size() && aText[i + 1] >= 0xDC00 && aText[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      aText[i] = 0xFFFD;
     }
   }
+  return aText;
+}
 
-  std::vector<QPDFObjectHandle> fOperands;
-  size_t fStart = 0;  // of the first operand
-  TTextObject* fText = nullptr;
-  double fX = 0, fY = 0;  // the line's start in text space
+// One face of the file as the writer subsets it: codes in the order of first use, after the
+// missing glyph.
+struct TFace {
+  const TShapeFace* shape = nullptr;
+  std::string postScriptName;
+  std::map<uint32_t, uint32_t> codeOf;  // glyph id to code
+  std::vector<uint32_t> glyphOf;        // code to glyph id
+  // Per code: how often each text was wanted of it.
+  std::vector<std::map<std::u16string, int>> wanted;
+  std::vector<std::u16string> chosen;  // per code: the text its map gives
+  std::vector<std::map<double, int>> widths;  // per code: how often each width was drawn
+  int font = -1;                       // its map's index in the edits, when changed
+
+  uint32_t Code(uint32_t aGlyph) {
+    auto [it, added] = codeOf.emplace(aGlyph, static_cast<uint32_t>(glyphOf.size()));
+    if (added) {
+      glyphOf.push_back(aGlyph);
+      wanted.emplace_back();
+      widths.emplace_back();
+    }
+    return it->second;
+  }
 };
 
-// The codes Qt's writer gives the recorded glyphs: each face's subset numbers its glyphs in the
-// order of their first use, after the missing glyph.
-std::vector<std::vector<std::vector<uint32_t>>> SubsetCodes(const std::vector<std::vector<TMark>>& aPages) {
-  std::map<std::string, std::map<uint32_t, uint32_t>> subsets;
-  std::vector<std::vector<std::vector<uint32_t>>> out;
-  for (const std::vector<TMark>& page : aPages) {
-    out.emplace_back();
-    for (const TMark& mark : page) {
-      out.back().emplace_back();
-      if (mark.picture) continue;
-      auto& subset = subsets[mark.run.face];
-      if (subset.empty()) subset.emplace(0, 0);
-      for (uint32_t g : mark.run.glyphs) {
-        auto it = subset.find(g);
-        if (it == subset.end()) it = subset.emplace(g, static_cast<uint32_t>(subset.size())).first;
-        out.back().back().push_back(it->second);
-      }
+std::string PostScriptName(const TShapeFace* aFace) {
+  const std::string name = FaceTable(aFace, "name");
+  const auto u16 = [&](size_t at) {
+    return at + 2 <= name.size()
+               ? static_cast<uint32_t>((static_cast<unsigned char>(name[at]) << 8) | static_cast<unsigned char>(name[at + 1]))
+               : 0u;
+  };
+  const uint32_t count = u16(2), strings = u16(4);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t rec = 6 + 12 * static_cast<size_t>(i);
+    const uint32_t platform = u16(rec), nameId = u16(rec + 6), length = u16(rec + 8), offset = u16(rec + 10);
+    if (nameId != 6 || strings + offset + length > name.size()) continue;
+    std::string out;
+    const size_t at = strings + offset;
+    if (platform == 3 || platform == 0) {
+      for (size_t k = 0; k + 1 < length; k += 2) out += static_cast<char>(name[at + k + 1]);
+    } else {
+      out.assign(name, at, length);
     }
+    if (!out.empty()) return out;
+  }
+  return {};
+}
+
+// A cluster of a run as drawn: glyphs [first, end) in the order drawn, and its characters.
+struct TCluster {
+  size_t first = 0, end = 0;
+  std::u16string text;
+  std::vector<std::u16string> pieces;  // per glyph: the characters a reader should get of it
+  bool ordered = true;                 // the pieces, read in the glyphs' order, give the text
+};
+
+// The characters of a text, each as its UTF-16 units.
+std::vector<std::u16string> Characters(const std::u16string& aText) {
+  std::vector<std::u16string> out;
+  for (size_t i = 0; i < aText.size();) {
+    const size_t n = aText[i] >= 0xD800 && aText[i] <= 0xDBFF && i + 1 < aText.size() ? 2 : 1;
+    out.push_back(aText.substr(i, n));
+    i += n;
   }
   return out;
 }
 
-// Whether text object aText shows run aRun with the codes aCodes.
-bool Shows(const TTextObject& aText, const TRun& aRun, const std::vector<uint32_t>& aCodes) {
-  if (!aText.plain || aText.codes != aCodes || aRun.positions.size() != aCodes.size() ||
-      aRun.clusters.size() != aCodes.size() || aRun.advances.size() != aCodes.size())
-    return false;
-  if (!(std::abs(aText.size - aRun.pixelSize) <= 1e-3 * std::max(1.0, aRun.pixelSize))) return false;
-  const double tolerance = 0.01 * std::max(1.0, aRun.pixelSize);
-  for (size_t i = 0; i < aCodes.size(); ++i) {
-    // Qt's text space turns the glyph run's y axis up.
-    if (!(std::abs(aText.at[i].x() - aRun.positions[i].x()) <= tolerance) ||
-        !(std::abs(aText.at[i].y() + aRun.positions[i].y()) <= tolerance))
-      return false;
-  }
-  return true;
+char32_t CodePoint(const std::u16string& aChar) {
+  if (aChar.size() == 2) return 0x10000 + ((static_cast<char32_t>(aChar[0]) - 0xD800) << 10) + (aChar[1] - 0xDC00);
+  return aChar.empty() ? 0 : aChar[0];
 }
 
-// The characters of a right-to-left run, each at its own place on the baseline: the clusters in
-// the order drawn, each across its glyphs' advances, its characters from right to left. A cluster
-// of no width shares the place of the one beside it. (A reader lays a text given for several
-// glyphs from left to right; one character each keeps a right-to-left cluster of several
-// characters, a lam-alef or a letter with its marks, in its order.)
-struct TSlot {
-  QString text;
-  double x = 0, width = 0;
-};
-std::vector<TSlot> RightToLeftSlots(const TRun& aRun) {
-  struct TGroup {
-    int first = 0, end = 0;  // UTF-16 range of its characters
-    double x = 0, width = 0;
-  };
+// The clusters of a run, in the order drawn, each with the pieces its glyphs stand for: a glyph
+// alone its whole cluster; several glyphs each the characters from the one it draws by the face's
+// character map up to the next such, where those come in the order a reader meets the glyphs
+// (left to right, or right to left in a right-to-left run); else the first glyph a reader meets
+// the whole cluster and the others nothing.
+std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
+  std::vector<TCluster> out;
+  const size_t n = std::min(aRun.glyphs.size(), aRun.clusters.size());
   const int length = static_cast<int>(aRun.text.size());
-  // A cluster's characters run up to the next cluster's first.
-  std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.end());
+  std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.begin() + static_cast<std::ptrdiff_t>(n));
   std::sort(starts.begin(), starts.end());
-  std::vector<TGroup> groups;
-  double x = aRun.originX;
-  for (size_t i = 0; i < aRun.clusters.size(); ++i) {
-    const int c = aRun.clusters[i];
-    if (groups.empty() || groups.back().first != c) {
-      const auto next = std::upper_bound(starts.begin(), starts.end(), c);
-      groups.push_back({c, next == starts.end() ? length : std::min(*next, length), x, 0});
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && aRun.clusters[j] == aRun.clusters[i]) ++j;
+    TCluster c;
+    c.first = i;
+    c.end = j;
+    const int begin = std::clamp(aRun.clusters[i], 0, length);
+    const auto next = std::upper_bound(starts.begin(), starts.end(), aRun.clusters[i]);
+    const int end = next == starts.end() ? length : std::clamp(*next, begin, length);
+    c.text = Clean(U16(aRun.text.mid(begin, end - begin)));
+    const size_t k = j - i;
+    c.pieces.assign(k, std::u16string());
+    if (k == 1) {
+      c.pieces[0] = c.text;
+    } else {
+      // The glyphs in the order a reader meets them.
+      std::vector<size_t> order(k);
+      for (size_t g = 0; g < k; ++g) order[g] = aRun.rtl ? k - 1 - g : g;
+      const std::vector<std::u16string> chars = Characters(c.text);
+      std::vector<size_t> at(k, chars.size());
+      size_t from = 0;
+      bool split = aFace != nullptr;
+      for (size_t g = 0; g < k && split; ++g) {
+        const uint32_t glyph = aRun.glyphs[i + order[g]];
+        size_t found = chars.size();
+        for (size_t ch = from; ch < chars.size(); ++ch)
+          if (NominalGlyph(aFace, CodePoint(chars[ch])) == glyph) {
+            found = ch;
+            break;
+          }
+        if (found == chars.size()) split = false;
+        at[g] = found;
+        from = found + 1;
+      }
+      if (split) {
+        for (size_t g = 0; g < k; ++g) {
+          const size_t a = g == 0 ? 0 : at[g], b = g + 1 < k ? at[g + 1] : chars.size();
+          for (size_t ch = a; ch < b; ++ch) c.pieces[order[g]] += chars[ch];
+        }
+      } else {
+        c.pieces[order[0]] = c.text;
+        c.ordered = false;
+      }
     }
-    groups.back().width += aRun.advances[i];
-    x += aRun.advances[i];
+    // Readers put the characters of a right-to-left line in logical order by turning the line's
+    // characters round, those of one glyph included: a glyph's several characters are given
+    // the other way round.
+    if (aRun.rtl)
+      for (std::u16string& piece : c.pieces) {
+        std::vector<std::u16string> chars = Characters(piece);
+        if (chars.size() < 2) continue;
+        piece.clear();
+        for (size_t ch = chars.size(); ch-- > 0;) piece += chars[ch];
+      }
+    out.push_back(std::move(c));
+    i = j;
   }
-  // Clusters of no width join their neighbour: the one on their right (the one before them),
-  // else the one on their left.
-  const double tiny = 1e-6 * std::max(1.0, aRun.pixelSize);
-  for (size_t i = 0; i < groups.size() && groups.size() > 1;) {
-    if (groups[i].width > tiny) {
-      ++i;
-      continue;
-    }
-    TGroup& into = i + 1 < groups.size() ? groups[i + 1] : groups[i - 1];
-    into.first = std::min(into.first, groups[i].first);
-    into.end = std::max(into.end, groups[i].end);
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  std::vector<TSlot> places;
-  for (const TGroup& g : groups) {
-    std::vector<QString> chars;
-    for (int u = std::max(g.first, 0); u < std::min(g.end, length);) {
-      const int units = aRun.text.at(u).isHighSurrogate() && u + 1 < length ? 2 : 1;
-      chars.push_back(aRun.text.mid(u, units));
-      u += units;
-    }
-    if (chars.empty()) continue;
-    const double width = std::max(g.width, tiny) / static_cast<double>(chars.size());
-    // Left to right: the last character first.
-    for (size_t k = chars.size(); k-- > 0;)
-      places.push_back({chars[k], g.x + width * static_cast<double>(chars.size() - 1 - k), width});
-  }
-  return places;
+  return out;
 }
 
-// The face of the text given where no glyph of its own stands (a picture, a character of a
-// right-to-left run): one of the standard faces every reader knows, so the file embeds nothing
-// for it, shown invisibly: a space, 278 units wide, stretched over the place.
-constexpr const char* kInvisibleFace = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-constexpr double kInvisibleWidth = 0.278;
-
-class TLabeller {
- public:
-  explicit TLabeller(QPDF& aPdf) : fPdf(aPdf) {}
-
-  // Lays the marks of one page over it; false (and the page as it was) when its content does not
-  // show them.
-  bool Label(QPDFPageObjectHelper aPage, const std::vector<TMark>& aMarks,
-             const std::vector<std::vector<uint32_t>>& aCodes) {
-    if (aMarks.empty()) return true;
-    QPDFObjectHandle page = aPage.getObjectHandle();
-    QPDFObjectHandle contents = page.getKey("/Contents");
-    if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
-    if (!contents.isStream()) return false;
-    const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
-    const std::string data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-    TWalk walk;
-    QPDFObjectHandle::parseContentStream(contents, &walk);
-    const std::vector<TTextObject>& texts = walk.texts;
-    const std::vector<TDraw>& draws = walk.draws;
-
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
-    // Every text object is a recorded run, in order; every picture is one of the images drawn, in order.
-    std::vector<std::pair<size_t, size_t>> runAt, pictureAt;  // (mark, text object or draw)
-    size_t t = 0, d = 0;
-    std::map<std::string, std::string> fontOf, faceOf;
-    for (size_t m = 0; m < aMarks.size(); ++m) {
-      const TMark& mark = aMarks[m];
-      if (!mark.picture) {
-        if (t >= texts.size() || !Shows(texts[t], mark.run, aCodes[m])) return false;
-        // One face, one font of the file, both ways.
-        auto [f, newFont] = fontOf.emplace(mark.run.face, texts[t].font);
-        auto [g, newFace] = faceOf.emplace(texts[t].font, mark.run.face);
-        if (f->second != texts[t].font || g->second != mark.run.face) return false;
-        runAt.emplace_back(m, t++);
-        continue;
-      }
-      while (d < draws.size() && !ShowsPicture(xobjects, draws[d], mark.image)) ++d;
-      if (d == draws.size()) return false;
-      pictureAt.emplace_back(m, d++);
-    }
-    if (t != texts.size()) return false;
-
-    QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
-    std::string invisible;
-    std::vector<std::pair<size_t, std::string>> inserts;
-    for (const auto& [m, i] : runAt) {
-      const TRun& run = aMarks[m].run;
-      const TTextObject& text = texts[i];
-      if (!run.rtl) {
-        inserts.emplace_back(text.begin, Span(run.text));
-        inserts.emplace_back(text.end, "\nEMC\n");
-        continue;
-      }
-      // The glyphs stand for nothing; each character is given at its place, at the run's size.
-      if (invisible.empty()) invisible = InvisibleFontName(fonts);
-      inserts.emplace_back(text.begin, Span(QString()));
-      std::string places = "\nEMC\nq BT " + invisible + " " + Num(text.size) + " Tf 3 Tr\n";
-      const double* tm = text.tm;
-      for (const TSlot& slot : RightToLeftSlots(run)) {
-        places += Span(slot.text);
-        places += Num(tm[0]) + " " + Num(tm[1]) + " " + Num(tm[2]) + " " + Num(tm[3]) + " " +
-                  Num(tm[4] + tm[0] * slot.x) + " " + Num(tm[5] + tm[1] * slot.x) + " Tm ";
-        places += Num(text.size > 0 ? 100 * slot.width / (kInvisibleWidth * text.size) : 100) + " Tz ( ) Tj\nEMC\n";
-      }
-      places += "ET Q\n";
-      inserts.emplace_back(text.end, places);
-    }
-    for (const auto& [m, i] : pictureAt) {
-      const TPdfTextRecord::TPicture& picture = aMarks[m].image;
-      const QRectF& box = picture.box;
-      if (picture.text.isEmpty() || !(box.height() > 0) || !(box.width() > 0) || !(picture.em > 0) ||
-          !(picture.right > picture.left))
-        continue;
-      if (invisible.empty()) invisible = InvisibleFontName(fonts);
-      // In the picture's space (the unit square, y up): an invisible glyph over the pen's way, at
-      // the text's size, on the text's baseline.
-      const double size = picture.em / box.height();
-      const double baseline = std::clamp(box.bottom() / box.height(), -1.0, 2.0);
-      const double from = (picture.left - box.left()) / box.width(), way = (picture.right - picture.left) / box.width();
-      inserts.emplace_back(draws[i].begin, Span(picture.text));
-      // A reader measures the span's text in the state at its end: the text state is put back
-      // after it, not by a restore inside it.
-      inserts.emplace_back(draws[i].end, "\nBT " + invisible + " " + Num(size) + " Tf 3 Tr 1 0 0 1 " + Num(from) + " " +
-                                             Num(baseline) + " Tm " + Num(100 * way / (size * kInvisibleWidth)) +
-                                             " Tz ( ) Tj ET\nEMC\n0 Tr 100 Tz\n");
-    }
-    std::stable_sort(inserts.begin(), inserts.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string out;
-    out.reserve(data.size() + inserts.size() * 64);
-    size_t from = 0;
-    for (const auto& [at, what] : inserts) {
-      if (at > data.size()) return false;
-      out.append(data, from, at - from);
-      out += what;
-      from = at;
-    }
-    out.append(data, from, std::string::npos);
-    if (!invisible.empty()) AddInvisibleFont(resources, invisible);
-    contents.replaceStreamData(out, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    return true;
+// The pen's way over a picture's characters, in the image's unit square (y up).
+pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
+  pdfedit::TPictureEdit edit;
+  const QRectF& box = aPicture.box;
+  edit.x0 = aPicture.page.left();
+  edit.x1 = aPicture.page.right();
+  edit.y0 = aPicture.page.top();
+  edit.y1 = aPicture.page.bottom();
+  edit.text = Clean(U16(aPicture.text));
+  if (!(box.height() > 0) || !(box.width() > 0) || !(aPicture.em > 0) || !(aPicture.right > aPicture.left)) {
+    edit.text.clear();
+    return edit;
   }
-
- private:
-  // Whether draw aDraw paints the picture: an image of its pixel size.
-  static bool ShowsPicture(QPDFObjectHandle aXObjects, const TDraw& aDraw, const TPdfTextRecord::TPicture& aPicture) {
-    if (!aXObjects.isDictionary() || !aXObjects.hasKey(aDraw.name)) return false;
-    QPDFObjectHandle image = aXObjects.getKey(aDraw.name);
-    if (!image.isStream()) return false;
-    QPDFObjectHandle dict = image.getDict();
-    QPDFObjectHandle w = dict.getKey("/Width"), h = dict.getKey("/Height");
-    return dict.getKey("/Subtype").isNameAndEquals("/Image") && w.isInteger() && h.isInteger() &&
-           w.getIntValue() == aPicture.pixels.width() && h.getIntValue() == aPicture.pixels.height();
-  }
-
-  // A font name of the page's resources for the invisible text.
-  std::string InvisibleFontName(QPDFObjectHandle aFonts) {
-    std::string name = "/PndText";
-    for (int i = 1; aFonts.isDictionary() && aFonts.hasKey(name) && !aFonts.getKey(name).isSameObjectAs(InvisibleFont());
-         ++i)
-      name = "/PndText" + std::to_string(i);
-    return name;
-  }
-
-  void AddInvisibleFont(QPDFObjectHandle aResources, const std::string& aName) {
-    if (!aResources.isDictionary()) throw EInvalidOpException("A page of the PDF file has no resources");
-    QPDFObjectHandle fonts = aResources.getKey("/Font");
-    if (!fonts.isDictionary()) {
-      fonts = QPDFObjectHandle::newDictionary();
-      aResources.replaceKey("/Font", fonts);
-    }
-    fonts.replaceKey(aName, InvisibleFont());
-  }
-
-  QPDFObjectHandle InvisibleFont() {
-    if (!fInvisible.isInitialized()) fInvisible = fPdf.makeIndirectObject(QPDFObjectHandle::parse(kInvisibleFace));
-    return fInvisible;
-  }
-
-  QPDF& fPdf;
-  QPDFObjectHandle fInvisible;
-};
+  edit.size = aPicture.em / box.height();
+  edit.baseline = std::clamp(box.bottom() / box.height(), -1.0, 2.0);
+  edit.from = (aPicture.left - box.left()) / box.width();
+  edit.way = (aPicture.right - aPicture.left) / box.width();
+  return edit;
+}
 
 }  // namespace
 
 std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
-  // Nothing drawn with characters: the file stays as Qt wrote it.
-  if (std::all_of(fPages.begin(), fPages.end(), [](const std::vector<TMark>& aPage) { return aPage.empty(); }))
-    return aPdf;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
-    const std::vector<std::vector<std::vector<uint32_t>>> codes = SubsetCodes(fPages);
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    TLabeller labeller(pdf);
-    for (size_t p = 0; p < pages.size() && p < fPages.size(); ++p) {
-      bool done = false;
-      try {
-        done = labeller.Label(pages[p], fPages[p], codes[p]);
-      } catch (const std::exception&) {
-        done = false;  // content that cannot be read as recorded stays as Qt wrote it
+  // The faces in the order the writer meets them, each with its codes.
+  std::map<std::pair<std::string, int>, TFace> faces;
+  struct TRunPlan {
+    TFace* face = nullptr;
+    std::vector<uint32_t> codes;
+    std::vector<TCluster> clusters;
+  };
+  std::vector<std::vector<TRunPlan>> plans(fPages.size());
+  for (size_t p = 0; p < fPages.size(); ++p) {
+    for (const TMark& mark : fPages[p]) {
+      if (mark.picture) continue;
+      const TRun& run = mark.run;
+      auto [it, added] = faces.try_emplace({run.faceFile, run.faceIndex});
+      TFace& face = it->second;
+      if (added) {
+        face.shape = ShapeFaceOfFile(run.faceFile, run.faceIndex);
+        face.postScriptName = face.shape ? PostScriptName(face.shape) : std::string();
+        face.Code(0);
       }
-      if (!done && aUntouched) ++*aUntouched;
+      TRunPlan plan;
+      plan.face = &face;
+      for (uint32_t g : run.glyphs) plan.codes.push_back(face.Code(g));
+      plan.clusters = Clusters(run, face.shape);
+      for (const TCluster& c : plan.clusters)
+        for (size_t g = c.first; g < c.end; ++g) ++face.wanted[plan.codes[g]][c.pieces[g - c.first]];
+      for (size_t g = 0; g < run.advances.size() && g < plan.codes.size() && run.pixelSize > 0; ++g)
+        ++face.widths[plan.codes[g]][std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10];
+      plans[p].push_back(std::move(plan));
     }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // Marked content with replacement text.
-    writer.setMinimumPDFVersion("1.5");
-    writer.write();
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
-  } catch (const EInvalidOpException&) {
-    throw;
+  }
+  // Each code's map gives the text most often wanted of it; a face whose map the writer would
+  // make otherwise gets its own.
+  std::vector<pdfedit::TFontMap> maps;
+  for (auto& [key, face] : faces) {
+    face.chosen.resize(face.glyphOf.size());
+    const std::vector<char16_t>* lowest = face.shape ? &LowestCharOfGlyphs(face.shape) : nullptr;
+    bool differs = false;
+    for (size_t code = 0; code < face.glyphOf.size(); ++code) {
+      int best = 0;
+      for (const auto& [text, count] : face.wanted[code])
+        if (count > best) best = count, face.chosen[code] = text;
+      if (best == 0) continue;
+      const uint32_t glyph = face.glyphOf[code];
+      const char16_t qt = lowest && glyph < lowest->size() ? (*lowest)[glyph] : 0;
+      if (qt == 0 || face.chosen[code] != std::u16string(1, qt)) differs = true;
+    }
+    if (!differs || face.postScriptName.empty() || !lowest) continue;
+    pdfedit::TFontMap map;
+    map.postScriptName = face.postScriptName;
+    map.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
+    map.writerChars.resize(face.glyphOf.size());
+    for (size_t code = 1; code < face.glyphOf.size(); ++code)
+      map.writerChars[code] = face.glyphOf[code] < lowest->size() ? (*lowest)[face.glyphOf[code]] : 0;
+    for (size_t code = 1; code < face.glyphOf.size(); ++code) {
+      if (!face.wanted[code].empty()) map.codes.emplace_back(static_cast<uint32_t>(code), face.chosen[code]);
+      const auto most = std::max_element(face.widths[code].begin(), face.widths[code].end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+      if (most != face.widths[code].end()) map.widths.emplace_back(static_cast<uint32_t>(code), most->first);
+    }
+    face.font = static_cast<int>(maps.size());
+    maps.push_back(std::move(map));
+  }
+  // Clusters that the maps cannot tell are marked on their pages.
+  std::vector<pdfedit::TPageEdit> edits(fPages.size());
+  bool content = false;
+  for (size_t p = 0; p < fPages.size(); ++p) {
+    pdfedit::TPageEdit& page = edits[p];
+    size_t r = 0;
+    for (const TMark& mark : fPages[p]) {
+      if (mark.picture) {
+        if (mark.image.text.isEmpty()) continue;
+        page.pictures.push_back(PictureEdit(mark.image));
+        page.content = true;
+        continue;
+      }
+      const TRunPlan& plan = plans[p][r++];
+      const TRun& run = mark.run;
+      pdfedit::TRunEdit edit;
+      edit.font = plan.face->font;
+      edit.postScriptName = plan.face->postScriptName;
+      edit.glyphCount = static_cast<uint32_t>(plan.face->glyphOf.size());
+      edit.size = run.pixelSize;
+      edit.codes = plan.codes;
+      for (const QPointF& at : run.positions) {
+        edit.x.push_back(at.x());
+        edit.y.push_back(at.y());
+      }
+      for (const TCluster& c : plan.clusters) {
+        bool told = c.ordered;
+        for (size_t g = c.first; g < c.end && told; ++g) told = plan.face->chosen[plan.codes[g]] == c.pieces[g - c.first];
+        if (!told)
+          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), c.text});
+      }
+      page.content = page.content || !edit.spans.empty();
+      page.runs.push_back(std::move(edit));
+    }
+    content = content || page.content;
+  }
+  // Nothing to change: the file stays as Qt wrote it.
+  if (maps.empty() && !content) return aPdf;
+  try {
+    int untouched = 0;
+    std::string out = pdfedit::EditPdf(aPdf, maps, edits, untouched);
+    if (aUntouched) *aUntouched = untouched;
+    return out;
   } catch (const std::exception& e) {
     throw EInvalidOpException(std::string("The text of the PDF file could not be written: ") + e.what());
   }

@@ -1,12 +1,19 @@
 // The text layer of the PDF files the engine writes.
 //
-// Qt's PDF writer makes each font's to-Unicode map from the face's character map, so a glyph that
-// shaping reached (a conjunct, a ligature, a contextual form) or that two characters share gives a
-// reader no text or the wrong one, and a colour glyph drawn as a picture gives none. The painters
-// know each glyph's cluster and characters: a PDF device records them as they are drawn, and once
-// Qt has written the file, the record is laid over it as marked content with /ActualText, the text
-// of each run in logical order, of each character of a right-to-left run at its own place, and of
-// each colour glyph's picture.
+// Qt's PDF writer makes each font's to-Unicode map from the face's character map alone: a glyph
+// that shaping reached (a conjunct, a ligature, a contextual form) gives a reader no text, one that
+// several characters share gives the lowest of them (a Kangxi radical for an ideograph, a tab for a
+// blank), and a colour glyph drawn as a picture gives none. The painters know each glyph's cluster
+// and characters: a PDF device records them as they are drawn, and once Qt has written the file:
+//  - each embedded font whose map would read differently gets a map from what was drawn: a glyph
+//    that is its cluster's only glyph stands for the whole cluster, the glyphs of a larger cluster
+//    for its characters in the order a reader meets them;
+//  - a cluster that no map can tell (its glyphs drawn in another order than its characters, or a
+//    glyph that stands for other characters elsewhere) is marked with its text (/ActualText);
+//  - each colour glyph's picture gets one invisible glyph over it whose map gives its characters.
+// A file that needs none of it is handed back as Qt wrote it. Readers that read only the maps
+// (pdf.js, pdfminer) and those that also read marked content (poppler, PDFium, MuPDF) reorder
+// right-to-left text themselves: glyphs are left where Qt drew them, in the order drawn.
 #pragma once
 
 #include <string>
@@ -14,6 +21,7 @@
 
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTransform>
 
 #include "render/glyph_run_device.h"
 
@@ -23,21 +31,21 @@ class TPdfTextRecord : public TGlyphRunDevice {
  public:
   // A glyph run as drawn: the glyphs in the order drawn (left to right) with their characters.
   struct TRun {
-    std::string face;               // the face's file and index
+    std::string faceFile;
+    int faceIndex = 0;
     double pixelSize = 0;
     std::vector<uint32_t> glyphs;   // glyph ids, in the order drawn
     std::vector<QPointF> positions; // where each is drawn (y down)
     std::vector<int> clusters;      // per glyph drawn: UTF-16 index in text of its first character
     std::vector<double> advances;   // per glyph drawn
     QString text;                   // the run's characters in logical order
-    double originX = 0;
     bool rtl = false;
   };
   // A colour glyph's picture and its characters.
   struct TPicture {
     QString text;
-    QSize pixels;
-    QRectF box;
+    QRectF box;       // in the text's coordinates (y down, the baseline at 0)
+    QRectF page;      // where it lies on the page, in points (y up)
     double em = 0;
     double left = 0, right = 0;
   };
@@ -55,11 +63,16 @@ class TPdfTextRecord : public TGlyphRunDevice {
   void SetRecording(bool aOn) { fRecording = aOn; }
   const std::vector<std::vector<TMark>>& Pages() const { return fPages; }
 
-  // aPdf, as Qt wrote it from what was recorded, with the text layer laid over each page. A page
-  // whose content does not show what was recorded, in that order and with those glyphs, is left as
-  // it was rather than given wrong text; aUntouched (when given) counts such pages. Throws
+  // aPdf, as Qt wrote it from what was recorded, with the text layer: changed to-Unicode maps,
+  // marked clusters and the pictures' invisible glyphs, where they are needed; aPdf itself when
+  // nothing is. A run whose text object cannot be found as recorded, or whose font cannot be told
+  // apart, keeps the text Qt gave it; aUntouched (when given) counts such runs and pictures. Throws
   // EInvalidOpException when the file cannot be read or written.
   std::string AddTextLayer(const std::string& aPdf, int* aUntouched = nullptr) const;
+
+ protected:
+  // The device's pixels to the page's points (y up).
+  virtual QTransform DeviceToPoints() const = 0;
 
  private:
   std::vector<std::vector<TMark>> fPages = std::vector<std::vector<TMark>>(1);
@@ -71,6 +84,9 @@ class TPdfTextWriter : public QPdfWriter, public TPdfTextRecord {
  public:
   explicit TPdfTextWriter(QIODevice* aDevice) : QPdfWriter(aDevice) {}
   bool newPage() override;
+
+ protected:
+  QTransform DeviceToPoints() const override;
 };
 
 // A printer that records what the text painters draw on it while it prints into a PDF file.
@@ -78,6 +94,9 @@ class TPdfTextPrinter : public QPrinter, public TPdfTextRecord {
  public:
   explicit TPdfTextPrinter(PrinterMode aMode) : QPrinter(aMode) {}
   bool newPage() override;
+
+ protected:
+  QTransform DeviceToPoints() const override;
 };
 
 }  // namespace pnd

@@ -863,6 +863,36 @@ bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast) const {
   return true;
 }
 
+uint32_t NominalGlyph(const TShapeFace* aFace, char32_t aChar) {
+  const TLoadedFace* loaded = Loaded(aFace);
+  return loaded ? loaded->Glyph(aChar) : 0;
+}
+
+const std::vector<char16_t>& LowestCharOfGlyphs(const TShapeFace* aFace) {
+  thread_local std::map<const TShapeFace*, std::vector<char16_t>> kept;
+  auto it = kept.find(aFace);
+  if (it != kept.end()) return it->second;
+  std::vector<char16_t> lowest;
+  if (const TLoadedFace* loaded = Loaded(aFace)) {
+    lowest.assign(hb_face_get_glyph_count(loaded->hbFace), 0);
+    hb_set_t* chars = hb_set_create();
+    hb_face_collect_unicodes(loaded->hbFace, chars);
+    // Ascending: the first character met for a glyph is its lowest.
+    for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(chars, &c) && c < 0x10000;) {
+      hb_codepoint_t g = 0;
+      if (hb_font_get_nominal_glyph(loaded->font, c, &g) && g < lowest.size() && lowest[g] == 0)
+        lowest[g] = static_cast<char16_t>(c);
+    }
+    hb_set_destroy(chars);
+    // A tab the face lacks takes the blank's glyph.
+    hb_codepoint_t blank = 0, tab = 0;
+    if (!hb_font_get_nominal_glyph(loaded->font, 0x09, &tab) && hb_font_get_nominal_glyph(loaded->font, 0x20, &blank) &&
+        blank < lowest.size())
+      lowest[blank] = 0x09;
+  }
+  return kept.emplace(aFace, std::move(lowest)).first->second;
+}
+
 std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]) {
   const TLoadedFace* loaded = Loaded(aFace);
   if (!loaded) return {};

@@ -168,6 +168,13 @@ class TShapedPrefixes {
   std::vector<bool> cuts_;          // per cut: where one shaping tells the prefix
 };
 
+// The nominal glyph of one character in a face (0 when the face lacks it).
+uint32_t NominalGlyph(const TShapeFace* aFace, char32_t aChar);
+// For each glyph of a face, the lowest character of the Basic Multilingual Plane that the face's
+// character map gives it (0 for none), a tab the face lacks giving the blank's: the text a PDF
+// writer that builds its to-Unicode maps from the character map alone gives the glyph. Kept per
+// thread.
+const std::vector<char16_t>& LowestCharOfGlyphs(const TShapeFace* aFace);
 // The bytes of one table of a face (empty when the face has none), e.g. "name".
 std::string FaceTable(const TShapeFace* aFace, const char (&aTag)[5]);
 

@@ -303,7 +303,9 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   }
   const std::string pdf = stem + ".pdf";
   test::WriteFileBytes(pdf, labelled);
-  EXPECT_LE(static_cast<double>(labelled.size()), 1.1 * static_cast<double>(plainBytes.size()));
+  // The new maps and a marked page's content follow the file as Qt wrote it (an incremental
+  // update): a small page of a dozen faces grows by less than a fifth.
+  EXPECT_LE(static_cast<double>(labelled.size()), 1.2 * static_cast<double>(plainBytes.size()));
   QImage image = test::BlankPage(widthMM, heightMM, kDpi);
   {
     QPainter p(&image);
@@ -322,12 +324,11 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   }
 }
 
-// The text layer is laid only over the page it was recorded from: over other content (another
-// drawing, glyphs of other faces or in another order) the page stays as Qt wrote it, and what is
-// not a PDF file is refused with a clear error.
-TEST(ScriptPaintTest, PdfTextLayerLeavesAPageItDoesNotMatch) {
+// The text layer changes only a file that shows what was recorded: a file whose fonts hold the
+// same glyphs in another order (another drawing) keeps Qt's own maps, byte for byte, rather than
+// being given a wrong text, and what is not a PDF file is refused with a clear error.
+TEST(ScriptPaintTest, PdfTextLayerLeavesAFileItDoesNotMatch) {
   test::EnsureGuiApp();
-  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "poppler tools missing";
   auto page = [](QPdfWriter& aWriter, const std::vector<std::string>& aTexts) {
     aWriter.setResolution(300);
     aWriter.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
@@ -345,18 +346,15 @@ TEST(ScriptPaintTest, PdfTextLayerLeavesAPageItDoesNotMatch) {
   drawn.open(QIODevice::WriteOnly);
   other.open(QIODevice::WriteOnly);
   TPdfTextWriter recorded(&drawn);
-  page(recorded, {"उत्पाद", "Label"});
+  page(recorded, {"ab cd", "Label"});
   {
     QPdfWriter plain(&other);
-    page(plain, {"Label", "उत्पाद"});
+    page(plain, {"Label", "dc ba"});
   }
   int untouched = -1;
-  const std::string kept = recorded.AddTextLayer(other.data().toStdString(), &untouched);
+  const std::string otherBytes = other.data().toStdString();
+  EXPECT_EQ(recorded.AddTextLayer(otherBytes, &untouched), otherBytes);
   EXPECT_EQ(untouched, 1);
-  const std::string pdf = "/tmp/script-paint-kept-" + std::to_string(getpid()) + ".pdf";
-  test::WriteFileBytes(pdf, kept);
-  EXPECT_EQ(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("उत्पाद"), std::string::npos);
-  EXPECT_NE(test::RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("Label"), std::string::npos);
   EXPECT_THROW(recorded.AddTextLayer("%PDF-1.4 not a PDF file"), EInvalidOpException);
 }
 

@@ -1,0 +1,729 @@
+#include "render/pdf_file_edit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
+namespace pnd::pdfedit {
+
+namespace {
+
+// A number as content streams write it: never in the locale's form.
+std::string Num(double aValue) {
+  if (!std::isfinite(aValue)) aValue = 0;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 5);
+  std::string s(buf, r.ptr);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+const char* const kHex = "0123456789ABCDEF";
+
+void Hex16(std::string& aOut, uint32_t aValue) {
+  for (int shift = 12; shift >= 0; shift -= 4) aOut += kHex[(aValue >> shift) & 0xF];
+}
+
+// A PDF text string in UTF-16BE with its byte-order mark, in hexadecimal.
+std::string TextString(const std::u16string& aText) {
+  std::string out = "<";
+  if (!aText.empty()) out += "FEFF";
+  for (char16_t c : aText) Hex16(out, c);
+  return out + ">";
+}
+
+// A to-Unicode CMap of two-byte codes: each code and the UTF-16 text it stands for.
+std::string ToUnicodeCMap(const std::vector<std::pair<uint32_t, std::u16string>>& aCodes) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  for (size_t i = 0; i < aCodes.size(); i += 100) {
+    const size_t n = std::min<size_t>(100, aCodes.size() - i);
+    out += std::to_string(n) + " beginbfchar\n";
+    for (size_t k = i; k < i + n; ++k) {
+      out += '<';
+      Hex16(out, aCodes[k].first);
+      out += "> <";
+      // A destination holds at most 256 UTF-16 units.
+      const std::u16string& text = aCodes[k].second;
+      for (size_t u = 0; u < text.size() && u < 256; ++u) Hex16(out, text[u]);
+      out += ">\n";
+    }
+    out += "endbfchar\n";
+  }
+  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return out;
+}
+
+// The first UTF-16 unit each code of a to-Unicode CMap gives (bfchar and bfrange entries).
+std::map<uint32_t, char16_t> ReadToUnicode(const std::string& aCMap) {
+  std::map<uint32_t, char16_t> out;
+  // Tokens: hex strings as numbers with their digit count, brackets and words.
+  struct TToken {
+    char kind;  // 'h' hex, '[' , ']', 'w' word
+    uint64_t value = 0;
+    size_t digits = 0;
+    std::string word;
+  };
+  std::vector<TToken> tokens;
+  for (size_t i = 0; i < aCMap.size();) {
+    const char c = aCMap[i];
+    if (c == '<') {
+      TToken t{'h', 0, 0, {}};
+      size_t j = i + 1;
+      for (; j < aCMap.size() && aCMap[j] != '>'; ++j) {
+        const char h = aCMap[j];
+        const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+        if (v < 0) continue;
+        if (t.digits < 16) t.value = (t.value << 4) | static_cast<uint64_t>(v);
+        ++t.digits;
+      }
+      tokens.push_back(t);
+      i = j + 1;
+    } else if (c == '[' || c == ']') {
+      tokens.push_back({c, 0, 0, {}});
+      ++i;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      size_t j = i;
+      while (j < aCMap.size() && std::isalpha(static_cast<unsigned char>(aCMap[j]))) ++j;
+      tokens.push_back({'w', 0, 0, aCMap.substr(i, j - i)});
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  // The first unit of a destination of aDigits hex digits.
+  const auto first = [](const TToken& t) {
+    return t.digits >= 4 ? static_cast<char16_t>(t.value >> (4 * (std::min<size_t>(t.digits, 16) - 4))) : char16_t(t.value);
+  };
+  std::string section;
+  for (size_t i = 0; i < tokens.size();) {
+    const TToken& t = tokens[i];
+    if (t.kind == 'w') {
+      section = t.word;
+      ++i;
+    } else if (section == "beginbfchar" && t.kind == 'h' && i + 1 < tokens.size() && tokens[i + 1].kind == 'h') {
+      out[static_cast<uint32_t>(t.value)] = first(tokens[i + 1]);
+      i += 2;
+    } else if (section == "beginbfrange" && t.kind == 'h' && i + 2 < tokens.size() && tokens[i + 1].kind == 'h') {
+      const auto lo = static_cast<uint32_t>(t.value), hi = static_cast<uint32_t>(tokens[i + 1].value);
+      if (tokens[i + 2].kind == 'h') {
+        const char16_t base = first(tokens[i + 2]);
+        for (uint32_t c = lo; c <= hi && c - lo < 65536; ++c) out[c] = static_cast<char16_t>(base + (c - lo));
+        i += 3;
+      } else {
+        size_t k = i + 3;
+        for (uint32_t c = lo; k < tokens.size() && tokens[k].kind == 'h'; ++k, ++c) out[c] = first(tokens[k]);
+        i = k + 1;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Whether a font's own map agrees with the characters the writer gives the recorded glyphs.
+bool SameGlyphs(QPDFObjectHandle aFont, const std::vector<char16_t>& aWriterChars) {
+  QPDFObjectHandle map = aFont.getKey("/ToUnicode");
+  if (!map.isStream()) return false;
+  const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+  const std::map<uint32_t, char16_t> read =
+      ReadToUnicode(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  for (size_t code = 1; code < aWriterChars.size(); ++code) {
+    if (aWriterChars[code] == 0) continue;
+    auto it = read.find(static_cast<uint32_t>(code));
+    if (it == read.end() || it->second != aWriterChars[code]) return false;
+  }
+  return true;
+}
+
+// The glyph count a CID font's widths give: Qt's writer lists every glyph of its subset.
+uint32_t WidthCount(QPDFObjectHandle aFont) {
+  QPDFObjectHandle descendants = aFont.getKey("/DescendantFonts");
+  if (!descendants.isArray() || descendants.getArrayNItems() != 1) return 0;
+  QPDFObjectHandle w = descendants.getArrayItem(0).getKey("/W");
+  if (!w.isArray()) return 0;
+  uint32_t count = 0;
+  const int n = w.getArrayNItems();
+  for (int i = 0; i < n;) {
+    QPDFObjectHandle first = w.getArrayItem(i);
+    if (!first.isInteger() || i + 1 >= n) return 0;
+    QPDFObjectHandle next = w.getArrayItem(i + 1);
+    if (next.isArray()) {
+      const auto end = static_cast<uint32_t>(first.getIntValue()) + static_cast<uint32_t>(next.getArrayNItems());
+      count = std::max(count, end);
+      i += 2;
+    } else {
+      if (i + 2 >= n || !next.isInteger()) return 0;
+      count = std::max(count, static_cast<uint32_t>(next.getIntValue()) + 1);
+      i += 3;
+    }
+  }
+  return count;
+}
+
+std::string BaseName(QPDFObjectHandle aFont) {
+  QPDFObjectHandle base = aFont.getKey("/BaseFont");
+  if (!base.isName()) return {};
+  std::string name = base.getName().substr(1);
+  // A subset tag, where a writer adds one.
+  if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+  return name;
+}
+
+using TKey = std::pair<std::string, uint32_t>;
+
+// A text object as Qt writes one glyph run: one font, then each glyph moved to and shown alone.
+struct TTextObject {
+  size_t begin = 0, end = 0;
+  bool plain = true;
+  std::string font;
+  double size = 0;
+  std::vector<uint32_t> codes;
+  std::vector<double> x, y;                 // each glyph's place in text space
+  std::vector<size_t> glyphBegin, glyphEnd;  // each glyph's move and show
+};
+
+struct TDraw {
+  size_t end = 0;  // after the operator
+  std::string name;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the unit square under the current matrix
+};
+
+struct TMatrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  // This matrix applied after aFirst (PDF's row-vector order: aFirst x this).
+  TMatrix After(const TMatrix& m) const {
+    return {m.a * a + m.b * c, m.a * b + m.b * d, m.c * a + m.d * c, m.c * b + m.d * d, m.e * a + m.f * c + e,
+            m.e * b + m.f * d + f};
+  }
+};
+
+bool Numbers(std::vector<QPDFObjectHandle>& aOperands, size_t aCount, double* aOut) {
+  if (aOperands.size() != aCount) return false;
+  for (size_t i = 0; i < aCount; ++i) {
+    if (!aOperands[i].isNumber()) return false;
+    aOut[i] = aOperands[i].getNumericValue();
+  }
+  return true;
+}
+
+// The text objects and the drawn objects of a content stream, as it is read.
+class TWalk : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  void handleObject(QPDFObjectHandle aObject, size_t aOffset, size_t aLength) override {
+    if (!aObject.isOperator()) {
+      if (fOperands.empty()) fStart = aOffset;
+      fOperands.push_back(aObject);
+      return;
+    }
+    if (fOperands.empty()) fStart = aOffset;
+    Operator(aObject.getOperatorValue(), aOffset + aLength);
+    fOperands.clear();
+  }
+  void handleEOF() override {
+    if (fText) fText->plain = false;  // not ended
+  }
+  std::vector<TTextObject> texts;
+  std::vector<TDraw> draws;
+
+ private:
+  void Operator(const std::string& n, size_t aEnd) {
+    TTextObject* text = fText;
+    if (n == "q") {
+      fStack.push_back(fMatrix);
+    } else if (n == "Q") {
+      if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
+    } else if (n == "cm") {
+      double m[6];
+      if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
+    } else if (n == "BT") {
+      if (text) text->plain = false;  // not ended
+      texts.emplace_back();
+      fText = &texts.back();
+      fText->begin = fStart;
+      fX = fY = 0;
+    } else if (n == "ET") {
+      if (text) text->end = aEnd;
+      fText = nullptr;
+    } else if (n == "Do") {
+      if (fOperands.size() == 1 && fOperands[0].isName()) {
+        const TMatrix& m = fMatrix;
+        const double xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
+        const double ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
+        draws.push_back({aEnd, fOperands[0].getName(), *std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                         *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
+      }
+    } else if (!text) {
+      return;
+    } else if (n == "Tf") {
+      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber()) {
+        text->font = fOperands[0].getName();
+        text->size = fOperands[1].getNumericValue();
+      } else {
+        text->plain = false;
+      }
+    } else if (n == "Tm") {
+      double m[6];
+      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, m);
+      fX = fY = 0;
+    } else if (n == "Td") {
+      double d[2];
+      if (Numbers(fOperands, 2, d)) {
+        fX += d[0];
+        fY += d[1];
+        fMove = fStart;
+      } else {
+        text->plain = false;
+      }
+    } else if (n == "Tj") {
+      const std::string bytes = fOperands.size() == 1 && fOperands[0].isString() ? fOperands[0].getStringValue() : "";
+      if (bytes.size() != 2 || text->font.empty()) {
+        text->plain = false;
+        return;
+      }
+      text->codes.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8) |
+                            static_cast<unsigned char>(bytes[1]));
+      text->x.push_back(fX);
+      text->y.push_back(fY);
+      text->glyphBegin.push_back(fMove);
+      text->glyphEnd.push_back(aEnd);
+    } else if (n == "TJ" || n == "'" || n == "\"" || n == "T*" || n == "TD" || n == "Tz" || n == "Tc" ||
+               n == "Tw" || n == "Ts" || n == "Tr" || n == "BDC" || n == "BMC" || n == "EMC") {
+      // Shown or placed in a way that is not one glyph run as recorded.
+      text->plain = false;
+    }
+  }
+
+  std::vector<QPDFObjectHandle> fOperands;
+  size_t fStart = 0;  // of the first operand
+  size_t fMove = 0;   // where the last move began
+  TTextObject* fText = nullptr;
+  double fX = 0, fY = 0;  // the line's start in text space
+  TMatrix fMatrix;
+  std::vector<TMatrix> fStack;
+};
+
+// Whether text object aText shows run aRun in font aFont.
+bool Shows(const TTextObject& aText, const TRunEdit& aRun, const std::string& aFont) {
+  if (!aText.plain || aText.end == 0 || aText.font != aFont || aText.codes != aRun.codes ||
+      aRun.x.size() != aRun.codes.size() || aRun.y.size() != aRun.codes.size())
+    return false;
+  if (!(std::abs(aText.size - aRun.size) <= 1e-3 * std::max(1.0, aRun.size))) return false;
+  const double tolerance = 0.01 * std::max(1.0, aRun.size);
+  for (size_t i = 0; i < aRun.codes.size(); ++i) {
+    // Qt's text space turns the glyph run's y axis up.
+    if (!(std::abs(aText.x[i] - aRun.x[i]) <= tolerance) || !(std::abs(aText.y[i] + aRun.y[i]) <= tolerance))
+      return false;
+  }
+  return true;
+}
+
+bool Near(double a, double b, double aTolerance) { return std::abs(a - b) <= aTolerance; }
+
+// Whether the drawn image covers the picture's place.
+bool Covers(const TDraw& aDraw, const TPictureEdit& aPicture, QPDFObjectHandle aXObjects) {
+  if (!aXObjects.isDictionary() || !aXObjects.hasKey(aDraw.name)) return false;
+  QPDFObjectHandle image = aXObjects.getKey(aDraw.name);
+  if (!image.isStream() || !image.getDict().getKey("/Subtype").isNameAndEquals("/Image")) return false;
+  const double t = 0.5 + 0.02 * std::max(aPicture.x1 - aPicture.x0, aPicture.y1 - aPicture.y0);
+  return Near(aDraw.x0, aPicture.x0, t) && Near(aDraw.x1, aPicture.x1, t) && Near(aDraw.y0, aPicture.y0, t) &&
+         Near(aDraw.y1, aPicture.y1, t);
+}
+
+// The changes, written as an incremental update after the file as Qt wrote it: the objects that
+// changed and the new ones, a cross-reference section for them and a trailer that points back to
+// the file's own. Nothing else of the file is read or written again.
+class TIncrement {
+ public:
+  explicit TIncrement(QPDF& aPdf) : fPdf(aPdf) {}
+  // aObject (or, when it is direct, aOwner, the indirect object holding it) has changed.
+  void Changed(QPDFObjectHandle aObject, QPDFObjectHandle aOwner = QPDFObjectHandle()) {
+    QPDFObjectHandle h = aObject.isIndirect() ? aObject : aOwner;
+    if (!h.isInitialized() || !h.isIndirect()) throw std::runtime_error("a changed object has no place in the file");
+    fObjects.emplace(h.getObjGen(), h);
+  }
+  QPDFObjectHandle NewStream(const std::string& aData) {
+    QPDFObjectHandle stream = fPdf.newStream();
+    SetStream(stream, aData);
+    return stream;
+  }
+  void SetStream(QPDFObjectHandle aStream, const std::string& aData) {
+    fObjects[aStream.getObjGen()] = aStream;
+    fData[aStream.getObjGen()] = aData;
+  }
+  QPDFObjectHandle NewObject(QPDFObjectHandle aObject) {
+    QPDFObjectHandle h = fPdf.makeIndirectObject(aObject);
+    fObjects.emplace(h.getObjGen(), h);
+    return h;
+  }
+  bool Empty() const { return fObjects.empty(); }
+
+  std::string Write(const std::string& aPdf) {
+    const size_t at = aPdf.rfind("startxref");
+    if (at == std::string::npos) throw std::runtime_error("the file has no cross-reference section");
+    const long long previous = std::atoll(aPdf.c_str() + at + 9);
+    std::string out = aPdf;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    std::map<int, size_t> offsets;
+    int highest = 0;
+    for (const auto& item : fObjects) {
+      const QPDFObjGen og = item.first;
+      QPDFObjectHandle h = item.second;
+      offsets[og.getObj()] = out.size();
+      highest = std::max(highest, og.getObj());
+      out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
+      auto data = fData.find(og);
+      if (data == fData.end()) {
+        out += h.unparseResolved() + "\nendobj\n";
+        continue;
+      }
+      const std::string packed = Deflate(data->second);
+      QPDFObjectHandle dict = h.getDict().shallowCopy();
+      dict.removeKey("/DecodeParms");
+      dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+      dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
+      out += dict.unparseResolved() + "\nstream\n" + packed + "\nendstream\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n";
+    for (auto it = offsets.begin(); it != offsets.end();) {
+      auto end = it;
+      int count = 0;
+      while (end != offsets.end() && end->first == it->first + count) ++end, ++count;
+      out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
+      for (; it != end; ++it) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", it->second);
+        out += entry;
+      }
+    }
+    QPDFObjectHandle trailer = fPdf.getTrailer().shallowCopy();
+    trailer.removeKey("/XRefStm");
+    const long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(std::max<long long>(size, highest + 1)));
+    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(previous));
+    out += "trailer\n" + trailer.unparseResolved() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+  }
+
+ private:
+  static std::string Deflate(const std::string& aData) {
+    Pl_Buffer buffer("deflated");
+    Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(aData.data()), aData.size());
+    flate.finish();
+    const std::shared_ptr<Buffer> out = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
+  }
+
+  QPDF& fPdf;
+  std::map<QPDFObjGen, QPDFObjectHandle> fObjects;
+  std::map<QPDFObjGen, std::string> fData;
+};
+
+// The invisible glyphs of the pictures: one composite font of no glyph program (drawn invisibly,
+// so never shaped), each code standing for one picture's characters through the font's map.
+// (Readers take only the first character of a simple font's code.)
+class TPictureFont {
+ public:
+  explicit TPictureFont(TIncrement& aIncrement) : fIncrement(aIncrement) {}
+  uint32_t Code(const std::u16string& aText) {
+    auto [it, added] = fCodes.emplace(aText, static_cast<uint32_t>(fCodes.size() + 1));
+    if (added) fTexts.emplace_back(it->second, aText);
+    return it->second;
+  }
+  bool Full() const { return fCodes.size() >= 0xFFFE; }
+  QPDFObjectHandle Font() {
+    if (!fFont.isInitialized()) fFont = fIncrement.NewObject(QPDFObjectHandle::newDictionary());
+    return fFont;
+  }
+  void Finish() {
+    if (!fFont.isInitialized()) return;
+    QPDFObjectHandle font = QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /PndPictureText /Encoding /Identity-H /DescendantFonts [ << /Type "
+        "/Font /Subtype /CIDFontType2 /BaseFont /PndPictureText /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /PndPictureText /Flags 4 "
+        "/FontBBox [0 0 0 0] /ItalicAngle 0 /Ascent 0 /Descent 0 /CapHeight 0 /StemV 0 >> /DW 1000 >> ] >>");
+    for (const std::string& key : font.getKeys()) fFont.replaceKey(key, font.getKey(key));
+    fFont.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap(fTexts)));
+  }
+
+ private:
+  TIncrement& fIncrement;
+  QPDFObjectHandle fFont;
+  std::map<std::u16string, uint32_t> fCodes;
+  std::vector<std::pair<uint32_t, std::u16string>> fTexts;
+};
+
+// The widths of a composite font's codes (thousandths of its size).
+class TWidths {
+ public:
+  explicit TWidths(QPDFObjectHandle aFont) {
+    QPDFObjectHandle descendants = aFont.isDictionary() ? aFont.getKey("/DescendantFonts") : QPDFObjectHandle();
+    if (!descendants.isArray() || descendants.getArrayNItems() != 1) return;
+    QPDFObjectHandle cid = descendants.getArrayItem(0);
+    if (!cid.isDictionary()) return;
+    if (cid.getKey("/DW").isNumber()) fDefault = cid.getKey("/DW").getNumericValue();
+    QPDFObjectHandle w = cid.getKey("/W");
+    if (!w.isArray()) return;
+    const int n = w.getArrayNItems();
+    for (int i = 0; i + 1 < n;) {
+      QPDFObjectHandle first = w.getArrayItem(i), next = w.getArrayItem(i + 1);
+      if (!first.isInteger()) return;
+      const auto c = static_cast<uint32_t>(first.getIntValue());
+      if (next.isArray()) {
+        for (int k = 0; k < next.getArrayNItems(); ++k)
+          if (next.getArrayItem(k).isNumber()) fWidth[c + static_cast<uint32_t>(k)] = next.getArrayItem(k).getNumericValue();
+        i += 2;
+      } else {
+        if (i + 2 >= n || !next.isInteger() || !w.getArrayItem(i + 2).isNumber()) return;
+        for (auto k = c; k <= static_cast<uint32_t>(next.getIntValue()) && k - c < 65536; ++k)
+          fWidth[k] = w.getArrayItem(i + 2).getNumericValue();
+        i += 3;
+      }
+    }
+  }
+  double Of(uint32_t aCode) const {
+    auto it = fWidth.find(aCode);
+    return it == fWidth.end() ? fDefault : it->second;
+  }
+
+ private:
+  double fDefault = 1000;
+  std::map<uint32_t, double> fWidth;
+};
+
+// Edits one page's content; counts what it could not place in aUntouched.
+void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
+              TPictureFont& aPictureFont, TIncrement& aIncrement, int& aUntouched) {
+  const auto untouched = [&] {
+    aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
+                                                 [](const TRunEdit& r) { return !r.spans.empty(); }) +
+                                   aEdit.pictures.size());
+  };
+  QPDFObjectHandle page = aPage.getObjectHandle();
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
+  QPDFObjectHandle resources = page.getKey("/Resources");
+  if (!contents.isStream() || !resources.isDictionary()) return untouched();
+  const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
+  const std::string data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+  TWalk walk;
+  QPDFObjectHandle::parseContentStream(contents, &walk);
+
+  // Each edit replaces [begin, end) of the content (inserts where the two meet).
+  struct TEdit {
+    size_t begin, end;
+    std::string text;
+  };
+  std::vector<TEdit> inserts;
+  QPDFObjectHandle fontDict = resources.getKey("/Font");
+  std::map<std::string, TWidths> widths;
+  // Runs: each the next text object that shows it; one that none shows is passed over.
+  size_t t = 0;
+  for (const TRunEdit& run : aEdit.runs) {
+    auto name = aFontNames.find({run.postScriptName, run.glyphCount});
+    size_t found = walk.texts.size();
+    if (name != aFontNames.end())
+      for (size_t i = t; i < walk.texts.size(); ++i)
+        if (Shows(walk.texts[i], run, name->second)) {
+          found = i;
+          break;
+        }
+    if (found == walk.texts.size()) {
+      if (!run.spans.empty()) ++aUntouched;
+      continue;
+    }
+    t = found + 1;
+    const TTextObject& text = walk.texts[found];
+    const TWidths& width =
+        widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
+            .first->second;
+    for (const TSpan& span : run.spans) {
+      if (span.first >= span.end || span.end > text.codes.size()) continue;
+      const std::string mark = "/Span <</ActualText " + TextString(span.text) + ">> BDC\n";
+      bool level = true;
+      for (uint32_t g = span.first + 1; g < span.end; ++g)
+        level = level && std::abs(text.y[g] - text.y[span.first]) <= 1e-6 * std::max(1.0, text.size);
+      if (!level || !(text.size > 0)) {
+        inserts.push_back({text.glyphBegin[span.first], text.glyphBegin[span.first], mark});
+        inserts.push_back({text.glyphEnd[span.end - 1], text.glyphEnd[span.end - 1], "\nEMC\n"});
+        continue;
+      }
+      // Glyphs on one line shown by one operator: readers that take a marked text once for each
+      // operator inside the mark take it once. The line then starts where the last glyph's did.
+      const double x0 = span.first > 0 ? text.x[span.first - 1] : 0, y0 = span.first > 0 ? text.y[span.first - 1] : 0;
+      std::string show = mark + Num(text.x[span.first] - x0) + " " + Num(text.y[span.first] - y0) + " Td [";
+      for (uint32_t g = span.first; g < span.end; ++g) {
+        if (g > span.first)
+          show += Num(width.Of(text.codes[g - 1]) - (text.x[g] - text.x[g - 1]) * 1000 / text.size) + " ";
+        show += '<';
+        Hex16(show, text.codes[g]);
+        show += "> ";
+      }
+      show += "] TJ\nEMC\n" + Num(text.x[span.end - 1] - text.x[span.first]) + " " +
+              Num(text.y[span.end - 1] - text.y[span.first]) + " Td\n";
+      inserts.push_back({text.glyphBegin[span.first], text.glyphEnd[span.end - 1], show});
+    }
+  }
+  // Pictures: each the next image drawn over its place.
+  QPDFObjectHandle xobjects = resources.getKey("/XObject");
+  bool pictures = false;
+  size_t d = 0;
+  for (const TPictureEdit& picture : aEdit.pictures) {
+    size_t found = walk.draws.size();
+    for (size_t i = d; i < walk.draws.size(); ++i)
+      if (Covers(walk.draws[i], picture, xobjects)) {
+        found = i;
+        break;
+      }
+    if (found == walk.draws.size() || picture.text.empty()) {
+      ++aUntouched;
+      continue;
+    }
+    d = found + 1;
+    if (aPictureFont.Full()) {
+      ++aUntouched;
+      continue;
+    }
+    const uint32_t code = aPictureFont.Code(picture.text);
+    std::string hex;
+    Hex16(hex, code);
+    // In the image's unit square: one invisible glyph over the pen's way, on the text's baseline.
+    const size_t at = walk.draws[found].end;
+    inserts.push_back({at, at, "\nBT /PndPictureText 1 Tf 3 Tr " + Num(picture.way) + " 0 0 " + Num(picture.size) +
+                                   " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <" + hex +
+                                   "> Tj ET 0 Tr\n"});
+    pictures = true;
+  }
+  if (inserts.empty()) return;
+  std::stable_sort(inserts.begin(), inserts.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });
+  std::string out;
+  out.reserve(data.size() + inserts.size() * 48);
+  size_t from = 0;
+  for (const TEdit& e : inserts) {
+    if (e.end > data.size() || e.begin < from || e.end < e.begin) return untouched();
+    out.append(data, from, e.begin - from);
+    out += e.text;
+    from = e.end;
+  }
+  out.append(data, from, std::string::npos);
+  if (pictures) {
+    if (!fontDict.isDictionary()) {
+      fontDict = QPDFObjectHandle::newDictionary();
+      resources.replaceKey("/Font", fontDict);
+    }
+    const std::string name = "/PndPictureText";
+    if (fontDict.hasKey(name) && !fontDict.getKey(name).isSameObjectAs(aPictureFont.Font())) return untouched();
+    fontDict.replaceKey(name, aPictureFont.Font());
+    aIncrement.Changed(fontDict, resources.isIndirect() ? resources : page);
+  }
+  aIncrement.SetStream(contents, out);
+}
+
+}  // namespace
+
+std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
+                    int& aUntouched) {
+  aUntouched = 0;
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  TIncrement increment(pdf);
+
+  // The embedded fonts by PostScript name, and by glyph count where two share a name.
+  std::multimap<std::string, std::pair<QPDFObjectHandle, std::string>> byName;  // font, resource name
+  std::set<QPDFObjGen> seen;
+  for (QPDFPageObjectHelper& p : pages) {
+    QPDFObjectHandle resources = p.getObjectHandle().getKey("/Resources");
+    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+    if (!dict.isDictionary()) continue;
+    for (const auto& item : dict.ditems()) {
+      QPDFObjectHandle font = item.second;
+      if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) continue;
+      if (seen.insert(font.getObjGen()).second) byName.emplace(BaseName(font), std::make_pair(font, item.first));
+    }
+  }
+  std::map<TKey, std::string> resourceNames;
+  const auto find = [&](const std::string& aName, uint32_t aCount) -> QPDFObjectHandle {
+    auto [first, last] = byName.equal_range(aName);
+    QPDFObjectHandle found;
+    std::string resource;
+    int matches = 0;
+    for (auto it = first; it != last; ++it) {
+      if (std::distance(first, last) > 1 && WidthCount(it->second.first) != aCount) continue;
+      found = it->second.first;
+      resource = it->second.second;
+      ++matches;
+    }
+    if (matches != 1) return QPDFObjectHandle();
+    resourceNames.emplace(TKey{aName, aCount}, resource);
+    return found;
+  };
+  for (const TFontMap& map : aFonts) {
+    QPDFObjectHandle font = find(map.postScriptName, map.glyphCount);
+    if (!font.isInitialized() || !SameGlyphs(font, map.writerChars)) {
+      ++aUntouched;
+      resourceNames.erase({map.postScriptName, map.glyphCount});
+      continue;
+    }
+    font.replaceKey("/ToUnicode", increment.NewStream(ToUnicodeCMap(map.codes)));
+    increment.Changed(font);
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (!map.widths.empty() && descendants.isArray() && descendants.getArrayNItems() == 1 &&
+        descendants.getArrayItem(0).isDictionary()) {
+      // Runs of consecutive codes share one list.
+      std::string w = "[";
+      for (size_t i = 0; i < map.widths.size(); ++i) {
+        if (i == 0 || map.widths[i].first != map.widths[i - 1].first + 1)
+          w += (i == 0 ? "" : "] ") + std::to_string(map.widths[i].first) + " [";
+        w += Num(map.widths[i].second) + " ";
+      }
+      if (!map.widths.empty()) w += "]";
+      descendants.getArrayItem(0).replaceKey("/W", QPDFObjectHandle::parse(w + "]"));
+      increment.Changed(descendants.getArrayItem(0), font);
+    }
+  }
+  for (const TPageEdit& page : aPages)
+    for (const TRunEdit& run : page.runs)
+      if (page.content && !resourceNames.count({run.postScriptName, run.glyphCount}))
+        find(run.postScriptName, run.glyphCount);
+  TPictureFont pictureFont(increment);
+  for (size_t p = 0; p < pages.size() && p < aPages.size(); ++p) {
+    if (!aPages[p].content) continue;
+    try {
+      EditPage(pages[p], aPages[p], resourceNames, pictureFont, increment, aUntouched);
+    } catch (const std::exception&) {
+      // content that cannot be read as recorded stays as Qt wrote it
+      ++aUntouched;
+    }
+  }
+  pictureFont.Finish();
+  return increment.Empty() ? aPdf : increment.Write(aPdf);
+}
+
+}  // namespace pnd::pdfedit

@@ -1,0 +1,66 @@
+// The changes the text layer makes to a PDF file that Qt's writer made, as plain data, and the one
+// operation that makes them. Only its source file reads PDF syntax (through qpdf); this header uses
+// the standard library alone, so that what includes it compiles wherever the engine does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pnd::pdfedit {
+
+// An embedded font's new to-Unicode map. The font is told by its PostScript name (after the subset
+// tag) and its glyph count, both of which the writer's subset of the face gives.
+struct TFontMap {
+  std::string postScriptName;
+  uint32_t glyphCount = 0;
+  // Code and text (UTF-16) of every code drawn; an empty text stands for no character.
+  std::vector<std::pair<uint32_t, std::u16string>> codes;
+  // Each code's width as drawn (thousandths of the size), where it is known: readers that join
+  // glyphs into words measure the gaps between them by these widths.
+  std::vector<std::pair<uint32_t, double>> widths;
+  // Per code, the character the writer's own map gives its glyph (0 where it gives none): a font
+  // whose map reads otherwise subsets other glyphs than were recorded and keeps its map.
+  std::vector<char16_t> writerChars;
+};
+
+// Glyphs [first, end) of a run marked as standing for text.
+struct TSpan {
+  uint32_t first = 0, end = 0;
+  std::u16string text;
+};
+
+// One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
+// shown alone.
+struct TRunEdit {
+  int font = -1;  // index in the fonts, or -1 for a font that keeps its map
+  std::string postScriptName;
+  uint32_t glyphCount = 0;
+  double size = 0;
+  std::vector<uint32_t> codes;
+  std::vector<double> x, y;  // each glyph's place in text space
+  std::vector<TSpan> spans;
+};
+
+// A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the
+// invisible glyph laid over it in the image's unit square (y up): from `from` along `way`, on the
+// baseline at `baseline`, `size` high.
+struct TPictureEdit {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::u16string text;
+  double from = 0, way = 0, baseline = 0, size = 0;
+};
+
+struct TPageEdit {
+  std::vector<TRunEdit> runs;        // every run of the page, in the order drawn
+  std::vector<TPictureEdit> pictures;
+  bool content = false;              // the page's content changes (spans or pictures)
+};
+
+// aPdf with the fonts' maps replaced and the pages' content edited. A run or picture that cannot
+// be found as given is left alone and counted in aUntouched. Throws std::exception on a file
+// that cannot be read.
+std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
+                    int& aUntouched);
+
+}  // namespace pnd::pdfedit
