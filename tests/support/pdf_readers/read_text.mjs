@@ -158,7 +158,9 @@ for (const [name, load] of Object.entries(readers)) {
   for (const file of files) {
     said = [];
     try {
-      result[file][name] = await read(name === "poppler" ? file : readFileSync(file));
+      // A reader can give half of a surrogate pair: it becomes U+FFFD, which JSON readers take.
+      const pages = await read(name === "poppler" ? file : readFileSync(file));
+      result[file][name] = pages.map((page) => page.toWellFormed());
     } catch (e) {
       result[file][name] = { error: message(e) };
     }
