@@ -259,7 +259,12 @@ struct TReading {
   bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
 };
 
-using TReadings = std::map<std::string, std::array<TReading, kReaderCount>>;  // by file
+// The four readers' readings of one file, and what they said on the console while reading it.
+struct TFileReadings {
+  std::array<TReading, kReaderCount> readers;
+  std::vector<std::string> warnings;  // "reader: what it said"
+};
+using TReadings = std::map<std::string, TFileReadings>;  // by file
 
 // Reads every file with the four readers in one node process and judges each against the text
 // expected of it.
@@ -280,9 +285,11 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
   }
   for (const auto& [file, text] : aFilesAndTexts) {
     const std::u32string expected = Folded(text, false);
-    auto& row = readings[file];
+    TFileReadings& row = readings[file];
+    for (const auto& [reader, said] : json[file]["warnings"].items())
+      for (const auto& line : said) row.warnings.push_back(reader + ": " + line.get<std::string>());
     for (int r = 0; r < kReaderCount; ++r) {
-      TReading& reading = row[r];
+      TReading& reading = row.readers[r];
       const nlohmann::json& pages = json[file][kReaders[r]];
       if (!pages.is_array()) {
         reading.failed = true;
@@ -321,7 +328,7 @@ class PdfReaderMatrix : public ::testing::Test {
   }
 
   // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
-  // and checks the bounds.
+  // and checks the readers' bounds.
   void RunMatrix(TPath aPath, const char* aPathName);
 
   std::string folder;
@@ -367,9 +374,9 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   for (size_t i = 0; i < n; ++i) {
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
     for (int r = 0; r < kReaderCount; ++r) {
-      const TReading& o = readings.at(ours[i])[r];
-      const TReading& q = readings.at(qt[i])[r];
-      const TReading& k = readings.at(cairo[i])[r];
+      const TReading& o = readings.at(ours[i]).readers[r];
+      const TReading& q = readings.at(qt[i]).readers[r];
+      const TReading& k = readings.at(cairo[i]).readers[r];
       exactOurs[r] += o.exact;
       exactQt[r] += q.exact;
       exactCairo[r] += k.exact;
@@ -388,6 +395,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
         worse.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» where Qt's file gives «" +
                         q.shown + "»");
     }
+    for (const std::string& w : readings.at(ours[i]).warnings) table += "  said while reading ours: " + w + "\n";
   }
   table += "\nexact of " + std::to_string(n) + ":";
   for (int r = 0; r < kReaderCount; ++r)

@@ -87,7 +87,9 @@ cat >"$shim/npm" <<'SH'
 #!/usr/bin/env bash
 echo "npm $*" >>"$FAKE_LOG"; mkdir -p node_modules
 SH
-chmod +x "$shim/npm"
+# node only needs to be there (the script installs nothing without it).
+printf '#!/usr/bin/env bash\n' >"$shim/node"
+chmod +x "$shim/npm" "$shim/node"
 : >"$log"
 runtree() { FAKE_LOG="$log" FAKE_DB=/dev/null PATH="$shim:$PATH" bash "$tree/scripts/install-deps.sh" "$@"; }
 if runtree --check >/dev/null; then fail "--check passed without the PDF readers"; fi

@@ -1,9 +1,12 @@
 // The text four PDF readers get out of PDF files, page by page, as one JSON object on stdout:
 //
 //   node read_text.mjs a.pdf b.pdf ...
-//   {"a.pdf": {"poppler": ["page 1", ...], "mupdf": [...], "pdfjs": [...], "pdfium": [...]}, ...}
+//   {"a.pdf": {"poppler": ["page 1", ...], "mupdf": [...], "pdfjs": [...], "pdfium": [...],
+//              "warnings": {"mupdf": ["..."]}}, ...}
 //
-// A reader that fails on a file gives {"error": "..."} in place of its pages. The wasm readers
+// A reader that fails on a file gives {"error": "..."} in place of its pages; what a reader says
+// on the console while it reads a file (MuPDF's warnings, for one) is that file's "warnings", and
+// stdout carries the JSON alone. The wasm readers
 // start once for all the files: their start-up costs far more than reading a small file.
 //
 //   poppler: pdftotext -enc UTF-8 (the desktop viewers' text)
@@ -134,9 +137,18 @@ readers.pdfjs = loadPdfjs;
 readers.pdfium = loadPdfium;
 
 const result = {};
-for (const file of files) result[file] = {};
+for (const file of files) result[file] = { warnings: {} };
+
+// Console output while a reader works belongs to the file it reads (or to its start-up).
+let said = null;
+for (const level of ["log", "info", "warn", "error", "debug"])
+  console[level] = (...args) => {
+    if (said) said.push(args.map((a) => (typeof a === "string" ? a : message(a))).join(" ").trim());
+  };
+
 for (const [name, load] of Object.entries(readers)) {
   let read;
+  said = [];
   try {
     read = await load();
   } catch (e) {
@@ -144,12 +156,17 @@ for (const [name, load] of Object.entries(readers)) {
     continue;
   }
   for (const file of files) {
+    said = [];
     try {
-      result[file][name] = await read(name === "poppler" ? file : readFileSync(file));
+      // A reader can give half of a surrogate pair: it becomes U+FFFD, which JSON readers take.
+      const pages = await read(name === "poppler" ? file : readFileSync(file));
+      result[file][name] = pages.map((page) => page.toWellFormed());
     } catch (e) {
       result[file][name] = { error: message(e) };
     }
+    if (said.length) result[file].warnings[name] = said;
   }
+  said = null;
 }
 // A reader may hand back half of a surrogate pair (PDFium turns a right-to-left line round by
 // UTF-16 units): such a unit is written as U+FFFD, so the JSON stays valid UTF-8.
