@@ -29,6 +29,7 @@ struct TGlyphRunText {
   bool rtl = false;             // the run reads right to left
   std::string faceFile;         // the face the glyphs come from: its file and index in it
   int faceIndex = 0;
+  QTransform device;            // the run's coordinates to the device's
 };
 
 // A colour glyph drawn as a picture, with the characters it stands for: those of its cluster and

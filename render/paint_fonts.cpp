@@ -461,7 +461,8 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   for (const TDrawnRun& run : text.runs) {
     if (!run.glyphs.isEmpty()) {
       if (device) {
-        const TGlyphRunText described = RunText(text, run);
+        TGlyphRunText described = RunText(text, run);
+        described.device = aPainter.combinedTransform();
         device->NextGlyphRun(&described);
         aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
         device->NextGlyphRun(nullptr);

@@ -201,6 +201,7 @@ struct TTextObject {
   bool plain = true;
   std::string font;
   double size = 0;
+  double tm[6] = {1, 0, 0, 1, 0, 0};
   std::vector<uint32_t> codes;
   std::vector<double> x, y;                 // each glyph's place in text space
   std::vector<size_t> glyphBegin, glyphEnd;  // each glyph's move and show
@@ -286,8 +287,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
         text->plain = false;
       }
     } else if (n == "Tm") {
-      double m[6];
-      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, m);
+      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
       fX = fY = 0;
     } else if (n == "Td") {
       double d[2];
@@ -516,13 +516,95 @@ class TWidths {
   std::map<uint32_t, double> fWidth;
 };
 
+// One change of a content stream: [begin, end) replaced (an insert where the two meet).
+struct TEdit {
+  size_t begin, end;
+  std::string text;
+};
+
+// A glyph's outline as a path in text space: the glyph's place (x, y), aScale text units a face unit.
+void AppendOutline(std::string& aOut, const std::vector<TPathStep>& aSteps, double aX, double aY, double aScale) {
+  double cx = 0, cy = 0;  // the current point, in face units
+  const auto at = [&](double x, double y) { return Num(aX + x * aScale) + " " + Num(aY + y * aScale) + " "; };
+  for (const TPathStep& s : aSteps) {
+    switch (s.kind) {
+      case 'm': aOut += at(s.x[0], s.y[0]) + "m\n"; cx = s.x[0], cy = s.y[0]; break;
+      case 'l': aOut += at(s.x[0], s.y[0]) + "l\n"; cx = s.x[0], cy = s.y[0]; break;
+      case 'q': {
+        // A quadratic curve as the cubic of the same shape.
+        const double x1 = cx + 2.0 / 3 * (s.x[0] - cx), y1 = cy + 2.0 / 3 * (s.y[0] - cy);
+        const double x2 = s.x[1] + 2.0 / 3 * (s.x[0] - s.x[1]), y2 = s.y[1] + 2.0 / 3 * (s.y[0] - s.y[1]);
+        aOut += at(x1, y1) + at(x2, y2) + at(s.x[1], s.y[1]) + "c\n";
+        cx = s.x[1], cy = s.y[1];
+        break;
+      }
+      case 'c':
+        aOut += at(s.x[0], s.y[0]) + at(s.x[1], s.y[1]) + at(s.x[2], s.y[2]) + "c\n";
+        cx = s.x[2], cy = s.y[2];
+        break;
+      default: aOut += "h\n"; break;
+    }
+  }
+}
+
+// Shows a run again: with the codes it is shown with where the font took further codes (aCodes),
+// the glyphs drawn as outlines after the text object (in its fill), and the glyphs on one line
+// shown together by one operator (readers that order what they read by place then keep a mark
+// with its base); false when there is nothing to change.
+bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
+               std::vector<TEdit>& aEdits) {
+  const size_t n = aText.codes.size();
+  if (n == 0 || aRun.shown.size() != n || aRun.outlines.size() != n || !(aText.size > 0)) return false;
+  bool changed = aRun.together;
+  for (size_t g = 0; g < n && !changed && aCodes; ++g)
+    changed = aRun.shown[g] != aText.codes[g] || !aRun.outlines[g].empty();
+  if (!changed) return false;
+  std::string show, paths;
+  double px = 0, py = 0;
+  const double scale = aRun.unitsPerEm > 0 ? aText.size / aRun.unitsPerEm : 0;
+  const double tiny = 1e-6 * std::max(1.0, aText.size);
+  uint32_t last = 0;      // the code shown last, while a list is open
+  bool open = false;
+  double lx = 0, ly = 0;  // where the last glyph of the open list stands
+  for (size_t g = 0; g < n; ++g) {
+    if (aCodes && !aRun.outlines[g].empty()) {
+      if (scale > 0) AppendOutline(paths, aRun.outlines[g], aText.x[g], aText.y[g], scale);
+      continue;
+    }
+    const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
+    if (open && std::abs(aText.y[g] - ly) <= tiny) {
+      show += Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size) + " <";
+    } else {
+      if (open) show += "] TJ\n";
+      show += Num(aText.x[g] - px) + " " + Num(aText.y[g] - py) + " Td [<";
+      px = aText.x[g];
+      py = aText.y[g];
+      open = true;
+    }
+    Hex16(show, code);
+    show += "> ";
+    last = code;
+    lx = aText.x[g];
+    ly = aText.y[g];
+  }
+  if (open) show += "] TJ\n";
+  aEdits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], show});
+  if (!paths.empty()) {
+    const double* m = aText.tm;
+    aEdits.push_back({aText.end, aText.end,
+                      "\nq " + Num(m[0]) + " " + Num(m[1]) + " " + Num(m[2]) + " " + Num(m[3]) + " " + Num(m[4]) + " " +
+                          Num(m[5]) + " cm\n" + paths + "f\nQ\n"});
+  }
+  return true;
+}
+
 bool Marked(const TRunEdit& aRun) {
   return std::any_of(aRun.spans.begin(), aRun.spans.end(), [](const TSpan& s) { return s.marked; });
 }
 
 // Edits one page's content; counts what it could not place in aUntouched.
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
-              TPictureFont& aPictureFont, TIncrement& aIncrement, int& aUntouched) {
+              const std::set<TKey>& aExtended, TPictureFont& aPictureFont, TIncrement& aIncrement, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
                                                  [](const TRunEdit& r) { return Marked(r); }) +
@@ -538,11 +620,6 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   TWalk walk;
   QPDFObjectHandle::parseContentStream(contents, &walk);
 
-  // Each edit replaces [begin, end) of the content (inserts where the two meet).
-  struct TEdit {
-    size_t begin, end;
-    std::string text;
-  };
   std::vector<TEdit> inserts;
   QPDFObjectHandle fontDict = resources.getKey("/Font");
   std::map<std::string, TWidths> widths;
@@ -566,6 +643,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     const TWidths& width =
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
+    const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
+    if ((extended || !Marked(run)) && ShowAgain(text, run, width, extended, inserts)) continue;
     for (const TSpan& span : run.spans) {
       if (span.first >= span.end || span.end > text.codes.size()) continue;
       if (!(text.size > 0)) continue;
@@ -699,6 +778,7 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
     }
   }
   std::map<TKey, std::string> resourceNames;
+  std::set<TKey> extended;  // fonts that took further codes
   const auto find = [&](const std::string& aName, uint32_t aCount) -> QPDFObjectHandle {
     auto [first, last] = byName.equal_range(aName);
     QPDFObjectHandle found;
@@ -721,19 +801,42 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
       resourceNames.erase({map.postScriptName, map.glyphCount});
       continue;
     }
-    font.replaceKey("/ToUnicode", increment.NewStream(ToUnicodeCMap(map.codes)));
-    increment.Changed(font);
     QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-    if (!map.widths.empty() && descendants.isArray() && descendants.getArrayNItems() == 1 &&
+    QPDFObjectHandle cid = descendants.isArray() && descendants.getArrayNItems() == 1 ? descendants.getArrayItem(0)
+                                                                                         : QPDFObjectHandle();
+    // Further codes show glyphs of the embedded program through a map of codes to glyphs, which a
+    // TrueType-based font whose codes are its glyphs takes.
+    std::vector<std::pair<uint32_t, std::u16string>> codes = map.codes;
+    std::vector<std::pair<uint32_t, double>> widths = map.widths;
+    if (!map.extra.empty() && cid.isDictionary() && cid.getKey("/Subtype").isNameAndEquals("/CIDFontType2") &&
+        (!cid.hasKey("/CIDToGIDMap") || cid.getKey("/CIDToGIDMap").isNameAndEquals("/Identity")) &&
+        map.extra.back().code < 0xFFFF) {
+      std::string gids;
+      const uint32_t count = map.extra.back().code + 1;
+      gids.reserve(2 * count);
+      std::vector<uint32_t> gid(count);
+      for (uint32_t c = 0; c < map.glyphCount && c < count; ++c) gid[c] = c;
+      for (const TFontMap::TExtra& e : map.extra) {
+        gid[e.code] = e.of;
+        codes.emplace_back(e.code, e.text);
+        widths.emplace_back(e.code, e.width);
+      }
+      for (uint32_t g : gid) gids += static_cast<char>(g >> 8), gids += static_cast<char>(g & 0xFF);
+      cid.replaceKey("/CIDToGIDMap", increment.NewStream(gids));
+      extended.insert({map.postScriptName, map.glyphCount});
+    }
+    font.replaceKey("/ToUnicode", increment.NewStream(ToUnicodeCMap(codes)));
+    increment.Changed(font);
+    if (!widths.empty() && descendants.isArray() && descendants.getArrayNItems() == 1 &&
         descendants.getArrayItem(0).isDictionary()) {
       // Runs of consecutive codes share one list.
       std::string w = "[";
-      for (size_t i = 0; i < map.widths.size(); ++i) {
-        if (i == 0 || map.widths[i].first != map.widths[i - 1].first + 1)
-          w += (i == 0 ? "" : "] ") + std::to_string(map.widths[i].first) + " [";
-        w += Num(map.widths[i].second) + " ";
+      for (size_t i = 0; i < widths.size(); ++i) {
+        if (i == 0 || widths[i].first != widths[i - 1].first + 1)
+          w += (i == 0 ? "" : "] ") + std::to_string(widths[i].first) + " [";
+        w += Num(widths[i].second) + " ";
       }
-      if (!map.widths.empty()) w += "]";
+      if (!widths.empty()) w += "]";
       descendants.getArrayItem(0).replaceKey("/W", QPDFObjectHandle::parse(w + "]"));
       increment.Changed(descendants.getArrayItem(0), font);
     }
@@ -746,7 +849,7 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
   for (size_t p = 0; p < pages.size() && p < aPages.size(); ++p) {
     if (!aPages[p].content) continue;
     try {
-      EditPage(pages[p], aPages[p], resourceNames, pictureFont, increment, aUntouched);
+      EditPage(pages[p], aPages[p], resourceNames, extended, pictureFont, increment, aUntouched);
     } catch (const std::exception&) {
       // content that cannot be read as recorded stays as Qt wrote it
       ++aUntouched;

@@ -22,6 +22,20 @@ struct TFontMap {
   // Per code, the character the writer's own map gives its glyph (0 where it gives none): a font
   // whose map reads otherwise subsets other glyphs than were recorded and keeps its map.
   std::vector<char16_t> writerChars;
+  // Further codes (from glyphCount on) for glyphs that stand for other texts in other places:
+  // each shows the glyph of an existing code and has a text and width of its own.
+  struct TExtra {
+    uint32_t code = 0, of = 0;
+    std::u16string text;
+    double width = 0;
+  };
+  std::vector<TExtra> extra;
+};
+
+// A glyph's outline in its face's units (y up): moves, lines, quadratic and cubic curves.
+struct TPathStep {
+  char kind = 'm';  // 'm', 'l', 'q', 'c' or 'h'
+  double x[3] = {}, y[3] = {};
 };
 
 // Glyphs [first, end) of a run (one cluster) marked as standing for text, or, unmarked, shown
@@ -36,7 +50,6 @@ struct TSpan {
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
 // shown alone.
 struct TRunEdit {
-  int font = -1;  // index in the fonts, or -1 for a font that keeps its map
   std::string postScriptName;
   uint32_t glyphCount = 0;
   double size = 0;
@@ -44,6 +57,14 @@ struct TRunEdit {
   std::vector<double> x, y;  // each glyph's place in text space
   std::vector<TSpan> spans;
   bool rtl = false;  // a right-to-left run
+  // Where the font takes further codes: the code each glyph is shown with (a cluster of several
+  // glyphs shown by one glyph that stands for all its characters and spans its width, the others
+  // drawn as their outlines, which readers do not read); else the spans mark the clusters.
+  std::vector<uint32_t> shown;
+  std::vector<std::vector<TPathStep>> outlines;  // per glyph: drawn as this outline when not empty
+  double unitsPerEm = 0;
+  // The run has glyphs without an advance (marks): its glyphs on one line are shown together.
+  bool together = false;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -34,6 +35,8 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   for (size_t k = 0; k < a; ++k) run.advances.push_back(aRun->advances[aRun->rtl ? a - 1 - k : k]);
   run.text = aRun->text;
   run.rtl = aRun->rtl;
+  const QTransform& d = aRun->device;
+  run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
   fPages.back().push_back(std::move(mark));
 }
 
@@ -111,6 +114,14 @@ struct TFace {
   std::vector<std::u16string> chosen;  // per code: the text its map gives
   std::vector<std::map<double, int>> widths;  // per code: how often each width was drawn
   int font = -1;                       // its map's index in the edits, when changed
+  // Further codes, after the writer's: by the code whose glyph they show, text and width.
+  std::map<std::tuple<uint32_t, std::u16string, double>, uint32_t> extra;
+  uint32_t Extra(uint32_t aCode, const std::u16string& aText, double aWidth) {
+    auto key = std::make_tuple(aCode, aText, aWidth);
+    auto it = extra.find(key);
+    if (it != extra.end()) return it->second;
+    return extra.emplace(std::move(key), static_cast<uint32_t>(glyphOf.size() + extra.size())).first->second;
+  }
 
   uint32_t Code(uint32_t aGlyph) {
     auto [it, added] = codeOf.emplace(aGlyph, static_cast<uint32_t>(glyphOf.size()));
@@ -181,7 +192,8 @@ std::u16string Reversed(const std::u16string& aText) {
   std::vector<std::u16string> pieces;
   bool stretch = false;
   for (const std::u16string& c : chars) {
-    const bool ltr = u_charDirection(static_cast<UChar32>(CodePoint(c))) == U_LEFT_TO_RIGHT;
+    const UChar32 u = static_cast<UChar32>(CodePoint(c));
+    const bool ltr = u_charDirection(u) == U_LEFT_TO_RIGHT;
     if (ltr && stretch)
       pieces.back() += c;
     else
@@ -329,18 +341,138 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       plans[p].push_back(std::move(plan));
     }
   }
-  // Each code's map gives the text most often wanted of it; a face whose map the writer would
-  // make otherwise gets its own.
-  std::vector<pdfedit::TFontMap> maps;
+  // Each code's map gives the text most often wanted of it.
   for (auto& [key, face] : faces) {
     face.chosen.resize(face.glyphOf.size());
-    const std::vector<char16_t>* lowest = face.shape ? &LowestCharOfGlyphs(face.shape) : nullptr;
-    bool differs = false;
     for (size_t code = 0; code < face.glyphOf.size(); ++code) {
       int best = 0;
       for (const auto& [text, count] : face.wanted[code])
         if (count > best) best = count, face.chosen[code] = text;
-      if (best == 0) continue;
+    }
+  }
+  // Each glyph's code as shown: a cluster of several glyphs is shown by its first glyph with an
+  // advance, standing for the whole cluster across the cluster's width (readers that join glyphs
+  // into words, or place marks by where they stand, then read it whole), the others drawn as
+  // their outlines; a glyph that stands for another text than its code's map gives (a glyph that
+  // several characters share, or that Nastaliq joins differently) takes a code of its own.
+  std::vector<pdfedit::TPageEdit> edits(fPages.size());
+  bool content = false;
+  for (size_t p = 0; p < fPages.size(); ++p) {
+    pdfedit::TPageEdit& page = edits[p];
+    size_t r = 0;
+    for (const TMark& mark : fPages[p]) {
+      if (mark.picture) {
+        if (mark.image.text.isEmpty()) continue;
+        page.pictures.push_back(PictureEdit(mark.image));
+        page.content = true;
+        continue;
+      }
+      const TRunPlan& plan = plans[p][r++];
+      const TRun& run = mark.run;
+      TFace& face = *plan.face;
+      pdfedit::TRunEdit edit;
+      edit.postScriptName = face.postScriptName;
+      edit.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
+      edit.size = run.pixelSize;
+      edit.codes = plan.codes;
+      edit.shown = plan.codes;
+      edit.outlines.resize(plan.codes.size());
+      edit.unitsPerEm = face.shape ? static_cast<double>(face.shape->unitsPerEm) : 0;
+      edit.rtl = run.rtl;
+      for (const QPointF& at : run.positions) {
+        edit.x.push_back(at.x());
+        edit.y.push_back(at.y());
+      }
+      const auto advance = [&](size_t g) { return g < run.advances.size() && run.pixelSize > 0 ? run.advances[g] / run.pixelSize * 1000 : 0.0; };
+      const auto level = [&](const TCluster& c) {
+        for (size_t g = c.first + 1; g < c.end; ++g)
+          if (!(std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize))) return false;
+        return true;
+      };
+      bool changed = false;
+      for (const TCluster& c : plan.clusters) {
+        // Marks stacked in another order than their characters: readers that read right-to-left
+        // text put them in their canonical order themselves, as they do from Qt's own maps; left
+        // to right, and marks stacked above or below their base, readers that place what they
+        // read take the cluster from its mark. (Where the font takes no further codes.)
+        bool told = c.ordered || (c.marks && run.rtl);
+        if (!run.rtl && !level(c)) told = false;
+        for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.pieces[g - c.first];
+        if (!told) {
+          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
+                                run.rtl ? Reversed(c.text) : c.text, true});
+        } else if (c.end - c.first > 1 && level(c)) {
+          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), {}, false});
+        }
+        // With further codes.
+        if (c.end - c.first == 1) {
+          const uint32_t code = plan.codes[c.first];
+          if (face.chosen[code] != c.pieces[0]) {
+            const auto& widths = face.widths[code];
+            const auto most = std::max_element(widths.begin(), widths.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            edit.shown[c.first] = face.Extra(code, c.pieces[0], most == widths.end() ? advance(c.first) : most->first);
+            changed = true;
+          }
+          continue;
+        }
+        // Right to left, readers that read only the maps (pdf.js) or order by their own rules
+        // (MuPDF) take a glyph of several characters led by a mark apart from its word: such a
+        // cluster keeps its glyphs, with their marks, as the maps or the mark above tell it.
+        // Left to right, glyphs on one line whose characters the maps give in order stay as
+        // they are, shown together, unless a mark stands clear of its base: readers that place
+        // a mark by where it stands read it as a character of its own there. (A reader that
+        // reads only the maps takes a glyph whose characters hold a mark as a mark without
+        // width: a cluster shown by one glyph is only for where the maps do not tell it.)
+        if (run.rtl) continue;
+        size_t carrier = c.first;
+        while (carrier < c.end && !(advance(carrier) > 0)) ++carrier;
+        if (carrier == c.end) carrier = c.first;
+        if (c.ordered && level(c)) {
+          const double left = run.positions[carrier].x(), right = left + advance(carrier) * run.pixelSize / 1000;
+          const double slack = 0.02 * run.pixelSize;
+          bool clear = false;
+          for (size_t g = c.first; g < c.end && !clear; ++g)
+            clear = !(advance(g) > 0) && (run.positions[g].x() < left - slack || run.positions[g].x() > right + slack);
+          if (!clear) continue;
+        }
+        double width = 0;
+        for (size_t g = c.first; g < c.end; ++g) width += advance(g);
+        const uint32_t code = plan.codes[carrier];
+        const std::u16string text = run.rtl ? Reversed(c.text) : c.text;
+        edit.shown[carrier] = face.Extra(code, text, std::nearbyint(width * 10) / 10);
+        for (size_t g = c.first; g < c.end; ++g) {
+          if (g == carrier || !face.shape) continue;
+          for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[g])) {
+            pdfedit::TPathStep out;
+            out.kind = step.kind == TOutlineStep::kMove   ? 'm'
+                       : step.kind == TOutlineStep::kLine ? 'l'
+                       : step.kind == TOutlineStep::kQuad ? 'q'
+                       : step.kind == TOutlineStep::kCubic ? 'c'
+                                                           : 'h';
+            for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
+            edit.outlines[g].push_back(out);
+          }
+          // A glyph without an outline (a blank) leaves nothing to draw.
+          if (edit.outlines[g].empty()) edit.outlines[g].push_back({'h', {}, {}});
+        }
+        changed = true;
+      }
+      // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs
+      // shown one by one backwards or apart.)
+      edit.together = run.turned;
+      for (size_t g = 0; g < plan.codes.size() && !edit.together; ++g) edit.together = !(advance(g) > 0);
+      page.content = page.content || changed || edit.together || !edit.spans.empty();
+      page.runs.push_back(std::move(edit));
+    }
+    content = content || page.content;
+  }
+  // A face whose map the writer would make otherwise, or with further codes, gets its own.
+  std::vector<pdfedit::TFontMap> maps;
+  for (auto& [key, face] : faces) {
+    const std::vector<char16_t>* lowest = face.shape ? &LowestCharOfGlyphs(face.shape) : nullptr;
+    bool differs = !face.extra.empty();
+    for (size_t code = 0; code < face.glyphOf.size() && !differs; ++code) {
+      if (face.wanted[code].empty()) continue;
       const uint32_t glyph = face.glyphOf[code];
       const char16_t qt = lowest && glyph < lowest->size() ? (*lowest)[glyph] : 0;
       if (qt == 0 || face.chosen[code] != std::u16string(1, qt)) differs = true;
@@ -358,58 +490,11 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
                                          [](const auto& a, const auto& b) { return a.second < b.second; });
       if (most != face.widths[code].end()) map.widths.emplace_back(static_cast<uint32_t>(code), most->first);
     }
+    for (const auto& [extraKey, code] : face.extra)
+      map.extra.push_back({code, std::get<0>(extraKey), std::get<1>(extraKey), std::get<2>(extraKey)});
+    std::sort(map.extra.begin(), map.extra.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
     face.font = static_cast<int>(maps.size());
     maps.push_back(std::move(map));
-  }
-  // Clusters that the maps cannot tell are marked on their pages.
-  std::vector<pdfedit::TPageEdit> edits(fPages.size());
-  bool content = false;
-  for (size_t p = 0; p < fPages.size(); ++p) {
-    pdfedit::TPageEdit& page = edits[p];
-    size_t r = 0;
-    for (const TMark& mark : fPages[p]) {
-      if (mark.picture) {
-        if (mark.image.text.isEmpty()) continue;
-        page.pictures.push_back(PictureEdit(mark.image));
-        page.content = true;
-        continue;
-      }
-      const TRunPlan& plan = plans[p][r++];
-      const TRun& run = mark.run;
-      pdfedit::TRunEdit edit;
-      edit.font = plan.face->font;
-      edit.postScriptName = plan.face->postScriptName;
-      edit.glyphCount = static_cast<uint32_t>(plan.face->glyphOf.size());
-      edit.size = run.pixelSize;
-      edit.codes = plan.codes;
-      edit.rtl = run.rtl;
-      for (const QPointF& at : run.positions) {
-        edit.x.push_back(at.x());
-        edit.y.push_back(at.y());
-      }
-      for (const TCluster& c : plan.clusters) {
-        // Marks stacked in another order than their characters: readers that read right-to-left
-        // text put them in their canonical order themselves, as they do from Qt's own maps; left
-        // to right, and marks stacked above or below their base, readers that place what they
-        // read take the cluster from its mark.
-        bool told = c.ordered || (c.marks && run.rtl);
-        for (size_t g = c.first + 1; g < c.end && told && !run.rtl; ++g)
-          told = std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize);
-        for (size_t g = c.first; g < c.end && told; ++g) told = plan.face->chosen[plan.codes[g]] == c.pieces[g - c.first];
-        if (!told) {
-          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
-                                run.rtl ? Reversed(c.text) : c.text, true});
-        } else if (c.end - c.first > 1) {
-          bool level = true;
-          for (size_t g = c.first + 1; g < c.end && level; ++g)
-            level = std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize);
-          if (level) edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), {}, false});
-        }
-      }
-      page.content = page.content || !edit.spans.empty();
-      page.runs.push_back(std::move(edit));
-    }
-    content = content || page.content;
   }
   // Nothing to change: the file stays as Qt wrote it.
   if (maps.empty() && !content) return aPdf;

@@ -40,6 +40,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     std::vector<double> advances;   // per glyph drawn
     QString text;                   // the run's characters in logical order
     bool rtl = false;
+    bool turned = false;            // drawn other than upright
   };
   // A colour glyph's picture and its characters.
   struct TPicture {
