@@ -548,17 +548,51 @@ void AppendOutline(std::string& aOut, const std::vector<TPathStep>& aSteps, doub
 }
 
 // Shows a run again: with the codes it is shown with where the font took further codes (aCodes),
-// the glyphs drawn as outlines after the text object (in its fill), and the glyphs on one line
-// shown together by one operator (readers that order what they read by place then keep a mark
-// with its base); false when there is nothing to change.
+// the glyphs drawn as outlines after the text object (in its fill), the glyphs on one line shown
+// together by one operator (readers that order what they read by place then keep a mark with its
+// base), and the run's words (else, where the font took no further codes, its clusters) marked
+// with their text, each shown from its first glyph on the baseline (a reader lays a marked text
+// from the first glyph shown, on its baseline, to the end of the last); false when there is
+// nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
                std::vector<TEdit>& aEdits) {
   const size_t n = aText.codes.size();
   if (n == 0 || aRun.shown.size() != n || aRun.outlines.size() != n || !(aText.size > 0)) return false;
-  bool changed = aRun.together;
+  std::vector<TSpan> spans;
+  if (!aRun.words.empty()) {
+    spans = aRun.words;
+  } else if (!aCodes) {
+    for (const TSpan& span : aRun.spans)
+      if (span.marked) spans.push_back(span);
+  }
+  bool changed = aRun.together || !spans.empty();
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
     changed = aRun.shown[g] != aText.codes[g] || !aRun.outlines[g].empty();
   if (!changed) return false;
+  // The glyphs in the order shown, with the marks' starts and ends.
+  constexpr size_t kBegin = static_cast<size_t>(-1), kEnd = static_cast<size_t>(-2);
+  std::vector<std::pair<size_t, const TSpan*>> order;
+  std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.first < b.first; });
+  size_t s = 0;
+  for (size_t g = 0; g < n;) {
+    while (s < spans.size() && (spans[s].end <= g || spans[s].first >= spans[s].end || spans[s].end > n)) ++s;
+    if (s < spans.size() && spans[s].first == g) {
+      const TSpan& span = spans[s];
+      size_t lead = span.first;
+      for (size_t k = span.first; k < span.end; ++k)
+        if (aCodes && !aRun.outlines[k].empty()) continue;
+        else if (std::abs(aText.y[k]) < std::abs(aText.y[lead]) - 1e-9 || (aCodes && !aRun.outlines[lead].empty())) lead = k;
+      order.emplace_back(kBegin, &span);
+      order.emplace_back(lead, nullptr);
+      for (size_t k = span.first; k < span.end; ++k)
+        if (k != lead) order.emplace_back(k, nullptr);
+      order.emplace_back(kEnd, &span);
+      g = span.end;
+      ++s;
+      continue;
+    }
+    order.emplace_back(g++, nullptr);
+  }
   std::string show, paths;
   double px = 0, py = 0;
   const double scale = aRun.unitsPerEm > 0 ? aText.size / aRun.unitsPerEm : 0;
@@ -566,7 +600,12 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   uint32_t last = 0;      // the code shown last, while a list is open
   bool open = false;
   double lx = 0, ly = 0;  // where the last glyph of the open list stands
-  for (size_t g = 0; g < n; ++g) {
+  for (const auto& [g, span] : order) {
+    if (g == kBegin || g == kEnd) {
+      if (open) show += "] TJ\n", open = false;
+      show += g == kBegin ? "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" : std::string("EMC\n");
+      continue;
+    }
     if (aCodes && !aRun.outlines[g].empty()) {
       if (scale > 0) AppendOutline(paths, aRun.outlines[g], aText.x[g], aText.y[g], scale);
       continue;
@@ -599,7 +638,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
 }
 
 bool Marked(const TRunEdit& aRun) {
-  return std::any_of(aRun.spans.begin(), aRun.spans.end(), [](const TSpan& s) { return s.marked; });
+  return !aRun.words.empty() || std::any_of(aRun.spans.begin(), aRun.spans.end(), [](const TSpan& s) { return s.marked; });
 }
 
 // Edits one page's content; counts what it could not place in aUntouched.
@@ -644,59 +683,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
-    if ((extended || !Marked(run)) && ShowAgain(text, run, width, extended, inserts)) continue;
-    for (const TSpan& span : run.spans) {
-      if (span.first >= span.end || span.end > text.codes.size()) continue;
-      if (!(text.size > 0)) continue;
-      // The cluster's glyphs are shown again, the one on the baseline furthest left first and the
-      // others from left to right: a reader that lays a marked text over the glyphs inside the
-      // mark places it from the first glyph shown, on its baseline, to the end of the last.
-      // (Unmarked, in the order drawn, which is the order a reader of the maps alone reads.)
-      std::vector<uint32_t> order;
-      for (uint32_t g = span.first; g < span.end; ++g) order.push_back(g);
-      if (span.marked) {
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return text.x[a] < text.x[b]; });
-      }
-      bool level = true;
-      for (uint32_t g : order) level = level && std::abs(text.y[g] - text.y[order[0]]) <= 1e-6 * std::max(1.0, text.size);
-      if (!span.marked && !level) continue;
-      double px = span.first > 0 ? text.x[span.first - 1] : 0, py = span.first > 0 ? text.y[span.first - 1] : 0;
-      std::string show = span.marked ? "/Span <</ActualText " + TextString(span.text) + ">> BDC\n" : std::string();
-      const auto moveTo = [&](uint32_t g) {
-        show += Num(text.x[g] - px) + " " + Num(text.y[g] - py) + " Td ";
-        px = text.x[g];
-        py = text.y[g];
-      };
-      const auto code = [&](uint32_t g) {
-        show += '<';
-        Hex16(show, text.codes[g]);
-        show += '>';
-      };
-      if (level) {
-        // On one line, by one operator: readers that take a marked text once for each operator
-        // inside the mark take it once.
-        moveTo(order[0]);
-        show += "[";
-        for (size_t k = 0; k < order.size(); ++k) {
-          if (k > 0)
-            show += Num(width.Of(text.codes[order[k - 1]]) - (text.x[order[k]] - text.x[order[k - 1]]) * 1000 / text.size) + " ";
-          code(order[k]);
-          show += ' ';
-        }
-        show += "] TJ\n";
-      } else {
-        for (uint32_t g : order) {
-          moveTo(g);
-          code(g);
-          show += " Tj\n";
-        }
-      }
-      // The line then starts where Qt's last glyph of the cluster started.
-      if (span.marked) show += "EMC\n";
-      moveTo(span.end - 1);
-      show += "\n";
-      inserts.push_back({text.glyphBegin[span.first], text.glyphEnd[span.end - 1], show});
-    }
+    ShowAgain(text, run, width, extended, inserts);
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");

@@ -65,6 +65,10 @@ struct TRunEdit {
   double unitsPerEm = 0;
   // The run has glyphs without an advance (marks): its glyphs on one line are shown together.
   bool together = false;
+  // Right to left with marks or glyphs off the baseline: each word marked as standing for its
+  // text (readers that lay a marked text over the glyphs take the word whole, wherever its
+  // marks and letters stand).
+  std::vector<TSpan> words;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

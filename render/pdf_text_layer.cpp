@@ -398,12 +398,9 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         bool told = c.ordered || (c.marks && run.rtl);
         if (!run.rtl && !level(c)) told = false;
         for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.pieces[g - c.first];
-        if (!told) {
+        if (!told)
           edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
                                 run.rtl ? Reversed(c.text) : c.text, true});
-        } else if (c.end - c.first > 1 && level(c)) {
-          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), {}, false});
-        }
         // With further codes.
         if (c.end - c.first == 1) {
           const uint32_t code = plan.codes[c.first];
@@ -419,8 +416,9 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         // (MuPDF) take a glyph of several characters led by a mark apart from its word: such a
         // cluster keeps its glyphs, with their marks, as the maps or the mark above tell it.
         // Left to right, glyphs on one line whose characters the maps give in order stay as
-        // they are, shown together, unless a mark stands clear of its base: readers that place
-        // a mark by where it stands read it as a character of its own there. (A reader that
+        // they are, shown together, unless a mark stands elsewhere than where its base ends:
+        // readers that place a mark by where it stands read one that goes back over its base,
+        // or on beyond it, as a character of its own. (A reader that
         // reads only the maps takes a glyph whose characters hold a mark as a mark without
         // width: a cluster shown by one glyph is only for where the maps do not tell it.)
         if (run.rtl) continue;
@@ -432,7 +430,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
           const double slack = 0.02 * run.pixelSize;
           bool clear = false;
           for (size_t g = c.first; g < c.end && !clear; ++g)
-            clear = !(advance(g) > 0) && (run.positions[g].x() < left - slack || run.positions[g].x() > right + slack);
+            clear = !(advance(g) > 0) && std::abs(run.positions[g].x() - right) > slack;
           if (!clear) continue;
         }
         double width = 0;
@@ -457,11 +455,34 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         }
         changed = true;
       }
+      // Right to left with letters off the baseline (Nastaliq's cascades): readers that place
+      // what they read break such a word apart, so the words are marked, each with its text.
+      // (Not for marks alone, vowels and points: readers that read only the maps take a marked
+      // word as a line of its own and put the words out of order, and MuPDF repeats a marked
+      // text shown by several operators; from the maps they read those as well as Qt's.)
+      bool stacked = false;
+      for (size_t g = 0; g < plan.codes.size() && run.rtl && !stacked; ++g)
+        stacked = advance(g) > 0 && std::abs(run.positions[g].y()) > 1e-6 * std::max(1.0, run.pixelSize);
+      for (size_t k = 0; k < plan.clusters.size() && stacked;) {
+        const auto blank = [&](const TCluster& c) {
+          return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
+        };
+        if (blank(plan.clusters[k])) {
+          ++k;
+          continue;
+        }
+        size_t e = k;
+        std::u16string word;
+        while (e < plan.clusters.size() && !blank(plan.clusters[e])) word = plan.clusters[e++].text + word;
+        edit.words.push_back({static_cast<uint32_t>(plan.clusters[k].first), static_cast<uint32_t>(plan.clusters[e - 1].end),
+                              Reversed(word), true});
+        k = e;
+      }
       // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs
       // shown one by one backwards or apart.)
       edit.together = run.turned;
       for (size_t g = 0; g < plan.codes.size() && !edit.together; ++g) edit.together = !(advance(g) > 0);
-      page.content = page.content || changed || edit.together || !edit.spans.empty();
+      page.content = page.content || changed || edit.together || !edit.spans.empty() || !edit.words.empty();
       page.runs.push_back(std::move(edit));
     }
     content = content || page.content;
