@@ -303,9 +303,10 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   }
   const std::string pdf = stem + ".pdf";
   test::WriteFileBytes(pdf, labelled);
-  // The new maps and a marked page's content follow the file as Qt wrote it (an incremental
-  // update): a small page of a dozen faces grows by less than a fifth.
-  EXPECT_LE(static_cast<double>(labelled.size()), 1.2 * static_cast<double>(plainBytes.size()));
+  // The new maps and the page's content shown again follow the file as Qt wrote it (an
+  // incremental update): a small page of a dozen faces, most of them with marks, grows by a
+  // quarter at most.
+  EXPECT_LE(static_cast<double>(labelled.size()), 1.25 * static_cast<double>(plainBytes.size()));
   QImage image = test::BlankPage(widthMM, heightMM, kDpi);
   {
     QPainter p(&image);
