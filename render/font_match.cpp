@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,62 +101,143 @@ bool IgnorableForCover(char32_t c) {
          c == 0x200B || c == 0x2060 || c == 0xFEFF;
 }
 
-TFontFile MatchFontFile(std::string_view family, bool bold, bool italic) {
-  const std::string mapped = MapFontFamily(family);
-  TFontFile result;
+namespace {
 
-  std::lock_guard<std::mutex> lock(FontconfigMutex());
-  FcPattern* pattern = RequestPattern(mapped, bold, italic);
-  if (!pattern) return result;
-
-  FcResult status = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &status);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      result.path = reinterpret_cast<const char*>(file);
-    int index = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
-    FcPatternDestroy(match);
+// The fallback order of a request, made on first use and kept for the process (its faces never
+// change; its answers are added under the lock). Called with the fontconfig lock held.
+TFallbackOrder& OrderOf(const std::string& aMapped, bool aBold, bool aItalic) {
+  static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackOrder>> orders;
+  auto key = std::make_tuple(aMapped, aBold, aItalic);
+  auto it = orders.find(key);
+  if (it != orders.end()) return *it->second;
+  auto order = std::make_unique<TFallbackOrder>();
+  if (FcPattern* pattern = RequestPattern(aMapped, aBold, aItalic)) {
+    FcResult status = FcResultNoMatch;
+    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &status)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
+            FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+          continue;
+        TSortedFace face;
+        face.file.path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) face.file.index = index;
+        // A face the shaper cannot read would only stand in for the primary face.
+        if (!OpenTypeFontFile(face.file)) continue;
+        FcBool colour = FcFalse;
+        face.colour = FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &colour) == FcResultMatch && colour;
+        face.chars = FcCharSetCopy(chars);
+        order->faces.push_back(std::move(face));
+      }
+      FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
   }
-  FcPatternDestroy(pattern);
-  return result;
+  return *orders.emplace(std::move(key), std::move(order)).first->second;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the OpenType font whose table directory starts at aAt in the file holds the tables its
+// directory lists: a file cut short (a face file changed since fontconfig listed it) does not.
+bool WholeTables(FILE* aFile, long aAt, long aSize) {
+  unsigned char head[12];
+  if (std::fseek(aFile, aAt, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, aFile) != sizeof head) return false;
+  const uint32_t tables = (uint32_t{head[4]} << 8) | head[5];
+  if (tables == 0) return false;
+  std::vector<unsigned char> records(static_cast<size_t>(tables) * 16);
+  if (std::fread(records.data(), 1, records.size(), aFile) != records.size()) return false;
+  for (uint32_t t = 0; t < tables; ++t) {
+    const unsigned char* r = records.data() + static_cast<size_t>(t) * 16;
+    if (uint64_t{BigEndian32(r + 8)} + BigEndian32(r + 12) > static_cast<uint64_t>(aSize)) return false;
+  }
+  return true;
+}
+
+// Whether face aFace of a file is in an OpenType container the file holds whole.
+bool ReadOpenTypeFace(const std::string& aPath, uint32_t aFace) {
+  FILE* f = std::fopen(aPath.c_str(), "rb");
+  if (!f) return false;
+  bool ok = false;
+  unsigned char head[16] = {};
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, sizeof head, f) == sizeof head) {
+    const uint32_t tag = BigEndian32(head);
+    if (tag == 0x00010000u || tag == 0x74727565u /* true */ || tag == 0x4F54544Fu /* OTTO */) {
+      ok = aFace == 0 && WholeTables(f, 0, size);
+    } else if (tag == 0x74746366u /* ttcf: a collection, with the offset of each face's directory */) {
+      unsigned char at[4];
+      ok = aFace < BigEndian32(head + 8) && std::fseek(f, 12 + 4 * static_cast<long>(aFace), SEEK_SET) == 0 &&
+           std::fread(at, 1, 4, f) == 4 && BigEndian32(at) < static_cast<uint64_t>(size) &&
+           WholeTables(f, static_cast<long>(BigEndian32(at)), size);
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+bool OpenTypeFontFile(const TFontFile& aFile) {
+  if (aFile.index < 0) return false;
+  // The low 16 bits number the face; the high ones a named instance of a variable face.
+  const auto face = static_cast<uint32_t>(aFile.index) & 0xFFFFu;
+  static std::mutex m;
+  static std::map<std::pair<std::string, uint32_t>, bool> known;
+  const std::lock_guard<std::mutex> lock(m);
+  auto key = std::make_pair(aFile.path, face);
+  auto it = known.find(key);
+  if (it == known.end()) it = known.emplace(std::move(key), ReadOpenTypeFace(aFile.path, face)).first;
+  return it->second;
+}
+
+TFontFile MatchFontFile(std::string_view family, bool bold, bool italic,
+                        const std::function<bool(const TFontFile&)>& aUsable) {
+  const std::string mapped = MapFontFamily(family);
+  TFontFile first;
+  {
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    FcPattern* pattern = RequestPattern(mapped, bold, italic);
+    if (!pattern) return first;
+    FcResult status = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &status);
+    if (match) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        first.path = reinterpret_cast<const char*>(file);
+      int index = 0;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) first.index = index;
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+  }
+  if (!first.path.empty() && OpenTypeFontFile(first) && (!aUsable || aUsable(first))) return first;
+  // The faces fontconfig sorts for the request (the same family's other files first), copied so
+  // that aUsable runs without the lock.
+  std::vector<TFontFile> sorted;
+  {
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    for (const TSortedFace& face : OrderOf(mapped, bold, italic).faces) sorted.push_back(face.file);
+  }
+  for (const TFontFile& file : sorted)
+    if (!(file == first) && (!aUsable || aUsable(file))) return file;
+  return TFontFile{};
 }
 
 TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
                            const char32_t* aLast, bool aNoColour) {
-  static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackOrder>> orders;
   const std::string mapped = MapFontFamily(family);
   std::lock_guard<std::mutex> lock(FontconfigMutex());
-  auto key = std::make_tuple(mapped, bold, italic);
-  auto it = orders.find(key);
-  if (it == orders.end()) {
-    auto order = std::make_unique<TFallbackOrder>();
-    if (FcPattern* pattern = RequestPattern(mapped, bold, italic)) {
-      FcResult status = FcResultNoMatch;
-      if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &status)) {
-        for (int i = 0; i < set->nfont; ++i) {
-          FcChar8* file = nullptr;
-          FcCharSet* chars = nullptr;
-          if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
-              FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
-            continue;
-          TSortedFace face;
-          face.file.path = reinterpret_cast<const char*>(file);
-          int index = 0;
-          if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) face.file.index = index;
-          FcBool colour = FcFalse;
-          face.colour = FcPatternGetBool(set->fonts[i], FC_COLOR, 0, &colour) == FcResultMatch && colour;
-          face.chars = FcCharSetCopy(chars);
-          order->faces.push_back(std::move(face));
-        }
-        FcFontSetDestroy(set);
-      }
-      FcPatternDestroy(pattern);
-    }
-    it = orders.emplace(std::move(key), std::move(order)).first;
-  }
-  TFallbackOrder& order = *it->second;
+  TFallbackOrder& order = OrderOf(mapped, bold, italic);
   std::map<std::u32string, TFontFile>& answers = order.answers[aNoColour ? 1 : 0];
   std::u32string wanted(aFirst, aLast);
   auto known = answers.find(wanted);

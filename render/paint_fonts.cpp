@@ -72,11 +72,13 @@ QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast
 
 // How Qt is asked for one shaping face at any pixel size: through the font database, so that a
 // PDF writer embeds the face from its file (a face Qt reads from memory is drawn there as shapes),
-// or, when the database gives another face for every family the file names, from the file itself.
+// or, when the database gives another face for every name it lists the file's families under,
+// from the file itself.
 struct TQtFace {
   bool valid = false;
   bool fromDatabase = false;
   QFont font;  // the database's font (pixel size set per use)
+  QByteArray name, head;  // the face's naming and header tables: what identifies it
 };
 
 QFont FontOfFamily(const QString& aFamily, const TShapeFace& aFace, int aPixelSize) {
@@ -90,22 +92,61 @@ QFont FontOfFamily(const QString& aFamily, const TShapeFace& aFace, int aPixelSi
   return font;
 }
 
+// The names the font database lists aFamily under: the family itself, and "Family [Foundry]" for
+// each foundry where several have faces of it. The same family often comes in several files of
+// one style (the OpenType and the Type 1 files of a face), and which of them the plain name gives
+// depends on the order Qt read the files in, which registering another face or filling the
+// database for a window changes; the foundry's name picks its file whatever that order.
+QStringList DatabaseNames(const QString& aFamily) {
+  QStringList names{aFamily};
+  const QString prefix = aFamily + QStringLiteral(" [");
+  QStringList all;
+  {
+    const std::unique_lock<std::mutex> lock = LockFontconfig();
+    all = QFontDatabase::families();
+  }
+  for (const QString& name : all)
+    if (name.startsWith(prefix, Qt::CaseInsensitive) && name.endsWith(QLatin1Char(']'))) names.push_back(name);
+  return names;
+}
+
+// The style names the font database has for a family name.
+QStringList DatabaseStyles(const QString& aName) {
+  const std::unique_lock<std::mutex> lock = LockFontconfig();
+  return QFontDatabase::styles(aName);
+}
+
+bool SameFace(const QRawFont& aRaw, const TQtFace& aFace) {
+  return aRaw.isValid() && aRaw.fontTable("head") == aFace.head && aRaw.fontTable("name") == aFace.name;
+}
+
 TQtFace MatchQtFace(const TShapeFace& aFace) {
   TQtFace out;
   // The same face: the same naming and header tables.
-  const QByteArray name = Bytes(FaceTable(&aFace, "name")), head = Bytes(FaceTable(&aFace, "head"));
+  out.name = Bytes(FaceTable(&aFace, "name"));
+  out.head = Bytes(FaceTable(&aFace, "head"));
   QStringList families = RegisteredFamilies(aFace.file);
   const QString own = QString::fromStdString(aFace.family);
   if (families.removeAll(own) > 0) families.prepend(own);
-  for (const QString& family : families) {
-    const QFont font = FontOfFamily(family, aFace, 64);
-    const QRawFont raw = RawFontOf(font);
-    if (raw.isValid() && raw.fontTable("name") == name && raw.fontTable("head") == head) {
-      out.valid = out.fromDatabase = true;
-      out.font = font;
-      return out;
+  const auto found = [&out](const QFont& aFont) {
+    if (!SameFace(RawFontOf(aFont), out)) return false;
+    out.valid = out.fromDatabase = true;
+    out.font = aFont;
+    return true;
+  };
+  // Most faces answer to their family name, weight and slant; the others to a foundry's name or a
+  // style name (a light or condensed face of a family with a regular one).
+  for (const QString& family : families)
+    if (found(FontOfFamily(family, aFace, 64))) return out;
+  for (const QString& family : families)
+    for (const QString& name : DatabaseNames(family)) {
+      if (name != family && found(FontOfFamily(name, aFace, 64))) return out;
+      for (const QString& style : DatabaseStyles(name)) {
+        QFont font = FontOfFamily(name, aFace, 64);
+        font.setStyleName(style);
+        if (found(font)) return out;
+      }
     }
-  }
   // A file of one face is read as it stands; another face of a collection cannot be.
   out.valid = aFace.index == 0 && RawFontOfFile(aFace.file, 64).isValid();
   return out;
@@ -126,9 +167,16 @@ const QRawFont* RawFont(const TShapeFace* aFace, int aPixelSize) {
     QFont font = face->second.font;
     font.setPixelSize(aPixelSize);
     raw = RawFontOf(font);
-  } else if (face->second.valid) {
-    raw = RawFontOfFile(aFace->file, aPixelSize);
+    // The database may have changed since the face was matched (faces registered, the database
+    // filled): the name that gave this face may now give another.
+    if (!SameFace(raw, face->second)) {
+      face->second = MatchQtFace(*aFace);
+      font = face->second.font;
+      font.setPixelSize(aPixelSize);
+      raw = face->second.fromDatabase ? RawFontOf(font) : QRawFont();
+    }
   }
+  if (!face->second.fromDatabase && face->second.valid) raw = RawFontOfFile(aFace->file, aPixelSize);
   it = sized.emplace(std::move(key), raw).first;
   return it->second.isValid() ? &it->second : nullptr;
 }

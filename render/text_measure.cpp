@@ -187,7 +187,9 @@ class TFaceCache {
     auto request = std::make_tuple(std::string(family), bold, italic);
     auto known = byRequest_.find(request);
     if (known != byRequest_.end()) return known->second;
-    const TFace* face = Load(MatchFontFile(family, bold, italic));
+    // The face the shaper draws the request with, so that what is measured is what is painted.
+    const TShapeFace* shape = ShapeFaceFor(family, bold, italic);
+    const TFace* face = shape ? Load(TFontFile{shape->file, shape->index}) : nullptr;
     // The requests are bounded, the faces (by file) are kept: a face handed out stays valid.
     if (byRequest_.size() >= kFaceRequestsKept) byRequest_.clear();
     byRequest_.emplace(std::move(request), face);

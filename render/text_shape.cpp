@@ -627,8 +627,13 @@ const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItali
   auto key = std::make_tuple(std::string(aFamily), aBold, aItalic);
   auto it = s.byRequest.find(key);
   if (it != s.byRequest.end()) return it->second;
-  const TFontFile file = MatchFontFile(aFamily, aBold, aItalic);
-  const TShapeFace* face = ShapeFaceOfFile(file.path, file.index);
+  // The face fontconfig picks, or where HarfBuzz cannot read it (a Type 1 or bitmap face, a broken
+  // file), the next one in fontconfig's order that it can.
+  const TShapeFace* face = nullptr;
+  MatchFontFile(aFamily, aBold, aItalic, [&face](const TFontFile& aFile) {
+    face = ShapeFaceOfFile(aFile.path, aFile.index);
+    return face != nullptr;
+  });
   // The requests are bounded, the faces (by file) are kept: a face handed out stays valid.
   if (s.byRequest.size() >= kFaceRequestsKept) s.byRequest.clear();
   s.byRequest.emplace(std::move(key), face);

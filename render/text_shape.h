@@ -113,7 +113,9 @@ class TWrappedLines {
 const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex);
 
 // The face fontconfig picks for a family, weight and slant (family names mapped as the
-// measurement maps them); null when no usable face file exists.
+// measurement maps them), or where this layer cannot read that face (Type 1 and bitmap faces, a
+// broken file), the next one in fontconfig's order for the request that it can; null when no
+// usable face file exists. Measurement and painting both take their face from here.
 const TShapeFace* ShapeFaceFor(std::string_view aFamily, bool aBold, bool aItalic);
 
 // aText (UTF-8, one line: line breaks are shaped as any other character) laid out with aPrimary

@@ -27,8 +27,9 @@ PACKAGES=(
   nlohmann-json3-dev libpcre2-dev libcurl4-openssl-dev libpugixml-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libqpdf-dev libgif-dev libzip-dev zipcmp zipmerge ziptool libsqlite3-dev
   # Fonts the measurement maps to, and faces for the world's scripts (Arabic, Hebrew, Devanagari
-  # and Thai in the core Noto set; Chinese, Japanese and Korean; colour emoji)
-  fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+  # and Thai in the core Noto set; Chinese, Japanese and Korean; colour emoji), and the URW faces,
+  # whose families come both as OpenType and as Type 1 files (ghostscript's fonts on many desktops)
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-urw-base35
   # Tools the tests call (the browsers and Inkscape render SVG files headless)
   libxml2-utils librsvg2-bin zxing-cpp-tools zint poppler-utils imagemagick xvfb xauth xdotool xclip python3
   # The PDF reader matrix: qpdf --check on every file, pango-view for cairo's PDF of the same texts
