@@ -36,8 +36,8 @@ struct TCase {
   const char* text;
   const char* face;  // the family the item names; the face that draws its script
   // Whether poppler reads it exactly: marks drawn as glyphs of their own inside right-to-left
-  // clusters (pointed Hebrew, vowelled Arabic, Nastaliq's stacked letters) come back with their
-  // characters, but not all in their places.
+  // clusters (pointed Hebrew, vowelled Arabic) come back with their characters, but not all in
+  // their places (readers that read only the maps read them as Qt's file gives them).
   bool exact = true;
 };
 
@@ -54,7 +54,7 @@ const std::vector<TCase> kCases = {
     {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
     {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
     {"Hindi", "उत्पाद हिन्दी", "Noto Sans Devanagari"},
-    {"Urdu", "مصنوعات اردو", "Noto Nastaliq Urdu", false},
+    {"Urdu", "مصنوعات اردو", "Noto Nastaliq Urdu"},
     {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
     {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
     {"Chinese", "中文 文 用 高 一", "Noto Sans CJK SC"},
