@@ -67,7 +67,9 @@ std::string ToUnicodeCMap(const std::vector<std::pair<uint32_t, std::u16string>>
       out += "> <";
       // A destination holds at most 256 UTF-16 units.
       const std::u16string& text = aCodes[k].second;
-      for (size_t u = 0; u < text.size() && u < 256; ++u) Hex16(out, text[u]);
+      size_t units = std::min<size_t>(text.size(), 256);
+      if (units < text.size() && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF) --units;  // a pair kept whole
+      for (size_t u = 0; u < units; ++u) Hex16(out, text[u]);
       out += ">\n";
     }
     out += "endbfchar\n";

@@ -65,9 +65,9 @@ struct TRunEdit {
   double unitsPerEm = 0;
   // The run has glyphs without an advance (marks): its glyphs on one line are shown together.
   bool together = false;
-  // Right to left with marks or glyphs off the baseline: each word marked as standing for its
-  // text (readers that lay a marked text over the glyphs take the word whole, wherever its
-  // marks and letters stand).
+  // Glyphs always marked as standing for their text: right-to-left words whose letters leave the
+  // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
+  // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
 };
 

@@ -158,6 +158,9 @@ std::string PostScriptName(const TShapeFace* aFace) {
   return {};
 }
 
+// The longest text (UTF-16 units) a to-Unicode map gives one code.
+constexpr size_t kLongestMapped = 256;
+
 // A cluster of a run as drawn: glyphs [first, end) in the order drawn, and its characters.
 struct TCluster {
   size_t first = 0, end = 0;
@@ -400,6 +403,11 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.pieces[g - c.first];
         if (!told)
           edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
+                                run.rtl ? Reversed(c.text) : c.text, true});
+        // A cluster longer than a map can give (10,000 marks on one base): marked with its whole
+        // text; the map gives its beginning.
+        if (c.text.size() > kLongestMapped)
+          edit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
                                 run.rtl ? Reversed(c.text) : c.text, true});
         // With further codes.
         if (c.end - c.first == 1) {

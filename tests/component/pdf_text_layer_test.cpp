@@ -201,5 +201,52 @@ TEST_F(PdfTextLayer, RightToLeftPageComesBackInLogicalOrder) {
   EXPECT_EQ(ReadBack(pdf), expected);
 }
 
+
+// Texts no reader expects: noncharacters, controls and a tab, malformed UTF-8 (U+FFFD from where
+// it enters), and 10,000 marks on one base (longer than a map can give). Each file passes qpdf's
+// check, and what poppler reads holds nothing the text does not: every character read is one of
+// the text's, a blank or U+FFFD; the words around them come back whole.
+TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
+  if (!test::HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+  std::string marks = "Mark e";
+  for (int i = 0; i < 10000; ++i) marks += "\u0301";
+  marks += " end";
+  const std::vector<TCase> cases = {
+      {"Noncharacters", "Item \uFFFE\uFFFF\U0010FFFF end", "DejaVu Sans"},
+      {"Controls", "Item\x01\x1E\x1D code\tend", "DejaVu Sans"},
+      {"Malformed UTF-8", "Item \xC3\x28 \xED\xA0\x80 end", "DejaVu Sans"},
+      {"Marks", marks.c_str(), "DejaVu Sans"},
+      {"Marks in Arabic", "\u0645\u064E\u064E\u064E\u064E\u064E\u064E\u064E\u064E \u0646\u0635", "Noto Sans Arabic"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    doc->Measure().SetPaperSizeMM(150, 22);
+    doc->Measure().SetLabelSizeMM(150, 22);
+    doc->Measure().SetMarginLeft(0);
+    doc->Measure().SetMarginTop(0);
+    auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+    item->SetFontName(c.face);
+    item->SetText(c.text);
+    doc->RecalcQueued();
+    const std::string pdf = Tmp(std::string(c.name) + "-unusual.pdf");
+    ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+    int rc = 0;
+    const std::string check = test::RunCommand("qpdf --check '" + pdf + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << check;
+    // What the item holds (valid UTF-8 from where it entered).
+    const std::u32string held = Utf8ToUtf32(item->GetText());
+    const std::u32string read = Utf8ToUtf32(ReadBack(pdf));
+    for (char32_t ch : read)
+      EXPECT_TRUE(ch == U' ' || ch == U'\n' || ch == U'\t' || ch == 0xFFFD || held.find(ch) != std::u32string::npos)
+          << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not in the text";
+    if (std::string(c.name) != "Marks in Arabic") {
+      const std::string back = ReadBack(pdf);
+      EXPECT_EQ(back.substr(0, 4), std::string(c.text).substr(0, 4)) << back.substr(0, 200);
+      EXPECT_NE(back.find("end"), std::string::npos) << back.substr(0, 200);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pnd
