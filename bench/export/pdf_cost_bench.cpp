@@ -22,15 +22,13 @@
 #include <string>
 #include <vector>
 
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "bench/render/bench_app.h"
-#include "component/component_startup.h"
+#include "bench/export/component_bench.h"
 #include "document/measure.h"
 #include "document/print_info.h"
 #include "render/draw_context.h"
@@ -43,16 +41,7 @@ using M = TQZLMeasureType;
 
 constexpr int kLabels = 1000;
 
-std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/pdf_cost_bench_" + aName; }
-
-void Start() {
-  bench::App();
-  static const bool started = [] {
-    StartupComponent();
-    return true;
-  }();
-  static_cast<void>(started);
-}
+std::string Scratch(const std::string& aName) { return bench::Scratch("pdf_cost_bench", aName); }
 
 uint64_t FileBytes(const std::string& aFile) { return static_cast<uint64_t>(std::filesystem::file_size(aFile)); }
 
@@ -118,7 +107,7 @@ void WriteProductsCsv(const std::string& aPath) {
 
 // The A4 sheet of 3 x 7 labels of 70 x 42 mm bound to the product rows.
 std::unique_ptr<TPondariVCL> ProductSheet() {
-  Start();
+  bench::StartComponent();
   auto doc = test::EmptySheet();
   doc->Measure().SetLabelName("Products");
   const std::string csv = Scratch("products.csv");
@@ -317,24 +306,10 @@ std::string LongText(bool aArabic, int aChars) {
 }
 
 // A drawing whose one paragraph (2 mm characters, 190 mm wide) holds the text, the page as long as
-// its lines need.
+// its lines need: lines of at least about 150 Arabic characters or 95 Han ones, 2.4 mm apart.
 std::unique_ptr<TPondariVCL> LongParagraph(bool aArabic, int aChars) {
-  Start();
-  constexpr float kWidthMM = 190;
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  // Lines of at least about 95 Han characters or 150 Arabic ones, 2.4 mm apart.
-  const float height = 20 + static_cast<float>(aChars) / (aArabic ? 150.0f : 95.0f) * 2.4f;
-  doc->Measure().SetPaperSizeMM(kWidthMM + 10, height + 10);
-  doc->Measure().SetLabelSizeMM(kWidthMM + 10, height + 10);
-  doc->BeginUpdate(true);
-  auto& p = dynamic_cast<TPNDParagraph&>(
-      *doc->NewParagraph(5000, 5000, static_cast<int64_t>(kWidthMM * 1000), static_cast<int64_t>(height * 1000)));
-  p.SetFontName("Liberation Sans");
-  p.SetFontHeight(2);
-  p.SetText(LongText(aArabic, aChars));
-  doc->EndUpdate();
-  doc->CheckPrintData();
-  return doc;
+  return bench::ParagraphDrawing(LongText(aArabic, aChars), 190,
+                                 20 + static_cast<float>(aChars) / (aArabic ? 150.0f : 95.0f) * 2.4f, 2);
 }
 
 // Args: script (0 Arabic, 1 Chinese), characters. One iteration: the longest take many seconds.
@@ -344,9 +319,7 @@ void BM_LongParagraphPdf(benchmark::State& state) {
   state.SetLabel(arabic ? "Arabic" : "Chinese");
   auto doc = LongParagraph(arabic, chars);
   const auto& p = dynamic_cast<const TPNDParagraph&>(doc->ItemAt(0));
-  const TQZLTxtInf& last = p.TxtPoints().back();
-  if (static_cast<int64_t>(last.txF) + last.txT - 1 != QString::fromStdString(p.Text()).size())
-    state.SkipWithError("the paragraph's lines do not hold the whole text");
+  if (!bench::ParagraphHoldsText(*doc)) state.SkipWithError("the paragraph's lines do not hold the whole text");
   const std::string file = Scratch("paragraph.pdf"), plainFile = Scratch("paragraph_plain.pdf");
   BesideQt(
       state,

@@ -5,12 +5,12 @@
 #                                         [--filter REGEX] [--no-export-bench] [--no-build]
 #
 # Builds (or reuses) two Release builds with the benchmarks: this tree's build/release, and REV
-# (default 6107ed4) checked out as a worktree in DIR (default ../old<REV> beside this tree) with
-# this tree's pdf_cost_bench source copied into it, since older trees lack it. Then it runs
-# pdf_cost_bench (and export_bench's print and page export unless --no-export-bench) of both
-# builds alternately, each run pinned to core C (default 7), and prints the medians as a table
-# (bench/export/pdf_cost_table.py). A full run of 3 rounds takes about 15 minutes; --filter
-# 'Labels' leaves out the long paragraphs.
+# (default 6107ed4) checked out as a worktree in DIR (default: old + REV's first four characters,
+# beside this tree, so ../old6107) with this tree's pdf_cost_bench sources copied into it, since
+# older trees lack it. Then it runs pdf_cost_bench (and export_bench's print and page export unless
+# --no-export-bench) of both builds alternately, each run pinned to core C (default 7), and prints
+# the medians as a table (bench/export/pdf_cost_table.py). --filter 'Labels' leaves out the long
+# paragraphs; the --filter regex selects pdf_cost_bench's cases only.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -33,7 +33,7 @@ while [[ $# -gt 0 ]]; do
     *) sed -n '2,13p' "$0"; exit 2 ;;
   esac
 done
-[[ -n $old_tree ]] || old_tree=$(dirname "$here")/old$old_rev
+[[ -n $old_tree ]] || old_tree=$(dirname "$here")/old${old_rev:0:4}
 jobs=$(( $(nproc) > 6 ? 6 : $(nproc) ))
 
 configure() {  # tree
@@ -50,8 +50,8 @@ if [[ $build == 1 ]]; then
     echo "$old_tree is not at $old_rev" >&2
     exit 1
   fi
-  # The benchmark's source and its target, as this tree has them.
-  cp "$here/bench/export/pdf_cost_bench.cpp" "$old_tree/bench/export/"
+  # The benchmark's sources and its target, as this tree has them.
+  cp "$here/bench/export/pdf_cost_bench.cpp" "$here/bench/export/component_bench.h" "$old_tree/bench/export/"
   if ! grep -q pdf_cost_bench "$old_tree/bench/export/CMakeLists.txt"; then
     sed -n '/^# What a PDF file costs/,/^target_include_directories(pdf_cost_bench/p' \
       "$here/bench/export/CMakeLists.txt" >>"$old_tree/bench/export/CMakeLists.txt"

@@ -53,7 +53,7 @@ def per_second(ms):
 
 def labels_table(figures, old, new, names):
     print(f"\n{'1,000 product labels, labels/s':36}{names[0]:>9}{names[1]:>9}{'Qt alone':>9}{'Qt (old)':>9}"
-          f"{'old/new':>8}{'new/Qt':>8}{'old/Qt':>8}   bytes/page: old, new, Qt")
+          f"{'new/old':>8}{'new/Qt':>8}{'old/Qt':>8}   bytes/page: old, new, Qt")
     for title, prefix in (("Printed into one PDF", "BM_PrintLabelsPdf"),
                           ("Exported page by page", "BM_ExportLabelsPdfPageByPage")):
         o, n = find(figures, old, prefix), find(figures, new, prefix)
@@ -67,7 +67,8 @@ def labels_table(figures, old, new, names):
                      if clock == "wall" else ""))
     print("  (wall: elapsed time of the call to the joined end; CPU: the process's CPU time in the same calls,"
           " job threads included; Qt alone: the same pages painted by each build's painters into a plain"
-          " QPrinter or QPdfWriter, alternating with the engine in the same iterations; ratios are of times)")
+          " QPrinter or QPdfWriter, alternating with the engine in the same iterations; Qt (old): the old build's;"
+          " ratios are of times, above 1 slower)")
 
 
 def paragraph_table(figures, old, new, names):
@@ -75,35 +76,37 @@ def paragraph_table(figures, old, new, names):
                   key=lambda s: [int(x) for x in s.split("/")[1:3]])
     if not rows:
         return
-    print(f"\n{'Long paragraph as PDF':24}{'s ' + names[0]:>10}{'s ' + names[1]:>10}{'s Qt':>8}"
-          f"{'MB ' + names[0]:>11}{'MB ' + names[1]:>11}{'MB Qt':>8}{'size/Qt':>9}{'time/Qt':>9}"
-          f"{'us/char':>9}")
+    print(f"\n{'Long paragraph as PDF':20}{'s ' + names[0]:>10}{'s ' + names[1]:>10}{'s Qt':>7}{'s Qt(old)':>10}"
+          f"{'MB ' + names[0]:>11}{'MB ' + names[1]:>11}{'MB Qt':>7}{'size/Qt':>8}{'time/Qt':>8}{'cpu/Qt':>7}"
+          f"{'us/char':>8}")
     for name in rows:
         o, n = figures.get((old, name)), figures.get((new, name))
         if not o or not n:
             continue
         script = "Arabic" if name.split("/")[1] == "0" else "Chinese"
         chars = int(name.split("/")[2])
-        print(f"{script + f' {chars:,}':24}{o['real_time'] / 1000:10.2f}{n['real_time'] / 1000:10.2f}"
-              f"{n['plain_ms'] / 1000:8.2f}{o['pdf_bytes'] / 1e6:11.2f}{n['pdf_bytes'] / 1e6:11.2f}"
-              f"{n['plain_bytes'] / 1e6:8.2f}{n['pdf_bytes'] / n['plain_bytes']:9.2f}"
-              f"{n['real_time'] / n['plain_ms']:9.2f}{n['us_per_char']:9.1f}")
-    print("  (s: one export from the call to the written file; Qt: the same page painted into a plain"
-          " QPdfWriter by the new build; us/char: the new build's)")
+        print(f"{script + f' {chars:,}':20}{o['real_time'] / 1000:10.2f}{n['real_time'] / 1000:10.2f}"
+              f"{n['plain_ms'] / 1000:7.2f}{o['plain_ms'] / 1000:10.2f}{o['pdf_bytes'] / 1e6:11.2f}"
+              f"{n['pdf_bytes'] / 1e6:11.2f}{n['plain_bytes'] / 1e6:7.2f}{n['pdf_bytes'] / n['plain_bytes']:8.2f}"
+              f"{n['real_time'] / n['plain_ms']:8.2f}{n['cpu_ms'] / n['plain_cpu_ms']:7.2f}{n['us_per_char']:8.1f}")
+    print("  (s: one export from the call to the written file, wall time; Qt: the same page painted into a plain"
+          " QPdfWriter by the new build's painters, Qt(old) by the old build's; size, time and cpu over Qt: the new"
+          " build's; us/char: the new build's wall time per character)")
 
 
 def export_bench_table(figures, old, new, names):
-    print(f"\n{'export_bench sheet (labels/s)':40}{names[0]:>10}{names[1]:>10}{'new/old':>9}"
+    print(f"\n{'export_bench sheet (labels/s)':36}{names[0]:>9}{names[1]:>9}{'new/old':>8}"
           f"{'ratio old':>10}{'ratio new':>10}")
     for title, prefix in (("Printed into one PDF", "BM_PrintIntoOnePdf"),
                           ("Exported page by page", "BM_ExportPageByPage")):
         o, n = find(figures, old, prefix), find(figures, new, prefix)
         if not o or not n:
             continue
-        print(f"{title:40}{per_second(o['real_time']):10.0f}{per_second(n['real_time']):10.0f}"
-              f"{o['real_time'] / n['real_time']:9.2f}{o.get('ratio', float('nan')):10.2f}"
+        print(f"{title:36}{per_second(o['real_time']):9.0f}{per_second(n['real_time']):9.0f}"
+              f"{n['real_time'] / o['real_time']:8.2f}{o.get('ratio', float('nan')):10.2f}"
               f"{n.get('ratio', float('nan')):10.2f}")
-    print("  (ratio: the engine's time over hand-written QPdfWriter code drawing the same shapes)")
+    print("  (new/old: of the times; ratio: the engine's time over hand-written QPdfWriter code drawing the same"
+          " shapes, in the same iterations)")
 
 
 def main():
