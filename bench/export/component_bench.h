@@ -31,10 +31,10 @@ inline std::string Scratch(const std::string& aBench, const std::string& aName) 
 }
 
 // A drawing whose one paragraph, aWidthMM by aHeightMM at 5 mm from the page's corner, holds aText
-// in aFontMM characters of Liberation Sans (and the faces it falls back to); the page 10 mm larger.
-// The run is planned.
+// in aFontMM characters of aFamily (and the faces it falls back to); the page 10 mm larger. The run
+// is planned.
 inline std::unique_ptr<TPondariVCL> ParagraphDrawing(const std::string& aText, float aWidthMM, float aHeightMM,
-                                                     float aFontMM) {
+                                                     float aFontMM, const std::string& aFamily = "Liberation Sans") {
   StartComponent();
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->Measure().SetPaperSizeMM(aWidthMM + 10, aHeightMM + 10);
@@ -42,7 +42,7 @@ inline std::unique_ptr<TPondariVCL> ParagraphDrawing(const std::string& aText, f
   doc->BeginUpdate(true);
   auto& p = dynamic_cast<TPNDParagraph&>(*doc->NewParagraph(
       5000, 5000, static_cast<int64_t>(aWidthMM * 1000), static_cast<int64_t>(aHeightMM * 1000)));
-  p.SetFontName("Liberation Sans");
+  p.SetFontName(aFamily);
   p.SetFontHeight(aFontMM);
   p.SetText(aText);
   doc->EndUpdate();

@@ -306,10 +306,12 @@ std::string LongText(bool aArabic, int aChars) {
 }
 
 // A drawing whose one paragraph (2 mm characters, 190 mm wide) holds the text, the page as long as
-// its lines need: lines of at least about 150 Arabic characters or 95 Han ones, 2.4 mm apart.
+// its lines need: lines of at least about 150 Arabic characters or 95 Han ones, 2.4 mm apart. The
+// Arabic text is set in an Arabic face; the Chinese one in Liberation Sans, which falls back for it.
 std::unique_ptr<TPondariVCL> LongParagraph(bool aArabic, int aChars) {
   return bench::ParagraphDrawing(LongText(aArabic, aChars), 190,
-                                 20 + static_cast<float>(aChars) / (aArabic ? 150.0f : 95.0f) * 2.4f, 2);
+                                 20 + static_cast<float>(aChars) / (aArabic ? 150.0f : 95.0f) * 2.4f, 2,
+                                 aArabic ? "Noto Sans Arabic" : "Liberation Sans");
 }
 
 // Args: script (0 Arabic, 1 Chinese), characters. One iteration: the longest take many seconds.
