@@ -47,6 +47,14 @@ def find(figures, build, prefix):
     return None
 
 
+def both(figures, old, new, rows):
+    """(title, old figures, new figures) of each (title, benchmark name prefix) that both builds ran."""
+    for title, prefix in rows:
+        o, n = find(figures, old, prefix), find(figures, new, prefix)
+        if o and n:
+            yield title, o, n
+
+
 def per_second(ms):
     return LABELS / (ms / 1000) if ms else float("nan")
 
@@ -54,11 +62,8 @@ def per_second(ms):
 def labels_table(figures, old, new, names):
     print(f"\n{'1,000 product labels, labels/s':36}{names[0]:>9}{names[1]:>9}{'Qt alone':>9}{'Qt (old)':>9}"
           f"{'new/old':>8}{'new/Qt':>8}{'old/Qt':>8}   bytes/page: old, new, Qt")
-    for title, prefix in (("Printed into one PDF", "BM_PrintLabelsPdf"),
-                          ("Exported page by page", "BM_ExportLabelsPdfPageByPage")):
-        o, n = find(figures, old, prefix), find(figures, new, prefix)
-        if not o or not n:
-            continue
+    for title, o, n in both(figures, old, new, (("Printed into one PDF", "BM_PrintLabelsPdf"),
+                                                ("Exported page by page", "BM_ExportLabelsPdfPageByPage"))):
         for clock, case, plain in (("wall", "real_time", "plain_ms"), ("CPU", "cpu_ms", "plain_cpu_ms")):
             print(f"{title + ', ' + clock:36}{per_second(o[case]):9.0f}{per_second(n[case]):9.0f}"
                   f"{per_second(n[plain]):9.0f}{per_second(o[plain]):9.0f}"
@@ -97,11 +102,8 @@ def paragraph_table(figures, old, new, names):
 def export_bench_table(figures, old, new, names):
     print(f"\n{'export_bench sheet (labels/s)':36}{names[0]:>9}{names[1]:>9}{'new/old':>8}"
           f"{'ratio old':>10}{'ratio new':>10}")
-    for title, prefix in (("Printed into one PDF", "BM_PrintIntoOnePdf"),
-                          ("Exported page by page", "BM_ExportPageByPage")):
-        o, n = find(figures, old, prefix), find(figures, new, prefix)
-        if not o or not n:
-            continue
+    for title, o, n in both(figures, old, new, (("Printed into one PDF", "BM_PrintIntoOnePdf"),
+                                                ("Exported page by page", "BM_ExportPageByPage"))):
         print(f"{title:36}{per_second(o['real_time']):9.0f}{per_second(n['real_time']):9.0f}"
               f"{n['real_time'] / o['real_time']:8.2f}{o.get('ratio', float('nan')):10.2f}"
               f"{n.get('ratio', float('nan')):10.2f}")
