@@ -14,16 +14,15 @@
 #include <string>
 #include <vector>
 
-#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "bench/export/component_bench.h"
 #include "bench/render/bench_app.h"
 #include "bench/render/plain_bars.h"
-#include "component/component_startup.h"
 #include "document/print_info.h"
 #include "render/matrix_code_components.h"
 #include "tests/component/face_pages.h"
@@ -39,20 +38,11 @@ constexpr int kPages = (kLabels + kPerPage - 1) / kPerPage;
 // Where the codes sit on a label, in millimetres.
 constexpr double kBarsX = 4, kBarsY = 20, kQrX = 48, kQrY = 4;
 
-std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/export_bench_" + aName; }
-
-void Start() {
-  bench::App();
-  static const bool started = [] {
-    StartupComponent();
-    return true;
-  }();
-  static_cast<void>(started);
-}
+std::string Scratch(const std::string& aName) { return bench::Scratch("export_bench", aName); }
 
 // The sheet of the print and export tests with its Code 128, and a QR code of the row's name.
 std::unique_ptr<TPondariVCL> Sheet() {
-  Start();
+  bench::StartComponent();
   auto doc = test::NewSheet(Scratch("rows.csv"), kLabels, true);
   doc->BeginUpdate(true);
   TPNDQRCode& qr = *TPNDFactory::AddBaseQRCode(*doc, test::SheetMM(kQrX), test::SheetMM(kQrY), "N000");
@@ -237,7 +227,7 @@ BENCHMARK(BM_ExportOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 // what is drawn, not the size of the face files. Counters: the file's bytes and the bytes of the
 // face files the texts are drawn from.
 void BM_ExportFacePage(benchmark::State& state) {
-  Start();
+  bench::StartComponent();
   const test::TFacePage& page = test::FacePages()[static_cast<size_t>(state.range(0))];
   const bool xps = state.range(1) == 1;
   state.SetLabel(std::string(xps ? "XPS: " : "PDF: ") + page.name);

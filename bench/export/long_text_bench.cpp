@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <QDir>
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
@@ -19,8 +18,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "bench/render/bench_app.h"
-#include "component/component_startup.h"
+#include "bench/export/component_bench.h"
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
 #include "render/text_components.h"
@@ -31,7 +29,7 @@ using namespace pnd;
 
 constexpr float kWidthMM = 190, kFontMM = 2;
 
-std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/long_text_bench_" + aName; }
+std::string Scratch(const std::string& aName) { return bench::Scratch("long_text_bench", aName); }
 
 // aChars characters of running text: Han characters with a comma or full stop now and then, or
 // Latin words and blanks.
@@ -54,28 +52,11 @@ std::string LongText(bool aChinese, int aChars) {
   return latin;
 }
 
-// A drawing whose one paragraph holds the text, the page as long as its lines.
+// A drawing whose one paragraph holds the text, the page as long as its lines: lines of about 95
+// Han characters or 190 Latin ones, 2.4 mm apart.
 std::unique_ptr<TPondariVCL> LongParagraph(bool aChinese, int aChars) {
-  bench::App();
-  static const bool started = [] {
-    StartupComponent();
-    return true;
-  }();
-  static_cast<void>(started);
-  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  // Lines of about 95 Han characters or 190 Latin ones, 2.3 mm apart.
-  const float height = 20 + static_cast<float>(aChars) / (aChinese ? 95.0f : 190.0f) * 2.4f;
-  doc->Measure().SetPaperSizeMM(kWidthMM + 10, height + 10);
-  doc->Measure().SetLabelSizeMM(kWidthMM + 10, height + 10);
-  doc->BeginUpdate(true);
-  auto& p = dynamic_cast<TPNDParagraph&>(
-      *doc->NewParagraph(5000, 5000, static_cast<int64_t>(kWidthMM * 1000), static_cast<int64_t>(height * 1000)));
-  p.SetFontName("Liberation Sans");
-  p.SetFontHeight(kFontMM);
-  p.SetText(LongText(aChinese, aChars));
-  doc->EndUpdate();
-  doc->CheckPrintData();
-  return doc;
+  return bench::ParagraphDrawing(LongText(aChinese, aChars), kWidthMM,
+                                 20 + static_cast<float>(aChars) / (aChinese ? 95.0f : 190.0f) * 2.4f, kFontMM);
 }
 
 const char* const kKinds[] = {"PNG", "PDF", "SVG"};
@@ -97,9 +78,7 @@ void BM_LongParagraphExport(benchmark::State& state) {
   state.SetLabel(std::string(kKinds[kind]) + (chinese ? " Chinese" : " Latin"));
   auto doc = LongParagraph(chinese, chars);
   const auto& p = dynamic_cast<const TPNDParagraph&>(doc->ItemAt(0));
-  const TQZLTxtInf& last = p.TxtPoints().back();
-  if (static_cast<int64_t>(last.txF) + last.txT - 1 != QString::fromStdString(p.Text()).size())
-    state.SkipWithError("the paragraph's lines do not hold the whole text");
+  if (!bench::ParagraphHoldsText(*doc)) state.SkipWithError("the paragraph's lines do not hold the whole text");
   const std::string file = Scratch(std::string("out.") + kKinds[kind]);
   // Once untimed: loading the faces is no export's.
   Export(*doc, kind, file);

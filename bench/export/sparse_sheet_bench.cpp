@@ -6,10 +6,7 @@
 
 #include <string>
 
-#include <QDir>
-
-#include "bench/render/bench_app.h"
-#include "component/component_startup.h"
+#include "bench/export/component_bench.h"
 #include "document/counter.h"
 #include "document/print_info.h"
 #include "tests/component/print_sheet.h"
@@ -18,17 +15,12 @@ namespace {
 
 using namespace pnd;
 
-std::string Scratch(const std::string& aName) { return QDir::tempPath().toStdString() + "/sparse_bench_" + aName; }
+std::string Scratch(const std::string& aName) { return bench::Scratch("sparse_bench", aName); }
 
 // An A4 sheet of 70 x 42 mm labels with aCells cells in rows of 50 (the 21-cell sheet is 7 x 3),
 // 5 of them printed.
 std::unique_ptr<TPondariVCL> SparseSheet(int64_t aCells) {
-  bench::App();
-  static const bool started = [] {
-    StartupComponent();
-    return true;
-  }();
-  static_cast<void>(started);
+  bench::StartComponent();
   auto doc = test::EmptySheet();
   if (aCells != test::kSheetRows * test::kSheetColumns) {
     doc->Measure().SetColumns(50);
