@@ -367,21 +367,24 @@ class TIncrement {
     if (!h.isInitialized() || !h.isIndirect()) throw std::runtime_error("a changed object has no place in the file");
     fObjects.emplace(h.getObjGen(), h);
   }
+  // New objects take numbers from the file's size on, without qpdf looking the file's objects
+  // over for a free number: a reference to the number, the object written by Write.
   QPDFObjectHandle NewStream(const std::string& aData) {
-    QPDFObjectHandle stream = fPdf.newStream();
-    SetStream(stream, aData);
-    return stream;
+    const int id = NextId();
+    fOwnData[id] = aData;
+    return Reference(id);
   }
   void SetStream(QPDFObjectHandle aStream, const std::string& aData) {
     fObjects[aStream.getObjGen()] = aStream;
     fData[aStream.getObjGen()] = aData;
   }
+  // aObject (direct) as a new object; it may change until Write.
   QPDFObjectHandle NewObject(QPDFObjectHandle aObject) {
-    QPDFObjectHandle h = fPdf.makeIndirectObject(aObject);
-    fObjects.emplace(h.getObjGen(), h);
-    return h;
+    const int id = NextId();
+    fOwnObjects.emplace(id, aObject);
+    return Reference(id);
   }
-  bool Empty() const { return fObjects.empty(); }
+  bool Empty() const { return fObjects.empty() && fOwnData.empty() && fOwnObjects.empty(); }
 
   std::string Write(const std::string& aPdf) {
     const size_t at = aPdf.rfind("startxref");
@@ -408,6 +411,18 @@ class TIncrement {
       dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
       dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
       out += dict.unparseResolved() + "\nstream\n" + packed + "\nendstream\nendobj\n";
+    }
+    for (auto& [id, object] : fOwnObjects) {
+      offsets[id] = out.size();
+      highest = std::max(highest, id);
+      out += std::to_string(id) + " 0 obj\n" + object.unparseResolved() + "\nendobj\n";
+    }
+    for (const auto& [id, data] : fOwnData) {
+      offsets[id] = out.size();
+      highest = std::max(highest, id);
+      const std::string packed = Deflate(data);
+      out += std::to_string(id) + " 0 obj\n<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+             " >>\nstream\n" + packed + "\nendstream\nendobj\n";
     }
     const size_t xref = out.size();
     out += "xref\n";
@@ -441,9 +456,23 @@ class TIncrement {
     return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
   }
 
+  int NextId() {
+    if (fNext < 0) {
+      QPDFObjectHandle size = fPdf.getTrailer().getKey("/Size");
+      if (!size.isInteger() || size.getIntValue() < 1 || size.getIntValue() > 8000000)
+        throw std::runtime_error("the file's trailer gives no size");
+      fNext = static_cast<int>(size.getIntValue());
+    }
+    return fNext++;
+  }
+  QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::parse(&fPdf, std::to_string(aId) + " 0 R"); }
+
   QPDF& fPdf;
+  int fNext = -1;
   std::map<QPDFObjGen, QPDFObjectHandle> fObjects;
   std::map<QPDFObjGen, std::string> fData;
+  std::map<int, QPDFObjectHandle> fOwnObjects;
+  std::map<int, std::string> fOwnData;
 };
 
 // The invisible glyphs of the pictures: one composite font of no glyph program (drawn invisibly,
@@ -459,7 +488,10 @@ class TPictureFont {
   }
   bool Full() const { return fCodes.size() >= 0xFFFE; }
   QPDFObjectHandle Font() {
-    if (!fFont.isInitialized()) fFont = fIncrement.NewObject(QPDFObjectHandle::newDictionary());
+    if (!fFont.isInitialized()) {
+      fDict = QPDFObjectHandle::newDictionary();
+      fFont = fIncrement.NewObject(fDict);
+    }
     return fFont;
   }
   void Finish() {
@@ -469,13 +501,14 @@ class TPictureFont {
         "/Font /Subtype /CIDFontType2 /BaseFont /PndPictureText /CIDSystemInfo << /Registry (Adobe) /Ordering "
         "(Identity) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /PndPictureText /Flags 4 "
         "/FontBBox [0 0 0 0] /ItalicAngle 0 /Ascent 0 /Descent 0 /CapHeight 0 /StemV 0 >> /DW 1000 >> ] >>");
-    for (const std::string& key : font.getKeys()) fFont.replaceKey(key, font.getKey(key));
-    fFont.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap(fTexts)));
+    for (const std::string& key : font.getKeys()) fDict.replaceKey(key, font.getKey(key));
+    fDict.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap(fTexts)));
   }
 
  private:
   TIncrement& fIncrement;
-  QPDFObjectHandle fFont;
+  QPDFObjectHandle fFont;  // the reference to it
+  QPDFObjectHandle fDict;  // the font itself
   std::map<std::u16string, uint32_t> fCodes;
   std::vector<std::pair<uint32_t, std::u16string>> fTexts;
 };
@@ -750,20 +783,30 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
-  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
   TIncrement increment(pdf);
 
   // The embedded fonts by PostScript name, and by glyph count where two share a name.
   std::multimap<std::string, std::pair<QPDFObjectHandle, std::string>> byName;  // font, resource name
   std::set<QPDFObjGen> seen;
-  for (QPDFPageObjectHelper& p : pages) {
-    QPDFObjectHandle resources = p.getObjectHandle().getKey("/Resources");
+  // The fonts are looked for page by page until each font asked for has been met (a long run's
+  // fonts are mostly all on its first page).
+  std::set<std::string> wanted;
+  for (const TFontMap& map : aFonts) wanted.insert(map.postScriptName);
+  for (const TPageEdit& page : aPages)
+    for (const TRunEdit& run : page.runs) wanted.insert(run.postScriptName);
+  for (size_t at = 0; at < pages.size() && !wanted.empty(); ++at) {
+    QPDFObjectHandle p = pages[at];
+    QPDFObjectHandle resources = p.getKey("/Resources");
     QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
     if (!dict.isDictionary()) continue;
     for (const auto& item : dict.ditems()) {
       QPDFObjectHandle font = item.second;
       if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) continue;
-      if (seen.insert(font.getObjGen()).second) byName.emplace(BaseName(font), std::make_pair(font, item.first));
+      if (!seen.insert(font.getObjGen()).second) continue;
+      const std::string name = BaseName(font);
+      byName.emplace(name, std::make_pair(font, item.first));
+      wanted.erase(name);
     }
   }
   std::map<TKey, std::string> resourceNames;
@@ -838,7 +881,7 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
   for (size_t p = 0; p < pages.size() && p < aPages.size(); ++p) {
     if (!aPages[p].content) continue;
     try {
-      EditPage(pages[p], aPages[p], resourceNames, extended, pictureFont, increment, aUntouched);
+      EditPage(QPDFPageObjectHelper(pages[p]), aPages[p], resourceNames, extended, pictureFont, increment, aUntouched);
     } catch (const std::exception&) {
       // content that cannot be read as recorded stays as Qt wrote it
       ++aUntouched;

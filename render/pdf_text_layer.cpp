@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -20,13 +21,19 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   if (aRun == nullptr || !fRecording) return;
   TMark mark;
   TRun& run = mark.run;
-  run.faceFile = aRun->faceFile;
-  run.faceIndex = aRun->faceIndex;
+  // Runs of one face mostly follow each other.
+  if (fFaces.empty() || fFaces[fLastFace].second != aRun->faceIndex || fFaces[fLastFace].first != aRun->faceFile) {
+    fLastFace = 0;
+    while (fLastFace < fFaces.size() &&
+           (fFaces[fLastFace].second != aRun->faceIndex || fFaces[fLastFace].first != aRun->faceFile))
+      ++fLastFace;
+    if (fLastFace == fFaces.size()) fFaces.emplace_back(aRun->faceFile, aRun->faceIndex);
+  }
+  run.face = fLastFace;
   run.pixelSize = aRun->glyphs.rawFont().pixelSize();
-  const QList<quint32> ids = aRun->glyphs.glyphIndexes();
-  const QList<QPointF> at = aRun->glyphs.positions();
-  run.glyphs.assign(ids.begin(), ids.end());
-  run.positions.assign(at.begin(), at.end());
+  // (Shared with the glyph run: nothing is copied.)
+  run.glyphs = aRun->glyphs.glyphIndexes();
+  run.positions = aRun->glyphs.positions();
   // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
   // other way.
   const size_t n = aRun->clusters.size();
@@ -102,17 +109,39 @@ std::u16string Clean(std::u16string aText) {
   return aText;
 }
 
+// How often each value was met: few values each, so a list.
+template <class T>
+struct TTally {
+  std::vector<std::pair<T, int>> counts;
+  void Add(const T& aValue) {
+    for (auto& [value, count] : counts)
+      if (value == aValue) {
+        ++count;
+        return;
+      }
+    counts.emplace_back(aValue, 1);
+  }
+  bool Empty() const { return counts.empty(); }
+  // The value met most often (the first of those met as often); null when none was.
+  const T* Most() const {
+    const std::pair<T, int>* best = nullptr;
+    for (const auto& c : counts)
+      if (!best || c.second > best->second) best = &c;
+    return best ? &best->first : nullptr;
+  }
+};
+
 // One face of the file as the writer subsets it: codes in the order of first use, after the
 // missing glyph.
 struct TFace {
   const TShapeFace* shape = nullptr;
   std::string postScriptName;
-  std::map<uint32_t, uint32_t> codeOf;  // glyph id to code
+  std::vector<uint32_t> codeOf;         // glyph id to code plus one (0: none)
   std::vector<uint32_t> glyphOf;        // code to glyph id
   // Per code: how often each text was wanted of it.
-  std::vector<std::map<std::u16string, int>> wanted;
+  std::vector<TTally<std::u16string>> wanted;
   std::vector<std::u16string> chosen;  // per code: the text its map gives
-  std::vector<std::map<double, int>> widths;  // per code: how often each width was drawn
+  std::vector<TTally<double>> widths;  // per code: how often each width was drawn
   int font = -1;                       // its map's index in the edits, when changed
   // Further codes, after the writer's: by the code whose glyph they show, text and width.
   std::map<std::tuple<uint32_t, std::u16string, double>, uint32_t> extra;
@@ -124,13 +153,15 @@ struct TFace {
   }
 
   uint32_t Code(uint32_t aGlyph) {
-    auto [it, added] = codeOf.emplace(aGlyph, static_cast<uint32_t>(glyphOf.size()));
-    if (added) {
+    if (aGlyph >= codeOf.size()) codeOf.resize(std::max<size_t>(aGlyph + 1, 2 * codeOf.size()), 0);
+    uint32_t& code = codeOf[aGlyph];  // the code plus one; 0 for none yet
+    if (code == 0) {
       glyphOf.push_back(aGlyph);
       wanted.emplace_back();
       widths.emplace_back();
+      code = static_cast<uint32_t>(glyphOf.size());
     }
-    return it->second;
+    return code - 1;
   }
 };
 
@@ -166,7 +197,10 @@ struct TCluster {
   size_t first = 0, end = 0;
   std::u16string text;
   std::vector<std::u16string> pieces;  // per glyph: the characters a reader should get of it
+                                       // (a cluster of one glyph: in `single` instead)
+  std::u16string single;
   bool ordered = true;                 // the pieces, read in the glyphs' order, give the text
+  const std::u16string& Piece(size_t aGlyph) const { return end - first == 1 ? single : pieces[aGlyph]; }
   bool marks = false;                  // each glyph has its own character, in another order
 };
 
@@ -216,8 +250,23 @@ std::u16string Reversed(const std::u16string& aText) {
 // others nothing.
 std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
   std::vector<TCluster> out;
-  const size_t n = std::min(aRun.glyphs.size(), aRun.clusters.size());
+  const size_t n = std::min(static_cast<size_t>(aRun.glyphs.size()), aRun.clusters.size());
   const int length = static_cast<int>(aRun.text.size());
+  // Most runs: a glyph to each character, none of them a surrogate.
+  bool simple = static_cast<size_t>(length) == n;
+  for (size_t i = 0; i < n && simple; ++i) simple = aRun.clusters[i] == static_cast<int>(aRun.rtl ? n - 1 - i : i);
+  if (simple) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const char16_t u = aRun.text.at(aRun.clusters[i]).unicode();
+      TCluster& c = out[i];
+      c.first = i;
+      c.end = i + 1;
+      c.text.assign(1, u >= 0xD800 && u <= 0xDFFF ? char16_t(0xFFFD) : u);
+      c.single = c.text;
+    }
+    return out;
+  }
   std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.begin() + static_cast<std::ptrdiff_t>(n));
   std::sort(starts.begin(), starts.end());
   for (size_t i = 0; i < n;) {
@@ -231,9 +280,9 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     const int end = next == starts.end() ? length : std::clamp(*next, begin, length);
     c.text = Clean(U16(aRun.text.mid(begin, end - begin)));
     const size_t k = j - i;
-    c.pieces.assign(k, std::u16string());
+    if (k > 1) c.pieces.assign(k, std::u16string());
     if (k == 1) {
-      c.pieces[0] = c.text;
+      c.single = c.text;
     } else {
       // The glyphs in the order a reader meets them.
       std::vector<size_t> order(k);
@@ -247,7 +296,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       std::vector<bool> taken(chars.size(), false);
       bool split = aFace != nullptr;
       for (size_t g = 0; g < k && split; ++g) {
-        const uint32_t glyph = aRun.glyphs[i + order[g]];
+        const uint32_t glyph = aRun.glyphs[static_cast<qsizetype>(i + order[g])];
         for (size_t ch = 0; ch < chars.size() && at[g] == none; ++ch)
           if (!taken[ch] && NominalGlyph(aFace, CodePoint(chars[ch])) == glyph) at[g] = ch, taken[ch] = true;
         if (at[g] == none && g > 0) split = false;
@@ -284,6 +333,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     // other way round.
     if (aRun.rtl)
       for (std::u16string& piece : c.pieces) piece = Reversed(piece);
+    if (aRun.rtl && k == 1) c.single = Reversed(c.single);
     out.push_back(std::move(c));
     i = j;
   }
@@ -315,43 +365,59 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
 std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
   // The faces in the order the writer meets them, each with its codes.
-  std::map<std::pair<std::string, int>, TFace> faces;
+  std::vector<TFace> faces(fFaces.size());
   struct TRunPlan {
     TFace* face = nullptr;
+    const TRun* run = nullptr;
     std::vector<uint32_t> codes;
     std::vector<TCluster> clusters;
+    // The run's edit as far as the run alone decides it, once worked out; and whether it
+    // changes the page.
+    std::optional<pdfedit::TRunEdit> edit;
+    bool changes = false;
   };
-  std::vector<std::vector<TRunPlan>> plans(fPages.size());
+  // A run drawn again from the painters' kept layout shares its glyph lists: such runs are
+  // looked at once (and count once where texts are weighed).
+  std::vector<TRunPlan> distinct;
+  size_t runs = 0;
+  for (const std::vector<TMark>& page : fPages) runs += page.size();
+  distinct.reserve(runs);
+  std::vector<std::vector<size_t>> plans(fPages.size());  // per page, per run: its plan in distinct
+  std::map<std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>, size_t> seen;
   for (size_t p = 0; p < fPages.size(); ++p) {
     for (const TMark& mark : fPages[p]) {
       if (mark.picture) continue;
       const TRun& run = mark.run;
-      auto [it, added] = faces.try_emplace({run.faceFile, run.faceIndex});
-      TFace& face = it->second;
+      auto [known, fresh] = seen.try_emplace({run.glyphs.constData(), run.positions.constData(), run.text.constData(),
+                                              run.face, run.rtl, run.turned, run.pixelSize},
+                                             distinct.size());
+      plans[p].push_back(known->second);
+      if (!fresh) continue;
+      TFace& face = faces[run.face];
+      const bool added = face.glyphOf.empty();
       if (added) {
-        face.shape = ShapeFaceOfFile(run.faceFile, run.faceIndex);
+        face.shape = ShapeFaceOfFile(fFaces[run.face].first, fFaces[run.face].second);
         face.postScriptName = face.shape ? PostScriptName(face.shape) : std::string();
         face.Code(0);
       }
       TRunPlan plan;
       plan.face = &face;
+      plan.run = &run;
+      plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
       for (uint32_t g : run.glyphs) plan.codes.push_back(face.Code(g));
       plan.clusters = Clusters(run, face.shape);
       for (const TCluster& c : plan.clusters)
-        for (size_t g = c.first; g < c.end; ++g) ++face.wanted[plan.codes[g]][c.pieces[g - c.first]];
+        for (size_t g = c.first; g < c.end; ++g) face.wanted[plan.codes[g]].Add(c.Piece(g - c.first));
       for (size_t g = 0; g < run.advances.size() && g < plan.codes.size() && run.pixelSize > 0; ++g)
-        ++face.widths[plan.codes[g]][std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10];
-      plans[p].push_back(std::move(plan));
+        face.widths[plan.codes[g]].Add(std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10);
+      distinct.push_back(std::move(plan));
     }
   }
   // Each code's map gives the text most often wanted of it.
-  for (auto& [key, face] : faces) {
+  for (TFace& face : faces) {
     face.chosen.resize(face.glyphOf.size());
-    for (size_t code = 0; code < face.glyphOf.size(); ++code) {
-      int best = 0;
-      for (const auto& [text, count] : face.wanted[code])
-        if (count > best) best = count, face.chosen[code] = text;
-    }
+    for (size_t code = 0; code < face.glyphOf.size(); ++code)
+      if (const std::u16string* most = face.wanted[code].Most()) face.chosen[code] = *most;
   }
   // Each glyph's code as shown: a cluster of several glyphs is shown by its first glyph with an
   // advance, standing for the whole cluster across the cluster's width (readers that join glyphs
@@ -370,26 +436,34 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         page.content = true;
         continue;
       }
-      const TRunPlan& plan = plans[p][r++];
-      const TRun& run = mark.run;
+      TRunPlan& plan = distinct[plans[p][r++]];
+      if (plan.edit) {
+        page.content = page.content || plan.changes;
+        continue;
+      }
+      const TRun& run = *plan.run;
       TFace& face = *plan.face;
+      // (The run's glyphs, codes and places are filled in once the page is known to change.)
       pdfedit::TRunEdit edit;
       edit.postScriptName = face.postScriptName;
       edit.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
       edit.size = run.pixelSize;
-      edit.codes = plan.codes;
-      edit.shown = plan.codes;
-      edit.outlines.resize(plan.codes.size());
       edit.unitsPerEm = face.shape ? static_cast<double>(face.shape->unitsPerEm) : 0;
       edit.rtl = run.rtl;
-      for (const QPointF& at : run.positions) {
-        edit.x.push_back(at.x());
-        edit.y.push_back(at.y());
-      }
+      const auto shown = [&]() -> std::vector<uint32_t>& {
+        if (edit.shown.empty()) edit.shown = plan.codes;
+        return edit.shown;
+      };
+      const auto outlines = [&]() -> std::vector<std::vector<pdfedit::TPathStep>>& {
+        if (edit.outlines.empty()) edit.outlines.resize(plan.codes.size());
+        return edit.outlines;
+      };
       const auto advance = [&](size_t g) { return g < run.advances.size() && run.pixelSize > 0 ? run.advances[g] / run.pixelSize * 1000 : 0.0; };
       const auto level = [&](const TCluster& c) {
         for (size_t g = c.first + 1; g < c.end; ++g)
-          if (!(std::abs(run.positions[g].y() - run.positions[c.first].y()) <= 1e-6 * std::max(1.0, run.pixelSize))) return false;
+          if (!(std::abs(run.positions[static_cast<qsizetype>(g)].y() - run.positions[static_cast<qsizetype>(c.first)].y()) <=
+                1e-6 * std::max(1.0, run.pixelSize)))
+            return false;
         return true;
       };
       bool changed = false;
@@ -400,7 +474,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         // read take the cluster from its mark. (Where the font takes no further codes.)
         bool told = c.ordered || (c.marks && run.rtl);
         if (!run.rtl && !level(c)) told = false;
-        for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.pieces[g - c.first];
+        for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.Piece(g - c.first);
         if (!told)
           edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
                                 run.rtl ? Reversed(c.text) : c.text, true});
@@ -412,10 +486,9 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         // With further codes.
         if (c.end - c.first == 1) {
           const uint32_t code = plan.codes[c.first];
-          if (face.chosen[code] != c.pieces[0]) {
-            const auto& widths = face.widths[code];
-            const auto most = std::max_element(widths.begin(), widths.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-            edit.shown[c.first] = face.Extra(code, c.pieces[0], most == widths.end() ? advance(c.first) : most->first);
+          if (face.chosen[code] != c.single) {
+            const double* most = face.widths[code].Most();
+            shown()[c.first] = face.Extra(code, c.single, most ? *most : advance(c.first));
             changed = true;
           }
           continue;
@@ -434,21 +507,21 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         while (carrier < c.end && !(advance(carrier) > 0)) ++carrier;
         if (carrier == c.end) carrier = c.first;
         if (c.ordered && level(c)) {
-          const double left = run.positions[carrier].x(), right = left + advance(carrier) * run.pixelSize / 1000;
+          const double left = run.positions[static_cast<qsizetype>(carrier)].x(), right = left + advance(carrier) * run.pixelSize / 1000;
           const double slack = 0.02 * run.pixelSize;
           bool clear = false;
           for (size_t g = c.first; g < c.end && !clear; ++g)
-            clear = !(advance(g) > 0) && std::abs(run.positions[g].x() - right) > slack;
+            clear = !(advance(g) > 0) && std::abs(run.positions[static_cast<qsizetype>(g)].x() - right) > slack;
           if (!clear) continue;
         }
         double width = 0;
         for (size_t g = c.first; g < c.end; ++g) width += advance(g);
         const uint32_t code = plan.codes[carrier];
         const std::u16string text = run.rtl ? Reversed(c.text) : c.text;
-        edit.shown[carrier] = face.Extra(code, text, std::nearbyint(width * 10) / 10);
+        shown()[carrier] = face.Extra(code, text, std::nearbyint(width * 10) / 10);
         for (size_t g = c.first; g < c.end; ++g) {
           if (g == carrier || !face.shape) continue;
-          for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[g])) {
+          for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[static_cast<qsizetype>(g)])) {
             pdfedit::TPathStep out;
             out.kind = step.kind == TOutlineStep::kMove   ? 'm'
                        : step.kind == TOutlineStep::kLine ? 'l'
@@ -456,10 +529,10 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
                        : step.kind == TOutlineStep::kCubic ? 'c'
                                                            : 'h';
             for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
-            edit.outlines[g].push_back(out);
+            outlines()[g].push_back(out);
           }
           // A glyph without an outline (a blank) leaves nothing to draw.
-          if (edit.outlines[g].empty()) edit.outlines[g].push_back({'h', {}, {}});
+          if (outlines()[g].empty()) outlines()[g].push_back({'h', {}, {}});
         }
         changed = true;
       }
@@ -470,7 +543,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       // text shown by several operators; from the maps they read those as well as Qt's.)
       bool stacked = false;
       for (size_t g = 0; g < plan.codes.size() && run.rtl && !stacked; ++g)
-        stacked = advance(g) > 0 && std::abs(run.positions[g].y()) > 1e-6 * std::max(1.0, run.pixelSize);
+        stacked = advance(g) > 0 && std::abs(run.positions[static_cast<qsizetype>(g)].y()) > 1e-6 * std::max(1.0, run.pixelSize);
       for (size_t k = 0; k < plan.clusters.size() && stacked;) {
         const auto blank = [&](const TCluster& c) {
           return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
@@ -490,18 +563,34 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       // shown one by one backwards or apart.)
       edit.together = run.turned;
       for (size_t g = 0; g < plan.codes.size() && !edit.together; ++g) edit.together = !(advance(g) > 0);
-      page.content = page.content || changed || edit.together || !edit.spans.empty() || !edit.words.empty();
-      page.runs.push_back(std::move(edit));
+      plan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
+      plan.edit = std::move(edit);
+      page.content = page.content || plan.changes;
     }
     content = content || page.content;
+    if (!page.content) continue;
+    r = 0;
+    for (const TMark& mark : fPages[p]) {
+      if (mark.picture) continue;
+      const TRunPlan& plan = distinct[plans[p][r++]];
+      page.runs.push_back(*plan.edit);
+      pdfedit::TRunEdit& edit = page.runs.back();
+      edit.codes = plan.codes;
+      if (edit.shown.empty()) edit.shown = plan.codes;
+      if (edit.outlines.empty()) edit.outlines.resize(plan.codes.size());
+      for (const QPointF& at : mark.run.positions) {
+        edit.x.push_back(at.x());
+        edit.y.push_back(at.y());
+      }
+    }
   }
   // A face whose map the writer would make otherwise, or with further codes, gets its own.
   std::vector<pdfedit::TFontMap> maps;
-  for (auto& [key, face] : faces) {
+  for (TFace& face : faces) {
     const std::vector<char16_t>* lowest = face.shape ? &LowestCharOfGlyphs(face.shape) : nullptr;
     bool differs = !face.extra.empty();
     for (size_t code = 0; code < face.glyphOf.size() && !differs; ++code) {
-      if (face.wanted[code].empty()) continue;
+      if (face.wanted[code].Empty()) continue;
       const uint32_t glyph = face.glyphOf[code];
       const char16_t qt = lowest && glyph < lowest->size() ? (*lowest)[glyph] : 0;
       if (qt == 0 || face.chosen[code] != std::u16string(1, qt)) differs = true;
@@ -514,10 +603,8 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
     for (size_t code = 1; code < face.glyphOf.size(); ++code)
       map.writerChars[code] = face.glyphOf[code] < lowest->size() ? (*lowest)[face.glyphOf[code]] : 0;
     for (size_t code = 1; code < face.glyphOf.size(); ++code) {
-      if (!face.wanted[code].empty()) map.codes.emplace_back(static_cast<uint32_t>(code), face.chosen[code]);
-      const auto most = std::max_element(face.widths[code].begin(), face.widths[code].end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-      if (most != face.widths[code].end()) map.widths.emplace_back(static_cast<uint32_t>(code), most->first);
+      if (!face.wanted[code].Empty()) map.codes.emplace_back(static_cast<uint32_t>(code), face.chosen[code]);
+      if (const double* most = face.widths[code].Most()) map.widths.emplace_back(static_cast<uint32_t>(code), *most);
     }
     for (const auto& [extraKey, code] : face.extra)
       map.extra.push_back({code, std::get<0>(extraKey), std::get<1>(extraKey), std::get<2>(extraKey)});

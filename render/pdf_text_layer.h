@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QPdfWriter>
@@ -31,11 +32,10 @@ class TPdfTextRecord : public TGlyphRunDevice {
  public:
   // A glyph run as drawn: the glyphs in the order drawn (left to right) with their characters.
   struct TRun {
-    std::string faceFile;
-    int faceIndex = 0;
+    size_t face = 0;                // the face's index in Faces()
     double pixelSize = 0;
-    std::vector<uint32_t> glyphs;   // glyph ids, in the order drawn
-    std::vector<QPointF> positions; // where each is drawn (y down)
+    QList<quint32> glyphs;          // glyph ids, in the order drawn
+    QList<QPointF> positions;       // where each is drawn (y down)
     std::vector<int> clusters;      // per glyph drawn: UTF-16 index in text of its first character
     std::vector<double> advances;   // per glyph drawn
     QString text;                   // the run's characters in logical order
@@ -64,6 +64,8 @@ class TPdfTextRecord : public TGlyphRunDevice {
   // Whether what is drawn is recorded (on by default).
   void SetRecording(bool aOn) { fRecording = aOn; }
   const std::vector<std::vector<TMark>>& Pages() const { return fPages; }
+  // The faces of the runs: each face file and index in it.
+  const std::vector<std::pair<std::string, int>>& Faces() const { return fFaces; }
 
   // aPdf, as Qt wrote it from what was recorded, with the text layer: changed to-Unicode maps,
   // marked clusters and the pictures' invisible glyphs, where they are needed; aPdf itself when
@@ -78,6 +80,8 @@ class TPdfTextRecord : public TGlyphRunDevice {
 
  private:
   std::vector<std::vector<TMark>> fPages = std::vector<std::vector<TMark>>(1);
+  std::vector<std::pair<std::string, int>> fFaces;
+  size_t fLastFace = 0;
   bool fRecording = true;
 };
 
