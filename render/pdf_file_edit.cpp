@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <cmath>
 #include <map>
@@ -402,7 +403,7 @@ class TIncrement {
       out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
       auto data = fData.find(og);
       if (data == fData.end()) {
-        out += h.unparseResolved() + "\nendobj\n";
+        out += Resolved(h.unparseResolved()) + "\nendobj\n";
         continue;
       }
       const std::string packed = Deflate(data->second);
@@ -410,12 +411,12 @@ class TIncrement {
       dict.removeKey("/DecodeParms");
       dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
       dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
-      out += dict.unparseResolved() + "\nstream\n" + packed + "\nendstream\nendobj\n";
+      out += Resolved(dict.unparseResolved()) + "\nstream\n" + packed + "\nendstream\nendobj\n";
     }
     for (auto& [id, object] : fOwnObjects) {
       offsets[id] = out.size();
       highest = std::max(highest, id);
-      out += std::to_string(id) + " 0 obj\n" + object.unparseResolved() + "\nendobj\n";
+      out += std::to_string(id) + " 0 obj\n" + Resolved(object.unparseResolved()) + "\nendobj\n";
     }
     for (const auto& [id, data] : fOwnData) {
       offsets[id] = out.size();
@@ -465,7 +466,20 @@ class TIncrement {
     }
     return fNext++;
   }
-  QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::parse(&fPdf, std::to_string(aId) + " 0 R"); }
+  // A reference to an object qpdf does not know is written as a name that Write turns into the
+  // reference.
+  static QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::newName(std::string(kPlaceholder) + std::to_string(aId)); }
+  static std::string Resolved(std::string aText) {
+    for (size_t at = aText.find(kPlaceholder); at != std::string::npos; at = aText.find(kPlaceholder, at)) {
+      size_t end = at + std::strlen(kPlaceholder);
+      while (end < aText.size() && aText[end] >= '0' && aText[end] <= '9') ++end;
+      const std::string id = aText.substr(at + std::strlen(kPlaceholder), end - at - std::strlen(kPlaceholder));
+      aText.replace(at, end - at, id + " 0 R");
+      at += id.size() + 4;
+    }
+    return aText;
+  }
+  static constexpr const char* kPlaceholder = "/PndNewObject";
 
   QPDF& fPdf;
   int fNext = -1;
@@ -768,7 +782,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
       resources.replaceKey("/Font", fontDict);
     }
     const std::string name = "/PndPictureText";
-    if (fontDict.hasKey(name) && !fontDict.getKey(name).isSameObjectAs(aPictureFont.Font())) return untouched();
+    if (fontDict.hasKey(name) && fontDict.getKey(name).unparse() != aPictureFont.Font().unparse()) return untouched();
     fontDict.replaceKey(name, aPictureFont.Font());
     aIncrement.Changed(fontDict, resources.isIndirect() ? resources : page);
   }
