@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QFontDatabase>
@@ -137,25 +138,33 @@ class FamilyOutputs : public ::testing::Test {
   }
 };
 
-class InstalledFamilies : public FamilyOutputs, public ::testing::WithParamInterface<int> {};
+// A shard of the families, and whether the font database is filled before anything is drawn (as a
+// program with a window does).
+class InstalledFamilies : public FamilyOutputs, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 class UrwFaces : public FamilyOutputs {};
 
 // The families of one shard, sixteen to a page, each item's text tagged with its place.
 TEST_P(InstalledFamilies, DrawTheirTextInEveryOutput) {
+  const auto [shard, filled] = GetParam();
+  if (filled) {
+    const std::unique_lock<std::mutex> lock = LockFontconfig();
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
+  }
   const std::vector<std::string> families = test::InstalledFamilies();
   ASSERT_FALSE(families.empty());
   std::vector<TItem> page;
   int pages = 0;
-  for (size_t i = static_cast<size_t>(GetParam()); i < families.size(); i += kShards) {
+  for (size_t i = static_cast<size_t>(shard); i < families.size(); i += kShards) {
     page.push_back({families[i], "Hello world 123 f" + std::to_string(i)});
     if (page.size() == kPerPage || i + kShards >= families.size()) {
-      ExpectEveryOutputDraws(page, "shard" + std::to_string(GetParam()) + "-page" + std::to_string(++pages));
+      ExpectEveryOutputDraws(page, "shard" + std::to_string(shard) + (filled ? "-filled" : "") + "-page" +
+                                       std::to_string(++pages));
       page.clear();
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, InstalledFamilies, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, InstalledFamilies, ::testing::Combine(::testing::Range(0, kShards), ::testing::Bool()));
 
 // Whether fontconfig knows a face of aFamily.
 bool Installed(const std::string& aFamily) {
