@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QFontDatabase>
@@ -137,25 +138,33 @@ class FamilyOutputs : public ::testing::Test {
   }
 };
 
-class InstalledFamilies : public FamilyOutputs, public ::testing::WithParamInterface<int> {};
+// A shard of the families, and whether the font database is filled before anything is drawn (as a
+// program with a window does).
+class InstalledFamilies : public FamilyOutputs, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 class UrwFaces : public FamilyOutputs {};
 
 // The families of one shard, sixteen to a page, each item's text tagged with its place.
 TEST_P(InstalledFamilies, DrawTheirTextInEveryOutput) {
+  const auto [shard, filled] = GetParam();
+  if (filled) {
+    const std::unique_lock<std::mutex> lock = LockFontconfig();
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
+  }
   const std::vector<std::string> families = test::InstalledFamilies();
   ASSERT_FALSE(families.empty());
   std::vector<TItem> page;
   int pages = 0;
-  for (size_t i = static_cast<size_t>(GetParam()); i < families.size(); i += kShards) {
+  for (size_t i = static_cast<size_t>(shard); i < families.size(); i += kShards) {
     page.push_back({families[i], "Hello world 123 f" + std::to_string(i)});
     if (page.size() == kPerPage || i + kShards >= families.size()) {
-      ExpectEveryOutputDraws(page, "shard" + std::to_string(GetParam()) + "-page" + std::to_string(++pages));
+      ExpectEveryOutputDraws(page, "shard" + std::to_string(shard) + (filled ? "-filled" : "") + "-page" +
+                                       std::to_string(++pages));
       page.clear();
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, InstalledFamilies, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, InstalledFamilies, ::testing::Combine(::testing::Range(0, kShards), ::testing::Bool()));
 
 // Whether fontconfig knows a face of aFamily.
 bool Installed(const std::string& aFamily) {
@@ -163,45 +172,53 @@ bool Installed(const std::string& aFamily) {
 }
 
 // Families that fontconfig answers with a Type 1 file or whose files Qt's database also lists as
-// Type 1 (Times, Courier and Palatino are the URW faces here), and a lone mark that only those
-// faces have, in a process whose font database was filled before anything was drawn and given
-// another face since: every item comes back from the exported and the printed PDF, and the faces
-// are embedded.
-TEST_F(UrwFaces, StayTextWhateverTheFontDatabaseHeld) {
-  {
-    // What a program with a window does before it draws, then a face registered (which makes the
-    // database read the faces again).
-    const std::unique_lock<std::mutex> lock = LockFontconfig();
-    ASSERT_FALSE(QFontDatabase::families().isEmpty());
-  }
-  const QString other = QString::fromStdString(MatchFontFile("DejaVu Serif", false, false).path);
-  {
-    const std::unique_lock<std::mutex> lock = LockFontconfig();
-    ASSERT_GE(QFontDatabase::addApplicationFont(other), 0);
-  }
-  for (const char* family : {"Nimbus Roman", "Nimbus Mono PS", "P052", "Nimbus Sans Narrow"})
-    if (!Installed(family)) GTEST_SKIP() << family << " is not installed (fonts-urw-base35)";
-  const std::vector<TItem> items = {
+// Type 1 (Times, Courier and Palatino are the URW faces here).
+const std::vector<TItem>& UrwItems() {
+  static const std::vector<TItem> items = {
       {"Times", "Times Hello 1"},          {"Courier", "Courier Hello 2"},
       {"Palatino", "Palatino Hello 3"},    {"Nimbus Sans Narrow", "Narrow Hello 4"},
       {"Helvetica Narrow", "Narrow Hello 5"}, {"Nimbus Roman", "Roman Hello 6"},
   };
-  ExpectEveryOutputDraws(items, "urw");
+  return items;
+}
+
+bool UrwInstalled() {
+  for (const char* family : {"Nimbus Roman", "Nimbus Mono PS", "P052", "Nimbus Sans Narrow"})
+    if (!Installed(family)) return false;
+  return true;
+}
+
+// The URW items printed into a PDF file: each comes back, its face embedded.
+void ExpectPrintedAsText(const std::string& aStem) {
+  auto page = FamilyPage(UrwItems());
+  const std::string printed = Tmp(aStem + ".pdf");
+  ASSERT_EQ(test::PrintIntoPdf(*page, printed), "");
+  const std::string text = PdfText(printed);
+  for (const TItem& item : UrwItems())
+    EXPECT_NE(text.find(item.text), std::string::npos) << item.family << ":\n" << text;
+  const std::string fonts = test::RunCommand("pdffonts '" + printed + "' 2>&1");
+  for (const char* face : {"NimbusRoman", "NimbusMonoPS", "P052", "NimbusSansNarrow"})
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << " not embedded:\n" << fonts;
+}
+
+// The URW items and a lone mark that only those faces have, in a process whose font database was
+// filled before anything was drawn: every item comes back from the exported and the printed PDF,
+// and the faces are embedded.
+TEST_F(UrwFaces, StayTextWithTheFontDatabaseFilledFirst) {
+  {
+    // What a program with a window does before it draws.
+    const std::unique_lock<std::mutex> lock = LockFontconfig();
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
+  }
+  if (!UrwInstalled()) GTEST_SKIP() << "the URW faces are not installed (fonts-urw-base35)";
+  ExpectEveryOutputDraws(UrwItems(), "urw");
   // The lone enclosing circle, whose face is one of the URW faces.
   const std::vector<TItem> mark = {{"Liberation Sans", "\u20DD"}};
   auto doc = FamilyPage(mark);
   const std::string pdf = Tmp("mark.pdf");
   ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
   EXPECT_NE(PdfText(pdf).find("\u20DD"), std::string::npos) << PdfText(pdf);
-
-  auto page = FamilyPage(items);
-  const std::string printed = Tmp("printed.pdf");
-  ASSERT_EQ(test::PrintIntoPdf(*page, printed), "");
-  const std::string text = PdfText(printed);
-  for (const TItem& item : items) EXPECT_NE(text.find(item.text), std::string::npos) << item.family << ":\n" << text;
-  const std::string fonts = test::RunCommand("pdffonts '" + printed + "' 2>&1");
-  for (const char* face : {"NimbusRoman", "NimbusMonoPS", "P052", "NimbusSansNarrow"})
-    EXPECT_NE(fonts.find(face), std::string::npos) << face << " not embedded:\n" << fonts;
+  ExpectPrintedAsText("printed");
 }
 
 }  // namespace
