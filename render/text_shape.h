@@ -140,8 +140,9 @@ int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);
 // on its own where the shaped text may be cut at its end without shaping either side again: the
 // cut falls between grapheme clusters where HarfBuzz marks no glyph unsafe to break, the character
 // after it joins nothing, and the directions and scripts of the prefix's characters are those the
-// whole text gives them (no explicit embeddings, and in a text with right-to-left characters the
-// prefix holds its paragraph's first strong character and ends on a strong character or a number).
+// whole text gives them (the bidirectional levels that the prefix resolves on its own, with its
+// embeddings, overrides, isolates and paragraph separators, are the whole text's: checked at each
+// cut from the whole text's levels, see TPrefixDirections in the source).
 // The runs of such a prefix are those of the text before the cut, whole, and the part of the cut
 // run before it. Anywhere else Cut says so, and the prefix must be shaped on its own.
 class TShapedPrefixes {
