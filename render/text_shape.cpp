@@ -607,25 +607,14 @@ std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TP
   return order;
 }
 
-TWrappedLines::TWrappedLines(std::string_view aText) : text_(aText), paragraphs_(ParagraphDirectionsOf(aText)) {
-  byteOfUnit_.reserve(aText.size() + 1);
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < aText.size()) {
-    byteOfUnit_.push_back(static_cast<uint32_t>(pos));
-    NextCodePoint(aText, pos, cp);
-    if (cp > 0xFFFF) byteOfUnit_.push_back(static_cast<uint32_t>(pos));
-  }
-  byteOfUnit_.push_back(static_cast<uint32_t>(aText.size()));
-}
+TWrappedLines::TWrappedLines(std::string_view aText) : text_(aText), paragraphs_(ParagraphDirectionsOf(aText)) {}
 
 TWrappedLine TWrappedLines::Line(const TQZLTxtInf& aLine) const {
-  const size_t units = byteOfUnit_.size() - 1;
-  if (aLine.txF < 1 || aLine.txT <= 0 || static_cast<size_t>(aLine.txF) > units) return {};
+  if (aLine.txF < 1 || aLine.txT <= 0) return {};
   const size_t first = static_cast<size_t>(aLine.txF) - 1;
-  const size_t last = std::min(units, first + static_cast<size_t>(aLine.txT));
-  const size_t from = byteOfUnit_[first], to = std::max<size_t>(from, byteOfUnit_[last]);
-  return {DrawnLineText(text_.substr(from, to - from)), paragraphs_.AtUnit(first)};
+  const TUtf16Bytes bytes = Utf16Bytes(text_, first, first + static_cast<size_t>(aLine.txT), cursor_);
+  if (cursor_.byte >= text_.size()) return {};  // no character holds the line's first unit
+  return {DrawnLineText(text_.substr(bytes.from, bytes.to - bytes.from)), paragraphs_.AtUnit(first)};
 }
 
 const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex) {

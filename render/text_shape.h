@@ -24,6 +24,7 @@
 
 #include "foundation/bidi_paragraphs.h"
 #include "foundation/txt_inf.h"
+#include "foundation/utf16_cursor.h"
 
 namespace pnd {
 
@@ -93,7 +94,8 @@ struct TWrappedLine {
   TParaDirection direction = TParaDirection::pdAuto;
 };
 
-// The stored lines of one wrapped text, each looked up without reading the text again.
+// The stored lines of one wrapped text. Asked in ascending order (as they are drawn), all the
+// lines together read the text once.
 class TWrappedLines {
  public:
   // aText must outlive the object.
@@ -104,8 +106,7 @@ class TWrappedLines {
 
  private:
   std::string_view text_;
-  std::vector<uint32_t> byteOfUnit_;  // the byte where each UTF-16 unit's character starts (ends,
-                                      // for a second surrogate), and the end
+  mutable TUtf16Cursor cursor_;  // at the start of the line asked for last
   TParagraphDirections paragraphs_;
 };
 
