@@ -772,6 +772,7 @@ class TPrefixDirections {
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr uint32_t kUnmatched = UINT32_MAX;
   // How far back Holds follows the neutrals that end a run sequence before it gives up.
   static constexpr int kTailSteps = 64;
   struct TParagraph {
@@ -786,19 +787,19 @@ class TPrefixDirections {
   std::vector<uint8_t> level_;
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
-  std::vector<size_t> match_;         // per isolate terminator: its initiator (kNone: unmatched)
+  std::vector<uint32_t> match_;       // per isolate terminator: its initiator
   std::vector<bool> isolatesClosed_;  // per cut: no isolate of its paragraph is open there
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
   std::vector<bool> bracket_;         // per character
-  std::vector<size_t> trailStart_;    // per cut: where the characters that L1 sets before it start
-  std::vector<size_t> offLevel_;      // per cut: characters before it off their paragraph's level
-  std::vector<size_t> offFirst_;      // per cut: characters before it off the first paragraph's level
-  std::vector<size_t> brackets_;      // per cut: brackets before it
+  std::vector<uint32_t> trailStart_;    // per cut: where the characters that L1 sets before it start
+  std::vector<uint32_t> offLevel_;      // per cut: characters before it off their paragraph's level
+  std::vector<uint32_t> offFirst_;      // per cut: characters before it off the first paragraph's level
+  std::vector<uint32_t> brackets_;      // per cut: brackets before it
   std::vector<bool> earlyNumbers_;    // per paragraph: it or one before it, not the first, has a
                                       // number before its first strong character
-  std::vector<size_t> separators_;    // per cut: segment separators before it
-  std::vector<size_t> lastKept_;      // per cut: one past the last character before it X9 keeps
-  std::vector<size_t> lastStrong_;    // per cut: one past the last strong character before it
+  std::vector<uint32_t> separators_;    // per cut: segment separators before it
+  std::vector<uint32_t> lastKept_;      // per cut: one past the last character before it X9 keeps
+  std::vector<uint32_t> lastStrong_;    // per cut: one past the last strong character before it
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
 };
 
@@ -844,7 +845,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
 
   // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
   // character outside them, and the first opening and last closing bracket of each kind.
-  match_.assign(n, kNone);
+  match_.assign(n, kUnmatched);
   isolatesClosed_.assign(n + 1, true);
   bracket_.assign(n, false);
   std::vector<int> across(n + 2, 0);
@@ -876,7 +877,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
       open.push_back(i);
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
-        match_[i] = open.back();
+        match_[i] = static_cast<uint32_t>(open.back());
         open.pop_back();
       }
     } else if (Strong(d) && open.empty() && para.decider == kNone) {
@@ -885,7 +886,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     }
     if ((d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) && para.firstNumber == kNone) para.firstNumber = i;
     isolatesClosed_[i + 1] = open.empty();
-    const auto type = u_getIntPropertyValue(static_cast<UChar32>(aChars[i]), UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+    // Paired brackets are all other neutrals.
+    const auto type = d != U_OTHER_NEUTRAL
+                          ? U_BPT_NONE
+                          : u_getIntPropertyValue(static_cast<UChar32>(aChars[i]), UCHAR_BIDI_PAIRED_BRACKET_TYPE);
     if (type == U_BPT_OPEN || type == U_BPT_CLOSE) {
       bracket_[i] = true;
       const char32_t kind = kindOf(type == U_BPT_OPEN ? aChars[i] : static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(aChars[i]))));
@@ -1010,7 +1014,7 @@ bool TPrefixDirections::Holds(size_t aCut) const {
       if (!neutral) return false;
       tail = true;
       if (!note(k)) return false;
-      if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kNone) {
+      if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
         k = match_[k];
         if (!note(k)) return false;
       }
