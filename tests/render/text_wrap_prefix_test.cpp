@@ -287,7 +287,7 @@ TEST(WrapPrefixes, PrefixesWithDirectionControlsShapeAsOnTheirOwn) {
       "\u0639\u0631\u0628\u064a", "12", "\u0661\u0662", " ", " ", " ", " ", "\u202a", "\u202b", "\u202d", "\u202e",
       "\u202c", "\u202c", "\u2066", "\u2067", "\u2068", "\u2069", "\u2069", "\x1c", "\x1d", "\x1e", "\u0085",
       "\u2029", "(", ")", "[", "]", ".", ",", "!", "%", "-", "\t", "\u0301", "\u064e", "\u200d", "\u200e",
-      "\u200f", "\u00a0", "\u3000", "\u2212"};
+      "\u200f", "\u00a0", "\u3000", "\u2212", "\ufeff", "\u200c", "\u0670", "\u05b4", "{", "}", "\u2329", "\u3009", "+", "#", "\u0660", "3.5", "\u061c", "\u2067\u05e9\u2069", "\u202b\u0645\u202c", " \u2069 ", "\x1f", "\x0b"};
   constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::mt19937 gen(20261215);
   size_t told = 0, cuts = 0;
