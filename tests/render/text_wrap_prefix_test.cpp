@@ -354,6 +354,23 @@ TEST(WrapPrefixes, OneShapingTellsEveryLineOfTextsWithControls) {
   }
 }
 
+// The box wrap of aText in a box aWidth wide, right-aligned so that each line's width shows, gives
+// the lines of the same walk measuring every candidate line as one text.
+void ExpectLinesAsEachAlone(const std::string& aText, int32_t aWidth) {
+  SCOPED_TRACE(std::to_string(aText.size()) + " bytes, width " + std::to_string(aWidth));
+  TxtLines got, want;
+  const int32_t result = TPNDCalc::CalcTxtPts(aText, got, aWidth, 0, 0, 0, HA::haRight, VA::vaTop, 1);
+  const TOneTextMeter meter{ThreadState().selected};
+  TWrapText reference(aText, meter, want);
+  int64_t Y = 0;
+  auto any = [](int64_t) { return true; };
+  const TBoxWalk walk = WalkBox(reference, aWidth, Y, int64_t{4000}, any, any, any, [&](size_t end) {
+    reference.AddLine(end, aWidth - reference.LineWidth(), Y);
+  });
+  EXPECT_EQ(result, walk.tooWide ? 0 : Y + 4000);
+  EXPECT_EQ(got, want);
+}
+
 // Bad input: thousands of nested embeddings and isolates (far past the deepest level), controls
 // alone, at the start and at the end of a line, unmatched terminators: the box wrap gives the
 // lines of the walk that measures every candidate line on its own, and returns.
@@ -377,20 +394,33 @@ TEST(WrapPrefixes, ControlsAtTheEdgesAndDeepNestingWrapAsEachLineAlone) {
       "\u202a \u202b \u202c \u202d \u202e \u2066 \u2067 \u2068 \u2069 \x1c \x1d \x1e \u0085 \u2029",
   };
   Select("Noto Sans");
-  for (const std::string& text : texts) {
-    for (int32_t width : {9000, 40000, 1000000000}) {
-      SCOPED_TRACE(std::to_string(text.size()) + " bytes, width " + std::to_string(width));
-      TxtLines got, want;
-      const int32_t result = TPNDCalc::CalcTxtPts(text, got, width, 0, 0, 0, HA::haRight, VA::vaTop, 1);
-      const TOneTextMeter meter{ThreadState().selected};
-      TWrapText reference(text, meter, want);
-      int64_t Y = 0;
-      auto any = [](int64_t) { return true; };
-      const TBoxWalk walk = WalkBox(reference, width, Y, int64_t{4000}, any, any, any, [&](size_t end) {
-        reference.AddLine(end, width - reference.LineWidth(), Y);
-      });
-      EXPECT_EQ(result, walk.tooWide ? 0 : Y + 4000);
-      EXPECT_EQ(got, want);
+  for (const std::string& text : texts)
+    for (int32_t width : {9000, 40000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+}
+
+// Long lines of words with embedded and isolated right-to-left words and with paragraph
+// separators, in boxes from a few words to wider than the line: the lines of the walk that
+// measures every candidate line on its own.
+TEST(WrapPrefixes, LongLinesWithControlsBreakAsEachLineAlone) {
+  const char* const hebrew[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05de\u05d5\u05e6\u05e8 12", "\u05de\u05d7\u05d9\u05e8"};
+  const char* const arabic[] = {"\u0645\u0646\u062a\u062c", "\u0639\u0631\u0628\u064a", "\u0627\u0644\u0645\u0644\u0635\u0642"};
+  const char* const latin[] = {"label", "printer", "stock", "order,", "batch"};
+  Select("Noto Sans");
+  for (int kind = 0; kind < 4; ++kind) {
+    std::string text;
+    for (int word = 0; text.size() < 2400; ++word) {
+      if (word > 0) text += ' ';
+      if (kind < 3 && word % 5 == 4)
+        text += std::string(kind == 0 ? "\u202b" : kind == 1 ? "\u2067" : "\u2068") + hebrew[word / 5 % 3] +
+                (kind == 0 ? "\u202c" : "\u2069");
+      else if (kind == 3)
+        text += std::string(word % 2 ? arabic[word / 2 % 3] : latin[word / 2 % 5]) + (word % 4 == 3 ? "\x1e" : "");
+      else
+        text += latin[word % 5];
+    }
+    for (int32_t width : {30000, 150000, 1000000000}) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      ExpectLinesAsEachAlone(text, width);
     }
   }
 }
