@@ -762,7 +762,8 @@ bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMB
 //   level in the whole text too.
 // Everything else resolves from what comes before a character, or from the last strong character,
 // number or isolate of its sequence before the cut. A text without right-to-left characters, Arabic
-// numbers and direction controls is at level 0 throughout, as each of its prefixes is.
+// numbers and direction controls is at level 0 throughout, as each of its prefixes is. Where ICU
+// itself gives other levels than the algorithm (see Holds), those cuts are left to shaping too.
 class TPrefixDirections {
  public:
   TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
@@ -783,6 +784,7 @@ class TPrefixDirections {
     size_t firstNumber = kNone;   // its first European or Arabic number
   };
   bool flat_ = true;
+  bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
   std::vector<UCharDirection> class_;
   std::vector<uint8_t> level_;
   std::vector<uint32_t> paragraph_;   // per character
@@ -791,15 +793,15 @@ class TPrefixDirections {
   std::vector<bool> isolatesClosed_;  // per cut: no isolate of its paragraph is open there
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
   std::vector<bool> bracket_;         // per character
-  std::vector<uint32_t> trailStart_;    // per cut: where the characters that L1 sets before it start
-  std::vector<uint32_t> offLevel_;      // per cut: characters before it off their paragraph's level
-  std::vector<uint32_t> offFirst_;      // per cut: characters before it off the first paragraph's level
-  std::vector<uint32_t> brackets_;      // per cut: brackets before it
+  std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
+  std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
+  std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
+  std::vector<uint32_t> brackets_;    // per cut: brackets before it
   std::vector<bool> earlyNumbers_;    // per paragraph: it or one before it, not the first, has a
                                       // number before its first strong character
-  std::vector<uint32_t> separators_;    // per cut: segment separators before it
-  std::vector<uint32_t> lastKept_;      // per cut: one past the last character before it X9 keeps
-  std::vector<uint32_t> lastStrong_;    // per cut: one past the last strong character before it
+  std::vector<uint32_t> separators_;  // per cut: segment separators before it
+  std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
+  std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
 };
 
@@ -827,6 +829,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     }
   }
   if (flat_) return;
+  if (aLevels.units.empty()) {
+    unknown_ = true;
+    return;
+  }
   level_.resize(n);
   for (size_t i = 0; i < n; ++i) level_[i] = aUnitOf[i] < aLevels.units.size() ? aLevels.units[aUnitOf[i]] : 0;
   // The paragraphs as the whole text's resolution found them, by character.
@@ -946,6 +952,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
 
 bool TPrefixDirections::Holds(size_t aCut) const {
   if (flat_) return true;
+  if (unknown_) return false;
   const size_t c = aCut;
   if (c == 0 || c >= class_.size()) return c == 0;
   if (bracketAcross_[c]) return false;
