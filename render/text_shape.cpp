@@ -751,8 +751,10 @@ bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMB
 // few places only, and each is checked at the cut:
 // - a paragraph's level comes from its first strong character outside isolates: a right-to-left
 //   paragraph must have it before the cut;
-// - an isolate open at the cut would end its run sequence there (and an FSI would take its
-//   direction from what the prefix holds of it): none may be open;
+// - an isolate that the whole text closes after the cut would end its outer run sequence early in
+//   the prefix, and an FSI would take its direction from what the prefix holds of it: no isolate
+//   the whole text closes may be open at the cut, nor an FSI whose first strong character (right to
+//   left) comes after it;
 // - a bracket pair across the cut is resolved as a pair in the whole text and as two lone neutrals
 //   in the prefix: no opening bracket before the cut may have a closing one of its kind after it
 //   in the paragraph;
@@ -790,7 +792,8 @@ class TPrefixDirections {
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
-  std::vector<bool> isolatesClosed_;  // per cut: no isolate of its paragraph is open there
+  std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
+                                      // there, or an FSI that a later character turns right to left
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
   std::vector<bool> bracket_;         // per character
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
@@ -852,10 +855,17 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
-  isolatesClosed_.assign(n + 1, true);
   bracket_.assign(n, false);
-  std::vector<int> across(n + 2, 0);
-  std::vector<size_t> open;
+  std::vector<int> across(n + 2, 0), isolates(n + 2, 0);
+  auto mark = [](std::vector<int>& aCuts, size_t aFirst, size_t aLast) {  // cuts [aFirst, aLast]
+    ++aCuts[aFirst];
+    --aCuts[aLast + 1];
+  };
+  struct TOpen {
+    size_t at;
+    bool fsi, decided;
+  };
+  std::vector<TOpen> open;
   struct TKind {
     char32_t kind;
     size_t firstOpen, lastClose;
@@ -868,10 +878,8 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   };
   auto endParagraph = [&] {
     for (const TKind& k : kinds)
-      if (k.firstOpen != kNone && k.lastClose != kNone && k.firstOpen < k.lastClose) {
-        ++across[k.firstOpen + 1];
-        --across[k.lastClose + 1];
-      }
+      if (k.firstOpen != kNone && k.lastClose != kNone && k.firstOpen < k.lastClose)
+        mark(across, k.firstOpen + 1, k.lastClose);
     kinds.clear();
     open.clear();
   };
@@ -879,19 +887,27 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
     TParagraph& para = paragraphs_[paragraph_[i]];
     const UCharDirection d = class_[i];
+    // An isolate that the whole text closes ends its outer run sequence early in a prefix that
+    // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
+    // from its first strong character: a prefix without it is left to right.
     if (Initiator(d)) {
-      open.push_back(i);
+      open.push_back({i, d == U_FIRST_STRONG_ISOLATE, false});
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
-        match_[i] = static_cast<uint32_t>(open.back());
+        match_[i] = static_cast<uint32_t>(open.back().at);
+        mark(isolates, open.back().at + 1, i);
         open.pop_back();
       }
-    } else if (Strong(d) && open.empty() && para.decider == kNone) {
-      para.decider = i;
-      para.deciderRtl = d != U_LEFT_TO_RIGHT;
+    } else if (Strong(d)) {
+      if (open.empty() && para.decider == kNone) {
+        para.decider = i;
+        para.deciderRtl = d != U_LEFT_TO_RIGHT;
+      } else if (!open.empty() && open.back().fsi && !open.back().decided) {
+        open.back().decided = true;
+        if (d != U_LEFT_TO_RIGHT) mark(isolates, open.back().at + 1, i);
+      }
     }
     if ((d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) && para.firstNumber == kNone) para.firstNumber = i;
-    isolatesClosed_[i + 1] = open.empty();
     // Paired brackets are all other neutrals.
     const auto type = d != U_OTHER_NEUTRAL
                           ? U_BPT_NONE
@@ -907,9 +923,12 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   }
   endParagraph();
   bracketAcross_.assign(n + 1, false);
-  for (size_t c = 0, sum = 0; c <= n; ++c) {
-    sum = static_cast<size_t>(static_cast<long long>(sum) + across[c]);
-    bracketAcross_[c] = sum > 0;
+  isolateAcross_.assign(n + 1, false);
+  for (size_t c = 0, brackets = 0, isolated = 0; c <= n; ++c) {
+    brackets = static_cast<size_t>(static_cast<long long>(brackets) + across[c]);
+    isolated = static_cast<size_t>(static_cast<long long>(isolated) + isolates[c]);
+    bracketAcross_[c] = brackets > 0;
+    isolateAcross_[c] = isolated > 0;
   }
 
   // ICU gives every character of a text that it finds to run one way only the first paragraph's
@@ -970,7 +989,7 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   } else if (para.deciderRtl) {
     return false;
   }
-  if (!isolatesClosed_[c]) return false;
+  if (isolateAcross_[c]) return false;
   if (p > 0 && para.firstNumber < std::min(c, para.decider)) return false;
   // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
   // cut than before the character after it, whatever HarfBuzz marks: the last strong character
@@ -992,6 +1011,7 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   uint8_t tailLevel = 0;
   size_t firstBeforeTrail = kNone;
   size_t strong = kNone;
+  bool isolateStart = false;
   auto note = [&](size_t i) {
     if (i >= t) return true;  // set by L1 in the prefix, and checked above
     firstBeforeTrail = i;
@@ -1015,6 +1035,12 @@ bool TPrefixDirections::Holds(size_t aCut) const {
       strong = k;
       break;
     }
+    // An initiator reached from here is one the whole text never closes: the sequence of what
+    // follows it starts there, at its embedding level e in both, so its neutrals take e in both.
+    if (Initiator(d)) {
+      isolateStart = true;
+      break;
+    }
     if (d != U_BOUNDARY_NEUTRAL) {
       const bool neutral = d == U_WHITE_SPACE_NEUTRAL || d == U_POP_DIRECTIONAL_ISOLATE ||
                            (d == U_OTHER_NEUTRAL && !bracket_[k]) || (d == U_SEGMENT_SEPARATOR && k >= t);
@@ -1032,6 +1058,7 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
   // A segment separator after them would set the white space among them to the paragraph's level.
   if (separators_[t] != separators_[firstBeforeTrail]) return false;
+  if (isolateStart) return true;
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).

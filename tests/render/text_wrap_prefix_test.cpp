@@ -329,8 +329,10 @@ TEST(WrapPrefixes, OneShapingTellsEveryLineOfTextsWithControls) {
       {"group separators", "", "", "\x1d"},
       {"next lines", "", "", "\u0085"},
       {"paragraph separators", "", "", "\u2029"},
+      {"an isolate never closed", "\u2067", "", ""},
   };
-  const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
+  for (const char* font : {"Noto Sans", "Arial"}) {
+  const TShapeFace* face = ShapeFaceFor(font, false, false);
   ASSERT_NE(face, nullptr);
   for (const TCase& c : cases) {
     std::string text;
@@ -351,6 +353,7 @@ TEST(WrapPrefixes, OneShapingTellsEveryLineOfTextsWithControls) {
     }
     // And what it tells is what shaping each alone gives (a shorter line of the same kind).
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 300), face, c.name);
+  }
   }
 }
 
