@@ -1042,7 +1042,15 @@ bool TPrefixDirections::Holds(size_t aCut) const {
       break;
     }
     if (d != U_BOUNDARY_NEUTRAL) {
-      const bool neutral = d == U_WHITE_SPACE_NEUTRAL || d == U_POP_DIRECTIONAL_ISOLATE ||
+      // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
+      bool separator = d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR;
+      if (separator) {
+        size_t before = k;
+        while (before > para.start && class_[before - 1] == U_BOUNDARY_NEUTRAL) --before;
+        separator = before > para.start && class_[before - 1] != U_EUROPEAN_NUMBER &&
+                    class_[before - 1] != U_ARABIC_NUMBER && class_[before - 1] != U_DIR_NON_SPACING_MARK;
+      }
+      const bool neutral = separator || d == U_WHITE_SPACE_NEUTRAL || d == U_POP_DIRECTIONAL_ISOLATE ||
                            (d == U_OTHER_NEUTRAL && !bracket_[k]) || (d == U_SEGMENT_SEPARATOR && k >= t);
       if (!neutral) return false;
       tail = true;
