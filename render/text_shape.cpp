@@ -980,8 +980,9 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   // ICU resolves a text of several paragraphs in one pass, and some of what it carries over from
   // one paragraph to the next (the embedding direction of bracket pairs, the strong character
   // before the numbers that open a paragraph) also depends on what follows: after the first
-  // paragraph, a prefix with brackets or with such numbers is measured on its own.
-  if (p > 0 && (brackets_[c] != brackets_[paragraphs_[1].start] || earlyNumbers_[p - 1])) return false;
+  // paragraph, a prefix whose last paragraph holds brackets, or with such numbers in any of its
+  // paragraphs, is measured on its own.
+  if (p > 0 && (brackets_[c] != brackets_[paragraphs_[p].start] || earlyNumbers_[p - 1])) return false;
   if (paragraph_[c] != p) return !earlyNumbers_[p];  // the prefix holds whole paragraphs
   const TParagraph& para = paragraphs_[p];
   if (para.level & 1) {
