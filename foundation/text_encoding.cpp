@@ -1,6 +1,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/utf16_cursor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -234,29 +235,54 @@ std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count) {
   return Utf16Copy(utf8, index1, count, start);
 }
 
+namespace {
+
+// Moves aCursor to the start of the character that holds the 0-based UTF-16 unit aUnit (to the end
+// of the text when it has fewer units), from where it stands when that is at or before the unit,
+// else from the text's start. Returns the byte after that character (the text's size at the end).
+size_t Utf16Seek(std::string_view utf8, size_t aUnit, TUtf16Cursor& aCursor) {
+  if (aCursor.unit > aUnit || aCursor.byte > utf8.size()) aCursor = TUtf16Cursor{};
+  size_t pos = aCursor.byte;
+  char32_t cp;
+  while (NextCodePoint(utf8, pos, cp)) {
+    const size_t unit = aCursor.unit + Utf16Units(cp);
+    if (unit > aUnit) return pos;
+    aCursor = TUtf16Cursor{unit, pos};
+  }
+  return utf8.size();
+}
+
+}  // namespace
+
 std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count, TUtf16Cursor& aCursor) {
   const size_t first = index1 == 0 ? 0 : index1 - 1;  // 0-based unit range [first, last)
   std::string out;
   if (count == 0) return out;
   const size_t last = count > SIZE_MAX - first ? SIZE_MAX : first + count;
-  if (aCursor.unit > first || aCursor.byte > utf8.size()) aCursor = TUtf16Cursor{};
+  Utf16Seek(utf8, first, aCursor);
   size_t unit = aCursor.unit;
   size_t pos = aCursor.byte;
   char32_t cp;
   while (unit < last && NextCodePoint(utf8, pos, cp)) {
-    const size_t width = Utf16Units(cp);
     const size_t begin = unit;
-    unit += width;
-    if (unit <= first) {
-      aCursor = TUtf16Cursor{unit, pos};
-      continue;
-    }
+    unit += Utf16Units(cp);
     if (begin >= first && unit <= last)
       AppendUtf8(out, cp);
     else
       AppendUtf8(out, kReplacementChar);  // the range keeps only one half of a surrogate pair
   }
   return out;
+}
+
+TUtf16Bytes Utf16Bytes(std::string_view utf8, size_t aFirst, size_t aLast, TUtf16Cursor& aCursor) {
+  const size_t after = Utf16Seek(utf8, aFirst, aCursor);
+  // A pair whose second half starts the range belongs to the range before it.
+  const size_t from = aCursor.unit < aFirst ? after : aCursor.byte;
+  if (aLast <= aFirst) return {from, from};
+  TUtf16Cursor end = aCursor;
+  const size_t endAfter = Utf16Seek(utf8, aLast, end);
+  const size_t to = end.unit < aLast ? endAfter : end.byte;
+  return {from, std::max(from, to)};
 }
 
 std::string Utf8ToWin1252(std::string_view utf8) {

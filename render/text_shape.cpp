@@ -373,8 +373,16 @@ std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace
   return shaped;
 }
 
+// The bidirectional levels one shaping gave: per UTF-16 unit (after rule L1), and the level of each
+// paragraph with the unit it starts at.
+struct TShapeLevels {
+  std::vector<uint8_t> units;
+  std::vector<std::pair<int32_t, uint8_t>> paragraphs;
+};
+
 std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace* aPrimary,
-                                       const TLoadedFace& aLoaded, TParaDirection aDirection) {
+                                       const TLoadedFace& aLoaded, TParaDirection aDirection,
+                                       TShapeLevels* aLevels = nullptr) {
   auto shaped = std::make_shared<TShapedText>();
   const TUtf16 t = ToUtf16(aText);
   const int32_t n = static_cast<int32_t>(t.units.size());
@@ -395,8 +403,18 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
       shaped->rtl = (ubidi_getParaLevel(s.bidi) & 1) != 0;
       const UBiDiLevel* l = ubidi_getLevels(s.bidi, &status);
       if (U_SUCCESS(status) && l) std::copy(l, l + n, levels.begin());
+      if (aLevels) {
+        const int32_t count = ubidi_countParagraphs(s.bidi);
+        for (int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
+          int32_t start = 0, limit = 0;
+          UBiDiLevel level = 0;
+          ubidi_getParagraphByIndex(s.bidi, i, &start, &limit, &level, &status);
+          if (U_SUCCESS(status)) aLevels->paragraphs.emplace_back(start, level);
+        }
+      }
     }
   }
+  if (aLevels) aLevels->units = levels;
 
   // Clusters, each with its face and script; a cluster takes the level of its first unit.
   const std::vector<int32_t> starts = ClusterStarts(t.units);
@@ -589,25 +607,14 @@ std::vector<size_t> VisualOrder(const std::vector<std::string_view>& aPieces, TP
   return order;
 }
 
-TWrappedLines::TWrappedLines(std::string_view aText) : text_(aText), paragraphs_(ParagraphDirectionsOf(aText)) {
-  byteOfUnit_.reserve(aText.size() + 1);
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < aText.size()) {
-    byteOfUnit_.push_back(static_cast<uint32_t>(pos));
-    NextCodePoint(aText, pos, cp);
-    if (cp > 0xFFFF) byteOfUnit_.push_back(static_cast<uint32_t>(pos));
-  }
-  byteOfUnit_.push_back(static_cast<uint32_t>(aText.size()));
-}
+TWrappedLines::TWrappedLines(std::string_view aText) : text_(aText), paragraphs_(ParagraphDirectionsOf(aText)) {}
 
 TWrappedLine TWrappedLines::Line(const TQZLTxtInf& aLine) const {
-  const size_t units = byteOfUnit_.size() - 1;
-  if (aLine.txF < 1 || aLine.txT <= 0 || static_cast<size_t>(aLine.txF) > units) return {};
+  if (aLine.txF < 1 || aLine.txT <= 0) return {};
   const size_t first = static_cast<size_t>(aLine.txF) - 1;
-  const size_t last = std::min(units, first + static_cast<size_t>(aLine.txT));
-  const size_t from = byteOfUnit_[first], to = std::max<size_t>(from, byteOfUnit_[last]);
-  return {DrawnLineText(text_.substr(from, to - from)), paragraphs_.AtUnit(first)};
+  const TUtf16Bytes bytes = Utf16Bytes(text_, first, first + static_cast<size_t>(aLine.txT), cursor_);
+  if (cursor_.byte >= text_.size()) return {};  // no character holds the line's first unit
+  return {DrawnLineText(text_.substr(bytes.from, bytes.to - bytes.from)), paragraphs_.AtUnit(first)};
 }
 
 const TShapeFace* ShapeFaceOfFile(const std::string& aFile, int aIndex) {
@@ -714,6 +721,371 @@ std::shared_ptr<const TShapedText> ShapeText(std::string_view aText, const TShap
   return shaped;
 }
 
+namespace {
+
+bool Removed(UCharDirection d) {  // what rule X9 takes out of the resolution
+  switch (d) {
+    case U_BOUNDARY_NEUTRAL:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT: return true;
+    default: return false;
+  }
+}
+
+bool Initiator(UCharDirection d) {
+  return d == U_LEFT_TO_RIGHT_ISOLATE || d == U_RIGHT_TO_LEFT_ISOLATE || d == U_FIRST_STRONG_ISOLATE;
+}
+
+// What rule L1 sets to the paragraph's level at the end of a line; ICU gives the characters X9
+// takes out the level of the character after them, or the paragraph's at the end.
+bool Trailing(UCharDirection d) {
+  return d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_BLOCK_SEPARATOR || Removed(d) ||
+         Initiator(d) || d == U_POP_DIRECTIONAL_ISOLATE;
+}
+
+bool Strong(UCharDirection d) { return d == U_LEFT_TO_RIGHT || d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC; }
+
+bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER; }
+
+// Where a prefix of a text, its directions resolved on its own (the bidirectional algorithm at the
+// automatic paragraph level), gives each of its characters the level the whole text gives it,
+// told from the whole text's levels without resolving the prefix. The algorithm looks ahead in a
+// few places only, and each is checked at the cut:
+// - a paragraph's level comes from its first strong character outside isolates: a right-to-left
+//   paragraph must have it before the cut;
+// - an isolate that the whole text closes after the cut would end its outer run sequence early in
+//   the prefix, and an FSI would take its direction from what the prefix holds of it: no isolate
+//   the whole text closes may be open at the cut, nor an FSI whose first strong character (right to
+//   left) comes after it;
+// - a bracket pair across the cut is resolved as a pair in the whole text and as two lone neutrals
+//   in the prefix: no opening bracket before the cut may have a closing one of its kind after it
+//   in the paragraph;
+// - the neutrals that end the run sequence of the last character resolve against the sequence's
+//   end in the prefix, against what follows in the whole text: they must resolve alike (see
+//   Holds), and the characters at the end that rule L1 sets to the paragraph's level must have that
+//   level in the whole text too.
+// Everything else resolves from what comes before a character, or from the last strong character,
+// number or isolate of its sequence before the cut. A text without right-to-left characters, Arabic
+// numbers and direction controls is at level 0 throughout, as each of its prefixes is. Where ICU
+// itself gives other levels than the algorithm (see Holds), those cuts are left to shaping too.
+class TPrefixDirections {
+ public:
+  TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
+                    const TShapeLevels& aLevels);
+  // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text.
+  bool Holds(size_t aCut) const;
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr uint32_t kUnmatched = UINT32_MAX;
+  // How far back Holds follows the neutrals that end a run sequence before it gives up.
+  static constexpr int kTailSteps = 64;
+  struct TParagraph {
+    size_t start = 0;
+    uint8_t level = 0;            // as the whole text resolved it
+    size_t decider = kNone;       // its first strong character outside isolates
+    bool deciderRtl = false;
+    size_t firstNumber = kNone;   // its first European or Arabic number
+  };
+  bool flat_ = true;
+  bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
+  std::vector<UCharDirection> class_;
+  std::vector<uint8_t> level_;
+  std::vector<uint32_t> paragraph_;   // per character
+  std::vector<TParagraph> paragraphs_;
+  std::vector<uint32_t> match_;       // per isolate terminator: its initiator
+  std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
+                                      // there, or an FSI that a later character turns right to left
+  std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
+  std::vector<bool> bracket_;         // per character
+  std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
+  std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
+  std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
+  std::vector<uint32_t> brackets_;    // per cut: brackets before it
+  std::vector<bool> earlyNumbers_;    // per paragraph: it or one before it, not the first, has a
+                                      // number before its first strong character
+  std::vector<uint32_t> separators_;  // per cut: segment separators before it
+  std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
+  std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
+  size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
+};
+
+TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
+                                     const TShapeLevels& aLevels) {
+  const size_t n = aCount;
+  class_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(aChars[i]));
+    class_[i] = d;
+    switch (d) {
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+      case U_ARABIC_NUMBER:
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_POP_DIRECTIONAL_FORMAT:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+      case U_POP_DIRECTIONAL_ISOLATE: flat_ = false; break;
+      default: break;
+    }
+  }
+  if (flat_) return;
+  if (aLevels.units.empty()) {
+    unknown_ = true;
+    return;
+  }
+  level_.resize(n);
+  for (size_t i = 0; i < n; ++i) level_[i] = aUnitOf[i] < aLevels.units.size() ? aLevels.units[aUnitOf[i]] : 0;
+  // The paragraphs as the whole text's resolution found them, by character.
+  for (const auto& [unit, level] : aLevels.paragraphs) {
+    const size_t at = static_cast<size_t>(
+        std::lower_bound(aUnitOf.begin(), aUnitOf.begin() + static_cast<std::ptrdiff_t>(n), static_cast<uint32_t>(unit)) -
+        aUnitOf.begin());
+    if (at < n && (paragraphs_.empty() || at > paragraphs_.back().start)) paragraphs_.push_back({at, level});
+  }
+  if (paragraphs_.empty() || paragraphs_.front().start != 0) paragraphs_.insert(paragraphs_.begin(), TParagraph{});
+  paragraph_.resize(n);
+  for (size_t p = 0; p < paragraphs_.size(); ++p) {
+    const size_t to = p + 1 < paragraphs_.size() ? paragraphs_[p + 1].start : n;
+    for (size_t i = paragraphs_[p].start; i < to; ++i) paragraph_[i] = static_cast<uint32_t>(p);
+  }
+
+  // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
+  // character outside them, and the first opening and last closing bracket of each kind.
+  match_.assign(n, kUnmatched);
+  bracket_.assign(n, false);
+  std::vector<int> across(n + 2, 0), isolates(n + 2, 0);
+  auto mark = [](std::vector<int>& aCuts, size_t aFirst, size_t aLast) {  // cuts [aFirst, aLast]
+    ++aCuts[aFirst];
+    --aCuts[aLast + 1];
+  };
+  struct TOpen {
+    size_t at;
+    bool fsi, decided;
+  };
+  std::vector<TOpen> open;
+  struct TKind {
+    char32_t kind;
+    size_t firstOpen, lastClose;
+  };
+  std::vector<TKind> kinds;
+  auto kindOf = [](char32_t c) -> char32_t {
+    if (c == 0x2329) return 0x3008;  // canonically equivalent to U+3008 and U+3009
+    if (c == 0x232A) return 0x3009;
+    return c;
+  };
+  auto endParagraph = [&] {
+    for (const TKind& k : kinds)
+      if (k.firstOpen != kNone && k.lastClose != kNone && k.firstOpen < k.lastClose)
+        mark(across, k.firstOpen + 1, k.lastClose);
+    kinds.clear();
+    open.clear();
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
+    TParagraph& para = paragraphs_[paragraph_[i]];
+    const UCharDirection d = class_[i];
+    // An isolate that the whole text closes ends its outer run sequence early in a prefix that
+    // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
+    // from its first strong character: a prefix without it is left to right.
+    if (Initiator(d)) {
+      open.push_back({i, d == U_FIRST_STRONG_ISOLATE, false});
+    } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
+      if (!open.empty()) {
+        match_[i] = static_cast<uint32_t>(open.back().at);
+        mark(isolates, open.back().at + 1, i);
+        open.pop_back();
+      }
+    } else if (Strong(d)) {
+      if (open.empty() && para.decider == kNone) {
+        para.decider = i;
+        para.deciderRtl = d != U_LEFT_TO_RIGHT;
+      } else if (!open.empty() && open.back().fsi && !open.back().decided) {
+        open.back().decided = true;
+        if (d != U_LEFT_TO_RIGHT) mark(isolates, open.back().at + 1, i);
+      }
+    }
+    if ((d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) && para.firstNumber == kNone) para.firstNumber = i;
+    // Paired brackets are all other neutrals.
+    const auto type = d != U_OTHER_NEUTRAL
+                          ? U_BPT_NONE
+                          : u_getIntPropertyValue(static_cast<UChar32>(aChars[i]), UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+    if (type == U_BPT_OPEN || type == U_BPT_CLOSE) {
+      bracket_[i] = true;
+      const char32_t kind = kindOf(type == U_BPT_OPEN ? aChars[i] : static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(aChars[i]))));
+      auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
+      if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
+      if (type == U_BPT_OPEN && it->firstOpen == kNone) it->firstOpen = i;
+      if (type == U_BPT_CLOSE) it->lastClose = i;
+    }
+  }
+  endParagraph();
+  bracketAcross_.assign(n + 1, false);
+  isolateAcross_.assign(n + 1, false);
+  for (size_t c = 0, brackets = 0, isolated = 0; c <= n; ++c) {
+    brackets = static_cast<size_t>(static_cast<long long>(brackets) + across[c]);
+    isolated = static_cast<size_t>(static_cast<long long>(isolated) + isolates[c]);
+    bracketAcross_[c] = brackets > 0;
+    isolateAcross_[c] = isolated > 0;
+  }
+
+  // ICU gives every character of a text that it finds to run one way only the first paragraph's
+  // level (a run of Arabic digits in a left-to-right line, a right-to-left override in a
+  // right-to-left one: levels 2 or 3 where the algorithm says so). A prefix is surely mixed once
+  // it holds a left-to-right character that no override turned (at an even level) and a
+  // right-to-left one (at an odd level); before that, the whole text's levels must be the
+  // first paragraph's.
+  size_t firstLtr = kNone, firstRtl = kNone;
+  for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
+    if (firstLtr == kNone && class_[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
+    if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
+      firstRtl = i;
+  }
+  if (firstLtr != kNone && firstRtl != kNone) mixedFrom_ = std::max(firstLtr, firstRtl) + 1;
+
+  earlyNumbers_.assign(paragraphs_.size(), false);
+  for (size_t p = 1; p < paragraphs_.size(); ++p)
+    earlyNumbers_[p] = earlyNumbers_[p - 1] || paragraphs_[p].firstNumber < paragraphs_[p].decider;
+
+  trailStart_.assign(n + 1, 0);
+  offLevel_.assign(n + 1, 0);
+  offFirst_.assign(n + 1, 0);
+  brackets_.assign(n + 1, 0);
+  separators_.assign(n + 1, 0);
+  lastKept_.assign(n + 1, 0);
+  lastStrong_.assign(n + 1, 0);
+  for (size_t c = 1; c <= n; ++c) {
+    const size_t i = c - 1;
+    const TParagraph& para = paragraphs_[paragraph_[i]];
+    trailStart_[c] = !Trailing(class_[i]) ? c : (i == para.start ? i : trailStart_[i]);
+    offLevel_[c] = offLevel_[i] + (level_[i] != para.level ? 1 : 0);
+    offFirst_[c] = offFirst_[i] + (level_[i] != paragraphs_.front().level ? 1 : 0);
+    brackets_[c] = brackets_[i] + (bracket_[i] ? 1 : 0);
+    separators_[c] = separators_[i] + (class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
+    lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
+    lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
+  }
+}
+
+bool TPrefixDirections::Holds(size_t aCut) const {
+  if (flat_) return true;
+  if (unknown_) return false;
+  const size_t c = aCut;
+  if (c == 0 || c >= class_.size()) return c == 0;
+  if (bracketAcross_[c]) return false;
+  if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
+  const uint32_t p = paragraph_[c - 1];
+  // ICU resolves a text of several paragraphs in one pass, and some of what it carries over from
+  // one paragraph to the next (the embedding direction of bracket pairs, the strong character
+  // before the numbers that open a paragraph) also depends on what follows: after the first
+  // paragraph, a prefix whose last paragraph holds brackets, or with such numbers in any of its
+  // paragraphs, is measured on its own.
+  if (p > 0 && (brackets_[c] != brackets_[paragraphs_[p].start] || earlyNumbers_[p - 1])) return false;
+  if (paragraph_[c] != p) return !earlyNumbers_[p];  // the prefix holds whole paragraphs
+  const TParagraph& para = paragraphs_[p];
+  if (para.level & 1) {
+    if (!para.deciderRtl || para.decider >= c) return false;
+  } else if (para.deciderRtl) {
+    return false;
+  }
+  if (isolateAcross_[c]) return false;
+  if (p > 0 && para.firstNumber < std::min(c, para.decider)) return false;
+  // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
+  // cut than before the character after it, whatever HarfBuzz marks: the last strong character
+  // before the cut must run its own way.
+  if (lastStrong_[c] != 0 && lastStrong_[c] - 1 >= para.start) {
+    const size_t k = lastStrong_[c] - 1;
+    if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0)) return false;
+  }
+  // The characters at the end that L1 sets to the paragraph's level.
+  const size_t t = trailStart_[c];
+  if (offLevel_[c] != offLevel_[t]) return false;
+  if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
+
+  // The neutrals that end the last character's run sequence, back to its last strong character
+  // (within one embedding: its explicit controls end the search; isolates are stepped over from
+  // their terminator to their initiator). Marks after a strong character take its class.
+  size_t k = lastKept_[c] - 1;
+  bool tail = false, haveLevel = false;
+  uint8_t tailLevel = 0;
+  size_t firstBeforeTrail = kNone;
+  size_t strong = kNone;
+  bool isolateStart = false;
+  auto note = [&](size_t i) {
+    if (i >= t) return true;  // set by L1 in the prefix, and checked above
+    firstBeforeTrail = i;
+    if (!haveLevel) {
+      haveLevel = true;
+      tailLevel = level_[i];
+    }
+    return level_[i] == tailLevel;
+  };
+  for (int steps = 0;; ++steps) {
+    if (steps > kTailSteps) return false;
+    const UCharDirection d = class_[k];
+    if (StrongOrNumber(d)) {
+      strong = k;
+      break;
+    }
+    if (d == U_DIR_NON_SPACING_MARK) {
+      if (tail) return false;
+      while (k > para.start && (class_[k] == U_DIR_NON_SPACING_MARK || class_[k] == U_BOUNDARY_NEUTRAL)) --k;
+      if (!StrongOrNumber(class_[k])) return false;
+      strong = k;
+      break;
+    }
+    // An initiator reached from here is one the whole text never closes: the sequence of what
+    // follows it starts there, at its embedding level e in both, so its neutrals take e in both.
+    if (Initiator(d)) {
+      isolateStart = true;
+      break;
+    }
+    if (d != U_BOUNDARY_NEUTRAL) {
+      // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
+      bool separator = d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR;
+      if (separator) {
+        size_t before = k;
+        while (before > para.start && class_[before - 1] == U_BOUNDARY_NEUTRAL) --before;
+        separator = before > para.start && class_[before - 1] != U_EUROPEAN_NUMBER &&
+                    class_[before - 1] != U_ARABIC_NUMBER && class_[before - 1] != U_DIR_NON_SPACING_MARK;
+      }
+      const bool neutral = separator || d == U_WHITE_SPACE_NEUTRAL || d == U_POP_DIRECTIONAL_ISOLATE ||
+                           (d == U_OTHER_NEUTRAL && !bracket_[k]) || (d == U_SEGMENT_SEPARATOR && k >= t);
+      if (!neutral) return false;
+      tail = true;
+      if (!note(k)) return false;
+      if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
+        k = match_[k];
+        if (!note(k)) return false;
+      }
+    }
+    if (k == para.start) break;
+    --k;
+  }
+  if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
+  // A segment separator after them would set the white space among them to the paragraph's level.
+  if (separators_[t] != separators_[firstBeforeTrail]) return false;
+  if (isolateStart) return true;
+  // In the prefix these neutrals meet the sequence's end, whose direction is that of the
+  // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
+  // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
+  // So they agree when their level is not s's (it is then e), or when s's level is the paragraph's
+  // (e lies between the two). At the paragraph's start the sequence starts at e = the paragraph's
+  // level.
+  if (strong == kNone) return tailLevel == para.level;
+  if (!Strong(class_[strong])) return false;
+  return tailLevel != level_[strong] || level_[strong] == para.level;
+}
+
+}  // namespace
+
 TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary) {
   const size_t n = static_cast<size_t>(aLast - aFirst);
   runOf_.assign(n, 0);
@@ -724,17 +1096,23 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   if (!loaded || n == 0) return;
 
   // The text as the measurement shapes it, with the byte offset of every character and of the end.
+  // Also the UTF-16 index of every character, for the levels the shaping resolved.
   std::string text;
-  std::vector<uint32_t> bytes;
+  std::vector<uint32_t> bytes, units;
   bytes.reserve(n + 1);
+  units.reserve(n);
+  uint32_t unit = 0;
   for (const char32_t* c = aFirst; c != aLast; ++c) {
     bytes.push_back(static_cast<uint32_t>(text.size()));
+    units.push_back(unit);
+    unit += *c > 0xFFFF ? 2 : 1;
     AppendUtf8(text, *c);
   }
   bytes.push_back(static_cast<uint32_t>(text.size()));
+  TShapeLevels levels;
   const std::shared_ptr<const TShapedText> shaped =
       ShapesPlain(text, aPrimary) ? ShapePlain(text, aPrimary, *loaded)
-                                   : ShapeFull(text, aPrimary, *loaded, TParaDirection::pdAuto);
+                                   : ShapeFull(text, aPrimary, *loaded, TParaDirection::pdAuto, &levels);
 
   // The runs in logical order; per cut inside a run, the advance before it and whether HarfBuzz
   // lets the run be cut there (a cluster starts there and none of its glyphs is unsafe to break).
@@ -786,34 +1164,8 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     for (int32_t u : ClusterStarts(t.units)) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
     for (size_t c = 0; c <= n; ++c) boundary[c] = std::binary_search(clusterBytes.begin(), clusterBytes.end(), bytes[c]);
   }
-  // Directions: a text without right-to-left characters, numbers of Arabic or explicit controls is
-  // at level 0 throughout, as any prefix of it is. Otherwise, without explicit controls, a prefix
-  // that holds the paragraph's first strong character and ends on a strong character or a number
-  // (marks after it take its direction) resolves as the whole text does.
-  bool rtl = false, controls = false, strong = false;
-  size_t paragraph = 0;  // a prefix shorter than this lacks the character that sets the paragraph's level
-  for (size_t c = 0; c < n; ++c) {
-    switch (u_charDirection(static_cast<UChar32>(aFirst[c]))) {
-      case U_RIGHT_TO_LEFT:
-      case U_RIGHT_TO_LEFT_ARABIC:
-        if (!strong) paragraph = c + 1;
-        strong = rtl = true;
-        break;
-      case U_LEFT_TO_RIGHT: strong = true; break;
-      case U_ARABIC_NUMBER: rtl = true; break;
-      case U_LEFT_TO_RIGHT_EMBEDDING:
-      case U_RIGHT_TO_LEFT_EMBEDDING:
-      case U_LEFT_TO_RIGHT_OVERRIDE:
-      case U_RIGHT_TO_LEFT_OVERRIDE:
-      case U_POP_DIRECTIONAL_FORMAT:
-      case U_LEFT_TO_RIGHT_ISOLATE:
-      case U_RIGHT_TO_LEFT_ISOLATE:
-      case U_FIRST_STRONG_ISOLATE:
-      case U_POP_DIRECTIONAL_ISOLATE:
-      case U_BLOCK_SEPARATOR: controls = true; break;
-      default: break;
-    }
-  }
+  // Directions: the prefix must resolve alone as the whole text resolves its characters.
+  const TPrefixDirections directions(aFirst, n, units, levels);
   // Scripts: leading characters of no script take the first script after them, which a prefix
   // must then hold unless it is Latin (what they are shaped as alone).
   size_t firstScript = 0;
@@ -823,34 +1175,15 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     if (script != HB_SCRIPT_LATIN) firstScript = c + 1;
     break;
   }
-  // HarfBuzz reads up to five characters after a run as its context (Arabic joining): a prefix
-  // must keep the first character after each of its runs that is not transparent to joining.
-  size_t lastOpaque = 0;  // one past the last character before the cut that is not transparent
-  size_t lastDirection = 0;  // the same for the last character that is not a mark
-  for (size_t c = 1; c <= n; ++c) {
-    const char32_t prev = aFirst[c - 1];
-    if (u_getIntPropertyValue(static_cast<UChar32>(prev), UCHAR_JOINING_TYPE) != U_JT_TRANSPARENT) lastOpaque = c;
-    const UCharDirection d = u_charDirection(static_cast<UChar32>(prev));
-    if (d != U_DIR_NON_SPACING_MARK) lastDirection = c;
-    if (c == n || !cuts_[c]) continue;  // the whole text is its own shaping
-    bool ok = boundary[c] && c >= firstScript &&
-              u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
-    const uint32_t run = runOf_[c - 1];
-    if (ok && run > 0) ok = lastOpaque > 0 && bytes[lastOpaque - 1] >= logical[run]->begin;
-    if (ok && rtl) {
-      ok = !controls && c >= paragraph && lastDirection > 0;
-      if (ok) {
-        switch (u_charDirection(static_cast<UChar32>(aFirst[lastDirection - 1]))) {
-          case U_LEFT_TO_RIGHT:
-          case U_RIGHT_TO_LEFT:
-          case U_RIGHT_TO_LEFT_ARABIC:
-          case U_EUROPEAN_NUMBER:
-          case U_ARABIC_NUMBER: break;
-          default: ok = false;
-        }
-      }
-    }
-    cuts_[c] = ok;
+  // HarfBuzz reads up to five characters after a run as its context (Arabic joining), skipping
+  // those transparent to joining: the first character after the cut must join nothing, which
+  // reads as the end of the text does, so every run before the cut sees the context it sees in the
+  // prefix.
+  for (size_t c = 1; c < n; ++c) {
+    if (!cuts_[c]) continue;
+    cuts_[c] = boundary[c] && c >= firstScript &&
+               u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING &&
+               directions.Holds(c);
   }
 }
 

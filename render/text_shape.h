@@ -24,6 +24,7 @@
 
 #include "foundation/bidi_paragraphs.h"
 #include "foundation/txt_inf.h"
+#include "foundation/utf16_cursor.h"
 
 namespace pnd {
 
@@ -93,7 +94,8 @@ struct TWrappedLine {
   TParaDirection direction = TParaDirection::pdAuto;
 };
 
-// The stored lines of one wrapped text, each looked up without reading the text again.
+// The stored lines of one wrapped text. Asked in ascending order (as they are drawn), all the
+// lines together read the text once.
 class TWrappedLines {
  public:
   // aText must outlive the object.
@@ -104,8 +106,7 @@ class TWrappedLines {
 
  private:
   std::string_view text_;
-  std::vector<uint32_t> byteOfUnit_;  // the byte where each UTF-16 unit's character starts (ends,
-                                      // for a second surrogate), and the end
+  mutable TUtf16Cursor cursor_;  // at the start of the line asked for last
   TParagraphDirections paragraphs_;
 };
 
@@ -142,8 +143,9 @@ int64_t PlainAdvance(const TShapeFace* aFace, char32_t aChar);
 // on its own where the shaped text may be cut at its end without shaping either side again: the
 // cut falls between grapheme clusters where HarfBuzz marks no glyph unsafe to break, the character
 // after it joins nothing, and the directions and scripts of the prefix's characters are those the
-// whole text gives them (no explicit embeddings, and in a text with right-to-left characters the
-// prefix holds its paragraph's first strong character and ends on a strong character or a number).
+// whole text gives them (the bidirectional levels that the prefix resolves on its own, with its
+// embeddings, overrides, isolates and paragraph separators, are the whole text's: checked at each
+// cut from the whole text's levels, see TPrefixDirections in the source).
 // The runs of such a prefix are those of the text before the cut, whole, and the part of the cut
 // run before it. Anywhere else Cut says so, and the prefix must be shaped on its own.
 class TShapedPrefixes {

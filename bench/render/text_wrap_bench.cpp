@@ -3,7 +3,9 @@
 // enough for the whole line (the case that measured every candidate line from its start) and in a
 // 100 mm box, beside the whole line measured once. BM_BoxWrapOneTextPerLine is the same walk
 // measuring every candidate line as one text, as the wraps did before they measured prefixes from
-// one shaping: the figures side by side in one run. Run with --benchmark_repetitions=5
+// one shaping: the figures side by side in one run. BM_ControlsWrap wraps long lines with
+// direction controls and paragraph separators inside them (Noto Sans, one line in a box wider than
+// the text) beside a plain Arabic line. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
@@ -128,6 +130,71 @@ void BM_PrintedWrap(benchmark::State& state) {
   });
 }
 
+// Lines of words with direction controls or paragraph separators inside them, built to the
+// length asked for.
+enum TControlText : int64_t { ctEmbeddings, ctIsolates, ctSeparators, ctArabic };
+const char* const kControlTextNames[] = {"embeddings RLE..PDF", "isolates RLI..PDI", "separators U+001E",
+                                         "Arabic words"};
+
+std::string ControlLine(int64_t aKind, int64_t aChars) {
+  static const char* const kLatin[] = {"label", "printer", "barcode", "ribbon", "stock", "order", "batch"};
+  static const char* const kHebrew[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05de\u05d5\u05e6\u05e8",
+                                        "\u05de\u05d7\u05d9\u05e8"};
+  static const char* const kArabic[] = {"\u0645\u0646\u062a\u062c", "\u0639\u0631\u0628\u064a",
+                                        "\u0627\u0644\u0645\u0644\u0635\u0642", "\u0643\u0627\u0645\u0644\u0627\u064b"};
+  std::u32string line;
+  auto add = [&](std::string_view aUtf8) {
+    for (size_t pos = 0; pos < aUtf8.size();) {
+      char32_t cp = 0;
+      NextCodePoint(aUtf8, pos, cp);
+      line.push_back(cp);
+    }
+  };
+  for (size_t word = 0; line.size() < static_cast<size_t>(aChars); ++word) {
+    if (word > 0) add(" ");
+    switch (aKind) {
+      case ctEmbeddings:
+      case ctIsolates:
+        if (word % 5 == 4) {
+          add(aKind == ctEmbeddings ? "\u202b" : "\u2067");
+          add(kHebrew[word / 5 % 3]);
+          add(aKind == ctEmbeddings ? "\u202c" : "\u2069");
+        } else {
+          add(kLatin[word % 7]);
+        }
+        break;
+      case ctSeparators:
+        add(word % 2 == 0 ? kLatin[word / 2 % 7] : kArabic[word / 2 % 4]);
+        if (word % 4 == 3) add("\x1e");
+        break;
+      default: add(kArabic[word % 4]); break;
+    }
+  }
+  line.resize(static_cast<size_t>(aChars));
+  std::string out;
+  for (char32_t c : line) AppendUtf8(out, c);
+  return out;
+}
+
+// Args: the kind of text, characters.
+void BM_ControlsWrap(benchmark::State& state) {
+  const std::string text = ControlLine(state.range(0), state.range(1));
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings("Noto Sans", kFontHeight, false, false, asc, des, und, lh, ratio);
+  TxtLines lines;
+  for (auto _ : state) {
+    ClearShapeCache();
+    lines.clear();
+    benchmark::DoNotOptimize(
+        TPNDCalc::CalcTxtPts(text, lines, kWide, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
+  }
+  state.SetLabel(kControlTextNames[state.range(0)]);
+  state.counters["chars"] = static_cast<double>(state.range(1));
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
              std::initializer_list<int64_t> aWidths) {
   for (int64_t width : aWidths)
@@ -140,6 +207,11 @@ BENCHMARK(BM_MeasureLine)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000},
 BENCHMARK(BM_BoxWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide, kNarrow}); });
 // Quadratic: 100,000 characters would take the better part of an hour.
 BENCHMARK(BM_BoxWrapOneTextPerLine)->Apply([](auto* b) { Lengths(b, {1000, 10000}, {kWide}); })->Iterations(1);
+BENCHMARK(BM_ControlsWrap)->Apply([](auto* b) {
+  for (int64_t kind : {ctEmbeddings, ctIsolates, ctSeparators, ctArabic})
+    for (int64_t chars : {1000, 10000, 100000}) b->Args({kind, chars});
+  b->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 BENCHMARK(BM_PrintedWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 

@@ -96,6 +96,32 @@ TEST(TextEncoding, Utf16CopyBehavesLikeCopyOfTheUtf16Form) {
       EXPECT_EQ(Utf16Copy(kMixed, c.index1, c.count, cursor), c.out) << "resumed " << c.index1 << "," << c.count;
 }
 
+// The byte ranges that the painters draw stored lines from: whole characters, a pair cut by the
+// range's start left to the range before, one cut by its end kept whole; one cursor through
+// ranges in any order gives what a fresh one gives.
+TEST(TextEncoding, Utf16BytesViewWholeCharacters) {
+  struct Case { size_t first, last, from, to; };
+  // kMixed: a (1 byte), e-acute (2), euro (3), emoji (4, two units), z (1).
+  const Case cases[] = {
+      {0, 1, 0, 1},   {0, 3, 0, 6},   {2, 3, 3, 6},  {3, 5, 6, 10}, {3, 4, 6, 10},  // the pair kept whole
+      {4, 5, 10, 10},                                                               // its second half: none
+      {4, 6, 10, 11}, {5, 6, 10, 11}, {0, 99, 0, 11}, {6, 7, 11, 11}, {2, 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    TUtf16Cursor fresh;
+    const TUtf16Bytes b = Utf16Bytes(kMixed, c.first, c.last, fresh);
+    EXPECT_EQ(b.from, c.from) << c.first << "," << c.last;
+    EXPECT_EQ(b.to, c.to) << c.first << "," << c.last;
+  }
+  TUtf16Cursor cursor;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Case& c : cases) {
+      const TUtf16Bytes b = Utf16Bytes(kMixed, c.first, c.last, cursor);
+      EXPECT_EQ(b.from, c.from) << "resumed " << c.first << "," << c.last;
+      EXPECT_EQ(b.to, c.to) << "resumed " << c.first << "," << c.last;
+    }
+}
+
 TEST(TextEncoding, Windows1252) {
   EXPECT_EQ(Utf8ToWin1252("\xE2\x82\xAC"), "\x80");                  // euro sign
   EXPECT_EQ(Utf8ToWin1252("\xE4\xB8\xAD"), "?");                     // CJK character

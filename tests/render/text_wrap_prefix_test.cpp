@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,20 @@ const TSample kSamples[] = {
      "\u05e2\u05d1\u05e8\u05d9 \u0661\u0662 \u0645\u0646\u062a\u062c!"},
     {"explicit direction controls",
      "a \u202b\u0645\u0646\u062a\u062c b\u202c c \u2067\u05e2\u05d1\u05e8\u05d9 1\u2069 d \u0645\u0646\u062a\u062c"},
+    {"embedded words",
+     "label printer \u202b\u05e9\u05dc\u05d5\u05dd\u202c stock order \u202b\u05de\u05d5\u05e6\u05e8 12\u202c batch "
+     "\u202a\u0645\u0646\u062a\u062c abc\u202c ribbon \u202e\u05de\u05d7\u05d9\u05e8!\u202c end"},
+    {"isolated words",
+     "label printer \u2067\u05e9\u05dc\u05d5\u05dd\u2069 stock order \u2068\u05de\u05d5\u05e6\u05e8\u2069 batch "
+     "\u2066\u0645\u0646\u062a\u062c\u2069 ribbon, \u2067x \u2066\u05de\u05d7\u05d9\u05e8\u2069\u2069 end"},
+    {"paragraph separators",
+     "label \u0645\u0646\u062a\u062c barcode \u0639\u0631\u0628\u064a\x1e printer \u0627\u0644\u0645\u0644\u0635\u0642 "
+     "stock\x1d \u0643\u0627\u0645\u0644\u0627\u064b \u05e9\u05dc\u05d5\u05dd\u2029 order\u0085 \u05de\u05d5\u05e6\u05e8 "
+     "batch\x1c \u0645\u0646\u062a\u062c 42 end"},
+    {"right-to-left paragraph with controls and brackets",
+     "\u05e9\u05dc\u05d5\u05dd (label \u202aprinter 12\u202c) \u05de\u05d5\u05e6\u05e8 [\u2066stock\u2069] "
+     "\u202dabc \u05e9\u05dc\u05d5\u05dd\u202c {\u0645\u0646\u062a\u062c} batch \u05de\u05d7\u05d9\u05e8"},
+    {"controls at the ends of words", "\u202b\u2067 \u2069word\u202c \u202e\u202c \u2068\u2069 x\u200e \u2067"},
     {"hard breaks between scripts",
      "first line here\r\n\u0645\u0646\u062a\u062c \u0639\u0631\u0628\u064a \u0661\u0662\n\u4e2d\u6587\u4ea7\u54c1"
      "\u540d\u79f0\r\r  second \u20ac paragraph"},
@@ -213,6 +228,202 @@ TEST(WrapPrefixes, WrapsBreakAsWhenEachLineIsMeasuredAsOneText) {
         });
         EXPECT_EQ(printed, printedWant);
       }
+    }
+  }
+}
+
+// The runs a prefix of aChars gives when it is shaped on its own, in logical order.
+std::vector<TShapedPrefixes::TPart> RunsAlone(const std::vector<char32_t>& aChars, size_t aCount,
+                                              const TShapeFace* aFace) {
+  std::string text;
+  for (size_t i = 0; i < aCount; ++i) AppendUtf8(text, aChars[i]);
+  std::vector<const TShapedRun*> runs;
+  const auto shaped = ShapeText(text, aFace);
+  for (const TShapedRun& run : shaped->runs) runs.push_back(&run);
+  std::sort(runs.begin(), runs.end(), [](const TShapedRun* a, const TShapedRun* b) { return a->begin < b->begin; });
+  std::vector<TShapedPrefixes::TPart> out;
+  for (const TShapedRun* run : runs) out.push_back({run->face, run->level, run->advance});
+  return out;
+}
+
+// Checks every cut of aChars that one shaping tells against the prefix shaped on its own (faces,
+// levels and advances of its runs); returns how many cuts it told.
+size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, const std::string& aTrace) {
+  const TShapedPrefixes prefixes(aChars.data(), aChars.data() + aChars.size(), aFace);
+  size_t told = 0;
+  for (size_t c = 1; c < aChars.size(); ++c) {
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    if (!prefixes.Cut(c, whole, last)) continue;
+    ++told;
+    std::vector<TShapedPrefixes::TPart> fast(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
+    fast.push_back(last);
+    const std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
+    bool same = fast.size() == alone.size();
+    for (size_t k = 0; same && k < fast.size(); ++k)
+      same = fast[k].face == alone[k].face && fast[k].level == alone[k].level && fast[k].advance == alone[k].advance;
+    if (!same) {
+      std::string runs;
+      for (const std::vector<TShapedPrefixes::TPart>* list : {&std::as_const(fast), &alone}) {
+        runs += list == &fast ? " told:" : " alone:";
+        for (const auto& r : *list) runs += " " + std::to_string(r.level) + "/" + std::to_string(r.advance);
+      }
+      std::string codes;
+      for (char32_t ch : aChars) codes += " " + std::to_string(static_cast<uint32_t>(ch));
+      ADD_FAILURE() << aTrace << ": the first " << c << " characters" << runs << "; text:" << codes;
+      return told;
+    }
+  }
+  return told;
+}
+
+// Random lines of words in three scripts with every kind of direction control, paragraph
+// separators, brackets, numbers, marks and neutrals between and inside them: wherever one shaping
+// of the line tells a prefix, the prefix shaped on its own gives the same runs (faces, levels and
+// advances).
+TEST(WrapPrefixes, PrefixesWithDirectionControlsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {
+      "label", "stock", "\u05e9\u05dc\u05d5\u05dd", "\u05de\u05d5\u05e6\u05e8", "\u0645\u0646\u062a\u062c",
+      "\u0639\u0631\u0628\u064a", "12", "\u0661\u0662", " ", " ", " ", " ", "\u202a", "\u202b", "\u202d", "\u202e",
+      "\u202c", "\u202c", "\u2066", "\u2067", "\u2068", "\u2069", "\u2069", "\x1c", "\x1d", "\x1e", "\u0085",
+      "\u2029", "(", ")", "[", "]", ".", ",", "!", "%", "-", "\t", "\u0301", "\u064e", "\u200d", "\u200e",
+      "\u200f", "\u00a0", "\u3000", "\u2212", "\ufeff", "\u200c", "\u0670", "\u05b4", "{", "}", "\u2329", "\u3009", "+", "#", "\u0660", "3.5", "\u061c", "\u2067\u05e9\u2069", "\u202b\u0645\u202c", " \u2069 ", "\x1f", "\x0b", "\u4e2d\u6587", "\uff0c", "\u3002"};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  std::mt19937 gen(20261215);
+  size_t told = 0, cuts = 0;
+  for (const char* font : {"Noto Sans", "Noto Sans Arabic", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 300; ++n) {
+      std::string text;
+      const uint32_t parts = 4 + gen() % 40;
+      for (uint32_t k = 0; k < parts; ++k) {
+        // Words most of the time, so that the controls sit between and inside them.
+        const uint32_t pick = gen() % 3 == 0 ? gen() % kPieces : gen() % 8;
+        text += pieces[pick];
+      }
+      const std::vector<char32_t> chars = Chars(text);
+      told += CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      cuts += chars.size() - 1;
+    }
+  }
+  // One shaping tells a good share of them: the fast walk is in use, not only the fallback.
+  EXPECT_GT(told * 4, cuts) << told << " of " << cuts;
+}
+
+// Long lines of words with embedded or isolated right-to-left words,
+// or paragraph separators between words of two directions. One shaping tells every line the wrap
+// asks for (each ends before a blank), so a long line wraps in time linear in its length.
+TEST(WrapPrefixes, OneShapingTellsEveryLineOfTextsWithControls) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd", arabic = "\u0645\u0646\u062a\u062c";
+  struct TCase {
+    const char* name;
+    std::string open, close, separator;
+  };
+  const TCase cases[] = {
+      {"embeddings", "\u202b", "\u202c", ""},
+      {"overrides", "\u202e", "\u202c", ""},
+      {"isolates", "\u2067", "\u2069", ""},
+      {"first-strong isolates", "\u2068", "\u2069", ""},
+      {"separators", "", "", "\x1e"},
+      {"group separators", "", "", "\x1d"},
+      {"next lines", "", "", "\u0085"},
+      {"paragraph separators", "", "", "\u2029"},
+      {"an isolate never closed", "\u2067", "", ""},
+  };
+  for (const char* font : {"Noto Sans", "Arial"}) {
+  const TShapeFace* face = ShapeFaceFor(font, false, false);
+  ASSERT_NE(face, nullptr);
+  for (const TCase& c : cases) {
+    std::string text;
+    for (int word = 0; word < 200; ++word) {
+      if (word > 0) text += ' ';
+      if (c.separator.empty())
+        text += word % 5 == 4 ? c.open + hebrew + c.close : std::string("label");
+      else
+        text += (word % 2 ? arabic : std::string("label")) + (word % 4 == 3 ? c.separator : "");
+    }
+    const std::vector<char32_t> chars = Chars(text);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    for (size_t end = 1; end < chars.size(); ++end) {
+      if (chars[end] != U' ') continue;
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      EXPECT_TRUE(prefixes.Cut(end, whole, last)) << c.name << ": the first " << end << " characters";
+    }
+    // And what it tells is what shaping each alone gives (a shorter line of the same kind).
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 300), face, c.name);
+  }
+  }
+}
+
+// The box wrap of aText in a box aWidth wide, right-aligned so that each line's width shows, gives
+// the lines of the same walk measuring every candidate line as one text.
+void ExpectLinesAsEachAlone(const std::string& aText, int32_t aWidth) {
+  SCOPED_TRACE(std::to_string(aText.size()) + " bytes, width " + std::to_string(aWidth));
+  TxtLines got, want;
+  const int32_t result = TPNDCalc::CalcTxtPts(aText, got, aWidth, 0, 0, 0, HA::haRight, VA::vaTop, 1);
+  const TOneTextMeter meter{ThreadState().selected};
+  TWrapText reference(aText, meter, want);
+  int64_t Y = 0;
+  auto any = [](int64_t) { return true; };
+  const TBoxWalk walk = WalkBox(reference, aWidth, Y, int64_t{4000}, any, any, any, [&](size_t end) {
+    reference.AddLine(end, aWidth - reference.LineWidth(), Y);
+  });
+  EXPECT_EQ(result, walk.tooWide ? 0 : Y + 4000);
+  EXPECT_EQ(got, want);
+}
+
+// Bad input: thousands of nested embeddings and isolates (far past the deepest level), controls
+// alone, at the start and at the end of a line, unmatched terminators: the box wrap gives the
+// lines of the walk that measures every candidate line on its own, and returns.
+TEST(WrapPrefixes, ControlsAtTheEdgesAndDeepNestingWrapAsEachLineAlone) {
+  std::string deep, deepIsolates;
+  for (int i = 0; i < 10000; ++i) deep += "\u202b";
+  deep += "label \u05e9\u05dc\u05d5\u05dd stock";
+  for (int i = 0; i < 10000; ++i) deep += "\u202c";
+  deep += " end word";
+  for (int i = 0; i < 10000; ++i) deepIsolates += i % 2 ? "\u2067" : "\u2068";
+  deepIsolates += "label \u05e9\u05dc\u05d5\u05dd stock end";
+  const std::string texts[] = {
+      deep,
+      deepIsolates,
+      "\u202b",
+      "\u2069",
+      "\x1e",
+      "\u202blabel stock\u202c",
+      "\u2067\u05e9\u05dc\u05d5\u05dd label\u2069 \u2069\u2069 \u202c\u202c word",
+      "label\u202e \u202dstock \u2068\u2068 \u0645\u0646\u062a\u062c\x1e\x1e \u2029",
+      "\u202a \u202b \u202c \u202d \u202e \u2066 \u2067 \u2068 \u2069 \x1c \x1d \x1e \u0085 \u2029",
+  };
+  Select("Noto Sans");
+  for (const std::string& text : texts)
+    for (int32_t width : {9000, 40000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+}
+
+// Long lines of words with embedded and isolated right-to-left words and with paragraph
+// separators, in boxes from a few words to wider than the line: the lines of the walk that
+// measures every candidate line on its own.
+TEST(WrapPrefixes, LongLinesWithControlsBreakAsEachLineAlone) {
+  const char* const hebrew[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05de\u05d5\u05e6\u05e8 12", "\u05de\u05d7\u05d9\u05e8"};
+  const char* const arabic[] = {"\u0645\u0646\u062a\u062c", "\u0639\u0631\u0628\u064a", "\u0627\u0644\u0645\u0644\u0635\u0642"};
+  const char* const latin[] = {"label", "printer", "stock", "order,", "batch"};
+  Select("Noto Sans");
+  for (int kind = 0; kind < 4; ++kind) {
+    std::string text;
+    for (int word = 0; text.size() < 2400; ++word) {
+      if (word > 0) text += ' ';
+      if (kind < 3 && word % 5 == 4)
+        text += std::string(kind == 0 ? "\u202b" : kind == 1 ? "\u2067" : "\u2068") + hebrew[word / 5 % 3] +
+                (kind == 0 ? "\u202c" : "\u2069");
+      else if (kind == 3)
+        text += std::string(word % 2 ? arabic[word / 2 % 3] : latin[word / 2 % 5]) + (word % 4 == 3 ? "\x1e" : "");
+      else
+        text += latin[word % 5];
+    }
+    for (int32_t width : {30000, 150000, 1000000000}) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      ExpectLinesAsEachAlone(text, width);
     }
   }
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/text_encoding.h"
 #include "render/text_measure.h"
+#include "render/text_shape.h"
 
 namespace pnd {
 
@@ -142,6 +143,22 @@ TEST_F(TextWrap, LinePositionsCoverTheTextInUtf16Units) {
   EXPECT_EQ(static_cast<size_t>(next - 1), Utf16Length(text));
   // A line's text, taken by its positions, is whole characters.
   EXPECT_EQ(Utf16Copy(text, lines[1].txF, lines[1].txT), "\xF0\xBF\xBF\xBD\xF0\xBF\xBF\xBD aus\r\n");
+  // The painters look the same lines up as views without the breaks and blanks that end them, in
+  // order, out of order and again; a stored line that cuts a pair leaves the pair to the line it
+  // starts and keeps it whole where it ends (lines of a damaged document); one outside the text is
+  // empty.
+  const TWrappedLines wrapped(text);
+  std::vector<std::string> drawn;
+  for (const TQZLTxtInf& line : lines) drawn.emplace_back(wrapped.Line(line).text);
+  EXPECT_EQ(drawn[1], "\xF0\xBF\xBF\xBD\xF0\xBF\xBF\xBD aus");
+  for (size_t i = lines.size(); i-- > 0;) EXPECT_EQ(wrapped.Line(lines[i]).text, drawn[i]) << i;
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(wrapped.Line(lines[i]).text, drawn[i]) << i;
+  const int32_t pair = lines[1].txF;  // the first pair's two units
+  EXPECT_EQ(wrapped.Line(TQZLTxtInf{pair, 1}).text, "\xF0\xBF\xBF\xBD");
+  EXPECT_EQ(wrapped.Line(TQZLTxtInf{pair + 1, 2}).text, "\xF0\xBF\xBF\xBD");
+  EXPECT_EQ(wrapped.Line(TQZLTxtInf{pair + 1, 1}).text, "");
+  EXPECT_EQ(wrapped.Line(TQZLTxtInf{next, 1}).text, "");
+  EXPECT_EQ(wrapped.Line(TQZLTxtInf{0, 3}).text, "");
 }
 
 struct TFlowCase {
