@@ -9,8 +9,9 @@
 
 namespace pnd {
 
-// Raises EPondari "Cannot create file "<name>"" when the file cannot be written; the temporary
-// file is removed and an existing target is left as it was.
+// Raises EPondari "Cannot create file "<name>": <reason>" when the file cannot be written, the
+// reason being the system's (errno: "No space left on device", "Permission denied"); the
+// temporary file is removed and an existing target is left as it was.
 void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes);
 
 // The same for a text written piece by piece, so that a long one never has to stand whole in
@@ -28,7 +29,8 @@ class TFileReplacement {
   void Commit();
 
  private:
-  [[noreturn]] void Fail();
+  // Removes the temporary file and raises with aError's (errno's) text.
+  [[noreturn]] void Fail(int aError);
 
   std::string fFileName;
   std::string fTempName;
