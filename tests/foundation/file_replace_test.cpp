@@ -96,23 +96,25 @@ TEST(FileReplacement, TargetsThatCannotBeWrittenRaiseCannotCreateFile) {
   EXPECT_EQ(EntriesIn(dir), 2) << "the target and the folder only";
 }
 
-// A full disk: whether the bytes fail at a write or at the commit, the message names the cause,
-// the earlier file stays whole and no temporary file is left.
+// A disk that fills up: whether the bytes fail at a write or at the commit, the message names the
+// cause, the earlier file stays whole and no temporary file is left.
 TEST(FileReplacement, AFullDiskIsNamedAndKeepsTheTarget) {
   test::TSmallDisk disk(test::Tmp("disk"), 1 << 20);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   const std::string target = (disk / "target").string();
   WriteFileReplacing(target, "old content");
-  disk.Fill("filler");
   const std::string expected = "Cannot create file \"" + target + "\": No space left on device";
-  // Small pieces stay in stdio's buffer until the commit; a large one fails at its write.
-  EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new"); }), expected);
+  // More than the disk holds: a write that stores only part of its bytes.
   EXPECT_EQ(MessageOf([&] {
               TFileReplacement file(target);
               file.Write(std::string(3 << 20, 'x'));
               ADD_FAILURE() << "the write did not fail";
             }),
             expected);
+  EXPECT_EQ(disk.Names(), std::vector<std::string>{"target"});
+  // A full disk: a few bytes stay in stdio's buffer until the commit, which fails.
+  disk.Fill("filler");
+  EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new"); }), expected);
   EXPECT_EQ(ReadFileBytes(target), "old content");
   EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
 }
