@@ -1,5 +1,6 @@
 #include "foundation/file_replace.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,13 +21,20 @@ namespace {
 
 }  // namespace
 
-TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFileName) {
+TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFileName), fTarget(aFileName) {
   if (aFileName.empty()) ThrowCreateError(aFileName, ENOENT);
   if (aFileName.find('\0') != std::string::npos) ThrowCreateError(aFileName, EINVAL);
+  // A link to a file is followed: the file it names is replaced (beside itself, on its own file
+  // system) and the link stays a link.
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(aFileName, linkError)) {
+    const std::filesystem::path real = std::filesystem::canonical(aFileName, linkError);
+    if (!linkError) fTarget = real.string();
+  }
   static std::atomic<unsigned> counter{0};
   int error = 0;
   for (int attempt = 0; attempt < 100 && fFile == nullptr; ++attempt) {
-    fTempName = aFileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fTempName = fTarget + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     errno = 0;
     fFile = std::fopen(fTempName.c_str(), "wbx");  // exclusive: never reuse a file that exists
     error = errno;
@@ -36,6 +44,9 @@ TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFi
     fTempName.clear();
     ThrowCreateError(aFileName, error != 0 ? error : EIO);
   }
+  // The replacement keeps the permissions of the file it replaces.
+  struct stat existing {};
+  if (::stat(fTarget.c_str(), &existing) == 0) ::fchmod(::fileno(fFile), existing.st_mode & 07777);
 }
 
 TFileReplacement::~TFileReplacement() {
@@ -70,7 +81,7 @@ void TFileReplacement::Commit() {
   fFile = nullptr;
   if (!closed) Fail(errno);
   std::error_code error;
-  std::filesystem::rename(fTempName, fFileName, error);
+  std::filesystem::rename(fTempName, fTarget, error);
   if (error) Fail(error.value());
   fTempName.clear();
 }

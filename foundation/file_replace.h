@@ -17,7 +17,9 @@ void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes);
 // The same for a text written piece by piece, so that a long one never has to stand whole in
 // memory: Write appends to the temporary file, Commit puts it in place of the target. A
 // replacement that is not committed (a writer that raised half-way) removes its temporary file
-// and leaves the target as it was. Write and Commit raise as WriteFileReplacing does.
+// and leaves the target as it was. Write and Commit raise as WriteFileReplacing does. A target
+// that is a link to a file is written through the link; the new file keeps the old one's
+// permissions.
 class TFileReplacement {
  public:
   explicit TFileReplacement(const std::string& aFileName);
@@ -33,6 +35,7 @@ class TFileReplacement {
   [[noreturn]] void Fail(int aError);
 
   std::string fFileName;
+  std::string fTarget;  // the file replaced: fFileName, or the file that a link of that name names
   std::string fTempName;
   std::FILE* fFile = nullptr;
 };

@@ -69,6 +69,20 @@ TEST(FileReplacement, AWriterThatRaisesHalfWayLeavesTheTargetAsItWas) {
   EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
 }
 
+// A target that is a link is written through it, as editors and Qt's save file do: the link
+// stays, and the file it names is replaced keeping its permissions.
+TEST(FileReplacement, LinksAreFollowedAndPermissionsKept) {
+  const fs::path dir = FolderWithTarget("old content");
+  const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(dir / "target", own);
+  fs::create_symlink("target", dir / "link");
+  WriteFileReplacing((dir / "link").string(), "through the link");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(ReadFileBytes((dir / "target").string()), "through the link");
+  EXPECT_EQ(fs::status(dir / "target").permissions(), own);
+  EXPECT_EQ(EntriesIn(dir), 2);
+}
+
 // The message names the system's reason.
 TEST(FileReplacement, TargetsThatCannotBeWrittenRaiseCannotCreateFile) {
   const fs::path dir = FolderWithTarget("old content");
