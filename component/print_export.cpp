@@ -5,24 +5,26 @@
 // that two jobs never move the one data cursor at once; its data is prepared on the calling
 // thread (where the prompts belong) before its worker starts. Every job keeps its outcome (empty,
 // or the error text) and tells the host's main thread when it has ended.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <system_error>
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
@@ -31,6 +33,7 @@
 #include "document/page_cells.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_replace.h"
 #include "foundation/rounding.h"
 #include "render/draw_context.h"
 #include "render/pdf_text_layer.h"
@@ -62,25 +65,57 @@ void UseModelResolution(TPNDDraw& drw) {
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
-// A file written beside its target and renamed over it when everything was written.
+// A file written beside its target and renamed over it when everything was written. What is
+// written through Device() is held in memory until Commit, so that every write to the disk goes
+// through the one replacement, whose failures name the system's reason ("No space left on
+// device"): a writer on a file device would see a full disk only as a short write, without one.
 class TTargetFile {
  public:
-  explicit TTargetFile(const std::string& aFileName) : fName(aFileName), fFile(QString::fromStdString(aFileName)) {
-    if (!fFile.open(QIODevice::WriteOnly))
-      throw EInvalidOpException("Cannot create \"" + fName + "\": " + Text(fFile.errorString()));
-  }
-  QIODevice& Device() { return fFile; }
-  void Write(const std::string& aBytes) {
-    if (fFile.write(aBytes.data(), static_cast<qint64>(aBytes.size())) != static_cast<qint64>(aBytes.size()))
-      throw EInvalidOpException("Cannot write \"" + fName + "\": " + Text(fFile.errorString()));
-  }
+  explicit TTargetFile(const std::string& aFileName) : fFile(aFileName) { fBuffer.open(QIODevice::WriteOnly); }
+  QIODevice& Device() { return fBuffer; }
+  void Write(std::string_view aBytes) { fFile.Write(aBytes); }
   void Commit() {
-    if (!fFile.commit()) throw EInvalidOpException("Cannot write \"" + fName + "\": " + Text(fFile.errorString()));
+    const QByteArray& held = fBuffer.data();
+    fFile.Write(std::string_view(held.constData(), static_cast<size_t>(held.size())));
+    fFile.Commit();
   }
 
  private:
-  std::string fName;
-  QSaveFile fFile;
+  TFileReplacement fFile;
+  QBuffer fBuffer;
+};
+
+// The file a printer prints a PDF into: a file in memory (memfd), so that the one write to the
+// disk is the target's. The printer's own writer ignores failed writes; on a full disk it would
+// leave a cut-off file and no reason.
+class TPrintedFile {
+ public:
+  explicit TPrintedFile(const std::string& aTarget) : fFd(::memfd_create("pondari-print", MFD_CLOEXEC)) {
+    if (fFd < 0)
+      throw EInvalidOpException("Cannot print \"" + aTarget + "\": " + std::generic_category().message(errno));
+  }
+  ~TPrintedFile() { ::close(fFd); }
+  TPrintedFile(const TPrintedFile&) = delete;
+  TPrintedFile& operator=(const TPrintedFile&) = delete;
+
+  // The name under which the printer opens the file.
+  QString Name() const { return QStringLiteral("/proc/self/fd/") + QString::number(fFd); }
+  // Everything printed into it.
+  std::string Bytes() const {
+    std::string bytes;
+    char chunk[65536];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fFd, chunk, sizeof chunk, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw EInvalidOpException("Cannot read the printed file: " + std::generic_category().message(errno));
+      if (n == 0) return bytes;
+      bytes.append(chunk, static_cast<size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  int fFd;
 };
 
 }  // namespace
@@ -199,18 +234,17 @@ void TPondariVCL::Print() {
     printer.setDocName(QString::fromStdString(m.LabelName()));
 
     printers->JobReady(printer);
-    // A PDF file is printed beside its target, given its text layer and then put in its place: a
-    // failing job keeps the earlier file.
+    // A PDF file is printed into memory, given its text layer and then put in its target's place
+    // (written beside it and renamed over it): a failing job keeps the earlier file.
     const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     printer.SetRecording(!file.isEmpty());
-    std::unique_ptr<QTemporaryFile> printed;
+    std::unique_ptr<TPrintedFile> printed;
+    std::unique_ptr<TTargetFile> target;
     if (!file.isEmpty()) {
-      const QFileInfo info(file);
-      printed = std::make_unique<QTemporaryFile>(info.absolutePath() + "/." + info.fileName() + ".XXXXXX.pdf");
-      if (!printed->open())
-        throw EInvalidOpException("Cannot create \"" + Text(file) + "\": " + Text(printed->errorString()));
-      printed->close();
-      printer.setOutputFileName(printed->fileName());
+      // Created first, so that a target that cannot be written fails the job before it prints.
+      target = std::make_unique<TTargetFile>(Text(file));
+      printed = std::make_unique<TPrintedFile>(Text(file));
+      printer.setOutputFileName(printed->Name());
     }
     QPainter painter;
     if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
@@ -223,13 +257,8 @@ void TPondariVCL::Print() {
       throw;
     }
     if (printed) {
-      QFile in(printed->fileName());
-      if (!in.open(QIODevice::ReadOnly))
-        throw EInvalidOpException("Cannot read the printed \"" + Text(file) + "\": " + Text(in.errorString()));
-      const QByteArray bytes = in.readAll();
-      TTargetFile target(Text(file));
-      target.Write(printer.AddTextLayer(bytes.toStdString()));
-      target.Commit();
+      target->Write(printer.AddTextLayer(printed->Bytes()));
+      target->Commit();
     }
   });
 }

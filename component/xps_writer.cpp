@@ -205,13 +205,16 @@ std::string GuidOf(const QByteArray& aDigest) {
   return out;
 }
 
-// Whether a text item can be written as glyphs: characters that XML holds, each a code point.
-bool PlainText(const QString& aText) {
+// C0 controls other than tab, line feed and carriage return: XML has no form for them at all.
+bool Unwritable(QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+// Whether a text can be written as glyphs: characters that XML holds (with aControls, also the
+// controls it does not hold, which the writer leaves out), each a code point. (XMLAttributeEscape
+// writes U+FFFE and U+FFFF as U+FFFD, one unit for one, so the cluster map still fits.)
+bool PlainText(const QString& aText, bool aControls) {
   for (qsizetype i = 0; i < aText.size(); ++i) {
     const QChar c = aText.at(i);
-    // C0 controls have no XML form: XMLEscape drops them, and the cluster map would point past the
-    // text written. (U+FFFE and U+FFFF it writes as U+FFFD, one unit for one.)
-    if (c.unicode() < 0x20) return false;
+    if (!aControls && Unwritable(c)) return false;
     if (c.isHighSurrogate()) {
       if (i + 1 >= aText.size() || !aText.at(i + 1).isLowSurrogate()) return false;
       ++i;
@@ -675,9 +678,19 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
   const size_t n = static_cast<size_t>(ids.size());
   if (n == 0 || !EnterClip()) return;
   const QBrush ink = fPen.brush();
+  // The text written: the run's without the controls that XML has no form for (a reader finds the
+  // rest); written[p] is where the UTF-16 unit p of the run's text lands in it.
+  const int length = static_cast<int>(aRun.text.size());
+  QString shown;
+  std::vector<int> written(static_cast<size_t>(length) + 1);
+  for (int p = 0; p < length; ++p) {
+    written[static_cast<size_t>(p)] = static_cast<int>(shown.size());
+    if (!Unwritable(aRun.text.at(p))) shown += aRun.text.at(p);
+  }
+  written.back() = static_cast<int>(shown.size());
   const bool glyphs = ink.style() == Qt::SolidPattern && fMatrix.type() != QTransform::TxProject &&
-                      PlainText(aRun.text) && aRun.clusters.size() == n && aRun.advances.size() == n &&
-                      aRun.offsets.size() == n && raw.pixelSize() > 0;
+                      PlainText(aRun.text, true) && !shown.isEmpty() && aRun.clusters.size() == n &&
+                      aRun.advances.size() == n && aRun.offsets.size() == n && raw.pixelSize() > 0;
   TFont* font = glyphs ? FontOfRaw(raw) : nullptr;
   if (!font) {
     if (glyphs) {
@@ -714,18 +727,35 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
   out += "\" OriginY=\"0\"";
   if (aRun.rtl) out += " BidiLevel=\"1\"";
   out += " Indices=\"";
-  const int length = static_cast<int>(aRun.text.size());
+  // The clusters, each as its number of characters written and of glyphs: the glyphs standing
+  // for the same characters. Glyphs of left-out controls alone join the cluster before them (the
+  // first cluster after them at the start of the run).
+  std::vector<std::pair<int, int>> clusters;
+  int carried = 0;
   for (size_t k = 0; k < n;) {
-    // A cluster: the glyphs standing for the same characters.
     size_t m = k + 1;
     while (m < n && aRun.clusters[m] == aRun.clusters[k]) ++m;
-    const int from = aRun.clusters[k];
-    const int to = m < n ? aRun.clusters[m] : length;
-    const int chars = std::max(to - from, 1);
+    // Characters before the first glyph's belong to the first cluster.
+    const int from = k == 0 ? 0 : std::clamp(aRun.clusters[k], 0, length);
+    const int to = m < n ? std::clamp(aRun.clusters[m], 0, length) : length;
+    const int chars = to > from ? written[static_cast<size_t>(to)] - written[static_cast<size_t>(from)] : 1;
     const int count = static_cast<int>(m - k);
-    for (size_t i = k; i < m; ++i) {
+    if (chars > 0) {
+      clusters.emplace_back(chars, count + carried);
+      carried = 0;
+    } else if (!clusters.empty()) {
+      clusters.back().second += count;
+    } else {
+      carried += count;
+    }
+    k = m;
+  }
+  if (carried > 0) clusters.emplace_back(1, carried);  // clusters out of order: every glyph is still written
+  size_t i = 0;
+  for (const auto& [chars, count] : clusters) {
+    for (int j = 0; j < count; ++j, ++i) {
       if (i > 0) out += ';';
-      if (i == k && (chars != 1 || count != 1)) out += "(" + std::to_string(chars) + ":" + std::to_string(count) + ")";
+      if (j == 0 && (chars != 1 || count != 1)) out += "(" + std::to_string(chars) + ":" + std::to_string(count) + ")";
       out += std::to_string(indices[static_cast<qsizetype>(i)]);
       out += ',';
       AppendXpsNumber(out, aRun.advances[i] * 100 / em);
@@ -741,12 +771,11 @@ void TXpsPaintEngine::DrawShapedRun(const TGlyphRunText& aRun) {
         }
       }
     }
-    k = m;
   }
   out += "\" UnicodeString=\"";
   // A text starting with "{" would read as markup.
-  if (aRun.text.startsWith(QLatin1Char('{'))) out += "{}";
-  out += XMLEscape(Utf8(aRun.text));
+  if (shown.startsWith(QLatin1Char('{'))) out += "{}";
+  out += XMLAttributeEscape(Utf8(shown));
   out += '"';
   AppendPlacement(out, fMatrix, fOpacity);
   out += "/>";
@@ -763,7 +792,7 @@ void TXpsPaintEngine::drawTextItem(const QPointF& aPoint, const QTextItem& aItem
   if (text.isEmpty() || !EnterClip()) return;
   const QBrush ink = fPen.brush();
   bool glyphs = ink.style() == Qt::SolidPattern && fMatrix.type() != QTransform::TxProject &&
-                !(aItem.renderFlags() & QTextItem::RightToLeft) && PlainText(text);
+                !(aItem.renderFlags() & QTextItem::RightToLeft) && PlainText(text, false);
   QRawFont raw;
   TFont* font = glyphs ? FontOf(aItem.font(), raw) : nullptr;
   if (glyphs && font == nullptr) {
@@ -824,7 +853,7 @@ void TXpsPaintEngine::drawTextItem(const QPointF& aPoint, const QTextItem& aItem
   out += "\" UnicodeString=\"";
   // A text starting with "{" would read as markup.
   if (text.startsWith(QLatin1Char('{'))) out += "{}";
-  out += XMLEscape(Utf8(text));
+  out += XMLAttributeEscape(Utf8(text));
   out += '"';
   AppendPlacement(out, fMatrix, fOpacity);
   out += "/>";

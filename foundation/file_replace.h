@@ -9,14 +9,17 @@
 
 namespace pnd {
 
-// Raises EPondari "Cannot create file "<name>"" when the file cannot be written; the temporary
-// file is removed and an existing target is left as it was.
+// Raises EPondari "Cannot create file "<name>": <reason>" when the file cannot be written, the
+// reason being the system's (errno: "No space left on device", "Permission denied"); the
+// temporary file is removed and an existing target is left as it was.
 void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes);
 
 // The same for a text written piece by piece, so that a long one never has to stand whole in
 // memory: Write appends to the temporary file, Commit puts it in place of the target. A
 // replacement that is not committed (a writer that raised half-way) removes its temporary file
-// and leaves the target as it was. Write and Commit raise as WriteFileReplacing does.
+// and leaves the target as it was. Write and Commit raise as WriteFileReplacing does. A target
+// that is a link to a file is written through the link; the new file keeps the old one's
+// permissions.
 class TFileReplacement {
  public:
   explicit TFileReplacement(const std::string& aFileName);
@@ -28,9 +31,11 @@ class TFileReplacement {
   void Commit();
 
  private:
-  [[noreturn]] void Fail();
+  // Removes the temporary file and raises with aError's (errno's) text.
+  [[noreturn]] void Fail(int aError);
 
   std::string fFileName;
+  std::string fTarget;  // the file replaced: fFileName, or the file that a link of that name names
   std::string fTempName;
   std::FILE* fFile = nullptr;
 };

@@ -122,7 +122,11 @@ std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float
   return out;
 }
 
-std::string XMLEscape(std::string_view aText) {
+namespace {
+
+// XMLEscape, and with aAttribute the tab, line feed and carriage return as references, which an
+// attribute value keeps (written as they are, a reader turns each into a blank).
+std::string EscapeXml(std::string_view aText, bool aAttribute) {
   // Sized once for the longest entity, filled in place and cut to length.
   std::string out(aText.size() * 6, '\0');
   size_t w = 0;
@@ -152,7 +156,12 @@ std::string XMLEscape(std::string_view aText) {
       case '&': put("&amp;"); break;
       case '<': put("&lt;"); break;
       case '>': put("&gt;"); break;
-      case '\t': case '\n': case '\r': out[w++] = c; break;
+      case '\t': case '\n': case '\r':
+        if (aAttribute)
+          put(c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+        else
+          out[w++] = c;
+        break;
       default:
         if (b < 0x20) break;  // no XML form exists
         out[w++] = c;
@@ -162,6 +171,12 @@ std::string XMLEscape(std::string_view aText) {
   out.resize(w);
   return out;
 }
+
+}  // namespace
+
+std::string XMLEscape(std::string_view aText) { return EscapeXml(aText, false); }
+
+std::string XMLAttributeEscape(std::string_view aText) { return EscapeXml(aText, true); }
 
 void AppendSVGHref(std::string& aLine, std::string_view aEscapedTarget) {
   aLine.reserve(aLine.size() + 2 * aEscapedTarget.size() + 24);

@@ -49,6 +49,10 @@ std::string SVGMeasure(TQZLUnits aUnit, TQZLExportSVG aMode, float aValue, float
 // become U+FFFD, which keeps a noncharacter's length in UTF-8 and UTF-16. Every XML the engine
 // writes (SVG, the XPS parts) takes its texts and names through here.
 std::string XMLEscape(std::string_view aText);
+// XMLEscape for an attribute value whose every character counts (the text of XPS glyphs): tab,
+// line feed and carriage return are written as character references, since a reader turns each
+// of them written as it is into a blank. The other C0 controls are dropped, as by XMLEscape.
+std::string XMLAttributeEscape(std::string_view aText);
 // A link to another resource (a picture, a definition), as both SVG 2's href and SVG 1.1's
 // xlink:href, so that viewers of either kind follow it: " href=\"T\" xlink:href=\"T\"" with the
 // already escaped target T. A file that holds one declares kSVGXlinkNamespace on its root.

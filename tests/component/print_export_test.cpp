@@ -25,6 +25,7 @@
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
+#include "support/small_disk.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
@@ -291,6 +292,7 @@ class TJammingItem : public test::TTestItem {
 TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
   TJammingItem& item = TPNDBaseItem::Create<TJammingItem>(*doc, false, TQZLItemType::itRectangle);
   ASSERT_TRUE(item.HasOption(TQZLayerOp::lopPrint));
+  fs::remove(printers->file);  // the earlier file of a previous run
   EXPECT_EQ(PrintNow(), "Paper jam");
   EXPECT_EQ(item.printed, 30);
   EXPECT_FALSE(fs::exists(printers->file));
@@ -303,7 +305,8 @@ TEST_F(PrintExport, AFailingCellAbortsTheJobAndRemovesItsFile) {
   EXPECT_EQ(test::ReadFileBytes(printers->file), "an earlier file");
   const fs::path target(printers->file);
   for (const auto& entry : fs::directory_iterator(target.parent_path()))
-    EXPECT_NE(entry.path().filename().string().rfind("." + target.filename().string(), 0), 0u)
+    EXPECT_TRUE(entry.path() == target || entry.path().filename().string().find(target.filename().string()) ==
+                                              std::string::npos)
         << "a temporary file is left: " << entry.path();
 }
 
@@ -548,6 +551,32 @@ TEST_F(PrintExport, BadTargetsAndScalesAreErrorsThatKeepEarlierFiles) {
     return names;
   }();
   EXPECT_EQ(left, std::vector<std::string>{fs::path(earlier).filename().string()});
+}
+
+// A full disk: every export and the print into a PDF file end with an error that names the cause;
+// the earlier file stays whole and no temporary file is left.
+TEST_F(PrintExport, AFullDiskIsNamedAndKeepsEarlierFiles) {
+  test::TSmallDisk disk(Tmp("disk"), 2 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::pair<TQZLExport, std::string> exports[] = {
+      {TQZLExport::exPDF, "page.pdf"}, {TQZLExport::exXPS, "page.xps"},  {TQZLExport::exPNG, "page.png"},
+      {TQZLExport::exBMP, "page.bmp"}, {TQZLExport::exJPEG, "page.jpg"}, {TQZLExport::exGIF, "page.gif"}};
+  std::vector<std::string> names = {"filler", "printed.pdf"};
+  for (const auto& [type, name] : exports) names.push_back(name);
+  for (const std::string& name : names) test::WriteFileBytes((disk / name).string(), "earlier");
+  disk.Fill("filler");
+  for (const auto& [type, name] : exports) {
+    SCOPED_TRACE(name);
+    const std::string error = ExportNow(type, (disk / name).string());
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(test::ReadFileBytes((disk / name).string()), "earlier");
+  }
+  printers->file = (disk / "printed.pdf").string();
+  const std::string error = PrintNow();
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFileBytes(printers->file), "earlier");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(disk.Names(), names) << "a temporary file is left";
 }
 
 // A drawing at 1:2 prints and exports its shapes where its SVG export has them: the jobs convert

@@ -635,6 +635,41 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
   EXPECT_EQ(pictures, colour) << "the parcel in colour";
 }
 
+// Tabs and line ends inside a run have an XML form (a reference in the glyphs' text): the run stays
+// glyphs and a reader finds its text, a tab at either end of a run too. Other C0 controls (GS1's
+// separators in bound data) have no XML form at all: the glyphs' text leaves them out, their
+// glyphs join a neighbouring cluster, and a reader finds the rest; a run of nothing else is drawn
+// as outlines. Every text draws as in the PDF.
+TEST(XpsExport, TabsStayText) {
+  test::EnsureGuiApp();
+  if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->Measure().SetPaperSizeMM(100, 75);
+  doc->Measure().SetLabelSizeMM(100, 75);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  const char* texts[] = {"Name:\tValue", "\tEdges\t", "\x1DGroup\x1D" "01\x1D", "\x1D\x1D"};
+  double y = 5;
+  for (const char* text : texts) {
+    TPNDFactory::AddBaseText(*doc, MM(5), MM(y))->SetText(text);
+    y += 10;
+  }
+  TPNDFactory::AddBaseParagraph(*doc, MM(5), MM(y), MM(90), MM(20))->SetText("Line one\tTabbed\nLine two");
+  doc->RecalcQueued();
+  ExpectLikeThePdf(*doc, Tmp("tabs"), {"Name:", "Value", "Edges", "Group01", "Line one", "Tabbed", "Line two"}, 300);
+  const std::string page = PartOf(Tmp("tabs.xps"), "Documents/1/Pages/1.fpage");
+  for (const char* kept : {R"(UnicodeString="Name:&#9;Value")", R"(UnicodeString="&#9;Edges&#9;")",
+                           R"(UnicodeString="Line one&#9;Tabbed")", R"(UnicodeString="Group01")"})
+    EXPECT_NE(page.find(kept), std::string::npos) << kept << " in\n" << page;
+  // Each control's glyph is in the cluster of the letter beside it: seven characters, ten glyphs.
+  const std::vector<std::string> group = Matches(page, R"(Indices="([^"]*)\" UnicodeString="Group01")");
+  ASSERT_EQ(group.size(), 1u);
+  EXPECT_EQ(Matches(group[0], R"((\(1:2\)))").size(), 3u) << group[0];
+  EXPECT_EQ(std::count(group[0].begin(), group[0].end(), ';'), 9) << group[0];
+  const std::string text = XpsText(Tmp("tabs.xps"));
+  EXPECT_LT(text.find("Line one"), text.find("Line two")) << text;
+}
+
 // Pages in faces of tens of megabytes (CFF outlines in collections) embed each face once as a
 // subset of the glyphs drawn: the package stays small, and draws as the PDF does.
 TEST(XpsExport, LargeFacesAreEmbeddedAsSubsets) {

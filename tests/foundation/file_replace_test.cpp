@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
+#include "support/small_disk.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
 
@@ -67,20 +69,36 @@ TEST(FileReplacement, AWriterThatRaisesHalfWayLeavesTheTargetAsItWas) {
   EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
 }
 
+// A target that is a link is written through it, as editors and Qt's save file do: the link
+// stays, and the file it names is replaced keeping its permissions.
+TEST(FileReplacement, LinksAreFollowedAndPermissionsKept) {
+  const fs::path dir = FolderWithTarget("old content");
+  const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(dir / "target", own);
+  fs::create_symlink("target", dir / "link");
+  WriteFileReplacing((dir / "link").string(), "through the link");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(ReadFileBytes((dir / "target").string()), "through the link");
+  EXPECT_EQ(fs::status(dir / "target").permissions(), own);
+  EXPECT_EQ(EntriesIn(dir), 2);
+}
+
+// The message names the system's reason.
 TEST(FileReplacement, TargetsThatCannotBeWrittenRaiseCannotCreateFile) {
   const fs::path dir = FolderWithTarget("old content");
   fs::create_directory(dir / "folder");
   const struct {
     std::string name;
     bool opens;  // the temporary file opens; the rename over the target fails
+    const char* reason;
   } cases[] = {
-      {(dir / "no such folder" / "x.json").string(), false},
-      {"", false},
-      {(dir / "folder").string(), true},
+      {(dir / "no such folder" / "x.json").string(), false, "No such file or directory"},
+      {"", false, "No such file or directory"},
+      {(dir / "folder").string(), true, "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string expected = "Cannot create file \"" + c.name + "\"";
+    const std::string expected = "Cannot create file \"" + c.name + "\": " + c.reason;
     EXPECT_EQ(MessageOf([&] { WriteFileReplacing(c.name, "bytes"); }), expected);
     if (c.opens) {
       TFileReplacement file(c.name);
@@ -90,6 +108,29 @@ TEST(FileReplacement, TargetsThatCannotBeWrittenRaiseCannotCreateFile) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   EXPECT_EQ(EntriesIn(dir), 2) << "the target and the folder only";
+}
+
+// A disk that fills up: whether the bytes fail at a write or at the commit, the message names the
+// cause, the earlier file stays whole and no temporary file is left.
+TEST(FileReplacement, AFullDiskIsNamedAndKeepsTheTarget) {
+  test::TSmallDisk disk(test::Tmp("disk"), 1 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::string target = (disk / "target").string();
+  WriteFileReplacing(target, "old content");
+  const std::string expected = "Cannot create file \"" + target + "\": No space left on device";
+  // More than the disk holds: a write that stores only part of its bytes.
+  EXPECT_EQ(MessageOf([&] {
+              TFileReplacement file(target);
+              file.Write(std::string(3 << 20, 'x'));
+              ADD_FAILURE() << "the write did not fail";
+            }),
+            expected);
+  EXPECT_EQ(disk.Names(), std::vector<std::string>{"target"});
+  // A full disk: a few bytes stay in stdio's buffer until the commit, which fails.
+  disk.Fill("filler");
+  EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new"); }), expected);
+  EXPECT_EQ(ReadFileBytes(target), "old content");
+  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
 }
 
 }  // namespace

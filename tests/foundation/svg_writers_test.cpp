@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -177,6 +178,25 @@ TEST(SvgWriters, XmlEscape) {
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                           // an overlong "/"
   };
   for (const auto& c : kCases) EXPECT_EQ(XMLEscape(c.in), c.out) << c.in;
+}
+
+// An attribute keeps every character XML can hold: an XML reader gives back tabs, line feeds and
+// carriage returns (which it would read as blanks where written as they are), also at either end.
+TEST(SvgWriters, XmlAttributeEscapeKeepsTabsAndLineEnds) {
+  EXPECT_EQ(XMLAttributeEscape(std::string("\ta<b\x01\r\n\"&\x1F\0z\n", 13)), "&#9;a&lt;b&#13;&#10;&quot;&amp;z&#10;");
+  EXPECT_EQ(XMLAttributeEscape("a\xEF\xBF\xBE\xFF"), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+  if (!test::HaveTool("xmllint")) GTEST_SKIP() << "xmllint missing";
+  const std::string texts[] = {"Name:\tValue", "\tstarts and ends\t", "Line one\tTabbed\nLine two\r\n",
+                               "\r\n\n\t \xC3\xA9<&>\""};
+  const std::string file = test::Tmp("attribute.xml");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    test::WriteFileBytes(file, "<a v=\"" + XMLAttributeEscape(text) + "\"/>");
+    int status = -1;
+    // xmllint ends what it prints with a line feed.
+    EXPECT_EQ(test::RunCommand("xmllint --xpath 'string(/a/@v)' '" + file + "'", &status), text + "\n");
+    EXPECT_EQ(status, 0);
+  }
 }
 
 // Ids made from names: valid XML names, one per name. The decoding below undoes the escape, so two
