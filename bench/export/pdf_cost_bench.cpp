@@ -95,7 +95,8 @@ void WriteProductsCsv(const std::string& aPath) {
       "Extra virgin olive oil 750 ml", "Dark chocolate 85 % 100 g", "Basmati rice 1 kg",
       "Sparkling mineral water 6 x 1.5 l", "Café au lait capsules (10)", "Greek yoghurt 0 % 450 g",
       "Smoked salmon fillets 2 x 125 g"};
-  std::string text = "Product;Price;Lot;Ean\r\n";
+  // UTF-8 with its byte-order mark: without one the file is read as Windows-1252.
+  std::string text = "\xEF\xBB\xBFProduct;Price;Lot;Ean\r\n";
   for (int i = 1; i <= kLabels; ++i) {
     char price[32], lot[64];
     std::snprintf(price, sizeof price, "EUR %d.%02d", 1 + i % 17, (i * 37) % 100);

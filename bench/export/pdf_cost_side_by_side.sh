@@ -66,7 +66,11 @@ main() {
     done
   fi
 
-  python3 "$here/bench/export/pdf_cost_table.py" "$old_tree/build/release" "$here/build/release" \
+  # The benchmarks' scratch files in a folder of this run's own: another run at the same time
+  # must not write over the files whose bytes this one counts.
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  TMPDIR=$scratch python3 "$here/bench/export/pdf_cost_table.py" "$old_tree/build/release" "$here/build/release" \
     --rounds "$rounds" --core "$core" --filter "$filter" \
     --old-name "$old_rev" --new-name "$(git -C "$here" describe --always --dirty)" "${table_args[@]}"
 }
