@@ -107,7 +107,8 @@ class TDraw2D {
                              int64_t x4, int64_t y4, bool Cross, bool EndLine, int64_t& xi,
                              int64_t& yi);
   // 0, 1 or 2 crossings of the infinite line with the circle; a near-tangent line counts as
-  // touching. Only the outputs of the reported points are written (both on a near tangent).
+  // touching. Only the outputs of the reported points are written (both on a near tangent). The
+  // line-curve and circle-circle routines report no crossing that lies beyond the Int64 range.
   static int16_t LineCrossCircle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t cx,
                                  int64_t cy, int64_t r, int64_t& p1x, int64_t& p1y, int64_t& p2x,
                                  int64_t& p2y);
@@ -119,7 +120,8 @@ class TDraw2D {
   static int16_t LineCrossRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
                                int64_t x4, int64_t y4, int64_t& p1x, int64_t& p1y, int64_t& p2x,
                                int64_t& p2y);
-  // Tolerance of 1 unit; when not 0 both outputs are written.
+  // Tolerance of 1 unit; when not 0 both outputs are written (the same point twice when only one
+  // of two crossings lies within the Int64 range).
   static int16_t CircleCrossCircle(int64_t c1x, int64_t c1y, int64_t r1, int64_t c2x, int64_t c2y,
                                    int64_t r2, int64_t& p1x, int64_t& p1y, int64_t& p2x,
                                    int64_t& p2y);

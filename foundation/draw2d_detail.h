@@ -32,6 +32,15 @@ inline int64_t SaturateWide(Wide v) {
   return static_cast<int64_t>(v);
 }
 
+// Rounded half to even as Round does, in 128 bits: a value beyond the Int64 range keeps its size
+// (up to 2^100, far past any sum with a coordinate that can still land in range). NaN gives 0.
+inline Wide RoundWide(long double v) {
+  if (std::isnan(v)) return 0;
+  constexpr long double kFar = 0x1p100L;
+  const long double r = std::rint(v);
+  return r <= -kFar ? -(Wide{1} << 100) : r >= kFar ? (Wide{1} << 100) : static_cast<Wide>(r);
+}
+
 // An angle brought into 0 .. 2pi with 2pi itself excluded (whole turns added or subtracted).
 inline long double AngleFullTurn(long double a) {
   a = std::fmod(a, kTwoPi);

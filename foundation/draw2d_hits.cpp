@@ -16,11 +16,41 @@ namespace {
 bool Between(int64_t v, int64_t a, int64_t b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
 // The point P1 + (Round(dx t), Round(dy t)) of a line's parameter t; each offset is rounded before
-// it is added, so that the point lies on the integer grid relative to P1.
-void PointAt(int64_t x1, int64_t y1, long double dx, long double dy, long double t, int64_t& px,
+// it is added, so that the point lies on the integer grid relative to P1. An offset may exceed the
+// Int64 range while the point does not (P1 near one end of the range, the point near the other).
+// False, with the outputs untouched, for a point beyond the range: no coordinate can hold it, and
+// one stopped at the bound would lie on neither the line nor the curve.
+bool PointAt(int64_t x1, int64_t y1, long double dx, long double dy, long double t, int64_t& px,
              int64_t& py) {
-  px = SaturateWide(W(x1) + W(Round(dx * t)));
-  py = SaturateWide(W(y1) + W(Round(dy * t)));
+  const Wide x = W(x1) + RoundWide(dx * t), y = W(y1) + RoundWide(dy * t);
+  if (x != W(SaturateWide(x)) || y != W(SaturateWide(y))) return false;
+  px = static_cast<int64_t>(x);
+  py = static_cast<int64_t>(y);
+  return true;
+}
+
+// The points of the two roots that lie within the range, in the roots' order, written to the
+// outputs from the first on; their count.
+int16_t PointsAt(int64_t x1, int64_t y1, long double dx, long double dy, const TRoots& t, int64_t& p1x,
+                 int64_t& p1y, int64_t& p2x, int64_t& p2y) {
+  int64_t ax = 0, ay = 0, bx = 0, by = 0;
+  const bool a = PointAt(x1, y1, dx, dy, t.t1, ax, ay), b = PointAt(x1, y1, dx, dy, t.t2, bx, by);
+  if (!a && !b) return 0;
+  p1x = a ? ax : bx;
+  p1y = a ? ay : by;
+  if (!a || !b) return 1;
+  p2x = bx;
+  p2y = by;
+  return 2;
+}
+
+// A computed coordinate rounded to the grid, false when it lies beyond the Int64 range (or is no
+// number).
+bool RoundInRange(long double v, int64_t& out) {
+  const long double r = std::rint(v);
+  if (!(r >= LD(std::numeric_limits<int64_t>::min()) && r <= LD(std::numeric_limits<int64_t>::max()))) return false;
+  out = static_cast<int64_t>(r);
+  return true;
 }
 
 // The circle-circle construction shared by the integer and the floating-point routine: the base
@@ -144,18 +174,13 @@ int16_t TDraw2D::LineCrossCircle(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     // A line that misses the circle by a small relative margin is taken as a tangent.
     if (r == 0) return 0;
     if (-static_cast<long double>(disc) > 40 * static_cast<long double>(a) * std::fabs(LD(r))) return 0;
-    PointAt(x1, y1, dx, dy, t0, p1x, p1y);
-    PointAt(x1, y1, dx, dy, t0, p2x, p2y);
+    if (!PointAt(x1, y1, dx, dy, t0, p1x, p1y)) return 0;
+    p2x = p1x;
+    p2y = p1y;
     return 1;
   }
-  if (std::fabs(disc) < 1e-7) {
-    PointAt(x1, y1, dx, dy, t0, p1x, p1y);
-    return 1;
-  }
-  const TRoots t = QuadraticRoots(a, b, disc);
-  PointAt(x1, y1, dx, dy, t.t1, p1x, p1y);
-  PointAt(x1, y1, dx, dy, t.t2, p2x, p2y);
-  return 2;
+  if (std::fabs(disc) < 1e-7) return PointAt(x1, y1, dx, dy, t0, p1x, p1y) ? 1 : 0;
+  return PointsAt(x1, y1, dx, dy, QuadraticRoots(a, b, disc), p1x, p1y, p2x, p2y);
 }
 
 int16_t TDraw2D::LineCrossEllipse(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t cx,
@@ -171,14 +196,9 @@ int16_t TDraw2D::LineCrossEllipse(int64_t x1, int64_t y1, int64_t x2, int64_t y2
   const double c = fx * fx / rx2 + fy * fy / ry2 - 1;
   const double disc = static_cast<long double>(b) * b - 4 * static_cast<long double>(a) * c;
   if (disc < 0) return 0;
-  if (std::fabs(disc) < 1e-7) {
-    PointAt(x1, y1, dx, dy, -static_cast<long double>(b) / (2.0L * a), p1x, p1y);
-    return 1;
-  }
-  const TRoots t = QuadraticRoots(a, b, disc);
-  PointAt(x1, y1, dx, dy, t.t1, p1x, p1y);
-  PointAt(x1, y1, dx, dy, t.t2, p2x, p2y);
-  return 2;
+  if (std::fabs(disc) < 1e-7)
+    return PointAt(x1, y1, dx, dy, -static_cast<long double>(b) / (2.0L * a), p1x, p1y) ? 1 : 0;
+  return PointsAt(x1, y1, dx, dy, QuadraticRoots(a, b, disc), p1x, p1y, p2x, p2y);
 }
 
 int16_t TDraw2D::LineCrossRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3,
@@ -233,11 +253,16 @@ int16_t TDraw2D::CircleCrossCircle(int64_t c1x, int64_t c1y, int64_t r1, int64_t
                                    int64_t& p2y) {
   TCircleCross k;
   if (!CircleCross(LD(c1x), LD(c1y), LD(r1), LD(c2x), LD(c2y), LD(r2), 1, k)) return 0;
-  p1x = Round(k.baseX + k.nX);
-  p1y = Round(k.baseY + k.nY);
-  p2x = Round(k.baseX - k.nX);
-  p2y = Round(k.baseY - k.nY);
-  return k.h < 1 ? 1 : 2;
+  int64_t ax = 0, ay = 0, bx = 0, by = 0;
+  const bool a = RoundInRange(k.baseX + k.nX, ax) && RoundInRange(k.baseY + k.nY, ay);
+  const bool b = RoundInRange(k.baseX - k.nX, bx) && RoundInRange(k.baseY - k.nY, by);
+  if (!a && !b) return 0;
+  // A crossing beyond the range is dropped; the one left fills both outputs.
+  p1x = a ? ax : bx;
+  p1y = a ? ay : by;
+  p2x = b ? bx : ax;
+  p2y = b ? by : ay;
+  return k.h < 1 || !a || !b ? 1 : 2;
 }
 
 int32_t TDraw2D::CircleCircleIntersections(double c1x, double c1y, double r1, double c2x, double c2y,

@@ -511,6 +511,51 @@ TEST(IntersectionSearch, DegenerateAndExtremeShapes) {
   EXPECT_EQ(RunSearch(*doc), DirectCrossings(*doc));
 }
 
+// A line whose first point lies near one end of the coordinate range crosses a circle and an arc
+// near the other end: the points listed are the crossings themselves, by either loop. The arc keeps
+// only the side away from the line's first point.
+TEST(IntersectionSearch, CrossingsFarAlongALineFromItsFirstPoint) {
+  constexpr int64_t u = int64_t{1} << 60;
+  using K = TIntersectClass;
+  Shape line, circle, arc;
+  line.InID = 1;
+  line.segments.push_back({4 * u, 0, 3 * u, 0});
+  circle.kind = K::icCircle;
+  circle.InID = 2;
+  circle.curve = TQZLCurveShape{-5 * u, 0, u, u, 0, 0, false};
+  arc.kind = K::icArc;
+  arc.InID = 3;
+  arc.curve = TQZLCurveShape{-5 * u, 0, u, u, 3.0, 3.3, true};  // around the angle pi
+  const TIntersectSnapshot shots = Snapshot({line, circle, arc});
+  const std::vector<TIntSecPoint> want = {
+      {{-6 * u, 0}, 1, 2}, {{-4 * u, 0}, 1, 2}, {{-6 * u, 0}, 1, 3}};
+  EXPECT_EQ(Cross(shots, false), want);
+  EXPECT_EQ(Cross(shots, true), want);
+
+  // A steep line meets a huge circle once within the range and once beyond it, where x passes the
+  // range's end. That crossing is not listed: stopped at the bound it would lie on neither outline,
+  // and the arc around it would take a point that only the bound put there.
+  Shape steep, ring, part;
+  steep.InID = 1;
+  steep.segments.push_back({9'000'000'000'000'000'000, 0, 9'100'000'000'000'000'000, 1'000'000'000'000'000'000});
+  ring.kind = K::icCircle;
+  ring.InID = 2;
+  ring.curve = TQZLCurveShape{4 * u, 0, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max(), 0, 0, false};
+  part = ring;
+  part.kind = K::icArc;
+  part.InID = 3;
+  part.curve.startAngle = 1.0;  // holds the angle of the bound's point, not that of the crossing
+  part.curve.endAngle = 1.1;
+  part.curve.clockWise = true;
+  const TIntersectSnapshot far = Snapshot({steep, ring, part});
+  const std::vector<TIntSecPoint> found = Cross(far, false);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].fID2, 2);
+  EXPECT_LT(found[0].fPoint.X, 8'200'000'000'000'000'000);  // the crossing below the axis
+  EXPECT_LT(found[0].fPoint.Y, 0);
+  EXPECT_EQ(Cross(far, true), found);
+}
+
 // A long drawing, as a parcel map or a long sheet gives: ten columns and 210 rows of a 1 mm grid,
 // in turn a slanted line, a rectangle, a circle, a vertical line that passes the circles of its
 // column from tangent to 35 micrometres beyond, a half circle whose ends touch the rectangles'

@@ -290,6 +290,32 @@ TEST(Draw2DIntersections, LineCrossCircleAssignsOnlyWhatItReports) {
   EXPECT_EQ(q, Q(5, 0, kSentinel, kSentinel));
 }
 
+// The line's first point near one end of the range and the circle near the other: the offsets
+// from that point to the crossings exceed the Int64 range, the crossings themselves need not. A
+// crossing beyond the range is not reported; stopped at the bound it would lie on neither outline.
+TEST(Draw2DIntersections, CrossingsFarFromTheLinesFirstPointOrBeyondTheRange) {
+  constexpr int64_t u = int64_t{1} << 60, h = u / 2;
+  struct Case { int64_t x1, y1, x2, y2, cx, cy, r; int count; Quad want; };
+  const Case cases[] = {
+      {4 * u, 0, 3 * u, 0, -5 * u, 0, u, 2, Q(-6 * u, 0, -4 * u, 0)},    // offsets -10u and -8u along x
+      {0, -4 * u, 0, -3 * u, 0, 5 * u, u, 2, Q(0, 6 * u, 0, 4 * u)},     // the same along y, upwards
+      {4 * u, 7, 3 * u, 7, -6 * u, 7, u, 2, Q(-7 * u, 7, -5 * u, 7)},    // both offsets beyond the range
+      {4 * u, 0, 3 * u, 0, -15 * h, 0, u, 1, Q(-13 * h, 0, kSentinel, kSentinel)},  // -17h lies beyond
+      {0, 0, 1, 0, 15 * h, 0, u, 1, Q(13 * h, 0, kSentinel, kSentinel)},            // 17h lies beyond
+  };
+  for (const Case& c : cases) {
+    Quad q;
+    EXPECT_EQ(TDraw2D::LineCrossCircle(c.x1, c.y1, c.x2, c.y2, c.cx, c.cy, c.r, q.x1, q.y1, q.x2, q.y2), c.count)
+        << c.x1 << "," << c.y1 << " centre " << c.cx << "," << c.cy;
+    EXPECT_EQ(q, c.want) << c.x1 << "," << c.y1 << " centre " << c.cx << "," << c.cy;
+  }
+  // Two circles crossing at (1.5u, 9u), beyond the range, and (1.5u, 5u): the one within fills
+  // both outputs.
+  Quad q;
+  EXPECT_EQ(TDraw2D::CircleCrossCircle(0, 7 * u, 5 * h, 3 * u, 7 * u, 5 * h, q.x1, q.y1, q.x2, q.y2), 1);
+  EXPECT_EQ(q, Q(3 * h, 5 * u, 3 * h, 5 * u));
+}
+
 // Segments through a corner at every split a : b of their length, so that t = a / (a + b) is
 // mostly not a binary fraction. One that enters through the corner and ends inside, and one that
 // only grazes the corner, both report the corner once, for every corner of small, flat and

@@ -170,6 +170,15 @@ TEST(PackageNotation, WorkedExamples) {
   EXPECT_EQ(s.Y2, 50);
   EXPECT_EQ(s.Diameter, 6);
   EXPECT_EQ(s.Depth, 3);
+  // A slot is lowered to the sizes of the lines before it: a later w or l line changes the sizes,
+  // not the slot, which may then reach past them.
+  EXPECT_EQ(MessageOf("w: 100\nl: 80\ns: \"S\",-5,10,20,70,6,3\nw: 60\nl: 50", true, &part), "");
+  ASSERT_EQ(part.Slots.size(), 1u);
+  EXPECT_EQ(part.Width, 60);
+  EXPECT_EQ(part.Length, 50);
+  EXPECT_EQ(part.Slots[0].X1, 100);
+  EXPECT_EQ(part.Slots[0].X2, 80);
+  EXPECT_EQ(part.Slots[0].Y2, 70);
   // Names may hold commas and colons; a value may hold further colons; a later line overwrites.
   EXPECT_EQ(MessageOf("w: 1\nw: 100\nl: 50\nd: \"a, b: c\" , 1,2,3,4\nd:\"\",0,0,0,0", true, &part), "");
   ASSERT_EQ(part.DrillPoints.size(), 2u);
