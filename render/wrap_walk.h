@@ -132,6 +132,9 @@ class TWrapText {
         plainSums_.assign(1, 0);
         plainStop_ = false;
         prefixes_.reset();
+        shorter_.reset();
+        shorterFailures_ = 0;
+        shorterWait_ = 0;
       }
       while (!plainStop_ && begin + plainSums_.size() <= end) {
         int64_t units = 0;
@@ -151,7 +154,43 @@ class TWrapText {
       }
       int64_t units = 0;
       if (prefixes_->Units(end - begin, units)) return units;
+      if (ShorterUnits(begin, end, units)) return units;
       return meter_.UnitsOf(chars_.data() + begin, chars_.data() + end);
+    }
+  }
+
+  // A prefix that the stretch cannot tell because of what follows it there (a bracket closed or an
+  // isolate opened far after the cut, say) may still be told by a shorter stretch of the same line:
+  // every stretch tells its prefixes as they measure alone, wherever it ends. Such a stretch runs as
+  // far past the prefix as the prefix is long, and is halved towards the prefix when it cannot tell
+  // one inside it, so that a long stretch of such prefixes is told from a few shapings. A stretch
+  // that tells nothing makes the next ones wait: after k failures, 2^k prefixes are measured on
+  // their own before another is shaped, so where no stretch helps the work stays close to
+  // measuring each prefix on its own.
+  template <class M = TMeterT>
+  bool ShorterUnits(size_t begin, size_t end, int64_t& units) const {
+    if constexpr (CPrefixMeter<M>) {
+      if (shorter_ && shorterBegin_ == begin && shorterEnd_ >= end && shorter_->Units(end - begin, units)) return true;
+      if (shorterWait_ > 0) {
+        --shorterWait_;
+        return false;
+      }
+      // Within the long stretch, which holds no hard break.
+      size_t stop = std::min(prefixEnd_, end + std::max(end - begin, size_t{64}));
+      if (shorter_ && shorterBegin_ == begin && shorterEnd_ >= end) stop = end + (shorterEnd_ - end) / 2;
+      if (stop <= end) return false;
+      shorter_ = std::make_unique<typename M::TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop);
+      shorterBegin_ = begin;
+      shorterEnd_ = stop;
+      if (shorter_->Units(end - begin, units)) {
+        shorterFailures_ = 0;
+        return true;
+      }
+      shorterFailures_ = std::min(shorterFailures_ + 1, 20);
+      shorterWait_ = (size_t{1} << shorterFailures_) - 1;
+      return false;
+    } else {
+      return false;
     }
   }
 
@@ -207,6 +246,12 @@ class TWrapText {
   mutable bool plainStop_ = false;          // a shaped character follows them
   mutable std::unique_ptr<TPrefixes> prefixes_;
   mutable size_t prefixEnd_ = 0;            // where the shaped stretch ends
+  // The shorter stretch of ShorterUnits, where it starts and ends, and how its last tries went.
+  mutable std::unique_ptr<TPrefixes> shorter_;
+  mutable size_t shorterBegin_ = 0;
+  mutable size_t shorterEnd_ = 0;
+  mutable int shorterFailures_ = 0;
+  mutable size_t shorterWait_ = 0;
 };
 
 // The walk of the rectangular wrap: the text's hard breaks and pieces placed on lines of at most

@@ -428,5 +428,43 @@ TEST(WrapPrefixes, LongLinesWithControlsBreakAsEachLineAlone) {
   }
 }
 
+// Long lines where a bracket pair, an isolate left open or an unmatched terminator ties each
+// cut to what follows far after it, so that the line's stretch cannot tell its prefixes and
+// shorter stretches must: every prefix measures as one text, asked longer and longer and then
+// back, and the box wrap breaks as the walk that measures every candidate line on its own.
+TEST(WrapPrefixes, PrefixesTiedToFarTextMeasureAsOneText) {
+  const char* const words[] = {"label", "stock", "order", "\u2067\u05e9\u05dc\u05d5\u05dd\u2069"};
+  Select("Arial");
+  for (const char* tie : {"(", "\u2067", "[\u2069"}) {
+    std::string text;
+    for (int word = 0; text.size() < 3000; ++word) {
+      if (word > 0) text += ' ';
+      text += words[word % 4];
+      if (word == 40) text += tie;
+      if (word == 300) text += ")]";
+    }
+    SCOPED_TRACE(text.substr(0, 60));
+    const std::vector<char32_t> chars = Chars(text);
+    std::vector<size_t> starts, ends;
+    Boundaries(chars, starts, ends);
+    TxtLines lines;
+    const TMeter& meter = ThreadState().selected;
+    TWrapText<TMeter> wrap(text, meter, lines);
+    for (size_t begin : {size_t{0}, starts[starts.size() / 3]}) {
+      std::vector<size_t> line;
+      for (size_t end : ends)
+        if (end > begin) line.push_back(end);
+      for (size_t pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < line.size(); ++i) {
+          const size_t end = pass == 0 ? line[i] : line[line.size() - 1 - i];
+          ASSERT_EQ(wrap.LineUnits(begin, end), meter.UnitsOf(chars.data() + begin, chars.data() + end))
+              << "characters " << begin << " to " << end;
+        }
+      }
+    }
+    for (int32_t width : {150000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+  }
+}
+
 }  // namespace
 }  // namespace pnd
