@@ -42,7 +42,6 @@ struct TGlyphPicture {
   double left = 0;  // the pen's way over the characters
   double right = 0;
   QTransform device; // the text's coordinates to the device's
-  bool rtl = false;   // it stands in a right-to-left run
 };
 
 class TGlyphRunDevice {

@@ -429,7 +429,6 @@ TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t
   TGlyphPicture out;
   out.em = aText.pixelSize;
   const TShapedRun& run = *aRun.shaped;
-  out.rtl = run.Rtl();
   const std::vector<TShapedGlyph>& glyphs = run.glyphs;
   const uint32_t cluster = glyphs[aGlyph].cluster;
   double pen = aRun.originX;

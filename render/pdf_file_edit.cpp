@@ -16,7 +16,6 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -269,6 +268,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
       fText = &texts.back();
       fText->begin = fStart;
       fX = fY = 0;
+      fMoved = false;
     } else if (n == "ET") {
       if (text) text->end = aEnd;
       fText = nullptr;
@@ -298,12 +298,14 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
         fX += d[0];
         fY += d[1];
         fMove = fStart;
+        fMoved = true;
       } else {
         text->plain = false;
       }
     } else if (n == "Tj") {
       const std::string bytes = fOperands.size() == 1 && fOperands[0].isString() ? fOperands[0].getStringValue() : "";
-      if (bytes.size() != 2 || text->font.empty()) {
+      // (Each glyph moved to on its own, as Qt writes them: a glyph is shown again from its move.)
+      if (bytes.size() != 2 || text->font.empty() || !fMoved) {
         text->plain = false;
         return;
       }
@@ -313,6 +315,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
       text->y.push_back(fY);
       text->glyphBegin.push_back(fMove);
       text->glyphEnd.push_back(aEnd);
+      fMoved = false;
     } else if (n == "TJ" || n == "'" || n == "\"" || n == "T*" || n == "TD" || n == "Tz" || n == "Tc" ||
                n == "Tw" || n == "Ts" || n == "Tr" || n == "BDC" || n == "BMC" || n == "EMC") {
       // Shown or placed in a way that is not one glyph run as recorded.
@@ -323,6 +326,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
   std::vector<QPDFObjectHandle> fOperands;
   size_t fStart = 0;  // of the first operand
   size_t fMove = 0;   // where the last move began
+  bool fMoved = false;  // a move since the last glyph shown
   TTextObject* fText = nullptr;
   double fX = 0, fY = 0;  // the line's start in text space
   TMatrix fMatrix;
@@ -611,8 +615,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   if (!aRun.words.empty()) {
     spans = aRun.words;
   } else if (!aCodes) {
-    for (const TSpan& span : aRun.spans)
-      if (span.marked) spans.push_back(span);
+    spans = aRun.spans;
   }
   bool changed = aRun.together || !spans.empty();
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
@@ -687,7 +690,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
 }
 
 bool Marked(const TRunEdit& aRun) {
-  return !aRun.words.empty() || std::any_of(aRun.spans.begin(), aRun.spans.end(), [](const TSpan& s) { return s.marked; });
+  return !aRun.words.empty() || !aRun.spans.empty();
 }
 
 // Edits one page's content; counts what it could not place in aUntouched.

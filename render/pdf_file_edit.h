@@ -38,13 +38,10 @@ struct TPathStep {
   double x[3] = {}, y[3] = {};
 };
 
-// Glyphs [first, end) of a run (one cluster) marked as standing for text, or, unmarked, shown
-// together: readers that order what they read by place take a cluster shown by one operator as
-// one piece, wherever its marks stand.
+// Glyphs [first, end) of a run marked as standing for a text.
 struct TSpan {
   uint32_t first = 0, end = 0;
   std::u16string text;
-  bool marked = true;
 };
 
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and

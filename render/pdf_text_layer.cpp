@@ -52,7 +52,7 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right};
   fPages.back().push_back(std::move(mark));
 }
 
@@ -477,12 +477,12 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.Piece(g - c.first);
         if (!told)
           edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
-                                run.rtl ? Reversed(c.text) : c.text, true});
+                                run.rtl ? Reversed(c.text) : c.text});
         // A cluster longer than a map can give (10,000 marks on one base): marked with its whole
         // text; the map gives its beginning.
         if (c.text.size() > kLongestMapped)
           edit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
-                                run.rtl ? Reversed(c.text) : c.text, true});
+                                run.rtl ? Reversed(c.text) : c.text});
         // With further codes.
         if (c.end - c.first == 1) {
           const uint32_t code = plan.codes[c.first];
@@ -556,7 +556,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         std::u16string word;
         while (e < plan.clusters.size() && !blank(plan.clusters[e])) word = plan.clusters[e++].text + word;
         edit.words.push_back({static_cast<uint32_t>(plan.clusters[k].first), static_cast<uint32_t>(plan.clusters[e - 1].end),
-                              Reversed(word), true});
+                              Reversed(word)});
         k = e;
       }
       // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs

@@ -49,7 +49,6 @@ class TPdfTextRecord : public TGlyphRunDevice {
     QRectF page;      // where it lies on the page, in points (y up)
     double em = 0;
     double left = 0, right = 0;
-    bool rtl = false;  // it stands in a right-to-left run
   };
   struct TMark {
     bool picture = false;
