@@ -116,7 +116,7 @@ set(_pondari_private_headers
   foundation/draw2d_detail.h foundation/file_read.h foundation/file_replace.h foundation/integer_text.h
   import/geodata_text.h import/mermaid_kind_rules.h import/mermaid_parser.h
   items/charts/chart_math.h items/lines/line_common.h items/text/text_common.h
-  render/linear_barcode_painter.h render/matrix_code_painters.h render/wrap_walk.h)
+  render/linear_barcode_painter.h render/matrix_code_painters.h render/text/wrap_walk.h)
 # The host's one header, <pondari/pondari.h>, stands at the top of the engine's headers instead.
 set(_pondari_host_header component/pondari.h)
 foreach(dir IN LISTS _pondari_engine_dirs)

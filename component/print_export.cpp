@@ -36,7 +36,7 @@
 #include "foundation/file_replace.h"
 #include "foundation/rounding.h"
 #include "render/draw_context.h"
-#include "render/pdf_text_layer.h"
+#include "render/pdf/pdf_text_layer.h"
 
 namespace pnd {
 

@@ -27,7 +27,7 @@
 #include "component/xps_package.h"
 #include "foundation/exceptions.h"
 #include "foundation/svg_writers.h"
-#include "render/font_match.h"
+#include "render/text/font_match.h"
 
 namespace pnd {
 

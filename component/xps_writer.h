@@ -3,7 +3,7 @@
 // painter's coordinates under their transform), clips Canvas clips, pictures image brushes (each
 // picture stored once), and text Glyphs elements with the text, the glyph indices and advances of
 // the face the painter drew with, that face embedded once as an obfuscated subset. Shaped runs
-// that the text painters announce (see render/glyph_run_device.h) keep their shaped glyphs,
+// that the text painters announce (see render/pdf/glyph_run_device.h) keep their shaped glyphs,
 // positions, cluster mapping and reading direction. What XPS cannot
 // draw as a vector (gradients and patterns, perspective) is drawn into a picture at the device's
 // resolution in its place.
@@ -14,7 +14,7 @@
 
 #include <QPaintDevice>
 
-#include "render/glyph_run_device.h"
+#include "render/pdf/glyph_run_device.h"
 
 class QIODevice;
 

@@ -13,7 +13,7 @@
 #include "render/linear_barcode_painter.h"
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

@@ -8,8 +8,8 @@
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/paint_fonts.h"
-#include "render/text_shape.h"
-#include "render/wrap_walk.h"
+#include "render/text/text_shape.h"
+#include "render/text/wrap_walk.h"
 
 namespace pnd {
 

@@ -16,7 +16,7 @@
 #include "render/line_painters.h"
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

@@ -15,7 +15,7 @@
 #include "render/paint_fonts.h"
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

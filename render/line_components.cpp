@@ -5,7 +5,7 @@
 #include "foundation/box_layout.h"
 #include "foundation/rounding.h"
 #include "render/line_painters.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

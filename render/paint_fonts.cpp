@@ -23,9 +23,9 @@
 #include <QTransform>
 
 #include "foundation/text_encoding.h"
-#include "render/font_match.h"
-#include "render/glyph_run_device.h"
-#include "render/text_shape.h"
+#include "render/text/font_match.h"
+#include "render/pdf/glyph_run_device.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 

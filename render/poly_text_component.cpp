@@ -22,7 +22,7 @@
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
 #include "render/text_components.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

@@ -4,8 +4,8 @@
 
 #include "foundation/address_sanitizer.h"
 #include "foundation/startup.h"
-#include "render/font_match.h"
-#include "render/text_measure.h"
+#include "render/text/font_match.h"
+#include "render/text/text_measure.h"
 
 #if defined(PONDARI_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>

@@ -12,12 +12,12 @@
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/draw_context.h"
-#include "render/line_breaks.h"
+#include "render/text/line_breaks.h"
 #include "render/paint_fonts.h"
 #include "render/pen_styles.h"
 #include "render/text_components.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 

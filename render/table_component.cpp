@@ -15,9 +15,9 @@
 #include "items/text/text_common.h"
 #include "render/draw_context.h"
 #include "render/paint_fonts.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 #include "render/shape_painters.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 

@@ -26,7 +26,7 @@
 #include "document/measure.h"
 #include "render/barcode_component.h"
 #include "render/line_components.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/barcode_reader.h"
 #include "support/golden_file.h"
 #include "support/qt_test_app.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "barcode_item_fixture.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/barcode_reader.h"
 #include "support/test_support.h"
 

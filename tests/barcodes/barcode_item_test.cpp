@@ -14,7 +14,7 @@
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
 #include "foundation/svg_writers.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 namespace {

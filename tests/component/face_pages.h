@@ -13,7 +13,7 @@
 #include "document/measure.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 
 namespace pnd::test {
 

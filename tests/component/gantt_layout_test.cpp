@@ -15,7 +15,7 @@
 #include "import/gantt_parser.h"
 #include "render/line_components.h"
 #include "render/text_components.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/test_support.h"
 
 namespace pnd {

@@ -19,10 +19,10 @@
 
 #include "component/pondari_vcl.h"
 #include "document/measure.h"
-#include "render/font_match.h"
+#include "render/text/font_match.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 #include "support/installed_families.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"

@@ -26,7 +26,7 @@
 #include "foundation/exceptions.h"
 #include "render/image_component.h"
 #include "render/paint_fonts.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 #include "render/text_components.h"
 #include "support/barcode_reader.h"
 #include "support/paint_support.h"

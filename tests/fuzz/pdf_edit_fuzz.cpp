@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "render/pdf_file_edit.h"
+#include "render/pdf/pdf_file_edit.h"
 
 namespace {
 

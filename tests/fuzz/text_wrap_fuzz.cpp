@@ -10,7 +10,7 @@
 #include "foundation/text_encoding.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "render/render_startup.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "tests/fuzz/fuzz_input.h"
 
 using namespace pnd;

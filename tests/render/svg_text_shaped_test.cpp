@@ -17,8 +17,8 @@
 
 #include "foundation/svg_text.h"
 #include "foundation/svg_writers.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 #include "support/paint_support.h"
 #include "support/script_samples.h"
 #include "support/test_support.h"

@@ -28,7 +28,7 @@
 #include "render/draw_context.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
 #include "support/gui_environment.h"

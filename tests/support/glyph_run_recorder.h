@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QTransform>
 
-#include "render/glyph_run_device.h"
+#include "render/pdf/glyph_run_device.h"
 
 namespace pnd::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd::test {
 

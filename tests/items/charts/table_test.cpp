@@ -13,8 +13,8 @@
 #include "items/charts/chart_fixture.h"
 #include "foundation/text_encoding.h"
 #include "render/table_component.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 #include "support/test_support.h"
 
 namespace pnd::test {

@@ -15,7 +15,7 @@
 #include "document/print_info.h"
 #include "document/data.h"
 #include "foundation/message_catalogue.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/item_svg.h"
 #include "support/svg_text_fragments.h"
 #include "support/test_support.h"

@@ -18,7 +18,7 @@
 #include "foundation/draw2d.h"
 #include "foundation/svg_text.h"
 #include "foundation/svg_writers.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/golden_file.h"
 #include "support/svg_text_fragments.h"
 #include "support/test_support.h"

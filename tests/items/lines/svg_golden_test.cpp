@@ -12,7 +12,7 @@
 
 #include "document/base_label.h"
 #include "document/measure.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/golden_file.h"
 #include "support/test_support.h"
 #include "tests/items/lines/lines_fixture.h"

@@ -13,7 +13,7 @@
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "render/text_components.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/document_fixture.h"
 #include "support/golden_file.h"
 #include "support/test_support.h"

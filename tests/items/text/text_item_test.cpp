@@ -11,7 +11,7 @@
 #include "document/data.h"
 #include "foundation/box_layout.h"
 #include "foundation/exceptions.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 #include "support/item_records.h"
 #include "support/item_svg.h"
 #include "text_fixture.h"

@@ -15,7 +15,7 @@
 #include <QPainter>
 
 #include "render/paint_fonts.h"
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 #include "support/gui_environment.h"
 #include "support/measured_width.h"
 #include "support/script_samples.h"

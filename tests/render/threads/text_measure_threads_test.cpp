@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 namespace {

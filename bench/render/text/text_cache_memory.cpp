@@ -1,5 +1,5 @@
 // Memory of the text layer's caches under many distinct inputs, as a busy host brings them: the
-// shaped-text cache (a budget of 8 MiB per thread, render/text_shape.cpp) after a million distinct
+// shaped-text cache (a budget of 8 MiB per thread, render/text/text_shape.cpp) after a million distinct
 // short texts on one thread and on eight threads at once, and the per-name face maps of the
 // measurement and the shaper after many distinct font names. It reports the growth of
 // the resident set (VmRSS) and its peak (VmHWM, reset before each case) over the state before the
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "render/render_startup.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 
 namespace {
 

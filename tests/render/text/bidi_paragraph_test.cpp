@@ -21,7 +21,7 @@
 #include "render/rich_text_component.h"
 #include "render/paint_fonts.h"
 #include "render/text_components.h"
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 #include "support/document_fixture.h"
 #include "support/glyph_run_recorder.h"
 #include "support/item_svg.h"

@@ -11,7 +11,7 @@
 
 #include "bench/render/bench_app.h"
 #include "render/paint_fonts.h"
-#include "render/pdf_text_layer.h"
+#include "render/pdf/pdf_text_layer.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
 #include "render/canvas_wrap.h"
-#include "render/line_breaks.h"
+#include "render/text/line_breaks.h"
 #include "render/paint_fonts.h"
-#include "render/text_measure.h"
-#include "render/text_measure_detail.h"
-#include "render/text_shape.h"
-#include "render/wrap_walk.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_measure_detail.h"
+#include "render/text/text_shape.h"
+#include "render/text/wrap_walk.h"
 
 namespace pnd {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 
 namespace pnd::measure_detail {
 

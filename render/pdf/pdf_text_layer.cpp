@@ -1,4 +1,4 @@
-#include "render/pdf_text_layer.h"
+#include "render/pdf/pdf_text_layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <unicode/uchar.h>
 
 #include "foundation/exceptions.h"
-#include "render/pdf_file_edit.h"
-#include "render/text_shape.h"
+#include "render/pdf/pdf_file_edit.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 

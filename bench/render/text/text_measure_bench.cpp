@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/line_breaks.h"
+#include "render/text/line_breaks.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "render/font_match.h"
+#include "render/text/font_match.h"
 #include "render/paint_fonts.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 #include "support/gui_environment.h"
 #include "support/measured_width.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "foundation/text_encoding.h"
-#include "render/font_match.h"
-#include "render/text_measure.h"
+#include "render/text/font_match.h"
+#include "render/text/text_measure.h"
 #include "support/test_support.h"
 
 namespace pnd {

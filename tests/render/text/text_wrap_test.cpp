@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/text_encoding.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 

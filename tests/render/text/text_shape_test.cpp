@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "foundation/text_encoding.h"
-#include "render/font_match.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/font_match.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 namespace {

@@ -24,7 +24,7 @@
 #include <QPrinter>
 #include <QTransform>
 
-#include "render/glyph_run_device.h"
+#include "render/pdf/glyph_run_device.h"
 
 namespace pnd {
 

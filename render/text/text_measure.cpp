@@ -1,4 +1,4 @@
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,9 +19,9 @@
 
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
-#include "render/font_match.h"
-#include "render/text_measure_detail.h"
-#include "render/text_shape.h"
+#include "render/text/font_match.h"
+#include "render/text/text_measure_detail.h"
+#include "render/text/text_shape.h"
 
 namespace pnd {
 namespace measure_detail {

@@ -14,9 +14,9 @@
 #include "bench/render/bench_app.h"
 #include "render/canvas_wrap.h"
 #include "render/paint_fonts.h"
-#include "render/text_measure.h"
-#include "render/text_measure_detail.h"
-#include "render/wrap_walk.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_measure_detail.h"
+#include "render/text/wrap_walk.h"
 
 namespace {
 

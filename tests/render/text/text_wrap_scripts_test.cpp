@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/text_encoding.h"
-#include "render/line_breaks.h"
+#include "render/text/line_breaks.h"
 #include "render/rich_text_component.h"
-#include "render/text_measure.h"
-#include "render/text_shape.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_shape.h"
 #include "support/document_fixture.h"
 #include "support/rich_text_samples.h"
 

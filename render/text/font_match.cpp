@@ -1,4 +1,4 @@
-#include "render/font_match.h"
+#include "render/text/font_match.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -7,9 +7,9 @@
 
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
-#include "render/text_measure.h"
-#include "render/text_measure_detail.h"
-#include "render/wrap_walk.h"
+#include "render/text/text_measure.h"
+#include "render/text/text_measure_detail.h"
+#include "render/text/wrap_walk.h"
 
 namespace pnd {
 

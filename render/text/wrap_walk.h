@@ -15,8 +15,8 @@
 #include "foundation/records.h"
 #include "foundation/rounding.h"
 #include "foundation/text_encoding.h"
-#include "render/line_breaks.h"
-#include "render/text_measure_detail.h"
+#include "render/text/line_breaks.h"
+#include "render/text/text_measure_detail.h"
 
 namespace pnd::measure_detail {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "render/text_measure.h"
+#include "render/text/text_measure.h"
 
 namespace pnd {
 namespace {

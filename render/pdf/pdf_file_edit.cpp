@@ -1,4 +1,4 @@
-#include "render/pdf_file_edit.h"
+#include "render/pdf/pdf_file_edit.h"
 
 #include <algorithm>
 #include <charconv>

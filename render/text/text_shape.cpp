@@ -1,4 +1,4 @@
-#include "render/text_shape.h"
+#include "render/text/text_shape.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "foundation/text_encoding.h"
-#include "render/font_match.h"
+#include "render/text/font_match.h"
 
 namespace pnd {
 
