@@ -360,29 +360,72 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
   return edit;
 }
 
-}  // namespace
+// A run drawn once or more (a run drawn again from the painters' kept layout shares its glyph
+// lists, and is looked at once), with its face's codes and its clusters.
+struct TRunPlan {
+  TFace* face = nullptr;
+  const TRun* run = nullptr;
+  std::vector<uint32_t> codes;
+  std::vector<TCluster> clusters;
+  // The run's edit as far as the run alone decides it, once worked out; and whether it changes
+  // the page.
+  std::optional<pdfedit::TRunEdit> edit;
+  bool changes = false;
+};
 
-std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
-  if (aUntouched) *aUntouched = 0;
-  // The faces in the order the writer meets them, each with its codes.
-  std::vector<TFace> faces(fFaces.size());
-  struct TRunPlan {
-    TFace* face = nullptr;
-    const TRun* run = nullptr;
-    std::vector<uint32_t> codes;
-    std::vector<TCluster> clusters;
-    // The run's edit as far as the run alone decides it, once worked out; and whether it
-    // changes the page.
-    std::optional<pdfedit::TRunEdit> edit;
-    bool changes = false;
-  };
-  // A run drawn again from the painters' kept layout shares its glyph lists: such runs are
-  // looked at once (and count once where texts are weighed).
-  std::vector<TRunPlan> distinct;
+// The text layer worked out from the recording, step by step: the runs and their faces' codes,
+// the text each code's map gives, each run's edit, the pages' edits and the faces' new maps.
+class TLayerPlanner {
+ public:
+  TLayerPlanner(const std::vector<std::vector<TMark>>& aPages, const std::vector<std::pair<std::string, int>>& aFaces)
+      : fPages(aPages), fFaceFiles(aFaces), fFaces(aFaces.size()) {}
+
+  // The faces in the order the writer meets them, each with its codes, and what each code is
+  // wanted to stand for, drawn how wide.
+  void PlanRuns();
+  // Each code's map gives the text most often wanted of it.
+  void ChooseTexts();
+  // Each page's edit; whether any page's content changes.
+  bool PlanPages(std::vector<pdfedit::TPageEdit>& aEdits);
+  // A face whose map the writer would make otherwise, or with further codes, gets its own.
+  std::vector<pdfedit::TFontMap> FontMaps();
+
+ private:
+  // The run's edit as far as the run alone decides it.
+  void PlanRunEdit(TRunPlan& aPlan);
+  // A cluster that the maps cannot tell (where the font takes no further codes), or longer than a
+  // map can give, is marked with its text.
+  void MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) const;
+  // A glyph that stands for another text than its code's map gives, and a cluster of several
+  // glyphs that readers would not read whole, are shown with further codes; whether any was.
+  bool ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit);
+  // Right to left with letters off the baseline (Nastaliq's cascades): each word marked.
+  static void MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& aEdit);
+  // The width (thousandths of the size) the glyph was drawn with.
+  static double Advance(const TRun& aRun, size_t aGlyph) {
+    return aGlyph < aRun.advances.size() && aRun.pixelSize > 0 ? aRun.advances[aGlyph] / aRun.pixelSize * 1000 : 0.0;
+  }
+  // Whether the cluster's glyphs stand on one line.
+  static bool Level(const TRun& aRun, const TCluster& aCluster) {
+    for (size_t g = aCluster.first + 1; g < aCluster.end; ++g)
+      if (!(std::abs(aRun.positions[static_cast<qsizetype>(g)].y() - aRun.positions[static_cast<qsizetype>(aCluster.first)].y()) <=
+            1e-6 * std::max(1.0, aRun.pixelSize)))
+        return false;
+    return true;
+  }
+
+  const std::vector<std::vector<TMark>>& fPages;
+  const std::vector<std::pair<std::string, int>>& fFaceFiles;
+  std::vector<TFace> fFaces;
+  std::vector<TRunPlan> fDistinct;
+  std::vector<std::vector<size_t>> fPlanOf;  // per page, per run: its plan in fDistinct
+};
+
+void TLayerPlanner::PlanRuns() {
   size_t runs = 0;
   for (const std::vector<TMark>& page : fPages) runs += page.size();
-  distinct.reserve(runs);
-  std::vector<std::vector<size_t>> plans(fPages.size());  // per page, per run: its plan in distinct
+  fDistinct.reserve(runs);
+  fPlanOf.assign(fPages.size(), {});
   std::map<std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>, size_t> seen;
   for (size_t p = 0; p < fPages.size(); ++p) {
     for (const TMark& mark : fPages[p]) {
@@ -390,13 +433,12 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       const TRun& run = mark.run;
       auto [known, fresh] = seen.try_emplace({run.glyphs.constData(), run.positions.constData(), run.text.constData(),
                                               run.face, run.rtl, run.turned, run.pixelSize},
-                                             distinct.size());
-      plans[p].push_back(known->second);
+                                             fDistinct.size());
+      fPlanOf[p].push_back(known->second);
       if (!fresh) continue;
-      TFace& face = faces[run.face];
-      const bool added = face.glyphOf.empty();
-      if (added) {
-        face.shape = ShapeFaceOfFile(fFaces[run.face].first, fFaces[run.face].second);
+      TFace& face = fFaces[run.face];
+      if (face.glyphOf.empty()) {
+        face.shape = ShapeFaceOfFile(fFaceFiles[run.face].first, fFaceFiles[run.face].second);
         face.postScriptName = face.shape ? PostScriptName(face.shape) : std::string();
         face.Code(0);
       }
@@ -410,24 +452,160 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         for (size_t g = c.first; g < c.end; ++g) face.wanted[plan.codes[g]].Add(c.Piece(g - c.first));
       for (size_t g = 0; g < run.advances.size() && g < plan.codes.size() && run.pixelSize > 0; ++g)
         face.widths[plan.codes[g]].Add(std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10);
-      distinct.push_back(std::move(plan));
+      fDistinct.push_back(std::move(plan));
     }
   }
-  // Each code's map gives the text most often wanted of it.
-  for (TFace& face : faces) {
+}
+
+void TLayerPlanner::ChooseTexts() {
+  for (TFace& face : fFaces) {
     face.chosen.resize(face.glyphOf.size());
     for (size_t code = 0; code < face.glyphOf.size(); ++code)
       if (const std::u16string* most = face.wanted[code].Most()) face.chosen[code] = *most;
   }
+}
+
+void TLayerPlanner::MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) const {
+  const TRun& run = *aPlan.run;
+  const TFace& face = *aPlan.face;
+  const TCluster& c = aCluster;
+  // Marks stacked in another order than their characters: readers that read right-to-left text
+  // put them in their canonical order themselves, as they do from Qt's own maps; left to right,
+  // and marks stacked above or below their base, readers that place what they read take the
+  // cluster from its mark. (Where the font takes no further codes.)
+  bool told = c.ordered || (c.marks && run.rtl);
+  if (!run.rtl && !Level(run, c)) told = false;
+  for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[aPlan.codes[g]] == c.Piece(g - c.first);
+  if (!told)
+    aEdit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
+  // A cluster longer than a map can give (10,000 marks on one base): marked with its whole text;
+  // the map gives its beginning.
+  if (c.text.size() > kLongestMapped)
+    aEdit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
+}
+
+bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) {
+  const TRun& run = *aPlan.run;
+  TFace& face = *aPlan.face;
+  const TCluster& c = aCluster;
+  const auto shown = [&]() -> std::vector<uint32_t>& {
+    if (aEdit.shown.empty()) aEdit.shown = aPlan.codes;
+    return aEdit.shown;
+  };
+  const auto outlines = [&]() -> std::vector<std::vector<pdfedit::TPathStep>>& {
+    if (aEdit.outlines.empty()) aEdit.outlines.resize(aPlan.codes.size());
+    return aEdit.outlines;
+  };
+  if (c.end - c.first == 1) {
+    const uint32_t code = aPlan.codes[c.first];
+    if (face.chosen[code] == c.single) return false;
+    const double* most = face.widths[code].Most();
+    shown()[c.first] = face.Extra(code, c.single, most ? *most : Advance(run, c.first));
+    return true;
+  }
+  // Right to left, readers that read only the maps (pdf.js) or order by their own rules (MuPDF)
+  // take a glyph of several characters led by a mark apart from its word: such a cluster keeps
+  // its glyphs, with their marks, as the maps or the mark above tell it. Left to right, glyphs on
+  // one line whose characters the maps give in order stay as they are, shown together, unless a
+  // mark stands elsewhere than where its base ends: readers that place a mark by where it stands
+  // read one that goes back over its base, or on beyond it, as a character of its own. (A reader
+  // that reads only the maps takes a glyph whose characters hold a mark as a mark without width:
+  // a cluster shown by one glyph is only for where the maps do not tell it.)
+  if (run.rtl) return false;
+  size_t carrier = c.first;
+  while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
+  if (carrier == c.end) carrier = c.first;
+  if (c.ordered && Level(run, c)) {
+    const double left = run.positions[static_cast<qsizetype>(carrier)].x(),
+                 right = left + Advance(run, carrier) * run.pixelSize / 1000;
+    const double slack = 0.02 * run.pixelSize;
+    bool clear = false;
+    for (size_t g = c.first; g < c.end && !clear; ++g)
+      clear = !(Advance(run, g) > 0) && std::abs(run.positions[static_cast<qsizetype>(g)].x() - right) > slack;
+    if (!clear) return false;
+  }
+  double width = 0;
+  for (size_t g = c.first; g < c.end; ++g) width += Advance(run, g);
+  const uint32_t code = aPlan.codes[carrier];
+  shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
+  for (size_t g = c.first; g < c.end; ++g) {
+    if (g == carrier || !face.shape) continue;
+    for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[static_cast<qsizetype>(g)])) {
+      pdfedit::TPathStep out;
+      out.kind = step.kind == TOutlineStep::kMove    ? 'm'
+                 : step.kind == TOutlineStep::kLine  ? 'l'
+                 : step.kind == TOutlineStep::kQuad  ? 'q'
+                 : step.kind == TOutlineStep::kCubic ? 'c'
+                                                     : 'h';
+      for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
+      outlines()[g].push_back(out);
+    }
+    // A glyph without an outline (a blank) leaves nothing to draw.
+    if (outlines()[g].empty()) outlines()[g].push_back({'h', {}, {}});
+  }
+  return true;
+}
+
+void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& aEdit) {
+  // Readers that place what they read break such a word apart, so the words are marked, each
+  // with its text. (Not for marks alone, vowels and points: readers that read only the maps take
+  // a marked word as a line of its own and put the words out of order, and MuPDF repeats a
+  // marked text shown by several operators; from the maps they read those as well as Qt's.)
+  const TRun& run = *aPlan.run;
+  bool stacked = false;
+  for (size_t g = 0; g < aPlan.codes.size() && run.rtl && !stacked; ++g)
+    stacked = Advance(run, g) > 0 && std::abs(run.positions[static_cast<qsizetype>(g)].y()) > 1e-6 * std::max(1.0, run.pixelSize);
+  const auto blank = [](const TCluster& c) {
+    return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
+  };
+  for (size_t k = 0; k < aPlan.clusters.size() && stacked;) {
+    if (blank(aPlan.clusters[k])) {
+      ++k;
+      continue;
+    }
+    size_t e = k;
+    std::u16string word;
+    while (e < aPlan.clusters.size() && !blank(aPlan.clusters[e])) word = aPlan.clusters[e++].text + word;
+    aEdit.words.push_back({static_cast<uint32_t>(aPlan.clusters[k].first), static_cast<uint32_t>(aPlan.clusters[e - 1].end),
+                           Reversed(word)});
+    k = e;
+  }
+}
+
+void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
+  const TRun& run = *aPlan.run;
+  const TFace& face = *aPlan.face;
+  // (The run's glyphs, codes and places are filled in once the page is known to change.)
+  pdfedit::TRunEdit edit;
+  edit.postScriptName = face.postScriptName;
+  edit.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
+  edit.size = run.pixelSize;
+  edit.unitsPerEm = face.shape ? static_cast<double>(face.shape->unitsPerEm) : 0;
+  edit.rtl = run.rtl;
   // Each glyph's code as shown: a cluster of several glyphs is shown by its first glyph with an
   // advance, standing for the whole cluster across the cluster's width (readers that join glyphs
   // into words, or place marks by where they stand, then read it whole), the others drawn as
   // their outlines; a glyph that stands for another text than its code's map gives (a glyph that
   // several characters share, or that Nastaliq joins differently) takes a code of its own.
-  std::vector<pdfedit::TPageEdit> edits(fPages.size());
+  bool changed = false;
+  for (const TCluster& c : aPlan.clusters) {
+    MarkClusters(aPlan, c, edit);
+    changed = ShowWithFurtherCodes(aPlan, c, edit) || changed;
+  }
+  MarkStackedWords(aPlan, edit);
+  // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs shown
+  // one by one backwards or apart.)
+  edit.together = run.turned;
+  for (size_t g = 0; g < aPlan.codes.size() && !edit.together; ++g) edit.together = !(Advance(run, g) > 0);
+  aPlan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
+  aPlan.edit = std::move(edit);
+}
+
+bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
+  aEdits.assign(fPages.size(), {});
   bool content = false;
   for (size_t p = 0; p < fPages.size(); ++p) {
-    pdfedit::TPageEdit& page = edits[p];
+    pdfedit::TPageEdit& page = aEdits[p];
     size_t r = 0;
     for (const TMark& mark : fPages[p]) {
       if (mark.picture) {
@@ -436,135 +614,8 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
         page.content = true;
         continue;
       }
-      TRunPlan& plan = distinct[plans[p][r++]];
-      if (plan.edit) {
-        page.content = page.content || plan.changes;
-        continue;
-      }
-      const TRun& run = *plan.run;
-      TFace& face = *plan.face;
-      // (The run's glyphs, codes and places are filled in once the page is known to change.)
-      pdfedit::TRunEdit edit;
-      edit.postScriptName = face.postScriptName;
-      edit.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
-      edit.size = run.pixelSize;
-      edit.unitsPerEm = face.shape ? static_cast<double>(face.shape->unitsPerEm) : 0;
-      edit.rtl = run.rtl;
-      const auto shown = [&]() -> std::vector<uint32_t>& {
-        if (edit.shown.empty()) edit.shown = plan.codes;
-        return edit.shown;
-      };
-      const auto outlines = [&]() -> std::vector<std::vector<pdfedit::TPathStep>>& {
-        if (edit.outlines.empty()) edit.outlines.resize(plan.codes.size());
-        return edit.outlines;
-      };
-      const auto advance = [&](size_t g) { return g < run.advances.size() && run.pixelSize > 0 ? run.advances[g] / run.pixelSize * 1000 : 0.0; };
-      const auto level = [&](const TCluster& c) {
-        for (size_t g = c.first + 1; g < c.end; ++g)
-          if (!(std::abs(run.positions[static_cast<qsizetype>(g)].y() - run.positions[static_cast<qsizetype>(c.first)].y()) <=
-                1e-6 * std::max(1.0, run.pixelSize)))
-            return false;
-        return true;
-      };
-      bool changed = false;
-      for (const TCluster& c : plan.clusters) {
-        // Marks stacked in another order than their characters: readers that read right-to-left
-        // text put them in their canonical order themselves, as they do from Qt's own maps; left
-        // to right, and marks stacked above or below their base, readers that place what they
-        // read take the cluster from its mark. (Where the font takes no further codes.)
-        bool told = c.ordered || (c.marks && run.rtl);
-        if (!run.rtl && !level(c)) told = false;
-        for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[plan.codes[g]] == c.Piece(g - c.first);
-        if (!told)
-          edit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
-                                run.rtl ? Reversed(c.text) : c.text});
-        // A cluster longer than a map can give (10,000 marks on one base): marked with its whole
-        // text; the map gives its beginning.
-        if (c.text.size() > kLongestMapped)
-          edit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end),
-                                run.rtl ? Reversed(c.text) : c.text});
-        // With further codes.
-        if (c.end - c.first == 1) {
-          const uint32_t code = plan.codes[c.first];
-          if (face.chosen[code] != c.single) {
-            const double* most = face.widths[code].Most();
-            shown()[c.first] = face.Extra(code, c.single, most ? *most : advance(c.first));
-            changed = true;
-          }
-          continue;
-        }
-        // Right to left, readers that read only the maps (pdf.js) or order by their own rules
-        // (MuPDF) take a glyph of several characters led by a mark apart from its word: such a
-        // cluster keeps its glyphs, with their marks, as the maps or the mark above tell it.
-        // Left to right, glyphs on one line whose characters the maps give in order stay as
-        // they are, shown together, unless a mark stands elsewhere than where its base ends:
-        // readers that place a mark by where it stands read one that goes back over its base,
-        // or on beyond it, as a character of its own. (A reader that
-        // reads only the maps takes a glyph whose characters hold a mark as a mark without
-        // width: a cluster shown by one glyph is only for where the maps do not tell it.)
-        if (run.rtl) continue;
-        size_t carrier = c.first;
-        while (carrier < c.end && !(advance(carrier) > 0)) ++carrier;
-        if (carrier == c.end) carrier = c.first;
-        if (c.ordered && level(c)) {
-          const double left = run.positions[static_cast<qsizetype>(carrier)].x(), right = left + advance(carrier) * run.pixelSize / 1000;
-          const double slack = 0.02 * run.pixelSize;
-          bool clear = false;
-          for (size_t g = c.first; g < c.end && !clear; ++g)
-            clear = !(advance(g) > 0) && std::abs(run.positions[static_cast<qsizetype>(g)].x() - right) > slack;
-          if (!clear) continue;
-        }
-        double width = 0;
-        for (size_t g = c.first; g < c.end; ++g) width += advance(g);
-        const uint32_t code = plan.codes[carrier];
-        const std::u16string text = run.rtl ? Reversed(c.text) : c.text;
-        shown()[carrier] = face.Extra(code, text, std::nearbyint(width * 10) / 10);
-        for (size_t g = c.first; g < c.end; ++g) {
-          if (g == carrier || !face.shape) continue;
-          for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[static_cast<qsizetype>(g)])) {
-            pdfedit::TPathStep out;
-            out.kind = step.kind == TOutlineStep::kMove   ? 'm'
-                       : step.kind == TOutlineStep::kLine ? 'l'
-                       : step.kind == TOutlineStep::kQuad ? 'q'
-                       : step.kind == TOutlineStep::kCubic ? 'c'
-                                                           : 'h';
-            for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
-            outlines()[g].push_back(out);
-          }
-          // A glyph without an outline (a blank) leaves nothing to draw.
-          if (outlines()[g].empty()) outlines()[g].push_back({'h', {}, {}});
-        }
-        changed = true;
-      }
-      // Right to left with letters off the baseline (Nastaliq's cascades): readers that place
-      // what they read break such a word apart, so the words are marked, each with its text.
-      // (Not for marks alone, vowels and points: readers that read only the maps take a marked
-      // word as a line of its own and put the words out of order, and MuPDF repeats a marked
-      // text shown by several operators; from the maps they read those as well as Qt's.)
-      bool stacked = false;
-      for (size_t g = 0; g < plan.codes.size() && run.rtl && !stacked; ++g)
-        stacked = advance(g) > 0 && std::abs(run.positions[static_cast<qsizetype>(g)].y()) > 1e-6 * std::max(1.0, run.pixelSize);
-      for (size_t k = 0; k < plan.clusters.size() && stacked;) {
-        const auto blank = [&](const TCluster& c) {
-          return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
-        };
-        if (blank(plan.clusters[k])) {
-          ++k;
-          continue;
-        }
-        size_t e = k;
-        std::u16string word;
-        while (e < plan.clusters.size() && !blank(plan.clusters[e])) word = plan.clusters[e++].text + word;
-        edit.words.push_back({static_cast<uint32_t>(plan.clusters[k].first), static_cast<uint32_t>(plan.clusters[e - 1].end),
-                              Reversed(word)});
-        k = e;
-      }
-      // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs
-      // shown one by one backwards or apart.)
-      edit.together = run.turned;
-      for (size_t g = 0; g < plan.codes.size() && !edit.together; ++g) edit.together = !(advance(g) > 0);
-      plan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
-      plan.edit = std::move(edit);
+      TRunPlan& plan = fDistinct[fPlanOf[p][r++]];
+      if (!plan.edit) PlanRunEdit(plan);
       page.content = page.content || plan.changes;
     }
     content = content || page.content;
@@ -572,7 +623,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
     r = 0;
     for (const TMark& mark : fPages[p]) {
       if (mark.picture) continue;
-      const TRunPlan& plan = distinct[plans[p][r++]];
+      const TRunPlan& plan = fDistinct[fPlanOf[p][r++]];
       page.runs.push_back(*plan.edit);
       pdfedit::TRunEdit& edit = page.runs.back();
       edit.codes = plan.codes;
@@ -584,9 +635,12 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
       }
     }
   }
-  // A face whose map the writer would make otherwise, or with further codes, gets its own.
+  return content;
+}
+
+std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {
   std::vector<pdfedit::TFontMap> maps;
-  for (TFace& face : faces) {
+  for (TFace& face : fFaces) {
     const std::vector<char16_t>* lowest = face.shape ? &LowestCharOfGlyphs(face.shape) : nullptr;
     bool differs = !face.extra.empty();
     for (size_t code = 0; code < face.glyphOf.size() && !differs; ++code) {
@@ -612,6 +666,19 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
     face.font = static_cast<int>(maps.size());
     maps.push_back(std::move(map));
   }
+  return maps;
+}
+
+}  // namespace
+
+std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
+  if (aUntouched) *aUntouched = 0;
+  TLayerPlanner planner(fPages, fFaces);
+  planner.PlanRuns();
+  planner.ChooseTexts();
+  std::vector<pdfedit::TPageEdit> edits;
+  const bool content = planner.PlanPages(edits);
+  const std::vector<pdfedit::TFontMap> maps = planner.FontMaps();
   // Nothing to change: the file stays as Qt wrote it.
   if (maps.empty() && !content) return aPdf;
   try {
