@@ -24,7 +24,8 @@ class TBarcode {
   TBarcode() = delete;
 
   // Whether aCode can be encoded in aType (see the symbology notes in the implementation). The
-  // empty code passes every character test.
+  // empty code passes every character test. EAN-13, EAN-8, UPC-A and UPC-E without aCheckSum
+  // need the full length and the right check digit as the last digit.
   static bool IsValidCode(std::string_view aCode, TQZLBarType aType, bool aCheckSum,
                           bool aIgnoreParentheses);
 

@@ -185,8 +185,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // The binary file: header, lists (which drop the unused symbol definitions), the symbol
   // definitions and the items in stacking order.
   std::string SaveToStream();
-  // ".json" (exactly so) writes the JSON text, ".eti" the binary form, any other
-  // extension nothing. The file is written beside its target and renamed over it, so a failing
+  // ".json" writes the JSON text, ".eti" the binary form (extensions without regard to case);
+  // any other extension raises ENotSupportedException and writes nothing. The file is written beside its target and renamed over it, so a failing
   // save keeps the old file; Modified is cleared only after success.
   void SaveToFile(const std::string& aFileName);
   // The binary document (what SaveToStream writes). Everything is read into a fresh document,
@@ -200,8 +200,9 @@ class TPondariVCL : public TPNDSharedVCL {
   // converted. Text that is no JSON raises EConvertError; items whose "Type" is outside the table
   // are skipped. Fails and succeeds like LoadFromStream.
   void LoadFromJson(std::string_view aText);
-  // ".eti" (exactly so) loads the binary form, ".json" the JSON text; any other extension does
-  // nothing. The file is only read, so read-only files load.
+  // ".eti" loads the binary form, ".json" the JSON text (extensions without regard to case). A
+  // missing file raises EFileNotFoundException whatever its extension; an existing one of any
+  // other extension ENotSupportedException. The file is only read, so read-only files load.
   void LoadFromFile(const std::string& aFileName) override;
   // Inserts the items of the copy buffer (CopySelection) as new, selected items moved by the
   // paste offset; an empty buffer does nothing. A malformed buffer raises and adds nothing.
