@@ -867,6 +867,8 @@ bool TBarcode::IsValidCode(std::string_view aCode, TQZLBarType aType, bool aChec
   return false;
 }
 
+const char* TBarcode::SymbologyName(TQZLBarType aType) { return TypeName(aType); }
+
 // ---- Check characters --------------------------------------------------------------------------
 
 TDigitControl TBarcode::CheckSumMod(std::string_view aCode, TQZLCheckType aCheck) {

@@ -39,6 +39,9 @@ class TBarcode {
 
   static TDigitControl CheckSumMod(std::string_view aCode, TQZLCheckType aCheck);
 
+  // The symbology's name as messages give it ("EAN-13", "Code 128 Auto").
+  static const char* SymbologyName(TQZLBarType aType);
+
   // The element pattern of a prepared code. Guards use the long bar 9 when aShowNumber is set.
   // aHasCheckChar tells a full-ASCII Code 39 pattern that the last character of aCode is the
   // check character PrepareBarcode appended (pass the check flag given to PrepareBarcode); it is

@@ -341,8 +341,11 @@ class TPondariVCL : public TPNDSharedVCL {
   };
   void PrintPages(QPrinter& aPrinter, QPainter& aPainter);
   void RunExport(const TExportJob& aJob);
-  // The background and every visible, exported item at the cell offset (aDSX, aDSY).
-  void ExportFit(TPNDDraw& drw, float aDSX, float aDSY);
+  // The background and every visible, exported item at the cell offset (aDSX, aDSY); a code one
+  // cannot encode fails the job, its message led by aPlace (the cell's record, or empty).
+  void ExportFit(TPNDDraw& drw, float aDSX, float aDSY, const std::string& aPlace = {});
+  // "Record n, " for a cell of a data-bound run (label aLabel), else empty.
+  std::string CellPlace(int64_t aLabel) const;
   // Every cell of page aPage with its preview copies; with aRestoreCursor the run goes back to
   // the page it was on.
   void ExportSheet(TPNDDraw& drw, int32_t aPage, bool aRestoreCursor);
