@@ -74,6 +74,11 @@ bool DataRun(TQZLFillType aFill) {
          aFill == F::ftJsonCount || aFill == F::ftCsvCount;
 }
 
+// The 1-based number of the data's current record (a CSV file's cursor counts its header line).
+int32_t RecordNumber(const TPNDData& aData) {
+  return aData.Pos() - (aData.DataType() == TQZLDataType::dtyCsv && aData.CsvHeader() ? 1 : 0);
+}
+
 // Runs one item's pass in a cell. A code the item cannot encode fails the job, as a failing cell
 // does, naming where it was met (aPlace: the record or label, or empty) and the item.
 template <class TPass>
@@ -308,7 +313,7 @@ void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter) {
     for (; column <= columns && info.CurrentLabel() <= info.LabelsToPrint(); ++column) {
       drw.DX = pixels(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column), drw.Dpix);
       PrintBackImage(drw);
-      const std::string place = DataRun(info.FillType()) ? "Record " + std::to_string(Data().Pos()) + ", " : "";
+      const std::string place = DataRun(info.FillType()) ? "Record " + std::to_string(RecordNumber(Data())) + ", " : "";
       for (int i = 0; i < ItemsCount(); ++i) {
         TPNDBaseItem& item = ItemAt(i);
         if (item.HasOption(TQZLayerOp::lopPrint)) PassItem(place, i, item, [&] { item.PrintElement(drw); });

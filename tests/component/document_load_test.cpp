@@ -528,10 +528,10 @@ TEST(DocumentLoad, FilesByExtensionWithoutRegardToCase) {
   // Extensions in any letter case name the same forms.
   fs::copy_file(dir / "a.eti", dir / "b.ETI");
   fs::copy_file(dir / "a.json", dir / "b.Json");
-  for (const char* name : {"b.ETI", "b.Json"}) {
+  for (const auto& [name, same] : {std::pair{"b.ETI", doc.get()}, std::pair{"b.Json", fromJson.get()}}) {
     auto loaded = TPNDBaseLabel::Create<TPondariVCL>();
     loaded->LoadFromFile((dir / name).string());
-    EXPECT_EQ(Diff(loaded->SaveToStream(), fromJson->SaveToStream()), "") << name;
+    EXPECT_EQ(Diff(loaded->SaveToStream(), same->SaveToStream()), "") << name;
   }
 
   // Another extension is refused by name; a missing file is reported as missing whatever its

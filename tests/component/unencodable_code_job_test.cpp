@@ -64,13 +64,13 @@ TEST(UnencodableCodeJob, PrintAndExportNameTheRecordItemAndValue) {
   const std::string longText(3000, 'x');
   const TCase linear[] = {
       {"ean13-check", "4006381333931", "4006381333932",
-       "Record 3, item 1 (Barcode): EAN-13 cannot encode \"4006381333932\""},
-      {"ean13-short", "4006381333931", "12345", "Record 3, item 1 (Barcode): EAN-13 cannot encode \"12345\""},
-      {"code128", "A1", "A€1", "Record 3, item 1 (Barcode): Code 128 Auto cannot encode \"A€1\""},
+       "Record 3, item 1 (barcode): EAN-13 cannot encode \"4006381333932\""},
+      {"ean13-short", "4006381333931", "12345", "Record 3, item 1 (barcode): EAN-13 cannot encode \"12345\""},
+      {"code128", "A1", "A€1", "Record 3, item 1 (barcode): Code 128 Auto cannot encode \"A€1\""},
   };
   const TCase matrix[] = {
       {"qr", "QR", longText,
-       "Record 3, item 1 (QR Code): QR Code cannot encode \"" + std::string(40, 'x') + "...\""},
+       "Record 3, item 1 (QR code): QR Code cannot encode \"" + std::string(40, 'x') + "...\""},
       {"datamatrix", "DM", longText,
        "Record 3, item 1 (Data Matrix): Data Matrix cannot encode \"" + std::string(40, 'x') + "...\""},
       {"pdf417", "PDF", longText, "Record 3, item 1 (PDF417): PDF417 cannot encode \"" + std::string(40, 'x') + "...\""},

@@ -21,6 +21,7 @@
 #include "document/base_label.h"
 #include "document/data.h"
 #include "document/measure.h"
+#include "foundation/exceptions.h"
 #include "render/draw_context.h"
 #include "render/poly_text_component.h"
 #include "support/barcode_reader.h"
@@ -409,7 +410,9 @@ TEST(PolyTextPainter, InvalidBarcodeShowsNoBars) {
   p.Recalc(1);
   ASSERT_FALSE(p.IsValid());
   ASSERT_FALSE(p.GetDrCode().empty());  // the earlier pattern is still there
-  EXPECT_TRUE(test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kPaintDpi)).isEmpty());
+  EXPECT_TRUE(test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsLabel, kPaintDpi)).isEmpty());
+  // An export does not leave the label without its code unsaid.
+  EXPECT_THROW(test::PaintDocument(doc, TQZLDrawState::dsExport, kPaintDpi), ECodeNotEncodable);
   std::vector<std::string> svg, defs;
   p.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_TRUE(svg.empty());
