@@ -38,6 +38,15 @@ TPNDBase2DCode::TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemTyp
 void TPNDBase2DCode::Recalc(uint16_t aReason) {
   TPNDBaseCode::Recalc(aReason);
   Encode();
+  fRefused = false;
+}
+
+const char* TPNDBase2DCode::SymbologyName() const {
+  switch (ItemType()) {
+    case TQZLItemType::itPDF417: return "PDF417";
+    case TQZLItemType::itQRCode: return "QR Code";
+    default: return "Data Matrix";
+  }
 }
 
 // ---- Sizes ----
@@ -65,9 +74,11 @@ void TPNDBase2DCode::SizeAgain() {
 void TPNDBase2DCode::EncodeStored() {
   try {
     Encode();
+    fRefused = false;
   } catch (const EPondari&) {
     // The code stays as stored; the user sees paddings and background until it is changed.
     ClearSymbol();
+    fRefused = true;
   }
 }
 
@@ -148,7 +159,14 @@ void TPNDBase2DCode::FillData(bool aRecalc) {
   std::string value;
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
   fCode = CodeOfValue(value);
-  if (aRecalc) Recalc(1);
+  if (!aRecalc) return;
+  try {
+    Recalc(1);
+  } catch (const EPondari&) {
+    // A print copy never shows the symbol of another record's value.
+    ClearSymbol();
+    fRefused = true;
+  }
 }
 
 // ---- Geometry ----

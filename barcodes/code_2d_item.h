@@ -88,15 +88,19 @@ class TPNDBase2DCode : public TPNDBaseCode,
   // The stored symbol, as the SVG output and Draw paint it.
   virtual TCodeBars StoredBars() const = 0;
   // The symbol of aCode (the kind's stored form), encoded afresh with the item's settings, as
-  // Print paints it. False when nothing at all is to be printed (PDF417 refusing a value); a
-  // matrix code the encoder refuses gives true and an empty symbol (background only).
+  // Print paints it. False when the encoder refuses the code (or, for PDF417, the code is empty).
   virtual bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const = 0;
+  // Whether the stored code is one the encoder refused (the item shows no symbol for it).
+  virtual bool CodeRefused() const { return fRefused; }
+  // "PDF417", "QR Code" or "Data Matrix".
+  const char* SymbologyName() const;
 
   // ---- Item contract ----
   float RefX() const override;
   float RefY() const override;
-  // The code takes the bound value; with aRecalc the item re-encodes (reason 1). Without a value
-  // to show the code stays.
+  // The code takes the bound value; with aRecalc the item re-encodes (reason 1), and a value the
+  // encoder refuses leaves the empty symbol and CodeRefused (a print copy reports it when it is
+  // exported). Without a value to show the code stays.
   void FillData(bool aRecalc) override;
   nlohmann::ordered_json WriteJson() const override;
   // Keeps the stored code even when its encoder refuses it: the item then shows an empty symbol.
@@ -156,6 +160,8 @@ class TPNDBase2DCode : public TPNDBaseCode,
   // The extent of the stored symbol, for the size setters.
   int64_t fModulesX = 0;
   int64_t fModuleRows = 0;
+  // The stored code was refused by the encoder.
+  bool fRefused = false;
 
  private:
   void SizeAgain();

@@ -333,6 +333,9 @@ class TCodewordWriter {
 
 constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 
+// FNC1 in first position marks GS1 data.
+constexpr int kFnc1 = 232;
+
 // Writes one Base256 run starting at `pos` (after the latch) and returns the position after it.
 size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, const int16_t* reach, TCodewordWriter& out) {
   const size_t start = pos++;
@@ -407,13 +410,14 @@ const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int need
 
 // buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
 const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
-                                        TECC200Shape shape, uint8_t* buffer) {
+                                        TECC200Shape shape, uint8_t* buffer, bool gs1 = false) {
   // Longer data would overrun the working buffer in any case. Refusing it up front also bounds
   // the time: the look-ahead may scan to the end of the data from many positions.
   if (data.size() > kMaxDataBytes) throw EPondari("MakeCodeword Error");
   int16_t reach[kMaxDataBytes + 1];
   ComputeReach(data, reach);
   TCodewordWriter out(buffer);
+  if (gs1) out.Put(kFnc1);
   ASCII_Encode(data, reach, out);
   const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());
   if (!info) throw EPondari("MakeCodeword Error");
@@ -708,12 +712,12 @@ void BuildSymbol(std::span<const uint8_t> aMatrix, TECC200Size aSize, std::vecto
 }
 
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows) {
+                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1) {
   // Every intermediate stays in fixed arrays on the stack; the only allocations are the result's,
   // none when the caller's vector already has the capacity, and a size's map on its first use.
   uint8_t work[kECC200WorkBuffer];
   uint8_t all[kMaxTotalCodewords];
-  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work);
+  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work, aGs1);
   MakeECCInto(work, info, all);
   const std::vector<TModuleSource>& map = SymbolMap(info);
   // resize either succeeds or leaves the vector as it was; what follows cannot fail.

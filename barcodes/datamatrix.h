@@ -90,9 +90,10 @@ std::span<const uint8_t> ECC200Generator(int aErrorCodewords);
 // Encodes aData. The outputs are assigned only when every step succeeded; on an error
 // (EPondari with "MakeCodeword Error", "Base256_Encode Error" or "PloyMod Error") they keep
 // their previous contents. aModules receives rows x columns bytes, row by row from the top-left,
-// 1 for a dark module and 0 for a light one.
+// 1 for a dark module and 0 for a light one. With aGs1 the data are GS1 element strings: an FNC1
+// comes first, and each group separator (0x1D) in aData ends a field of open length.
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows);
+                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1 = false);
 
 // Data encodation, size choice and padding: aCodewords receives exactly the chosen size's data
 // capacity. Refuses with "MakeCodeword Error" data that no size of the asked shape (or the

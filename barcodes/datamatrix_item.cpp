@@ -61,9 +61,8 @@ bool TPNDBaseDataMatrix::EncodeBars(const std::string& aCode, TCodeBars& aBars) 
   try {
     ECC200_Encode(Bytes(aCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
   } catch (const EPondari&) {
-    // Printing raises nothing: a value the encoder refuses prints the background only.
     aBars = TCodeBars{};
-    return true;
+    return false;
   }
   aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) { return modules[c + static_cast<size_t>(cols) * r] == 1; });
   return true;

@@ -823,9 +823,17 @@ bool TBarcode::ValidCode128Auto(std::string_view aCode) {
 
 bool TBarcode::IsValidCode(std::string_view aCode, TQZLBarType aType, bool aCheckSum,
                            bool aIgnoreParentheses) {
+  // Without Checksum the code carries its own check digit, which must be the right one: a symbol
+  // with a wrong one is refused by every scanner.
   auto fixedLength = [&] {
     const size_t n = EanUpcLength(aType);
-    return OnlyNumber(aCode) && (aCheckSum ? aCode.size() <= n : aCode.size() == n);
+    if (!OnlyNumber(aCode)) return false;
+    if (aCheckSum) return aCode.size() <= n;
+    if (aCode.size() != n) return false;
+    const std::string_view body = aCode.substr(0, n - 1);
+    if (aType == TQZLBarType::btUPCE0)
+      return (body[0] == '0' || body[0] == '1') && Mod10Digit(ExpandUpcE(body)) == aCode.back();
+    return Mod10Digit(body) == aCode.back();
   };
   switch (aType) {
     case TQZLBarType::btEAN13:
@@ -858,6 +866,8 @@ bool TBarcode::IsValidCode(std::string_view aCode, TQZLBarType aType, bool aChec
   }
   return false;
 }
+
+const char* TBarcode::SymbologyName(TQZLBarType aType) { return TypeName(aType); }
 
 // ---- Check characters --------------------------------------------------------------------------
 

@@ -24,7 +24,8 @@ class TBarcode {
   TBarcode() = delete;
 
   // Whether aCode can be encoded in aType (see the symbology notes in the implementation). The
-  // empty code passes every character test.
+  // empty code passes every character test. EAN-13, EAN-8, UPC-A and UPC-E without aCheckSum
+  // need the full length and the right check digit as the last digit.
   static bool IsValidCode(std::string_view aCode, TQZLBarType aType, bool aCheckSum,
                           bool aIgnoreParentheses);
 
@@ -37,6 +38,9 @@ class TBarcode {
                                     std::string& aDigitCtrl, TQZL128AutoType& aAuto128);
 
   static TDigitControl CheckSumMod(std::string_view aCode, TQZLCheckType aCheck);
+
+  // The symbology's name as messages give it ("EAN-13", "Code 128 Auto").
+  static const char* SymbologyName(TQZLBarType aType);
 
   // The element pattern of a prepared code. Guards use the long bar 9 when aShowNumber is set.
   // aHasCheckChar tells a full-ASCII Code 39 pattern that the last character of aCode is the

@@ -46,6 +46,9 @@ constexpr int kPunctLatchAlpha = 29;                                // from Punc
 
 constexpr uint16_t kLatchText = 900, kLatchByte = 901, kLatchNumeric = 902, kLatchByte6 = 924;
 constexpr uint16_t kEciGeneral = 925, kEciUser = 926, kEciCharset = 927;
+// The character-set ECI of Windows-1252, the code page of the items' codes: a reader told it
+// gives back the characters above 127 that were typed, instead of guessing their set.
+constexpr uint16_t kEciWindows1252 = 23;
 
 // The most data codewords (length descriptor included) any symbol can hold: the smallest error
 // correction takes two codewords.
@@ -104,7 +107,7 @@ constexpr const char* kStartPattern = "11111111010101000";
 constexpr const char* kStopPattern = "111111101000101001";
 
 // ---------------------------------------------------------------------------------------------
-// The compaction of one filtered text into data codewords.
+// The compaction of one code into data codewords.
 
 class Compactor {
  public:
@@ -113,9 +116,13 @@ class Compactor {
   // Fills the codewords from index 1 on; answers peNone or the refusal.
   TPdf417Error Run() {
     int pos = 0;
+    if (std::any_of(fText.begin(), fText.end(), [](char c) { return static_cast<uint8_t>(c) > 127; })) {
+      Put(kEciCharset);
+      Put(kEciWindows1252);
+    }
     enum class Mode { numeric, text, byte } mode;
     if (DigitRunQualifies(pos)) mode = Mode::numeric;
-    else if (TextRunQualifies(pos)) mode = Mode::text;
+    else if (EscapeAt(pos) || TextRunQualifies(pos)) mode = Mode::text;
     else mode = Mode::byte;
     while (pos < fN && fError == TPdf417Error::peNone) {
       switch (mode) {
@@ -126,7 +133,7 @@ class Compactor {
       if (fError != TPdf417Error::peNone || pos >= fN) break;
       if (DigitRunQualifies(pos)) {
         mode = Mode::numeric;
-      } else if (TextRunQualifies(pos)) {
+      } else if (EscapeAt(pos) || TextRunQualifies(pos)) {
         Put(kLatchText);
         mode = Mode::text;
       } else {
@@ -141,6 +148,10 @@ class Compactor {
 
  private:
   bool IsDigit(int pos) const { return fText[pos] >= '0' && fText[pos] <= '9'; }
+
+  // An escape starts at pos: escapes are read in text compaction only, so byte compaction must
+  // never take one in as bytes. (A backslash that ends the text is an ordinary character.)
+  bool EscapeAt(int pos) const { return fText[pos] == '\\' && pos + 1 < fN; }
 
   // Consecutive digits from pos, looking no further than the next-to-last character; only
   // whether the run exceeds 13 matters, so counting stops at 14.
@@ -207,7 +218,7 @@ class Compactor {
 
   int Byte(int pos) {
     int end = pos + 1;
-    while (end < fN && !DigitRunQualifies(end) && !TextRunQualifies(end)) ++end;
+    while (end < fN && !EscapeAt(end) && !DigitRunQualifies(end) && !TextRunQualifies(end)) ++end;
     const int len = end - pos;
     Put(len % 6 == 0 ? kLatchByte6 : kLatchByte);
     int i = pos;
@@ -328,6 +339,9 @@ class Compactor {
         continue;
       }
       const TextEntry e = TextOf(t.ch);
+      // A character typed as it is that text compaction lacks goes to byte compaction; one that
+      // an escape asks for is refused.
+      if (e.value < 0 && t.next == pos + 1) break;
       if (e.value < 0) {
         fError = TPdf417Error::peEscapeWithoutTextValue;
         break;
@@ -411,16 +425,8 @@ const char* Pdf417ErrorText(TPdf417Error error) {
   return "PDF417: unknown error";
 }
 
-std::string TPDF417::GetValid(std::string_view fCode) {
-  std::string out;
-  out.reserve(fCode.size());
-  for (char c : fCode)
-    if (static_cast<uint8_t>(c) >= 32 && static_cast<uint8_t>(c) <= 126) out.push_back(c);
-  return out;
-}
-
 bool TPDF417::Encode(TCodeWords& aWords, std::string_view aCode) {
-  fText = GetValid(aCode);
+  fText = std::string(aCode);
   fCount = 0;
   if (fText.empty()) {
     fError = TPdf417Error::peNothingToEncode;

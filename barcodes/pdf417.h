@@ -1,7 +1,12 @@
-// PDF417 encoder: filtering, compaction into codewords, grid sizing, Reed-Solomon error
-// correction over GF(929), and the module rows of the finished symbol.
+// PDF417 encoder: compaction into codewords, grid sizing, Reed-Solomon error correction over
+// GF(929), and the module rows of the finished symbol.
 //
-// The encoder keeps the filtered text and the codeword count of its last Encode between calls
+// A code is Windows-1252 bytes and every byte is encoded: characters that text compaction lacks
+// go through byte compaction, and a code holding bytes above 127 starts with the character-set
+// ECI of Windows-1252, so that readers give back the characters typed. A code of characters 32
+// to 126 gets no ECI.
+//
+// The encoder keeps the text and the codeword count of its last Encode between calls
 // (GetCorrecLevel reads the count for the automatic level). That state lives in a TPDF417 object,
 // not in the program: the item and the print-thread painter each use their own encoder, so their
 // encodings can never interleave. The operations that need no state are static.
@@ -45,7 +50,7 @@ PND_ENUM_COUNT(TQZLPdf417EncodeType, 3);
 // shows an empty 1 x 3 symbol); every other value is a refusal the item reports to the user.
 enum class TPdf417Error : uint8_t {
   peNone,
-  peNothingToEncode,          // nothing left after filtering
+  peNothingToEncode,          // an empty code
   peEscapeWithoutTextValue,   // \ddd or \xhh escape of a character text compaction cannot hold
   peCodeWordAbove928,         // \cddd escape above 928
   peEciOutOfRange,            // \gdddddd escape above 811799
@@ -72,12 +77,9 @@ struct TPdf417Symbol {
 
 class TPDF417 {
  public:
-  // The characters of fCode from 32 to 126, in order.
-  static std::string GetValid(std::string_view fCode);
-
   // Writes the data codewords of aCode from index 1 of aWords on and keeps the count (length
-  // descriptor included) for GetCorrecLevel. Answers false, writing nothing, when nothing remains
-  // after filtering or when the code is refused; LastError() tells which.
+  // descriptor included) for GetCorrecLevel. Answers false, writing nothing, when the code is
+  // empty or refused; LastError() tells which.
   bool Encode(TCodeWords& aWords, std::string_view aCode);
 
   // A fixed level unchanged; Auto from the codeword count of the last Encode. A value outside the
@@ -107,7 +109,8 @@ class TPDF417 {
   TPdf417Error EncodeSymbol(std::string_view aCode, TQZLPdf417CorrectionLevel aLevel,
                             int16_t aCols, int16_t aRows, TPdf417Symbol& symbol);
 
-  const std::string& FilteredText() const { return fText; }
+  // The code of the last Encode.
+  const std::string& EncodedText() const { return fText; }
   int UsedCodeWords() const { return fCount; }
   TPdf417Error LastError() const { return fError; }
 

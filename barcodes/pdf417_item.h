@@ -55,6 +55,9 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
   std::string CodeText() const override;
   std::string CodeOfValue(const std::string& aValue) const override;
   TCodeBars StoredBars() const override { return Bars(fSymbol, fTruncated); }
+  bool CodeRefused() const override {
+    return fSymbol.error != TPdf417Error::peNone && fSymbol.error != TPdf417Error::peNothingToEncode;
+  }
   bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const override;
 
  protected:

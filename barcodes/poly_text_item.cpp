@@ -525,11 +525,12 @@ void TPNDBasePoly::PrepareCode(const std::string& aCode, std::string& aCCode, st
   aDrCode = TBarcode::FillBarPattern(aCCode, fCodeType, aAuto128, fShowNumber, fCheckSum, fnc1);
 }
 
-std::vector<size_t> TPNDBasePoly::Gs1Separators(const std::string& aCode, const std::string& aCCode) const {
-  std::vector<size_t> at;
-  if (fCodeType != BT::btEAN128A && fCodeType != BT::btEAN128B && fCodeType != BT::btEAN128C &&
-      fCodeType != BT::btEAN128AUTO)
-    return at;
+bool TPNDBasePoly::Gs1Data() const {
+  return std::any_of(fItems.begin(), fItems.end(), [](const auto& seg) { return !seg->GetIA().empty(); });
+}
+
+std::string TPNDBasePoly::Gs1Elements(bool aWin1252, std::vector<size_t>& aSeparators) const {
+  aSeparators.clear();
   const auto withoutParentheses = [](std::string_view aText) {
     std::string out;
     for (const char c : aText)
@@ -539,16 +540,29 @@ std::vector<size_t> TPNDBasePoly::Gs1Separators(const std::string& aCode, const 
   // Each segment with an identifier starts an element string; one without continues the last.
   std::string joined, ai;
   for (const auto& seg : fItems) {
-    const std::string piece = withoutParentheses(Utf8ToWin1252(seg->GetResText()));
+    const std::string text = seg->GetResText();
+    const std::string piece = withoutParentheses(aWin1252 ? Utf8ToWin1252(text) : text);
     if (!seg->GetIA().empty()) {
-      if (!joined.empty() && !ai.empty() && !TBarcode::Gs1PredefinedLength(ai)) at.push_back(joined.size());
+      if (!joined.empty() && !ai.empty() && !TBarcode::Gs1PredefinedLength(ai)) aSeparators.push_back(joined.size());
       ai = withoutParentheses(seg->GetIA());
     }
     joined += piece;
   }
+  return joined;
+}
+
+std::vector<size_t> TPNDBasePoly::Gs1Separators(const std::string& aCode, const std::string& aCCode) const {
+  std::vector<size_t> at;
+  if (fCodeType != BT::btEAN128A && fCodeType != BT::btEAN128B && fCodeType != BT::btEAN128C &&
+      fCodeType != BT::btEAN128AUTO)
+    return at;
+  const std::string joined = Gs1Elements(true, at);
   // The prepared code may have gained a leading zero and a check digit; anything else (a value
   // that is not the segments' own) gets no separators.
-  if (at.empty() || joined != withoutParentheses(aCode)) return {};
+  std::string code;
+  for (const char c : aCode)
+    if (c != '(' && c != ')') code += c;
+  if (at.empty() || joined != code) return {};
   size_t lead = 0;
   if (aCCode.compare(0, joined.size(), joined) != 0) {
     if (aCCode.compare(1, joined.size(), joined) != 0) return {};
@@ -556,6 +570,14 @@ std::vector<size_t> TPNDBasePoly::Gs1Separators(const std::string& aCode, const 
   }
   for (size_t& p : at) p += lead;
   return at;
+}
+
+std::string TPNDBasePoly::MatrixText() const {
+  if (!Gs1Data()) return GetJoinedText();
+  std::vector<size_t> at;
+  std::string text = Gs1Elements(false, at);
+  for (auto it = at.rbegin(); it != at.rend(); ++it) text.insert(*it, 1, kGs1GroupSeparator);
+  return text;
 }
 
 void TPNDBasePoly::ClearGrid() {
@@ -567,16 +589,17 @@ void TPNDBasePoly::ClearGrid() {
 void TPNDBasePoly::EncodeMatrix() {
   if (!MatrixKind()) return;
   try {
+    const bool gs1 = Gs1Data();
     if (fType == PT::poQR) {
-      fEncoder.Encode(Utf8ToUtf16(GetJoinedText()), Ord(fEncoding), fLevel, fQRCode);
+      fEncoder.Encode(Utf8ToUtf16(MatrixText()), Ord(fEncoding), fLevel, fQRCode, gs1);
       if (fQRCode.HasMatrix()) {
         StoreQRModules(fQRCode, fDataQR, fRows);
         fCols = fRows;
       }
     } else {
-      const std::string bytes = GetBarCode();
+      const std::string bytes = Utf8ToWin1252(MatrixText());
       ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows);
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows, gs1);
     }
   } catch (...) {
     SizeMatrix();
@@ -608,23 +631,24 @@ TCodeBars TPNDBasePoly::StoredBars() const {
   return MatrixBars(fCols, fRows, [&](int32_t c, int32_t r) { return Dark(c, r); });
 }
 
-bool TPNDBasePoly::EncodeBars(const std::string& aJoined, TCodeBars& aBars) const {
+bool TPNDBasePoly::EncodeBars(const std::string& aText, TCodeBars& aBars) const {
   aBars = TCodeBars{};
+  const bool gs1 = Gs1Data();
   try {
     if (fType == PT::poQR) {
       TEncoder encoder;
       TQRCode result;
-      encoder.Encode(Utf8ToUtf16(aJoined), Ord(fEncoding), fLevel, result);
+      encoder.Encode(Utf8ToUtf16(aText), Ord(fEncoding), fLevel, result, gs1);
       if (!result.HasMatrix()) return false;
       aBars = QRBars(result);
       return true;
     }
     if (fType == PT::poDataMatrix) {
-      const std::string bytes = Utf8ToWin1252(aJoined);
+      const std::string bytes = Utf8ToWin1252(aText);
       std::vector<uint8_t> modules;
       int16_t cols = 0, rows = 0;
       ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows, gs1);
       aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) {
         const size_t i = static_cast<size_t>(r) * cols + c;
         return i < modules.size() && modules[i] == 1;

@@ -26,6 +26,9 @@ namespace pnd {
 
 class TPNDBasePoly;
 
+// The GS1 group separator that ends a field of open length inside a matrix code's data.
+inline constexpr char kGs1GroupSeparator = 0x1D;
+
 // What every segment has: the text, its font and colours, and the measurement the component
 // stored. Setters compare first; none records an undo command. Font name, height, bold, italic
 // and the text have the owner measured again; the colours, underline and strike-out repaint.
@@ -254,10 +257,17 @@ class TPNDBasePoly : public TPNDBaseItem,
   int16_t Cols() const { return fCols; }
   // QR: column by column, module (c, r) at c x Rows + r; Data Matrix: row by row. 1 is dark.
   bool Dark(int32_t aCol, int32_t aRow) const;
-  // The stored grid as the painters paint it; and aJoined (UTF-8) encoded afresh with the item's
-  // settings without touching the item: false when the encoder refuses it.
+  // The stored grid as the painters paint it; and aText (UTF-8, as MatrixText gives it) encoded
+  // afresh with the item's settings without touching the item: false when the encoder refuses it.
   TCodeBars StoredBars() const;
-  bool EncodeBars(const std::string& aJoined, TCodeBars& aBars) const;
+  bool EncodeBars(const std::string& aText, TCodeBars& aBars) const;
+  // Whether a segment carries an application identifier: the matrix kinds then encode GS1 data
+  // (FNC1 first), as the GS1-128 kind does.
+  bool Gs1Data() const;
+  // What the matrix kinds encode (UTF-8): the joined texts, or for GS1 data the element strings
+  // without parentheses, a group separator (0x1D) after each one whose identifier leaves its
+  // length open, unless it is the last.
+  std::string MatrixText() const;
   int32_t BarCodeWidth() const { return fBarCodeWidth; }
   int32_t BarCodeHeight() const { return fBarCodeHeight; }
   double Ratio() const { return fRatio; }
@@ -271,6 +281,10 @@ class TPNDBasePoly : public TPNDBaseItem,
   // positions of the prepared code aCCode): after each one whose identifier leaves its length
   // open, unless it is the last. Empty for other kinds and for a code that is not the segments'.
   std::vector<size_t> Gs1Separators(const std::string& aCode, const std::string& aCCode) const;
+  // The segments' result texts joined as GS1 element strings, parentheses removed (in
+  // Windows-1252 with aWin1252, else UTF-8); aSeparators receives the positions where a field of
+  // open length ends before the next identifier.
+  std::string Gs1Elements(bool aWin1252, std::vector<size_t>& aSeparators) const;
   // The sum of the measured widths and the tallest measured segment (micrometres).
   int64_t TotalWidth() const;
   int64_t TallestSegment() const;

@@ -92,8 +92,8 @@ bool TPNDBaseQRCode::EncodeBars(const std::string& aCode, TCodeBars& aBars) cons
   try {
     encoder.Encode(Utf8ToUtf16(aCode), Ord(fEncoding), fLevel, result);
   } catch (const EPondari&) {
-    // Printing raises nothing: a value no version holds prints the background only.
-    return true;
+    aBars = TCodeBars{};
+    return false;
   }
   aBars = QRBars(result);
   return true;

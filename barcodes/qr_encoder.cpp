@@ -24,6 +24,10 @@ constexpr std::array<int8_t, 96> kAlphanumeric = MakeAlphanumericTable();
 
 bool IsUtf16Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+constexpr char16_t kGroupSeparator = 0x1D;
+// The mode indicator of FNC1 in first position, which marks GS1 data.
+constexpr uint32_t kFnc1FirstPosition = 0b0101;
+
 // Number of data bits that count values take in the mode (without header and count).
 int DataBitCount(TMode mode, int count) {
   switch (mode) {
@@ -77,8 +81,11 @@ int TEncoder::GetAlphanumericCode(int code) {
 }
 
 void TEncoder::Encode(std::u16string_view content, int encodeOptions,
-                      const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode) {
+                      const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode, bool gs1) {
   TQRCodeEncoding option = EnumFromOrdinal<TQRCodeEncoding>(encodeOptions);
+  // In GS1 data the group separator has a place in Alphanumeric mode: it is written as "%", and
+  // a "%" of the data as "%%".
+  const auto alphanumeric = [gs1](char16_t c) { return GetAlphanumericCode(c) >= 0 || (gs1 && c == kGroupSeparator); };
 
   // 1. Mode.
   TMode mode = TMode::qmByte;
@@ -89,9 +96,7 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
   } else if (option == TQRCodeEncoding::Automatic) {
     if (!content.empty() && std::all_of(content.begin(), content.end(), IsUtf16Digit)) {
       mode = TMode::qmNumeric;
-    } else if (!content.empty() && std::all_of(content.begin(), content.end(), [](char16_t c) {
-                 return GetAlphanumericCode(c) >= 0;
-               })) {
+    } else if (!content.empty() && std::all_of(content.begin(), content.end(), alphanumeric)) {
       mode = TMode::qmAlphanumeric;
     } else {
       // The empty text, too, is written as UTF-8 with its byte-order mark.
@@ -110,8 +115,14 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
       break;
     case TMode::qmAlphanumeric:
       for (char16_t c : content) {
+        const int percent = GetAlphanumericCode('%');
+        if (gs1 && c == kGroupSeparator) {
+          FValues.push_back(static_cast<uint8_t>(percent));
+          continue;
+        }
         const int code = GetAlphanumericCode(c);
         if (code >= 0) FValues.push_back(static_cast<uint8_t>(code));
+        if (gs1 && code == percent) FValues.push_back(static_cast<uint8_t>(percent));
       }
       break;
     default:
@@ -133,7 +144,8 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
   // 5. Version: a first guess with the count width of version 1, then again with the width of
   // the guess. A text can pass the first pass and still fit no version once the count field
   // widens, so both passes refuse, and the chosen version is checked with its own width.
-  const auto bitsFor = [&](int version) { return 4 + CharacterCountBits(mode, version) + dataBits; };
+  const int fnc1Bits = gs1 ? 4 : 0;
+  const auto bitsFor = [&](int version) { return fnc1Bits + 4 + CharacterCountBits(mode, version) + dataBits; };
   const int firstGuess = FirstFittingVersion(bitsFor(1), ecLevel);
   if (firstGuess == 0) RefuseTooLong();
   const int version = FirstFittingVersion(bitsFor(firstGuess), ecLevel);
@@ -147,6 +159,7 @@ void TEncoder::Encode(std::u16string_view content, int encodeOptions,
   // 4 and 6. Mode indicator, character count, data.
   FStream.Clear();
   FStream.Reserve(8 * numDataBytes);
+  if (gs1) FStream.AppendBits(kFnc1FirstPosition, 4);
   FStream.AppendBits(static_cast<uint32_t>(ModeBits(mode)), 4);
   FStream.AppendBits(static_cast<uint32_t>(count), countBits);
   AppendData(mode, FValues, FStream);

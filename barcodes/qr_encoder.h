@@ -76,9 +76,10 @@ class TEncoder {
   // mode, the version, the mask pattern and the matrix. Characters the chosen mode cannot carry
   // are dropped. encodeOptions is a TQRCodeEncoding ordinal; another value raises ERangeError.
   // A text that no version holds at the level raises EArgumentOutOfRangeException and leaves
-  // qrCode untouched.
+  // qrCode untouched. With gs1 the content is GS1 element strings: the symbol starts with FNC1 in
+  // first position, and each group separator (U+001D) ends a field of open length.
   void Encode(std::u16string_view content, int encodeOptions, const TErrorCorrectionLevel& ecLevel,
-              TQRCode& qrCode);
+              TQRCode& qrCode, bool gs1 = false);
 
   // The value of a character in Alphanumeric mode (0..44), or -1 for a character it lacks.
   static int GetAlphanumericCode(int code);

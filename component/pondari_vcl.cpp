@@ -378,11 +378,37 @@ void TPondariVCL::LoadFromJsonDocument(nlohmann::ordered_json& document) {
   TakeOverLoaded(*fresh);
 }
 
-void TPondariVCL::LoadFromFile(const std::string& aFileName) {
+namespace {
+
+enum class TDocumentFileType { binary, json };
+
+// The document form a file name's extension names, without regard to case (".JSON" is JSON);
+// nothing for any other extension.
+std::optional<TDocumentFileType> DocumentFileType(const std::string& aFileName) {
   const std::string ext = std::filesystem::path(aFileName).extension().string();
-  if (ext == ".eti")
+  if (SameTextAscii(ext, ".eti")) return TDocumentFileType::binary;
+  if (SameTextAscii(ext, ".json")) return TDocumentFileType::json;
+  return std::nullopt;
+}
+
+[[noreturn]] void RefuseFileType(const std::string& aFileName) {
+  const std::string ext = std::filesystem::path(aFileName).extension().string();
+  throw ENotSupportedException("unknown document file type: " +
+                               (ext.empty() ? "\"" + aFileName + "\" has no extension" : ext));
+}
+
+}  // namespace
+
+void TPondariVCL::LoadFromFile(const std::string& aFileName) {
+  const std::optional<TDocumentFileType> type = DocumentFileType(aFileName);
+  if (!type) {
+    // A file that is not there is reported as such whatever its name says.
+    OpenFileForReading(aFileName);
+    RefuseFileType(aFileName);
+  }
+  if (*type == TDocumentFileType::binary)
     LoadFromStream(ReadWholeFile(aFileName));
-  else if (ext == ".json")
+  else
     LoadFromJsonFile(aFileName);
 }
 
@@ -455,14 +481,12 @@ void TPondariVCL::PasteSelection() {
 }
 
 void TPondariVCL::SaveToFile(const std::string& aFileName) {
-  const std::string ext = std::filesystem::path(aFileName).extension().string();
-  if (ext == ".json") {
+  const std::optional<TDocumentFileType> type = DocumentFileType(aFileName);
+  if (!type) RefuseFileType(aFileName);
+  if (*type == TDocumentFileType::json)
     SaveJsonFile(aFileName, false);
-  } else if (ext == ".eti") {
+  else
     WriteFileReplacing(aFileName, SaveToStream());
-  } else {
-    return;
-  }
   SetModified(false);
 }
 

@@ -185,8 +185,8 @@ class TPondariVCL : public TPNDSharedVCL {
   // The binary file: header, lists (which drop the unused symbol definitions), the symbol
   // definitions and the items in stacking order.
   std::string SaveToStream();
-  // ".json" (exactly so) writes the JSON text, ".eti" the binary form, any other
-  // extension nothing. The file is written beside its target and renamed over it, so a failing
+  // ".json" writes the JSON text, ".eti" the binary form (extensions without regard to case);
+  // any other extension raises ENotSupportedException and writes nothing. The file is written beside its target and renamed over it, so a failing
   // save keeps the old file; Modified is cleared only after success.
   void SaveToFile(const std::string& aFileName);
   // The binary document (what SaveToStream writes). Everything is read into a fresh document,
@@ -200,8 +200,9 @@ class TPondariVCL : public TPNDSharedVCL {
   // converted. Text that is no JSON raises EConvertError; items whose "Type" is outside the table
   // are skipped. Fails and succeeds like LoadFromStream.
   void LoadFromJson(std::string_view aText);
-  // ".eti" (exactly so) loads the binary form, ".json" the JSON text; any other extension does
-  // nothing. The file is only read, so read-only files load.
+  // ".eti" loads the binary form, ".json" the JSON text (extensions without regard to case). A
+  // missing file raises EFileNotFoundException whatever its extension; an existing one of any
+  // other extension ENotSupportedException. The file is only read, so read-only files load.
   void LoadFromFile(const std::string& aFileName) override;
   // Inserts the items of the copy buffer (CopySelection) as new, selected items moved by the
   // paste offset; an empty buffer does nothing. A malformed buffer raises and adds nothing.
@@ -340,8 +341,11 @@ class TPondariVCL : public TPNDSharedVCL {
   };
   void PrintPages(QPrinter& aPrinter, QPainter& aPainter);
   void RunExport(const TExportJob& aJob);
-  // The background and every visible, exported item at the cell offset (aDSX, aDSY).
-  void ExportFit(TPNDDraw& drw, float aDSX, float aDSY);
+  // The background and every visible, exported item at the cell offset (aDSX, aDSY); a code one
+  // cannot encode fails the job, its message led by aPlace (the cell's record, or empty).
+  void ExportFit(TPNDDraw& drw, float aDSX, float aDSY, const std::string& aPlace = {});
+  // "Record n, " for a cell of a data-bound run (label aLabel), else empty.
+  std::string CellPlace(int64_t aLabel) const;
   // Every cell of page aPage with its preview copies; with aRestoreCursor the run goes back to
   // the page it was on.
   void ExportSheet(TPNDDraw& drw, int32_t aPage, bool aRestoreCursor);

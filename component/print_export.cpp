@@ -26,9 +26,11 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "component/item_creation.h"
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
 #include "component/xps_writer.h"
+#include "document/data.h"
 #include "document/measure.h"
 #include "document/page_cells.h"
 #include "document/print_info.h"
@@ -64,6 +66,30 @@ void UseModelResolution(TPNDDraw& drw) {
 }
 
 std::string Text(const QString& s) { return s.toStdString(); }
+
+// Whether the run's labels step through records of the data.
+bool DataRun(TQZLFillType aFill) {
+  using F = TQZLFillType;
+  return aFill == F::ftField || aFill == F::ftJson || aFill == F::ftCsv || aFill == F::ftFieldCount ||
+         aFill == F::ftJsonCount || aFill == F::ftCsvCount;
+}
+
+// The 1-based number of the data's current record (a CSV file's cursor counts its header line).
+int32_t RecordNumber(const TPNDData& aData) {
+  return aData.Pos() - (aData.DataType() == TQZLDataType::dtyCsv && aData.CsvHeader() ? 1 : 0);
+}
+
+// Runs one item's pass in a cell. A code the item cannot encode fails the job, as a failing cell
+// does, naming where it was met (aPlace: the record or label, or empty) and the item.
+template <class TPass>
+void PassItem(const std::string& aPlace, int aIndex, const TPNDBaseItem& aItem, TPass&& aPass) {
+  try {
+    aPass();
+  } catch (const ECodeNotEncodable& e) {
+    throw ECodeNotEncodable(aPlace + "item " + std::to_string(aIndex + 1) + " (" + ItemKindName(aItem.ItemType()) +
+                            "): " + e.what());
+  }
+}
 
 // A file written beside its target and renamed over it when everything was written. What is
 // written through Device() is held in memory until Commit, so that every write to the disk goes
@@ -287,9 +313,10 @@ void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter) {
     for (; column <= columns && info.CurrentLabel() <= info.LabelsToPrint(); ++column) {
       drw.DX = pixels(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column), drw.Dpix);
       PrintBackImage(drw);
+      const std::string place = DataRun(info.FillType()) ? "Record " + std::to_string(RecordNumber(Data())) + ", " : "";
       for (int i = 0; i < ItemsCount(); ++i) {
         TPNDBaseItem& item = ItemAt(i);
-        if (item.HasOption(TQZLayerOp::lopPrint)) item.PrintElement(drw);
+        if (item.HasOption(TQZLayerOp::lopPrint)) PassItem(place, i, item, [&] { item.PrintElement(drw); });
       }
       NextData();
       info.SetCurrentLabel(info.CurrentLabel() + 1);
@@ -418,14 +445,28 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
   target.Commit();
 }
 
-void TPondariVCL::ExportFit(TPNDDraw& drw, float aDSX, float aDSY) {
+void TPondariVCL::ExportFit(TPNDDraw& drw, float aDSX, float aDSY, const std::string& aPlace) {
   drw.DSX = aDSX;
   drw.DSY = aDSY;
   DrawBackImage(drw);
   for (int i = 0; i < ItemsCount(); ++i) {
     TPNDBaseItem& item = ItemAt(i);
-    if (item.HasOption(TQZLayerOp::lopVisible) && item.HasOption(TQZLayerOp::lopExport)) item.DrawElement(drw);
+    if (item.HasOption(TQZLayerOp::lopVisible) && item.HasOption(TQZLayerOp::lopExport))
+      PassItem(aPlace, i, item, [&] { item.DrawElement(drw); });
   }
+}
+
+std::string TPondariVCL::CellPlace(int64_t aLabel) const {
+  const TPNDBasePrintInfo& info = PrintInfo();
+  if (!DataRun(info.FillType())) return {};
+  // Records filling different numbers of labels are not known from the label alone.
+  if (!Data().FieldRepeat().empty()) return "Label " + std::to_string(aLabel) + ", ";
+  // As the run puts a page on its first record: each record gives Repetition labels, and labels
+  // past the data stay on the last record.
+  const int64_t repetition = std::max<int32_t>(info.Repetition(), 1);
+  const int64_t records = std::max<int64_t>(Data().Numlabels() / repetition, 1);
+  const int64_t record = std::min((aLabel + repetition - 1) / repetition, records);
+  return "Record " + std::to_string(record) + ", ";
 }
 
 void TPondariVCL::DrawPageCells(TPNDDraw& drw, bool aPreview) {
@@ -433,7 +474,7 @@ void TPondariVCL::DrawPageCells(TPNDDraw& drw, bool aPreview) {
   const TPNDMeasure& m = Measure();
   const ld dpiX = drw.Dpix, dpiY = drw.Dpiy;
   ForEachPageCell(m.Rows(), m.Columns(), info.FirstRow(), info.FirstCol(), info.CurrentPage(), info.CurrentLabel(),
-                  info.LabelsToPrint(), [&](int32_t aRow, int32_t aColumn, int64_t) {
+                  info.LabelsToPrint(), [&](int32_t aRow, int32_t aColumn, int64_t aLabel) {
                     drw.aRow = static_cast<int16_t>(aRow);
                     drw.aCol = static_cast<int16_t>(aColumn);
                     drw.DSY = static_cast<float>(
@@ -441,7 +482,7 @@ void TPondariVCL::DrawPageCells(TPNDDraw& drw, bool aPreview) {
                     drw.DSX = static_cast<float>(
                         CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, aColumn) * dpiX / 25400.0L);
                     if (!aPreview) {
-                      ExportFit(drw, drw.DSX, drw.DSY);
+                      ExportFit(drw, drw.DSX, drw.DSY, CellPlace(aLabel));
                       return;
                     }
                     DrawBackImage(drw);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pnd {
 
@@ -57,6 +58,14 @@ class EAbstractError : public EPondari {
  public:
   using EPondari::EPondari;
 };
+// A code item's value that its symbology cannot encode, met by a print or export job: the label
+// would leave without its code. The job adds the record and the item to the message.
+class ECodeNotEncodable : public EPondari {
+ public:
+  using EPondari::EPondari;
+};
+// "<symbology> cannot encode "<value>"", a long value cut to its first 40 characters (UTF-8).
+[[noreturn]] void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue);
 // A JSON value is not of the kind an operation takes: "Cannot cast array into object", with the
 // JSON type names of the value found and of the kind wanted.
 class EJsonCastError : public EPondari {

@@ -45,6 +45,8 @@ void TPNDBarcode::Draw(TPNDBaseDraw& base) {
   const QPointF b1 = SkPoint(drw, TQZLPto{fBoundsRect.Left, fBoundsRect.Top});
   const QPointF b2 = SkPoint(drw, TQZLPto{fBoundsRect.Right, fBoundsRect.Bottom});
   if (!fIsValid) {
+    // An export must not leave a label without its code unsaid; the screen shows the red cross.
+    if (drw.State == TQZLDrawState::dsExport) ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(fCode));
     drw.kP.color = 0xFFFF0000;
     drw.kP.cap = TSkPaint::TCap::Butt;
     drw.kP.strokeWidth = MMToDrawY(drw, 0.1f);
@@ -82,7 +84,8 @@ void TPNDBarcode::Print(TPNDBaseDraw& base) {
     std::string bound;
     value = QZLab().BoundDataValue(FillType(), fField, fFormat, bound) ? Utf8ToWin1252(bound) : std::string();
   }
-  if (!TBarcode::IsValidCode(value, fCodeType, fCheckSum, fIgnoreParentheses)) return;
+  const auto refuse = [&] { ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(value)); };
+  if (!TBarcode::IsValidCode(value, fCodeType, fCheckSum, fIgnoreParentheses)) refuse();
   try {
     // Prepared here and kept here: the item's own code, pattern and width stay those of its
     // stored code.
@@ -108,7 +111,8 @@ void TPNDBarcode::Print(TPNDBaseDraw& base) {
     }
     GPDrawBarcode(drw, *this, GetPoint(1), fColor, W, 0, fRatio, prepared, pattern);
   } catch (const EPondari&) {
-    // A value the symbology cannot lay out (too wide for the page's integers) prints nothing.
+    // A value the symbology cannot lay out (too wide for the page's integers) is not printed.
+    refuse();
   }
 }
 

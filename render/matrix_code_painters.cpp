@@ -12,7 +12,9 @@
 #include "document/base_label.h"
 #include "document/measure.h"
 #include "foundation/box_layout.h"
+#include "foundation/exceptions.h"
 #include "foundation/rounding.h"
+#include "foundation/text_encoding.h"
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
 
@@ -130,6 +132,9 @@ QPainterPath RectPath(const QRectF& r, const QRectF& aLimit) {
 
 void DrawCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   if (drw.kC == nullptr) return;
+  // An export must not leave a label without its code unsaid; the screen shows the empty symbol.
+  if (drw.State == TQZLDrawState::dsExport && aItem.CodeRefused())
+    ThrowCodeNotEncodable(aItem.SymbologyName(), aItem.CodeText());
   const QRectF limit = DeviceLimit(drw.kC);
   drw.kP.dash.clear();
   drw.kP.style = TSkPaint::TStyle::Fill;
@@ -174,7 +179,11 @@ void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   if (aItem.FillType() != TQZLFillType::ftNone)
     value = aItem.CodeOfValue(aItem.QZLab().DataValue(aItem.FillName(), aItem.GetFormat(), aItem.FillType()));
   TCodeBars bars;
-  if (!aItem.EncodeBars(value, bars)) return;
+  if (!aItem.EncodeBars(value, bars)) {
+    if (value.empty()) return;  // an empty PDF417 code: nothing to print
+    ThrowCodeNotEncodable(aItem.SymbologyName(),
+                          aItem.ItemType() == TQZLItemType::itQRCode ? value : Win1252ToUtf8(value));
+  }
   // The box has the symbol's size on paper whatever the drawing scale, as on screen and in SVG.
   const int64_t scale = aItem.QZLab().Measure().DrawScale();
   const double boxW = BaseToPrintX(drw, SatMul(aItem.SymbolWidth(bars.modulesX), scale));

@@ -120,7 +120,10 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
   const QPointF anchor = SkPoint(drw, GetPoint(1));
   switch (fType) {
     case PT::poBarcode:
-      // An invalid code shows no bars: the pattern Recalc kept is that of an earlier code.
+      // An invalid code shows no bars: the pattern Recalc kept is that of an earlier code. An
+      // export must not leave a label without it unsaid.
+      if (!fIsValid && drw.State == TQZLDrawState::dsExport)
+        ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(fCode));
       if (fIsValid)
         SkDrawBarcode(drw, *this, GetPoint(1), fColor, ClampToInt32(fBoundsRect.GetWidth()),
                       ClampToInt32(fBoundsRect.GetHeight()), fRatio);
@@ -253,7 +256,8 @@ void TPNDPolyText::PrintText(TPNDDraw& drw) {
 
 void TPNDPolyText::PrintBarcode(TPNDDraw& drw) {
   const std::string value = GetIsData() ? GetBarCode() : fCode;
-  if (!CodeIsValid(value)) return;
+  const auto refuse = [&] { ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(value)); };
+  if (!CodeIsValid(value)) refuse();
   try {
     // Prepared, patterned and sized here: the item keeps the sizes of its stored code.
     std::string prepared, pattern;
@@ -274,13 +278,15 @@ void TPNDPolyText::PrintBarcode(TPNDDraw& drw) {
     }
     GPDrawBarcode(drw, *this, GetPoint(1), fColor, D, 0, fRatio, prepared, pattern);
   } catch (const EPondari&) {
-    // A value the symbology cannot lay out prints nothing; printing raises no message.
+    // A value the symbology cannot lay out is not printed.
+    refuse();
   }
 }
 
 void TPNDPolyText::PrintMatrix(TPNDDraw& drw) {
   TCodeBars bars;
-  if (!EncodeBars(GetJoinedText(), bars)) return;
+  const std::string text = MatrixText();
+  if (!EncodeBars(text, bars)) ThrowCodeNotEncodable(fType == PT::poQR ? "QR Code" : "Data Matrix", text);
   const int64_t scale = QZLab().Measure().DrawScale();
   const double boxW = BaseToPrintX(drw, SatMul(BarCodeWidthOf(std::string(), true, bars.modulesX), scale));
   const double boxH = BaseToPrintY(drw, SatMul(BarCodeHeightOf(bars.rows), scale));

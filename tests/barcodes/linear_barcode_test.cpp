@@ -76,6 +76,20 @@ TEST(LinearBarcode, ValidityFollowsEachSymbologysCharacterSetAndLength) {
       {"2123456", BT::btUPCE0, true, false, false},
       {"21234565", BT::btUPCE0, false, false, false},
       {"11234502", BT::btUPCE0, false, false, true},
+      // Without Checksum the last digit is the code's own check digit and must be right; with
+      // it the last digit is replaced.
+      {"4006381333931", BT::btEAN13, false, false, true},
+      {"4006381333932", BT::btEAN13, false, false, false},
+      {"4006381333932", BT::btEAN13, true, false, true},
+      {"96385074", BT::btEAN8, false, false, true},
+      {"96385075", BT::btEAN8, false, false, false},
+      {"036000291452", BT::btUPCA, false, false, true},
+      {"036000291459", BT::btUPCA, false, false, false},
+      {"04252614", BT::btUPCE0, false, false, true},
+      {"04252610", BT::btUPCE0, false, false, false},
+      {"11234501", BT::btUPCE0, false, false, false},
+      {"ABCDEFGHIJKLM", BT::btEAN13, false, false, false},
+      {"ABCDEFGHIJKLM", BT::btEAN13, true, false, false},
       {"923456", BT::btUPCE0, true, false, true},  // padded: number system 0
       {"A*B", BT::btCODE39, false, false, false},
       {"abc -$%./+", BT::btCODE39, true, false, true},

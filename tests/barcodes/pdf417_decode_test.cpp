@@ -1,5 +1,5 @@
 // PDF417 symbols read back by an independent decoder (ZXingReader): the decoded bytes must be
-// the filtered code with its escapes resolved.
+// the code with its escapes resolved.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "barcodes/pdf417.h"
+#include "foundation/text_encoding.h"
 #include "support/barcode_reader.h"
 #include "support/test_support.h"
 
@@ -33,12 +34,9 @@ std::string Describe(const Input& in) {
          (in.truncated ? " truncated" : "");
 }
 
-// What a reader should return: printable characters only, escapes resolved, ECIs removed. Only
-// escapes that the encoder accepts appear in these tests.
-std::string Resolve(const std::string& code) {
-  std::string text;
-  for (char c : code)
-    if (c >= 32 && c <= 126) text += c;
+// What a reader should return: every byte, escapes resolved, ECIs removed. Only escapes that the
+// encoder accepts appear in these tests.
+std::string Resolve(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     if (text[i] != '\\' || i + 1 == text.size()) {
@@ -156,9 +154,9 @@ TEST_F(Pdf417Decode, CharactersDigitsAndText) {
            "The quick brown fox jumps over the lazy dog 0123456789 times."}) {
     inputs.push_back({text});
   }
-  std::string every;  // raw bytes 1 to 255: the printable ones remain
-  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
-  inputs.push_back({every});
+  // Control characters and line ends typed as they are (no byte above 127, so no ECI).
+  inputs.push_back({std::string("line 1\nline 2\r\n\ttab\x01\x02\x1f end\x7f")});
+  inputs.push_back({std::string(1, '\0')});
   EncodeAndDecode(inputs, "text");
 }
 
@@ -255,6 +253,37 @@ TEST_F(Pdf417Decode, LongestCodes) {
     inputs.push_back({code(lo), k.level, 0, 0, true});
   }
   EncodeAndDecode(inputs, "longest");
+}
+
+// Accented letters and Windows-1252 characters come back as typed: the symbol names its
+// character set, so a reader does not guess another.
+TEST_F(Pdf417Decode, Windows1252TextsReadBackAsTyped) {
+  std::vector<std::string> texts = {"https://bäckerei.example/brötchen?x=1", "Preis: 3,50 € – „gut“",
+                                    "Zeile 1\nZeile 2 ÄÖÜß\r\nçà", "é"};
+  std::string every;  // every character Windows-1252 has, twice, in a long code
+  for (int round = 0; round < 2; ++round)
+    for (int b = 32; b < 256; ++b)
+      if (b != 127 && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) every += Win1252ToUtf8(std::string(1, static_cast<char>(b)));
+  texts.push_back(every);
+  const std::string dir = std::string(PONDARI_TEST_TMP) + "/pdf417_win1252";
+  test::RunCommand("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
+  std::vector<std::string> files;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    TPDF417 enc;
+    TPdf417Symbol symbol;
+    ASSERT_EQ(enc.EncodeSymbol(Utf8ToWin1252(texts[i]), Level::Auto, 0, 0, symbol), TPdf417Error::peNone) << texts[i];
+    files.push_back(dir + "/" + std::to_string(i) + ".pgm");
+    test::WriteModulesPgm(files.back(), Image(PDF417ModuleRows(symbol.words, symbol.xCount, symbol.yCount,
+                                                               symbol.errorLevel, false)), 2, 4);
+  }
+  const std::vector<test::DecodeResult> results = test::DecodeFiles(files, "-format PDF417");
+  ASSERT_EQ(results.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(results[i].found) << texts[i];
+    // The reader's text stops at a line end; its bytes hold the whole code.
+    if (texts[i].find('\n') == std::string::npos) EXPECT_EQ(results[i].text, texts[i]);
+    EXPECT_EQ(test::HexDump(results[i].bytes), test::HexDump(Utf8ToWin1252(texts[i])));
+  }
 }
 
 // Random codes from a fixed seed, mixing sub-modes, digit runs, escapes, ECIs, control bytes,

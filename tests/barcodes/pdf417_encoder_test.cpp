@@ -8,6 +8,7 @@
 
 #include "barcodes/pdf417.h"
 #include "foundation/exceptions.h"
+#include "support/test_support.h"
 
 namespace pnd {
 namespace {
@@ -117,20 +118,75 @@ TEST(Pdf417Compaction, NumericGroupsOf44Digits) {
   }
 }
 
-TEST(Pdf417Compaction, FilteringAndEmptyCodes) {
-  TPDF417 enc;
-  EXPECT_EQ(TPDF417::GetValid(std::string("a\tb\x01\x7f\x80\xff~ ", 9)), "ab~ ");
-  for (const std::string& code : {std::string(), std::string("\x01\x02\r\n\x7f\xff")}) {
-    TCodeWords words;
-    words.fill(kPdf417Pad);
-    EXPECT_FALSE(enc.Encode(words, code));
-    EXPECT_EQ(enc.LastError(), TPdf417Error::peNothingToEncode);
-    EXPECT_EQ(enc.UsedCodeWords(), 0);
-    for (uint16_t w : words) ASSERT_EQ(w, kPdf417Pad);
+// Codes of characters 32 to 126 keep the codewords they were always given: a printed symbol
+// and a stored document's symbol stay as they were.
+TEST(Pdf417Compaction, PrintableCodesKeepTheirCodewords) {
+  struct Case {
+    const char* code;
+    Words expected;
+  } cases[] = {
+      {"A", {901, 65}},
+      {"ab", {810, 59}},
+      {"PdfCode", {477, 95, 812, 423, 149}},
+      {"Hello, World!", {237, 131, 344, 853, 808, 687, 437, 333, 880}},
+      {"https://example.com/path?x=1&y=2",
+       {817, 589, 468, 854, 589, 814, 690, 375, 334, 857, 812, 432, 859, 825, 19, 239, 773, 863, 40, 834, 863, 89}},
+      {"12345678901234567890", {902, 211, 358, 354, 304, 269, 753, 190}},
+      {"Order 12345678901234 lot A-7", {447, 513, 137, 809, 902, 171, 209, 269, 12, 434, 900, 807, 344, 596, 868, 28, 487}},
+      {R"(~`!@#$%^&*()_+-={}[]|\:;"'<>,.?/)",
+       {865, 278, 303, 898, 468, 654, 322, 773, 727, 898, 616, 715, 807, 126, 635, 420, 628, 32, 407, 769}},
+      {R"(\065\x42\\)", {1, 875}},
+      {"MiXeD cAsE 0123 text; with PUNCT!!",
+       {387, 267, 694, 813, 782, 810, 567, 146, 840, 32, 116, 829, 143, 599, 26, 668, 577, 808, 855, 613, 79, 865, 310}},
+      {"x1", {833, 841}},
+      {"0123456789012345678901234567890123456789012345X",
+       {902, 442, 468, 658, 254, 249, 833, 72, 640, 676, 489, 54, 267, 648, 11, 223, 145, 901, 88}},
+      {"a1b2c3d4e5", {810, 841, 811, 842, 812, 843, 813, 844, 814, 845}},
+      {"The quick brown fox jumps over the lazy dog 1234567890",
+       {597, 214, 796, 608, 70, 781, 524, 673, 785, 443, 789, 612, 468, 794, 634, 536, 577, 146, 330, 774, 783, 426,
+        808, 32, 94, 156, 218, 270}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataWords(c.code), c.expected) << c.code;
+}
+
+// Every byte is encoded: characters text compaction lacks go through byte compaction, and bytes
+// above 127 are announced as Windows-1252 (ECI 23) before the data.
+TEST(Pdf417Compaction, BytesOutsideTextCompaction) {
+  struct Case {
+    std::string code;
+    Words expected;
+  } cases[] = {
+      // Tab and line feed are text characters: A ml | tab al | B ps | lf C.
+      {"A\tB\nC", {28, 388, 59, 452}},
+      // Text, a byte text compaction lacks, text again.
+      {std::string("ABCDEF\x01GHIJKL"), {1, 63, 125, 901, 1, 900, 187, 249, 311}},
+      // Too short a text run around the byte: all of it bytes up to the text that qualifies.
+      {std::string("ab\x01" "cd"), {901, 97, 98, 1, 900, 812, 119}},
+      {std::string(1, '\0'), {901, 0}},
+      // Above 127: the character-set ECI first, then the bytes (six of them in base 900).
+      {"\xe9", {927, 23, 901, 0xe9}},
+      {"\x80\x81\x82\x83\x84\x85", {927, 23, 924, 215, 318, 502, 193, 33}},
+      // An escape is never taken into a byte run: \065 stays the letter A.
+      {"\xe9\\065", {927, 23, 901, 0xe9, 900, 29}},
+  };
+  for (const Case& c : cases) {
+    TPdf417Error error;
+    EXPECT_EQ(DataWords(c.code, &error), c.expected) << test::HexDump(c.code);
+    EXPECT_EQ(error, TPdf417Error::peNone) << test::HexDump(c.code);
   }
-  // Control characters are filtered before compaction.
-  EXPECT_EQ(DataWords("A\tB\nC"), DataWords("ABC"));
-  EXPECT_EQ(enc.FilteredText(), "");
+  // Only the empty code has nothing to encode; it writes nothing.
+  TPDF417 enc;
+  TCodeWords words;
+  words.fill(kPdf417Pad);
+  EXPECT_FALSE(enc.Encode(words, ""));
+  EXPECT_EQ(enc.LastError(), TPdf417Error::peNothingToEncode);
+  EXPECT_EQ(enc.UsedCodeWords(), 0);
+  for (uint16_t w : words) ASSERT_EQ(w, kPdf417Pad);
+  // 2,000 bytes of every value are more than one symbol holds: refused, never cut short.
+  std::string all;
+  for (int i = 0; i < 2000; ++i) all += static_cast<char>((i * 37) % 256);
+  TPdf417Symbol symbol;
+  EXPECT_EQ(enc.EncodeSymbol(all, Level::Auto, 0, 0, symbol), TPdf417Error::peTooManyCodeWords);
 }
 
 TEST(Pdf417Compaction, RefusedEscapesWriteNothing) {
@@ -204,7 +260,7 @@ TEST(Pdf417Level, EncoderObjectsKeepTheirOwnState) {
   ASSERT_TRUE(large.Encode(words, std::string(700, 'A')));
   EXPECT_EQ(small.GetCorrecLevel(Level::Auto), 2);
   EXPECT_EQ(large.GetCorrecLevel(Level::Auto), 5);
-  EXPECT_EQ(small.FilteredText(), "AB");
+  EXPECT_EQ(small.EncodedText(), "AB");
 
   // Encoders on two threads at once give what one encoder gives alone.
   TPDF417 reference;

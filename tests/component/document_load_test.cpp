@@ -511,7 +511,7 @@ TEST(DocumentLoad, JsonSkipsUnknownTypesAndReadsAbsentKeysAsDefaults) {
   }
 }
 
-TEST(DocumentLoad, FilesByExactExtension) {
+TEST(DocumentLoad, FilesByExtensionWithoutRegardToCase) {
   const fs::path dir = TestDir();
   auto source = FullDocument(TQZLEditorMode::emDrawing);
   source->SaveToFile((dir / "a.eti").string());
@@ -525,16 +525,36 @@ TEST(DocumentLoad, FilesByExactExtension) {
   fromJson->LoadFromFile((dir / "a.json").string());
   EXPECT_EQ(fromJson->ItemsCount(), source->ItemsCount());
 
-  // Other extensions, letter case included, do nothing and raise nothing.
+  // Extensions in any letter case name the same forms.
   fs::copy_file(dir / "a.eti", dir / "b.ETI");
   fs::copy_file(dir / "a.json", dir / "b.Json");
+  for (const auto& [name, same] : {std::pair{"b.ETI", doc.get()}, std::pair{"b.Json", fromJson.get()}}) {
+    auto loaded = TPNDBaseLabel::Create<TPondariVCL>();
+    loaded->LoadFromFile((dir / name).string());
+    EXPECT_EQ(Diff(loaded->SaveToStream(), same->SaveToStream()), "") << name;
+  }
+
+  // Another extension is refused by name; a missing file is reported as missing whatever its
+  // extension. Neither touches the document.
+  fs::copy_file(dir / "a.json", dir / "c.txt");
+  fs::copy_file(dir / "a.json", dir / "d");
   auto untouched = TPNDBaseLabel::Create<TPondariVCL>();
   untouched->NewPoint(0, 0);
-  for (const char* name : {"b.ETI", "b.Json", "a"}) untouched->LoadFromFile((dir / name).string());
-  EXPECT_EQ(untouched->ItemsCount(), 1);
-
-  EXPECT_THROW(untouched->LoadFromFile((dir / "missing.eti").string()), EFileNotFoundException);
-  EXPECT_THROW(untouched->LoadFromFile((dir / "missing.json").string()), EFileNotFoundException);
+  const struct {
+    const char* name;
+    std::string message;
+  } refused[] = {{"c.txt", "unknown document file type: .txt"},
+                 {"d", "unknown document file type: \"" + (dir / "d").string() + "\" has no extension"}};
+  for (const auto& r : refused) {
+    try {
+      untouched->LoadFromFile((dir / r.name).string());
+      ADD_FAILURE() << r.name << " loaded";
+    } catch (const ENotSupportedException& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+  for (const char* name : {"missing.eti", "missing.json", "missing.JSON", "missing.txt", "missing"})
+    EXPECT_THROW(untouched->LoadFromFile((dir / name).string()), EFileNotFoundException) << name;
   EXPECT_EQ(untouched->ItemsCount(), 1);
   fs::permissions(dir / "a.eti", fs::perms::owner_all);
   fs::remove_all(dir);

@@ -74,12 +74,37 @@ TEST(DocumentSave, FileByExtensionReplacedWholeOrKept) {
   EXPECT_EQ(nlohmann::ordered_json::parse(Slurp(dir / "a.json")), doc->GetJson());
   EXPECT_FALSE(doc->Modified());
 
-  // Any other extension writes nothing and leaves the document modified.
+  // Extensions are compared without regard to case.
+  for (const char* name : {"Labels.JSON", "Labels.Json"}) {
+    doc->SetModified(true);
+    doc->SaveToFile((dir / name).string());
+    EXPECT_EQ(nlohmann::ordered_json::parse(Slurp(dir / name)), doc->GetJson()) << name;
+    EXPECT_FALSE(doc->Modified());
+    fs::remove(dir / name);
+  }
   doc->SetModified(true);
-  for (const char* name : {"a.ETI", "a.txt", "a"}) doc->SaveToFile((dir / name).string());
+  doc->SaveToFile((dir / "A.ETI").string());
+  EXPECT_EQ(Slurp(dir / "A.ETI"), doc->SaveToStream());
+  EXPECT_FALSE(doc->Modified());
+  fs::remove(dir / "A.ETI");
+
+  // Any other extension is refused by name, writes nothing and leaves the document modified.
+  doc->SetModified(true);
+  const struct {
+    std::string name, message;
+  } refused[] = {{"x.txt", "unknown document file type: .txt"},
+                 {"x", "unknown document file type: \"" + (dir / "x").string() + "\" has no extension"},
+                 {".json", "unknown document file type: \"" + (dir / ".json").string() + "\" has no extension"}};
+  for (const auto& r : refused) {
+    try {
+      doc->SaveToFile((dir / r.name).string());
+      ADD_FAILURE() << r.name << " saved";
+    } catch (const ENotSupportedException& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+    EXPECT_FALSE(fs::exists(dir / r.name)) << r.name;
+  }
   EXPECT_TRUE(doc->Modified());
-  EXPECT_FALSE(fs::exists(dir / "a.ETI"));
-  EXPECT_FALSE(fs::exists(dir / "a.txt"));
 
   // A save that cannot write keeps the old file, leaves no temporary file and stays modified.
   fs::create_directory(dir / "b.eti");

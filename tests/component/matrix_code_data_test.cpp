@@ -50,11 +50,8 @@ class MatrixCodeData : public ::testing::Test {
   static std::string Stored(const TPNDBase2DCode& aCode, int aRecord) {
     return (dynamic_cast<const TPNDQRCode*>(&aCode) != nullptr ? "Ce" : "C\xE9") + std::to_string(1000 + aRecord);
   }
-  // What a reader decodes: PDF417 encodes only the printable ASCII characters of its code.
-  static std::string Decoded(const TPNDBase2DCode& aCode, int aRecord) {
-    if (dynamic_cast<const TPNDPDF417*>(&aCode) != nullptr) return "C" + std::to_string(1000 + aRecord);
-    return Stored(aCode, aRecord);
-  }
+  // What a reader decodes: the stored value, every byte of it.
+  static std::string Decoded(const TPNDBase2DCode& aCode, int aRecord) { return Stored(aCode, aRecord); }
 
   std::unique_ptr<TPondariVCL> doc = TPNDBaseLabel::Create<TPondariVCL>();
   std::vector<TPNDBase2DCode*> codes;

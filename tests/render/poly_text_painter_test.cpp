@@ -21,6 +21,7 @@
 #include "document/base_label.h"
 #include "document/data.h"
 #include "document/measure.h"
+#include "foundation/exceptions.h"
 #include "render/draw_context.h"
 #include "render/poly_text_component.h"
 #include "support/barcode_reader.h"
@@ -41,7 +42,9 @@ using AG = TQZLAngle;
 constexpr int kPaintDpi = 300;
 constexpr int kPrintDpi = 600;
 constexpr const char* kGS1Text = "01095011015300031725010110ABC123";
-constexpr const char* kJoined = "(01)09501101530003(17)250101(10)ABC123";
+// The matrix kinds' identifiers: a lot of open length between two fixed-length fields, so that the
+// reader can only tell the lot from the date by the separator after it.
+constexpr const char* kGS1MatrixBytes = "0109501101530003" "10L007\x1D" "17270318";
 
 class TPolyDoc : public test::TTestLabel {};
 
@@ -54,6 +57,17 @@ int64_t Base(double aMM) { return static_cast<int64_t>(std::llround(aMM * 1000))
 // The three GS1 segments: identifiers in parentheses before their data.
 void AddGS1Segments(TPNDPolyText& p) {
   const char* data[][2] = {{"01", "09501101530003"}, {"17", "250101"}, {"10", "ABC123"}};
+  for (const auto& d : data) {
+    TPNDDataPoly& s = p.AddElement(d[1], "");
+    s.SetFontName("Liberation Sans");
+    s.SetFontHeight(3);
+    s.SetIA(d[0]);
+    s.SetAddParenthesis(true);
+  }
+}
+
+void AddGS1MatrixSegments(TPNDPolyText& p) {
+  const char* data[][2] = {{"01", "09501101530003"}, {"10", "L007"}, {"17", "270318"}};
   for (const auto& d : data) {
     TPNDDataPoly& s = p.AddElement(d[1], "");
     s.SetFontName("Liberation Sans");
@@ -164,7 +178,7 @@ TRow MakeRow(TRowKind aKind) {
       count = 8;
       for (int i = 0; i < 8; ++i) {
         TPNDPolyText& p = Build(row, i, i < 4 ? PT::poQR : PT::poDataMatrix, angles[i % 4]);
-        AddGS1Segments(p);
+        AddGS1MatrixSegments(p);
         p.SetBarWidthFactor(1);  // square modules
         p.SetBarWidth(0.5f);
         p.SetPaddingX(2);
@@ -306,7 +320,9 @@ void ExpectGS1FromEveryOutput(TRowKind aKind) {
 TEST(PolyTextPainter, GS1AutoSubsetsDecodeFromEveryOutput) { ExpectGS1FromEveryOutput(TRowKind::GS1Auto); }
 TEST(PolyTextPainter, GS1SubsetBDecodesFromEveryOutput) { ExpectGS1FromEveryOutput(TRowKind::GS1B); }
 
-TEST(PolyTextPainter, MatrixKindsDecodeToTheJoinedText) {
+// Segments with identifiers make GS1 data in the matrix kinds too: FNC1 first, the element strings
+// without parentheses, a separator after the lot of open length.
+TEST(PolyTextPainter, MatrixKindsDecodeAsGs1) {
   if (!HaveTools()) GTEST_SKIP() << "rsvg-convert, ZXingReader, pdftoppm, pdftotext or ImageMagick missing";
   const TRow& row = RowOf(TRowKind::Codes2D);
   const auto results = test::DecodeFiles(ItemFiles(row));
@@ -314,10 +330,34 @@ TEST(PolyTextPainter, MatrixKindsDecodeToTheJoinedText) {
   for (size_t i = 0; i < results.size(); ++i) {
     const test::DecodeResult& r = results[i];
     EXPECT_TRUE(r.found) << r.file;
-    EXPECT_EQ(r.format, i % 8 < 4 ? "QRCode" : "DataMatrix") << r.file;
-    EXPECT_EQ(r.text, kJoined) << r.file;
-    EXPECT_EQ(r.content, "Text") << r.file;  // no FNC1: no GS1 data
+    const bool qr = i % 8 < 4;
+    EXPECT_EQ(r.format, qr ? "QRCode" : "DataMatrix") << r.file;
+    EXPECT_EQ(r.identifier, qr ? "]Q3" : "]d2") << r.file;
+    EXPECT_EQ(r.content, "GS1") << r.file;
+    EXPECT_EQ(test::HexDump(r.bytes), test::HexDump(kGS1MatrixBytes)) << r.file;
   }
+}
+
+// The matrix kinds without identifiers encode the joined texts as they are; an identifier of
+// 100 characters still gives a sound GS1 symbol.
+TEST(PolyTextPainter, MatrixKindsWithoutIdentifiersKeepTheJoinedText) {
+  TPolyDoc doc;
+  TPNDPolyText& p = TPNDBaseItem::Create<TPNDPolyText>(doc, false);
+  p.AssignPoints({TQZLPto{5000, 5000}, TQZLPto{5000, 5000}});
+  p.SetPolyType(PT::poQR);
+  p.AddElement("(10)L007", "");
+  p.AddElement("(17)270318", "");
+  EXPECT_FALSE(p.Gs1Data());
+  EXPECT_EQ(p.MatrixText(), "(10)L007(17)270318");
+  p.GetItem(1)->SetText("L007");
+  p.GetItem(1)->SetIA(std::string(100, '9'));
+  p.GetItem(1)->SetAddParenthesis(true);
+  p.GetItem(2)->SetText("270318");
+  p.GetItem(2)->SetIA("17");
+  p.Recalc(1);
+  EXPECT_TRUE(p.Gs1Data());
+  EXPECT_EQ(p.MatrixText(), std::string(100, '9') + "L007\x1D" "17270318");
+  EXPECT_GT(p.Rows(), 0);
 }
 
 // ---- Text ----
@@ -370,7 +410,9 @@ TEST(PolyTextPainter, InvalidBarcodeShowsNoBars) {
   p.Recalc(1);
   ASSERT_FALSE(p.IsValid());
   ASSERT_FALSE(p.GetDrCode().empty());  // the earlier pattern is still there
-  EXPECT_TRUE(test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsExport, kPaintDpi)).isEmpty());
+  EXPECT_TRUE(test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsLabel, kPaintDpi)).isEmpty());
+  // An export does not leave the label without its code unsaid.
+  EXPECT_THROW(test::PaintDocument(doc, TQZLDrawState::dsExport, kPaintDpi), ECodeNotEncodable);
   std::vector<std::string> svg, defs;
   p.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
   EXPECT_TRUE(svg.empty());

@@ -1,0 +1,20 @@
+#include "foundation/exceptions.h"
+
+namespace pnd {
+
+void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue) {
+  // A long value (a text of thousands of characters) is named by its start, cut between
+  // characters: a UTF-8 continuation byte never starts the cut.
+  constexpr size_t kShown = 40;
+  std::string shown;
+  size_t characters = 0, i = 0;
+  for (; i < aValue.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(aValue[i]) & 0xC0) != 0x80;
+    if (starts && characters++ == kShown) break;
+    shown += aValue[i];
+  }
+  if (i < aValue.size()) shown += "...";
+  throw ECodeNotEncodable(std::string(aSymbology) + " cannot encode \"" + shown + "\"");
+}
+
+}  // namespace pnd
