@@ -270,19 +270,79 @@ bool BreaksBetween(const std::string& aBefore, const std::string& aAfter, const 
   return std::binary_search(breaks.begin(), breaks.end(), aBefore.size());
 }
 
+// The widths that the last word of each segment carries on into the segments after it: the text
+// written on without a blank or a place to break, where tags change the format inside a word. A
+// word is wrapped as a whole, so whether its start still fits a line is decided with these pieces
+// counted too. Each segment's tail is found once, when first asked for, so that a word cut by a
+// tag at every letter costs no more than one without tags.
+class TWordTails {
+ public:
+  TWordTails(const TRichTextParsed& aParsed, const TRichTextFormats& aFormats, const TRichTextMeasure& aMeasure,
+             const TRichTextBreaks& aBreaks)
+      : fParsed(aParsed), fFormats(aFormats), fMeasure(aMeasure), fBreaks(aBreaks), fAfter(aParsed.size(), -1) {}
+
+  // The width written on after the end of segment aSeg up to the next place to break.
+  int64_t After(size_t aSeg) {
+    // Segments whose tail is the width of the next one's text and that one's tail.
+    std::vector<std::pair<size_t, int32_t>> chain;
+    size_t seg = aSeg;
+    while (fAfter[seg] < 0) {
+      const TRichTextParsedSegment& s = fParsed[seg];
+      size_t next = seg + 1;
+      while (next < fParsed.size() && fParsed[next].Text.empty() && !fParsed[next].IsLineBreak) ++next;
+      if (s.IsLineBreak || s.Text.empty() || s.Text.back() == ' ' || next == fParsed.size()) {
+        fAfter[seg] = 0;
+        break;
+      }
+      const TRichTextParsedSegment& n = fParsed[next];
+      const size_t blank = n.Text.find(' ');
+      const std::vector<std::string> pieces = WordPieces(n.Text.substr(0, blank), fBreaks);
+      if (pieces.front().empty() || BreaksBetween(LastPiece(s.Text), pieces.front(), fBreaks)) {
+        fAfter[seg] = 0;
+        break;
+      }
+      const int32_t width = fMeasure(pieces.front(), fFormats[static_cast<size_t>(n.FormatIdx)]);
+      if (pieces.size() > 1 || blank != std::string::npos || n.IsLineBreak) {
+        fAfter[seg] = width;  // the word ends in the next segment
+        break;
+      }
+      chain.emplace_back(seg, width);
+      seg = next;
+    }
+    int64_t tail = fAfter[seg];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) tail = fAfter[it->first] = SatAdd(tail, int64_t{it->second});
+    return fAfter[aSeg];
+  }
+
+ private:
+  // The last piece of a text's last word: what the next segment's text is written on to.
+  std::string LastPiece(const std::string& aText) const {
+    const size_t blank = aText.rfind(' ');
+    std::string word = blank == std::string::npos ? aText : aText.substr(blank + 1);
+    return fBreaks ? WordPieces(word, fBreaks).back() : word;
+  }
+
+  const TRichTextParsed& fParsed;
+  const TRichTextFormats& fFormats;
+  const TRichTextMeasure& fMeasure;
+  const TRichTextBreaks& fBreaks;
+  std::vector<int64_t> fAfter;  // -1: not yet known
+};
+
 // Places the pieces of a word after its first, already placed as aLast: a piece that still fits
 // the line joins aLast, measured with it as one text; one that does not starts a new line
 // (aNewLine gives true when the layout ends there) and becomes the segment that the next pieces
-// join. False when the layout ended.
+// join. The last piece fits only with aTail, the word's text in later segments, beside it. False
+// when the layout ended.
 template <class TNewLine, class TAdd>
 bool PlaceWordPieces(const std::vector<std::string>& aPieces, const TRichTextFormat& aFormat, int64_t aMaxWidth,
-                     const TRichTextMeasure& aMeasure, int64_t& x, TRichTextDraw& aLine, TNewLine aNewLine,
-                     TAdd aAdd) {
+                     const TRichTextMeasure& aMeasure, int64_t aTail, int64_t& x, TRichTextDraw& aLine,
+                     TNewLine aNewLine, TAdd aAdd) {
   for (size_t k = 1; k < aPieces.size(); ++k) {
     TRichTextDrawSegment& last = aLine.back();
     std::string joined = last.Text + aPieces[k];
     const int32_t width = aMeasure(joined, aFormat);
-    if (SatAdd(last.bX, width) <= aMaxWidth) {
+    if (SatAdd(SatAdd(last.bX, width), k + 1 == aPieces.size() ? aTail : 0) <= aMaxWidth) {
       last.Text = std::move(joined);
       last.Width = width;
       x = SatAdd(last.bX, width);
@@ -466,7 +526,9 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
   const auto step = [&](int32_t aHeight) {
     return Round(static_cast<long double>(aHeight) * static_cast<long double>(aInterline));
   };
-  for (const TRichTextParsedSegment& p : aParsed) {
+  TWordTails tails(aParsed, aFormats, aMeasure, aBreaks);
+  for (size_t i = 0; i < aParsed.size(); ++i) {
+    const TRichTextParsedSegment& p = aParsed[i];
     const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
     align = p.HorzAlign;
     lineHeight = std::max(lineHeight, f.FontSize);
@@ -493,19 +555,30 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
     for (size_t w = 0; w < words.size(); ++w) {
       if (words[w].empty()) continue;
       const std::vector<std::string> pieces = WordPieces(words[w], aBreaks);
-      if (w > 0 && x > 0 && !(w == 1 && leadingAdded && words[0].empty())) {
-        const int32_t bw = aMeasure(" ", f), ww = aMeasure(pieces[0], f);
-        if (SatAdd(SatAdd(x, bw), ww) > aMaxWidth) {
+      // The word's text in later segments goes with its last piece.
+      const int64_t tail = w + 1 == words.size() ? tails.After(i) : 0;
+      const int32_t firstWidth = aMeasure(pieces[0], f);
+      const int64_t firstRun = SatAdd(int64_t{firstWidth}, pieces.size() == 1 ? tail : 0);
+      if ((w == 0 && blankAdded) || (w == 1 && leadingAdded && words[0].empty())) {
+        // The blank before the segment's first word is placed: the word moves to the next line
+        // without it when it does not fit.
+        if (SatAdd(x, firstRun) > aMaxWidth) {
+          line.pop_back();
+          if (newLine()) return;
+        }
+      } else if (w > 0 && x > 0) {
+        const int32_t bw = aMeasure(" ", f);
+        if (SatAdd(SatAdd(x, bw), firstRun) > aMaxWidth) {
           if (newLine()) return;
         } else {
           add(" ", p.FormatIdx, bw, f.FontSize);
         }
-      } else if (w == 0 && x > 0 && !blankAdded && !line.empty() && BreaksBetween(line.back().Text, pieces[0], aBreaks) &&
-                 SatAdd(x, aMeasure(pieces[0], f)) > aMaxWidth) {
+      } else if (w == 0 && x > 0 && !line.empty() && BreaksBetween(line.back().Text, pieces[0], aBreaks) &&
+                 SatAdd(x, firstRun) > aMaxWidth) {
         if (newLine()) return;
       }
-      addPiece(pieces[0], aMeasure(pieces[0], f));
-      if (!PlaceWordPieces(pieces, f, aMaxWidth, aMeasure, x, line, newLine, addPiece)) return;
+      addPiece(pieces[0], firstWidth);
+      if (!PlaceWordPieces(pieces, f, aMaxWidth, aMeasure, tail, x, line, newLine, addPiece)) return;
     }
     endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
     if (p.IsLineBreak) {
@@ -545,7 +618,9 @@ void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& 
     x = 0;
     return aUH > 0 && aUH < SatAdd(Y, h);
   };
-  for (const TRichTextParsedSegment& p : aParsed) {
+  TWordTails tails(aParsed, aFormats, aMeasure, aBreaks);
+  for (size_t i = 0; i < aParsed.size(); ++i) {
+    const TRichTextParsedSegment& p = aParsed[i];
     const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
     const int32_t h = f.FontSize;
     align = p.HorzAlign;
@@ -555,9 +630,16 @@ void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& 
       lineHeight = std::max(lineHeight, h);
     };
     const std::vector<std::string> words = SplitWords(p.Text);
+    // The width from a blank to the end of the word's first piece, and for a word of one piece
+    // its text in later segments too: a word is wrapped as a whole.
+    const auto firstRun = [&](size_t w, const std::vector<std::string>& aPieces, const std::string& aBefore) {
+      const int64_t tail = w + 1 == words.size() && aPieces.size() == 1 ? tails.After(i) : 0;
+      return SatAdd(int64_t{aMeasure(aBefore + aPieces.front(), f)}, tail);
+    };
     const auto firstWord = std::find_if(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); });
     if (endedWithBlank && x > 0 && firstWord != words.end()) {
-      if (SatAdd(x, aMeasure(" " + WordPieces(*firstWord, aBreaks).front(), f)) > aUW) {
+      const size_t w = static_cast<size_t>(firstWord - words.begin());
+      if (SatAdd(x, firstRun(w, WordPieces(*firstWord, aBreaks), " ")) > aUW) {
         if (breakLine(h)) return;
       } else {
         add(" ", aMeasure(" ", f));
@@ -568,17 +650,18 @@ void LayoutDrawSegments(const TRichTextParsed& aParsed, const TRichTextFormats& 
       if (words[w].empty()) continue;
       const std::vector<std::string> pieces = WordPieces(words[w], aBreaks);
       if (x > 0 && w > 0) {
-        if (SatAdd(x, aMeasure(" " + pieces[0], f)) <= aUW) {
+        if (SatAdd(x, firstRun(w, pieces, " ")) <= aUW) {
           add(" ", aMeasure(" ", f));
         } else if (breakLine(h)) {
           return;
         }
       } else if (x > 0 && !endedWithBlank && aDraw.size() > lineStart &&
-                 BreaksBetween(aDraw.back().Text, pieces[0], aBreaks) && SatAdd(x, aMeasure(pieces[0], f)) > aUW) {
+                 BreaksBetween(aDraw.back().Text, pieces[0], aBreaks) && SatAdd(x, firstRun(w, pieces, "")) > aUW) {
         if (breakLine(h)) return;
       }
       add(pieces[0], aMeasure(pieces[0], f));
-      if (!PlaceWordPieces(pieces, f, aUW, aMeasure, x, aDraw, newLine, add)) return;
+      const int64_t tail = w + 1 == words.size() ? tails.After(i) : 0;
+      if (!PlaceWordPieces(pieces, f, aUW, aMeasure, tail, x, aDraw, newLine, add)) return;
     }
     endedWithBlank = !p.Text.empty() && p.Text.back() == ' ';
     if (p.IsLineBreak) {

@@ -125,7 +125,10 @@ void BuildMarkupLines(const TRichTextFormats& aFormats, const TRichTextParsed& a
                       std::vector<TRichTextLine>& aLines);
 
 // Both layouts break lines at blanks and, with aBreaks, inside words where it allows: the pieces
-// of a word that stay on one line form one draw segment, measured as one text.
+// of a word that stay on one line form one draw segment, measured as one text. A word whose
+// letters change format part-way is wrapped as one: when the whole of it up to the next place to
+// break does not fit after what the line holds, all its pieces move to the next line, the first
+// word of a segment as any other. A word wider than the line alone overflows it.
 //
 // The word-wrapping layout of printing: lines of aMaxWidth, stopping when aMaxHeight is used up.
 // A line keeps its alignment offset even when negative.

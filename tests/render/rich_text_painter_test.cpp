@@ -3,6 +3,7 @@
 // in-place editor's caret and selection land where the text is, with positions clamped.
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,204 @@ TEST(RichTextPainter, BoundTextPrintsItsDataValue) {
   const std::string printed = test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1");
   EXPECT_NE(printed.find("4711"), std::string::npos) << printed;
   EXPECT_EQ(r.GetRichText(), before);
+}
+
+// The allergen sentence with a format change inside its words, each variant a list of the words
+// it shows.
+struct TAllergenText {
+  const char* markup;
+  std::vector<std::string> words;
+};
+
+const TAllergenText kAllergenTexts[] = {
+    {"Zutaten: <B>Weizen</B>mehl, Voll<B>milch</B>pulver, <B>Soja</B>lecithin.",
+     {"Zutaten:", "Weizenmehl,", "Vollmilchpulver,", "Sojalecithin."}},
+    {"Zutaten: <I>Weizen</I>mehl, Voll<I>milch</I>pulver, <I>Soja</I>lecithin.",
+     {"Zutaten:", "Weizenmehl,", "Vollmilchpulver,", "Sojalecithin."}},
+    {"Zutaten: <FS:5>Weizen</FS>mehl, Voll<FS:5>milch</FS>pulver, <FS:5>Soja</FS>lecithin.",
+     {"Zutaten:", "Weizenmehl,", "Vollmilchpulver,", "Sojalecithin."}},
+    // Right to left: flour of wheat, powder of whole milk, soya lecithin, as single words.
+    {"\xD7\xA8\xD7\x9B\xD7\x99\xD7\x91\xD7\x99\xD7\x9D: <B>\xD7\xA7\xD7\x9E\xD7\x97</B>\xD7\x97\xD7\x99\xD7\x98\xD7\x94, "
+     "\xD7\x90\xD7\x91\xD7\xA7\xD7\xAA<B>\xD7\x97\xD7\x9C\xD7\x91</B>\xD7\x9E\xD7\x9C\xD7\x90, "
+     "<B>\xD7\xA1\xD7\x95\xD7\x99\xD7\x94</B>\xD7\x9C\xD7\xA6\xD7\x99\xD7\x98\xD7\x99\xD7\x9F.",
+     {"\xD7\xA8\xD7\x9B\xD7\x99\xD7\x91\xD7\x99\xD7\x9D:", "\xD7\xA7\xD7\x9E\xD7\x97\xD7\x97\xD7\x99\xD7\x98\xD7\x94,",
+      "\xD7\x90\xD7\x91\xD7\xA7\xD7\xAA\xD7\x97\xD7\x9C\xD7\x91\xD7\x9E\xD7\x9C\xD7\x90,",
+      "\xD7\xA1\xD7\x95\xD7\x99\xD7\x94\xD7\x9C\xD7\xA6\xD7\x99\xD7\x98\xD7\x99\xD7\x9F."}},
+};
+
+constexpr TQZLHorzAlign kAlignments[] = {TQZLHorzAlign::haLeft, TQZLHorzAlign::haCenter, TQZLHorzAlign::haRight};
+
+// The words of a text between blanks.
+std::vector<std::string> Words(const std::string& aText) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : aText + " ") {
+    if (c == ' ' || c == '\n' || c == '\f') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  return words;
+}
+
+// A word as a PDF reader gives it back, to compare with the word written: without the marks of
+// embedding that a reader puts around right-to-left text, and without punctuation, which it puts
+// on the other side of such a word.
+std::string ReaderWord(const std::string& aWord) {
+  std::string out;
+  for (size_t k = 0; k < aWord.size(); ++k) {
+    if (aWord.compare(k, 3, "\xE2\x80\xAB") == 0 || aWord.compare(k, 3, "\xE2\x80\xAC") == 0) {
+      k += 2;
+      continue;
+    }
+    if (aWord[k] != '.' && aWord[k] != ',' && aWord[k] != ':') out.push_back(aWord[k]);
+  }
+  return out;
+}
+
+// The words of a PDF's first page and their boxes in millimetres, as pdftotext finds them.
+struct TPdfWord {
+  std::string text;
+  QRectF box;
+};
+
+std::vector<TPdfWord> PdfWords(const std::string& aPdf) {
+  const std::string html = test::RunCommand("pdftotext -bbox '" + aPdf + "' - 2>&1");
+  std::vector<TPdfWord> words;
+  const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    const auto mm = [&](int k) { return std::stod((*it)[k].str()) * 25.4 / 72; };
+    words.push_back({(*it)[5].str(), QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)))});
+  }
+  return words;
+}
+
+// An allergen text in Liberation Sans 4 mm, no frame, 1 mm paddings, in a box w mm wide.
+TPNDRichText& AddAllergen(TPNDBaseLabel& aDoc, double x, double y, double w, const TAllergenText& aText,
+                          TQZLHorzAlign aAlign) {
+  TPNDRichText& r = test::AddRichText(aDoc, std::llround(x * 1000), std::llround(y * 1000), std::llround(w * 1000), 26000);
+  r.SetFontName("Liberation Sans");
+  r.SetFontHeight(4.0f);
+  r.SetPaddingX(1.0f);
+  r.SetPaddingY(1.0f);
+  r.SetHorzAlign(aAlign);
+  r.SetText(aText.markup);
+  return r;
+}
+
+// Laid out in every box from 40 to 80 mm, each line of the allergen texts ends within the text
+// area and holds whole words, whatever the alignment and direction.
+TEST(RichTextPainter, AllergenWordsWrapWholeInEveryWidth) {
+  for (int w = 40; w <= 80; ++w) {
+    TRichLabel doc;
+    doc.BeginUpdate(true);
+    std::vector<std::pair<TPNDRichText*, const TAllergenText*>> items;
+    for (const TAllergenText& t : kAllergenTexts)
+      for (const TQZLHorzAlign align : kAlignments) items.emplace_back(&AddAllergen(doc, 5, 5, w, t, align), &t);
+    doc.EndUpdate();
+    for (const auto& [item, text] : items) {
+      SCOPED_TRACE(std::to_string(w) + " mm, " + text->markup + ", alignment " +
+                   std::to_string(static_cast<int>(item->GetHorzAlign())));
+      int64_t uw = 0, uh = 0;
+      item->UsableSize(uw, uh, false);
+      const TRichTextDraw& draw = item->DrawSegments();
+      ASSERT_FALSE(draw.empty());
+      std::string lines;
+      for (size_t k = 0; k < draw.size(); ++k) {
+        if (k > 0 && draw[k].bY != draw[k - 1].bY) lines += "\n";
+        lines += draw[k].Text;
+        if (!BlankSegment(draw[k])) EXPECT_LE(draw[k].bX + draw[k].Width, uw) << draw[k].Text;
+      }
+      EXPECT_EQ(Words(lines), text->words) << lines;
+    }
+  }
+}
+
+// Painted for the export, drawn from the SVG export, printed, and printed from a bound value laid
+// out afresh, the allergen texts put no ink beyond their boxes, and the PDF's text holds each word
+// whole, inside its box.
+TEST(RichTextPainter, AllergenTextsStayInTheirBoxes) {
+  constexpr int kLow = 100;
+  const double widths[] = {40, 45, 50, 55, 60, 62, 70, 80};
+  const int rows = static_cast<int>(std::size(widths));
+  for (const TAllergenText& t : kAllergenTexts) {
+    for (const bool bound : {false, true}) {
+      SCOPED_TRACE(std::string(t.markup) + (bound ? ", bound" : ""));
+      test::TTestLabel doc;
+      doc.Measure().SetPaperSizeMM(290, 5 + 28 * rows);
+      doc.Measure().SetLabelSizeMM(290, 5 + 28 * rows);
+      if (bound) {
+        doc.Data().SetLinkData(true);
+        doc.Data().AddAskVal("Zutaten");
+        TQZAskField& q = *doc.Data().GetAskField(1);
+        q.AskType = TQZLAskType::atText;
+        q.AnsText = t.markup;
+      }
+      doc.BeginUpdate(true);
+      std::vector<QRectF> boxes;  // millimetres, in the order the items were added
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < 3; ++col) {
+          const double x = 5 + 95 * col, y = 5 + 28 * row;
+          TPNDRichText& r = AddAllergen(doc, x, y, widths[row], t, kAlignments[col]);
+          if (bound) {
+            r.SetText("design");
+            r.SetData(TQZLFillType::ftField, "?Zutaten", "");
+          }
+          boxes.emplace_back(x, y, widths[row], 26);
+        }
+      doc.EndUpdate();
+      if (bound) doc.PrintInfo().SetFillType(TQZLFillType::ftAsk);
+
+      const std::string stem = Tmp(std::string("allergen") + (bound ? "_bound" : ""));
+      std::vector<std::string> pdfs = {test::PrintDocumentPdf(doc, stem + "_printed.pdf", kLow)};
+      if (!bound) {
+        test::WriteDocumentPdf(doc, stem + "_exported.pdf", kLow);
+        pdfs.push_back(stem + "_exported.pdf");
+        // The export painting, and the SVG export as a viewer draws it (it clips nothing).
+        doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+        const std::pair<const char*, QImage> pictures[] = {
+            {"exported", test::PaintDocument(doc, TQZLDrawState::dsExport, kLow)}, {"svg", test::RenderSvg(stem + ".svg", kLow)}};
+        const auto px = [&](double mm) { return static_cast<int>(std::lround(mm * kLow / 25.4)); };
+        for (const auto& [name, picture] : pictures) {
+          ASSERT_FALSE(picture.isNull()) << name;
+          for (size_t i = 0; i < boxes.size(); ++i) {
+            const QRectF& b = boxes[i];
+            // The box's band, from one column's start to the next.
+            const QRect band(px(b.left() - 1), px(b.top() - 1), px(94), px(28));
+            const QRect ink = test::InkBounds(picture.copy(band)).translated(band.topLeft());
+            ASSERT_FALSE(ink.isEmpty()) << name << " item " << i;
+            const QRect box(px(b.left()), px(b.top()), px(b.width()), px(b.height()));
+            EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
+                << name << " item " << i << ": ink " << ink.left() << ".." << ink.right() << " beyond the box "
+                << box.left() << ".." << box.right();
+          }
+        }
+      }
+      // The PDF's text: every word whole, each inside the box it belongs to.
+      std::vector<std::string> expected;
+      for (size_t i = 0; i < boxes.size(); ++i)
+        for (const std::string& w : t.words) expected.push_back(ReaderWord(w));
+      std::sort(expected.begin(), expected.end());
+      for (const std::string& pdf : pdfs) {
+        std::vector<std::string> words;
+        for (const std::string& w : Words(test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1"))) words.push_back(ReaderWord(w));
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, expected) << pdf;
+        for (const TPdfWord& w : PdfWords(pdf)) {
+          const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const QRectF& b) {
+            return w.box.center().y() > b.top() && w.box.center().y() < b.bottom() && w.box.center().x() > b.left() - 1 &&
+                   w.box.center().x() < b.left() + 94;
+          });
+          ASSERT_NE(box, boxes.end()) << pdf << ": " << w.text;
+          EXPECT_TRUE(box->adjusted(-0.2, -0.2, 0.2, 0.2).contains(w.box))
+              << pdf << ": " << w.text << " at " << w.box.left() << ".." << w.box.right() << " mm, box "
+              << box->left() << ".." << box->right();
+        }
+      }
+    }
+  }
 }
 
 // A rich text that the in-place editor works on.

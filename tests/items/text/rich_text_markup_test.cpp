@@ -451,6 +451,52 @@ TEST(RichTextMarkup, LayoutsBreakInsideWordsWhereAllowed) {
   }
 }
 
+// A word whose letters change format part-way is wrapped as one: when the whole of it does not fit
+// after what the line holds, all its pieces move to the next line; alone on a line it overflows.
+// Both layouts place these alike.
+TEST(RichTextMarkup, LayoutsWrapAWordOfSeveralFormatsAsOne) {
+  struct Case {
+    const char* markup;
+    int64_t width;
+    bool breaks;  // breaks before capitals inside words
+    const char* placed;
+  };
+  const Case cases[] = {
+      {"ab <B>cd</B>ef", 4000, false, "ab@0,0,2000 cd@0,6000,2000 ef@2000,6000,2000"},
+      {"ab <B>cd</B>ef", 7000, false, "ab@0,0,2000  @2000,0,1000 cd@3000,0,2000 ef@5000,0,2000"},
+      // A bold word and the comma after it.
+      {"ab <B>cd</B>, e", 5000, false, "ab@0,0,2000 cd@0,6000,2000 ,@2000,6000,1000  @3000,6000,1000 e@4000,6000,1000"},
+      // A segment's first word after a blank that ends the segment before, or starts its own.
+      {"ab <B>cdef", 4000, false, "ab@0,0,2000 cdef@0,6000,4000"},
+      {"ab<B> cdef", 4000, false, "ab@0,0,2000 cdef@0,6000,4000"},
+      {"ab <I>c</I>d<FS:6>ef</FS>g h", 5000, false, "ab@0,0,2000 c@0,6000,1000 d@1000,6000,1000 ef@2000,6000,2000 "
+                                                    "g@4000,6000,1000 h@0,12000,1000"},
+      // Wider than the box: it moves once, then overflows.
+      {"ab <B>cd</B>efghij", 4000, false, "ab@0,0,2000 cd@0,6000,2000 efghij@2000,6000,6000"},
+      {"a<B>b</B>c<B>d</B>e", 3000, false, "a@0,0,1000 b@1000,0,1000 c@2000,0,1000 d@3000,0,1000 e@4000,0,1000"},
+      // Aligned lines.
+      {"<R>ab <B>cd</B>ef", 5000, false, "ab@3000,0,2000 cd@1000,6000,2000 ef@3000,6000,2000"},
+      {"<C>ab <B>cd</B>ef", 6000, false, "ab@2000,0,2000 cd@1000,6000,2000 ef@3000,6000,2000"},
+      // Where the line may break inside a word: before a piece that the next format writes on.
+      {"AB<B>C</B>de", 3000, true, "AB@0,0,2000 C@0,6000,1000 de@1000,6000,2000"},
+      {"xAB<B>cd", 3000, true, "xA@0,0,2000 B@0,6000,1000 cd@1000,6000,2000"},
+      {"AB<B>CD", 3000, true, "AB@0,0,2000 C@2000,0,1000 D@0,6000,1000"},
+  };
+  for (const Case& c : cases) {
+    for (const bool print : {false, true}) {
+      SCOPED_TRACE(std::string(c.markup) + " " + std::to_string(c.width) + (print ? " print" : " screen"));
+      const TParsed p = Parse(c.markup);
+      const TRichTextBreaks breaks = c.breaks ? TRichTextBreaks(BreakBeforeCapitals) : TRichTextBreaks();
+      TRichTextDraw draw;
+      if (print)
+        LayoutSegments(p.parsed, p.formats, draw, c.width, 100000, 6000, 1.0f, H::haLeft, FakeMeasure, breaks);
+      else
+        LayoutDrawSegments(p.parsed, p.formats, draw, c.width, 0, 0, FakeMeasure, breaks);
+      EXPECT_EQ(Placed(draw), c.placed);
+    }
+  }
+}
+
 TEST(RichTextMarkup, PositionsCountUtf16UnitsAndClamp) {
   // "a" U+1D11E (two units) "<B>b</B><BR>c": plain "a𝄞b" + break + "c".
   const std::string m = "a\xF0\x9D\x84\x9E<B>b</B><BR>c";
@@ -506,6 +552,25 @@ TEST(RichTextMarkup, HostileMarkupStaysLinear) {
   EXPECT_EQ(p.formats.size(), 100000u);
   EXPECT_EQ(p.parsed.size(), 100000u);
   EXPECT_TRUE(p.formats[5].FontName.SameObject(p.formats[99999].FontName));
+
+  // A word of 10 000 letters, a tag around every other one, after a short word: it moves to the
+  // second line whole and overflows there; where every letter may start a line, it fills lines.
+  for (const bool capitals : {false, true}) {
+    std::string word = "x ";
+    for (int k = 0; k < 5000; ++k) word += capitals ? "<B>A</B>B" : "<B>a</B>b";
+    p = Parse(word);
+    const TRichTextBreaks breaks = capitals ? TRichTextBreaks(BreakBeforeCapitals) : TRichTextBreaks();
+    TRichTextDraw screen, print;
+    LayoutDrawSegments(p.parsed, p.formats, screen, 10000, 0, 0, FakeMeasure, breaks);
+    LayoutSegments(p.parsed, p.formats, print, 10000, INT64_MAX, 6000, 1.0f, H::haLeft, FakeMeasure, breaks);
+    for (const TRichTextDraw* draw : {&screen, &print}) {
+      // With breaks, the first line holds "x", a blank and eight letters, every later one ten.
+      ASSERT_EQ(draw->size(), capitals ? 10002u : 10001u) << capitals;
+      EXPECT_EQ(draw->front().bY, 0);
+      EXPECT_EQ((*draw)[capitals ? 10 : 1].bY, 6000) << capitals;
+      EXPECT_EQ(draw->back().bY, capitals ? 6000 * 1000 : 6000) << capitals;
+    }
+  }
 }
 
 }  // namespace
