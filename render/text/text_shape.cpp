@@ -90,9 +90,9 @@ struct TLoadedFace {
  private:
   void Read(char32_t c, TPlain& p) const {
     hb_codepoint_t g = 0;
-    if (!hb_font_get_nominal_glyph(font, c, &g)) g = 0;
+    if (!hb_font_get_nominal_glyph(font, DrawnAsBlank(c) ? U' ' : c, &g)) g = 0;
     p.glyph = static_cast<int32_t>(g);
-    p.advance = hb_font_get_glyph_h_advance(font, g);
+    p.advance = DrawnAsBlank(c) && !AdvancesAsBlank(c) ? 0 : hb_font_get_glyph_h_advance(font, g);
   }
 };
 
@@ -335,6 +335,13 @@ void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const 
   hb_buffer_set_script(buffer, aScript);
   hb_buffer_set_language(buffer, DefaultLanguage());
   hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+  // The shaper would give a control the face lacks the missing glyph: a tab shapes as a blank, any
+  // other control as an invisible character (the blank's glyph, no advance), as the plain path
+  // draws them.
+  unsigned added = 0;
+  hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer, &added);
+  for (unsigned i = 0; i < added; ++i)
+    if (DrawnAsBlank(chars[i].codepoint)) chars[i].codepoint = AdvancesAsBlank(chars[i].codepoint) ? U' ' : 0x200B;
   const TLoadedFace* loaded = Loaded(aFace);
   hb_shape(loaded->font, buffer, kFeatures, 2);
   unsigned count = 0;
