@@ -56,7 +56,17 @@ namespace {
 constexpr std::array<const char*, 9> kGenericFamilies{
     {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math", "fangsong"}};
 
-bool SameFamilyName(const FcChar8* a, const FcChar8* b) { return FcStrCmpIgnoreBlanksAndCase(a, b) == 0; }
+// Whether two family names are the same as fontconfig compares them: without regard to blanks or
+// ASCII case.
+bool SameFamilyName(const FcChar8* a, const FcChar8* b) {
+  const auto lower = [](FcChar8 c) { return c >= 'A' && c <= 'Z' ? static_cast<FcChar8>(c - 'A' + 'a') : c; };
+  for (;; ++a, ++b) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (lower(*a) != lower(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
 
 // The families a pattern names after substitution, in order. Called with the fontconfig lock held.
 std::vector<const FcChar8*> FamiliesOf(FcPattern* aPattern) {
@@ -108,9 +118,11 @@ std::string AliasedFamily(const std::string& aFamily) {
   if (!pattern) return aFamily;
   std::string resolved = aFamily;
   const std::vector<const FcChar8*> names = FamiliesOf(pattern);
-  // The aliases come before the generic part of the list (the name itself is never a mark).
+  // The aliases come before the generic part of the list (the name itself, first, is never a mark;
+  // a name that the configuration replaces by a generic one has none).
   size_t aliases = names.size();
-  for (size_t i = 1; i < names.size() && aliases == names.size(); ++i)
+  const bool named = !names.empty() && SameFamilyName(names.front(), reinterpret_cast<const FcChar8*>(aFamily.c_str()));
+  for (size_t i = named ? 1 : 0; i < names.size() && aliases == names.size(); ++i)
     for (const std::string& mark : GenericMarks())
       if (SameFamilyName(names[i], reinterpret_cast<const FcChar8*>(mark.c_str()))) {
         aliases = i;
@@ -125,7 +137,7 @@ std::string AliasedFamily(const std::string& aFamily) {
         if (SameFamilyName(family, names[i])) {
           found = true;
           // The name itself installed: kept as written.
-          if (i > 0) resolved = reinterpret_cast<const char*>(family);
+          if (i > 0 || !named) resolved = reinterpret_cast<const char*>(family);
         }
     FcPatternDestroy(match);
   }

@@ -287,6 +287,9 @@ std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
 // emoji by default.
 const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPrimaryLoaded, const char32_t* aFirst,
                               const char32_t* aLast) {
+  // A control cluster draws with the blank's glyph (DrawnAsBlank): a face with a blank draws it.
+  static constexpr char32_t kBlank[1] = {U' '};
+  if (DrawnAsBlank(*aFirst)) aFirst = kBlank, aLast = kBlank + 1;
   const bool asText = std::find(aFirst, aLast, U'\uFE0E') != aLast;
   const bool asEmoji = !asText && std::find(aFirst, aLast, U'\uFE0F') != aLast;
   auto faceOf = [aPrimary](const TFontFile& aFile) {
