@@ -278,11 +278,17 @@ TEST_F(FamilyOutputs, AliasesDrawTheFaceFontconfigNames) {
   ASSERT_EQ(Export(*doc, TQZLExport::exXPS, xps), "");
   test::RunCommand("xpstopdf '" + xps + "' '" + xps + ".pdf' 2>&1");
   for (const std::string& file : {pdf, xps + ".pdf"}) {
-    // pdffonts lists each embedded subset as "ABCDEF+PostScriptName".
+    // pdffonts lists each font by its PostScript name, a subset's after a tag ("ABCDEF+"), under
+    // two lines of heading.
     std::set<std::string> embedded;
     std::istringstream lines(test::RunCommand("pdffonts '" + file + "' 2>&1"));
-    for (std::string line; std::getline(lines, line);)
-      if (line.size() > 7 && line[6] == '+') embedded.insert(line.substr(7, line.find(' ') - 7));
+    std::string line;
+    for (int heading = 0; heading < 2; ++heading) std::getline(lines, line);
+    while (std::getline(lines, line)) {
+      std::string name = line.substr(0, line.find(' '));
+      if (name.size() > 7 && name[6] == '+') name.erase(0, 7);
+      embedded.insert(name);
+    }
     EXPECT_EQ(embedded, expected) << file;
   }
 }

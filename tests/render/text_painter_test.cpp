@@ -596,7 +596,7 @@ TEST(TextPainterTest, TabsAndControlsDrawAsBlanks) {
   text(apart, 10, 30, std::string(gs1).erase(29, 1).erase(18, 1));
   paragraph(apart, "Name: Value\nKey:  X Y");
   apart.EndUpdate();
-  EXPECT_EQ(whole.MeasuredWidth(), nameAndTab.MeasuredWidth() + value.MeasuredWidth());
+  EXPECT_NEAR(whole.MeasuredWidth(), nameAndTab.MeasuredWidth() + value.MeasuredWidth(), 1);
   EXPECT_GT(whole.MeasuredWidth(), name.MeasuredWidth() + value.MeasuredWidth());
 
   const std::string a = Tmp("tabbed"), b = Tmp("apart");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -243,10 +244,12 @@ TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
     EXPECT_EQ(shaped->Ems(), drawn->Ems());
     // The glyphs with an advance are those of the text drawn; the rest are blanks.
     std::vector<std::pair<uint32_t, int32_t>> advancing, expected;
+    std::set<uint32_t> clusters;
     for (const TShapedRun& run : shaped->runs)
       for (const TShapedGlyph& g : run.glyphs) {
         EXPECT_NE(g.glyph, 0u) << "a missing-glyph box at byte " << g.cluster;
-        if (c.text[g.cluster] > 0 && c.text[g.cluster] < 0x20) {
+        // A control's glyph (the first of its cluster, which a mark after a tab joins).
+        if (clusters.insert(g.cluster).second && c.text[g.cluster] > 0 && c.text[g.cluster] < 0x20) {
           EXPECT_EQ(g.glyph, blank);
           EXPECT_EQ(g.advance, c.text[g.cluster] == '\t' ? PlainAdvance(primary, U' ') : 0);
         }
