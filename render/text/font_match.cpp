@@ -49,6 +49,119 @@ std::string MapFontFamily(std::string_view family) {
   return std::string(family);
 }
 
+namespace {
+
+// The generic families fontconfig's configuration expands (into the faces it prefers for each)
+// and appends to a name that belongs to none.
+constexpr std::array<const char*, 9> kGenericFamilies{
+    {"sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math", "fangsong"}};
+
+// Whether two family names are the same as fontconfig compares them: without regard to blanks or
+// ASCII case.
+bool SameFamilyName(const FcChar8* a, const FcChar8* b) {
+  const auto lower = [](FcChar8 c) { return c >= 'A' && c <= 'Z' ? static_cast<FcChar8>(c - 'A' + 'a') : c; };
+  for (;; ++a, ++b) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (lower(*a) != lower(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
+// The families a pattern names after substitution, in order. Called with the fontconfig lock held.
+std::vector<const FcChar8*> FamiliesOf(FcPattern* aPattern) {
+  std::vector<const FcChar8*> names;
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(aPattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) names.push_back(name);
+  return names;
+}
+
+FcPattern* SubstitutedFamily(const char* aFamily) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return nullptr;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(aFamily));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// Where the part of a substituted family list that stands for generic families starts: the
+// generic names themselves, and the first face each of them expands into. Read once from the
+// configuration. Called with the fontconfig lock held.
+const std::vector<std::string>& GenericMarks() {
+  static const std::vector<std::string> marks = [] {
+    std::vector<std::string> out;
+    for (const char* generic : kGenericFamilies) {
+      out.emplace_back(generic);
+      if (FcPattern* pattern = SubstitutedFamily(generic)) {
+        const std::vector<const FcChar8*> names = FamiliesOf(pattern);
+        if (!names.empty() && !SameFamilyName(names.front(), reinterpret_cast<const FcChar8*>(generic)))
+          out.emplace_back(reinterpret_cast<const char*>(names.front()));
+        FcPatternDestroy(pattern);
+      }
+    }
+    return out;
+  }();
+  return marks;
+}
+
+// The installed family that fontconfig's own aliases give a family name that is not installed
+// (Bookman to URW Bookman, Zapf Chancery to Z003, ...), else the name itself: a name that
+// fontconfig only serves through the generic family it appends to every unknown name keeps the
+// engine's own fallback. Called with the fontconfig lock held.
+std::string AliasedFamily(const std::string& aFamily) {
+  if (aFamily.empty() || aFamily.find('\0') != std::string::npos) return aFamily;
+  for (const char* generic : kGenericFamilies)
+    if (SameTextAscii(aFamily, generic)) return aFamily;
+  FcPattern* pattern = SubstitutedFamily(aFamily.c_str());
+  if (!pattern) return aFamily;
+  std::string resolved = aFamily;
+  const std::vector<const FcChar8*> names = FamiliesOf(pattern);
+  // The aliases come before the generic part of the list (the name itself, first, is never a mark;
+  // a name that the configuration replaces by a generic one has none).
+  size_t aliases = names.size();
+  const bool named = !names.empty() && SameFamilyName(names.front(), reinterpret_cast<const FcChar8*>(aFamily.c_str()));
+  for (size_t i = named ? 1 : 0; i < names.size() && aliases == names.size(); ++i)
+    for (const std::string& mark : GenericMarks())
+      if (SameFamilyName(names[i], reinterpret_cast<const FcChar8*>(mark.c_str()))) {
+        aliases = i;
+        break;
+      }
+  FcResult status = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &status)) {
+    FcChar8* family = nullptr;
+    bool found = false;
+    for (int f = 0; !found && FcPatternGetString(match, FC_FAMILY, f, &family) == FcResultMatch; ++f)
+      for (size_t i = 0; i < aliases && !found; ++i)
+        if (SameFamilyName(family, names[i])) {
+          found = true;
+          // The name itself installed: kept as written.
+          if (i > 0 || !named) resolved = reinterpret_cast<const char*>(family);
+        }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return resolved;
+}
+
+// The family a request asks fontconfig for: the engine's own map first, else fontconfig's aliases.
+// Process-wide answers kept per name. Called with the fontconfig lock held.
+std::string RequestFamily(std::string_view aFamily) {
+  std::string mapped = MapFontFamily(aFamily);
+  if (!SameTextAscii(mapped, aFamily)) return mapped;
+  static std::map<std::string, std::string> known;
+  auto it = known.find(mapped);
+  if (it != known.end()) return it->second;
+  // Bounded: a document names few families, but hostile input may name any number.
+  if (known.size() >= 1024) known.clear();
+  std::string resolved = AliasedFamily(mapped);
+  known.emplace(std::move(mapped), resolved);
+  return resolved;
+}
+
+}  // namespace
+
 void InitFontMatching() {
   std::lock_guard<std::mutex> lock(FontconfigMutex());
   FcInit();
@@ -202,10 +315,11 @@ bool OpenTypeFontFile(const TFontFile& aFile) {
 
 TFontFile MatchFontFile(std::string_view family, bool bold, bool italic,
                         const std::function<bool(const TFontFile&)>& aUsable) {
-  const std::string mapped = MapFontFamily(family);
+  std::string mapped;
   TFontFile first;
   {
     std::lock_guard<std::mutex> lock(FontconfigMutex());
+    mapped = RequestFamily(family);
     FcPattern* pattern = RequestPattern(mapped, bold, italic);
     if (!pattern) return first;
     FcResult status = FcResultNoMatch;
@@ -235,8 +349,8 @@ TFontFile MatchFontFile(std::string_view family, bool bold, bool italic,
 
 TFontFile FallbackFontFile(std::string_view family, bool bold, bool italic, const char32_t* aFirst,
                            const char32_t* aLast, bool aNoColour) {
-  const std::string mapped = MapFontFamily(family);
   std::lock_guard<std::mutex> lock(FontconfigMutex());
+  const std::string mapped = RequestFamily(family);
   TFallbackOrder& order = OrderOf(mapped, bold, italic);
   std::map<std::u32string, TFontFile>& answers = order.answers[aNoColour ? 1 : 0];
   std::u32string wanted(aFirst, aLast);

@@ -21,8 +21,10 @@ struct TFontFile {
 std::string MapFontFamily(std::string_view family);
 
 // The face file fontconfig picks for the mapped family, bold or regular weight and italic or
-// upright slant. A family that is not installed falls back to DejaVu Sans, without it to
-// fontconfig's default sans face. Only faces in an OpenType container (TrueType or CFF outlines,
+// upright slant. A name that the engine's map leaves alone and that fontconfig's own aliases give
+// an installed family (Bookman to URW Bookman, Zapf Chancery to Z003) asks for that family. A
+// family that is not installed otherwise (fontconfig serves it only through a generic family)
+// falls back to DejaVu Sans, without it to fontconfig's default sans face. Only faces in an OpenType container (TrueType or CFF outlines,
 // collections) are answered, the ones the shaper reads: where fontconfig picks another kind (Type 1,
 // bitmap fonts), or one that aUsable refuses (a file that cannot be read after all), the answer is
 // the next face that fontconfig sorts for the request, as a missing family falls back; empty path

@@ -65,7 +65,8 @@ class TFaceGlyphs final : public TSVGGlyphs {
   }
 
   long double Advance(char32_t aChar) const override {
-    const FT_UInt glyph = GlyphOf(aChar);
+    if (DrawnAsBlank(aChar) && !AdvancesAsBlank(aChar)) return 0;
+    const FT_UInt glyph = GlyphOf(DrawnAsBlank(aChar) ? U' ' : aChar);
     if (glyph >= advances_.size() || unitsPerEm_ <= 0) return 0;
     return static_cast<long double>(advances_[glyph]) / static_cast<long double>(unitsPerEm_);
   }

@@ -90,9 +90,9 @@ struct TLoadedFace {
  private:
   void Read(char32_t c, TPlain& p) const {
     hb_codepoint_t g = 0;
-    if (!hb_font_get_nominal_glyph(font, c, &g)) g = 0;
+    if (!hb_font_get_nominal_glyph(font, DrawnAsBlank(c) ? U' ' : c, &g)) g = 0;
     p.glyph = static_cast<int32_t>(g);
-    p.advance = hb_font_get_glyph_h_advance(font, g);
+    p.advance = DrawnAsBlank(c) && !AdvancesAsBlank(c) ? 0 : hb_font_get_glyph_h_advance(font, g);
   }
 };
 
@@ -287,6 +287,9 @@ std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
 // emoji by default.
 const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPrimaryLoaded, const char32_t* aFirst,
                               const char32_t* aLast) {
+  // A control cluster draws with the blank's glyph (DrawnAsBlank): a face with a blank draws it.
+  static constexpr char32_t kBlank[1] = {U' '};
+  if (DrawnAsBlank(*aFirst)) aFirst = kBlank, aLast = kBlank + 1;
   const bool asText = std::find(aFirst, aLast, U'\uFE0E') != aLast;
   const bool asEmoji = !asText && std::find(aFirst, aLast, U'\uFE0F') != aLast;
   auto faceOf = [aPrimary](const TFontFile& aFile) {
@@ -335,6 +338,13 @@ void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const 
   hb_buffer_set_script(buffer, aScript);
   hb_buffer_set_language(buffer, DefaultLanguage());
   hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+  // The shaper would give a control the face lacks the missing glyph: a tab shapes as a blank, any
+  // other control as an invisible character (the blank's glyph, no advance), as the plain path
+  // draws them.
+  unsigned added = 0;
+  hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer, &added);
+  for (unsigned i = 0; i < added; ++i)
+    if (DrawnAsBlank(chars[i].codepoint)) chars[i].codepoint = AdvancesAsBlank(chars[i].codepoint) ? U' ' : 0x200B;
   const TLoadedFace* loaded = Loaded(aFace);
   hb_shape(loaded->font, buffer, kFeatures, 2);
   unsigned count = 0;

@@ -172,7 +172,14 @@ class TShapedPrefixes {
   std::vector<bool> cuts_;          // per cut: where one shaping tells the prefix
 };
 
-// The nominal glyph of one character in a face (0 when the face lacks it).
+// A C0 control character draws as white space with the blank's glyph, whatever the face maps it
+// to: a tab one blank wide, any other (a GS1 separator, a stray line end) with no width at all.
+// The text keeps the character itself.
+constexpr bool DrawnAsBlank(char32_t aChar) { return aChar < 0x20; }
+constexpr bool AdvancesAsBlank(char32_t aChar) { return aChar == U'\t'; }
+
+// The nominal glyph of one character in a face (0 when the face lacks it; a C0 control has the
+// blank's, see DrawnAsBlank).
 uint32_t NominalGlyph(const TShapeFace* aFace, char32_t aChar);
 // For each glyph of a face, the lowest character of the Basic Multilingual Plane that the face's
 // character map gives it (0 for none), a tab the face lacks giving the blank's: the text a PDF

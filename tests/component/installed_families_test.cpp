@@ -9,6 +9,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "document/measure.h"
 #include "render/text/font_match.h"
 #include "render/paint_fonts.h"
+#include "render/text/text_measure.h"
 #include "render/text_components.h"
 #include "render/text/text_shape.h"
 #include "support/installed_families.h"
@@ -219,6 +222,75 @@ TEST_F(UrwFaces, StayTextWithTheFontDatabaseFilledFirst) {
   ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
   EXPECT_NE(PdfText(pdf).find("\u20DD"), std::string::npos) << PdfText(pdf);
   ExpectPrintedAsText("printed");
+}
+
+// Family names that fontconfig serves through its own aliases, and that the engine's map does not
+// name, draw the face fontconfig names for them: measured as that face's family measures, and
+// embedded in the exported PDF and XPS under the PostScript name fc-match gives (bold too). The
+// names the engine maps itself keep their faces, and the page embeds nothing else.
+TEST_F(FamilyOutputs, AliasesDrawTheFaceFontconfigNames) {
+  if (!UrwInstalled() || !Installed("URW Bookman") || !Installed("Z003")) GTEST_SKIP() << "fonts-urw-base35 missing";
+  struct TAlias {
+    const char* family;
+    bool bold;
+    const char* face;  // the PostScript name of the face drawn; null: the one fc-match names
+  };
+  const TAlias kAliases[] = {
+      {"Bookman", false, nullptr},          {"Bookman", true, nullptr},
+      {"Avant Garde", false, nullptr},      {"Zapf Chancery", false, nullptr},
+      {"New Century Schoolbook", false, nullptr}, {"Helvetica Narrow", false, nullptr},
+      {"Times", false, nullptr},            {"palatino", true, nullptr},
+      {"Arial", false, "LiberationSans"},   {"Helvetica", true, "LiberationSans-Bold"},
+      {"Times New Roman", false, "LiberationSerif"}, {"Courier New", false, "LiberationMono"},
+      {"Tahoma", false, "DejaVuSans"},
+  };
+  const auto fcMatch = [](const TAlias& a, const char* aField) {
+    return test::RunCommand(std::string("fc-match -f '%{") + aField + "}' '" + a.family + (a.bold ? ":bold" : "") + "'");
+  };
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  const double height = kPitch * std::size(kAliases) + 6;
+  doc->Measure().SetPaperSizeMM(160, height);
+  doc->Measure().SetLabelSizeMM(160, height);
+  std::set<std::string> expected;
+  double y = 3;
+  for (const TAlias& a : kAliases) {
+    const std::string face = a.face ? a.face : fcMatch(a, "postscriptname");
+    SCOPED_TRACE(std::string(a.family) + " -> " + face);
+    expected.insert(face);
+    auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(y)));
+    t->SetFontName(a.family);
+    t->SetBold(a.bold);
+    t->SetText(std::string("Hello ") + a.family);
+    y += kPitch;
+    if (a.face) continue;
+    // Measured in that face: the widths of the family fontconfig names.
+    const std::string family = fcMatch(a, "family[0]");
+    int32_t asc = 0, des = 0, und = 0, lh = 0;
+    double ratio = 0;
+    TPNDCalc::FontSettings(a.family, 4000, a.bold, false, asc, des, und, lh, ratio);
+    const int32_t aliased = TPNDCalc::CalcTxtSize("Hello AVAWAY 0123");
+    TPNDCalc::FontSettings(family, 4000, a.bold, false, asc, des, und, lh, ratio);
+    EXPECT_EQ(aliased, TPNDCalc::CalcTxtSize("Hello AVAWAY 0123")) << family;
+  }
+  doc->RecalcQueued();
+  const std::string pdf = Tmp("aliases.pdf"), xps = Tmp("aliases.xps");
+  ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+  ASSERT_EQ(Export(*doc, TQZLExport::exXPS, xps), "");
+  test::RunCommand("xpstopdf '" + xps + "' '" + xps + ".pdf' 2>&1");
+  for (const std::string& file : {pdf, xps + ".pdf"}) {
+    // pdffonts lists each font by its PostScript name, a subset's after a tag ("ABCDEF+"), under
+    // two lines of heading.
+    std::set<std::string> embedded;
+    std::istringstream lines(test::RunCommand("pdffonts '" + file + "' 2>&1"));
+    std::string line;
+    for (int heading = 0; heading < 2; ++heading) std::getline(lines, line);
+    while (std::getline(lines, line)) {
+      std::string name = line.substr(0, line.find(' '));
+      if (name.size() > 7 && name[6] == '+') name.erase(0, 7);
+      embedded.insert(name);
+    }
+    EXPECT_EQ(embedded, expected) << file;
+  }
 }
 
 }  // namespace

@@ -639,7 +639,8 @@ TEST(XpsExport, ScriptsShowAsInThePdf) {
 // glyphs and a reader finds its text, a tab at either end of a run too. Other C0 controls (GS1's
 // separators in bound data) have no XML form at all: the glyphs' text leaves them out, their
 // glyphs join a neighbouring cluster, and a reader finds the rest; a run of nothing else is drawn
-// as outlines. Every text draws as in the PDF.
+// as outlines. Every text draws as in the PDF, a tab as a blank and the other controls as nothing:
+// no glyph is the missing-glyph box.
 TEST(XpsExport, TabsStayText) {
   test::EnsureGuiApp();
   if (!HaveXpsTools()) GTEST_SKIP() << "unzip, xmllint, libgxps or poppler tools missing";
@@ -666,6 +667,8 @@ TEST(XpsExport, TabsStayText) {
   ASSERT_EQ(group.size(), 1u);
   EXPECT_EQ(Matches(group[0], R"((\(1:2\)))").size(), 3u) << group[0];
   EXPECT_EQ(std::count(group[0].begin(), group[0].end(), ';'), 9) << group[0];
+  for (const std::string& indices : Matches(page, R"(Indices="([^"]*)\")"))
+    EXPECT_TRUE(Matches(";" + indices, R"([;)](0),)").empty()) << indices;
   const std::string text = XpsText(Tmp("tabs.xps"));
   EXPECT_LT(text.find("Line one"), text.find("Line two")) << text;
 }

@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include "document/base_label.h"
 #include "document/counter.h"
@@ -560,7 +561,72 @@ TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
   }
 }
 
-// Texts of 1 MB, control characters and invalid UTF-8, at font heights of 0 or the Int32 maximum,
+// A tab draws as one blank and any other C0 control as nothing, in the export pass, the PDF export,
+// print and the SVG: "Name:\tValue" draws the ink of "Name:" and of "Value" drawn where the text
+// with its tab ends, a GS1 text with its separators that of the text without them (no missing-glyph
+// box), and a paragraph's tabbed lines those of the same lines with blanks.
+TEST(TextPainterTest, TabsAndControlsDrawAsBlanks) {
+  constexpr int kDpi = 300;
+  const std::string gs1 = "(01)09501101020917\x1D(10)ABC123\x1D(21)XYZ";
+  const auto text = [](TPaintTextLabel& aDoc, double aX, double aY, const std::string& aText) -> TPNDText& {
+    TPNDText& t = aDoc.Text(aX, aY, aText);
+    t.SetFontHeight(4.0f);
+    return t;
+  };
+  const auto paragraph = [](TPaintTextLabel& aDoc, const std::string& aText) {
+    auto& para = static_cast<TPNDParagraph&>(*aDoc.NewParagraph(10000, 50000, 90000, 30000));
+    para.SetFontName("Liberation Sans");
+    para.SetFontHeight(3.5f);
+    para.SetText(aText);
+  };
+  TPaintTextLabel place;
+  TPNDText& nameAndTab = text(place, 10, 10, "Name:\t");
+  place.Flush();
+  ASSERT_GT(nameAndTab.MeasuredWidth(), 0);
+
+  TPaintTextLabel tabbed, apart;
+  tabbed.BeginUpdate(true);
+  const TPNDText& whole = text(tabbed, 10, 10, "Name:\tValue");
+  text(tabbed, 10, 30, gs1);
+  paragraph(tabbed, "Name:\tValue\nKey:\t\tX\tY");
+  tabbed.EndUpdate();
+  apart.BeginUpdate(true);
+  const TPNDText& name = text(apart, 10, 10, "Name:");
+  const TPNDText& value = text(apart, 10 + nameAndTab.MeasuredWidth() / 1000.0, 10, "Value");
+  text(apart, 10, 30, std::string(gs1).erase(29, 1).erase(18, 1));
+  paragraph(apart, "Name: Value\nKey:  X Y");
+  apart.EndUpdate();
+  EXPECT_NEAR(whole.MeasuredWidth(), nameAndTab.MeasuredWidth() + value.MeasuredWidth(), 1);
+  EXPECT_GT(whole.MeasuredWidth(), name.MeasuredWidth() + value.MeasuredWidth());
+
+  const std::string a = Tmp("tabbed"), b = Tmp("apart");
+  tabbed.SaveSVG(a + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  apart.SaveSVG(b + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  const struct {
+    const char* output;
+    QImage tabbed, apart;
+  } outputs[] = {
+      {"export pass", test::PaintDocument(tabbed, TQZLDrawState::dsExport, kDpi),
+       test::PaintDocument(apart, TQZLDrawState::dsExport, kDpi)},
+      {"PDF export", test::ExportDocumentPdf(tabbed, a + "-export.pdf", kDpi),
+       test::ExportDocumentPdf(apart, b + "-export.pdf", kDpi)},
+      {"print", test::RasterPdf(test::PrintDocumentPdf(tabbed, a + "-print.pdf", kDpi), kDpi),
+       test::RasterPdf(test::PrintDocumentPdf(apart, b + "-print.pdf", kDpi), kDpi)},
+      {"SVG", test::RenderSvg(a + ".svg", kDpi), test::RenderSvg(b + ".svg", kDpi)},
+  };
+  const QRect bands[] = {QRect(0, 10, 120, 10), QRect(0, 30, 120, 10), QRect(0, 50, 120, 30)};  // mm
+  for (const auto& o : outputs) {
+    ASSERT_FALSE(o.tabbed.isNull()) << o.output;
+    ASSERT_EQ(o.tabbed.size(), o.apart.size()) << o.output;
+    for (const QRect& band : bands) {
+      const QRect px = QTransform::fromScale(kDpi / 25.4, kDpi / 25.4).mapRect(QRectF(band)).toRect();
+      EXPECT_FALSE(test::InkBounds(o.tabbed.copy(px)).isEmpty()) << o.output << " at " << band.y() << " mm";
+      EXPECT_LE(test::DifferentShare(o.tabbed, o.apart, px, a), 0.001) << o.output << " at " << band.y() << " mm";
+    }
+  }
+}
+
+// Texts of 1 MB, 100,000 tabs, control characters and invalid UTF-8, at font heights of 0 or the Int32 maximum,
 // as a single line and as a paragraph, draw and print without a fault (the sanitizers watch the
 // run; how long such texts take is measured by the benchmarks).
 TEST(TextPainterTest, ExtremeTextsPaint) {
@@ -568,10 +634,11 @@ TEST(TextPainterTest, ExtremeTextsPaint) {
   std::string mega(1 << 20, 'W');
   for (size_t i = 0; i < mega.size(); i += 97) mega[i] = ' ';
   const std::string control("A\x01\x07\tB\x1b[0m\x7f", 11), invalid = "caf\xC3 \xFF\xFE ok \xE2\x82";
+  const std::string tabs(100000, '\t');
   const struct {
     const std::string* text;
     float height;
-  } cases[] = {{&mega, 4.0f}, {&control, 0.0f}, {&control, 2147483.647f}, {&invalid, 0.0f}, {&invalid, 2147483.647f}};
+  } cases[] = {{&mega, 4.0f}, {&tabs, 4.0f}, {&control, 0.0f}, {&control, 2147483.647f}, {&invalid, 0.0f}, {&invalid, 2147483.647f}};
   for (const auto& c : cases) {
     TPaintTextLabel doc;
     doc.BeginUpdate(true);

@@ -44,5 +44,24 @@ TEST(FaceRequests, FacesHandedOutOutliveTheRequestsOfManyNames) {
   EXPECT_EQ(test::MeasuredWidth("Verdana", text), measured);
 }
 
+// A family name of 10,000 characters, one of a known alias followed by more, and one cut by a NUL
+// are names like any other that no face has: measured and painted in the fallback face.
+TEST(FaceRequests, OverlongAndOddNamesFallBack) {
+  const std::string text = "Label 42";
+  const int32_t fallback = test::MeasuredWidth("DejaVu Sans", text);
+  const std::string names[] = {std::string(10000, 'B'), "Bookman" + std::string(9993, ' ') + "x",
+                               std::string("Bookman\0Light", 13)};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.substr(0, 20));
+    int32_t asc = 0, des = 0, und = 0, lh = 0;
+    double ratio = 0;
+    TPNDCalc::FontSettings(name, 4000, false, false, asc, des, und, lh, ratio);
+    EXPECT_EQ(TPNDCalc::CalcTxtSize(text), fallback);
+    const TPaintFace& face = PaintFace(name, false, false);
+    ASSERT_TRUE(FaceValid(face));
+    EXPECT_EQ(FaceFile(face), FaceFile(PaintFace("DejaVu Sans", false, false)));
+  }
+}
+
 }  // namespace
 }  // namespace pnd

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,69 @@ TEST(TextShape, GraphemeBoundariesKeepMarksWithTheirBase) {
   EXPECT_EQ(GraphemeBoundaries("e\u0301t"), (std::vector<uint32_t>{0, 3, 4}));
   EXPECT_EQ(GraphemeBoundaries(""), (std::vector<uint32_t>{0}));
   EXPECT_EQ(GraphemeBoundaries("สิ").size(), 2u);
+}
+
+}  // namespace
+}  // namespace pnd
+
+namespace pnd {
+namespace {
+
+// A tab is one blank and every other C0 control nothing, on the plain path (Latin) and through the
+// shaper (Arabic beside it, a mark after it) alike: the text shapes to the glyphs of the same text
+// with blanks, or without the controls, plus a blank glyph without advance per control; no
+// missing-glyph box. The measured width and the SVG writers' advances agree.
+TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
+  struct TCase {
+    const char* text;
+    const char* drawnAs;  // the same text as it is drawn
+  };
+  const TCase kCases[] = {
+      {"Name:\tValue", "Name: Value"},
+      {"\tA\t\tB\t", " A  B "},
+      {"(01)09501101020917\x1D(10)ABC", "(01)09501101020917(10)ABC"},
+      {"\x1D\x1E\x04" "A\r\nB\x01", "AB"},
+      {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\t42", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42"},
+      {"(21)A\x1D" "e\xCC\x81", "(21)Ae\xCC\x81"},
+      {"e\t\xCC\x81x\x1F", "e \xCC\x81x"},
+  };
+  const TShapeFace* primary = ShapeFaceFor("Liberation Sans", false, false);
+  ASSERT_NE(primary, nullptr);
+  const uint32_t blank = NominalGlyph(primary, U' ');
+  ASSERT_NE(blank, 0u);
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings("Liberation Sans", 4000, false, false, asc, des, und, lh, ratio);
+  const TSVGFace svg = TPNDCalc::CurrentSVGFace();
+  ASSERT_NE(svg.glyphs, nullptr);
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const auto shaped = ShapeText(c.text, primary);
+    const auto drawn = ShapeText(c.drawnAs, primary);
+    EXPECT_EQ(shaped->Ems(), drawn->Ems());
+    // The glyphs with an advance are those of the text drawn; the rest are blanks.
+    std::vector<std::pair<uint32_t, int32_t>> advancing, expected;
+    std::set<uint32_t> clusters;
+    for (const TShapedRun& run : shaped->runs)
+      for (const TShapedGlyph& g : run.glyphs) {
+        EXPECT_NE(g.glyph, 0u) << "a missing-glyph box at byte " << g.cluster;
+        // A control's glyph (the first of its cluster, which a mark after a tab joins).
+        if (clusters.insert(g.cluster).second && c.text[g.cluster] > 0 && c.text[g.cluster] < 0x20) {
+          EXPECT_EQ(g.glyph, blank);
+          EXPECT_EQ(g.advance, c.text[g.cluster] == '\t' ? PlainAdvance(primary, U' ') : 0);
+        }
+        if (g.advance != 0 || g.glyph != blank) advancing.emplace_back(g.glyph, g.advance);
+      }
+    for (const TShapedRun& run : drawn->runs)
+      for (const TShapedGlyph& g : run.glyphs)
+        if (g.advance != 0 || g.glyph != blank) expected.emplace_back(g.glyph, g.advance);
+    EXPECT_EQ(advancing, expected);
+    EXPECT_EQ(TPNDCalc::CalcTxtSize(c.text), TPNDCalc::CalcTxtSize(c.drawnAs));
+    EXPECT_NEAR(static_cast<double>(svg.glyphs->Layout(c.text).advance),
+                static_cast<double>(svg.glyphs->Layout(c.drawnAs).advance), 1e-9);
+  }
+  // A line of 100,000 tabs measures as as many blanks.
+  EXPECT_EQ(TPNDCalc::CalcTxtSize(std::string(100000, '\t')), TPNDCalc::CalcTxtSize(std::string(100000, ' ')));
 }
 
 }  // namespace
