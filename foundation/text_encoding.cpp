@@ -129,11 +129,24 @@ size_t AsciiPrefix(std::string_view text) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  size_t pos = 0;
+  char32_t cp = 0;
+  for (;;) {
+    pos += AsciiPrefix(bytes.substr(pos));
+    if (pos == bytes.size()) return true;
+    // A byte above 127 starts a sequence of two to four bytes; a malformed one is read as one byte.
+    const size_t start = pos;
+    NextCodePoint(bytes, pos, cp);
+    if (pos - start == 1) return false;
+  }
+}
+
 std::string ValidUtf8(std::string_view utf8) {
-  // Most texts are plain ASCII, which stays as it is: copied as one block, and only from the
-  // first byte beyond ASCII on decoded and encoded again.
+  // Most texts are valid already and stay as they are, copied as one block; only from the first
+  // byte beyond ASCII of the others on is each character decoded and encoded again.
+  if (IsValidUtf8(utf8)) return std::string(utf8);
   size_t pos = AsciiPrefix(utf8);
-  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   out.append(utf8.substr(0, pos));
@@ -308,6 +321,10 @@ std::string Win1252ToUtf8(std::string_view bytes) {
     AppendUtf8(out, (b >= 0x80 && b <= 0x9F) ? kWin1252High[b - 0x80] : b);
   }
   return out;
+}
+
+std::string UnmarkedTextAsUtf8(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : Win1252ToUtf8(bytes);
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
