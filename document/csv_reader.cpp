@@ -9,35 +9,12 @@
 
 namespace pnd {
 
-namespace {
-
-// Valid UTF-8 from possibly malformed bytes.
-std::string CleanUtf8(std::string_view aBytes) {
-  std::string out;
-  out.reserve(aBytes.size());
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < aBytes.size()) {
-    const auto c = static_cast<unsigned char>(aBytes[pos]);
-    if (c < 0x80) {  // the common case, byte by byte
-      out.push_back(static_cast<char>(c));
-      ++pos;
-      continue;
-    }
-    NextCodePoint(aBytes, pos, cp);
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<std::string> CsvTextLines(std::string_view aBytes) {
   std::string text;
   if (aBytes.size() >= 3 && aBytes.substr(0, 3) == "\xEF\xBB\xBF")
-    text = CleanUtf8(aBytes.substr(3));
+    text = ValidUtf8(aBytes.substr(3));
   else
-    text = Win1252ToUtf8(aBytes);
+    text = UnmarkedTextAsUtf8(aBytes);
   std::vector<std::string> lines;
   size_t start = 0;
   const size_t n = text.size();

@@ -10,7 +10,8 @@
 namespace pnd {
 
 // The bytes of a CSV file as lines of UTF-8. Bytes starting EF BB BF are UTF-8 (the mark is not
-// part of the first line; malformed sequences become U+FFFD); any other bytes are Windows-1252.
+// part of the first line; malformed sequences become U+FFFD); bytes without the mark are UTF-8
+// when they are valid UTF-8, else Windows-1252 (UnmarkedTextAsUtf8).
 // Lines end at CR LF, LF or CR; a break at the very end opens no further line.
 std::vector<std::string> CsvTextLines(std::string_view aBytes);
 

@@ -19,8 +19,7 @@ std::string DiagramFileText(const std::string& aBytes) {
   const std::string_view bytes(aBytes);
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return TextFileAsUtf8(bytes);
   const std::string_view body = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
-  if (ValidUtf8(body) == body) return std::string(body);
-  return Win1252ToUtf8(body);
+  return UnmarkedTextAsUtf8(body);
 }
 
 bool TPNDBaseLabel::LoadFromDiagram(const std::string& aFilename, TQZLDiagramFormat aFormat) {

@@ -1,11 +1,13 @@
 #include "foundation/file_replace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "foundation/exceptions.h"
@@ -14,23 +16,54 @@ namespace pnd {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The message names the system's reason (errno), such as "No space left on device".
-[[noreturn]] void ThrowCreateError(const std::string& aFileName, int aError) {
-  throw EPondari("Cannot create file \"" + aFileName + "\": " + std::generic_category().message(aError));
+[[noreturn]] void ThrowCreateError(const std::string& aFileName, int aError, const std::string& aDetail = {}) {
+  throw EPondari("Cannot create file \"" + aFileName + "\": " + std::generic_category().message(aError) + aDetail);
+}
+
+std::atomic<TFileFlush> fileFlush{nullptr};
+
+// Flushes the descriptor; a file system that has nothing to flush (EINVAL) counts as flushed.
+bool Flushed(int aFd) {
+  const TFileFlush flush = fileFlush.load();
+  errno = 0;
+  if ((flush != nullptr ? flush(aFd) : ::fsync(aFd)) == 0) return true;
+  return errno == EINVAL;
+}
+
+// The name that aFileName stands for: each symbolic link is followed in turn, whether or not the
+// name it gives exists, until a name that is no link; the folders on the way are the system's to
+// resolve. A link is known by its folder's real path and its own name, so that links leading back
+// to one already followed are told however they name it, and are an error.
+std::string FollowLinks(const std::string& aFileName) {
+  fs::path at = aFileName;
+  std::set<std::string> followed;
+  for (;;) {
+    struct stat entry {};
+    if (::lstat(at.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return at.string();
+    std::error_code error;
+    const fs::path folder = fs::canonical(at.has_parent_path() ? at.parent_path() : fs::path("."), error);
+    if (error) ThrowCreateError(aFileName, error.value());
+    const fs::path link = fs::read_symlink(at, error);
+    if (error) ThrowCreateError(aFileName, error.value());
+    if (!followed.insert((folder / at.filename()).string()).second)
+      ThrowCreateError(aFileName, ELOOP, " (the links form a loop)");
+    at = link.is_absolute() ? link : folder / link;
+  }
 }
 
 }  // namespace
 
+void SetFileFlush(TFileFlush aFlush) { fileFlush.store(aFlush); }
+
 TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFileName), fTarget(aFileName) {
   if (aFileName.empty()) ThrowCreateError(aFileName, ENOENT);
   if (aFileName.find('\0') != std::string::npos) ThrowCreateError(aFileName, EINVAL);
-  // A link to a file is followed: the file it names is replaced (beside itself, on its own file
+  // A link is followed: the file it names is replaced or created (beside itself, on its own file
   // system) and the link stays a link.
-  std::error_code linkError;
-  if (std::filesystem::is_symlink(aFileName, linkError)) {
-    const std::filesystem::path real = std::filesystem::canonical(aFileName, linkError);
-    if (!linkError) fTarget = real.string();
-  }
+  fTarget = FollowLinks(aFileName);
   static std::atomic<unsigned> counter{0};
   int error = 0;
   for (int attempt = 0; attempt < 100 && fFile == nullptr; ++attempt) {
@@ -53,14 +86,14 @@ TFileReplacement::~TFileReplacement() {
   if (fTempName.empty()) return;  // committed, or already cleaned up after a failure
   if (fFile != nullptr) std::fclose(fFile);
   std::error_code ignored;
-  std::filesystem::remove(fTempName, ignored);
+  fs::remove(fTempName, ignored);
 }
 
 void TFileReplacement::Fail(int aError) {
   if (fFile != nullptr) std::fclose(fFile);
   fFile = nullptr;
   std::error_code ignored;
-  if (!fTempName.empty()) std::filesystem::remove(fTempName, ignored);
+  if (!fTempName.empty()) fs::remove(fTempName, ignored);
   fTempName.clear();
   // A failing call that left errno unset still fails: the reason is then an input/output error.
   ThrowCreateError(fFileName, aError != 0 ? aError : EIO);
@@ -75,15 +108,30 @@ void TFileReplacement::Write(std::string_view aBytes) {
 
 void TFileReplacement::Commit() {
   if (fFile == nullptr) Fail(EBADF);
-  // Closing writes what stdio still holds: a full disk often shows only here.
+  // What stdio still holds goes to the file (a full disk often shows only here), and the file to
+  // the disk, before it takes the target's name: a power cut never leaves the name on a file
+  // whose bytes are not there yet.
+  errno = 0;
+  if (std::fflush(fFile) != 0) Fail(errno);
+  if (!Flushed(::fileno(fFile))) Fail(errno);
   errno = 0;
   const bool closed = std::fclose(fFile) == 0;
   fFile = nullptr;
   if (!closed) Fail(errno);
   std::error_code error;
-  std::filesystem::rename(fTempName, fTarget, error);
+  fs::rename(fTempName, fTarget, error);
   if (error) Fail(error.value());
   fTempName.clear();
+  // The rename lives in the folder, which is flushed too before the replacement counts as done
+  // (unless the folder may be written but not read: there is then no way to flush it).
+  const fs::path folder = fs::path(fTarget).has_parent_path() ? fs::path(fTarget).parent_path() : fs::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) return;
+  if (fd < 0) ThrowCreateError(fFileName, errno);
+  const bool flushed = Flushed(fd);
+  const int flushError = errno;
+  ::close(fd);
+  if (!flushed) ThrowCreateError(fFileName, flushError != 0 ? flushError : EIO);
 }
 
 void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes) {

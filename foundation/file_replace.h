@@ -1,6 +1,7 @@
 // Writing a file so that readers never see half of it: the bytes go to a new file beside the
-// target, which is then renamed over the target. The target is either the old file or the whole
-// new one, also when the disk fills up or the process is stopped half-way.
+// target, which is flushed to the disk and then renamed over the target, and the folder is flushed
+// after the rename. The target is either the old file or the whole new one, also when the disk
+// fills up, the process is stopped half-way or the power fails just after a reported success.
 #pragma once
 
 #include <cstdio>
@@ -14,12 +15,22 @@ namespace pnd {
 // temporary file is removed and an existing target is left as it was.
 void WriteFileReplacing(const std::string& aFileName, std::string_view aBytes);
 
+// The flush that puts what was written through a descriptor on the disk: fsync, returning 0 or -1
+// with errno set. A test puts its own in place to see a failing flush fail the replacement;
+// nullptr restores fsync. One per process: set it while no replacement runs.
+using TFileFlush = int (*)(int aFd);
+void SetFileFlush(TFileFlush aFlush);
+
 // The same for a text written piece by piece, so that a long one never has to stand whole in
 // memory: Write appends to the temporary file, Commit puts it in place of the target. A
 // replacement that is not committed (a writer that raised half-way) removes its temporary file
 // and leaves the target as it was. Write and Commit raise as WriteFileReplacing does. A target
-// that is a link to a file is written through the link; the new file keeps the old one's
-// permissions.
+// that is a symbolic link is written through the link, link after link, also when the last names
+// no file yet (the file is then created there); links that lead back to one already followed
+// raise "... Too many levels of symbolic links (the links form a loop)". The new file keeps the
+// old one's permissions. Commit returns once the file and the folder's new entry are on the disk;
+// a failing flush of the file raises and keeps the old file, one of the folder (after the rename)
+// raises with the new file in place.
 class TFileReplacement {
  public:
   explicit TFileReplacement(const std::string& aFileName);

@@ -129,11 +129,24 @@ size_t AsciiPrefix(std::string_view text) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  size_t pos = 0;
+  char32_t cp = 0;
+  for (;;) {
+    pos += AsciiPrefix(bytes.substr(pos));
+    if (pos == bytes.size()) return true;
+    // A byte above 127 starts a sequence of two to four bytes; a malformed one is read as one byte.
+    const size_t start = pos;
+    NextCodePoint(bytes, pos, cp);
+    if (pos - start == 1) return false;
+  }
+}
+
 std::string ValidUtf8(std::string_view utf8) {
-  // Most texts are plain ASCII, which stays as it is: copied as one block, and only from the
-  // first byte beyond ASCII on decoded and encoded again.
+  // Most texts are valid already and stay as they are, copied as one block; only from the first
+  // byte beyond ASCII of the others on is each character decoded and encoded again.
+  if (IsValidUtf8(utf8)) return std::string(utf8);
   size_t pos = AsciiPrefix(utf8);
-  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   out.append(utf8.substr(0, pos));
@@ -300,14 +313,50 @@ std::string Utf8ToWin1252(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 form of each Windows-1252 byte, padded to four bytes, and its length.
+struct TWin1252Utf8 {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<uint8_t, 256> length{};
+};
+
+const TWin1252Utf8& Win1252Utf8Table() {
+  static const TWin1252Utf8 table = [] {
+    TWin1252Utf8 t;
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      AppendUtf8(utf8, (b >= 0x80 && b <= 0x9F) ? kWin1252High[b - 0x80] : static_cast<char32_t>(b));
+      std::copy(utf8.begin(), utf8.end(), t.bytes[b].begin());
+      t.length[b] = static_cast<uint8_t>(utf8.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string Win1252ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  // By a table, without a branch per byte: the size is counted first, then each byte's form is
+  // written whole (four bytes, the cursor moved by its length), so that a file of megabytes of
+  // any bytes converts in a few passes over memory.
+  const TWin1252Utf8& table = Win1252Utf8Table();
+  size_t size = 0;
+  for (char c : bytes) size += table.length[static_cast<unsigned char>(c)];
+  std::string out(size + 3, '\0');  // room for the padding of the last form
+  char* o = out.data();
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    AppendUtf8(out, (b >= 0x80 && b <= 0x9F) ? kWin1252High[b - 0x80] : b);
+    std::memcpy(o, table.bytes[b].data(), 4);
+    o += table.length[b];
   }
+  out.resize(size);
   return out;
+}
+
+std::string UnmarkedTextAsUtf8(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : Win1252ToUtf8(bytes);
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {

@@ -24,6 +24,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 std::u32string Utf8ToUtf32(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 (no stray continuation byte, truncated or overlong
+// sequence, encoded surrogate or value above U+10FFFF): the sequences NextCodePoint reads without
+// U+FFFD for a malformed byte. One pass, plain ASCII taken eight bytes at a time.
+bool IsValidUtf8(std::string_view bytes);
+
 // The text as valid UTF-8: each malformed byte becomes U+FFFD (as NextCodePoint reads it), every
 // well-formed sequence stays as it is. Texts that enter from streams and files pass through it, and
 // so does every text a setter or another host call takes, where it enters.
@@ -68,6 +73,12 @@ std::string Utf16Copy(std::string_view utf8, size_t index1, size_t count);
 // (U+0080..U+009F) have no byte, because their positions hold printable characters.
 std::string Utf8ToWin1252(std::string_view utf8);
 std::string Win1252ToUtf8(std::string_view bytes);
+
+// The bytes of a text that carries no byte-order mark, as UTF-8: the bytes as they stand when they
+// are valid UTF-8, else their Windows-1252 reading. UTF-8 is what scripts and spreadsheets write
+// without a mark, and a Windows-1252 text holding any byte above 127 is almost never valid UTF-8,
+// so such a text still reads as Windows-1252. Plain ASCII reads the same either way.
+std::string UnmarkedTextAsUtf8(std::string_view bytes);
 
 // ---- ASCII-only case handling ------------------------------------------------------------------
 // Only 'a'..'z' and 'A'..'Z' are folded; every other byte (including all of UTF-8's non-ASCII

@@ -1,9 +1,11 @@
 // Merging CSV data into a label sheet: 10,000 rows into a 3-by-7 sheet with four bound items
 // (two texts, a paragraph and a barcode), planned with CheckPrintData and then filled page by
 // page with GoToPage, as the preview and export loops do, without painting. Beside it, a plain
-// read of the same file split into columns, the floor any merge stands on.
+// read of the same file split into columns, the floor any merge stands on, and the reading of
+// 10 MB of CSV bytes in each encoding a file without a byte-order mark may have.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "document/data.h"
 #include "document/measure.h"
 #include "document/print_info.h"
+#include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/text_components.h"
 
@@ -71,5 +74,49 @@ void ReadAndSplit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(ReadAndSplit)->Unit(benchmark::kMillisecond);
+
+// 10 MB of CSV bytes without a byte-order mark turned into lines: plain ASCII, UTF-8 with a
+// letter beyond ASCII in every word, Windows-1252 (the same letters as single bytes), random bytes
+// and the UTF-8 text with a last byte that is no UTF-8 (the check reads it all in vain). The bytes are checked for UTF-8 in one pass before they are read as one or the other;
+// Windows1252Only is the reading without that check, for comparison.
+std::string TenMegabytes(int aKind) {
+  std::string bytes;
+  bytes.reserve(10 << 20);
+  uint32_t seed = 91;
+  const char* const words[] = {"Produkt;", "Gr\xC3\xB6\xC3\x9F" "e;", "\xE2\x82\xAC 1,99\r\n", "Gr\xF6\xDF" "e;", "\x80 1,99\r\n"};
+  while (bytes.size() < (10u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    switch (aKind) {
+      case 0: bytes += words[0]; break;
+      case 1: bytes += words[1 + (seed >> 16) % 2]; break;
+      case 2: bytes += words[3 + (seed >> 16) % 2]; break;
+      case 3: bytes.push_back(static_cast<char>(seed >> 24)); break;
+      default: bytes += words[1 + (seed >> 16) % 2]; break;
+    }
+  }
+  if (aKind == 4) bytes.back() = '\xFF';
+  return bytes;
+}
+
+void CsvLinesOfTenMegabytes(benchmark::State& state) {
+  const std::string bytes = TenMegabytes(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(pnd::CsvTextLines(bytes).size());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(CsvLinesOfTenMegabytes)->ArgName("ascii0_utf8_1_win1252_2_random3_badend4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void Windows1252Only(benchmark::State& state) {
+  const std::string bytes = TenMegabytes(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(pnd::Win1252ToUtf8(bytes).size());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(Windows1252Only)->ArgName("ascii0_utf8_1_win1252_2_random3_badend4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void IsValidUtf8Check(benchmark::State& state) {
+  const std::string bytes = TenMegabytes(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(pnd::IsValidUtf8(bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(IsValidUtf8Check)->ArgName("ascii0_utf8_1_win1252_2_random3_badend4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,6 +43,10 @@ std::string CompactJsonText(std::string_view aText) {
   return value->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string JsonFileText(std::string_view aBytes) { return ValidUtf8(TextFileAsUtf8(aBytes)); }
+std::string JsonFileText(std::string_view aBytes) {
+  const bool marked = aBytes.substr(0, 3) == "\xEF\xBB\xBF" || aBytes.substr(0, 2) == "\xFF\xFE" ||
+                      aBytes.substr(0, 2) == "\xFE\xFF";
+  return marked ? ValidUtf8(TextFileAsUtf8(aBytes)) : UnmarkedTextAsUtf8(aBytes);
+}
 
 }  // namespace pnd

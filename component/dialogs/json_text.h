@@ -16,8 +16,9 @@ bool IsJsonObjectText(std::string_view aText);
 std::string FormatJsonText(std::string_view aText);
 // The object on one line without blanks; the empty text when aText is no JSON object.
 std::string CompactJsonText(std::string_view aText);
-// The text of a file's bytes: a byte-order mark decides between UTF-8 and UTF-16; without one the
-// bytes are UTF-8, each invalid byte read as U+FFFD. An odd UTF-16 length raises EConvertError.
+// The text of a file's bytes: a byte-order mark decides between UTF-8 and UTF-16 (each invalid
+// byte after a UTF-8 mark read as U+FFFD); without one the bytes are UTF-8 when they are valid
+// UTF-8, else Windows-1252. An odd UTF-16 length raises EConvertError.
 std::string JsonFileText(std::string_view aBytes);
 
 }  // namespace pnd

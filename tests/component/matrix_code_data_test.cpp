@@ -31,7 +31,7 @@ class MatrixCodeData : public ::testing::Test {
  protected:
   MatrixCodeData() {
     std::string text = "Name;Code\r\n";
-    // A CSV file without byte-order mark reads as Windows-1252.
+    // A CSV file without byte-order mark whose bytes are no UTF-8 reads as Windows-1252.
     for (int i = 1; i <= 4; ++i) text += "Row " + std::to_string(i) + ";C\xE9" + std::to_string(1000 + i) + "\r\n";
     std::ofstream(Tmp(".csv"), std::ios::binary) << text;
     TPNDData& data = doc->Data();

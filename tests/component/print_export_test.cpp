@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <regex>
@@ -22,6 +23,7 @@
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
 #include "support/barcode_reader.h"
+#include "support/failing_flush.h"
 #include "support/document_fixture.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
@@ -577,6 +579,52 @@ TEST_F(PrintExport, AFullDiskIsNamedAndKeepsEarlierFiles) {
   EXPECT_EQ(test::ReadFileBytes(printers->file), "earlier");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(disk.Names(), names) << "a temporary file is left";
+}
+
+// A disk that loses what was written shows at the flush before the rename: every export, the
+// print into a PDF file, the SVG export and the saves end with that error and keep the earlier file.
+TEST_F(PrintExport, AFailingFlushIsAnErrorThatKeepsEarlierFiles) {
+  const std::pair<TQZLExport, std::string> exports[] = {
+      {TQZLExport::exPDF, "page.pdf"}, {TQZLExport::exXPS, "page.xps"},  {TQZLExport::exPNG, "page.png"},
+      {TQZLExport::exBMP, "page.bmp"}, {TQZLExport::exJPEG, "page.jpg"}, {TQZLExport::exGIF, "page.gif"}};
+  std::vector<std::string> names = {"printed.pdf", "page.svg", "label.eti", "label.json"};
+  for (const auto& [type, name] : exports) names.push_back(name);
+  for (const std::string& name : names) test::WriteFileBytes(Tmp(name), "earlier");
+  const std::string reason = "Input/output error";
+  test::TFailingFlush failing(test::TFailingFlush::Files);
+  for (const auto& [type, name] : exports) {
+    SCOPED_TRACE(name);
+    const std::string error = ExportNow(type, Tmp(name));
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+  printers->file = Tmp("printed.pdf");
+  const std::string error = PrintNow();
+  EXPECT_NE(error.find(reason), std::string::npos) << error;
+  const std::function<void()> saves[] = {
+      [&] { doc->SaveSVG(Tmp("page.svg"), TQZLExportSVG::svCurrentUnit, 1, false); },
+      [&] { doc->SaveToFile(Tmp("label.eti")); },
+      [&] { doc->SaveToFile(Tmp("label.json")); },
+  };
+  for (const auto& save : saves) EXPECT_NE(test::MessageOf(save).find(reason), std::string::npos);
+  for (const std::string& name : names) EXPECT_EQ(test::ReadFileBytes(Tmp(name)), "earlier") << name;
+}
+
+// A target that is a symbolic link naming no file yet is followed: the export or the printed PDF
+// is created where the link points, and the link stays.
+TEST_F(PrintExport, ADanglingLinkAsTargetGetsTheFileWhereItPoints) {
+  fs::create_symlink(Tmp("exported.pdf"), Tmp("export-link.pdf"));
+  fs::create_symlink(Tmp("printed-here.pdf"), Tmp("print-link.pdf"));
+  ASSERT_EQ(ExportNow(TQZLExport::exPDF, Tmp("export-link.pdf")), "");
+  printers->file = Tmp("print-link.pdf");
+  ASSERT_EQ(PrintNow(), "");
+  for (const std::string& name : {"exported.pdf", "printed-here.pdf"}) {
+    SCOPED_TRACE(name);
+    const TPages pages = Words(Tmp(name));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_FALSE(pages[0].empty());
+  }
+  EXPECT_TRUE(fs::is_symlink(Tmp("export-link.pdf")));
+  EXPECT_TRUE(fs::is_symlink(Tmp("print-link.pdf")));
 }
 
 // A drawing at 1:2 prints and exports its shapes where its SVG export has them: the jobs convert

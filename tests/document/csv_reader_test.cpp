@@ -12,16 +12,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(CsvReader, ByteOrderMarkSelectsUtf8AndOtherBytesAreWindows1252) {
-  // The same letter é: C3 A9 after the mark, E9 without it; both arrive as UTF-8 C3 A9.
+TEST(CsvReader, ByteOrderMarkSelectsUtf8AndOtherBytesAreUtf8WhenValidElseWindows1252) {
+  // The same letter é: C3 A9 after the mark or without it, E9 in Windows-1252; all arrive as C3 A9.
   EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF" "caf\xC3\xA9;x"), Lines({"caf\xC3\xA9;x"}));
-  EXPECT_EQ(CsvTextLines("caf\xE9;x"), Lines({"caf\xC3\xA9;x"}));
-  // Without the mark, UTF-8 bytes are two Windows-1252 characters each.
-  EXPECT_EQ(CsvTextLines("\xC3\xA9"), Lines({"\xC3\x83\xC2\xA9"}));
-  // Malformed UTF-8 after the mark becomes U+FFFD, never a crash or a stray byte.
+  EXPECT_EQ(CsvTextLines("caf\xC3\xA9;x\r\n\xE2\x82\xAC"), Lines({"caf\xC3\xA9;x", "\xE2\x82\xAC"}));
+  EXPECT_EQ(CsvTextLines("caf\xE9;x\r\n\x80"), Lines({"caf\xC3\xA9;x", "\xE2\x82\xAC"}));
+  // Malformed UTF-8 after the mark becomes U+FFFD, never a crash or a stray byte; without the
+  // mark such bytes are Windows-1252.
   EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF" "a\xFF" "b\xC3"), Lines({"a\xEF\xBF\xBD" "b\xEF\xBF\xBD"}));
-  // The euro sign of Windows-1252.
-  EXPECT_EQ(CsvTextLines("\x80"), Lines({"\xE2\x82\xAC"}));
+  EXPECT_EQ(CsvTextLines("a\xFF" "b\xC3"), Lines({"a\xC3\xBF" "b\xC3\x83"}));
 }
 
 TEST(CsvReader, LinesEndAtCrLfLfOrCr) {

@@ -1,6 +1,8 @@
 // A file written whole or in pieces replaces its target only once it is complete.
 #include "foundation/file_replace.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
+#include "support/failing_flush.h"
 #include "support/small_disk.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
@@ -81,6 +84,110 @@ TEST(FileReplacement, LinksAreFollowedAndPermissionsKept) {
   EXPECT_EQ(ReadFileBytes((dir / "target").string()), "through the link");
   EXPECT_EQ(fs::status(dir / "target").permissions(), own);
   EXPECT_EQ(EntriesIn(dir), 2);
+}
+
+// What the flush saw at each call: whether it flushed a folder, and the target's bytes then.
+struct TFlushSeen {
+  bool folder;
+  std::string target;
+};
+std::vector<TFlushSeen> flushesSeen;
+std::string flushedTarget;
+
+int RecordingFlush(int aFd) {
+  struct stat entry {};
+  if (::fstat(aFd, &entry) != 0) return -1;
+  flushesSeen.push_back({S_ISDIR(entry.st_mode), ReadFileBytes(flushedTarget)});
+  return 0;
+}
+
+// The new file is on the disk before it takes the target's name, and the folder's entry after:
+// a power cut just after a reported success never leaves an empty or a missing file.
+TEST(FileReplacement, TheFileIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
+  const fs::path dir = FolderWithTarget("old content");
+  flushedTarget = (dir / "target").string();
+  flushesSeen.clear();
+  SetFileFlush(&RecordingFlush);
+  WriteFileReplacing(flushedTarget, "new content");
+  SetFileFlush(nullptr);
+  ASSERT_EQ(flushesSeen.size(), 2u);
+  EXPECT_FALSE(flushesSeen[0].folder);
+  EXPECT_EQ(flushesSeen[0].target, "old content");
+  EXPECT_TRUE(flushesSeen[1].folder);
+  EXPECT_EQ(flushesSeen[1].target, "new content");
+}
+
+// A flush that fails is a failed replacement: before the rename the old file stays; after it (the
+// folder's) the new file is in place, but the caller hears that it may not be on the disk.
+TEST(FileReplacement, AFailingFlushFailsTheReplacement) {
+  const struct {
+    test::TFailingFlush::TWhat what;
+    const char* after;
+  } cases[] = {{test::TFailingFlush::Files, "old content"}, {test::TFailingFlush::Folders, "new content"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    const fs::path dir = FolderWithTarget("old content");
+    const std::string target = (dir / "target").string();
+    test::TFailingFlush failing(c.what);
+    EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new content"); }),
+              "Cannot create file \"" + target + "\": Input/output error");
+    EXPECT_EQ(ReadFileBytes(target), c.after);
+    EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
+  }
+}
+
+// Links are followed one by one to the name that is no link, whether a file is there yet or not:
+// the file is replaced or created there and every link stays. Links that come back to one
+// already followed are an error that leaves them as they were.
+TEST(FileReplacement, LinksAreFollowedToTheirLastNameAndLoopsAreErrors) {
+  const fs::path dir = FolderWithTarget("old content");
+  fs::create_directory(dir / "sub");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, the name it gives
+    const char* written;  // the file that receives the bytes, or nullptr for a loop
+  } cases[] = {
+      {"to existing", {{"a", "target"}}, "target"},
+      {"dangling", {{"a", "new"}}, "new"},
+      {"dangling into a folder", {{"a", "sub/new"}}, "sub/new"},
+      {"relative to the link's folder", {{"a", "sub/b"}, {"sub/b", "../sub/new"}}, "sub/new"},
+      {"absolute", {{"a", (dir / "sub" / "new").string()}}, "sub/new"},
+      {"itself", {{"a", "a"}}, nullptr},
+      {"two", {{"a", "b"}, {"b", "a"}}, nullptr},
+      {"through a folder link", {{"a", "here/a"}, {"here", "."}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir / link);
+    const std::string name = (dir / "a").string();
+    if (c.written != nullptr) {
+      WriteFileReplacing(name, c.name);
+      EXPECT_EQ(ReadFileBytes((dir / c.written).string()), c.name);
+    } else {
+      EXPECT_EQ(MessageOf([&] { WriteFileReplacing(name, "bytes"); }),
+                "Cannot create file \"" + name + "\": Too many levels of symbolic links (the links form a loop)");
+    }
+    for (const auto& [link, to] : c.links) {
+      EXPECT_EQ(fs::read_symlink(dir / link), to);
+      fs::remove(dir / link);
+    }
+    fs::remove(dir / "sub" / "new");
+    fs::remove(dir / "new");
+    EXPECT_EQ(EntriesIn(dir), 2) << "the target and the folder only";
+    EXPECT_EQ(EntriesIn(dir / "sub"), 0);
+  }
+  EXPECT_EQ(ReadFileBytes((dir / "target").string()), "to existing");
+
+  // A chain of 100 links, each naming the next; the last names no file yet.
+  for (int i = 0; i < 100; ++i) fs::create_symlink("l" + std::to_string(i + 1), dir / ("l" + std::to_string(i)));
+  WriteFileReplacing((dir / "l0").string(), "through 100 links");
+  EXPECT_EQ(ReadFileBytes((dir / "l100").string()), "through 100 links");
+  EXPECT_TRUE(fs::is_symlink(dir / "l99"));
+  // The same chain closed into a loop.
+  fs::remove(dir / "l100");
+  fs::create_symlink("l0", dir / "l100");
+  EXPECT_NE(MessageOf([&] { WriteFileReplacing((dir / "l0").string(), "bytes"); }).find("the links form a loop"),
+            std::string::npos);
 }
 
 // The message names the system's reason.

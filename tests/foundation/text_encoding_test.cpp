@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "foundation/text_encoding.h"
 #include "foundation/utf16_cursor.h"
@@ -120,6 +123,44 @@ TEST(TextEncoding, Utf16BytesViewWholeCharacters) {
       EXPECT_EQ(b.from, c.from) << "resumed " << c.first << "," << c.last;
       EXPECT_EQ(b.to, c.to) << "resumed " << c.first << "," << c.last;
     }
+}
+
+// The check says valid exactly when decoding and encoding again gives the same bytes, for the
+// malformed forms above, for short strings of random bytes and for sequences cut at either end,
+// inside or beside the blocks of eight plain bytes the check skips at once.
+TEST(TextEncoding, IsValidUtf8AgreesWithDecoding) {
+  auto decodesBack = [](const std::string& s) { return Utf32ToUtf8(Utf8ToUtf32(s)) == s; };
+  std::vector<std::string> texts = {"", kMixed, "\xEF\xBF\xBD", "\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xED\xA0\x80",
+                                    "\xF4\x90\x80\x80", "\xE2\x82", "\x80", "\xFF", "\xC3\xA9\xC3"};
+  const std::string pieces[] = {"abcdefgh", "x", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xE9"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    for (int n = static_cast<int>(next() % 6); n > 0; --n) {
+      if (next() % 3 == 0) s.push_back(static_cast<char>(next() & 0xFF));
+      else s += pieces[next() % std::size(pieces)];
+    }
+    texts.push_back(s);
+  }
+  for (const std::string& s : texts) EXPECT_EQ(IsValidUtf8(s), decodesBack(s)) << testing::PrintToString(s);
+}
+
+// Bytes without a byte-order mark: valid UTF-8 stands, anything else is read as Windows-1252.
+TEST(TextEncoding, UnmarkedTextIsUtf8WhenValidElseWindows1252) {
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"\xE2\x82\xAC 1,99", "\xE2\x82\xAC 1,99"},                                   // UTF-8 euro sign
+      {"\xD8\xAF\xD9\x82\xD9\x8A\xD9\x82", "\xD8\xAF\xD9\x82\xD9\x8A\xD9\x82"},  // Arabic
+      {"caf\xE9 \x80 Stra\xDF" "e", "caf\xC3\xA9 \xE2\x82\xAC Stra\xC3\x9F" "e"},    // Windows-1252
+      // One byte that is no UTF-8 makes the whole text Windows-1252, the valid pairs included.
+      {"\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9"},
+      {"\x81\xFF", "\xC2\x81\xC3\xBF"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnmarkedTextAsUtf8(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
 
 TEST(TextEncoding, Windows1252) {

@@ -51,7 +51,9 @@ TEST(JsonText, FileTextByItsByteOrderMark) {
   EXPECT_EQ(JsonFileText(utf8), utf8);
   EXPECT_EQ(JsonFileText(utf16le), utf8);
   EXPECT_EQ(JsonFileText("\xef\xbb\xbf" + utf8), utf8);
-  EXPECT_EQ(JsonFileText("a\xff" "b"), "a\xef\xbf\xbd" "b");
+  // Without a mark, bytes that are no UTF-8 are Windows-1252; after the UTF-8 mark they are U+FFFD.
+  EXPECT_EQ(JsonFileText("{\"k\":\"\xe9 \x80\"}"), "{\"k\":\"\xc3\xa9 \xe2\x82\xac\"}");
+  EXPECT_EQ(JsonFileText("\xef\xbb\xbf" "a\xff" "b"), "a\xef\xbf\xbd" "b");
   EXPECT_THROW(JsonFileText(std::string("\xff\xfe{", 3)), EConvertError);
 }
 
