@@ -178,23 +178,31 @@ std::string ControlLine(int64_t aKind, int64_t aChars) {
   return out;
 }
 
-// Args: the kind of text, characters.
-void BM_ControlsWrap(benchmark::State& state) {
-  const std::string text = ControlLine(state.range(0), state.range(1));
+// One wrap of aText in Noto Sans in a box aWidth wide per iteration, each from an empty cache of
+// shaped texts, with the text's length, its lines and the time per character as counters.
+void NotoSansWraps(benchmark::State& state, const std::string& aText, int32_t aWidth, const char* aLabel) {
   int32_t asc = 0, des = 0, und = 0, lh = 0;
   double ratio = 0;
   TPNDCalc::FontSettings("Noto Sans", kFontHeight, false, false, asc, des, und, lh, ratio);
+  const auto chars = static_cast<int64_t>(Utf16Length(aText));
   TxtLines lines;
   for (auto _ : state) {
     ClearShapeCache();
     lines.clear();
     benchmark::DoNotOptimize(
-        TPNDCalc::CalcTxtPts(text, lines, kWide, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
+        TPNDCalc::CalcTxtPts(aText, lines, aWidth, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
   }
-  state.SetLabel(kControlTextNames[state.range(0)]);
-  state.counters["chars"] = static_cast<double>(state.range(1));
+  state.SetLabel(aLabel);
+  state.counters["chars"] = static_cast<double>(chars);
   state.counters["lines"] = static_cast<double>(lines.size());
-  state.SetItemsProcessed(state.iterations() * state.range(1));
+  state.counters["ns_per_char"] = benchmark::Counter(
+      static_cast<double>(chars) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * chars);
+}
+
+// Args: the kind of text, characters.
+void BM_ControlsWrap(benchmark::State& state) {
+  NotoSansWraps(state, ControlLine(state.range(0), state.range(1)), kWide, kControlTextNames[state.range(0)]);
 }
 
 // About 190 words with a first-strong isolate around 2,400 Chinese characters in their middle,
@@ -212,26 +220,8 @@ std::string IsolatedChineseLine(int64_t aTimes) {
 
 // Args: repetitions, box width.
 void BM_IsolatedChineseWrap(benchmark::State& state) {
-  const std::string text = IsolatedChineseLine(state.range(0));
   const auto width = static_cast<int32_t>(state.range(1));
-  int32_t asc = 0, des = 0, und = 0, lh = 0;
-  double ratio = 0;
-  TPNDCalc::FontSettings("Noto Sans", kFontHeight, false, false, asc, des, und, lh, ratio);
-  const auto chars = static_cast<int64_t>(Utf16Length(text));
-  TxtLines lines;
-  for (auto _ : state) {
-    ClearShapeCache();
-    lines.clear();
-    benchmark::DoNotOptimize(
-        TPNDCalc::CalcTxtPts(text, lines, width, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
-  }
-  state.SetLabel(width == kWide ? "one line" : "100 mm box");
-  state.counters["chars"] = static_cast<double>(chars);
-  state.counters["lines"] = static_cast<double>(lines.size());
-  state.counters["ns_per_char"] = benchmark::Counter(static_cast<double>(chars) * 1e-9,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
-  state.SetItemsProcessed(state.iterations() * chars);
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0)), width, width == kWide ? "one line" : "100 mm box");
 }
 
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,

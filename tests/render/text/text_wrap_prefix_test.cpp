@@ -466,6 +466,19 @@ TEST(WrapPrefixes, PrefixesTiedToFarTextMeasureAsOneText) {
   }
 }
 
+// Per cut of aChars, whether an isolate is open there.
+std::vector<bool> InsideIsolates(const std::vector<char32_t>& aChars) {
+  std::vector<bool> inside(aChars.size() + 1, false);
+  int open = 0;
+  for (size_t c = 1; c <= aChars.size(); ++c) {
+    const char32_t ch = aChars[c - 1];
+    if (ch >= 0x2066 && ch <= 0x2068) ++open;
+    if (ch == 0x2069 && open > 0) --open;
+    inside[c] = open > 0;
+  }
+  return inside;
+}
+
 // Random lines where isolates of every kind, closed and left open, hold runs of Chinese (with its
 // punctuation) or words of either direction, with neutrals, numbers and strong characters of both
 // directions before and after them: wherever one shaping of the line tells a prefix that ends
@@ -497,12 +510,9 @@ TEST(WrapPrefixes, PrefixesInsideClosedIsolatesShapeAsOnTheirOwn) {
       CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
       // How many cuts inside isolates one shaping tells.
       const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-      int open = 0;
+      const std::vector<bool> isolated = InsideIsolates(chars);
       for (size_t c = 1; c < chars.size(); ++c) {
-        const char32_t ch = chars[c - 1];
-        if (ch >= 0x2066 && ch <= 0x2068) ++open;
-        if (ch == 0x2069 && open > 0) --open;
-        if (open == 0) continue;
+        if (!isolated[c]) continue;
         ++inIsolates;
         size_t whole = 0;
         TShapedPrefixes::TPart last;
@@ -549,12 +559,9 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
     text += "end";
     const std::vector<char32_t> chars = Chars(text);
     const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-    int open = 0;
+    const std::vector<bool> isolated = InsideIsolates(chars);
     for (size_t end = 1; end < chars.size(); ++end) {
-      const char32_t ch = chars[end - 1];
-      if (ch >= 0x2066 && ch <= 0x2068) ++open;
-      if (ch == 0x2069) --open;
-      if (open == 0 || ch < 0x4e00 || ch > 0x9fff) continue;
+      if (!isolated[end] || chars[end - 1] < 0x4e00 || chars[end - 1] > 0x9fff) continue;
       size_t whole = 0;
       TShapedPrefixes::TPart last;
       EXPECT_TRUE(prefixes.Cut(end, whole, last)) << "the first " << end << " characters";
