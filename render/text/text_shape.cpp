@@ -766,10 +766,11 @@ bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMB
 // few places only, and each is checked at the cut:
 // - a paragraph's level comes from its first strong character outside isolates: a right-to-left
 //   paragraph must have it before the cut;
-// - an isolate that the whole text closes after the cut would end its outer run sequence early in
-//   the prefix, and an FSI would take its direction from what the prefix holds of it: no isolate
-//   the whole text closes may be open at the cut, nor an FSI whose first strong character (right to
-//   left) comes after it;
+// - an isolate that the whole text closes after the cut ends its outer run sequence at its
+//   initiator in the prefix, where the neutrals before it (and the initiator) meet the sequence's
+//   end instead of what follows the isolate: they must resolve alike, checked once per isolate as
+//   at a cut (see TailAlike); and an FSI takes its direction from what the prefix holds of it: no
+//   FSI whose first strong character (right to left) comes after the cut may be open there;
 // - a bracket pair across the cut is resolved as a pair in the whole text and as two lone neutrals
 //   in the prefix: no opening bracket before the cut may have a closing one of its kind after it
 //   in the paragraph;
@@ -789,6 +790,7 @@ class TPrefixDirections {
   bool Holds(size_t aCut) const;
 
  private:
+
   static constexpr size_t kNone = static_cast<size_t>(-1);
   static constexpr uint32_t kUnmatched = UINT32_MAX;
   // How far back Holds follows the neutrals that end a run sequence before it gives up.
@@ -800,6 +802,11 @@ class TPrefixDirections {
     bool deciderRtl = false;
     size_t firstNumber = kNone;   // its first European or Arabic number
   };
+  // Whether the neutrals that end a run sequence resolve alike where the sequence ends there (in a
+  // prefix) and where it goes on (in the whole text). The sequence's last character before the end
+  // is aLast: the last one X9 keeps before a cut (characters from aTrail on are set by rule L1), or
+  // an isolate's initiator (aInitiator), which is then one of these neutrals itself.
+  bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator) const;
   bool flat_ = true;
   bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
   std::vector<UCharDirection> class_;
@@ -808,7 +815,10 @@ class TPrefixDirections {
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
   std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
-                                      // there, or an FSI that a later character turns right to left
+                                      // there whose outer neutrals resolve otherwise without it, or an
+                                      // FSI that a later character turns right to left
+  std::vector<uint32_t> innerOpen_;   // per cut: one past the innermost initiator open there that
+                                      // the whole text closes after it, 0 for none
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
   std::vector<bool> bracket_;         // per character
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
@@ -886,6 +896,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     size_t firstOpen, lastClose;
   };
   std::vector<TKind> kinds;
+  std::vector<std::pair<size_t, size_t>> closed;  // isolates the whole text closes: initiator, terminator
   auto kindOf = [](char32_t c) -> char32_t {
     if (c == 0x2329) return 0x3008;  // canonically equivalent to U+3008 and U+3009
     if (c == 0x232A) return 0x3009;
@@ -910,7 +921,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
         match_[i] = static_cast<uint32_t>(open.back().at);
-        mark(isolates, open.back().at + 1, i);
+        closed.emplace_back(open.back().at, i);
         open.pop_back();
       }
     } else if (Strong(d)) {
@@ -939,24 +950,35 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   endParagraph();
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
-  for (size_t c = 0, brackets = 0, isolated = 0; c <= n; ++c) {
+  for (size_t c = 0, brackets = 0; c <= n; ++c) {
     brackets = static_cast<size_t>(static_cast<long long>(brackets) + across[c]);
-    isolated = static_cast<size_t>(static_cast<long long>(isolated) + isolates[c]);
     bracketAcross_[c] = brackets > 0;
-    isolateAcross_[c] = isolated > 0;
   }
 
   // ICU gives every character of a text that it finds to run one way only the first paragraph's
   // level (a run of Arabic digits in a left-to-right line, a right-to-left override in a
   // right-to-left one: levels 2 or 3 where the algorithm says so). A prefix is surely mixed once
   // it holds a left-to-right character that no override turned (at an even level) and a
-  // right-to-left one (at an odd level); before that, the whole text's levels must be the
-  // first paragraph's.
+  // right-to-left one (at an odd level) or an RLI that opens an isolate (any RLI with fewer than 60
+  // embeddings and isolates opened before it, so that its level cannot overflow); before that, the
+  // whole text's levels must be the first paragraph's.
   size_t firstLtr = kNone, firstRtl = kNone;
+  size_t opened = 0;
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
     if (firstLtr == kNone && class_[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
+    if (firstRtl == kNone && class_[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
+    switch (class_[i]) {
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE: ++opened; break;
+      default: break;
+    }
   }
   if (firstLtr != kNone && firstRtl != kNone) mixedFrom_ = std::max(firstLtr, firstRtl) + 1;
 
@@ -982,6 +1004,29 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
   }
+
+  // A closed isolate open at a cut ends its outer sequence at its initiator in the prefix: the
+  // cuts inside it hold where the neutrals before it resolve alike there (a segment separator among
+  // them or in the isolate is left to shaping). Where one does not, its cuts are marked as across.
+  // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
+  std::vector<bool> closes(n, false);
+  for (const auto& [initiator, terminator] : closed) {
+    closes[initiator] = true;
+    const TParagraph& para = paragraphs_[paragraph_[initiator]];
+    if (!TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true)) mark(isolates, initiator + 1, terminator);
+  }
+  innerOpen_.assign(n + 1, 0);
+  std::vector<uint32_t> inner;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) inner.clear();
+    if (closes[i]) inner.push_back(static_cast<uint32_t>(i + 1));
+    else if (match_[i] != kUnmatched && closes[match_[i]] && !inner.empty()) inner.pop_back();
+    innerOpen_[i + 1] = inner.empty() ? 0 : inner.back();
+  }
+  for (size_t c = 0, isolated = 0; c <= n; ++c) {
+    isolated = static_cast<size_t>(static_cast<long long>(isolated) + isolates[c]);
+    isolateAcross_[c] = isolated > 0;
+  }
 }
 
 bool TPrefixDirections::Holds(size_t aCut) const {
@@ -1006,6 +1051,8 @@ bool TPrefixDirections::Holds(size_t aCut) const {
     return false;
   }
   if (isolateAcross_[c]) return false;
+  // The characters L1 sets at the end reach back to a closed isolate's initiator.
+  if (trailStart_[c] < innerOpen_[c]) return false;
   if (p > 0 && para.firstNumber < std::min(c, para.decider)) return false;
   // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
   // cut than before the character after it, whatever HarfBuzz marks: the last strong character
@@ -1018,11 +1065,15 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   const size_t t = trailStart_[c];
   if (offLevel_[c] != offLevel_[t]) return false;
   if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
+  return TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false);
+}
 
-  // The neutrals that end the last character's run sequence, back to its last strong character
-  // (within one embedding: its explicit controls end the search; isolates are stepped over from
-  // their terminator to their initiator). Marks after a strong character take its class.
-  size_t k = lastKept_[c] - 1;
+bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph& para, bool aInitiator) const {
+  const size_t t = aTrail;
+  // The neutrals that end the sequence, back to its last strong character (within one embedding:
+  // its explicit controls end the search; isolates are stepped over from their terminator to their
+  // initiator). Marks after a strong character take its class.
+  size_t k = aLast;
   bool tail = false, haveLevel = false;
   uint8_t tailLevel = 0;
   size_t firstBeforeTrail = kNone;
@@ -1037,7 +1088,14 @@ bool TPrefixDirections::Holds(size_t aCut) const {
     }
     return level_[i] == tailLevel;
   };
-  for (int steps = 0;; ++steps) {
+  if (aInitiator) {
+    // The initiator is a neutral of its outer sequence, the last one in the prefix.
+    tail = true;
+    note(k);
+    if (k == para.start) k = kNone;
+    else --k;
+  }
+  for (int steps = 0; k != kNone; ++steps) {
     if (steps > kTailSteps) return false;
     const UCharDirection d = class_[k];
     if (StrongOrNumber(d)) {
@@ -1051,8 +1109,9 @@ bool TPrefixDirections::Holds(size_t aCut) const {
       strong = k;
       break;
     }
-    // An initiator reached from here is one the whole text never closes: the sequence of what
-    // follows it starts there, at its embedding level e in both, so its neutrals take e in both.
+    // An initiator reached from here is open at the cut (the whole text closes it after the cut,
+    // or never): the sequence of what follows it starts there, at its embedding level e in both,
+    // so its neutrals take e in both.
     if (Initiator(d)) {
       isolateStart = true;
       break;

@@ -5,8 +5,10 @@
 // measuring every candidate line as one text, as the wraps did before they measured prefixes from
 // one shaping: the figures side by side in one run. BM_ControlsWrap wraps long lines with
 // direction controls and paragraph separators inside them (Noto Sans, one line in a box wider than
-// the text) beside a plain Arabic line. Run with --benchmark_repetitions=5
-// --benchmark_report_aggregates_only=true for medians.
+// the text) beside a plain Arabic line. BM_IsolatedChineseWrap wraps a line of words with a
+// first-strong isolate opened before a long run of Chinese and closed after it, repeated 1, 2, 4 and
+// 8 times: the time per character (ns_per_char) stays flat. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// for medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -176,23 +178,50 @@ std::string ControlLine(int64_t aKind, int64_t aChars) {
   return out;
 }
 
-// Args: the kind of text, characters.
-void BM_ControlsWrap(benchmark::State& state) {
-  const std::string text = ControlLine(state.range(0), state.range(1));
+// One wrap of aText in Noto Sans in a box aWidth wide per iteration, each from an empty cache of
+// shaped texts, with the text's length, its lines and the time per character as counters.
+void NotoSansWraps(benchmark::State& state, const std::string& aText, int32_t aWidth, const char* aLabel) {
   int32_t asc = 0, des = 0, und = 0, lh = 0;
   double ratio = 0;
   TPNDCalc::FontSettings("Noto Sans", kFontHeight, false, false, asc, des, und, lh, ratio);
+  const auto chars = static_cast<int64_t>(Utf16Length(aText));
   TxtLines lines;
   for (auto _ : state) {
     ClearShapeCache();
     lines.clear();
     benchmark::DoNotOptimize(
-        TPNDCalc::CalcTxtPts(text, lines, kWide, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
+        TPNDCalc::CalcTxtPts(aText, lines, aWidth, 0, 0, 0, TQZLHorzAlign::haLeft, TQZLVertAlign::vaTop, 1));
   }
-  state.SetLabel(kControlTextNames[state.range(0)]);
-  state.counters["chars"] = static_cast<double>(state.range(1));
+  state.SetLabel(aLabel);
+  state.counters["chars"] = static_cast<double>(chars);
   state.counters["lines"] = static_cast<double>(lines.size());
-  state.SetItemsProcessed(state.iterations() * state.range(1));
+  state.counters["ns_per_char"] = benchmark::Counter(
+      static_cast<double>(chars) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * chars);
+}
+
+// Args: the kind of text, characters.
+void BM_ControlsWrap(benchmark::State& state) {
+  NotoSansWraps(state, ControlLine(state.range(0), state.range(1)), kWide, kControlTextNames[state.range(0)]);
+}
+
+// About 190 words with a first-strong isolate around 2,400 Chinese characters in their middle,
+// repeated aTimes times with a blank between the repetitions.
+std::string IsolatedChineseLine(int64_t aTimes) {
+  static const char* const kLatin[] = {"label", "printer", "barcode", "ribbon", "stock", "order", "batch"};
+  std::string words;
+  for (int word = 0; word < 95; ++word) words += std::string(kLatin[word % 7]) + " ";
+  const std::string chinese = Line(kScripts[1], 2400);
+  const std::string once = words + "\u2068" + chinese + "\u2069 " + words;
+  std::string out;
+  for (int64_t i = 0; i < aTimes; ++i) out += (i > 0 ? " " : "") + once;
+  return out;
+}
+
+// Args: repetitions, box width.
+void BM_IsolatedChineseWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(1));
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0)), width, width == kWide ? "one line" : "100 mm box");
 }
 
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
@@ -210,6 +239,11 @@ BENCHMARK(BM_BoxWrapOneTextPerLine)->Apply([](auto* b) { Lengths(b, {1000, 10000
 BENCHMARK(BM_ControlsWrap)->Apply([](auto* b) {
   for (int64_t kind : {ctEmbeddings, ctIsolates, ctSeparators, ctArabic})
     for (int64_t chars : {1000, 10000, 100000}) b->Args({kind, chars});
+  b->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_IsolatedChineseWrap)->Apply([](auto* b) {
+  for (int64_t width : {int64_t{kWide}, int64_t{kNarrow}})
+    for (int64_t times : {1, 2, 4, 8}) b->Args({times, width});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });

@@ -466,5 +466,122 @@ TEST(WrapPrefixes, PrefixesTiedToFarTextMeasureAsOneText) {
   }
 }
 
+// Per cut of aChars, whether an isolate is open there.
+std::vector<bool> InsideIsolates(const std::vector<char32_t>& aChars) {
+  std::vector<bool> inside(aChars.size() + 1, false);
+  int open = 0;
+  for (size_t c = 1; c <= aChars.size(); ++c) {
+    const char32_t ch = aChars[c - 1];
+    if (ch >= 0x2066 && ch <= 0x2068) ++open;
+    if (ch == 0x2069 && open > 0) --open;
+    inside[c] = open > 0;
+  }
+  return inside;
+}
+
+// Random lines where isolates of every kind, closed and left open, hold runs of Chinese (with its
+// punctuation) or words of either direction, with neutrals, numbers and strong characters of both
+// directions before and after them: wherever one shaping of the line tells a prefix that ends
+// inside a closed isolate, the prefix shaped on its own gives the same runs.
+TEST(WrapPrefixes, PrefixesInsideClosedIsolatesShapeAsOnTheirOwn) {
+  const char* const outside[] = {"label", "stock", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12",
+                                 "\u0661\u0662", " ", " ", "!", ",", "-", "\u00a0", "\u3000", "\u200e", "\u200f",
+                                 "(", ")", "\u4e2d\u6587", "\u202b", "\u202c", "\x1f"};
+  const char* const inside[] = {"\u4e2d\u6587\u4ea7\u54c1", "\u540d\u79f0", "\uff0c", "\u3002", " ", "label",
+                                "\u05de\u05d5\u05e6\u05e8", "12", "!", "\u2069", "\u2067\u4e2d\u6587"};
+  const char* const initiators[] = {"\u2066", "\u2067", "\u2068"};
+  std::mt19937 gen(20261216);
+  auto pick = [&](const auto& aList) { return aList[gen() % (sizeof aList / sizeof aList[0])]; };
+  size_t inIsolates = 0, toldInIsolates = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 200; ++n) {
+      std::string text;
+      const uint32_t isolates = 1 + gen() % 3;
+      for (uint32_t k = 0; k < isolates; ++k) {
+        for (uint32_t w = gen() % 4; w > 0; --w) text += pick(outside);
+        text += pick(initiators);
+        for (uint32_t w = 1 + gen() % 6; w > 0; --w) text += pick(inside);
+        if (gen() % 5 != 0) text += "\u2069";
+      }
+      for (uint32_t w = gen() % 4; w > 0; --w) text += pick(outside);
+      const std::vector<char32_t> chars = Chars(text);
+      CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      // How many cuts inside isolates one shaping tells.
+      const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+      const std::vector<bool> isolated = InsideIsolates(chars);
+      for (size_t c = 1; c < chars.size(); ++c) {
+        if (!isolated[c]) continue;
+        ++inIsolates;
+        size_t whole = 0;
+        TShapedPrefixes::TPart last;
+        if (prefixes.Cut(c, whole, last)) ++toldInIsolates;
+      }
+    }
+  }
+  EXPECT_GT(toldInIsolates * 4, inIsolates) << toldInIsolates << " of " << inIsolates;
+}
+
+// Lines of words with an isolate of each kind around a long run of Chinese: one shaping of the
+// whole line tells every cut after a Chinese character inside the isolate (so that such a line
+// wraps in time linear in its length), each prefix measures as one text, and the box wrap breaks
+// as the walk that measures every candidate line on its own. Without punctuation the cuts hold for
+// every kind of isolate; after a comma or full stop inside a right-to-left isolate, the prefix
+// alone resolves the mark right to left (its sequence ends there) and is shaped on its own.
+TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
+  const std::string chinese = "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\u5728\u6807\u7b7e\u4e0a";
+  struct TCase {
+    const char* name;
+    std::string open, before, after;
+    bool punctuation;
+  };
+  const TCase cases[] = {
+      {"LRI", "\u2066", " ", " ", true},
+      {"FSI", "\u2068", " ", " ", true},
+      {"RLI", "\u2067", " ", " ", false},
+      {"RLI after a Hebrew word", "\u2067", " \u05e9\u05dc\u05d5\u05dd ", " stock", false},
+      {"FSI in brackets-free neutrals", "\u2068", " - ", "! ", true},
+      {"LRI after a Hebrew word and a full stop", "\u2066", " \u05e9\u05dc\u05d5\u05dd. ", " stock", true},
+  };
+  Select("Noto Sans");
+  const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
+  ASSERT_NE(face, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string run;
+    for (int i = 0; i < 10; ++i) run += chinese + (c.punctuation ? (i % 2 ? "\uff0c" : "\u3002") : "");
+    std::string text;
+    for (int block = 0; block < 2; ++block) {
+      text += "label printer barcode ribbon stock order batch";
+      text += c.before + c.open + run + "\u2069" + c.after + " ";
+    }
+    text += "end";
+    const std::vector<char32_t> chars = Chars(text);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    const std::vector<bool> isolated = InsideIsolates(chars);
+    for (size_t end = 1; end < chars.size(); ++end) {
+      if (!isolated[end] || chars[end - 1] < 0x4e00 || chars[end - 1] > 0x9fff) continue;
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      EXPECT_TRUE(prefixes.Cut(end, whole, last)) << "the first " << end << " characters";
+    }
+    CheckCuts(chars, face, c.name);
+
+    std::vector<size_t> starts, ends;
+    Boundaries(chars, starts, ends);
+    TxtLines lines;
+    const TMeter& meter = ThreadState().selected;
+    TWrapText<TMeter> wrap(text, meter, lines);
+    const size_t begin = starts[starts.size() / 3];
+    for (size_t end : ends) {
+      if (end <= begin) continue;
+      ASSERT_EQ(wrap.LineUnits(begin, end), meter.UnitsOf(chars.data() + begin, chars.data() + end))
+          << "characters " << begin << " to " << end;
+    }
+    for (int32_t width : {40000, 150000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+  }
+}
+
 }  // namespace
 }  // namespace pnd
