@@ -360,6 +360,47 @@ bool Covers(const TDraw& aDraw, const TPictureEdit& aPicture, QPDFObjectHandle a
          Near(aDraw.y1, aPicture.y1, t);
 }
 
+bool Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the file's last cross-reference section begins, as its `startxref` says: the file must end
+// with `startxref`, the offset and `%%EOF` (blanks after it only), and the offset must point at a
+// cross-reference table (`xref`) or stream (`N G obj`). An update that follows anything else (a
+// file a reader had to repair, an offset into the middle of an object) would point back at
+// nothing a reader can use, so such a file is refused.
+size_t CrossReference(const std::string& aPdf) {
+  const auto refuse = [] { return std::runtime_error("the file's cross-reference cannot be followed as written"); };
+  size_t end = aPdf.size();
+  while (end > 0 && Space(aPdf[end - 1])) --end;
+  if (end < 5 || aPdf.compare(end - 5, 5, "%%EOF") != 0) throw refuse();
+  size_t at = end - 5;
+  while (at > 0 && Space(aPdf[at - 1])) --at;
+  const size_t digitsEnd = at;
+  while (at > 0 && Digit(aPdf[at - 1])) --at;
+  const size_t digits = digitsEnd - at;
+  if (digits == 0 || digits > 15 || at == 0 || !Space(aPdf[at - 1])) throw refuse();
+  while (at > 0 && Space(aPdf[at - 1])) --at;
+  if (at < 9 || aPdf.compare(at - 9, 9, "startxref") != 0) throw refuse();
+  size_t offset = 0;
+  std::from_chars(aPdf.data() + digitsEnd - digits, aPdf.data() + digitsEnd, offset);
+  if (offset >= at - 9) throw refuse();
+  const auto word = [&](size_t i, const char* aWord) {
+    const size_t n = std::strlen(aWord);
+    return aPdf.compare(i, n, aWord) == 0 && i + n < aPdf.size() && (Space(aPdf[i + n]) || aPdf[i + n] == '<');
+  };
+  if (word(offset, "xref")) return offset;
+  // A stream: object number, generation, `obj`.
+  size_t i = offset;
+  for (int number = 0; number < 2; ++number) {
+    const size_t from = i;
+    while (i < aPdf.size() && Digit(aPdf[i])) ++i;
+    if (i == from || i >= aPdf.size() || !Space(aPdf[i])) throw refuse();
+    while (i < aPdf.size() && Space(aPdf[i])) ++i;
+  }
+  if (!word(i, "obj")) throw refuse();
+  return offset;
+}
+
 // The changes, written as an incremental update after the file as Qt wrote it: the objects that
 // changed and the new ones, a cross-reference section for them and a trailer that points back to
 // the file's own. Nothing else of the file is read or written again.
@@ -392,9 +433,7 @@ class TIncrement {
   bool Empty() const { return fObjects.empty() && fOwnData.empty() && fOwnObjects.empty(); }
 
   std::string Write(const std::string& aPdf) {
-    const size_t at = aPdf.rfind("startxref");
-    if (at == std::string::npos) throw std::runtime_error("the file has no cross-reference section");
-    const long long previous = std::atoll(aPdf.c_str() + at + 9);
+    const size_t previous = CrossReference(aPdf);
     std::string out = aPdf;
     if (!out.empty() && out.back() != '\n') out += '\n';
     std::map<int, size_t> offsets;
@@ -446,7 +485,7 @@ class TIncrement {
     trailer.removeKey("/XRefStm");
     const long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(std::max<long long>(size, highest + 1)));
-    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(previous));
+    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous)));
     out += "trailer\n" + trailer.unparseResolved() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
   }
@@ -797,8 +836,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
 std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
                     int& aUntouched) {
   aUntouched = 0;
+  // A file is edited only as written: neither qpdf nor the update may read past damage.
+  CrossReference(aPdf);
   QPDF pdf;
   pdf.setSuppressWarnings(true);
+  pdf.setAttemptRecovery(false);
   pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
   const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
   TIncrement increment(pdf);
