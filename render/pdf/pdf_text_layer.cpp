@@ -638,6 +638,9 @@ bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
       }
     }
   }
+  // The edit needs the runs' codes and edits from here on, not their clusters: on a long print
+  // run they would stay while the file is edited.
+  for (TRunPlan& plan : fDistinct) std::vector<TCluster>().swap(plan.clusters);
   return content;
 }
 
