@@ -551,11 +551,11 @@ class TPictureFonts {
   std::pair<std::string, QPDFObjectHandle> Font(const std::u16string& aText) {
     auto [it, added] = fFonts.try_emplace(aText);
     if (added) {
-      if (!fGlyph.isInitialized()) fGlyph = fIncrement.NewStream("1000 0 0 0 1000 1000 d1");
+      if (!fGlyph.isInitialized()) fGlyph = fIncrement.NewStream("500 0 0 0 500 1000 d1");
       QPDFObjectHandle font = QPDFObjectHandle::parse(
-          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
           "/Encoding << /Type /Encoding /Differences [32 /PndPicture] >> /FirstChar 32 /LastChar 32 "
-          "/Widths [1000] /Resources << >> >>");
+          "/Widths [500] /Resources << >> >>");
       QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
       procs.replaceKey("/PndPicture", fGlyph);
       font.replaceKey("/CharProcs", procs);
@@ -565,6 +565,9 @@ class TPictureFonts {
     return it->second;
   }
   static constexpr uint32_t kCode = 0x20;
+  // The glyph's width in text space: half the size, as readers that guess a Type 3 font's size
+  // from its widths take a generic letter to be.
+  static constexpr double kWidth = 0.5;
 
  private:
   TIncrement& fIncrement;
@@ -864,7 +867,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     pictureFonts.emplace(name, font);
     // In the image's unit square: the text's glyph over the pen's way, on the text's baseline.
     const size_t at = walk.draws[found].end;
-    inserts.push_back({at, at, "\nBT " + name + " 1 Tf " + Num(picture.way) + " 0 0 " + Num(picture.size) + " " +
+    inserts.push_back({at, at, "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " +
+                                   Num(picture.size) + " " +
                                    Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n"});
   }
   if (inserts.empty()) return;

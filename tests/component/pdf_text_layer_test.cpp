@@ -251,44 +251,50 @@ TEST_F(PdfTextLayer, LayerDrawsThePageAsQtDid) {
 }
 
 // The tools people run on label PDFs: after pdftocairo, qpdf --linearize and pdfunite (and
-// mutool clean where it is installed) poppler reads the emoji's text as before, every character
-// of the page included; after Ghostscript's pdfwrite, which drops the maps of such glyphs, no
-// emoji is read as another character (nothing is read that the page does not hold).
+// mutool clean where it is installed) poppler reads each emoji's text as before and the rest of
+// the page as well (pdftocairo may part a conjunct from its word by a blank); after Ghostscript's
+// pdfwrite, which drops the maps of such glyphs (and mangles map values of several units, Qt's
+// and cairo's files too), no emoji is read as another character: a page of emoji gives nothing
+// it does not hold.
 TEST_F(PdfTextLayer, WorkflowToolsKeepTheEmojisText) {
   if (!test::HaveTool("qpdf") || !test::HaveTool("pdftocairo") || !test::HaveTool("pdfunite"))
     GTEST_SKIP() << "qpdf or poppler's tools missing";
-  const std::vector<const TCase*> cases = Named({"Emoji", "Emoji sequences", "Hindi", "Latin"});
-  auto doc = TextPage(cases);
-  const std::string pdf = Tmp("workflow.pdf");
-  ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
-  std::string expected;
-  for (const TCase* c : cases) expected += std::string(expected.empty() ? "" : "\n") + c->text;
-  ASSERT_EQ(ReadBack(pdf), expected);
   struct TTool {
     const char* name;
     std::string command;  // %s: the file read, %o: the file written
-    bool keeps;           // the text reads as before
   };
-  std::vector<TTool> tools = {{"pdftocairo", "pdftocairo -pdf %s %o", true},
-                              {"qpdf", "qpdf --linearize %s %o", true},
-                              {"pdfunite", "pdfunite %s %s %o", true}};
-  if (test::HaveTool("mutool")) tools.push_back({"mutool", "mutool clean %s %o", true});
-  if (test::HaveTool("gs")) tools.push_back({"gs", "gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o %o %s", false});
+  std::vector<TTool> tools = {{"pdftocairo", "pdftocairo -pdf %s %o"},
+                              {"qpdf", "qpdf --linearize %s %o"},
+                              {"pdfunite", "pdfunite %s %s %o"}};
+  if (test::HaveTool("mutool")) tools.push_back({"mutool", "mutool clean %s %o"});
+  if (test::HaveTool("gs")) tools.push_back({"gs", "gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o %o %s"});
+  const std::vector<const TCase*> emoji = Named({"Emoji", "Emoji sequences"});
+  const std::vector<const TCase*> page = Named({"Emoji", "Emoji sequences", "Hindi", "Latin"});
+  std::string expected;
+  for (const TCase* c : page) expected += std::string(expected.empty() ? "" : "\n") + c->text;
+  const std::string pdf = Tmp("workflow.pdf"), emojiPdf = Tmp("workflow-emoji.pdf");
+  ASSERT_EQ(Export(*TextPage(page), TQZLExport::exPDF, pdf), "");
+  ASSERT_EQ(Export(*TextPage(emoji), TQZLExport::exPDF, emojiPdf), "");
+  ASSERT_EQ(ReadBack(pdf), expected);
   for (const TTool& tool : tools) {
     SCOPED_TRACE(tool.name);
-    const std::string out = Tmp(std::string("workflow-") + tool.name + ".pdf");
+    const bool gs = std::string(tool.name) == "gs";
+    const std::string in = gs ? emojiPdf : pdf, out = Tmp(std::string("workflow-") + tool.name + ".pdf");
     std::string command = tool.command;
-    for (size_t at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, "'" + pdf + "'");
+    for (size_t at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
     command.replace(command.find("%o"), 2, "'" + out + "'");
     int rc = 0;
     const std::string said = test::RunCommand(command + " 2>&1", &rc);
     ASSERT_EQ(rc, 0) << said;
     const std::string read = ReadBack(out);
-    if (tool.keeps) {
-      EXPECT_NE(read.find(expected), std::string::npos) << read;
+    if (!gs) {
+      for (const TCase* c : emoji) EXPECT_NE(read.find(c->text), std::string::npos) << read;
+      // (pdfunite joins the page twice.)
+      EXPECT_EQ(Letters(read), Letters(std::string(tool.name) == "pdfunite" ? expected + "\n" + expected : expected)) << read;
       continue;
     }
-    const std::u32string held = Utf8ToUtf32(expected);
+    std::u32string held;
+    for (const TCase* c : emoji) held += Utf8ToUtf32(c->text);
     for (char32_t ch : Utf8ToUtf32(read))
       EXPECT_TRUE(ch == U' ' || ch == U'\n' || held.find(ch) != std::u32string::npos)
           << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not on the page: " << read;
