@@ -52,18 +52,23 @@ std::string TextString(const std::u16string& aText) {
 }
 
 // A to-Unicode CMap of two-byte codes: each code and the UTF-16 text it stands for.
-std::string ToUnicodeCMap(const std::vector<std::pair<uint32_t, std::u16string>>& aCodes) {
+// (Codes of aBytes bytes: two for a composite font, one for a simple one.)
+std::string ToUnicodeCMap(const std::vector<std::pair<uint32_t, std::u16string>>& aCodes, int aBytes = 2) {
   std::string out =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n";
+  out += aBytes == 1 ? "<00> <FF>\n" : "<0000> <FFFF>\n";
+  out += "endcodespacerange\n";
   for (size_t i = 0; i < aCodes.size(); i += 100) {
     const size_t n = std::min<size_t>(100, aCodes.size() - i);
     out += std::to_string(n) + " beginbfchar\n";
     for (size_t k = i; k < i + n; ++k) {
       out += '<';
-      Hex16(out, aCodes[k].first);
+      if (aBytes == 1)
+        out.append({kHex[(aCodes[k].first >> 4) & 0xF], kHex[aCodes[k].first & 0xF]});
+      else
+        Hex16(out, aCodes[k].first);
       out += "> <";
       // A destination holds at most 256 UTF-16 units.
       const std::u16string& text = aCodes[k].second;
@@ -360,6 +365,47 @@ bool Covers(const TDraw& aDraw, const TPictureEdit& aPicture, QPDFObjectHandle a
          Near(aDraw.y1, aPicture.y1, t);
 }
 
+bool Space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the file's last cross-reference section begins, as its `startxref` says: the file must end
+// with `startxref`, the offset and `%%EOF` (blanks after it only), and the offset must point at a
+// cross-reference table (`xref`) or stream (`N G obj`). An update that follows anything else (a
+// file a reader had to repair, an offset into the middle of an object) would point back at
+// nothing a reader can use, so such a file is refused.
+size_t CrossReference(const std::string& aPdf) {
+  const auto refuse = [] { return std::runtime_error("the file's cross-reference cannot be followed as written"); };
+  size_t end = aPdf.size();
+  while (end > 0 && Space(aPdf[end - 1])) --end;
+  if (end < 5 || aPdf.compare(end - 5, 5, "%%EOF") != 0) throw refuse();
+  size_t at = end - 5;
+  while (at > 0 && Space(aPdf[at - 1])) --at;
+  const size_t digitsEnd = at;
+  while (at > 0 && Digit(aPdf[at - 1])) --at;
+  const size_t digits = digitsEnd - at;
+  if (digits == 0 || digits > 15 || at == 0 || !Space(aPdf[at - 1])) throw refuse();
+  while (at > 0 && Space(aPdf[at - 1])) --at;
+  if (at < 9 || aPdf.compare(at - 9, 9, "startxref") != 0) throw refuse();
+  size_t offset = 0;
+  std::from_chars(aPdf.data() + digitsEnd - digits, aPdf.data() + digitsEnd, offset);
+  if (offset >= at - 9) throw refuse();
+  const auto word = [&](size_t i, const char* aWord) {
+    const size_t n = std::strlen(aWord);
+    return aPdf.compare(i, n, aWord) == 0 && i + n < aPdf.size() && (Space(aPdf[i + n]) || aPdf[i + n] == '<');
+  };
+  if (word(offset, "xref")) return offset;
+  // A stream: object number, generation, `obj`.
+  size_t i = offset;
+  for (int number = 0; number < 2; ++number) {
+    const size_t from = i;
+    while (i < aPdf.size() && Digit(aPdf[i])) ++i;
+    if (i == from || i >= aPdf.size() || !Space(aPdf[i])) throw refuse();
+    while (i < aPdf.size() && Space(aPdf[i])) ++i;
+  }
+  if (!word(i, "obj")) throw refuse();
+  return offset;
+}
+
 // The changes, written as an incremental update after the file as Qt wrote it: the objects that
 // changed and the new ones, a cross-reference section for them and a trailer that points back to
 // the file's own. Nothing else of the file is read or written again.
@@ -374,9 +420,10 @@ class TIncrement {
   }
   // New objects take numbers from the file's size on, without qpdf looking the file's objects
   // over for a free number: a reference to the number, the object written by Write.
-  QPDFObjectHandle NewStream(const std::string& aData) {
+  // (aDict: further entries of the stream's dictionary.)
+  QPDFObjectHandle NewStream(const std::string& aData, const std::string& aDict = "") {
     const int id = NextId();
-    fOwnData[id] = aData;
+    fOwnData[id] = {aData, aDict};
     return Reference(id);
   }
   void SetStream(QPDFObjectHandle aStream, const std::string& aData) {
@@ -392,9 +439,7 @@ class TIncrement {
   bool Empty() const { return fObjects.empty() && fOwnData.empty() && fOwnObjects.empty(); }
 
   std::string Write(const std::string& aPdf) {
-    const size_t at = aPdf.rfind("startxref");
-    if (at == std::string::npos) throw std::runtime_error("the file has no cross-reference section");
-    const long long previous = std::atoll(aPdf.c_str() + at + 9);
+    const size_t previous = CrossReference(aPdf);
     std::string out = aPdf;
     if (!out.empty() && out.back() != '\n') out += '\n';
     std::map<int, size_t> offsets;
@@ -425,9 +470,10 @@ class TIncrement {
     for (const auto& [id, data] : fOwnData) {
       offsets[id] = out.size();
       highest = std::max(highest, id);
-      const std::string packed = Deflate(data);
-      out += std::to_string(id) + " 0 obj\n<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
-             " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+      const std::string packed = Deflate(data.first);
+      out += std::to_string(id) + " 0 obj\n<< " + data.second + (data.second.empty() ? "" : " ") +
+             "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+             "\nendstream\nendobj\n";
     }
     const size_t xref = out.size();
     out += "xref\n";
@@ -446,7 +492,7 @@ class TIncrement {
     trailer.removeKey("/XRefStm");
     const long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(std::max<long long>(size, highest + 1)));
-    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(previous));
+    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous)));
     out += "trailer\n" + trailer.unparseResolved() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return out;
   }
@@ -490,45 +536,43 @@ class TIncrement {
   std::map<QPDFObjGen, QPDFObjectHandle> fObjects;
   std::map<QPDFObjGen, std::string> fData;
   std::map<int, QPDFObjectHandle> fOwnObjects;
-  std::map<int, std::string> fOwnData;
+  std::map<int, std::pair<std::string, std::string>> fOwnData;  // data, further dictionary entries
 };
 
-// The invisible glyphs of the pictures: one composite font of no glyph program (drawn invisibly,
-// so never shaped), each code standing for one picture's characters through the font's map.
-// (Readers take only the first character of a simple font's code.)
-class TPictureFont {
+// The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
+// that draws nothing, whose map gives the text. The glyph is shown as ordinary (not invisible)
+// text, so that tools which rewrite a file's text keep it; its code is a blank's and its name
+// none a reader knows, so that a tool which drops the map leaves a blank rather than another
+// character; one font per text, as each font has that one code.
+class TPictureFonts {
  public:
-  explicit TPictureFont(TIncrement& aIncrement) : fIncrement(aIncrement) {}
-  uint32_t Code(const std::u16string& aText) {
-    auto [it, added] = fCodes.emplace(aText, static_cast<uint32_t>(fCodes.size() + 1));
-    if (added) fTexts.emplace_back(it->second, aText);
+  explicit TPictureFonts(TIncrement& aIncrement) : fIncrement(aIncrement) {}
+  // The resource name and font of aText's glyph.
+  std::pair<std::string, QPDFObjectHandle> Font(const std::u16string& aText) {
+    auto [it, added] = fFonts.try_emplace(aText);
+    if (added) {
+      if (!fGlyph.isInitialized()) fGlyph = fIncrement.NewStream("500 0 0 0 500 1000 d1");
+      QPDFObjectHandle font = QPDFObjectHandle::parse(
+          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+          "/Encoding << /Type /Encoding /Differences [32 /PndPicture] >> /FirstChar 32 /LastChar 32 "
+          "/Widths [500] /Resources << >> >>");
+      QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
+      procs.replaceKey("/PndPicture", fGlyph);
+      font.replaceKey("/CharProcs", procs);
+      font.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap({{kCode, aText}}, 1)));
+      it->second = {"/PndPictureText" + std::to_string(fFonts.size()), fIncrement.NewObject(font)};
+    }
     return it->second;
   }
-  bool Full() const { return fCodes.size() >= 0xFFFE; }
-  QPDFObjectHandle Font() {
-    if (!fFont.isInitialized()) {
-      fDict = QPDFObjectHandle::newDictionary();
-      fFont = fIncrement.NewObject(fDict);
-    }
-    return fFont;
-  }
-  void Finish() {
-    if (!fFont.isInitialized()) return;
-    QPDFObjectHandle font = QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /PndPictureText /Encoding /Identity-H /DescendantFonts [ << /Type "
-        "/Font /Subtype /CIDFontType2 /BaseFont /PndPictureText /CIDSystemInfo << /Registry (Adobe) /Ordering "
-        "(Identity) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /PndPictureText /Flags 4 "
-        "/FontBBox [0 0 0 0] /ItalicAngle 0 /Ascent 0 /Descent 0 /CapHeight 0 /StemV 0 >> /DW 1000 >> ] >>");
-    for (const std::string& key : font.getKeys()) fDict.replaceKey(key, font.getKey(key));
-    fDict.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap(fTexts)));
-  }
+  static constexpr uint32_t kCode = 0x20;
+  // The glyph's width in text space: half the size, as readers that guess a Type 3 font's size
+  // from its widths take a generic letter to be.
+  static constexpr double kWidth = 0.5;
 
  private:
   TIncrement& fIncrement;
-  QPDFObjectHandle fFont;  // the reference to it
-  QPDFObjectHandle fDict;  // the font itself
-  std::map<std::u16string, uint32_t> fCodes;
-  std::vector<std::pair<uint32_t, std::u16string>> fTexts;
+  QPDFObjectHandle fGlyph;  // the one glyph procedure all share
+  std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fFonts;
 };
 
 // The widths of a composite font's codes (thousandths of its size).
@@ -575,30 +619,87 @@ struct TEdit {
   std::string text;
 };
 
-// A glyph's outline as a path in text space: the glyph's place (x, y), aScale text units a face unit.
-void AppendOutline(std::string& aOut, const std::vector<TPathStep>& aSteps, double aX, double aY, double aScale) {
-  double cx = 0, cy = 0;  // the current point, in face units
-  const auto at = [&](double x, double y) { return Num(aX + x * aScale) + " " + Num(aY + y * aScale) + " "; };
+// A glyph's outline as a filled path in the face's units; a move begins every subpath, and a
+// subpath is closed only where one is open (a blank glyph gives no path at all).
+std::string OutlinePath(const std::vector<TPathStep>& aSteps) {
+  std::string out;
+  double cx = 0, cy = 0;  // the current point
+  bool open = false;      // a subpath is open
+  const auto at = [&](double x, double y) { return Num(x) + " " + Num(y) + " "; };
   for (const TPathStep& s : aSteps) {
+    if (s.kind != 'm' && s.kind != 'h' && !open) {
+      out += at(cx, cy) + "m\n";
+      open = true;
+    }
     switch (s.kind) {
-      case 'm': aOut += at(s.x[0], s.y[0]) + "m\n"; cx = s.x[0], cy = s.y[0]; break;
-      case 'l': aOut += at(s.x[0], s.y[0]) + "l\n"; cx = s.x[0], cy = s.y[0]; break;
+      case 'm': out += at(s.x[0], s.y[0]) + "m\n"; cx = s.x[0], cy = s.y[0], open = true; break;
+      case 'l': out += at(s.x[0], s.y[0]) + "l\n"; cx = s.x[0], cy = s.y[0]; break;
       case 'q': {
         // A quadratic curve as the cubic of the same shape.
         const double x1 = cx + 2.0 / 3 * (s.x[0] - cx), y1 = cy + 2.0 / 3 * (s.y[0] - cy);
         const double x2 = s.x[1] + 2.0 / 3 * (s.x[0] - s.x[1]), y2 = s.y[1] + 2.0 / 3 * (s.y[0] - s.y[1]);
-        aOut += at(x1, y1) + at(x2, y2) + at(s.x[1], s.y[1]) + "c\n";
+        out += at(x1, y1) + at(x2, y2) + at(s.x[1], s.y[1]) + "c\n";
         cx = s.x[1], cy = s.y[1];
         break;
       }
       case 'c':
-        aOut += at(s.x[0], s.y[0]) + at(s.x[1], s.y[1]) + at(s.x[2], s.y[2]) + "c\n";
+        out += at(s.x[0], s.y[0]) + at(s.x[1], s.y[1]) + at(s.x[2], s.y[2]) + "c\n";
         cx = s.x[2], cy = s.y[2];
         break;
-      default: aOut += "h\n"; break;
+      default:
+        if (open) out += "h\n";
+        open = false;
+        break;
     }
   }
+  return out.empty() ? out : out + "f\n";
 }
+
+// The glyph outlines the runs draw as shapes: each a form written once, named in the pages that
+// draw it. A form paints with the fill of where it is drawn, as the glyph would.
+class TOutlineForms {
+ public:
+  explicit TOutlineForms(TIncrement& aIncrement) : fIncrement(aIncrement) {}
+  void Add(const TKey& aFont, const TFontMap& aMap) { fMaps[aFont] = &aMap; }
+  // The resource name and form of the outline of aCode in aFont; an empty name for a glyph that
+  // draws nothing or whose outline is not known.
+  std::pair<std::string, QPDFObjectHandle> Form(const TKey& aFont, uint32_t aCode) {
+    auto [it, added] = fForms.try_emplace({aFont, aCode});
+    if (!added) return it->second;
+    auto map = fMaps.find(aFont);
+    if (map == fMaps.end()) return {};
+    const auto& outlines = map->second->outlines;
+    auto outline = std::lower_bound(outlines.begin(), outlines.end(), aCode,
+                                    [](const auto& a, uint32_t c) { return a.first < c; });
+    if (outline == outlines.end() || outline->first != aCode) return {};
+    const std::string path = OutlinePath(outline->second);
+    if (path.empty()) return {};
+    double box[4] = {0, 0, 0, 0};
+    bool first = true;
+    for (const TPathStep& step : outline->second)
+      for (int k = 0; k < (step.kind == 'c' ? 3 : step.kind == 'q' ? 2 : step.kind == 'h' ? 0 : 1); ++k) {
+        // (A curve lies within its points.)
+        const double x = step.x[k], y = step.y[k];
+        box[0] = first ? x : std::min(box[0], x), box[1] = first ? y : std::min(box[1], y);
+        box[2] = first ? x : std::max(box[2], x), box[3] = first ? y : std::max(box[3], y);
+        first = false;
+      }
+    const std::string bbox = "[" + Num(std::floor(box[0]) - 1) + " " + Num(std::floor(box[1]) - 1) + " " +
+                             Num(std::ceil(box[2]) + 1) + " " + Num(std::ceil(box[3]) + 1) + "]";
+    it->second = {"/PndGlyph" + std::to_string(fForms.size()),
+                  fIncrement.NewStream(path, "/Type /XObject /Subtype /Form /BBox " + bbox)};
+    return it->second;
+  }
+  double UnitsPerEm(const TKey& aFont) const {
+    auto map = fMaps.find(aFont);
+    return map == fMaps.end() ? 0 : map->second->unitsPerEm;
+  }
+
+ private:
+  TIncrement& fIncrement;
+  std::map<TKey, const TFontMap*> fMaps;
+  std::map<std::pair<TKey, uint32_t>, std::pair<std::string, QPDFObjectHandle>> fForms;
+};
 
 // Shows a run again: with the codes it is shown with where the font took further codes (aCodes),
 // the glyphs drawn as outlines after the text object (in its fill), the glyphs on one line shown
@@ -608,9 +709,9 @@ void AppendOutline(std::string& aOut, const std::vector<TPathStep>& aSteps, doub
 // from the first glyph shown, on its baseline, to the end of the last); false when there is
 // nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
-               std::vector<TEdit>& aEdits) {
+               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, std::vector<TEdit>& aEdits) {
   const size_t n = aText.codes.size();
-  if (n == 0 || aRun.shown.size() != n || aRun.outlines.size() != n || !(aText.size > 0)) return false;
+  if (n == 0 || aRun.shown.size() != n || aRun.outlined.size() != n || !(aText.size > 0)) return false;
   std::vector<TSpan> spans;
   if (!aRun.words.empty()) {
     spans = aRun.words;
@@ -619,7 +720,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   }
   bool changed = aRun.together || !spans.empty();
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
-    changed = aRun.shown[g] != aText.codes[g] || !aRun.outlines[g].empty();
+    changed = aRun.shown[g] != aText.codes[g] || aRun.outlined[g];
   if (!changed) return false;
   // The glyphs in the order shown, with the marks' starts and ends.
   constexpr size_t kBegin = static_cast<size_t>(-1), kEnd = static_cast<size_t>(-2);
@@ -632,8 +733,8 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
       const TSpan& span = spans[s];
       size_t lead = span.first;
       for (size_t k = span.first; k < span.end; ++k)
-        if (aCodes && !aRun.outlines[k].empty()) continue;
-        else if (std::abs(aText.y[k]) < std::abs(aText.y[lead]) - 1e-9 || (aCodes && !aRun.outlines[lead].empty())) lead = k;
+        if (aCodes && aRun.outlined[k]) continue;
+        else if (std::abs(aText.y[k]) < std::abs(aText.y[lead]) - 1e-9 || (aCodes && aRun.outlined[lead])) lead = k;
       order.emplace_back(kBegin, &span);
       order.emplace_back(lead, nullptr);
       for (size_t k = span.first; k < span.end; ++k)
@@ -647,7 +748,9 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   }
   std::string show, paths;
   double px = 0, py = 0;
-  const double scale = aRun.unitsPerEm > 0 ? aText.size / aRun.unitsPerEm : 0;
+  const TKey font{aRun.postScriptName, aRun.glyphCount};
+  const double unitsPerEm = aForms.UnitsPerEm(font);
+  const double scale = unitsPerEm > 0 ? aText.size / unitsPerEm : 0;
   const double tiny = 1e-6 * std::max(1.0, aText.size);
   uint32_t last = 0;      // the code shown last, while a list is open
   bool open = false;
@@ -658,8 +761,13 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
       show += g == kBegin ? "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" : std::string("EMC\n");
       continue;
     }
-    if (aCodes && !aRun.outlines[g].empty()) {
-      if (scale > 0) AppendOutline(paths, aRun.outlines[g], aText.x[g], aText.y[g], scale);
+    if (aCodes && aRun.outlined[g]) {
+      const auto& [name, form] = aForms.Form(font, aText.codes[g]);
+      if (scale > 0 && !name.empty()) {
+        paths += "q " + Num(scale) + " 0 0 " + Num(scale) + " " + Num(aText.x[g]) + " " + Num(aText.y[g]) + " cm " +
+                 name + " Do Q\n";
+        aUsedForms.emplace(name, form);
+      }
       continue;
     }
     const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
@@ -684,7 +792,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     const double* m = aText.tm;
     aEdits.push_back({aText.end, aText.end,
                       "\nq " + Num(m[0]) + " " + Num(m[1]) + " " + Num(m[2]) + " " + Num(m[3]) + " " + Num(m[4]) + " " +
-                          Num(m[5]) + " cm\n" + paths + "f\nQ\n"});
+                          Num(m[5]) + " cm\n" + paths + "Q\n"});
   }
   return true;
 }
@@ -695,7 +803,8 @@ bool Marked(const TRunEdit& aRun) {
 
 // Edits one page's content; counts what it could not place in aUntouched.
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
-              const std::set<TKey>& aExtended, TPictureFont& aPictureFont, TIncrement& aIncrement, int& aUntouched) {
+              const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TIncrement& aIncrement,
+              int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
                                                  [](const TRunEdit& r) { return Marked(r); }) +
@@ -714,6 +823,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   std::vector<TEdit> inserts;
   QPDFObjectHandle fontDict = resources.getKey("/Font");
   std::map<std::string, TWidths> widths;
+  std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
   for (const TRunEdit& run : aEdit.runs) {
@@ -735,11 +845,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
-    ShowAgain(text, run, width, extended, inserts);
+    ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
-  bool pictures = false;
+  std::map<std::string, QPDFObjectHandle> pictureFonts;  // by resource name
   size_t d = 0;
   for (const TPictureEdit& picture : aEdit.pictures) {
     size_t found = walk.draws.size();
@@ -753,19 +863,13 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
       continue;
     }
     d = found + 1;
-    if (aPictureFont.Full()) {
-      ++aUntouched;
-      continue;
-    }
-    const uint32_t code = aPictureFont.Code(picture.text);
-    std::string hex;
-    Hex16(hex, code);
-    // In the image's unit square: one invisible glyph over the pen's way, on the text's baseline.
+    const auto& [name, font] = aPictureFonts.Font(picture.text);
+    pictureFonts.emplace(name, font);
+    // In the image's unit square: the text's glyph over the pen's way, on the text's baseline.
     const size_t at = walk.draws[found].end;
-    inserts.push_back({at, at, "\nBT /PndPictureText 1 Tf 3 Tr " + Num(picture.way) + " 0 0 " + Num(picture.size) +
-                                   " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <" + hex +
-                                   "> Tj ET 0 Tr\n"});
-    pictures = true;
+    inserts.push_back({at, at, "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " +
+                                   Num(picture.size) + " " +
+                                   Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n"});
   }
   if (inserts.empty()) return;
   std::stable_sort(inserts.begin(), inserts.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });
@@ -779,16 +883,22 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     from = e.end;
   }
   out.append(data, from, std::string::npos);
-  if (pictures) {
-    if (!fontDict.isDictionary()) {
-      fontDict = QPDFObjectHandle::newDictionary();
-      resources.replaceKey("/Font", fontDict);
+  // The fonts and forms the page now names, in its resources.
+  const auto name = [&](const char* aKind, const std::map<std::string, QPDFObjectHandle>& aNamed) {
+    if (aNamed.empty()) return true;
+    QPDFObjectHandle dict = resources.getKey(aKind);
+    if (!dict.isDictionary()) {
+      dict = QPDFObjectHandle::newDictionary();
+      resources.replaceKey(aKind, dict);
     }
-    const std::string name = "/PndPictureText";
-    if (fontDict.hasKey(name) && fontDict.getKey(name).unparse() != aPictureFont.Font().unparse()) return untouched();
-    fontDict.replaceKey(name, aPictureFont.Font());
-    aIncrement.Changed(fontDict, resources.isIndirect() ? resources : page);
-  }
+    for (auto [key, object] : aNamed) {
+      if (dict.hasKey(key) && dict.getKey(key).unparse() != object.unparse()) return false;
+      dict.replaceKey(key, object);
+    }
+    aIncrement.Changed(dict, resources.isIndirect() ? resources : page);
+    return true;
+  };
+  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
   aIncrement.SetStream(contents, out);
 }
 
@@ -797,8 +907,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
 std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
                     int& aUntouched) {
   aUntouched = 0;
+  // A file is edited only as written: neither qpdf nor the update may read past damage.
+  CrossReference(aPdf);
   QPDF pdf;
   pdf.setSuppressWarnings(true);
+  pdf.setAttemptRecovery(false);
   pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
   const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
   TIncrement increment(pdf);
@@ -894,17 +1007,20 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
     for (const TRunEdit& run : page.runs)
       if (page.content && !resourceNames.count({run.postScriptName, run.glyphCount}))
         find(run.postScriptName, run.glyphCount);
-  TPictureFont pictureFont(increment);
+  TPictureFonts pictureFonts(increment);
+  TOutlineForms forms(increment);
+  for (const TFontMap& map : aFonts)
+    if (extended.count({map.postScriptName, map.glyphCount})) forms.Add({map.postScriptName, map.glyphCount}, map);
   for (size_t p = 0; p < pages.size() && p < aPages.size(); ++p) {
     if (!aPages[p].content) continue;
     try {
-      EditPage(QPDFPageObjectHelper(pages[p]), aPages[p], resourceNames, extended, pictureFont, increment, aUntouched);
+      EditPage(QPDFPageObjectHelper(pages[p]), aPages[p], resourceNames, extended, pictureFonts, forms, increment,
+               aUntouched);
     } catch (const std::exception&) {
       // content that cannot be read as recorded stays as Qt wrote it
       ++aUntouched;
     }
   }
-  pictureFont.Finish();
   return increment.Empty() ? aPdf : increment.Write(aPdf);
 }
 

@@ -9,6 +9,12 @@
 
 namespace pnd::pdfedit {
 
+// A glyph's outline in its face's units (y up): moves, lines, quadratic and cubic curves.
+struct TPathStep {
+  char kind = 'm';  // 'm', 'l', 'q', 'c' or 'h'
+  double x[3] = {}, y[3] = {};
+};
+
 // An embedded font's new to-Unicode map. The font is told by its PostScript name (after the subset
 // tag) and its glyph count, both of which the writer's subset of the face gives.
 struct TFontMap {
@@ -30,12 +36,10 @@ struct TFontMap {
     double width = 0;
   };
   std::vector<TExtra> extra;
-};
-
-// A glyph's outline in its face's units (y up): moves, lines, quadratic and cubic curves.
-struct TPathStep {
-  char kind = 'm';  // 'm', 'l', 'q', 'c' or 'h'
-  double x[3] = {}, y[3] = {};
+  // The outlines of the glyphs that runs draw as shapes (by their codes), in the face's units of
+  // unitsPerEm to the em: each written once into the file, and drawn wherever a run needs it.
+  std::vector<std::pair<uint32_t, std::vector<TPathStep>>> outlines;
+  double unitsPerEm = 0;
 };
 
 // Glyphs [first, end) of a run marked as standing for a text.
@@ -58,8 +62,7 @@ struct TRunEdit {
   // glyphs shown by one glyph that stands for all its characters and spans its width, the others
   // drawn as their outlines, which readers do not read); else the spans mark the clusters.
   std::vector<uint32_t> shown;
-  std::vector<std::vector<TPathStep>> outlines;  // per glyph: drawn as this outline when not empty
-  double unitsPerEm = 0;
+  std::vector<char> outlined;  // per glyph: drawn as its code's outline (the font map's) when true
   // The run has glyphs without an advance (marks): its glyphs on one line are shown together.
   bool together = false;
   // Glyphs always marked as standing for their text: right-to-left words whose letters leave the

@@ -143,6 +143,8 @@ struct TFace {
   std::vector<std::u16string> chosen;  // per code: the text its map gives
   std::vector<TTally<double>> widths;  // per code: how often each width was drawn
   int font = -1;                       // its map's index in the edits, when changed
+  // The outlines of the glyphs that runs draw as shapes, by code.
+  std::map<uint32_t, std::vector<pdfedit::TPathStep>> outlines;
   // Further codes, after the writer's: by the code whose glyph they show, text and width.
   std::map<std::tuple<uint32_t, std::u16string, double>, uint32_t> extra;
   uint32_t Extra(uint32_t aCode, const std::u16string& aText, double aWidth) {
@@ -492,9 +494,9 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
     if (aEdit.shown.empty()) aEdit.shown = aPlan.codes;
     return aEdit.shown;
   };
-  const auto outlines = [&]() -> std::vector<std::vector<pdfedit::TPathStep>>& {
-    if (aEdit.outlines.empty()) aEdit.outlines.resize(aPlan.codes.size());
-    return aEdit.outlines;
+  const auto outlined = [&]() -> std::vector<char>& {
+    if (aEdit.outlined.empty()) aEdit.outlined.resize(aPlan.codes.size());
+    return aEdit.outlined;
   };
   if (c.end - c.first == 1) {
     const uint32_t code = aPlan.codes[c.first];
@@ -530,6 +532,10 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
   shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
   for (size_t g = c.first; g < c.end; ++g) {
     if (g == carrier || !face.shape) continue;
+    outlined()[g] = true;
+    // Each glyph's outline is taken once per face, and written once per file.
+    auto [outline, fresh] = face.outlines.try_emplace(aPlan.codes[g]);
+    if (!fresh) continue;
     for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[static_cast<qsizetype>(g)])) {
       pdfedit::TPathStep out;
       out.kind = step.kind == TOutlineStep::kMove    ? 'm'
@@ -538,10 +544,8 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
                  : step.kind == TOutlineStep::kCubic ? 'c'
                                                      : 'h';
       for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
-      outlines()[g].push_back(out);
+      outline->second.push_back(out);
     }
-    // A glyph without an outline (a blank) leaves nothing to draw.
-    if (outlines()[g].empty()) outlines()[g].push_back({'h', {}, {}});
   }
   return true;
 }
@@ -580,7 +584,6 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   edit.postScriptName = face.postScriptName;
   edit.glyphCount = static_cast<uint32_t>(face.glyphOf.size());
   edit.size = run.pixelSize;
-  edit.unitsPerEm = face.shape ? static_cast<double>(face.shape->unitsPerEm) : 0;
   edit.rtl = run.rtl;
   // Each glyph's code as shown: a cluster of several glyphs is shown by its first glyph with an
   // advance, standing for the whole cluster across the cluster's width (readers that join glyphs
@@ -628,13 +631,16 @@ bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
       pdfedit::TRunEdit& edit = page.runs.back();
       edit.codes = plan.codes;
       if (edit.shown.empty()) edit.shown = plan.codes;
-      if (edit.outlines.empty()) edit.outlines.resize(plan.codes.size());
+      if (edit.outlined.empty()) edit.outlined.resize(plan.codes.size());
       for (const QPointF& at : mark.run.positions) {
         edit.x.push_back(at.x());
         edit.y.push_back(at.y());
       }
     }
   }
+  // The edit needs the runs' codes and edits from here on, not their clusters: on a long print
+  // run they would stay while the file is edited.
+  for (TRunPlan& plan : fDistinct) std::vector<TCluster>().swap(plan.clusters);
   return content;
 }
 
@@ -663,6 +669,8 @@ std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {
     for (const auto& [extraKey, code] : face.extra)
       map.extra.push_back({code, std::get<0>(extraKey), std::get<1>(extraKey), std::get<2>(extraKey)});
     std::sort(map.extra.begin(), map.extra.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
+    map.outlines.assign(face.outlines.begin(), face.outlines.end());
+    map.unitsPerEm = static_cast<double>(face.shape->unitsPerEm);
     face.font = static_cast<int>(maps.size());
     maps.push_back(std::move(map));
   }

@@ -202,6 +202,105 @@ TEST_F(PdfTextLayer, RightToLeftPageComesBackInLogicalOrder) {
 }
 
 
+// The cases of kCases named.
+std::vector<const TCase*> Named(const std::vector<std::string>& aNames) {
+  std::vector<const TCase*> out;
+  for (const TCase& c : kCases)
+    if (std::find(aNames.begin(), aNames.end(), c.name) != aNames.end()) out.push_back(&c);
+  return out;
+}
+
+// Pages whose layer draws cluster glyphs as shapes, takes further codes and lays text over emoji
+// pictures, exported: at 300 dpi every page draws as Qt's own file (the file before the layer's
+// update) does, binarised at half grey, the two differing only along edges (their difference
+// eroded by a 3 x 3 square keeps at most 25 pixels); poppler reports no syntax error.
+TEST_F(PdfTextLayer, LayerDrawsThePageAsQtDid) {
+  const std::vector<std::vector<std::string>> pages = {
+      {"Hindi", "Tamil", "Bengali", "Malayalam", "Emoji sequences", "Combining"},
+      {"Urdu", "Vowelled Arabic", "Pointed Hebrew", "Thai", "Emoji", "Sinhala"}};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(pages[p].front());
+    auto doc = TextPage(Named(pages[p]));
+    const std::string pdf = Tmp("raster-" + std::to_string(p) + ".pdf"), qt = Tmp("raster-qt-" + std::to_string(p) + ".pdf");
+    ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+    const std::string bytes = test::ReadFileBytes(pdf);
+    const size_t end = bytes.find("%%EOF");
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_GT(bytes.size(), end + 6) << "the page has a text layer";
+    test::WriteFileBytes(qt, bytes.substr(0, end + 6));
+    const std::string errors = test::RunCommand("pdftoppm -r 20 -gray '" + pdf + "' 2>&1 >/dev/null");
+    EXPECT_EQ(errors.find("Syntax Error"), std::string::npos) << errors;
+    const QImage layered = test::RasterPdf(pdf, 300).convertToFormat(QImage::Format_Grayscale8);
+    const QImage alone = test::RasterPdf(qt, 300).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(layered.size(), alone.size());
+    const int w = layered.width(), h = layered.height();
+    std::vector<uint8_t> differ(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        differ[static_cast<size_t>(y) * w + x] = (layered.constScanLine(y)[x] < 128) != (alone.constScanLine(y)[x] < 128);
+    int kept = 0;
+    for (int y = 1; y + 1 < h; ++y)
+      for (int x = 1; x + 1 < w; ++x) {
+        bool all = true;
+        for (int dy = -1; dy <= 1 && all; ++dy)
+          for (int dx = -1; dx <= 1 && all; ++dx) all = differ[static_cast<size_t>(y + dy) * w + x + dx] != 0;
+        kept += all;
+      }
+    EXPECT_LE(kept, 25);
+  }
+}
+
+// The tools people run on label PDFs: after pdftocairo, qpdf --linearize and pdfunite (and
+// mutool clean where it is installed) poppler reads each emoji's text as before and the rest of
+// the page as well (pdftocairo may part a conjunct from its word by a blank); after Ghostscript's
+// pdfwrite, which drops the maps of such glyphs (and mangles map values of several units, Qt's
+// and cairo's files too), no emoji is read as another character: a page of emoji gives nothing
+// it does not hold.
+TEST_F(PdfTextLayer, WorkflowToolsKeepTheEmojisText) {
+  if (!test::HaveTool("qpdf") || !test::HaveTool("pdftocairo") || !test::HaveTool("pdfunite"))
+    GTEST_SKIP() << "qpdf or poppler's tools missing";
+  struct TTool {
+    const char* name;
+    std::string command;  // %s: the file read, %o: the file written
+  };
+  std::vector<TTool> tools = {{"pdftocairo", "pdftocairo -pdf %s %o"},
+                              {"qpdf", "qpdf --linearize %s %o"},
+                              {"pdfunite", "pdfunite %s %s %o"}};
+  if (test::HaveTool("mutool")) tools.push_back({"mutool", "mutool clean %s %o"});
+  if (test::HaveTool("gs")) tools.push_back({"gs", "gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o %o %s"});
+  const std::vector<const TCase*> emoji = Named({"Emoji", "Emoji sequences"});
+  const std::vector<const TCase*> page = Named({"Emoji", "Emoji sequences", "Hindi", "Latin"});
+  std::string expected;
+  for (const TCase* c : page) expected += std::string(expected.empty() ? "" : "\n") + c->text;
+  const std::string pdf = Tmp("workflow.pdf"), emojiPdf = Tmp("workflow-emoji.pdf");
+  ASSERT_EQ(Export(*TextPage(page), TQZLExport::exPDF, pdf), "");
+  ASSERT_EQ(Export(*TextPage(emoji), TQZLExport::exPDF, emojiPdf), "");
+  ASSERT_EQ(ReadBack(pdf), expected);
+  for (const TTool& tool : tools) {
+    SCOPED_TRACE(tool.name);
+    const bool gs = std::string(tool.name) == "gs";
+    const std::string in = gs ? emojiPdf : pdf, out = Tmp(std::string("workflow-") + tool.name + ".pdf");
+    std::string command = tool.command;
+    for (size_t at; (at = command.find("%s")) != std::string::npos;) command.replace(at, 2, "'" + in + "'");
+    command.replace(command.find("%o"), 2, "'" + out + "'");
+    int rc = 0;
+    const std::string said = test::RunCommand(command + " 2>&1", &rc);
+    ASSERT_EQ(rc, 0) << said;
+    const std::string read = ReadBack(out);
+    if (!gs) {
+      for (const TCase* c : emoji) EXPECT_NE(read.find(c->text), std::string::npos) << read;
+      // (pdfunite joins the page twice.)
+      EXPECT_EQ(Letters(read), Letters(std::string(tool.name) == "pdfunite" ? expected + "\n" + expected : expected)) << read;
+      continue;
+    }
+    std::u32string held;
+    for (const TCase* c : emoji) held += Utf8ToUtf32(c->text);
+    for (char32_t ch : Utf8ToUtf32(read))
+      EXPECT_TRUE(ch == U' ' || ch == U'\n' || held.find(ch) != std::u32string::npos)
+          << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not on the page: " << read;
+  }
+}
+
 // Texts no reader expects: noncharacters, controls and a tab, malformed UTF-8 (U+FFFD from where
 // it enters), and 10,000 marks on one base (longer than a map can give). Each file passes qpdf's
 // check, and what poppler reads holds nothing the text does not: every character read is one of

@@ -1,6 +1,6 @@
 // The PDF text layer's editing of a file as Qt wrote it, given any bytes as that file: a fixed
 // set of changes (a font's new map with further codes, a run shown again with marks and
-// outlines, a picture's invisible glyph) is applied where the file holds what they name. Either
+// outlines, a picture's text glyph) is applied where the file holds what they name. Either
 // the file is refused with an exception, or the result is the file itself followed by an
 // incremental update, which qpdf reads.
 #include <cstdint>
@@ -26,6 +26,9 @@ std::vector<pnd::pdfedit::TFontMap> Fonts() {
   map.widths = {{1, 700}, {2, 300}, {3, 0}};
   map.writerChars = {0, u'H', u'i', u'!'};
   map.extra.push_back({4, 2, u"i\u0301", 300});
+  map.outlines = {{2, {{'m', {0}, {0}}, {'l', {100}, {0}}, {'q', {150, 100}, {50, 200}}, {'c', {0, 10, 20}, {5, 5, 5}}, {'h'}}},
+                  {3, {{'h'}}}};
+  map.unitsPerEm = 1000;
   return {map};
 }
 
@@ -38,9 +41,7 @@ std::vector<pnd::pdfedit::TPageEdit> Pages() {
   run.x = {0, 7, 10};
   run.y = {0, 0, 0};
   run.shown = {1, 4, 3};
-  run.unitsPerEm = 1000;
-  run.outlines.resize(3);
-  run.outlines[2] = {{'m', {0}, {0}}, {'l', {100}, {0}}, {'q', {150, 100}, {50, 200}}, {'c', {0, 10, 20}, {5, 5, 5}}, {'h'}};
+  run.outlined = {0, 1, 1};
   run.together = true;
   run.words.push_back({0, 2, u"Hi\u0301"});
   pnd::pdfedit::TPageEdit page;

@@ -4,6 +4,7 @@
 // back exactly.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,55 @@ TEST(ScriptPaintTest, PdfTextLayerLeavesAFileItDoesNotMatch) {
   EXPECT_EQ(recorded.AddTextLayer(otherBytes, &untouched), otherBytes);
   EXPECT_EQ(untouched, 1);
   EXPECT_THROW(recorded.AddTextLayer("%PDF-1.4 not a PDF file"), EInvalidOpException);
+}
+
+// A damaged file is never edited into one that readers cannot follow: Qt's page with its last
+// cross-reference cut off, its `startxref` pointing elsewhere, its trailer gone or stray bytes
+// after its end is either handed back as it came or refused with the engine's error; the sound
+// file gets its layer, and the update follows the file's own cross-reference.
+TEST(ScriptPaintTest, PdfTextLayerRefusesADamagedFile) {
+  test::EnsureGuiApp();
+  QBuffer drawn;
+  drawn.open(QIODevice::WriteOnly);
+  TPdfTextWriter recorded(&drawn);
+  recorded.setResolution(300);
+  recorded.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
+  {
+    QPainter p(&recorded);
+    p.translate(50, 100);
+    PaintText(p, PaintFace("Noto Sans Devanagari", false, false), "उत्पाद हिन्दी", 60, 0xFF000000, 0, false);
+  }
+  const std::string sound = drawn.data().toStdString();
+  const std::string edited = recorded.AddTextLayer(sound);
+  ASSERT_GT(edited.size(), sound.size()) << "the page needs a text layer";
+  const size_t startxref = sound.rfind("startxref");
+  const size_t xref = static_cast<size_t>(std::atoll(sound.c_str() + startxref + 9));
+  ASSERT_EQ(edited.substr(edited.rfind("/Prev ") + 6, std::to_string(xref).size()), std::to_string(xref));
+  std::string noTrailer = sound;
+  noTrailer.erase(sound.rfind("trailer"), startxref - sound.rfind("trailer"));
+  std::string pastTable = sound;
+  pastTable.replace(startxref + 10, std::to_string(xref).size(), std::to_string(xref + 5));
+  std::string atAnObject = sound;
+  const size_t object = sound.find(" 0 obj") - 1;
+  atAnObject.replace(startxref + 10, std::to_string(xref).size(), std::to_string(object + 2));
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"cut short", sound.substr(0, sound.size() * 7 / 10)},
+      {"cut before its end", sound.substr(0, sound.size() - 8)},
+      {"startxref into the table", pastTable},
+      {"startxref into an object", atAnObject},
+      {"startxref beyond the end", sound.substr(0, startxref) + "startxref\n99999999\n%%EOF\n"},
+      {"no startxref", sound.substr(0, startxref)},
+      {"no trailer", noTrailer},
+      {"bytes after the end", sound + "1 0 obj\n<< >>\nendobj\n"},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    try {
+      EXPECT_EQ(recorded.AddTextLayer(bytes), bytes);
+    } catch (const EInvalidOpException& e) {
+      EXPECT_NE(std::string(e.what()).find("PDF"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
