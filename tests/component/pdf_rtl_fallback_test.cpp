@@ -18,6 +18,7 @@
 #include "foundation/text_encoding.h"
 #include "render/text_components.h"
 #include "support/paint_support.h"
+#include "support/pdf_reader_tools.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
@@ -95,12 +96,8 @@ std::map<std::string, std::vector<std::u32string>> ReadAll(const std::vector<std
 TEST(PdfRightToLeftFallback, PrintedLinesReadInOrder) {
   test::EnsureGuiApp();
   QFontDatabase::families();
-  const std::string readers = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/node_modules";
-  if (!test::HaveTool("node") || !fs::exists(readers + "/mupdf") || !fs::exists(readers + "/pdfjs-dist") ||
-      !fs::exists(readers + "/@embedpdf/pdfium"))
-    GTEST_SKIP() << "node or the npm PDF readers missing (bash scripts/install-deps.sh)";
-  for (const char* tool : {"pdftotext", "pango-view"})
-    if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " missing (bash scripts/install-deps.sh)";
+  if (const std::string missing = test::MissingPdfReaders({"pdftotext", "pango-view"}); !missing.empty())
+    GTEST_SKIP() << missing;
   const std::string folder = test::Tmp("rtl-fallback");
   fs::remove_all(folder);
   fs::create_directories(folder);
