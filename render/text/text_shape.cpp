@@ -388,7 +388,63 @@ std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace
 struct TShapeLevels {
   std::vector<uint8_t> units;
   std::vector<std::pair<int32_t, uint8_t>> paragraphs;
+  // Where a prefix cut would give blanks another face than the whole text gives them (see
+  // BorrowWordFaces): the cuts after the first and up to the second byte of each pair.
+  std::vector<std::pair<uint32_t, uint32_t>> untold;
 };
+
+// A cluster of the line being itemised: its code units, face, own script (common or inherited
+// for blanks, punctuation and digits) and bidirectional level.
+struct TCluster {
+  int32_t from, to;
+  const TShapeFace* face;
+  hb_script_t script;
+  uint8_t level;
+};
+
+// Blanks and punctuation after a word of a right-to-left script drawn in a fallback face (an Arabic
+// line in a Latin family), up to the next word of that script in that face or the end of the line,
+// go into that face when it has them, as other shaping engines itemise them: the line is then one
+// run, which every PDF reader puts back in reading order, where a run per word makes some of them
+// read the words from left to right. Only the blank's width changes on the page.
+// Where such a stretch keeps its faces because of what follows it (a word of another face, or a
+// character further on that the face lacks), a prefix that ends inside it would give its first
+// characters the word's face: the bytes of those cuts go to aUntold, as (after, up to).
+void BorrowWordFaces(std::vector<TCluster>& aClusters, const TUtf16& aText, const std::vector<int32_t>& aCharAt,
+                     std::vector<std::pair<uint32_t, uint32_t>>* aUntold) {
+  const size_t n = aClusters.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TCluster& word = aClusters[i];
+    if (!RealScript(word.script) || !(word.level & 1) ||
+        hb_script_get_horizontal_direction(word.script) != HB_DIRECTION_RTL)
+      continue;
+    size_t end = i + 1;
+    while (end < n && !RealScript(aClusters[end].script)) ++end;
+    // The stretch [i + 1, end); its clusters [i + 1, fits) lie at the word's level in its face.
+    const TLoadedFace* face = Loaded(word.face);
+    size_t fits = i + 1;
+    bool changes = false;
+    for (; fits < end && face && aClusters[fits].level == word.level; ++fits) {
+      const TCluster& c = aClusters[fits];
+      bool covered = true;
+      for (int32_t ch = aCharAt[static_cast<size_t>(c.from)]; covered && ch < aCharAt[static_cast<size_t>(c.to)]; ++ch) {
+        const char32_t cp = aText.chars[static_cast<size_t>(ch)];
+        covered = IgnorableForCover(cp) || face->Covers(cp);
+      }
+      if (!covered) break;
+      changes = changes || c.face != word.face;
+    }
+    const bool next = end == n || (aClusters[end].face == word.face && aClusters[end].script == word.script &&
+                                   aClusters[end].level == word.level);
+    if (fits == end && next) {
+      for (size_t k = i + 1; k < end; ++k) aClusters[k].face = word.face;
+    } else if (changes && aUntold) {
+      aUntold->emplace_back(aText.bytes[static_cast<size_t>(aClusters[i + 1].from)],
+                            aText.bytes[static_cast<size_t>(aClusters[fits - 1].to)]);
+    }
+    i = end - 1;
+  }
+}
 
 std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace* aPrimary,
                                        const TLoadedFace& aLoaded, TParaDirection aDirection,
@@ -428,12 +484,6 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
 
   // Clusters, each with its face and script; a cluster takes the level of its first unit.
   const std::vector<int32_t> starts = ClusterStarts(t.units);
-  struct TCluster {
-    int32_t from, to;  // code units
-    const TShapeFace* face;
-    hb_script_t script;
-    uint8_t level;
-  };
   std::vector<TCluster> clusters;
   clusters.reserve(starts.size());
   // Code point index of each code unit, for the face's characters.
@@ -457,6 +507,7 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
     clusters.push_back({from, to, ClusterFace(aPrimary, aLoaded, first, last), script,
                         levels[static_cast<size_t>(from)]});
   }
+  BorrowWordFaces(clusters, t, charAt, aLevels ? &aLevels->untold : nullptr);
   // Common and inherited clusters take the script before them, leading ones the first after.
   hb_script_t last = HB_SCRIPT_COMMON;
   for (TCluster& c : clusters) {
@@ -1233,6 +1284,11 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     for (int32_t u : ClusterStarts(t.units)) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
     for (size_t c = 0; c <= n; ++c) boundary[c] = std::binary_search(clusterBytes.begin(), clusterBytes.end(), bytes[c]);
   }
+  // Faces: blanks after a right-to-left word that the rest of the text keeps in their own faces.
+  for (const auto& [after, upTo] : levels.untold)
+    for (size_t c = static_cast<size_t>(std::upper_bound(bytes.begin(), bytes.end(), after) - bytes.begin());
+         c <= n && bytes[c] <= upTo; ++c)
+      cuts_[c] = false;
   // Directions: the prefix must resolve alone as the whole text resolves its characters.
   const TPrefixDirections directions(aFirst, n, units, levels);
   // Scripts: leading characters of no script take the first script after them, which a prefix

@@ -40,6 +40,7 @@
 #include "render/rich_text_component.h"
 #include "render/text_components.h"
 #include "support/paint_support.h"
+#include "support/pdf_reader_tools.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
@@ -325,12 +326,9 @@ class PdfReaderMatrix : public ::testing::Test {
     test::EnsureGuiApp();
     // Filled first, as a program with a window has it.
     QFontDatabase::families();
-    const std::string readers = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/node_modules";
-    if (!test::HaveTool("node") || !fs::exists(readers + "/mupdf") || !fs::exists(readers + "/pdfjs-dist") ||
-        !fs::exists(readers + "/@embedpdf/pdfium"))
-      GTEST_SKIP() << "node or the npm PDF readers missing (bash scripts/install-deps.sh)";
-    for (const char* tool : {"pdftotext", "pdftoppm", "qpdf", "pango-view"})
-      if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " missing (bash scripts/install-deps.sh)";
+    if (const std::string missing = test::MissingPdfReaders({"pdftotext", "pdftoppm", "qpdf", "pango-view"});
+        !missing.empty())
+      GTEST_SKIP() << missing;
     folder = Tmp("files");
     fs::remove_all(folder);
     fs::create_directories(folder);

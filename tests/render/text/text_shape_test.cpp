@@ -198,6 +198,60 @@ TEST(TextShape, PresentationSelectorsChooseTheFace) {
   }
 }
 
+// A right-to-left line in a family without its script draws the blanks and punctuation after its
+// words in the words' fallback face where that face has them, up to the next word in that face or
+// the line's end, so the line is one run; leading blanks, digits (at a level of their own), a
+// character the face lacks and blanks before words of another script or face keep their faces.
+// A prefix that one shaping of the whole line tells measures as shaped on its own (a prefix that
+// ends after such a blank may give it another face).
+TEST(TextShape, RightToLeftWordsInAFallbackFaceKeepTheirBlanks) {
+  struct TCase {
+    const char* family;
+    const char* text;
+    const char* primary;  // the characters drawn in the family's own face, in logical order
+  };
+  const TCase cases[] = {
+      {"Liberation Sans", "يحفظ في مكان بارد", ""},
+      {"Liberation Sans", "احفظه بعيدا عن الأطفال.", ""},
+      {"Noto Sans", "לשמור במקום, קר ויבש", ""},
+      {"Noto Sans", "در جای خشک", ""},
+      {"Liberation Sans", " منتج عربي ", " "},
+      {"Noto Sans", "שלום 📦 עולם", "  "},
+      {"Liberation Sans", "منتج 123 عربي", " 123 "},
+      {"Liberation Sans", "abc منتج عربي def", "abc  def"},
+      {"Noto Sans", "שלום سلام", " "},
+      {"Liberation Sans", "Box منتج عربي", "Box "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " / " + c.text);
+    const TShapeFace* primary = ShapeFaceFor(c.family, false, false);
+    ASSERT_NE(primary, nullptr);
+    const std::string text = c.text;
+    const auto shaped = ShapeText(text, primary);
+    std::vector<const TShapedRun*> logical;
+    for (const TShapedRun& run : shaped->runs) logical.push_back(&run);
+    std::sort(logical.begin(), logical.end(), [](auto* a, auto* b) { return a->begin < b->begin; });
+    std::string own;
+    for (const TShapedRun* run : logical)
+      if (run->face == primary) own += text.substr(run->begin, run->end - run->begin);
+    EXPECT_EQ(own, c.primary);
+
+    const std::u32string chars = Utf8ToUtf32(text);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), primary);
+    for (size_t k = 1; k <= chars.size(); ++k) {
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      if (!prefixes.Cut(k, whole, last)) continue;
+      long double ems = last.face ? static_cast<long double>(last.advance) / last.face->unitsPerEm : 0;
+      for (size_t r = 0; r < whole; ++r)
+        ems += static_cast<long double>(prefixes.Runs()[r].advance) / prefixes.Runs()[r].face->unitsPerEm;
+      const std::string prefix = Utf32ToUtf8(chars.substr(0, k));
+      EXPECT_NEAR(static_cast<double>(ems), static_cast<double>(ShapeText(prefix, primary)->Ems()), 1e-9)
+          << "the first " << k << " characters";
+    }
+  }
+}
+
 TEST(TextShape, GraphemeBoundariesKeepMarksWithTheirBase) {
   EXPECT_EQ(GraphemeBoundaries("e\u0301t"), (std::vector<uint32_t>{0, 3, 4}));
   EXPECT_EQ(GraphemeBoundaries(""), (std::vector<uint32_t>{0}));
