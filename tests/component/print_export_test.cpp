@@ -612,6 +612,7 @@ TEST_F(PrintExport, AFailingFlushIsAnErrorThatKeepsEarlierFiles) {
 // A target that is a symbolic link naming no file yet is followed: the export or the printed PDF
 // is created where the link points, and the link stays.
 TEST_F(PrintExport, ADanglingLinkAsTargetGetsTheFileWhereItPoints) {
+  for (const char* name : {"exported.pdf", "printed-here.pdf", "export-link.pdf", "print-link.pdf"}) fs::remove(Tmp(name));
   fs::create_symlink(Tmp("exported.pdf"), Tmp("export-link.pdf"));
   fs::create_symlink(Tmp("printed-here.pdf"), Tmp("print-link.pdf"));
   ASSERT_EQ(ExportNow(TQZLExport::exPDF, Tmp("export-link.pdf")), "");
