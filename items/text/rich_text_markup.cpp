@@ -310,7 +310,8 @@ class TWordTails {
       seg = next;
     }
     int64_t tail = fAfter[seg];
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) tail = fAfter[it->first] = SatAdd(tail, int64_t{it->second});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      tail = fAfter[it->first] = SatAdd(tail, int64_t{it->second});
     return fAfter[aSeg];
   }
 
@@ -531,6 +532,9 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
     const TRichTextParsedSegment& p = aParsed[i];
     const TRichTextFormat& f = aFormats[static_cast<size_t>(p.FormatIdx)];
     align = p.HorzAlign;
+    // A line that the segment's text leaves before any of it stays keeps its own height.
+    const int32_t heightBefore = lineHeight;
+    size_t segmentFrom = line.size();
     lineHeight = std::max(lineHeight, f.FontSize);
     bool blankAdded = false;
     if (endedWithBlank && x > 0) {
@@ -545,13 +549,17 @@ void LayoutSegments(const TRichTextParsed& aParsed, const TRichTextFormats& aFor
     }
     // Ends the line; true when the next one passes the height.
     const auto newLine = [&] {
+      const bool holdsSegment = line.size() > segmentFrom || heightBefore <= 0;
       endLine();
-      y = SatAdd(y, step(lineHeight));
+      y = SatAdd(y, step(holdsSegment ? lineHeight : heightBefore));
       x = 0;
+      segmentFrom = 0;
       lineHeight = f.FontSize;
       return SatAdd(y, lineHeight) > aMaxHeight;
     };
-    const auto addPiece = [&](const std::string& aText, int32_t aWidth) { add(aText, p.FormatIdx, aWidth, f.FontSize); };
+    const auto addPiece = [&](const std::string& aText, int32_t aWidth) {
+      add(aText, p.FormatIdx, aWidth, f.FontSize);
+    };
     for (size_t w = 0; w < words.size(); ++w) {
       if (words[w].empty()) continue;
       const std::vector<std::string> pieces = WordPieces(words[w], aBreaks);

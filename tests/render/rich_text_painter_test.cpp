@@ -173,7 +173,8 @@ const TAllergenText kAllergenTexts[] = {
     {"Zutaten: <FS:5>Weizen</FS>mehl, Voll<FS:5>milch</FS>pulver, <FS:5>Soja</FS>lecithin.",
      {"Zutaten:", "Weizenmehl,", "Vollmilchpulver,", "Sojalecithin."}},
     // Right to left: flour of wheat, powder of whole milk, soya lecithin, as single words.
-    {"\xD7\xA8\xD7\x9B\xD7\x99\xD7\x91\xD7\x99\xD7\x9D: <B>\xD7\xA7\xD7\x9E\xD7\x97</B>\xD7\x97\xD7\x99\xD7\x98\xD7\x94, "
+    {"\xD7\xA8\xD7\x9B\xD7\x99\xD7\x91\xD7\x99\xD7\x9D: "
+     "<B>\xD7\xA7\xD7\x9E\xD7\x97</B>\xD7\x97\xD7\x99\xD7\x98\xD7\x94, "
      "\xD7\x90\xD7\x91\xD7\xA7\xD7\xAA<B>\xD7\x97\xD7\x9C\xD7\x91</B>\xD7\x9E\xD7\x9C\xD7\x90, "
      "<B>\xD7\xA1\xD7\x95\xD7\x99\xD7\x94</B>\xD7\x9C\xD7\xA6\xD7\x99\xD7\x98\xD7\x99\xD7\x9F.",
      {"\xD7\xA8\xD7\x9B\xD7\x99\xD7\x91\xD7\x99\xD7\x9D:", "\xD7\xA7\xD7\x9E\xD7\x97\xD7\x97\xD7\x99\xD7\x98\xD7\x94,",
@@ -222,7 +223,8 @@ struct TPdfWord {
 std::vector<TPdfWord> PdfWords(const std::string& aPdf) {
   const std::string html = test::RunCommand("pdftotext -bbox '" + aPdf + "' - 2>&1");
   std::vector<TPdfWord> words;
-  const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
     const auto mm = [&](int k) { return std::stod((*it)[k].str()) * 25.4 / 72; };
     words.push_back({(*it)[5].str(), QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)))});
@@ -233,7 +235,8 @@ std::vector<TPdfWord> PdfWords(const std::string& aPdf) {
 // An allergen text in Liberation Sans 4 mm, no frame, 1 mm paddings, in a box w mm wide.
 TPNDRichText& AddAllergen(TPNDBaseLabel& aDoc, double x, double y, double w, const TAllergenText& aText,
                           TQZLHorzAlign aAlign) {
-  TPNDRichText& r = test::AddRichText(aDoc, std::llround(x * 1000), std::llround(y * 1000), std::llround(w * 1000), 26000);
+  const auto um = [](double mm) { return static_cast<int64_t>(std::nearbyint(mm * 1000)); };
+  TPNDRichText& r = test::AddRichText(aDoc, um(x), um(y), um(w), 26000);
   r.SetFontName("Liberation Sans");
   r.SetFontHeight(4.0f);
   r.SetPaddingX(1.0f);
@@ -314,8 +317,9 @@ TEST(RichTextPainter, AllergenTextsStayInTheirBoxes) {
         // The export painting, and the SVG export as a viewer draws it (it clips nothing).
         doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
         const std::pair<const char*, QImage> pictures[] = {
-            {"exported", test::PaintDocument(doc, TQZLDrawState::dsExport, kLow)}, {"svg", test::RenderSvg(stem + ".svg", kLow)}};
-        const auto px = [&](double mm) { return static_cast<int>(std::lround(mm * kLow / 25.4)); };
+            {"exported", test::PaintDocument(doc, TQZLDrawState::dsExport, kLow)},
+            {"svg", test::RenderSvg(stem + ".svg", kLow)}};
+        const auto px = [&](double mm) { return static_cast<int>(std::nearbyint(mm * kLow / 25.4)); };
         for (const auto& [name, picture] : pictures) {
           ASSERT_FALSE(picture.isNull()) << name;
           for (size_t i = 0; i < boxes.size(); ++i) {
@@ -338,13 +342,14 @@ TEST(RichTextPainter, AllergenTextsStayInTheirBoxes) {
       std::sort(expected.begin(), expected.end());
       for (const std::string& pdf : pdfs) {
         std::vector<std::string> words;
-        for (const std::string& w : Words(test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1"))) words.push_back(ReaderWord(w));
+        for (const std::string& w : Words(test::RunCommand("pdftotext -raw '" + pdf + "' - 2>&1")))
+          words.push_back(ReaderWord(w));
         std::sort(words.begin(), words.end());
         EXPECT_EQ(words, expected) << pdf;
         for (const TPdfWord& w : PdfWords(pdf)) {
           const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const QRectF& b) {
-            return w.box.center().y() > b.top() && w.box.center().y() < b.bottom() && w.box.center().x() > b.left() - 1 &&
-                   w.box.center().x() < b.left() + 94;
+            const QPointF c = w.box.center();
+            return c.y() > b.top() && c.y() < b.bottom() && c.x() > b.left() - 1 && c.x() < b.left() + 94;
           });
           ASSERT_NE(box, boxes.end()) << pdf << ": " << w.text;
           EXPECT_TRUE(box->adjusted(-0.2, -0.2, 0.2, 0.2).contains(w.box))

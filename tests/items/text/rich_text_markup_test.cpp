@@ -469,6 +469,8 @@ TEST(RichTextMarkup, LayoutsWrapAWordOfSeveralFormatsAsOne) {
       // A segment's first word after a blank that ends the segment before, or starts its own.
       {"ab <B>cdef", 4000, false, "ab@0,0,2000 cdef@0,6000,4000"},
       {"ab<B> cdef", 4000, false, "ab@0,0,2000 cdef@0,6000,4000"},
+      // The line it leaves keeps its own height.
+      {"ab <FS:9>cdef", 4000, false, "ab@0,0,2000 cdef@0,6000,4000"},
       {"ab <I>c</I>d<FS:6>ef</FS>g h", 5000, false, "ab@0,0,2000 c@0,6000,1000 d@1000,6000,1000 ef@2000,6000,2000 "
                                                     "g@4000,6000,1000 h@0,12000,1000"},
       // Wider than the box: it moves once, then overflows.
