@@ -677,7 +677,13 @@ void RequireSaneOutputs(TPondariVCL& aDoc, const fs::path& aDir, const std::stri
   for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
     image.fill(Qt::white);
     test::PaintInto(image, state, aDoc, [&](TPNDDraw& drw) {
-      for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+      for (int i = 0; i < aDoc.ItemsCount(); ++i) {
+        try {
+          aDoc.ItemAt(i).DrawElement(drw);
+        } catch (const ECodeNotEncodable&) {
+          EXPECT_EQ(state, TQZLDrawState::dsExport) << aName << ": the screen shows every code without a message";
+        }
+      }
     });
   }
 

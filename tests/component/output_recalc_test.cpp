@@ -128,6 +128,13 @@ TEST(OutputRecalc, AFailingRecalculationReachesTheCaller) {
     EXPECT_THROW(out.run(*doc), EPondari);
     EXPECT_EQ(test::ReadFileBytes(Tmp("saved.json")), "earlier");
     EXPECT_EQ(test::ReadFileBytes(Tmp("saved.svg")), "earlier");
+    if (std::string(out.name) == "print") {
+      // The code is still one no symbol holds: the print job meets it and says so.
+      doc->Print();
+      doc->WaitIdle();
+      EXPECT_NE(doc->LastJobError().find("Data Matrix cannot encode"), std::string::npos) << doc->LastJobError();
+      continue;
+    }
     EXPECT_NO_THROW(out.run(*doc));
   }
 }

@@ -110,7 +110,13 @@ inline void LoadPicturesAndWriteSvg(TPondariVCL& aDoc) {
     QPainter painter(&image);
     TPNDDraw drw;
     FillDrawContext(drw, painter, state, aDoc);
-    for (int i = 0; i < aDoc.ItemsCount(); ++i) aDoc.ItemAt(i).DrawElement(drw);
+    for (int i = 0; i < aDoc.ItemsCount(); ++i) {
+      try {
+        aDoc.ItemAt(i).DrawElement(drw);
+      } catch (const ECodeNotEncodable&) {
+        // A code its symbology cannot encode is refused in exports, clearly.
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 
 #include "document/base_label.h"
+#include "foundation/exceptions.h"
 #include "render/draw_context.h"
 #include "render/render_startup.h"
 
@@ -47,10 +48,14 @@ void PaintPasses(const TPNDBaseLabel& aDoc, F&& aPaint) {
 inline void PaintItems(const TPNDBaseLabel& aDoc) {
   PaintPasses(aDoc, [&](TPNDDraw& drw) {
     for (int i = 0; i < aDoc.ItemsCount(); ++i) {
-      if (drw.aG != nullptr)
-        aDoc.ItemAt(i).PrintElement(drw);
-      else
-        aDoc.ItemAt(i).DrawElement(drw);
+      try {
+        if (drw.aG != nullptr)
+          aDoc.ItemAt(i).PrintElement(drw);
+        else
+          aDoc.ItemAt(i).DrawElement(drw);
+      } catch (const ECodeNotEncodable&) {
+        // A code its symbology cannot encode is refused on paper and in exports, clearly.
+      }
     }
   });
 }

@@ -15,6 +15,7 @@
 
 #include "document/base_label.h"
 #include "document/measure.h"
+#include "foundation/exceptions.h"
 #include "support/barcode_reader.h"
 #include "support/paint_support.h"
 #include "support/gui_environment.h"
@@ -214,7 +215,7 @@ TEST(LinearBarcodePainter, Ean13DigitsUnderTheirHalves) {
 }
 
 // An invalid code shows two crossing red lines over its 60-module bounds and nothing else; on
-// paper it leaves no ink at all, not even its background.
+// paper it is refused by name, so that no label leaves without its code unsaid.
 TEST(LinearBarcodePainter, InvalidCodeShowsOnlyTheRedCross) {
   TCodeLabel doc;
   TPNDBarcode& b = doc.Code(10, 10, BT::btEAN13, "ABC", TQZLAngle::ag0, TQZLHorzAlign::haLeft, true);
@@ -244,9 +245,12 @@ TEST(LinearBarcodePainter, InvalidCodeShowsOnlyTheRedCross) {
         near = page.rect().contains(c + QPoint(dx, dy)) && test::Inked(page.pixel(c + QPoint(dx, dy)));
     EXPECT_TRUE(near) << c.x() << "," << c.y();
   }
-  if (!test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
-  const QImage printed = test::RasterPdf(test::PrintDocumentPdf(doc, Tmp("invalid.pdf"), kDpi), kDpi);
-  EXPECT_TRUE(test::InkBounds(printed).isEmpty());
+  try {
+    test::PrintDocumentPdf(doc, Tmp("invalid.pdf"), kDpi);
+    ADD_FAILURE() << "printed without a word";
+  } catch (const ECodeNotEncodable& e) {
+    EXPECT_STREQ(e.what(), "EAN-13 cannot encode \"ABC\"");
+  }
 }
 
 // POSTNET's short bars fill the lower two fifths of the bar height, its tall bars the whole of it.

@@ -20,6 +20,7 @@
 
 #include "document/base_label.h"
 #include "document/measure.h"
+#include "foundation/exceptions.h"
 #include "render/draw_context.h"
 #include "render/matrix_code_components.h"
 #include "support/barcode_reader.h"
@@ -424,9 +425,8 @@ TEST(MatrixCodePainter, Pdf417ReadsAfterItsGridChanges) {
   }
 }
 
-// Printing raises nothing: a PDF417 value the encoder refuses prints nothing at all, a Data Matrix
-// value it refuses prints the background only.
-TEST(MatrixCodePainter, RefusedValuesPrintQuietly) {
+// A value the encoder refuses is refused on paper by name: no label leaves without its code unsaid.
+TEST(MatrixCodePainter, RefusedValuesAreReportedOnPaper) {
   TCodeDoc doc;
   doc.Measure().SetPaperSizeMM(60, 60);
   doc.Measure().SetLabelSizeMM(60, 60);
@@ -440,12 +440,16 @@ TEST(MatrixCodePainter, RefusedValuesPrintQuietly) {
   dm.AssignPoints({TQZLPto{30000, 30000}});
   dm.SetBackColor(0xFF80FF80);
   const std::string stem = std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-refused";
-  EXPECT_TRUE(test::InkBounds(test::RasterPdf(test::PrintDocumentPdf(doc, stem + "-p.pdf", 100, &pdf), 100)).isEmpty());
-  const QImage page = test::RasterPdf(test::PrintDocumentPdf(doc, stem + "-d.pdf", 100, &dm), 100);
-  const QRect ink = test::InkBounds(page);
-  EXPECT_FALSE(ink.isEmpty());
-  for (int y = ink.top(); y <= ink.bottom(); ++y)
-    for (int x = ink.left(); x <= ink.right(); ++x) ASSERT_FALSE(test::Dark(page.pixel(x, y))) << x << "," << y;
+  const std::string a40(40, 'A'), x40(40, 'x');
+  for (const auto& [item, message] : {std::pair<TPNDBase2DCode*, std::string>{&pdf, "PDF417 cannot encode \"" + a40 + "...\""},
+                                      std::pair<TPNDBase2DCode*, std::string>{&dm, "Data Matrix cannot encode \"" + x40 + "...\""}}) {
+    try {
+      test::PrintDocumentPdf(doc, stem + ".pdf", 100, item);
+      ADD_FAILURE() << message;
+    } catch (const ECodeNotEncodable& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
 }
 
 }  // namespace
