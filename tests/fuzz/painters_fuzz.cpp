@@ -79,7 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QPainter page(&xps);
     TPNDDraw exported;
     FillDrawContext(exported, page, TQZLDrawState::dsExport, doc);
-    for (int i = 0; i < doc.ItemsCount(); ++i) doc.ItemAt(i).DrawElement(exported);
+    for (int i = 0; i < doc.ItemsCount(); ++i) {
+      try {
+        doc.ItemAt(i).DrawElement(exported);
+      } catch (const ECodeNotEncodable&) {
+        // An export refuses a code its symbology cannot encode, clearly; the page stays sound.
+      }
+    }
   }
   const std::string package = xps.Package();
   zip_error_t error;
