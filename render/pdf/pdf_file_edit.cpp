@@ -1021,7 +1021,11 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
       ++aUntouched;
     }
   }
-  return increment.Empty() ? aPdf : increment.Write(aPdf);
+  if (increment.Empty()) return aPdf;
+  // qpdf passes over what it cannot read in an object with a warning: such an object would be
+  // written back as qpdf took it, not as the file holds it.
+  if (pdf.anyWarnings()) throw std::runtime_error(std::string("the file is damaged: ") + pdf.getWarnings().front().what());
+  return increment.Write(aPdf);
 }
 
 }  // namespace pnd::pdfedit

@@ -363,7 +363,7 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
 }
 
 // A run drawn once or more (a run drawn again from the painters' kept layout shares its glyph
-// lists, and is looked at once), with its face's codes and its clusters.
+// lists, and is looked at once), with its face's codes (and its clusters while its edit is worked out).
 struct TRunPlan {
   TFace* face = nullptr;
   const TRun* run = nullptr;
@@ -449,8 +449,9 @@ void TLayerPlanner::PlanRuns() {
       plan.run = &run;
       plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
       for (uint32_t g : run.glyphs) plan.codes.push_back(face.Code(g));
-      plan.clusters = Clusters(run, face.shape);
-      for (const TCluster& c : plan.clusters)
+      // (The clusters are worked out again when the run's edit is: kept for every run of a long
+      // print run, they would hold more than the recording.)
+      for (const TCluster& c : Clusters(run, face.shape))
         for (size_t g = c.first; g < c.end; ++g) face.wanted[plan.codes[g]].Add(c.Piece(g - c.first));
       for (size_t g = 0; g < run.advances.size() && g < plan.codes.size() && run.pixelSize > 0; ++g)
         face.widths[plan.codes[g]].Add(std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10);
@@ -591,6 +592,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   // their outlines; a glyph that stands for another text than its code's map gives (a glyph that
   // several characters share, or that Nastaliq joins differently) takes a code of its own.
   bool changed = false;
+  aPlan.clusters = Clusters(run, face.shape);
   for (const TCluster& c : aPlan.clusters) {
     MarkClusters(aPlan, c, edit);
     changed = ShowWithFurtherCodes(aPlan, c, edit) || changed;
@@ -602,6 +604,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   for (size_t g = 0; g < aPlan.codes.size() && !edit.together; ++g) edit.together = !(Advance(run, g) > 0);
   aPlan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
   aPlan.edit = std::move(edit);
+  std::vector<TCluster>().swap(aPlan.clusters);
 }
 
 bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
@@ -638,9 +641,6 @@ bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
       }
     }
   }
-  // The edit needs the runs' codes and edits from here on, not their clusters: on a long print
-  // run they would stay while the file is edited.
-  for (TRunPlan& plan : fDistinct) std::vector<TCluster>().swap(plan.clusters);
   return content;
 }
 
