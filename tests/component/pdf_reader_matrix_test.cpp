@@ -7,6 +7,9 @@
 // cairo's PDF (pango-view). A reader's text counts as exact when it equals the item's text once
 // every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
 // where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
+// Whatever the order, every reader gets every character of every text and nothing else (an emoji
+// of a right-to-left line may be left out where a reader cannot be given it in order). The texts
+// come in groups, each path and group a test of its own.
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -18,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QFontDatabase>
@@ -65,65 +70,115 @@ struct TMatrixCase {
   const char* cairoMarkup = nullptr;
 };
 
+// A text with 70 marks on one letter: longer than some readers take from one code's map.
+const char* SeventyMarks() {
+  static const std::string text = [] {
+    std::string t = "Marks o";
+    for (int i = 0; i < 70; ++i) t += i % 2 ? "\u0323" : "\u0301";
+    return t + " end";
+  }();
+  return text.c_str();
+}
+
+// The cases in groups, each group written and read by a test of its own (the readers' start-up
+// and the three files of each text take seconds).
+struct TMatrixGroup {
+  const char* name;
+  std::vector<TMatrixCase> cases;
+};
+
 // Texts in every script family, emoji sequences, marks and mixed directions, and the items whose
 // text Qt's own maps or an earlier layer lost: bold words of a rich text, a barcode's digits,
 // turned texts, a picture of an emoji bitmap's pixel size drawn before an emoji, and the family
-// names that resolve to other files once the font database is filled.
-const std::vector<TMatrixCase>& Cases() {
-  static const std::vector<TMatrixCase> cases = {
-      {"Arabic", "منتج عربي", "Noto Sans Arabic"},
-      {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
-      {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
-      {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
-      {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
-      {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
-      {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
-      {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
-      {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
-      {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
-      {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
-      {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
-      {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
-      {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
-      {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
-      {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
-      {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
-      {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
-      {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
-      {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
-      {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
-      {"Korean", "한국어 제품", "Noto Sans CJK KR"},
-      {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
-      {"Vietnamese", "Sản phẩm Việt Nam", "Noto Sans"},
-      {"Greek", "Ελληνικό προϊόν", "Noto Sans"},
-      {"Cyrillic", "Русский товар, їжа", "Noto Sans"},
-      {"Armenian", "Հայկական ապրանք", "Noto Sans Armenian"},
-      {"Georgian", "ქართული პროდუქტი", "Noto Sans Georgian"},
-      {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
-      {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
-      {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
-      {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
-      {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
-      {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
-      {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
-      {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
-      {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
-      {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
-      {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
-      {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
-      {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
-       "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
-      {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
-      {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
-      {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
-      {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
-      {"Times", "Times Roman label 42", "Times"},
-      {"Courier", "Courier code ABC-123", "Courier"},
-      {"Palatino", "Palatino heading", "Palatino"},
-      {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
-      {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
+// names that resolve to other files once the font database is filled. Besides: two-part vowels
+// before the same vowel sign alone, a letter with more marks than some readers take from a map,
+// Thai tone marks, Arabic in a Latin face's fallback, Adlam and NKo, and emoji flags and families
+// inside right-to-left lines.
+const std::vector<TMatrixGroup>& Groups() {
+  static const std::vector<TMatrixGroup> groups = {
+      {"Arabic",
+       {
+           {"Arabic", "منتج عربي", "Noto Sans Arabic"},
+           {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
+           {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
+           {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
+           {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
+           {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
+           {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},
+           {"Arabic in Arial", "يحفظ في مكان بارد", "Arial"},
+           {"Arabic in Noto Sans", "يحفظ في مكان بارد", "Noto Sans"},
+       }},
+      {"RightToLeft",
+       {
+           {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
+           {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
+           {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
+           {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
+           {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
+           {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
+           {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
+           {"Flag and family in a Hebrew line", "שלום 🇯🇵 👨\u200D👩\u200D👧\u200D👦 עולם", "Noto Sans Hebrew"},
+           {"Flag and family in an Arabic line", "مرحبا 🇯🇵 👩\u200D👩\u200D👦 عالم", "Noto Sans Arabic"},
+       }},
+      {"Indic",
+       {
+           {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
+           {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
+           {"Bengali, two-part vowel", "দোকানের", "Noto Sans Bengali"},
+           {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
+           {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
+           {"Tamil, two-part vowel", "தொழிற்சாலை", "Noto Sans Tamil"},
+           {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
+           {"Telugu, vowel sign in a conjunct", "విద్యార్థులు", "Noto Sans Telugu"},
+           {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
+           {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
+           {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
+       }},
+      {"Asian",
+       {
+           {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
+           {"Thai tone marks", "ผู้ใหญ่ น้ำ", "Noto Sans Thai"},
+           {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
+           {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
+           {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
+           {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+           {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
+           {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
+           {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
+           {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
+       }},
+      {"Latin",
+       {
+           {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
+           {"Vietnamese", "Sản phẩm Việt Nam", "Noto Sans"},
+           {"Greek", "Ελληνικό προϊόν", "Noto Sans"},
+           {"Cyrillic", "Русский товар, їжа", "Noto Sans"},
+           {"Armenian", "Հայկական ապրանք", "Noto Sans Armenian"},
+           {"Georgian", "ქართული პროდუქტი", "Noto Sans Georgian"},
+           {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
+           {"A letter with 70 marks", SeventyMarks(), "DejaVu Sans"},
+           {"Times", "Times Roman label 42", "Times"},
+           {"Courier", "Courier code ABC-123", "Courier"},
+           {"Palatino", "Palatino heading", "Palatino"},
+           {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
+           {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
+       }},
+      {"EmojiAndItems",
+       {
+           {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
+           {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
+           {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
+           {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
+           {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
+           {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
+            "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
+           {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
+           {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
+           {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
+           {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
+       }},
   };
-  return cases;
+  return groups;
 }
 
 constexpr double kPageW = 150, kPageH = 100;
@@ -258,11 +313,54 @@ size_t Found(const std::u32string& aRead, const std::u32string& aExpected) {
   return found;
 }
 
+// The characters but blanks that aExpected holds and aRead lacks, and those aRead holds besides,
+// each as often as it is lacking or besides.
+void Differences(const std::u32string& aRead, const std::u32string& aExpected, std::u32string& aMissing,
+                 std::u32string& aForeign) {
+  std::map<char32_t, int> left;
+  for (char32_t c : aExpected)
+    if (c != U' ') ++left[c];
+  for (char32_t c : aRead) {
+    if (c == U' ') continue;
+    auto it = left.find(c);
+    if (it != left.end() && it->second > 0)
+      --it->second;
+    else
+      aForeign += c;
+  }
+  for (const auto& [c, count] : left) aMissing.append(static_cast<size_t>(count), c);
+}
+
+// Whether a character belongs to emoji sequences: pictographs, flags' regional indicators, skin
+// tones, keycaps' and sequences' joiners and selectors.
+bool EmojiPart(char32_t c) {
+  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F || c == 0x20E3;
+}
+
+// Whether a text has a letter of a right-to-left script.
+bool RightToLeft(const std::u32string& aText) {
+  for (char32_t c : aText)
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x1E900 && c <= 0x1E95F)) return true;
+  return false;
+}
+
+// Hex code points of a text, for a failure message.
+std::string CodePoints(const std::u32string& aText) {
+  std::string out;
+  char buffer[16];
+  for (char32_t c : aText) {
+    std::snprintf(buffer, sizeof buffer, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+    out += buffer;
+  }
+  return out;
+}
+
 // One reader's reading of one file.
 struct TReading {
   std::string shown;  // the folded text, or the reader's error
   bool exact = false;
   size_t found = 0;     // the expected text's characters it holds
+  std::u32string missing, foreign;  // the text's characters it lacks, and those it holds besides
   size_t distance = 0;  // from the expected text, in code points
   bool failed = false;
   bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
@@ -314,12 +412,16 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
       reading.exact = folded == expected;
       reading.distance = Distance(folded, expected);
       reading.found = Found(folded, expected);
+      Differences(folded, expected, reading.missing, reading.foreign);
     }
   }
   return readings;
 }
 
-class PdfReaderMatrix : public ::testing::Test {
+// A test: one output path, one group of texts.
+using TMatrixParam = std::tuple<TPath, size_t>;
+
+class PdfReaderMatrix : public ::testing::TestWithParam<TMatrixParam> {
  protected:
   void SetUp() override {
     test::EnsureGuiApp();
@@ -336,9 +438,9 @@ class PdfReaderMatrix : public ::testing::Test {
     fs::create_directories(folder);
   }
 
-  // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
-  // and checks the readers' bounds.
-  void RunMatrix(TPath aPath, const char* aPathName);
+  // Writes every case of aGroup's PDF through aPath, Qt's file and cairo's; reads them all; prints
+  // the table and checks the readers' bounds.
+  void RunMatrix(TPath aPath, const char* aPathName, const TMatrixGroup& aGroup);
 
   std::string folder;
 };
@@ -355,8 +457,8 @@ std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   return rc == 0 ? "" : "pango-view failed: " + out;
 }
 
-void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
-  const std::vector<TMatrixCase>& cases = Cases();
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const TMatrixGroup& aGroup) {
+  const std::vector<TMatrixCase>& cases = aGroup.cases;
   const size_t n = cases.size();
   std::vector<std::string> ours(n), qt(n), cairo(n);
   std::vector<std::pair<std::string, std::string>> files;
@@ -377,9 +479,10 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   ASSERT_EQ(readings.size(), files.size());
 
   // The table: per text, per reader, ours / Qt's file / cairo's.
-  std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
+  std::string table = std::string("PDF reader matrix, ") + aPathName + ", " + aGroup.name +
+                      " (ok = exact; otherwise what the reader read)\n";
   std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
-  std::vector<std::string> worse, tabs;
+  std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
     for (int r = 0; r < kReaderCount; ++r) {
@@ -396,6 +499,15 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       std::snprintf(name, sizeof name, "  %-8s", kReaders[r]);
       table += name + std::string("ours ") + cell(o) + " | Qt " + cell(q) + " | cairo " + cell(k) + "\n";
       if (o.tab) tabs.push_back(std::string(cases[i].name) + " in " + kReaders[r]);
+      // Every character and nothing else, in any order: where a reader cannot be given an
+      // emoji of a right-to-left line in order, it is left out rather than read as another one.
+      const std::u32string expected = Folded(cases[i].text, false);
+      const bool leftOut = !o.missing.empty() && RightToLeft(expected) &&
+                           std::all_of(o.missing.begin(), o.missing.end(), EmojiPart);
+      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut)))
+        unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» lacks " +
+                         (o.missing.empty() ? "nothing" : CodePoints(o.missing)) + ", holds besides " +
+                         (o.foreign.empty() ? "nothing" : CodePoints(o.foreign)));
       // Worse: inexact where Qt's file is exact, or fewer of the text's characters, or as many
       // further from the text. (A reading that keeps every character, some out of place, is
       // better than one that drops them.)
@@ -422,6 +534,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
     EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
   }
   for (const std::string& w : worse) ADD_FAILURE() << "read worse than from Qt's file: " << w;
+  for (const std::string& u : unlike) ADD_FAILURE() << "not the text's characters: " << u;
   // The comparison takes a tab for a blank, but a reader that copies one gives the user a tab.
   for (const std::string& t : tabs) ADD_FAILURE() << "a tab between the words: " << t;
 
@@ -433,11 +546,19 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   }
 }
 
-TEST_F(PdfReaderMatrix, PageExport) {
-  RunMatrix(TPath::PageExport, "page export");
+const char* PathName(TPath aPath) {
+  return aPath == TPath::PageExport ? "PageExport" : aPath == TPath::FittedDrawing ? "FittedDrawing" : "PrintIntoPdf";
+}
+
+TEST_P(PdfReaderMatrix, Reads) {
+  const auto [path, g] = GetParam();
+  const TMatrixGroup& group = Groups()[g];
+  const char* const described[] = {"page export", "fitted drawing", "print into a PDF file"};
+  RunMatrix(path, described[static_cast<int>(path)], group);
+  if (path != TPath::PageExport || HasFatalFailure()) return;
   // The text layer is invisible: each page draws as Qt wrote it.
-  for (size_t i = 0; i < Cases().size(); ++i) {
-    SCOPED_TRACE(Cases()[i].name);
+  for (size_t i = 0; i < group.cases.size(); ++i) {
+    SCOPED_TRACE(group.cases[i].name);
     const std::string stem = folder + "/" + std::to_string(i);
     const QImage ours = test::RasterPdf(stem + "-ours.pdf", 96), qt = test::RasterPdf(stem + "-qt.pdf", 96);
     ASSERT_FALSE(ours.isNull());
@@ -446,9 +567,14 @@ TEST_F(PdfReaderMatrix, PageExport) {
   }
 }
 
-TEST_F(PdfReaderMatrix, FittedDrawing) { RunMatrix(TPath::FittedDrawing, "fitted drawing"); }
-
-TEST_F(PdfReaderMatrix, PrintIntoPdf) { RunMatrix(TPath::Print, "print into a PDF file"); }
+// Named PageExport_Arabic and so on: tests/support/pdf_readers/matrix.sh runs a path's groups.
+INSTANTIATE_TEST_SUITE_P(Texts, PdfReaderMatrix,
+                         ::testing::Combine(::testing::Values(TPath::PageExport, TPath::FittedDrawing, TPath::Print),
+                                            ::testing::Range<size_t>(0, Groups().size())),
+                         [](const ::testing::TestParamInfo<TMatrixParam>& aInfo) {
+                           return std::string(PathName(std::get<0>(aInfo.param))) + "_" +
+                                  Groups()[std::get<1>(aInfo.param)].name;
+                         });
 
 }  // namespace
 }  // namespace pnd

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The PDF reader matrix on its own, for iterating on the text layer: builds the component's test
-# program, runs the matrix tests (all three output paths, or those named) and writes their tables
-# into one file.
+# program, runs the matrix tests (all three output paths, or those named, each path's groups of
+# texts one after another) and writes their tables into one file.
 #
-#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf ...]
+#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf|PageExport_Arabic ...]
 #
 # BUILD_DIR defaults to build/test (configured as the README's test command does). The tables go
 # to BUILD_DIR/pdf-reader-matrix.txt, each test's output to BUILD_DIR/pdf-reader-matrix.<test>.log,
@@ -17,7 +17,7 @@ tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=(PageExport FittedDrawing PrintIntoPdf)
 
 [ -d "$root/tests/support/pdf_readers/node_modules" ] || bash "$root/scripts/install-deps.sh"
-nice -n 5 cmake --build "$build" --target component_tests -j"${JOBS:-6}" >/dev/null
+nice -n 5 cmake --build "$build" --target component_tests -j"${JOBS:-3}" >/dev/null
 
 table="$build/pdf-reader-matrix.txt"
 : >"$table"
@@ -26,7 +26,7 @@ pids=()
 for t in "${tests[@]}"; do
   # One process per test, side by side, as ctest runs them.
   PONDARI_READER_MATRIX_OUT="$table.$t" QT_QPA_PLATFORM=offscreen \
-    "$build/tests/component/component_tests" --gtest_filter="PdfReaderMatrix.$t" >"$table.$t.log" 2>&1 &
+    "$build/tests/component/component_tests" --gtest_filter="*PdfReaderMatrix.*/${t}*" >"$table.$t.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!pids[@]}"; do
@@ -36,12 +36,12 @@ for i in "${!pids[@]}"; do
   rm -f "$table.$t"
   log="$build/pdf-reader-matrix.$t.log"
   mv "$table.$t.log" "$log"
-  if grep -q '^\[  SKIPPED \]' "$log"; then
-    echo "$t: skipped: $(grep -m1 -A1 'Skipped' "$log" | tail -n 1)"
-  elif grep -q '^\[       OK \]' "$log"; then
-    echo "$t: passed"
-  else
+  if grep -q '^\[  FAILED  \]' "$log" || ! grep -q '^\[       OK \]\|^\[  SKIPPED \]' "$log"; then
     echo "$t: failed, $(grep -c ': Failure$' "$log") failed checks (see $log)"
+  elif grep -q '^\[  SKIPPED \]' "$log"; then
+    echo "$t: skipped: $(grep -m1 -A1 'Skipped' "$log" | tail -n 1)"
+  else
+    echo "$t: passed"
   fi
 done
 echo "tables: $table"
