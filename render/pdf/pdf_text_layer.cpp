@@ -497,10 +497,19 @@ void TLayerPlanner::MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster
   for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[aPlan.codes[g]] == c.Piece(g - c.first);
   if (!told)
     aEdit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
+  // Left to right, marks stacked on one place (a Thai vowel and tone mark over one consonant):
+  // readers that drop a glyph drawn where the one before it stands, as a fake bold's copy, break
+  // the line there and put the following letters before the mark, so the cluster is marked with
+  // its text. (Readers that read only the maps read the glyphs in order as they are.)
+  bool stacked = false;
+  for (size_t g = c.first + 1; g < c.end && !run.rtl && !stacked; ++g)
+    stacked = !(Advance(run, g) > 0) && !(Advance(run, g - 1) > 0) &&
+              std::abs(run.positions[static_cast<qsizetype>(g)].x() - run.positions[static_cast<qsizetype>(g - 1)].x()) <
+                  0.1 * run.pixelSize;
   // A cluster longer than a map can give every reader (poppler reads nothing of a map value of
   // 64 UTF-16 units or more; a map gives at most 256): marked with its whole text; the map gives
   // what it can to the readers that read only the maps.
-  if (c.text.size() >= kLongestMapped)
+  if (stacked || c.text.size() >= kLongestMapped)
     aEdit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
 }
 
