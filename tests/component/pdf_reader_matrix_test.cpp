@@ -8,8 +8,8 @@
 // every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
 // where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
 // Whatever the order, every reader gets every character of every text and nothing else (an emoji
-// of a right-to-left line may be left out where a reader cannot be given it in order). The texts
-// come in groups, each path and group a test of its own.
+// of a right-to-left line may be left out where a reader cannot be given it in order). Each path
+// and share of the texts is a test of its own.
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -80,8 +80,7 @@ const char* SeventyMarks() {
   return text.c_str();
 }
 
-// The cases in groups, each group written and read by a test of its own (the readers' start-up
-// and the three files of each text take seconds).
+// The cases by script family.
 struct TMatrixGroup {
   const char* name;
   std::vector<TMatrixCase> cases;
@@ -179,6 +178,20 @@ const std::vector<TMatrixGroup>& Groups() {
        }},
   };
   return groups;
+}
+
+// Each test writes and reads one share of the cases (the three files of each text and the
+// readers' start-up take seconds): every kShares-th case, so that each share mixes the script
+// families as the whole does, and the readers' bounds mean for a share what they mean for all.
+constexpr size_t kShares = 6;
+
+TMatrixGroup Share(size_t aShare) {
+  TMatrixGroup share{nullptr, {}};
+  size_t k = 0;
+  for (const TMatrixGroup& group : Groups())
+    for (const TMatrixCase& c : group.cases)
+      if (k++ % kShares == aShare) share.cases.push_back(c);
+  return share;
 }
 
 constexpr double kPageW = 150, kPageH = 100;
@@ -479,7 +492,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const TMatri
   ASSERT_EQ(readings.size(), files.size());
 
   // The table: per text, per reader, ours / Qt's file / cairo's.
-  std::string table = std::string("PDF reader matrix, ") + aPathName + ", " + aGroup.name +
+  std::string table = std::string("PDF reader matrix, ") + aPathName + ", share " + aGroup.name +
                       " (ok = exact; otherwise what the reader read)\n";
   std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
   std::vector<std::string> worse, tabs, unlike;
@@ -552,7 +565,9 @@ const char* PathName(TPath aPath) {
 
 TEST_P(PdfReaderMatrix, Reads) {
   const auto [path, g] = GetParam();
-  const TMatrixGroup& group = Groups()[g];
+  const std::string name = std::to_string(g + 1) + " of " + std::to_string(kShares);
+  TMatrixGroup group = Share(g);
+  group.name = name.c_str();
   const char* const described[] = {"page export", "fitted drawing", "print into a PDF file"};
   RunMatrix(path, described[static_cast<int>(path)], group);
   if (path != TPath::PageExport || HasFatalFailure()) return;
@@ -567,13 +582,13 @@ TEST_P(PdfReaderMatrix, Reads) {
   }
 }
 
-// Named PageExport_Arabic and so on: tests/support/pdf_readers/matrix.sh runs a path's groups.
+// Named PageExport_1 and so on: tests/support/pdf_readers/matrix.sh runs a path's shares.
 INSTANTIATE_TEST_SUITE_P(Texts, PdfReaderMatrix,
                          ::testing::Combine(::testing::Values(TPath::PageExport, TPath::FittedDrawing, TPath::Print),
-                                            ::testing::Range<size_t>(0, Groups().size())),
+                                            ::testing::Range<size_t>(0, kShares)),
                          [](const ::testing::TestParamInfo<TMatrixParam>& aInfo) {
                            return std::string(PathName(std::get<0>(aInfo.param))) + "_" +
-                                  Groups()[std::get<1>(aInfo.param)].name;
+                                  std::to_string(std::get<1>(aInfo.param) + 1);
                          });
 
 }  // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The PDF reader matrix on its own, for iterating on the text layer: builds the component's test
-# program, runs the matrix tests (all three output paths, or those named, each path's groups of
-# texts one after another) and writes their tables into one file.
+# program, runs the matrix tests (all three output paths, or those named, each path's shares of
+# the texts one after another) and writes their tables into one file.
 #
-#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf|PageExport_Arabic ...]
+#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf|PageExport_1 ...]
 #
 # BUILD_DIR defaults to build/test (configured as the README's test command does). The tables go
 # to BUILD_DIR/pdf-reader-matrix.txt, each test's output to BUILD_DIR/pdf-reader-matrix.<test>.log,
