@@ -8,8 +8,7 @@
 // every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
 // where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
 // Whatever the order, every reader gets every character of every text and nothing else (an emoji
-// of a right-to-left line may be left out where a reader cannot be given it in order). Each path
-// and share of the texts is a test of its own.
+// of a right-to-left line may be left out where a reader cannot be given it in order).
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -28,7 +27,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <QFontDatabase>
@@ -80,12 +78,6 @@ const char* SeventyMarks() {
   return text.c_str();
 }
 
-// The cases by script family.
-struct TMatrixGroup {
-  const char* name;
-  std::vector<TMatrixCase> cases;
-};
-
 // Texts in every script family, emoji sequences, marks and mixed directions, and the items whose
 // text Qt's own maps or an earlier layer lost: bold words of a rich text, a barcode's digits,
 // turned texts, a picture of an emoji bitmap's pixel size drawn before an emoji, and the family
@@ -93,105 +85,73 @@ struct TMatrixGroup {
 // before the same vowel sign alone, a letter with more marks than some readers take from a map,
 // Thai tone marks, Arabic in a Latin face's fallback, Adlam and NKo, and emoji flags and families
 // inside right-to-left lines.
-const std::vector<TMatrixGroup>& Groups() {
-  static const std::vector<TMatrixGroup> groups = {
-      {"Arabic",
-       {
-           {"Arabic", "منتج عربي", "Noto Sans Arabic"},
-           {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
-           {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
-           {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
-           {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
-           {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
-           {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},
-           {"Arabic in Arial", "يحفظ في مكان بارد", "Arial"},
-           {"Arabic in Noto Sans", "يحفظ في مكان بارد", "Noto Sans"},
-       }},
-      {"RightToLeft",
-       {
-           {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
-           {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
-           {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
-           {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
-           {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
-           {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
-           {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
-           {"Flag and family in a Hebrew line", "שלום 🇯🇵 👨\u200D👩\u200D👧\u200D👦 עולם", "Noto Sans Hebrew"},
-           {"Flag and family in an Arabic line", "مرحبا 🇯🇵 👩\u200D👩\u200D👦 عالم", "Noto Sans Arabic"},
-       }},
-      {"Indic",
-       {
-           {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
-           {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
-           {"Bengali, two-part vowel", "দোকানের", "Noto Sans Bengali"},
-           {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
-           {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
-           {"Tamil, two-part vowel", "தொழிற்சாலை", "Noto Sans Tamil"},
-           {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
-           {"Telugu, vowel sign in a conjunct", "విద్యార్థులు", "Noto Sans Telugu"},
-           {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
-           {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
-           {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
-       }},
-      {"Asian",
-       {
-           {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
-           {"Thai tone marks", "ผู้ใหญ่ น้ำ", "Noto Sans Thai"},
-           {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
-           {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
-           {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
-           {"Korean", "한국어 제품", "Noto Sans CJK KR"},
-           {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
-           {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
-           {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
-           {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
-       }},
-      {"Latin",
-       {
-           {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
-           {"Vietnamese", "Sản phẩm Việt Nam", "Noto Sans"},
-           {"Greek", "Ελληνικό προϊόν", "Noto Sans"},
-           {"Cyrillic", "Русский товар, їжа", "Noto Sans"},
-           {"Armenian", "Հայկական ապրանք", "Noto Sans Armenian"},
-           {"Georgian", "ქართული პროდუქტი", "Noto Sans Georgian"},
-           {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
-           {"A letter with 70 marks", SeventyMarks(), "DejaVu Sans"},
-           {"Times", "Times Roman label 42", "Times"},
-           {"Courier", "Courier code ABC-123", "Courier"},
-           {"Palatino", "Palatino heading", "Palatino"},
-           {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
-           {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
-       }},
-      {"EmojiAndItems",
-       {
-           {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
-           {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
-           {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
-           {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
-           {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
-           {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
-            "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
-           {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
-           {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
-           {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
-           {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
-       }},
+const std::vector<TMatrixCase>& Cases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Arabic", "منتج عربي", "Noto Sans Arabic"},
+      {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
+      {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
+      {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
+      {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
+      {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
+      {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},
+      {"Arabic in Arial", "يحفظ في مكان بارد", "Arial"},
+      {"Arabic in Noto Sans", "يحفظ في مكان بارد", "Noto Sans"},
+      {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
+      {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
+      {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
+      {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
+      {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
+      {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
+      {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
+      {"Flag and family in a Hebrew line", "שלום 🇯🇵 👨\u200D👩\u200D👧\u200D👦 עולם", "Noto Sans Hebrew"},
+      {"Flag and family in an Arabic line", "مرحبا 🇯🇵 👩\u200D👩\u200D👦 عالم", "Noto Sans Arabic"},
+      {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
+      {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
+      {"Bengali, two-part vowel", "দোকানের", "Noto Sans Bengali"},
+      {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
+      {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
+      {"Tamil, two-part vowel", "தொழிற்சாலை", "Noto Sans Tamil"},
+      {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
+      {"Telugu, vowel sign in a conjunct", "విద్యార్థులు", "Noto Sans Telugu"},
+      {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
+      {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
+      {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
+      {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
+      {"Thai tone marks", "ผู้ใหญ่ น้ำ", "Noto Sans Thai"},
+      {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
+      {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
+      {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
+      {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+      {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
+      {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
+      {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
+      {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
+      {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
+      {"Vietnamese", "Sản phẩm Việt Nam", "Noto Sans"},
+      {"Greek", "Ελληνικό προϊόν", "Noto Sans"},
+      {"Cyrillic", "Русский товар, їжа", "Noto Sans"},
+      {"Armenian", "Հայկական ապրանք", "Noto Sans Armenian"},
+      {"Georgian", "ქართული პროდუქტი", "Noto Sans Georgian"},
+      {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
+      {"A letter with 70 marks", SeventyMarks(), "DejaVu Sans"},
+      {"Times", "Times Roman label 42", "Times"},
+      {"Courier", "Courier code ABC-123", "Courier"},
+      {"Palatino", "Palatino heading", "Palatino"},
+      {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
+      {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
+      {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
+      {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
+      {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
+      {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
+      {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
+      {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
+       "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
+      {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
+      {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
+      {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
+      {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
   };
-  return groups;
-}
-
-// Each test writes and reads one share of the cases (the three files of each text and the
-// readers' start-up take seconds): every kShares-th case, so that each share mixes the script
-// families as the whole does, and the readers' bounds mean for a share what they mean for all.
-constexpr size_t kShares = 6;
-
-TMatrixGroup Share(size_t aShare) {
-  TMatrixGroup share{nullptr, {}};
-  size_t k = 0;
-  for (const TMatrixGroup& group : Groups())
-    for (const TMatrixCase& c : group.cases)
-      if (k++ % kShares == aShare) share.cases.push_back(c);
-  return share;
+  return cases;
 }
 
 constexpr double kPageW = 150, kPageH = 100;
@@ -431,10 +391,7 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
   return readings;
 }
 
-// A test: one output path, one group of texts.
-using TMatrixParam = std::tuple<TPath, size_t>;
-
-class PdfReaderMatrix : public ::testing::TestWithParam<TMatrixParam> {
+class PdfReaderMatrix : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureGuiApp();
@@ -451,9 +408,9 @@ class PdfReaderMatrix : public ::testing::TestWithParam<TMatrixParam> {
     fs::create_directories(folder);
   }
 
-  // Writes every case of aGroup's PDF through aPath, Qt's file and cairo's; reads them all; prints
-  // the table and checks the readers' bounds.
-  void RunMatrix(TPath aPath, const char* aPathName, const TMatrixGroup& aGroup);
+  // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
+  // and checks the readers' bounds.
+  void RunMatrix(TPath aPath, const char* aPathName);
 
   std::string folder;
 };
@@ -470,8 +427,8 @@ std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   return rc == 0 ? "" : "pango-view failed: " + out;
 }
 
-void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const TMatrixGroup& aGroup) {
-  const std::vector<TMatrixCase>& cases = aGroup.cases;
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
+  const std::vector<TMatrixCase>& cases = Cases();
   const size_t n = cases.size();
   std::vector<std::string> ours(n), qt(n), cairo(n);
   std::vector<std::pair<std::string, std::string>> files;
@@ -492,8 +449,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const TMatri
   ASSERT_EQ(readings.size(), files.size());
 
   // The table: per text, per reader, ours / Qt's file / cairo's.
-  std::string table = std::string("PDF reader matrix, ") + aPathName + ", share " + aGroup.name +
-                      " (ok = exact; otherwise what the reader read)\n";
+  std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
   std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
   std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
@@ -559,21 +515,11 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const TMatri
   }
 }
 
-const char* PathName(TPath aPath) {
-  return aPath == TPath::PageExport ? "PageExport" : aPath == TPath::FittedDrawing ? "FittedDrawing" : "PrintIntoPdf";
-}
-
-TEST_P(PdfReaderMatrix, Reads) {
-  const auto [path, g] = GetParam();
-  const std::string name = std::to_string(g + 1) + " of " + std::to_string(kShares);
-  TMatrixGroup group = Share(g);
-  group.name = name.c_str();
-  const char* const described[] = {"page export", "fitted drawing", "print into a PDF file"};
-  RunMatrix(path, described[static_cast<int>(path)], group);
-  if (path != TPath::PageExport || HasFatalFailure()) return;
+TEST_F(PdfReaderMatrix, PageExport) {
+  RunMatrix(TPath::PageExport, "page export");
   // The text layer is invisible: each page draws as Qt wrote it.
-  for (size_t i = 0; i < group.cases.size(); ++i) {
-    SCOPED_TRACE(group.cases[i].name);
+  for (size_t i = 0; i < Cases().size(); ++i) {
+    SCOPED_TRACE(Cases()[i].name);
     const std::string stem = folder + "/" + std::to_string(i);
     const QImage ours = test::RasterPdf(stem + "-ours.pdf", 96), qt = test::RasterPdf(stem + "-qt.pdf", 96);
     ASSERT_FALSE(ours.isNull());
@@ -582,14 +528,9 @@ TEST_P(PdfReaderMatrix, Reads) {
   }
 }
 
-// Named PageExport_1 and so on: tests/support/pdf_readers/matrix.sh runs a path's shares.
-INSTANTIATE_TEST_SUITE_P(Texts, PdfReaderMatrix,
-                         ::testing::Combine(::testing::Values(TPath::PageExport, TPath::FittedDrawing, TPath::Print),
-                                            ::testing::Range<size_t>(0, kShares)),
-                         [](const ::testing::TestParamInfo<TMatrixParam>& aInfo) {
-                           return std::string(PathName(std::get<0>(aInfo.param))) + "_" +
-                                  std::to_string(std::get<1>(aInfo.param) + 1);
-                         });
+TEST_F(PdfReaderMatrix, FittedDrawing) { RunMatrix(TPath::FittedDrawing, "fitted drawing"); }
+
+TEST_F(PdfReaderMatrix, PrintIntoPdf) { RunMatrix(TPath::Print, "print into a PDF file"); }
 
 }  // namespace
 }  // namespace pnd

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The PDF reader matrix on its own, for iterating on the text layer: builds the component's test
-# program, runs the matrix tests (all three output paths, or those named, each path's shares of
-# the texts one after another) and writes their tables into one file.
+# program, runs the matrix tests (all three output paths, or those named) and writes their tables
+# into one file.
 #
-#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf|PageExport_1 ...]
+#   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf ...]
 #
 # BUILD_DIR defaults to build/test (configured as the README's test command does). The tables go
 # to BUILD_DIR/pdf-reader-matrix.txt, each test's output to BUILD_DIR/pdf-reader-matrix.<test>.log,
@@ -26,7 +26,7 @@ pids=()
 for t in "${tests[@]}"; do
   # One process per test, side by side, as ctest runs them.
   PONDARI_READER_MATRIX_OUT="$table.$t" QT_QPA_PLATFORM=offscreen \
-    "$build/tests/component/component_tests" --gtest_filter="*PdfReaderMatrix.*/${t}*" >"$table.$t.log" 2>&1 &
+    "$build/tests/component/component_tests" --gtest_filter="PdfReaderMatrix.$t" >"$table.$t.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!pids[@]}"; do
