@@ -52,7 +52,7 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
   fPages.back().push_back(std::move(mark));
 }
 
@@ -653,7 +653,11 @@ bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
     size_t r = 0;
     for (const TMark& mark : fPages[p]) {
       if (mark.picture) {
-        if (mark.image.text.isEmpty()) continue;
+        // An emoji of a right-to-left line cannot be given to every reader in order: poppler
+        // turns a sequence's characters round (another flag), PDFium a character's UTF-16 units
+        // (lone surrogates). Its text is left out rather than read as another; one unit reads the
+        // same either way round.
+        if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
         page.pictures.push_back(PictureEdit(mark.image));
         page.content = true;
         continue;

@@ -7,8 +7,9 @@
 // cairo's PDF (pango-view). A reader's text counts as exact when it equals the item's text once
 // every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
 // where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
-// Whatever the order, every reader gets every character of every text and nothing else (an emoji
-// of a right-to-left line may be left out where a reader cannot be given it in order).
+// Whatever the order, every reader gets every character of every text and nothing else, each emoji
+// sequence whole (an emoji of a right-to-left line may be left out where a reader cannot be given
+// it in order; the few readings known to lack a character are listed with the reason).
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -272,20 +273,6 @@ size_t Distance(const std::u32string& a, const std::u32string& b) {
   return row[b.size()];
 }
 
-// How many of aExpected's characters but blanks aRead holds, each counted as often as it occurs
-// in both.
-size_t Found(const std::u32string& aRead, const std::u32string& aExpected) {
-  std::map<char32_t, int> left;
-  for (char32_t c : aExpected)
-    if (c != U' ') ++left[c];
-  size_t found = 0;
-  for (char32_t c : aRead) {
-    auto it = left.find(c);
-    if (it != left.end() && it->second > 0) --it->second, ++found;
-  }
-  return found;
-}
-
 // The characters but blanks that aExpected holds and aRead lacks, and those aRead holds besides,
 // each as often as it is lacking or besides.
 void Differences(const std::u32string& aRead, const std::u32string& aExpected, std::u32string& aMissing,
@@ -310,10 +297,54 @@ bool EmojiPart(char32_t c) {
   return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F || c == 0x20E3;
 }
 
+// The emoji sequences of a text: its longest runs of emoji parts.
+std::vector<std::u32string> EmojiRuns(const std::u32string& aText) {
+  std::vector<std::u32string> runs;
+  for (size_t i = 0; i < aText.size();) {
+    if (!EmojiPart(aText[i])) {
+      ++i;
+      continue;
+    }
+    size_t e = i;
+    while (e < aText.size() && EmojiPart(aText[e])) ++e;
+    runs.push_back(aText.substr(i, e - i));
+    i = e;
+  }
+  return runs;
+}
+
+// Whether every emoji sequence that aRead holds is one of aExpected's, whole and in order (a flag
+// whose letters come the other way round is another country's).
+bool EmojiWhole(const std::u32string& aRead, const std::u32string& aExpected) {
+  const std::vector<std::u32string> expected = EmojiRuns(aExpected);
+  for (const std::u32string& run : EmojiRuns(aRead))
+    if (std::find(expected.begin(), expected.end(), run) == expected.end()) return false;
+  return true;
+}
+
 // Whether a text has a letter of a right-to-left script.
 bool RightToLeft(const std::u32string& aText) {
   for (char32_t c : aText)
     if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x1E900 && c <= 0x1E95F)) return true;
+  return false;
+}
+
+// Readings known to lack characters, each text and reader with what it may lack and why. Every
+// other reading holds exactly the text's characters.
+struct TKnownGap {
+  const char* text;    // the case's name
+  const char* reader;
+  std::u32string lacks;
+  const char* why;
+};
+const TKnownGap kKnownGaps[] = {
+    {"Persian", "pdfjs", U"\u200C", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+};
+
+// Whether a reading lacking aMissing and holding nothing besides is a known gap.
+bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing) {
+  for (const TKnownGap& gap : kKnownGaps)
+    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing) return true;
   return false;
 }
 
@@ -384,8 +415,9 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
       reading.shown = Utf32ToUtf8(folded);
       reading.exact = folded == expected;
       reading.distance = Distance(folded, expected);
-      reading.found = Found(folded, expected);
       Differences(folded, expected, reading.missing, reading.foreign);
+      reading.found = static_cast<size_t>(std::count_if(expected.begin(), expected.end(), [](char32_t c) { return c != U' '; })) -
+                      reading.missing.size();
     }
   }
   return readings;
@@ -473,10 +505,14 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       const std::u32string expected = Folded(cases[i].text, false);
       const bool leftOut = !o.missing.empty() && RightToLeft(expected) &&
                            std::all_of(o.missing.begin(), o.missing.end(), EmojiPart);
-      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut)))
+      const bool known = o.foreign.empty() && KnownGap(cases[i].name, kReaders[r], o.missing);
+      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut && !known)))
         unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» lacks " +
                          (o.missing.empty() ? "nothing" : CodePoints(o.missing)) + ", holds besides " +
                          (o.foreign.empty() ? "nothing" : CodePoints(o.foreign)));
+      else if (!o.failed && !EmojiWhole(Utf8ToUtf32(o.shown), expected))
+        unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown +
+                         "» holds an emoji sequence the text does not");
       // Worse: inexact where Qt's file is exact, or fewer of the text's characters, or as many
       // further from the text. (A reading that keeps every character, some out of place, is
       // better than one that drops them.)
