@@ -429,6 +429,8 @@ TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t
   TGlyphPicture out;
   out.em = aText.pixelSize;
   const TShapedRun& run = *aRun.shaped;
+  // (A flag's letters are left-to-right characters: in right-to-left text its run is at level 2.)
+  out.rtl = run.level > 0;
   const std::vector<TShapedGlyph>& glyphs = run.glyphs;
   const uint32_t cluster = glyphs[aGlyph].cluster;
   double pen = aRun.originX;

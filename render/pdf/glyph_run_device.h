@@ -42,6 +42,7 @@ struct TGlyphPicture {
   double left = 0;  // the pen's way over the characters
   double right = 0;
   QTransform device; // the text's coordinates to the device's
+  bool rtl = false;  // it stands inside right-to-left text
 };
 
 class TGlyphRunDevice {

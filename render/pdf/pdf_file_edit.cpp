@@ -940,7 +940,10 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
     }
   }
   std::map<TKey, std::string> resourceNames;
-  std::set<TKey> extended;  // fonts that took further codes
+  // Fonts whose runs are shown with the codes and outlines planned for them: those that need no
+  // further codes, and those that took them. (A silent glyph drawn as its outline has a code
+  // without a map entry, which must not be shown.)
+  std::set<TKey> extended;
   const auto find = [&](const std::string& aName, uint32_t aCount) -> QPDFObjectHandle {
     auto [first, last] = byName.equal_range(aName);
     QPDFObjectHandle found;
@@ -985,6 +988,8 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
       }
       for (uint32_t g : gid) gids += static_cast<char>(g >> 8), gids += static_cast<char>(g & 0xFF);
       cid.replaceKey("/CIDToGIDMap", increment.NewStream(gids));
+      extended.insert({map.postScriptName, map.glyphCount});
+    } else if (map.extra.empty()) {
       extended.insert({map.postScriptName, map.glyphCount});
     }
     font.replaceKey("/ToUnicode", increment.NewStream(ToUnicodeCMap(codes)));

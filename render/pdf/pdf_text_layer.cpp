@@ -52,7 +52,7 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
   fPages.back().push_back(std::move(mark));
 }
 
@@ -95,14 +95,25 @@ using TRun = TPdfTextRecord::TRun;
 
 std::u16string U16(const QString& aText) { return std::u16string(reinterpret_cast<const char16_t*>(aText.utf16()), aText.size()); }
 
-// A text as written into a map or a text string: a lone surrogate (which no valid UTF-16 holds)
-// becomes U+FFFD.
+// Whether a reader may be given the character: not a control (but the white space a text holds)
+// nor a noncharacter, which no reader should return; such a character drawn (a missing-glyph box)
+// reads as U+FFFD.
+bool Readable(char32_t aChar) {
+  if (aChar == u'\t' || aChar == u'\n' || aChar == u'\r') return true;
+  if (aChar < 0x20 || (aChar >= 0x7F && aChar < 0xA0)) return false;
+  return !((aChar >= 0xFDD0 && aChar <= 0xFDEF) || (aChar & 0xFFFE) == 0xFFFE);
+}
+
+// A text as written into a map or a text string: a lone surrogate (which no valid UTF-16 holds),
+// a control or a noncharacter becomes U+FFFD.
 std::u16string Clean(std::u16string aText) {
   for (size_t i = 0; i < aText.size(); ++i) {
     const char16_t c = aText[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aText.size() && aText[i + 1] >= 0xDC00 && aText[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      const char32_t u = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (aText[i + 1] - 0xDC00);
+      if (!Readable(u)) aText.replace(i, 2, 1, char16_t(0xFFFD));
+      else ++i;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || !Readable(c)) {
       aText[i] = 0xFFFD;
     }
   }
@@ -191,8 +202,8 @@ std::string PostScriptName(const TShapeFace* aFace) {
   return {};
 }
 
-// The longest text (UTF-16 units) a to-Unicode map gives one code.
-constexpr size_t kLongestMapped = 256;
+// The UTF-16 units from which a to-Unicode map's value no longer reaches every reader.
+constexpr size_t kLongestMapped = 64;
 
 // A cluster of a run as drawn: glyphs [first, end) in the order drawn, and its characters.
 struct TCluster {
@@ -264,7 +275,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       TCluster& c = out[i];
       c.first = i;
       c.end = i + 1;
-      c.text.assign(1, u >= 0xD800 && u <= 0xDFFF ? char16_t(0xFFFD) : u);
+      c.text.assign(1, (u >= 0xD800 && u <= 0xDFFF) || !Readable(u) ? char16_t(0xFFFD) : u);
       c.single = c.text;
     }
     return out;
@@ -461,10 +472,18 @@ void TLayerPlanner::PlanRuns() {
 }
 
 void TLayerPlanner::ChooseTexts() {
+  // (A glyph that is silent where it is one of several of a cluster is drawn there as its outline:
+  // where it speaks, its code does.)
   for (TFace& face : fFaces) {
     face.chosen.resize(face.glyphOf.size());
-    for (size_t code = 0; code < face.glyphOf.size(); ++code)
-      if (const std::u16string* most = face.wanted[code].Most()) face.chosen[code] = *most;
+    for (size_t code = 0; code < face.glyphOf.size(); ++code) {
+      TTally<std::u16string>& wanted = face.wanted[code];
+      const auto silent = std::find_if(wanted.counts.begin(), wanted.counts.end(), [](const auto& c) { return c.first.empty(); });
+      const int silences = silent == wanted.counts.end() ? 0 : silent->second;
+      if (silent != wanted.counts.end() && wanted.counts.size() > 1) silent->second = 0;
+      if (const std::u16string* most = wanted.Most()) face.chosen[code] = *most;
+      if (silent != wanted.counts.end()) silent->second = silences;
+    }
   }
 }
 
@@ -481,9 +500,19 @@ void TLayerPlanner::MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster
   for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[aPlan.codes[g]] == c.Piece(g - c.first);
   if (!told)
     aEdit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
-  // A cluster longer than a map can give (10,000 marks on one base): marked with its whole text;
-  // the map gives its beginning.
-  if (c.text.size() > kLongestMapped)
+  // Left to right, marks stacked on one place (a Thai vowel and tone mark over one consonant):
+  // readers that drop a glyph drawn where the one before it stands, as a fake bold's copy, break
+  // the line there and put the following letters before the mark, so the cluster is marked with
+  // its text. (Readers that read only the maps read the glyphs in order as they are.)
+  bool stacked = false;
+  for (size_t g = c.first + 1; g < c.end && !run.rtl && !stacked; ++g)
+    stacked = !(Advance(run, g) > 0) && !(Advance(run, g - 1) > 0) &&
+              std::abs(run.positions[static_cast<qsizetype>(g)].x() - run.positions[static_cast<qsizetype>(g - 1)].x()) <
+                  0.1 * run.pixelSize;
+  // A cluster longer than a map can give every reader (poppler reads nothing of a map value of
+  // 64 UTF-16 units or more; a map gives at most 256): marked with its whole text; the map gives
+  // what it can to the readers that read only the maps.
+  if (stacked || c.text.size() >= kLongestMapped)
     aEdit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
 }
 
@@ -499,13 +528,6 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
     if (aEdit.outlined.empty()) aEdit.outlined.resize(aPlan.codes.size());
     return aEdit.outlined;
   };
-  if (c.end - c.first == 1) {
-    const uint32_t code = aPlan.codes[c.first];
-    if (face.chosen[code] == c.single) return false;
-    const double* most = face.widths[code].Most();
-    shown()[c.first] = face.Extra(code, c.single, most ? *most : Advance(run, c.first));
-    return true;
-  }
   // Right to left, readers that read only the maps (pdf.js) or order by their own rules (MuPDF)
   // take a glyph of several characters led by a mark apart from its word: such a cluster keeps
   // its glyphs, with their marks, as the maps or the mark above tell it. Left to right, glyphs on
@@ -514,29 +536,12 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
   // read one that goes back over its base, or on beyond it, as a character of its own. (A reader
   // that reads only the maps takes a glyph whose characters hold a mark as a mark without width:
   // a cluster shown by one glyph is only for where the maps do not tell it.)
-  if (run.rtl) return false;
-  size_t carrier = c.first;
-  while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
-  if (carrier == c.end) carrier = c.first;
-  if (c.ordered && Level(run, c)) {
-    const double left = run.positions[static_cast<qsizetype>(carrier)].x(),
-                 right = left + Advance(run, carrier) * run.pixelSize / 1000;
-    const double slack = 0.02 * run.pixelSize;
-    bool clear = false;
-    for (size_t g = c.first; g < c.end && !clear; ++g)
-      clear = !(Advance(run, g) > 0) && std::abs(run.positions[static_cast<qsizetype>(g)].x() - right) > slack;
-    if (!clear) return false;
-  }
-  double width = 0;
-  for (size_t g = c.first; g < c.end; ++g) width += Advance(run, g);
-  const uint32_t code = aPlan.codes[carrier];
-  shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
-  for (size_t g = c.first; g < c.end; ++g) {
-    if (g == carrier || !face.shape) continue;
+  const auto outline = [&](size_t g) {
+    if (!face.shape) return;
     outlined()[g] = true;
     // Each glyph's outline is taken once per face, and written once per file.
-    auto [outline, fresh] = face.outlines.try_emplace(aPlan.codes[g]);
-    if (!fresh) continue;
+    auto [kept, fresh] = face.outlines.try_emplace(aPlan.codes[g]);
+    if (!fresh) return;
     for (const TOutlineStep& step : GlyphOutlineSteps(face.shape, run.glyphs[static_cast<qsizetype>(g)])) {
       pdfedit::TPathStep out;
       out.kind = step.kind == TOutlineStep::kMove    ? 'm'
@@ -545,10 +550,49 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
                  : step.kind == TOutlineStep::kCubic ? 'c'
                                                      : 'h';
       for (int i = 0; i < 3; ++i) out.x[i] = step.x[i], out.y[i] = step.y[i];
-      outline->second.push_back(out);
+      kept->second.push_back(out);
+    }
+  };
+  if (!run.rtl && c.end - c.first > 1) {
+    size_t carrier = c.first;
+    while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
+    if (carrier == c.end) carrier = c.first;
+    bool clear = !c.ordered || !Level(run, c);
+    if (!clear) {
+      const double left = run.positions[static_cast<qsizetype>(carrier)].x(),
+                   right = left + Advance(run, carrier) * run.pixelSize / 1000;
+      const double slack = 0.02 * run.pixelSize;
+      for (size_t g = c.first; g < c.end && !clear; ++g)
+        clear = !(Advance(run, g) > 0) && std::abs(run.positions[static_cast<qsizetype>(g)].x() - right) > slack;
+    }
+    if (clear) {
+      double width = 0;
+      for (size_t g = c.first; g < c.end; ++g) width += Advance(run, g);
+      const uint32_t code = aPlan.codes[carrier];
+      shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
+      for (size_t g = c.first; g < c.end; ++g)
+        if (g != carrier) outline(g);
+      return true;
     }
   }
-  return true;
+  // The glyphs shown as they are: one that is silent here is drawn as its outline (a code that
+  // stands for nothing gives readers a character of their own making), one whose code's map gives
+  // another text than it stands for here takes a further code (a vowel sign's glyph that is part
+  // of a two-part vowel elsewhere).
+  bool changed = false;
+  for (size_t g = c.first; g < c.end; ++g) {
+    const std::u16string& piece = c.Piece(g - c.first);
+    const uint32_t code = aPlan.codes[g];
+    if (piece.empty() && face.shape) {
+      outline(g);
+      changed = true;
+    } else if (!piece.empty() && face.chosen[code] != piece) {
+      const double* most = face.widths[code].Most();
+      shown()[g] = face.Extra(code, piece, most ? *most : Advance(run, g));
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& aEdit) {
@@ -615,7 +659,11 @@ bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
     size_t r = 0;
     for (const TMark& mark : fPages[p]) {
       if (mark.picture) {
-        if (mark.image.text.isEmpty()) continue;
+        // An emoji of a right-to-left line cannot be given to every reader in order: poppler
+        // turns a sequence's characters round (another flag), PDFium a character's UTF-16 units
+        // (lone surrogates). Its text is left out rather than read as another; one unit reads the
+        // same either way round.
+        if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
         page.pictures.push_back(PictureEdit(mark.image));
         page.content = true;
         continue;
@@ -662,8 +710,10 @@ std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {
     map.writerChars.resize(face.glyphOf.size());
     for (size_t code = 1; code < face.glyphOf.size(); ++code)
       map.writerChars[code] = face.glyphOf[code] < lowest->size() ? (*lowest)[face.glyphOf[code]] : 0;
-    for (size_t code = 1; code < face.glyphOf.size(); ++code) {
-      if (!face.wanted[code].Empty()) map.codes.emplace_back(static_cast<uint32_t>(code), face.chosen[code]);
+    // (The missing glyph too: a box drawn for a character reads as it. A code that stands for
+    // nothing is never shown, and gets no entry.)
+    for (size_t code = 0; code < face.glyphOf.size(); ++code) {
+      if (!face.chosen[code].empty()) map.codes.emplace_back(static_cast<uint32_t>(code), face.chosen[code]);
       if (const double* most = face.widths[code].Most()) map.widths.emplace_back(static_cast<uint32_t>(code), *most);
     }
     for (const auto& [extraKey, code] : face.extra)

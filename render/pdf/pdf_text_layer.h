@@ -49,6 +49,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     QRectF page;      // where it lies on the page, in points (y up)
     double em = 0;
     double left = 0, right = 0;
+    bool rtl = false;  // it stands inside right-to-left text
   };
   struct TMark {
     bool picture = false;

@@ -7,6 +7,9 @@
 // cairo's PDF (pango-view). A reader's text counts as exact when it equals the item's text once
 // every run of white space is one blank and the ends are trimmed; no Unicode normalisation. A tab
 // where the text has a blank is reported besides (PDFium reads the blank of Qt's Noto Sans map so).
+// Whatever the order, every reader gets every character of every text and nothing else, each emoji
+// sequence whole (an emoji of a right-to-left line may be left out where a reader cannot be given
+// it in order; the few readings known to lack a character are listed with the reason).
 //
 // Every run prints the whole table (per text and reader: "ok" or what the reader read, for ours,
 // Qt's file and cairo's); with PONDARI_READER_MATRIX_OUT set, the table is appended to that file
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,10 +70,23 @@ struct TMatrixCase {
   const char* cairoMarkup = nullptr;
 };
 
+// A text with 70 marks on one letter: longer than some readers take from one code's map.
+const char* SeventyMarks() {
+  static const std::string text = [] {
+    std::string t = "Marks o";
+    for (int i = 0; i < 70; ++i) t += i % 2 ? "\u0323" : "\u0301";
+    return t + " end";
+  }();
+  return text.c_str();
+}
+
 // Texts in every script family, emoji sequences, marks and mixed directions, and the items whose
 // text Qt's own maps or an earlier layer lost: bold words of a rich text, a barcode's digits,
 // turned texts, a picture of an emoji bitmap's pixel size drawn before an emoji, and the family
-// names that resolve to other files once the font database is filled.
+// names that resolve to other files once the font database is filled. Besides: two-part vowels
+// before the same vowel sign alone, a letter with more marks than some readers take from a map,
+// Thai tone marks, Arabic in a Latin face's fallback, Adlam and NKo, and emoji flags and families
+// inside right-to-left lines.
 const std::vector<TMatrixCase>& Cases() {
   static const std::vector<TMatrixCase> cases = {
       {"Arabic", "منتج عربي", "Noto Sans Arabic"},
@@ -78,51 +95,63 @@ const std::vector<TMatrixCase>& Cases() {
       {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
       {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
       {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
+      {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},
+      {"Arabic in Arial", "يحفظ في مكان بارد", "Arial"},
+      {"Arabic in Noto Sans", "يحفظ في مكان بارد", "Noto Sans"},
       {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
       {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
       {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
+      {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
+      {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
+      {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
+      {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
+      {"Flag and family in a Hebrew line", "שלום 🇯🇵 👨\u200D👩\u200D👧\u200D👦 עולם", "Noto Sans Hebrew"},
+      {"Flag and family in an Arabic line", "مرحبا 🇯🇵 👩\u200D👩\u200D👦 عالم", "Noto Sans Arabic"},
       {"Devanagari", "उत्पाद हिन्दी क्षत्रिय", "Noto Sans Devanagari"},
       {"Bengali", "পণ্য বাংলা", "Noto Sans Bengali"},
+      {"Bengali, two-part vowel", "দোকানের", "Noto Sans Bengali"},
       {"Gujarati", "પુસ્તકાલય ગુજરાતી", "Noto Sans Gujarati"},
       {"Tamil", "தமிழ் பொருள்", "Noto Sans Tamil"},
+      {"Tamil, two-part vowel", "தொழிற்சாலை", "Noto Sans Tamil"},
       {"Telugu", "ఉత్పత్తి తెలుగు", "Noto Sans Telugu"},
+      {"Telugu, vowel sign in a conjunct", "విద్యార్థులు", "Noto Sans Telugu"},
       {"Kannada", "ಉತ್ಪನ್ನ ಕನ್ನಡ", "Noto Sans Kannada"},
       {"Malayalam", "ഉൽപ്പന്നം മലയാളം", "Noto Sans Malayalam"},
       {"Sinhala", "නිෂ්පාදන සිංහල", "Noto Sans Sinhala"},
       {"Thai", "ส่ง สินค้าไทย", "Noto Sans Thai"},
+      {"Thai tone marks", "ผู้ใหญ่ น้ำ", "Noto Sans Thai"},
       {"Chinese, radical look-alikes", "日用品 中文 高一", "Noto Sans CJK SC"},
       {"Chinese, traditional", "齒科 診所", "Noto Sans CJK TC"},
       {"Japanese", "日本語の製品 カタカナ", "Noto Sans CJK JP"},
       {"Korean", "한국어 제품", "Noto Sans CJK KR"},
+      {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
+      {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
+      {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
+      {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
       {"Latin accents", "Café Straße Ångström żółć", "DejaVu Sans"},
       {"Vietnamese", "Sản phẩm Việt Nam", "Noto Sans"},
       {"Greek", "Ελληνικό προϊόν", "Noto Sans"},
       {"Cyrillic", "Русский товар, їжа", "Noto Sans"},
       {"Armenian", "Հայկական ապրանք", "Noto Sans Armenian"},
       {"Georgian", "ქართული პროდუქტი", "Noto Sans Georgian"},
-      {"Ethiopic", "የኢትዮጵያ ምርት", "Noto Sans Ethiopic"},
-      {"Khmer", "ផលិតផលខ្មែរ", "Noto Sans Khmer"},
-      {"Myanmar", "မြန်မာ ထုတ်ကုန်", "Noto Sans Myanmar"},
-      {"Tibetan", "བོད་ཡིག", "Noto Serif Tibetan"},
       {"Combining marks", "e\u0301te\u0301 q\u0323\u0302 n\u0303", "DejaVu Sans"},
+      {"A letter with 70 marks", SeventyMarks(), "DejaVu Sans"},
+      {"Times", "Times Roman label 42", "Times"},
+      {"Courier", "Courier code ABC-123", "Courier"},
+      {"Palatino", "Palatino heading", "Palatino"},
+      {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
+      {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
       {"Emoji flags", "Flags 🇸🇦 🇩🇪", "DejaVu Sans"},
       {"Emoji ZWJ family", "Family 👨\u200D👩\u200D👧", "DejaVu Sans"},
       {"Emoji skin tones", "OK 👍🏽 👋🏿", "DejaVu Sans"},
       {"Emoji keycaps", "Keys 1\uFE0F\u20E3 #\uFE0F\u20E3", "DejaVu Sans"},
       {"Emoji with a mark", "Smile 😀\u0308 done", "DejaVu Sans"},
-      {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
-      {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
       {"Rich text, bold words", "fresh apples and milk today", "Liberation Sans", TShape::RichText,
        "fresh <B>apples</B> and <B>milk</B> today", "fresh <b>apples</b> and <b>milk</b> today"},
       {"EAN-13 digits", "4 006381 333931", "Liberation Sans", TShape::Ean13, "4006381333931"},
       {"Turned 90", "Turned label 90", "DejaVu Sans", TShape::Turned90},
       {"Turned 180", "Upside down 180", "DejaVu Sans", TShape::Turned180},
       {"Logo before an emoji", "Box 📦 shipped", "DejaVu Sans", TShape::LogoBefore},
-      {"Times", "Times Roman label 42", "Times"},
-      {"Courier", "Courier code ABC-123", "Courier"},
-      {"Palatino", "Palatino heading", "Palatino"},
-      {"Noto Sans words", "Noto Sans words with blanks", "Noto Sans"},
-      {"Noto Serif words", "Noto Serif words with blanks", "Noto Serif"},
   };
   return cases;
 }
@@ -245,18 +274,90 @@ size_t Distance(const std::u32string& a, const std::u32string& b) {
   return row[b.size()];
 }
 
-// How many of aExpected's characters but blanks aRead holds, each counted as often as it occurs
-// in both.
-size_t Found(const std::u32string& aRead, const std::u32string& aExpected) {
+// The characters but blanks that aExpected holds and aRead lacks, and those aRead holds besides,
+// each as often as it is lacking or besides.
+void Differences(const std::u32string& aRead, const std::u32string& aExpected, std::u32string& aMissing,
+                 std::u32string& aForeign) {
   std::map<char32_t, int> left;
   for (char32_t c : aExpected)
     if (c != U' ') ++left[c];
-  size_t found = 0;
   for (char32_t c : aRead) {
+    if (c == U' ') continue;
     auto it = left.find(c);
-    if (it != left.end() && it->second > 0) --it->second, ++found;
+    if (it != left.end() && it->second > 0)
+      --it->second;
+    else
+      aForeign += c;
   }
-  return found;
+  for (const auto& [c, count] : left) aMissing.append(static_cast<size_t>(count), c);
+}
+
+// Whether a character belongs to emoji sequences: pictographs, flags' regional indicators, skin
+// tones, keycaps' and sequences' joiners and selectors.
+bool EmojiPart(char32_t c) {
+  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F || c == 0x20E3;
+}
+
+// The emoji sequences of a text: its longest runs of emoji parts.
+std::vector<std::u32string> EmojiRuns(const std::u32string& aText) {
+  std::vector<std::u32string> runs;
+  for (size_t i = 0; i < aText.size();) {
+    if (!EmojiPart(aText[i])) {
+      ++i;
+      continue;
+    }
+    size_t e = i;
+    while (e < aText.size() && EmojiPart(aText[e])) ++e;
+    runs.push_back(aText.substr(i, e - i));
+    i = e;
+  }
+  return runs;
+}
+
+// Whether every emoji sequence that aRead holds is one of aExpected's, whole and in order (a flag
+// whose letters come the other way round is another country's).
+bool EmojiWhole(const std::u32string& aRead, const std::u32string& aExpected) {
+  const std::vector<std::u32string> expected = EmojiRuns(aExpected);
+  for (const std::u32string& run : EmojiRuns(aRead))
+    if (std::find(expected.begin(), expected.end(), run) == expected.end()) return false;
+  return true;
+}
+
+// Whether a text has a letter of a right-to-left script.
+bool RightToLeft(const std::u32string& aText) {
+  for (char32_t c : aText)
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x1E900 && c <= 0x1E95F)) return true;
+  return false;
+}
+
+// Readings known to lack characters, each text and reader with what it may lack and why. Every
+// other reading holds exactly the text's characters.
+struct TKnownGap {
+  const char* text;    // the case's name
+  const char* reader;
+  std::u32string lacks;
+  const char* why;
+};
+const TKnownGap kKnownGaps[] = {
+    {"Persian", "pdfjs", U"\u200C", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+};
+
+// Whether a reading lacking aMissing and holding nothing besides is a known gap.
+bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing) {
+  for (const TKnownGap& gap : kKnownGaps)
+    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing) return true;
+  return false;
+}
+
+// Hex code points of a text, for a failure message.
+std::string CodePoints(const std::u32string& aText) {
+  std::string out;
+  char buffer[16];
+  for (char32_t c : aText) {
+    std::snprintf(buffer, sizeof buffer, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+    out += buffer;
+  }
+  return out;
 }
 
 // One reader's reading of one file.
@@ -264,6 +365,7 @@ struct TReading {
   std::string shown;  // the folded text, or the reader's error
   bool exact = false;
   size_t found = 0;     // the expected text's characters it holds
+  std::u32string missing, foreign;  // the text's characters it lacks, and those it holds besides
   size_t distance = 0;  // from the expected text, in code points
   bool failed = false;
   bool tab = false;  // a tab where the text has none: what such a reader copies for a blank
@@ -314,7 +416,9 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
       reading.shown = Utf32ToUtf8(folded);
       reading.exact = folded == expected;
       reading.distance = Distance(folded, expected);
-      reading.found = Found(folded, expected);
+      Differences(folded, expected, reading.missing, reading.foreign);
+      reading.found = static_cast<size_t>(std::count_if(expected.begin(), expected.end(), [](char32_t c) { return c != U' '; })) -
+                      reading.missing.size();
     }
   }
   return readings;
@@ -377,7 +481,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   // The table: per text, per reader, ours / Qt's file / cairo's.
   std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
   std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
-  std::vector<std::string> worse, tabs;
+  std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
     for (int r = 0; r < kReaderCount; ++r) {
@@ -394,6 +498,19 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       std::snprintf(name, sizeof name, "  %-8s", kReaders[r]);
       table += name + std::string("ours ") + cell(o) + " | Qt " + cell(q) + " | cairo " + cell(k) + "\n";
       if (o.tab) tabs.push_back(std::string(cases[i].name) + " in " + kReaders[r]);
+      // Every character and nothing else, in any order: where a reader cannot be given an
+      // emoji of a right-to-left line in order, it is left out rather than read as another one.
+      const std::u32string expected = Folded(cases[i].text, false);
+      const bool leftOut = !o.missing.empty() && RightToLeft(expected) &&
+                           std::all_of(o.missing.begin(), o.missing.end(), EmojiPart);
+      const bool known = o.foreign.empty() && KnownGap(cases[i].name, kReaders[r], o.missing);
+      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut && !known)))
+        unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» lacks " +
+                         (o.missing.empty() ? "nothing" : CodePoints(o.missing)) + ", holds besides " +
+                         (o.foreign.empty() ? "nothing" : CodePoints(o.foreign)));
+      else if (!o.failed && !EmojiWhole(Utf8ToUtf32(o.shown), expected))
+        unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown +
+                         "» holds an emoji sequence the text does not");
       // Worse: inexact where Qt's file is exact, or fewer of the text's characters, or as many
       // further from the text. (A reading that keeps every character, some out of place, is
       // better than one that drops them.)
@@ -420,6 +537,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
     EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
   }
   for (const std::string& w : worse) ADD_FAILURE() << "read worse than from Qt's file: " << w;
+  for (const std::string& u : unlike) ADD_FAILURE() << "not the text's characters: " << u;
   // The comparison takes a tab for a blank, but a reader that copies one gives the user a tab.
   for (const std::string& t : tabs) ADD_FAILURE() << "a tab between the words: " << t;
 

@@ -69,6 +69,11 @@ const std::vector<TCase> kCases = {
     {"Pointed Hebrew", "שָׁלוֹם", "Noto Sans Hebrew", false},
     {"Emoji sequences", "👍🏽 👨‍👩‍👧 🇩🇪", "Noto Color Emoji"},
     {"Latin", "Café Straße 42", "DejaVu Sans"},
+    // A vowel sign's glyph silent inside one cluster (the second half of a two-part vowel, or
+    // inside a conjunct) and standing alone later in the run.
+    {"Bengali, two-part vowel", "দোকানের", "Noto Sans Bengali"},
+    {"Tamil, two-part vowel", "தொழிற்சாலை", "Noto Sans Tamil"},
+    {"Telugu, vowel sign in a conjunct", "విద్యార్థులు", "Noto Sans Telugu"},
 };
 
 // Whether fontconfig knows a face of aFamily.
@@ -302,7 +307,8 @@ TEST_F(PdfTextLayer, WorkflowToolsKeepTheEmojisText) {
 }
 
 // Texts no reader expects: noncharacters, controls and a tab, malformed UTF-8 (U+FFFD from where
-// it enters), and 10,000 marks on one base (longer than a map can give). Each file passes qpdf's
+// it enters), and 70 and 10,000 marks on one base (longer than a map can give some readers, or
+// any). Each file passes qpdf's
 // check, and what poppler reads holds nothing the text does not: every character read is one of
 // the text's, a blank or U+FFFD; the words around them come back whole.
 TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
@@ -310,11 +316,16 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
   std::string marks = "Mark e";
   for (int i = 0; i < 10000; ++i) marks += "\u0301";
   marks += " end";
+  // Longer than poppler takes from one code's map (64 UTF-16 units): it reads the whole letter.
+  std::string seventy = "Marks o";
+  for (int i = 0; i < 70; ++i) seventy += i % 2 ? "\u0323" : "\u0301";
+  seventy += " end";
   const std::vector<TCase> cases = {
       {"Noncharacters", "Item \uFFFE\uFFFF\U0010FFFF end", "DejaVu Sans"},
       {"Controls", "Item\x01\x1E\x1D code\tend", "DejaVu Sans"},
       {"Malformed UTF-8", "Item \xC3\x28 \xED\xA0\x80 end", "DejaVu Sans"},
       {"Marks", marks.c_str(), "DejaVu Sans"},
+      {"Seventy marks", seventy.c_str(), "DejaVu Sans"},
       {"Marks in Arabic", "\u0645\u064E\u064E\u064E\u064E\u064E\u064E\u064E\u064E \u0646\u0635", "Noto Sans Arabic"},
   };
   for (const TCase& c : cases) {
@@ -336,9 +347,16 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
     // What the item holds (valid UTF-8 from where it entered).
     const std::u32string held = Utf8ToUtf32(item->GetText());
     const std::u32string read = Utf8ToUtf32(ReadBack(pdf));
-    for (char32_t ch : read)
-      EXPECT_TRUE(ch == U' ' || ch == U'\n' || ch == U'\t' || ch == 0xFFFD || held.find(ch) != std::u32string::npos)
-          << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not in the text";
+    // (A control or a noncharacter is never read, even where the text holds one: a box drawn for
+    // it reads as U+FFFD.)
+    for (char32_t ch : read) {
+      const bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+      const bool noncharacter = (ch >= 0xFDD0 && ch <= 0xFDEF) || (ch & 0xFFFE) == 0xFFFE;
+      EXPECT_TRUE(ch == U' ' || ch == U'\n' || ch == U'\t' || ch == 0xFFFD ||
+                  (held.find(ch) != std::u32string::npos && !control && !noncharacter))
+          << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not in the text, or no reader's to give";
+    }
+    if (std::string(c.name) == "Seventy marks") EXPECT_EQ(ReadBack(pdf), c.text);
     if (std::string(c.name) != "Marks in Arabic") {
       const std::string back = ReadBack(pdf);
       EXPECT_EQ(back.substr(0, 4), std::string(c.text).substr(0, 4)) << back.substr(0, 200);

@@ -17,7 +17,7 @@ tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=(PageExport FittedDrawing PrintIntoPdf)
 
 [ -d "$root/tests/support/pdf_readers/node_modules" ] || bash "$root/scripts/install-deps.sh"
-nice -n 5 cmake --build "$build" --target component_tests -j"${JOBS:-6}" >/dev/null
+nice -n 5 cmake --build "$build" --target component_tests -j"${JOBS:-3}" >/dev/null
 
 table="$build/pdf-reader-matrix.txt"
 : >"$table"
@@ -36,12 +36,12 @@ for i in "${!pids[@]}"; do
   rm -f "$table.$t"
   log="$build/pdf-reader-matrix.$t.log"
   mv "$table.$t.log" "$log"
-  if grep -q '^\[  SKIPPED \]' "$log"; then
-    echo "$t: skipped: $(grep -m1 -A1 'Skipped' "$log" | tail -n 1)"
-  elif grep -q '^\[       OK \]' "$log"; then
-    echo "$t: passed"
-  else
+  if grep -q '^\[  FAILED  \]' "$log" || ! grep -q '^\[       OK \]\|^\[  SKIPPED \]' "$log"; then
     echo "$t: failed, $(grep -c ': Failure$' "$log") failed checks (see $log)"
+  elif grep -q '^\[  SKIPPED \]' "$log"; then
+    echo "$t: skipped: $(grep -m1 -A1 'Skipped' "$log" | tail -n 1)"
+  else
+    echo "$t: passed"
   fi
 done
 echo "tables: $table"
