@@ -618,7 +618,7 @@ TEST_F(PrintExport, ADanglingLinkAsTargetGetsTheFileWhereItPoints) {
   ASSERT_EQ(ExportNow(TQZLExport::exPDF, Tmp("export-link.pdf")), "");
   printers->file = Tmp("print-link.pdf");
   ASSERT_EQ(PrintNow(), "");
-  for (const std::string& name : {"exported.pdf", "printed-here.pdf"}) {
+  for (const char* name : {"exported.pdf", "printed-here.pdf"}) {
     SCOPED_TRACE(name);
     const TPages pages = Words(Tmp(name));
     ASSERT_FALSE(pages.empty());
