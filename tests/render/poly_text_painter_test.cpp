@@ -54,28 +54,22 @@ std::string Stem(const std::string& aName) {
 
 int64_t Base(double aMM) { return static_cast<int64_t>(std::llround(aMM * 1000)); }
 
-// The three GS1 segments: identifiers in parentheses before their data.
-void AddGS1Segments(TPNDPolyText& p) {
-  const char* data[][2] = {{"01", "09501101530003"}, {"17", "250101"}, {"10", "ABC123"}};
-  for (const auto& d : data) {
-    TPNDDataPoly& s = p.AddElement(d[1], "");
+// GS1 segments: identifiers in parentheses before their data.
+void AddSegments(TPNDPolyText& p, std::initializer_list<std::pair<const char*, const char*>> aFields) {
+  for (const auto& [ai, value] : aFields) {
+    TPNDDataPoly& s = p.AddElement(value, "");
     s.SetFontName("Liberation Sans");
     s.SetFontHeight(3);
-    s.SetIA(d[0]);
+    s.SetIA(ai);
     s.SetAddParenthesis(true);
   }
 }
 
-void AddGS1MatrixSegments(TPNDPolyText& p) {
-  const char* data[][2] = {{"01", "09501101530003"}, {"10", "L007"}, {"17", "270318"}};
-  for (const auto& d : data) {
-    TPNDDataPoly& s = p.AddElement(d[1], "");
-    s.SetFontName("Liberation Sans");
-    s.SetFontHeight(3);
-    s.SetIA(d[0]);
-    s.SetAddParenthesis(true);
-  }
-}
+// The three GS1 segments of the linear kinds.
+void AddGS1Segments(TPNDPolyText& p) { AddSegments(p, {{"01", "09501101530003"}, {"17", "250101"}, {"10", "ABC123"}}); }
+
+// Three segments of the matrix kinds: a variable-length lot between two fixed-length fields.
+void AddGS1MatrixSegments(TPNDPolyText& p) { AddSegments(p, {{"01", "09501101530003"}, {"10", "L007"}, {"17", "270318"}}); }
 
 // The three text segments of different fonts and heights.
 void AddTextSegments(TPNDPolyText& p) {
