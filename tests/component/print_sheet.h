@@ -93,16 +93,21 @@ inline std::unique_ptr<TPondariVCL> EmptySheet() {
   return doc;
 }
 
+// aDoc's data: the CSV file at aCsvPath (semicolons, a header line), its fields bound.
+inline void BindCsvFile(TPNDBaseLabel& aDoc, const std::string& aCsvPath) {
+  TPNDData& data = aDoc.Data();
+  data.SetCsvData(aCsvPath, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
+  data.SetDataSel("CsvFile");
+  data.SetLinkData(true);
+}
+
 // The sheet bound to aRows rows of a CSV file written at aCsvPath; without aBarcode the third
 // item is a text bound to the notes.
 inline std::unique_ptr<TPondariVCL> NewSheet(const std::string& aCsvPath, int aRows = 100, bool aBarcode = true) {
   auto doc = EmptySheet();
   doc->Measure().SetLabelName("Sheet of rows");
   WriteRowsCsv(aCsvPath, aRows);
-  TPNDData& data = doc->Data();
-  data.SetCsvData(aCsvPath, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
-  data.SetDataSel("CsvFile");
-  data.SetLinkData(true);
+  BindCsvFile(*doc, aCsvPath);
   doc->BeginUpdate(true);
   TPNDFactory::AddBaseRectangle(*doc, SheetMM(1), SheetMM(1), SheetMM(68), SheetMM(40));
   TPNDText& name = *TPNDFactory::AddBaseText(*doc, SheetMM(4), SheetMM(4));
