@@ -44,7 +44,7 @@ std::unique_ptr<TPondariVCL> Sheet(const TCase& c, TMake&& aMake) {
   for (int i = 1; i <= 4; ++i) text += std::to_string(i) + ";" + (i == 3 ? c.bad : c.good) + "\r\n";
   std::ofstream(Tmp(".csv"), std::ios::binary) << text;
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-  BindCsvFile(*doc, Tmp(".csv"));
+  test::BindCsvFile(*doc, Tmp(".csv"));
   doc->Measure().SetRows(2);
   doc->Measure().SetColumns(2);
   aMake(*doc).SetData(TQZLFillType::ftNone, "{Code", "");
