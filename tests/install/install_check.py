@@ -73,14 +73,19 @@ def check_tree(prefix):
                 fail("installed an unexpected program " + rel)
 
 
-def check_headers(args, prefix, work):
+def check_headers(args, prefix, work, shard=(1, 1)):
     """One translation unit per installed header, each including it twice, compiled in one
-    project with the engine's warnings as errors."""
+    project with the engine's warnings as errors; of shard (K, N) only every N-th header from the
+    K-th on, in a project of its own."""
     include_root = os.path.join(prefix, "include")
     headers = sorted(os.path.relpath(os.path.join(d, f), include_root)
                      for d, _, files in os.walk(os.path.join(include_root, "pondari")) for f in files
                      if f.endswith(".h"))
-    project = os.path.join(work, "headers")
+    first, count = shard
+    headers = headers[first - 1::count]
+    tag = "" if count == 1 else "-%d-of-%d" % (first, count)
+    project = os.path.join(work, "headers" + tag)
+    shutil.rmtree(project, ignore_errors=True)
     os.makedirs(os.path.join(project, "tu"))
     sources = []
     for h in headers:
@@ -97,7 +102,8 @@ def check_headers(args, prefix, work):
                 "set_target_properties(Pondari::options PROPERTIES SYSTEM FALSE)\n"
                 "target_compile_options(headers PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror)\n"
                 % "\n  ".join(sources))
-    build = os.path.join(work, "headers-build")
+    build = os.path.join(work, "headers-build" + tag)
+    shutil.rmtree(build, ignore_errors=True)
     run(["cmake", "-S", project, "-B", build] + configure_args(args, prefix))
     result = subprocess.run(["cmake", "--build", build, "-j", str(args.jobs), "--", "-k", "0"],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -105,7 +111,8 @@ def check_headers(args, prefix, work):
         errors = [line for line in result.stdout.splitlines() if "error" in line]
         print("\n".join(errors[:60]))
         fail("installed headers that do not compile on their own (see above)")
-    print("%d installed headers compile on their own" % len(headers), flush=True)
+    print("%d installed headers compile on their own%s" % (len(headers), tag and " (shard %d of %d)" % shard),
+          flush=True)
 
 
 def build_with_pkg_config(args, prefix, example, build):
@@ -218,7 +225,16 @@ def main():
     parser.add_argument("--cxx", default="c++")
     parser.add_argument("--launcher", default="")
     parser.add_argument("--jobs", type=int, default=2)
+    # The check in steps, so that each runs as a test of its own: the install into the scratch
+    # prefix first (it empties the scratch folder), then the header shards and the host example
+    # against that prefix, in any order or side by side.
+    parser.add_argument("--step", choices=["all", "install", "headers", "host", "host-pc"], default="all")
+    parser.add_argument("--shard", default="1/1", help="K/N: the headers check compiles every N-th header from the K-th on")
     args = parser.parse_args()
+    match = re.fullmatch(r"(\d+)/(\d+)", args.shard)
+    shard = (int(match.group(1)), int(match.group(2))) if match else (0, 0)
+    if not 1 <= shard[0] <= shard[1]:
+        parser.error("--shard takes K/N with 1 <= K <= N")
 
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
@@ -226,16 +242,40 @@ def main():
         return SKIP
 
     work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     prefix = os.path.join(work, "prefix")
-    run(["cmake", "--install", args.build, "--prefix", prefix])
-    check_tree(prefix)
-    check_headers(args, prefix, work)
+    if args.step in ("all", "install"):
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        run(["cmake", "--install", args.build, "--prefix", prefix])
+        check_tree(prefix)
+    elif not os.path.isfile(os.path.join(prefix, "include", "pondari", "pondari.h")):
+        fail("the scratch prefix %s holds no installed engine: run the install step first" % prefix)
+        return 1
+    if args.step in ("all", "headers"):
+        check_headers(args, prefix, work, shard)
+    if args.step in ("all", "host"):
+        check_host(args, prefix, work)
+    if args.step in ("all", "host-pc"):
+        check_host_pc(args, prefix, work)
 
-    # The example, from its own folder, against the prefix: the source tree is on no include path.
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print({"all": "the installed engine builds and runs the host example",
+           "install": "the engine installs as a host expects",
+           "headers": "the installed headers compile on their own",
+           "host": "the installed engine builds and runs the host example",
+           "host-pc": "the host example builds through pkg-config and prints the same run"}[args.step])
+    return 0
+
+
+def check_host(args, prefix, work):
+    """The example, from its own folder, against the prefix: the source tree is on no include
+    path."""
     example = os.path.join(args.source, "examples", "host")
     build = os.path.join(work, "host-build")
+    for folder in (build, os.path.join(work, "out"), os.path.join(work, "out-pc")):
+        shutil.rmtree(folder, ignore_errors=True)
     run(["cmake", "-S", example, "-B", build] + configure_args(args, prefix))
     run(["cmake", "--build", build, "-j", str(args.jobs)])
     source_root = os.path.realpath(args.source)
@@ -246,8 +286,6 @@ def main():
                 fail("the example compiles with the source tree on its include path: " + line.strip())
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    pc_host = build_with_pkg_config(args, prefix, example, build)
-
     out = os.path.join(work, "out")
     result = subprocess.run([os.path.join(build, "pondari_host"), out], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, env=env, cwd=work)
@@ -255,26 +293,48 @@ def main():
     if result.returncode != 0:
         fail("pondari_host ended with status %d" % result.returncode)
     else:
-        with open(os.path.join(example, "products.csv"), newline="") as f:
-            products = [(row["Name"], row["Code"]) for row in csv.DictReader(f, delimiter=";")]
-        check_outputs(out, work, products)
+        check_outputs(out, work, products_of(example))
 
-    # The same program built through pondari.pc writes the same pages.
-    if pc_host:
-        out_pc = os.path.join(work, "out-pc")
-        result = subprocess.run([pc_host, out_pc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                env=env, cwd=work)
-        if result.returncode != 0:
-            print(result.stdout)
-            fail("the example built through pkg-config ended with status %d" % result.returncode)
-        elif page_text(os.path.join(out_pc, "run.pdf"), 3) != page_text(os.path.join(out, "run.pdf"), 3):
-            fail("the example built through pkg-config printed another page 3")
 
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("the installed engine builds and runs the host example")
-    return 0
+def products_of(example):
+    with open(os.path.join(example, "products.csv"), newline="") as f:
+        return [(row["Name"], row["Code"]) for row in csv.DictReader(f, delimiter=";")]
+
+
+def check_host_pc(args, prefix, work):
+    """The same program built through pondari.pc alone prints the same run: every page, and on
+    page 3 each record's name and serial number."""
+    example = os.path.join(args.source, "examples", "host")
+    build = os.path.join(work, "host-pc-build")
+    out_pc = os.path.join(work, "out-pc")
+    for folder in (build, out_pc):
+        shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(build)
+    # The program reads the records beside itself, where the example's CMake build puts them.
+    shutil.copy(os.path.join(example, "products.csv"), build)
+    pc_host = build_with_pkg_config(args, prefix, example, build)
+    if not pc_host:
+        return
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([pc_host, out_pc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=env, cwd=work)
+    if result.returncode != 0:
+        print(result.stdout)
+        fail("the example built through pkg-config ended with status %d" % result.returncode)
+        return
+    products = products_of(example)
+    per_page = ROWS * COLUMNS
+    run_pdf = os.path.join(out_pc, "run.pdf")
+    pages = (len(products) + per_page - 1) // per_page
+    if pages < 3 or pdf_pages(run_pdf) != pages:
+        fail("the example built through pkg-config printed %d pages, not %d" % (pdf_pages(run_pdf), pages))
+        return
+    text = page_text(run_pdf, 3)
+    first = 2 * per_page
+    for i, (name, _) in enumerate(products[first:first + per_page], start=first + 1):
+        for word in (name, "No. %04d" % i):
+            if word not in text:
+                fail("the example built through pkg-config printed page 3 without %r" % word)
 
 
 if __name__ == "__main__":
