@@ -262,9 +262,9 @@ std::u16string Reversed(const std::u16string& aText) {
 // Hanifi Rohingya, Mende Kikakui and the historic scripts); poppler none beyond the BMP either,
 // nor those from U+07C0 on (NKo, Samaritan, Mandaic, the Arabic extensions).
 enum class TRightToLeft {
-  kEveryReader,   // what every reader knows, or letters of both kinds below (left as they are)
+  kEveryReader,    // what every reader knows, or letters of both kinds below (left as they are)
   kAllButPoppler,  // only letters that poppler alone does not know
-  kMuPdfOnly,     // only letters beyond the BMP
+  kMuPdfOnly,      // only letters beyond the BMP
 };
 
 TRightToLeft RightToLeftReaders(const std::u16string& aText) {
