@@ -69,6 +69,10 @@ struct TRunEdit {
   // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
   // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
+  // Where not empty, what a reader that takes only a mark's own dictionary (poppler) reads of the
+  // run: the run is marked with it, and its words inside by named properties, which the other
+  // readers take as the innermost marks.
+  std::u16string outer;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

@@ -215,6 +215,7 @@ struct TCluster {
   bool ordered = true;                 // the pieces, read in the glyphs' order, give the text
   const std::u16string& Piece(size_t aGlyph) const { return end - first == 1 ? single : pieces[aGlyph]; }
   bool marks = false;                  // each glyph has its own character, in another order
+  bool whole = false;                  // a whole run, shown by one glyph whatever its direction
 };
 
 // The characters of a text, each as its UTF-16 units.
@@ -253,6 +254,34 @@ std::u16string Reversed(const std::u16string& aText) {
   std::u16string out;
   for (size_t p = pieces.size(); p-- > 0;) out += pieces[p];
   return out;
+}
+
+// Which readers read a right-to-left run's letters in logical order. Each reader turns round only
+// the right-to-left letters it knows as such, and reads others in the order they stand, left to
+// right: MuPDF knows every right-to-left script; PDFium and pdf.js none beyond the BMP (Adlam,
+// Hanifi Rohingya, Mende Kikakui and the historic scripts); poppler none beyond the BMP either,
+// nor those from U+07C0 on (NKo, Samaritan, Mandaic, the Arabic extensions).
+enum class TRightToLeft {
+  kEveryReader,    // what every reader knows, or letters of both kinds below (left as they are)
+  kAllButPoppler,  // only letters that poppler alone does not know
+  kMuPdfOnly,      // only letters beyond the BMP
+};
+
+TRightToLeft RightToLeftReaders(const std::u16string& aText) {
+  bool beyond = false, notPoppler = false;
+  for (const std::u16string& c : Characters(aText)) {
+    const char32_t u = CodePoint(c);
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(u));
+    if (d != U_RIGHT_TO_LEFT && d != U_RIGHT_TO_LEFT_ARABIC) continue;
+    if (u > 0xFFFF)
+      beyond = true;
+    else if (u >= 0x07C0 && u <= 0x08FF)
+      notPoppler = true;
+    else
+      return TRightToLeft::kEveryReader;
+  }
+  if (beyond == notPoppler) return TRightToLeft::kEveryReader;
+  return beyond ? TRightToLeft::kMuPdfOnly : TRightToLeft::kAllButPoppler;
 }
 
 // The clusters of a run, in the order drawn, each with the pieces its glyphs stand for: a glyph
@@ -553,11 +582,11 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
       kept->second.push_back(out);
     }
   };
-  if (!run.rtl && c.end - c.first > 1) {
+  if ((!run.rtl || c.whole) && c.end - c.first > 1) {
     size_t carrier = c.first;
     while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
     if (carrier == c.end) carrier = c.first;
-    bool clear = !c.ordered || !Level(run, c);
+    bool clear = c.whole || !c.ordered || !Level(run, c);
     if (!clear) {
       const double left = run.positions[static_cast<qsizetype>(carrier)].x(),
                    right = left + Advance(run, carrier) * run.pixelSize / 1000;
@@ -636,12 +665,35 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   // their outlines; a glyph that stands for another text than its code's map gives (a glyph that
   // several characters share, or that Nastaliq joins differently) takes a code of its own.
   bool changed = false;
-  aPlan.clusters = Clusters(run, face.shape);
-  for (const TCluster& c : aPlan.clusters) {
-    MarkClusters(aPlan, c, edit);
-    changed = ShowWithFurtherCodes(aPlan, c, edit) || changed;
+  // A right-to-left run in letters that readers read in the order they stand (left to right) but
+  // MuPDF, which reads it in order whatever way it stands: shown by its leftmost glyph, standing
+  // for the whole run in logical order across the run's width, the others drawn as their outlines
+  // (PDFium drops such letters from marked content). Where the map cannot hold the run, as Qt drew it.
+  const std::u16string logical = run.rtl ? Clean(U16(run.text)) : std::u16string();
+  const TRightToLeft readers = run.rtl ? RightToLeftReaders(logical) : TRightToLeft::kEveryReader;
+  if (readers == TRightToLeft::kMuPdfOnly && face.shape && logical.size() < kLongestMapped) {
+    TCluster whole;
+    whole.end = aPlan.codes.size();
+    whole.text = logical;
+    whole.single = logical;
+    whole.ordered = false;
+    whole.whole = true;
+    changed = ShowWithFurtherCodes(aPlan, whole, edit);
+  } else {
+    aPlan.clusters = Clusters(run, face.shape);
+    for (const TCluster& c : aPlan.clusters) {
+      MarkClusters(aPlan, c, edit);
+      changed = ShowWithFurtherCodes(aPlan, c, edit) || changed;
+    }
+    MarkStackedWords(aPlan, edit);
   }
-  MarkStackedWords(aPlan, edit);
+  // A right-to-left run in letters that poppler alone reads in the order they stand: marked whole
+  // with its text in logical order for poppler, and inside with the text for the readers that
+  // turn it round themselves (poppler takes no named mark), which take the innermost mark.
+  if (readers == TRightToLeft::kAllButPoppler && !aPlan.codes.empty()) {
+    edit.words.assign(1, {0, static_cast<uint32_t>(aPlan.codes.size()), Reversed(logical)});
+    edit.outer = logical;
+  }
   // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs shown
   // one by one backwards or apart.)
   edit.together = run.turned;

@@ -86,18 +86,19 @@ const char* SeventyMarks() {
 // turned texts, a picture of an emoji bitmap's pixel size drawn before an emoji, and the family
 // names that resolve to other files once the font database is filled. Besides: two-part vowels
 // before the same vowel sign alone, a letter with more marks than some readers take from a map,
-// Thai tone marks, Arabic in a Latin face's fallback, Adlam and NKo, and emoji flags and families
-// inside right-to-left lines.
+// Thai tone marks, Arabic in a Latin face's fallback, right-to-left scripts that some readers do
+// not know as such (NKo and Samaritan in the BMP, Adlam and Hanifi Rohingya beyond it), and emoji
+// flags and families inside right-to-left lines.
 // Texts the readers' bounds below do not count:
 //  - those added after the bounds were set, kinds that some readers cannot yet be given exactly
-//    (right-to-left marks and scripts that poppler and PDFium do not know as such);
+//    (right-to-left marks among them);
 //  - every line with an emoji inside right-to-left text, whose emoji is left out of the text by
 //    design, since poppler and PDFium would read another one.
 // They are held to every character and nothing else (the emoji left out excepted), and to no
 // reading worse than from Qt's file.
 bool OutsideTheBounds(const std::string& aName) {
   static const std::set<std::string> outside = {
-      "Urdu Nastaliq, two words", "Arabic in Arial", "Arabic in Noto Sans", "Adlam", "NKo",
+      "Urdu Nastaliq, two words", "Arabic in Arial", "Arabic in Noto Sans",
       "Bengali, two-part vowel", "Tamil, two-part vowel", "Telugu, vowel sign in a conjunct", "Thai tone marks",
       "A letter with 70 marks", "Emoji in an Arabic line", "Emoji in a Hebrew line",
       "Flag and family in a Hebrew line", "Flag and family in an Arabic line"};
@@ -120,6 +121,8 @@ const std::vector<TMatrixCase>& Cases() {
       {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
       {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
       {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
+      {"Samaritan", "ࠔࠌࠓࠉࠌ ࠀࠓࠑ", "Noto Sans Samaritan"},
+      {"Hanifi Rohingya", "𐴌𐴟𐴇𐴥𐴝𐴚𐴒𐴙𐴝 𐴀𐴝𐴌𐴡", "Noto Sans Hanifi Rohingya"},
       {"Emoji in an Arabic line", "مرحبا 🇸🇦 👍🏽 👨\u200D👩\u200D👧", "Noto Sans Arabic"},
       {"Emoji in a Hebrew line", "שלום 📦 עולם", "Noto Sans Hebrew"},
       {"Flag and family in a Hebrew line", "שלום 🇯🇵 👨\u200D👩\u200D👧\u200D👦 עולם", "Noto Sans Hebrew"},
