@@ -732,7 +732,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     if (s < spans.size() && spans[s].first == g) {
       const TSpan& span = spans[s];
       size_t lead = span.first;
-      for (size_t k = span.first; k < span.end; ++k)
+      for (size_t k = span.first; k < span.end && !span.asDrawn; ++k)
         if (aCodes && aRun.outlined[k]) continue;
         else if (std::abs(aText.y[k]) < std::abs(aText.y[lead]) - 1e-9 || (aCodes && aRun.outlined[lead])) lead = k;
       order.emplace_back(kBegin, &span);
@@ -758,7 +758,12 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   for (const auto& [g, span] : order) {
     if (g == kBegin || g == kEnd) {
       if (open) show += "] TJ\n", open = false;
-      show += g == kBegin ? "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" : std::string("EMC\n");
+      const bool inner = !span->innerText.empty();
+      if (g == kBegin)
+        show += "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" +
+                (inner ? "/PndText <</ActualText " + TextString(span->innerText) + ">> BDC\n" : std::string());
+      else
+        show += inner ? "EMC\nEMC\n" : "EMC\n";
       continue;
     }
     if (aCodes && aRun.outlined[g]) {

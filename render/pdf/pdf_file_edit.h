@@ -46,6 +46,12 @@ struct TFontMap {
 struct TSpan {
   uint32_t first = 0, end = 0;
   std::u16string text;
+  // Where not empty, the text for readers that take the innermost marked text of any tag
+  // (PDFium, MuPDF), marked inside the span under another tag, which poppler (that reads the
+  // text of a /Span alone) passes over.
+  std::u16string innerText;
+  // The glyphs shown in the order drawn (else from the first glyph on the baseline).
+  bool asDrawn = false;
 };
 
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
