@@ -622,9 +622,18 @@ void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& a
     // maps want them.)
     pdfedit::TSpan span{0, static_cast<uint32_t>(aPlan.codes.size()), Reversed(text), Reversed(text, true), true};
     if (span.innerText == span.text) span.innerText.clear();
-    // (It holds any cluster marked on its own for its length.)
-    aEdit.words.assign(1, std::move(span));
-    return;
+    // MuPDF lays a marked text over its glyphs operator by operator, matching their characters
+    // from either end: where the glyphs' characters in the order drawn are not the text it reads
+    // (a shadda drawn before the vowel it follows), it reads some twice, so such a run keeps the
+    // maps alone.
+    std::u16string drawn;
+    for (const TCluster& c : aPlan.clusters)
+      for (size_t g = c.first; g < c.end; ++g) drawn += c.Piece(g - c.first);
+    if (drawn == (span.innerText.empty() ? span.text : span.innerText)) {
+      // (It holds any cluster marked on its own for its length.)
+      aEdit.words.assign(1, std::move(span));
+      return;
+    }
   }
   const auto blank = [](const TCluster& c) {
     return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
