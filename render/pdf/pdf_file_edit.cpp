@@ -706,11 +706,10 @@ class TOutlineForms {
 // together by one operator (readers that order what they read by place then keep a mark with its
 // base), and the run's words (else, where the font took no further codes, its clusters) marked
 // with their text, each shown from its first glyph on the baseline (a reader lays a marked text
-// from the first glyph shown, on its baseline, to the end of the last), inside the run's own
-// mark where it has one; false when there is nothing to change.
+// from the first glyph shown, on its baseline, to the end of the last); false when there is
+// nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
-               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms,
-               std::map<std::string, QPDFObjectHandle>& aUsedProperties, std::vector<TEdit>& aEdits) {
+               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, std::vector<TEdit>& aEdits) {
   const size_t n = aText.codes.size();
   if (n == 0 || aRun.shown.size() != n || aRun.outlined.size() != n || !(aText.size > 0)) return false;
   std::vector<TSpan> spans;
@@ -733,7 +732,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     if (s < spans.size() && spans[s].first == g) {
       const TSpan& span = spans[s];
       size_t lead = span.first;
-      for (size_t k = span.first; k < span.end; ++k)
+      for (size_t k = span.first; k < span.end && !span.asDrawn; ++k)
         if (aCodes && aRun.outlined[k]) continue;
         else if (std::abs(aText.y[k]) < std::abs(aText.y[lead]) - 1e-9 || (aCodes && aRun.outlined[lead])) lead = k;
       order.emplace_back(kBegin, &span);
@@ -759,15 +758,12 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   for (const auto& [g, span] : order) {
     if (g == kBegin || g == kEnd) {
       if (open) show += "] TJ\n", open = false;
-      if (g == kEnd) {
-        show += "EMC\n";
-      } else if (aRun.outer.empty()) {
-        show += "/Span <</ActualText " + TextString(span->text) + ">> BDC\n";
-      } else {
-        const std::string name = "/PndText" + std::to_string(aUsedProperties.size());
-        aUsedProperties.emplace(name, QPDFObjectHandle::parse("<</ActualText " + TextString(span->text) + ">>"));
-        show += "/Span " + name + " BDC\n";
-      }
+      const bool inner = !span->innerText.empty();
+      if (g == kBegin)
+        show += "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" +
+                (inner ? "/PndText <</ActualText " + TextString(span->innerText) + ">> BDC\n" : std::string());
+      else
+        show += inner ? "EMC\nEMC\n" : "EMC\n";
       continue;
     }
     if (aCodes && aRun.outlined[g]) {
@@ -796,7 +792,6 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     ly = aText.y[g];
   }
   if (open) show += "] TJ\n";
-  if (!aRun.outer.empty()) show = "/Span <</ActualText " + TextString(aRun.outer) + ">> BDC\n" + show + "EMC\n";
   aEdits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], show});
   if (!paths.empty()) {
     const double* m = aText.tm;
@@ -833,7 +828,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   std::vector<TEdit> inserts;
   QPDFObjectHandle fontDict = resources.getKey("/Font");
   std::map<std::string, TWidths> widths;
-  std::map<std::string, QPDFObjectHandle> usedForms, usedProperties;  // by resource name
+  std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
   for (const TRunEdit& run : aEdit.runs) {
@@ -855,7 +850,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
-    ShowAgain(text, run, width, extended, aForms, usedForms, usedProperties, inserts);
+    ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
@@ -908,8 +903,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     aIncrement.Changed(dict, resources.isIndirect() ? resources : page);
     return true;
   };
-  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms) || !name("/Properties", usedProperties))
-    return untouched();
+  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
   aIncrement.SetStream(contents, out);
 }
 

@@ -46,6 +46,12 @@ struct TFontMap {
 struct TSpan {
   uint32_t first = 0, end = 0;
   std::u16string text;
+  // Where not empty, the text for readers that take the innermost marked text of any tag
+  // (PDFium, MuPDF), marked inside the span under another tag, which poppler (that reads the
+  // text of a /Span alone) passes over.
+  std::u16string innerText;
+  // The glyphs shown in the order drawn (else from the first glyph on the baseline).
+  bool asDrawn = false;
 };
 
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
@@ -69,10 +75,6 @@ struct TRunEdit {
   // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
   // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
-  // Where not empty, what a reader that takes only a mark's own dictionary (poppler) reads of the
-  // run: the run is marked with it, and its words inside by named properties, which the other
-  // readers take as the innermost marks.
-  std::u16string outer;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

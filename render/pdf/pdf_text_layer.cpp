@@ -237,19 +237,20 @@ char32_t CodePoint(const std::u16string& aChar) {
 // A text of a right-to-left run as readers want it: readers turn a right-to-left line's
 // characters round, those of one glyph or one marked cluster included, but keep a stretch of
 // left-to-right letters (a flag's regional indicators) in its order: the text is given with its
-// stretches and other characters the other way round.
-std::u16string Reversed(const std::u16string& aText) {
+// stretches and other characters the other way round. With aMarkRuns, a run of marks keeps its
+// order too (as PDFium reads a marked text: it turns letters round, not the marks between them).
+std::u16string Reversed(const std::u16string& aText, bool aMarkRuns = false) {
   const std::vector<std::u16string> chars = Characters(aText);
   std::vector<std::u16string> pieces;
-  bool stretch = false;
+  int stretch = 0;  // 1: the last piece is a stretch of left-to-right letters, 2: of marks
   for (const std::u16string& c : chars) {
-    const UChar32 u = static_cast<UChar32>(CodePoint(c));
-    const bool ltr = u_charDirection(u) == U_LEFT_TO_RIGHT;
-    if (ltr && stretch)
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(CodePoint(c)));
+    const int kind = d == U_LEFT_TO_RIGHT ? 1 : aMarkRuns && d == U_DIR_NON_SPACING_MARK ? 2 : 0;
+    if (kind != 0 && kind == stretch)
       pieces.back() += c;
     else
       pieces.push_back(c);
-    stretch = ltr;
+    stretch = kind;
   }
   std::u16string out;
   for (size_t p = pieces.size(); p-- > 0;) out += pieces[p];
@@ -528,7 +529,7 @@ void TLayerPlanner::MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster
   if (!run.rtl && !Level(run, c)) told = false;
   for (size_t g = c.first; g < c.end && told; ++g) told = face.chosen[aPlan.codes[g]] == c.Piece(g - c.first);
   if (!told)
-    aEdit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
+    aEdit.spans.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text, {}, false});
   // Left to right, marks stacked on one place (a Thai vowel and tone mark over one consonant):
   // readers that drop a glyph drawn where the one before it stands, as a fake bold's copy, break
   // the line there and put the following letters before the mark, so the cluster is marked with
@@ -542,7 +543,7 @@ void TLayerPlanner::MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster
   // 64 UTF-16 units or more; a map gives at most 256): marked with its whole text; the map gives
   // what it can to the readers that read only the maps.
   if (stacked || c.text.size() >= kLongestMapped)
-    aEdit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text});
+    aEdit.words.push_back({static_cast<uint32_t>(c.first), static_cast<uint32_t>(c.end), run.rtl ? Reversed(c.text) : c.text, {}, false});
 }
 
 bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) {
@@ -626,13 +627,43 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
 
 void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& aEdit) {
   // Readers that place what they read break such a word apart, so the words are marked, each
-  // with its text. (Not for marks alone, vowels and points: readers that read only the maps take
-  // a marked word as a line of its own and put the words out of order, and MuPDF repeats a
-  // marked text shown by several operators; from the maps they read those as well as Qt's.)
+  // with its text.
   const TRun& run = *aPlan.run;
   bool stacked = false;
   for (size_t g = 0; g < aPlan.codes.size() && run.rtl && !stacked; ++g)
     stacked = Advance(run, g) > 0 && std::abs(run.positions[static_cast<qsizetype>(g)].y()) > 1e-6 * std::max(1.0, run.pixelSize);
+  // Marks alone, vowels and points over letters on the baseline: poppler and PDFium, which place
+  // what they read, take a mark that stands clear of where its base begins as a word of its own
+  // (or put blanks round it), so the run is marked with its text, as one span (readers that read
+  // only the maps take each marked span as a line of their own). The readers turn the text round
+  // their own ways: poppler and MuPDF each character, PDFium the letters but not a run of marks
+  // between them (two marks on one letter would read the other way round), and poppler reads
+  // the text of a /Span alone, while PDFium and MuPDF read the innermost marked text of any tag:
+  // PDFium's text goes inside the span, under a tag of its own, where it differs.
+  bool marks = false;
+  for (size_t k = 0; k < aPlan.clusters.size() && run.rtl && !stacked && !marks; ++k)
+    for (size_t g = aPlan.clusters[k].first; g < aPlan.clusters[k].end && !marks; ++g)
+      marks = aPlan.clusters[k].end - aPlan.clusters[k].first > 1 && !(Advance(run, g) > 0);
+  if (marks) {
+    std::u16string text;  // (the clusters are in the order drawn)
+    for (size_t k = aPlan.clusters.size(); k-- > 0;) text += aPlan.clusters[k].text;
+    // (Shown in the order drawn, marks before their letters, as the readers that read only the
+    // maps want them.)
+    pdfedit::TSpan span{0, static_cast<uint32_t>(aPlan.codes.size()), Reversed(text), Reversed(text, true), true};
+    if (span.innerText == span.text) span.innerText.clear();
+    // MuPDF lays a marked text over its glyphs operator by operator, matching their characters
+    // from either end: where the glyphs' characters in the order drawn are not the text it reads
+    // (a shadda drawn before the vowel it follows), it reads some twice, so such a run keeps the
+    // maps alone.
+    std::u16string drawn;
+    for (const TCluster& c : aPlan.clusters)
+      for (size_t g = c.first; g < c.end; ++g) drawn += c.Piece(g - c.first);
+    if (drawn == (span.innerText.empty() ? span.text : span.innerText)) {
+      // (It holds any cluster marked on its own for its length.)
+      aEdit.words.assign(1, std::move(span));
+      return;
+    }
+  }
   const auto blank = [](const TCluster& c) {
     return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });
   };
@@ -645,7 +676,7 @@ void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& a
     std::u16string word;
     while (e < aPlan.clusters.size() && !blank(aPlan.clusters[e])) word = aPlan.clusters[e++].text + word;
     aEdit.words.push_back({static_cast<uint32_t>(aPlan.clusters[k].first), static_cast<uint32_t>(aPlan.clusters[e - 1].end),
-                           Reversed(word)});
+                           Reversed(word), {}, false});
     k = e;
   }
 }
@@ -688,12 +719,11 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
     MarkStackedWords(aPlan, edit);
   }
   // A right-to-left run in letters that poppler alone reads in the order they stand: marked whole
-  // with its text in logical order for poppler, and inside with the text for the readers that
-  // turn it round themselves (poppler takes no named mark), which take the innermost mark.
-  if (readers == TRightToLeft::kAllButPoppler && !aPlan.codes.empty()) {
-    edit.words.assign(1, {0, static_cast<uint32_t>(aPlan.codes.size()), Reversed(logical)});
-    edit.outer = logical;
-  }
+  // with its text in logical order for poppler (which reads the text of a /Span alone), and
+  // inside with the text for the readers that turn it round themselves, which take the innermost
+  // marked text.
+  if (readers == TRightToLeft::kAllButPoppler && !aPlan.codes.empty())
+    edit.words.assign(1, {0, static_cast<uint32_t>(aPlan.codes.size()), logical, Reversed(logical), false});
   // (And a run drawn turned: readers that order glyphs by place read a turned line's glyphs shown
   // one by one backwards or apart.)
   edit.together = run.turned;

@@ -87,18 +87,20 @@ const char* SeventyMarks() {
 // names that resolve to other files once the font database is filled. Besides: two-part vowels
 // before the same vowel sign alone, a letter with more marks than some readers take from a map,
 // Thai tone marks, Arabic in a Latin face's fallback, right-to-left scripts that some readers do
-// not know as such (NKo and Samaritan in the BMP, Adlam and Hanifi Rohingya beyond it), and emoji
-// flags and families inside right-to-left lines.
+// not know as such (NKo and Samaritan in the BMP, Adlam and Hanifi Rohingya beyond it), emoji
+// flags and families inside right-to-left lines, and vowels and points of other right-to-left
+// scripts.
 // Texts the readers' bounds below do not count:
 //  - those added after the bounds were set, kinds that some readers cannot yet be given exactly
-//    (right-to-left marks among them);
+//    (right-to-left marks among them, and a shadda drawn before the vowel it follows, which no
+//    marked text gives MuPDF without its reading some twice);
 //  - every line with an emoji inside right-to-left text, whose emoji is left out of the text by
 //    design, since poppler and PDFium would read another one.
 // They are held to every character and nothing else (the emoji left out excepted), and to no
 // reading worse than from Qt's file.
 bool OutsideTheBounds(const std::string& aName) {
   static const std::set<std::string> outside = {
-      "Urdu Nastaliq, two words", "Arabic in Arial", "Arabic in Noto Sans",
+      "Urdu Nastaliq, two words", "Arabic in Arial", "Arabic in Noto Sans", "Arabic, shadda and vowel",
       "Bengali, two-part vowel", "Tamil, two-part vowel", "Telugu, vowel sign in a conjunct", "Thai tone marks",
       "A letter with 70 marks", "Emoji in an Arabic line", "Emoji in a Hebrew line",
       "Flag and family in a Hebrew line", "Flag and family in an Arabic line"};
@@ -111,6 +113,7 @@ const std::vector<TMatrixCase>& Cases() {
       {"Arabic with Latin and numbers", "السعر 25 USD للقطعة", "Noto Sans Arabic"},
       {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
       {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
+      {"Arabic, shadda and vowel", "مُحَمَّدٌ رَسُولُ", "Noto Sans Arabic"},
       {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
       {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
       {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},
@@ -119,6 +122,8 @@ const std::vector<TMatrixCase>& Cases() {
       {"Hebrew", "מוצר עברי", "Noto Sans Hebrew"},
       {"Pointed Hebrew", "שָׁלוֹם עֲלֵיכֶם", "Noto Sans Hebrew"},
       {"Hebrew price", "מחיר 49.90 ₪ בלבד", "Noto Sans Hebrew"},
+      {"Syriac with vowels", "ܫܠܵܡܵܐ ܥܠܲܝܟ݂ܘܿܢ", "Noto Sans Syriac"},
+      {"Thaana", "ދިވެހިރާއްޖެ ރަށް", "Noto Sans Thaana"},
       {"Adlam", "𞤆𞤵𞤤𞤢𞤪 𞤀𞤣𞤤𞤢𞤥", "Noto Sans Adlam"},
       {"NKo", "ߒߞߏ ߞߊ߲", "Noto Sans NKo"},
       {"Samaritan", "ࠔࠌࠓࠉࠌ ࠀࠓࠑ", "Noto Sans Samaritan"},

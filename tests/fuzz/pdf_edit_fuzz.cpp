@@ -43,7 +43,7 @@ std::vector<pnd::pdfedit::TPageEdit> Pages() {
   run.shown = {1, 4, 3};
   run.outlined = {0, 1, 1};
   run.together = true;
-  run.words.push_back({0, 2, u"Hi\u0301"});
+  run.words.push_back({0, 2, u"Hi\u0301", {}, false});
   pnd::pdfedit::TPageEdit page;
   page.runs = {run};
   pnd::pdfedit::TPictureEdit picture;
