@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -573,6 +574,11 @@ class TRewrite {
     return std::to_string(aObject.getObj()) + " " + std::to_string(aObject.getGen()) + " obj\n";
   }
   static std::string Deflate(const std::string& aData) {
+    // The most compact deflate: what the layer writes is little beside the pages' own content,
+    // which it writes again. (Set once, before any stream is deflated here, the only place that
+    // deflates through qpdf.)
+    static std::once_flag level;
+    std::call_once(level, [] { Pl_Flate::setCompressionLevel(9); });
     Pl_Buffer buffer("deflated");
     Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
     flate.write(reinterpret_cast<const unsigned char*>(aData.data()), aData.size());
@@ -708,7 +714,12 @@ std::string OutlinePath(const std::vector<TPathStep>& aSteps) {
   std::string out;
   double cx = 0, cy = 0;  // the current point
   bool open = false;      // a subpath is open
-  const auto at = [&](double x, double y) { return Num(x) + " " + Num(y) + " "; };
+  // (To a tenth of a unit: a thousandth of an em at most, far less than a device pixel at any
+  // size a label draws, where the thirds that a quadratic curve's control points take as a cubic
+  // would write five decimals.)
+  const auto at = [&](double x, double y) {
+    return Num(std::nearbyint(x * 10) / 10) + " " + Num(std::nearbyint(y * 10) / 10) + " ";
+  };
   for (const TPathStep& s : aSteps) {
     if (s.kind != 'm' && s.kind != 'h' && !open) {
       out += at(cx, cy) + "m\n";
@@ -770,7 +781,7 @@ class TOutlineForms {
     const std::string bbox = "[" + Num(std::floor(box[0]) - 1) + " " + Num(std::floor(box[1]) - 1) + " " +
                              Num(std::ceil(box[2]) + 1) + " " + Num(std::ceil(box[3]) + 1) + "]";
     it->second = {"/PndGlyph" + std::to_string(fForms.size()),
-                  fRewrite.NewStream(path, "/Type /XObject /Subtype /Form /BBox " + bbox)};
+                  fRewrite.NewStream(path, "/Subtype /Form /BBox " + bbox)};
     return it->second;
   }
   double UnitsPerEm(const TKey& aFont) const {
@@ -840,7 +851,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   double lx = 0, ly = 0;  // where the last glyph of the open list stands
   for (const auto& [g, span] : order) {
     if (g == kBegin || g == kEnd) {
-      if (open) show += "] TJ\n", open = false;
+      if (open) show += ">] TJ\n", open = false;
       show += g == kBegin ? "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" : std::string("EMC\n");
       continue;
     }
@@ -855,21 +866,22 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     }
     const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
     if (open && std::abs(aText.y[g] - ly) <= tiny) {
-      show += Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size) + " <";
+      // (A glyph that follows its code's width on goes into the same string.)
+      const std::string adjust = Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size);
+      if (adjust != "0") show += "> " + adjust + " <";
     } else {
-      if (open) show += "] TJ\n";
+      if (open) show += ">] TJ\n";
       show += Num(aText.x[g] - px) + " " + Num(aText.y[g] - py) + " Td [<";
       px = aText.x[g];
       py = aText.y[g];
       open = true;
     }
     Hex16(show, code);
-    show += "> ";
     last = code;
     lx = aText.x[g];
     ly = aText.y[g];
   }
-  if (open) show += "] TJ\n";
+  if (open) show += ">] TJ\n";
   aEdits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], show});
   if (!paths.empty()) {
     const double* m = aText.tm;
@@ -1005,6 +1017,8 @@ struct TPdfEditor::TImpl {
   std::set<TKey> extended;
   // Per page: where the first object that editing it from then on may change begins.
   std::vector<size_t> firstChanged;
+  // The fonts of the pages that show each to-Unicode map.
+  std::map<QPDFObjGen, int> mapUsers;
   int untouched = 0;
 
   QPDFObjectHandle Find(const std::string& aName, uint32_t aCount) {
@@ -1023,6 +1037,7 @@ struct TPdfEditor::TImpl {
     return found;
   }
   void FindFonts(std::set<std::string> aWanted);
+  void CountMapUsers();
   void NewMaps();
   void PlaceChanges();
 };
@@ -1082,8 +1097,15 @@ void TPdfEditor::TImpl::NewMaps() {
     } else if (map.extra.empty()) {
       extended.insert({map.postScriptName, map.glyphCount});
     }
-    font.replaceKey("/ToUnicode", rewrite->NewStream(ToUnicodeCMap(codes)));
-    rewrite->Changed(font);
+    // The font's own map, where no other font shares it, takes the new one's place (else it
+    // would stay in the file, unused).
+    QPDFObjectHandle own = font.getKey("/ToUnicode");
+    if (own.isStream() && own.isIndirect() && mapUsers[own.getObjGen()] == 1) {
+      rewrite->SetStream(own, ToUnicodeCMap(codes));
+    } else {
+      font.replaceKey("/ToUnicode", rewrite->NewStream(ToUnicodeCMap(codes)));
+      rewrite->Changed(font);
+    }
     if (!widths.empty() && descendants.isArray() && descendants.getArrayNItems() == 1 &&
         descendants.getArrayItem(0).isDictionary()) {
       // Runs of consecutive codes share one list.
@@ -1125,6 +1147,21 @@ void TPdfEditor::TImpl::PlaceChanges() {
   }
 }
 
+void TPdfEditor::TImpl::CountMapUsers() {
+  std::set<QPDFObjGen> seen;
+  for (QPDFObjectHandle page : pages) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+    if (!dict.isDictionary()) continue;
+    for (const auto& item : dict.ditems()) {
+      QPDFObjectHandle font = item.second;
+      if (!font.isDictionary() || (font.isIndirect() && !seen.insert(font.getObjGen()).second)) continue;
+      QPDFObjectHandle map = font.getKey("/ToUnicode");
+      if (map.isIndirect()) ++mapUsers[map.getObjGen()];
+    }
+  }
+}
+
 TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFonts,
                        const std::vector<std::string>& aRunFonts)
     : fImpl(std::make_unique<TImpl>(aPdf)) {
@@ -1140,6 +1177,7 @@ TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFo
   std::set<std::string> wanted(aRunFonts.begin(), aRunFonts.end());
   for (const TFontMap& map : d.fonts) wanted.insert(map.postScriptName);
   d.FindFonts(std::move(wanted));
+  d.CountMapUsers();
   d.NewMaps();
   d.pictureFonts = std::make_unique<TPictureFonts>(*d.rewrite);
   d.forms = std::make_unique<TOutlineForms>(*d.rewrite);

@@ -437,8 +437,8 @@ std::map<int, std::string> ObjectsOf(const std::string& aPdf) {
 
 // The layer writes Qt's file again as one revision, page by page: one cross-reference table and
 // trailer (no earlier revision to follow), which qpdf checks; each object of Qt's file is there
-// with its bytes as Qt wrote them, but the pages' content and resources and the fonts, which the
-// layer changes; every page reads its texts back. The same recording gives the same file again.
+// with its bytes as Qt wrote them, but the pages' content and resources and the fonts and their
+// maps, which the layer changes; every page reads its texts back. The same recording gives the same file again.
 TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
   test::EnsureGuiApp();
   QBuffer drawn;
@@ -479,12 +479,14 @@ TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
   const std::map<int, std::string> before = ObjectsOf(qt), after = ObjectsOf(edited);
   ASSERT_FALSE(before.empty());
   std::set<int> changing;
+  const auto named = [&](const std::string& aBytes, const char* aKey) {
+    if (const size_t at = aBytes.find(aKey); at != std::string::npos)
+      changing.insert(std::atoi(aBytes.c_str() + at + std::strlen(aKey)));
+  };
   for (const auto& [number, bytes] : before) {
-    if (bytes.find("/Type /Font") != std::string::npos) changing.insert(number);
+    if (bytes.find("/Type /Font") != std::string::npos) changing.insert(number), named(bytes, "/ToUnicode ");
     if (bytes.find("/Type /Page") == std::string::npos || bytes.find("/Type /Pages") != std::string::npos) continue;
-    for (const char* key : {"/Contents ", "/Resources "})
-      if (const size_t at = bytes.find(key); at != std::string::npos)
-        changing.insert(std::atoi(bytes.c_str() + at + std::strlen(key)));
+    for (const char* key : {"/Contents ", "/Resources "}) named(bytes, key);
   }
   size_t kept = 0;
   for (const auto& [number, bytes] : before) {
