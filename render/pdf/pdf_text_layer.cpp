@@ -736,7 +736,8 @@ class TRecentRuns {
   std::unordered_map<size_t, typename std::list<std::pair<size_t, V>>::iterator> fIndex;
 };
 
-// The recording's bytes: a temporary file (or memory, where no file can be made).
+// The recording's bytes: in memory up to a bound (a label or a page of them is read back where it
+// is), then in a temporary file (or memory still, where no file can be made).
 class TSpill {
  public:
   TSpill() = default;
@@ -746,36 +747,41 @@ class TSpill {
     if (fFile) std::fclose(fFile);
   }
   void Write(const std::string& aBytes) {
-    if (!fFile && !fInMemory) {
+    if (!fFile && !fNoFile && fMemory.size() + aBytes.size() > kInMemory) {
       fFile = std::tmpfile();
-      fInMemory = fFile == nullptr;
+      fNoFile = fFile == nullptr;
+      if (fFile) {
+        Put(fMemory);
+        std::string().swap(fMemory);
+      }
     }
-    if (fInMemory) {
+    if (fFile) {
+      Put(aBytes);
+    } else {
       fMemory += aBytes;
-    } else if (std::fwrite(aBytes.data(), 1, aBytes.size(), fFile) != aBytes.size()) {
-      fFailed = true;
     }
     fSize += aBytes.size();
   }
   size_t Size() const { return fSize; }
   bool Failed() const { return fFailed; }
-  // The aCount bytes from aAt on; false when they cannot be read.
-  bool Read(size_t aAt, size_t aCount, std::string& aOut) {
-    if (aAt > fSize || aCount > fSize - aAt) return false;
-    if (fInMemory) {
-      aOut.assign(fMemory, aAt, aCount);
-      return true;
-    }
-    aOut.resize(aCount);
-    if (std::fflush(fFile) != 0 || std::fseek(fFile, static_cast<long>(aAt), SEEK_SET) != 0) return false;
-    const bool read = std::fread(aOut.data(), 1, aCount, fFile) == aCount;
+  // The aCount bytes from aAt on (in aBuffer where they must be read); null when they cannot be read.
+  const char* Read(size_t aAt, size_t aCount, std::string& aBuffer) {
+    if (aAt > fSize || aCount > fSize - aAt) return nullptr;
+    if (!fFile) return fMemory.data() + aAt;
+    aBuffer.resize(aCount);
+    if (std::fflush(fFile) != 0 || std::fseek(fFile, static_cast<long>(aAt), SEEK_SET) != 0) return nullptr;
+    const bool read = std::fread(aBuffer.data(), 1, aCount, fFile) == aCount;
     // (Writing goes on at the end.)
-    return std::fseek(fFile, 0, SEEK_END) == 0 && read;
+    return std::fseek(fFile, 0, SEEK_END) == 0 && read ? aBuffer.data() : nullptr;
   }
 
  private:
+  static constexpr size_t kInMemory = size_t{1} << 20;
+  void Put(const std::string& aBytes) {
+    if (std::fwrite(aBytes.data(), 1, aBytes.size(), fFile) != aBytes.size()) fFailed = true;
+  }
   std::FILE* fFile = nullptr;
-  bool fInMemory = false;
+  bool fNoFile = false;
   std::string fMemory;
   size_t fSize = 0;
   bool fFailed = false;
@@ -803,7 +809,7 @@ struct TBytesOut {
 
 class TBytesIn {
  public:
-  explicit TBytesIn(const std::string& aBytes) : fAt(aBytes.data()), fEnd(aBytes.data() + aBytes.size()) {}
+  TBytesIn(const char* aBytes, size_t aCount) : fAt(aBytes), fEnd(aBytes + aCount) {}
   template <class T>
   T Get() {
     T value;
@@ -949,21 +955,24 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
   size_t runs = 0;
   std::vector<TReadMark> marks;
   uint64_t current = 0;
-  std::string chunk;
+  std::string buffer;
   for (size_t at = 0; at < spill.Size();) {
-    if (!spill.Read(at, 2 * sizeof(uint64_t), chunk)) throw std::runtime_error("the recording of the text cannot be read back");
     uint64_t head[2];
-    std::memcpy(head, chunk.data(), sizeof head);
+    const char* bytes = spill.Read(at, sizeof head, buffer);
+    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
+    std::memcpy(head, bytes, sizeof head);
     at += sizeof head;
-    if (!spill.Read(at, static_cast<size_t>(head[1]), chunk)) throw std::runtime_error("the recording of the text cannot be read back");
-    at += static_cast<size_t>(head[1]);
+    const auto length = static_cast<size_t>(std::min<uint64_t>(head[1], spill.Size()));
+    bytes = spill.Read(at, length, buffer);
+    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
+    at += length;
     // (A page written out in parts is read as one.)
     if (head[0] != current && !marks.empty()) {
       aPage(static_cast<size_t>(current), marks);
       marks.clear();
     }
     current = head[0];
-    TBytesIn in(chunk);
+    TBytesIn in(bytes, length);
     for (auto n = in.Get<uint64_t>(); n > 0; --n) {
       TReadMark& mark = marks.emplace_back();
       const auto kind = in.Get<TMarkKind>();
@@ -987,7 +996,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         run.face = static_cast<size_t>(in.Get<uint64_t>());
         run.pixelSize = in.Get<double>();
         in.GetAll(run.glyphs);
-        run.positions.resize(static_cast<qsizetype>(std::min<uint64_t>(in.Get<uint64_t>(), chunk.size())));
+        run.positions.resize(static_cast<qsizetype>(std::min<uint64_t>(in.Get<uint64_t>(), length)));
         for (QPointF& p : run.positions) {
           const double x = in.Get<double>();
           p = QPointF(x, in.Get<double>());

@@ -438,14 +438,16 @@ std::map<int, std::string> ObjectsOf(const std::string& aPdf) {
 // The layer writes Qt's file again as one revision, page by page: one cross-reference table and
 // trailer (no earlier revision to follow), which qpdf checks; each object of Qt's file is there
 // with its bytes as Qt wrote them, but the pages' content and resources and the fonts and their
-// maps, which the layer changes; every page reads its texts back. The same recording gives the same file again.
+// maps, which the layer changes; every page reads its texts back, those recorded after lines that
+// take the recording past what it holds in memory too. The same recording gives the same file
+// again.
 TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
   test::EnsureGuiApp();
   QBuffer drawn;
   drawn.open(QIODevice::WriteOnly);
   TPdfTextWriter recorded(&drawn);
   recorded.setResolution(300);
-  recorded.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
+  recorded.setPageSize(QPageSize(QSizeF(400, 400), QPageSize::Millimeter));
   const std::vector<std::vector<std::pair<const char*, std::string>>> pages = {
       {{"Noto Sans Devanagari", "उत्पाद हिन्दी"}, {"DejaVu Sans", "Box 📦"}},
       {{"DejaVu Sans", "Label 42"}},
@@ -462,6 +464,15 @@ TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
         PaintText(p, PaintFace(face, false, false), text, 60, 0xFF000000, 0, false);
         p.restore();
         y += 150;
+      }
+      // (Small lines enough that the recording goes on in its temporary file.)
+      for (int line = 0; page == 1 && line < 800; ++line) {
+        p.save();
+        p.translate(50, 600 + 5 * line);
+        std::string lots;
+        for (int k = 0; k < 8; ++k) lots += std::to_string(100000 + 8 * line + k) + " ";
+        PaintText(p, PaintFace("DejaVu Sans", false, false), lots, 5, 0xFF000000, 0, false);
+        p.restore();
       }
     }
   }
