@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -406,99 +407,178 @@ size_t CrossReference(const std::string& aPdf) {
   return offset;
 }
 
-// The changes, written as an incremental update after the file as Qt wrote it: the objects that
-// changed and the new ones, a cross-reference section for them and a trailer that points back to
-// the file's own. Nothing else of the file is read or written again.
-class TIncrement {
+// The changes, written as the file written again: each object of the file as it stands there (its
+// bytes from its offset to the next object's), but those that changed, which are written anew in
+// their places; then the new objects, and one cross-reference table and trailer for them all.
+// Objects are copied out as soon as no later edit can change them (the pages are edited in their
+// order), and changed streams are deflated as they are made, so that what is held is the output
+// itself. A file whose objects cannot be told apart so (objects in streams, a cross-reference
+// stream, earlier revisions, offsets that do not each begin their object) is refused.
+class TRewrite {
  public:
-  explicit TIncrement(QPDF& aPdf) : fPdf(aPdf) {}
+  TRewrite(QPDF& aPdf, const std::string& aFile) : fPdf(aPdf), fFile(aFile) {
+    const auto refuse = [](const char* aWhy) {
+      return std::runtime_error(std::string("the file's objects cannot be told apart: ") + aWhy);
+    };
+    fXref = CrossReference(aFile);
+    if (aFile.compare(fXref, 4, "xref") != 0) throw refuse("its cross-reference is a stream");
+    QPDFObjectHandle trailer = aPdf.getTrailer();
+    if (trailer.hasKey("/Prev") || trailer.hasKey("/XRefStm")) throw refuse("it has earlier revisions");
+    for (const auto& [og, entry] : aPdf.getXRefTable()) {
+      if (entry.getType() == 0) continue;
+      if (entry.getType() != 1) throw refuse("objects in streams");
+      const auto offset = static_cast<size_t>(entry.getOffset());
+      if (entry.getOffset() <= 0 || offset >= fXref || !Begins(offset, og)) throw refuse("an offset that begins no object");
+      fObjects.push_back({offset, og});
+      fOffsetOf.emplace(og, offset);
+    }
+    std::sort(fObjects.begin(), fObjects.end(), [](const TObject& a, const TObject& b) { return a.offset < b.offset; });
+    for (size_t i = 1; i < fObjects.size(); ++i)
+      if (fObjects[i].offset == fObjects[i - 1].offset) throw refuse("two objects at one offset");
+    if (fObjects.empty()) throw refuse("no objects");
+    fOut.reserve(aFile.size() + aFile.size() / 4);
+    // The header, up to the first object.
+    fOut.append(aFile, 0, fObjects.front().offset);
+  }
+  // Where the object begins in the file (the cross-reference's end for one the file does not hold).
+  size_t Offset(QPDFObjGen aObject) const {
+    auto it = fOffsetOf.find(aObject);
+    return it == fOffsetOf.end() ? fXref : it->second;
+  }
   // aObject (or, when it is direct, aOwner, the indirect object holding it) has changed.
   void Changed(QPDFObjectHandle aObject, QPDFObjectHandle aOwner = QPDFObjectHandle()) {
     QPDFObjectHandle h = aObject.isIndirect() ? aObject : aOwner;
     if (!h.isInitialized() || !h.isIndirect()) throw std::runtime_error("a changed object has no place in the file");
-    fObjects.emplace(h.getObjGen(), h);
+    Open(h.getObjGen());
+    fChanged.emplace(h.getObjGen(), h);
   }
   // New objects take numbers from the file's size on, without qpdf looking the file's objects
-  // over for a free number: a reference to the number, the object written by Write.
+  // over for a free number: a reference to the number; the object is written at once.
   // (aDict: further entries of the stream's dictionary.)
   QPDFObjectHandle NewStream(const std::string& aData, const std::string& aDict = "") {
     const int id = NextId();
-    fOwnData[id] = {aData, aDict};
+    const std::string packed = Deflate(aData);
+    fNewOffsets.emplace(id, fNew.size());
+    fNew += std::to_string(id) + " 0 obj\n<< " + aDict + (aDict.empty() ? "" : " ") + "/Filter /FlateDecode /Length " +
+            std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
     return Reference(id);
   }
   void SetStream(QPDFObjectHandle aStream, const std::string& aData) {
-    fObjects[aStream.getObjGen()] = aStream;
-    fData[aStream.getObjGen()] = aData;
+    const QPDFObjGen og = aStream.getObjGen();
+    Open(og);
+    const std::string packed = Deflate(aData);
+    QPDFObjectHandle dict = aStream.getDict().shallowCopy();
+    dict.removeKey("/DecodeParms");
+    dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
+    fWritten[og] = Head(og) + Resolved(dict.unparseResolved()) + "\nstream\n" + packed + "\nendstream\nendobj\n";
+    fChanged.erase(og);
   }
-  // aObject (direct) as a new object; it may change until Write.
+  // aObject (direct) as a new object; it may change until Finish.
   QPDFObjectHandle NewObject(QPDFObjectHandle aObject) {
     const int id = NextId();
-    fOwnObjects.emplace(id, aObject);
+    fNewObjects.emplace(id, aObject);
     return Reference(id);
   }
-  bool Empty() const { return fObjects.empty() && fOwnData.empty() && fOwnObjects.empty(); }
+  bool Empty() const { return fChanged.empty() && fWritten.empty() && fNewOffsets.empty() && fNewObjects.empty() && !fAny; }
 
-  std::string Write(const std::string& aPdf) {
-    const size_t previous = CrossReference(aPdf);
-    std::string out = aPdf;
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    std::map<int, size_t> offsets;
-    int highest = 0;
-    for (const auto& item : fObjects) {
-      const QPDFObjGen og = item.first;
-      QPDFObjectHandle h = item.second;
-      offsets[og.getObj()] = out.size();
-      highest = std::max(highest, og.getObj());
-      out += std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
-      auto data = fData.find(og);
-      if (data == fData.end()) {
-        out += Resolved(h.unparseResolved()) + "\nendobj\n";
-        continue;
+  // Writes out the file's objects that begin before aOffset (no later edit changes them).
+  void CopyBefore(size_t aOffset) {
+    for (; fNext < fObjects.size() && fObjects[fNext].offset < aOffset; ++fNext) {
+      const TObject& o = fObjects[fNext];
+      const size_t end = fNext + 1 < fObjects.size() ? fObjects[fNext + 1].offset : fXref;
+      fOffsets.emplace(o.og.getObj(), std::make_pair(fOut.size(), o.og.getGen()));
+      if (auto w = fWritten.find(o.og); w != fWritten.end()) {
+        fOut += w->second;
+        fWritten.erase(w);
+        fAny = true;
+      } else if (auto c = fChanged.find(o.og); c != fChanged.end()) {
+        fOut += Head(o.og) + Resolved(c->second.unparseResolved()) + "\nendobj\n";
+        fChanged.erase(c);
+        fAny = true;
+      } else {
+        fOut.append(fFile, o.offset, end - o.offset);
+        if (fOut.back() != '\n' && fOut.back() != '\r') fOut += '\n';
       }
-      const std::string packed = Deflate(data->second);
-      QPDFObjectHandle dict = h.getDict().shallowCopy();
-      dict.removeKey("/DecodeParms");
-      dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
-      dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
-      out += Resolved(dict.unparseResolved()) + "\nstream\n" + packed + "\nendstream\nendobj\n";
     }
-    for (auto& [id, object] : fOwnObjects) {
-      offsets[id] = out.size();
-      highest = std::max(highest, id);
-      out += std::to_string(id) + " 0 obj\n" + Resolved(object.unparseResolved()) + "\nendobj\n";
+  }
+
+  // The file written again.
+  std::string Finish() {
+    CopyBefore(fXref);
+    for (auto& [id, object] : fNewObjects) {
+      fNewOffsets.emplace(id, fNew.size());
+      fNew += std::to_string(id) + " 0 obj\n" + Resolved(object.unparseResolved()) + "\nendobj\n";
     }
-    for (const auto& [id, data] : fOwnData) {
-      offsets[id] = out.size();
-      highest = std::max(highest, id);
-      const std::string packed = Deflate(data.first);
-      out += std::to_string(id) + " 0 obj\n<< " + data.second + (data.second.empty() ? "" : " ") +
-             "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
-             "\nendstream\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n";
-    for (auto it = offsets.begin(); it != offsets.end();) {
-      auto end = it;
-      int count = 0;
-      while (end != offsets.end() && end->first == it->first + count) ++end, ++count;
-      out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
-      for (; it != end; ++it) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", it->second);
-        out += entry;
-      }
+    const size_t base = fOut.size();
+    fOut += fNew;
+    std::string().swap(fNew);
+    int size = fNextId < 0 ? 0 : fNextId;
+    for (const auto& [id, at] : fOffsets) size = std::max(size, id + 1);
+    for (const auto& [id, at] : fNewOffsets) {
+      fOffsets.emplace(id, std::make_pair(base + at, 0));
+      size = std::max(size, id + 1);
     }
     QPDFObjectHandle trailer = fPdf.getTrailer().shallowCopy();
+    if (trailer.getKey("/Size").isInteger()) size = std::max<long long>(size, trailer.getKey("/Size").getIntValue());
+    const size_t xref = fOut.size();
+    // One section of every number: the numbers no object has are free, in one list from 0.
+    fOut += "xref\n0 " + std::to_string(size) + "\n";
+    std::vector<int> free;
+    for (int id = 1; id < size; ++id)
+      if (!fOffsets.count(id)) free.push_back(id);
+    size_t f = 0;
+    char entry[32];
+    for (int id = 0; id < size; ++id) {
+      auto it = fOffsets.find(id);
+      if (it != fOffsets.end() && id > 0) {
+        std::snprintf(entry, sizeof entry, "%010zu %05d n \n", it->second.first, it->second.second);
+      } else {
+        const int next = f < free.size() ? free[f] : 0;
+        if (id > 0) ++f;
+        std::snprintf(entry, sizeof entry, "%010d %05d f \n", next, id == 0 ? 65535 : 0);
+      }
+      fOut += entry;
+    }
+    trailer.removeKey("/Prev");
     trailer.removeKey("/XRefStm");
-    const long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
-    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(std::max<long long>(size, highest + 1)));
-    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(static_cast<long long>(previous)));
-    out += "trailer\n" + trailer.unparseResolved() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+    fOut += "trailer\n" + trailer.unparseResolved() + "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return std::move(fOut);
   }
 
  private:
+  struct TObject {
+    size_t offset;
+    QPDFObjGen og;
+  };
+
+  // Whether the file holds `number generation obj` at aOffset.
+  bool Begins(size_t aOffset, QPDFObjGen aObject) const {
+    size_t i = aOffset;
+    for (const int value : {aObject.getObj(), aObject.getGen()}) {
+      const size_t from = i;
+      long long read = 0;
+      while (i < fFile.size() && Digit(fFile[i]) && i - from < 12) read = read * 10 + (fFile[i++] - '0');
+      if (i == from || read != value || i >= fFile.size() || !Space(fFile[i])) return false;
+      while (i < fFile.size() && Space(fFile[i])) ++i;
+    }
+    return fFile.compare(i, 3, "obj") == 0;
+  }
+  // A change must come before the object is written out.
+  void Open(QPDFObjGen aObject) const {
+    if (fNext > 0 && Offset(aObject) <= fObjects[fNext - 1].offset)
+      throw std::runtime_error("an object changed after it was written");
+  }
+  static std::string Head(QPDFObjGen aObject) {
+    return std::to_string(aObject.getObj()) + " " + std::to_string(aObject.getGen()) + " obj\n";
+  }
   static std::string Deflate(const std::string& aData) {
+    // The most compact deflate: what the layer writes is little beside the pages' own content,
+    // which it writes again. (Set once, before any stream is deflated here, the only place that
+    // deflates through qpdf.)
+    static std::once_flag level;
+    std::call_once(level, [] { Pl_Flate::setCompressionLevel(9); });
     Pl_Buffer buffer("deflated");
     Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
     flate.write(reinterpret_cast<const unsigned char*>(aData.data()), aData.size());
@@ -508,16 +588,16 @@ class TIncrement {
   }
 
   int NextId() {
-    if (fNext < 0) {
+    if (fNextId < 0) {
       QPDFObjectHandle size = fPdf.getTrailer().getKey("/Size");
       if (!size.isInteger() || size.getIntValue() < 1 || size.getIntValue() > 8000000)
         throw std::runtime_error("the file's trailer gives no size");
-      fNext = static_cast<int>(size.getIntValue());
+      fNextId = static_cast<int>(size.getIntValue());
     }
-    return fNext++;
+    return fNextId++;
   }
-  // A reference to an object qpdf does not know is written as a name that Write turns into the
-  // reference.
+  // A reference to an object qpdf does not know is written as a name that the writing turns into
+  // the reference.
   static QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::newName(std::string(kPlaceholder) + std::to_string(aId)); }
   static std::string Resolved(std::string aText) {
     for (size_t at = aText.find(kPlaceholder); at != std::string::npos; at = aText.find(kPlaceholder, at)) {
@@ -532,11 +612,20 @@ class TIncrement {
   static constexpr const char* kPlaceholder = "/PndNewObject";
 
   QPDF& fPdf;
-  int fNext = -1;
-  std::map<QPDFObjGen, QPDFObjectHandle> fObjects;
-  std::map<QPDFObjGen, std::string> fData;
-  std::map<int, QPDFObjectHandle> fOwnObjects;
-  std::map<int, std::pair<std::string, std::string>> fOwnData;  // data, further dictionary entries
+  const std::string& fFile;
+  size_t fXref = 0;
+  std::vector<TObject> fObjects;  // the file's objects in the order they stand
+  std::map<QPDFObjGen, size_t> fOffsetOf;
+  size_t fNext = 0;               // the first not yet written out
+  std::string fOut;
+  std::map<int, std::pair<size_t, int>> fOffsets;  // number: offset in fOut, generation
+  std::map<QPDFObjGen, QPDFObjectHandle> fChanged;  // written from qpdf's object when their turn comes
+  std::map<QPDFObjGen, std::string> fWritten;      // changed streams, written already
+  bool fAny = false;                               // a changed object has been written out
+  int fNextId = -1;
+  std::string fNew;                       // the new objects written so far
+  std::map<int, size_t> fNewOffsets;      // number: offset in fNew
+  std::map<int, QPDFObjectHandle> fNewObjects;
 };
 
 // The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
@@ -546,12 +635,12 @@ class TIncrement {
 // character; one font per text, as each font has that one code.
 class TPictureFonts {
  public:
-  explicit TPictureFonts(TIncrement& aIncrement) : fIncrement(aIncrement) {}
+  explicit TPictureFonts(TRewrite& aRewrite) : fRewrite(aRewrite) {}
   // The resource name and font of aText's glyph.
   std::pair<std::string, QPDFObjectHandle> Font(const std::u16string& aText) {
     auto [it, added] = fFonts.try_emplace(aText);
     if (added) {
-      if (!fGlyph.isInitialized()) fGlyph = fIncrement.NewStream("500 0 0 0 500 1000 d1");
+      if (!fGlyph.isInitialized()) fGlyph = fRewrite.NewStream("500 0 0 0 500 1000 d1");
       QPDFObjectHandle font = QPDFObjectHandle::parse(
           "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
           "/Encoding << /Type /Encoding /Differences [32 /PndPicture] >> /FirstChar 32 /LastChar 32 "
@@ -559,8 +648,8 @@ class TPictureFonts {
       QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
       procs.replaceKey("/PndPicture", fGlyph);
       font.replaceKey("/CharProcs", procs);
-      font.replaceKey("/ToUnicode", fIncrement.NewStream(ToUnicodeCMap({{kCode, aText}}, 1)));
-      it->second = {"/PndPictureText" + std::to_string(fFonts.size()), fIncrement.NewObject(font)};
+      font.replaceKey("/ToUnicode", fRewrite.NewStream(ToUnicodeCMap({{kCode, aText}}, 1)));
+      it->second = {"/PndPictureText" + std::to_string(fFonts.size()), fRewrite.NewObject(font)};
     }
     return it->second;
   }
@@ -570,7 +659,7 @@ class TPictureFonts {
   static constexpr double kWidth = 0.5;
 
  private:
-  TIncrement& fIncrement;
+  TRewrite& fRewrite;
   QPDFObjectHandle fGlyph;  // the one glyph procedure all share
   std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fFonts;
 };
@@ -625,7 +714,12 @@ std::string OutlinePath(const std::vector<TPathStep>& aSteps) {
   std::string out;
   double cx = 0, cy = 0;  // the current point
   bool open = false;      // a subpath is open
-  const auto at = [&](double x, double y) { return Num(x) + " " + Num(y) + " "; };
+  // (To a tenth of a unit: a thousandth of an em at most, far less than a device pixel at any
+  // size a label draws, where the thirds that a quadratic curve's control points take as a cubic
+  // would write five decimals.)
+  const auto at = [&](double x, double y) {
+    return Num(std::nearbyint(x * 10) / 10) + " " + Num(std::nearbyint(y * 10) / 10) + " ";
+  };
   for (const TPathStep& s : aSteps) {
     if (s.kind != 'm' && s.kind != 'h' && !open) {
       out += at(cx, cy) + "m\n";
@@ -659,7 +753,7 @@ std::string OutlinePath(const std::vector<TPathStep>& aSteps) {
 // draw it. A form paints with the fill of where it is drawn, as the glyph would.
 class TOutlineForms {
  public:
-  explicit TOutlineForms(TIncrement& aIncrement) : fIncrement(aIncrement) {}
+  explicit TOutlineForms(TRewrite& aRewrite) : fRewrite(aRewrite) {}
   void Add(const TKey& aFont, const TFontMap& aMap) { fMaps[aFont] = &aMap; }
   // The resource name and form of the outline of aCode in aFont; an empty name for a glyph that
   // draws nothing or whose outline is not known.
@@ -687,7 +781,7 @@ class TOutlineForms {
     const std::string bbox = "[" + Num(std::floor(box[0]) - 1) + " " + Num(std::floor(box[1]) - 1) + " " +
                              Num(std::ceil(box[2]) + 1) + " " + Num(std::ceil(box[3]) + 1) + "]";
     it->second = {"/PndGlyph" + std::to_string(fForms.size()),
-                  fIncrement.NewStream(path, "/Type /XObject /Subtype /Form /BBox " + bbox)};
+                  fRewrite.NewStream(path, "/Subtype /Form /BBox " + bbox)};
     return it->second;
   }
   double UnitsPerEm(const TKey& aFont) const {
@@ -696,7 +790,7 @@ class TOutlineForms {
   }
 
  private:
-  TIncrement& fIncrement;
+  TRewrite& fRewrite;
   std::map<TKey, const TFontMap*> fMaps;
   std::map<std::pair<TKey, uint32_t>, std::pair<std::string, QPDFObjectHandle>> fForms;
 };
@@ -757,7 +851,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   double lx = 0, ly = 0;  // where the last glyph of the open list stands
   for (const auto& [g, span] : order) {
     if (g == kBegin || g == kEnd) {
-      if (open) show += "] TJ\n", open = false;
+      if (open) show += ">] TJ\n", open = false;
       const bool inner = !span->innerText.empty();
       if (g == kBegin)
         show += "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" +
@@ -777,21 +871,22 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     }
     const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
     if (open && std::abs(aText.y[g] - ly) <= tiny) {
-      show += Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size) + " <";
+      // (A glyph that follows its code's width on goes into the same string.)
+      const std::string adjust = Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size);
+      if (adjust != "0") show += "> " + adjust + " <";
     } else {
-      if (open) show += "] TJ\n";
+      if (open) show += ">] TJ\n";
       show += Num(aText.x[g] - px) + " " + Num(aText.y[g] - py) + " Td [<";
       px = aText.x[g];
       py = aText.y[g];
       open = true;
     }
     Hex16(show, code);
-    show += "> ";
     last = code;
     lx = aText.x[g];
     ly = aText.y[g];
   }
-  if (open) show += "] TJ\n";
+  if (open) show += ">] TJ\n";
   aEdits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], show});
   if (!paths.empty()) {
     const double* m = aText.tm;
@@ -808,7 +903,7 @@ bool Marked(const TRunEdit& aRun) {
 
 // Edits one page's content; counts what it could not place in aUntouched.
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
-              const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TIncrement& aIncrement,
+              const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite,
               int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
@@ -900,56 +995,38 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
       if (dict.hasKey(key) && dict.getKey(key).unparse() != object.unparse()) return false;
       dict.replaceKey(key, object);
     }
-    aIncrement.Changed(dict, resources.isIndirect() ? resources : page);
+    aRewrite.Changed(dict, resources.isIndirect() ? resources : page);
     return true;
   };
   if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
-  aIncrement.SetStream(contents, out);
+  aRewrite.SetStream(contents, out);
 }
 
 }  // namespace
 
-std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
-                    int& aUntouched) {
-  aUntouched = 0;
-  // A file is edited only as written: neither qpdf nor the update may read past damage.
-  CrossReference(aPdf);
+struct TPdfEditor::TImpl {
+  explicit TImpl(const std::string& aPdf) : file(aPdf) {}
+  const std::string& file;
   QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  pdf.setAttemptRecovery(false);
-  pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
-  const std::vector<QPDFObjectHandle>& pages = pdf.getAllPages();
-  TIncrement increment(pdf);
-
+  std::vector<QPDFObjectHandle> pages;
+  std::unique_ptr<TRewrite> rewrite;
+  std::unique_ptr<TPictureFonts> pictureFonts;
+  std::unique_ptr<TOutlineForms> forms;
+  std::vector<TFontMap> fonts;
   // The embedded fonts by PostScript name, and by glyph count where two share a name.
   std::multimap<std::string, std::pair<QPDFObjectHandle, std::string>> byName;  // font, resource name
-  std::set<QPDFObjGen> seen;
-  // The fonts are looked for page by page until each font asked for has been met (a long run's
-  // fonts are mostly all on its first page).
-  std::set<std::string> wanted;
-  for (const TFontMap& map : aFonts) wanted.insert(map.postScriptName);
-  for (const TPageEdit& page : aPages)
-    for (const TRunEdit& run : page.runs) wanted.insert(run.postScriptName);
-  for (size_t at = 0; at < pages.size() && !wanted.empty(); ++at) {
-    QPDFObjectHandle p = pages[at];
-    QPDFObjectHandle resources = p.getKey("/Resources");
-    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
-    if (!dict.isDictionary()) continue;
-    for (const auto& item : dict.ditems()) {
-      QPDFObjectHandle font = item.second;
-      if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) continue;
-      if (!seen.insert(font.getObjGen()).second) continue;
-      const std::string name = BaseName(font);
-      byName.emplace(name, std::make_pair(font, item.first));
-      wanted.erase(name);
-    }
-  }
   std::map<TKey, std::string> resourceNames;
   // Fonts whose runs are shown with the codes and outlines planned for them: those that need no
   // further codes, and those that took them. (A silent glyph drawn as its outline has a code
   // without a map entry, which must not be shown.)
   std::set<TKey> extended;
-  const auto find = [&](const std::string& aName, uint32_t aCount) -> QPDFObjectHandle {
+  // Per page: where the first object that editing it from then on may change begins.
+  std::vector<size_t> firstChanged;
+  // The fonts of the pages that show each to-Unicode map.
+  std::map<QPDFObjGen, int> mapUsers;
+  int untouched = 0;
+
+  QPDFObjectHandle Find(const std::string& aName, uint32_t aCount) {
     auto [first, last] = byName.equal_range(aName);
     QPDFObjectHandle found;
     std::string resource;
@@ -963,11 +1040,39 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
     if (matches != 1) return QPDFObjectHandle();
     resourceNames.emplace(TKey{aName, aCount}, resource);
     return found;
-  };
-  for (const TFontMap& map : aFonts) {
-    QPDFObjectHandle font = find(map.postScriptName, map.glyphCount);
+  }
+  void FindFonts(std::set<std::string> aWanted);
+  void CountMapUsers();
+  void NewMaps();
+  void PlaceChanges();
+};
+
+// The fonts are looked for page by page until each font asked for has been met (a long run's
+// fonts are mostly all on its first page).
+void TPdfEditor::TImpl::FindFonts(std::set<std::string> aWanted) {
+  std::set<QPDFObjGen> seen;
+  for (size_t at = 0; at < pages.size() && !aWanted.empty(); ++at) {
+    QPDFObjectHandle p = pages[at];
+    QPDFObjectHandle resources = p.getKey("/Resources");
+    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+    if (!dict.isDictionary()) continue;
+    for (const auto& item : dict.ditems()) {
+      QPDFObjectHandle font = item.second;
+      if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) continue;
+      if (!seen.insert(font.getObjGen()).second) continue;
+      const std::string name = BaseName(font);
+      byName.emplace(name, std::make_pair(font, item.first));
+      aWanted.erase(name);
+    }
+  }
+}
+
+// Each font's new map, and the further codes and widths that it takes.
+void TPdfEditor::TImpl::NewMaps() {
+  for (const TFontMap& map : fonts) {
+    QPDFObjectHandle font = Find(map.postScriptName, map.glyphCount);
     if (!font.isInitialized() || !SameGlyphs(font, map.writerChars)) {
-      ++aUntouched;
+      ++untouched;
       resourceNames.erase({map.postScriptName, map.glyphCount});
       continue;
     }
@@ -992,13 +1097,20 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
         widths.emplace_back(e.code, e.width);
       }
       for (uint32_t g : gid) gids += static_cast<char>(g >> 8), gids += static_cast<char>(g & 0xFF);
-      cid.replaceKey("/CIDToGIDMap", increment.NewStream(gids));
+      cid.replaceKey("/CIDToGIDMap", rewrite->NewStream(gids));
       extended.insert({map.postScriptName, map.glyphCount});
     } else if (map.extra.empty()) {
       extended.insert({map.postScriptName, map.glyphCount});
     }
-    font.replaceKey("/ToUnicode", increment.NewStream(ToUnicodeCMap(codes)));
-    increment.Changed(font);
+    // The font's own map, where no other font shares it, takes the new one's place (else it
+    // would stay in the file, unused).
+    QPDFObjectHandle own = font.getKey("/ToUnicode");
+    if (own.isStream() && own.isIndirect() && mapUsers[own.getObjGen()] == 1) {
+      rewrite->SetStream(own, ToUnicodeCMap(codes));
+    } else {
+      font.replaceKey("/ToUnicode", rewrite->NewStream(ToUnicodeCMap(codes)));
+      rewrite->Changed(font);
+    }
     if (!widths.empty() && descendants.isArray() && descendants.getArrayNItems() == 1 &&
         descendants.getArrayItem(0).isDictionary()) {
       // Runs of consecutive codes share one list.
@@ -1010,32 +1122,117 @@ std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts
       }
       if (!widths.empty()) w += "]";
       descendants.getArrayItem(0).replaceKey("/W", QPDFObjectHandle::parse(w + "]"));
-      increment.Changed(descendants.getArrayItem(0), font);
+      rewrite->Changed(descendants.getArrayItem(0), font);
     }
   }
-  for (const TPageEdit& page : aPages)
-    for (const TRunEdit& run : page.runs)
-      if (page.content && !resourceNames.count({run.postScriptName, run.glyphCount}))
-        find(run.postScriptName, run.glyphCount);
-  TPictureFonts pictureFonts(increment);
-  TOutlineForms forms(increment);
-  for (const TFontMap& map : aFonts)
-    if (extended.count({map.postScriptName, map.glyphCount})) forms.Add({map.postScriptName, map.glyphCount}, map);
-  for (size_t p = 0; p < pages.size() && p < aPages.size(); ++p) {
-    if (!aPages[p].content) continue;
-    try {
-      EditPage(QPDFPageObjectHelper(pages[p]), aPages[p], resourceNames, extended, pictureFonts, forms, increment,
-               aUntouched);
-    } catch (const std::exception&) {
-      // content that cannot be read as recorded stays as Qt wrote it
-      ++aUntouched;
+}
+
+// What editing each page may change: the page, its resources and their font and form lists, its
+// content; each page's first such object, and the least of them from each page on.
+void TPdfEditor::TImpl::PlaceChanges() {
+  firstChanged.assign(pages.size() + 1, std::string::npos);
+  for (size_t p = pages.size(); p-- > 0;) {
+    size_t first = firstChanged[p + 1];
+    const auto at = [&](QPDFObjectHandle h) {
+      if (h.isInitialized() && h.isIndirect()) first = std::min(first, rewrite->Offset(h.getObjGen()));
+    };
+    QPDFObjectHandle page = pages[p];
+    at(page);
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    at(contents);
+    if (contents.isArray())
+      for (int i = 0; i < contents.getArrayNItems(); ++i) at(contents.getArrayItem(i));
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    at(resources);
+    if (resources.isDictionary()) {
+      at(resources.getKey("/Font"));
+      at(resources.getKey("/XObject"));
+    }
+    firstChanged[p] = first;
+  }
+}
+
+void TPdfEditor::TImpl::CountMapUsers() {
+  std::set<QPDFObjGen> seen;
+  for (QPDFObjectHandle page : pages) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+    if (!dict.isDictionary()) continue;
+    for (const auto& item : dict.ditems()) {
+      QPDFObjectHandle font = item.second;
+      if (!font.isDictionary() || (font.isIndirect() && !seen.insert(font.getObjGen()).second)) continue;
+      QPDFObjectHandle map = font.getKey("/ToUnicode");
+      if (map.isIndirect()) ++mapUsers[map.getObjGen()];
     }
   }
-  if (increment.Empty()) return aPdf;
+}
+
+TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFonts,
+                       const std::vector<std::string>& aRunFonts)
+    : fImpl(std::make_unique<TImpl>(aPdf)) {
+  TImpl& d = *fImpl;
+  // A file is edited only as written: neither qpdf nor the rewrite may read past damage.
+  CrossReference(aPdf);
+  d.pdf.setSuppressWarnings(true);
+  d.pdf.setAttemptRecovery(false);
+  d.pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
+  d.pages = d.pdf.getAllPages();
+  d.rewrite = std::make_unique<TRewrite>(d.pdf, aPdf);
+  d.fonts = aFonts;
+  std::set<std::string> wanted(aRunFonts.begin(), aRunFonts.end());
+  for (const TFontMap& map : d.fonts) wanted.insert(map.postScriptName);
+  d.FindFonts(std::move(wanted));
+  d.CountMapUsers();
+  d.NewMaps();
+  d.pictureFonts = std::make_unique<TPictureFonts>(*d.rewrite);
+  d.forms = std::make_unique<TOutlineForms>(*d.rewrite);
+  for (const TFontMap& map : d.fonts)
+    if (d.extended.count({map.postScriptName, map.glyphCount})) d.forms->Add({map.postScriptName, map.glyphCount}, map);
+  d.PlaceChanges();
+}
+
+TPdfEditor::~TPdfEditor() = default;
+
+size_t TPdfEditor::PageCount() const { return fImpl->pages.size(); }
+
+void TPdfEditor::EditPage(size_t aPage, const TPageEdit& aEdit) {
+  TImpl& d = *fImpl;
+  if (aPage >= d.pages.size() || !aEdit.content) return;
+  for (const TRunEdit& run : aEdit.runs)
+    if (!d.resourceNames.count({run.postScriptName, run.glyphCount})) d.Find(run.postScriptName, run.glyphCount);
+  try {
+    pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aEdit, d.resourceNames, d.extended, *d.pictureFonts,
+                      *d.forms, *d.rewrite, d.untouched);
+  } catch (const std::exception&) {
+    // content that cannot be read as recorded stays as Qt wrote it
+    ++d.untouched;
+  }
+  // What no later page changes is written out.
+  d.rewrite->CopyBefore(d.firstChanged[aPage + 1]);
+}
+
+int TPdfEditor::Untouched() const { return fImpl->untouched; }
+
+std::string TPdfEditor::Finish() {
+  TImpl& d = *fImpl;
+  if (d.rewrite->Empty()) return d.file;
   // qpdf passes over what it cannot read in an object with a warning: such an object would be
   // written back as qpdf took it, not as the file holds it.
-  if (pdf.anyWarnings()) throw std::runtime_error(std::string("the file is damaged: ") + pdf.getWarnings().front().what());
-  return increment.Write(aPdf);
+  if (d.pdf.anyWarnings()) throw std::runtime_error(std::string("the file is damaged: ") + d.pdf.getWarnings().front().what());
+  return d.rewrite->Finish();
+}
+
+std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
+                    int& aUntouched) {
+  aUntouched = 0;
+  std::vector<std::string> runFonts;
+  for (const TPageEdit& page : aPages)
+    for (const TRunEdit& run : page.runs) runFonts.push_back(run.postScriptName);
+  TPdfEditor editor(aPdf, aFonts, runFonts);
+  for (size_t p = 0; p < aPages.size(); ++p) editor.EditPage(p, aPages[p]);
+  std::string out = editor.Finish();
+  aUntouched = editor.Untouched();
+  return out;
 }
 
 }  // namespace pnd::pdfedit

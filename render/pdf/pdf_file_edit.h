@@ -3,7 +3,9 @@
 // the standard library alone, so that what includes it compiles wherever the engine does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,9 +94,36 @@ struct TPageEdit {
   bool content = false;              // the page's content changes (spans or pictures)
 };
 
-// aPdf with the fonts' maps replaced and the pages' content edited. A run or picture that cannot
-// be found as given is left alone and counted in aUntouched. Throws std::exception on a file
-// that cannot be read.
+// The layer's changes made to a file as Qt wrote it, page by page. The result is the file written
+// again: every object as the file holds it but those that change, which take their places; the
+// new objects (maps, outline forms, the pictures' text fonts) after them; one cross-reference
+// table and trailer. What no later page changes is written out as the pages are edited, so that
+// an editor holds little more than the file it writes.
+class TPdfEditor {
+ public:
+  // Reads aPdf (kept: it must outlive the editor), and gives the fonts of aFonts their new maps;
+  // aRunFonts: the PostScript names of the fonts that the edited runs show. Throws std::exception
+  // on a file that cannot be read as written, or whose objects cannot be told apart.
+  TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<std::string>& aRunFonts);
+  ~TPdfEditor();
+  TPdfEditor(const TPdfEditor&) = delete;
+  TPdfEditor& operator=(const TPdfEditor&) = delete;
+
+  size_t PageCount() const;
+  // Edits page aPage (0 first) as aEdit says; pages are edited in their order, each once. A run or
+  // picture that cannot be found as given is left alone and counted in Untouched.
+  void EditPage(size_t aPage, const TPageEdit& aEdit);
+  int Untouched() const;
+  // The file with its changes; the file itself when nothing changed. Throws std::exception on a
+  // file that qpdf could read only in part.
+  std::string Finish();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> fImpl;
+};
+
+// aPdf with the fonts' maps replaced and the pages' content edited, through one editor.
 std::string EditPdf(const std::string& aPdf, const std::vector<TFontMap>& aFonts, const std::vector<TPageEdit>& aPages,
                     int& aUntouched);
 

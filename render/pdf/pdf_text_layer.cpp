@@ -2,9 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -14,6 +22,11 @@
 #include "render/text/text_shape.h"
 
 namespace pnd {
+
+namespace {
+// What the current page holds so far.
+std::vector<TPdfTextRecord::TMark>& RecordedPage(TPdfTextRecord::TState& aState);
+}  // namespace
 
 // ---- Recording ----
 
@@ -44,7 +57,7 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   run.rtl = aRun->rtl;
   const QTransform& d = aRun->device;
   run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
-  fPages.back().push_back(std::move(mark));
+  RecordedPage(*fState).push_back(std::move(mark));
 }
 
 void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
@@ -53,10 +66,8 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
   mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
-  fPages.back().push_back(std::move(mark));
+  RecordedPage(*fState).push_back(std::move(mark));
 }
-
-void TPdfTextRecord::NextPage() { fPages.emplace_back(); }
 
 namespace {
 
@@ -416,20 +427,32 @@ struct TRunPlan {
   bool changes = false;
 };
 
+// A run as read back from the recording, with its plan: one for every mark that draws it.
+struct TReadRun {
+  TRun run;
+  TRunPlan plan;
+};
+
+// A page's picture or run, as read back from the recording.
+struct TReadMark {
+  bool picture = false;
+  TPdfTextRecord::TPicture image;
+  std::shared_ptr<TReadRun> run;
+};
+
 // The text layer worked out from the recording, step by step: the runs and their faces' codes,
 // the text each code's map gives, each run's edit, the pages' edits and the faces' new maps.
 class TLayerPlanner {
  public:
-  TLayerPlanner(const std::vector<std::vector<TMark>>& aPages, const std::vector<std::pair<std::string, int>>& aFaces)
-      : fPages(aPages), fFaceFiles(aFaces), fFaces(aFaces.size()) {}
+  // aFaces: the faces of the recording, each with its codes and what each code is wanted to
+  // stand for, drawn how wide.
+  explicit TLayerPlanner(std::vector<TFace>& aFaces) : fFaces(aFaces) {}
 
-  // The faces in the order the writer meets them, each with its codes, and what each code is
-  // wanted to stand for, drawn how wide.
-  void PlanRuns();
   // Each code's map gives the text most often wanted of it.
   void ChooseTexts();
-  // Each page's edit; whether any page's content changes.
-  bool PlanPages(std::vector<pdfedit::TPageEdit>& aEdits);
+  // A page's edit (when aEdit is given) from its pictures and runs as drawn; whether its content
+  // changes.
+  bool PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit);
   // A face whose map the writer would make otherwise, or with further codes, gets its own.
   std::vector<pdfedit::TFontMap> FontMaps();
 
@@ -457,49 +480,8 @@ class TLayerPlanner {
     return true;
   }
 
-  const std::vector<std::vector<TMark>>& fPages;
-  const std::vector<std::pair<std::string, int>>& fFaceFiles;
-  std::vector<TFace> fFaces;
-  std::vector<TRunPlan> fDistinct;
-  std::vector<std::vector<size_t>> fPlanOf;  // per page, per run: its plan in fDistinct
+  std::vector<TFace>& fFaces;
 };
-
-void TLayerPlanner::PlanRuns() {
-  size_t runs = 0;
-  for (const std::vector<TMark>& page : fPages) runs += page.size();
-  fDistinct.reserve(runs);
-  fPlanOf.assign(fPages.size(), {});
-  std::map<std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>, size_t> seen;
-  for (size_t p = 0; p < fPages.size(); ++p) {
-    for (const TMark& mark : fPages[p]) {
-      if (mark.picture) continue;
-      const TRun& run = mark.run;
-      auto [known, fresh] = seen.try_emplace({run.glyphs.constData(), run.positions.constData(), run.text.constData(),
-                                              run.face, run.rtl, run.turned, run.pixelSize},
-                                             fDistinct.size());
-      fPlanOf[p].push_back(known->second);
-      if (!fresh) continue;
-      TFace& face = fFaces[run.face];
-      if (face.glyphOf.empty()) {
-        face.shape = ShapeFaceOfFile(fFaceFiles[run.face].first, fFaceFiles[run.face].second);
-        face.postScriptName = face.shape ? PostScriptName(face.shape) : std::string();
-        face.Code(0);
-      }
-      TRunPlan plan;
-      plan.face = &face;
-      plan.run = &run;
-      plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
-      for (uint32_t g : run.glyphs) plan.codes.push_back(face.Code(g));
-      // (The clusters are worked out again when the run's edit is: kept for every run of a long
-      // print run, they would hold more than the recording.)
-      for (const TCluster& c : Clusters(run, face.shape))
-        for (size_t g = c.first; g < c.end; ++g) face.wanted[plan.codes[g]].Add(c.Piece(g - c.first));
-      for (size_t g = 0; g < run.advances.size() && g < plan.codes.size() && run.pixelSize > 0; ++g)
-        face.widths[plan.codes[g]].Add(std::nearbyint(run.advances[g] / run.pixelSize * 10000) / 10);
-      fDistinct.push_back(std::move(plan));
-    }
-  }
-}
 
 void TLayerPlanner::ChooseTexts() {
   // (A glyph that is silent where it is one of several of a cluster is drawn there as its outline:
@@ -733,42 +715,37 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   std::vector<TCluster>().swap(aPlan.clusters);
 }
 
-bool TLayerPlanner::PlanPages(std::vector<pdfedit::TPageEdit>& aEdits) {
-  aEdits.assign(fPages.size(), {});
+bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
-  for (size_t p = 0; p < fPages.size(); ++p) {
-    pdfedit::TPageEdit& page = aEdits[p];
-    size_t r = 0;
-    for (const TMark& mark : fPages[p]) {
-      if (mark.picture) {
-        // An emoji of a right-to-left line cannot be given to every reader in order: poppler
-        // turns a sequence's characters round (another flag), PDFium a character's UTF-16 units
-        // (lone surrogates). Its text is left out rather than read as another; one unit reads the
-        // same either way round.
-        if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
-        page.pictures.push_back(PictureEdit(mark.image));
-        page.content = true;
-        continue;
-      }
-      TRunPlan& plan = fDistinct[fPlanOf[p][r++]];
-      if (!plan.edit) PlanRunEdit(plan);
-      page.content = page.content || plan.changes;
+  for (const TReadMark& mark : aMarks) {
+    if (mark.picture) {
+      // An emoji of a right-to-left line cannot be given to every reader in order: poppler
+      // turns a sequence's characters round (another flag), PDFium a character's UTF-16 units
+      // (lone surrogates). Its text is left out rather than read as another; one unit reads the
+      // same either way round.
+      if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
+      if (aEdit) aEdit->pictures.push_back(PictureEdit(mark.image));
+      content = true;
+      continue;
     }
-    content = content || page.content;
-    if (!page.content) continue;
-    r = 0;
-    for (const TMark& mark : fPages[p]) {
-      if (mark.picture) continue;
-      const TRunPlan& plan = fDistinct[fPlanOf[p][r++]];
-      page.runs.push_back(*plan.edit);
-      pdfedit::TRunEdit& edit = page.runs.back();
-      edit.codes = plan.codes;
-      if (edit.shown.empty()) edit.shown = plan.codes;
-      if (edit.outlined.empty()) edit.outlined.resize(plan.codes.size());
-      for (const QPointF& at : mark.run.positions) {
-        edit.x.push_back(at.x());
-        edit.y.push_back(at.y());
-      }
+    TRunPlan& plan = mark.run->plan;
+    if (!plan.edit) PlanRunEdit(plan);
+    content = content || plan.changes;
+  }
+  if (!aEdit) return content;
+  aEdit->content = content;
+  if (!content) aEdit->pictures.clear();
+  for (const TReadMark& mark : aMarks) {
+    if (mark.picture || !content) continue;
+    const TRunPlan& plan = mark.run->plan;
+    aEdit->runs.push_back(*plan.edit);
+    pdfedit::TRunEdit& edit = aEdit->runs.back();
+    edit.codes = plan.codes;
+    if (edit.shown.empty()) edit.shown = plan.codes;
+    if (edit.outlined.empty()) edit.outlined.resize(plan.codes.size());
+    for (const QPointF& at : mark.run->run.positions) {
+      edit.x.push_back(at.x());
+      edit.y.push_back(at.y());
     }
   }
   return content;
@@ -809,22 +786,367 @@ std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {
   return maps;
 }
 
+// ---- The recording, page by page ----
+
+// The runs drawn lately, by number, the one used last first. The recording and each reading of it
+// keep such a list, used alike, so that a run the recording writes as drawn again is one that its
+// reader still holds.
+template <class V>
+class TRecentRuns {
+ public:
+  // The entry of aId, now the one used last; null when it is not held.
+  V* Find(size_t aId) {
+    auto it = fIndex.find(aId);
+    if (it == fIndex.end()) return nullptr;
+    fList.splice(fList.begin(), fList, it->second);
+    return &it->second->second;
+  }
+  // Holds aValue as aId; the entry let go to make room, if one was.
+  std::optional<V> Add(size_t aId, V aValue) {
+    fList.emplace_front(aId, std::move(aValue));
+    fIndex[aId] = fList.begin();
+    if (fList.size() <= kHeld) return std::nullopt;
+    std::optional<V> dropped(std::move(fList.back().second));
+    fIndex.erase(fList.back().first);
+    fList.pop_back();
+    return dropped;
+  }
+
+ private:
+  static constexpr size_t kHeld = 256;
+  std::list<std::pair<size_t, V>> fList;
+  std::unordered_map<size_t, typename std::list<std::pair<size_t, V>>::iterator> fIndex;
+};
+
+// The recording's bytes: in memory up to a bound (a label or a page of them is read back where it
+// is), then in a temporary file (or memory still, where no file can be made).
+class TSpill {
+ public:
+  TSpill() = default;
+  TSpill(const TSpill&) = delete;
+  TSpill& operator=(const TSpill&) = delete;
+  ~TSpill() {
+    if (fFile) std::fclose(fFile);
+  }
+  void Write(const std::string& aBytes) {
+    if (!fFile && !fNoFile && fMemory.size() + aBytes.size() > kInMemory) {
+      fFile = std::tmpfile();
+      fNoFile = fFile == nullptr;
+      if (fFile) {
+        Put(fMemory);
+        std::string().swap(fMemory);
+      }
+    }
+    if (fFile) {
+      Put(aBytes);
+    } else {
+      fMemory += aBytes;
+    }
+    fSize += aBytes.size();
+  }
+  size_t Size() const { return fSize; }
+  bool Failed() const { return fFailed; }
+  // The aCount bytes from aAt on (in aBuffer where they must be read); null when they cannot be read.
+  const char* Read(size_t aAt, size_t aCount, std::string& aBuffer) {
+    if (aAt > fSize || aCount > fSize - aAt) return nullptr;
+    if (!fFile) return fMemory.data() + aAt;
+    aBuffer.resize(aCount);
+    if (std::fflush(fFile) != 0 || std::fseek(fFile, static_cast<long>(aAt), SEEK_SET) != 0) return nullptr;
+    const bool read = std::fread(aBuffer.data(), 1, aCount, fFile) == aCount;
+    // (Writing goes on at the end.)
+    return std::fseek(fFile, 0, SEEK_END) == 0 && read ? aBuffer.data() : nullptr;
+  }
+
+ private:
+  static constexpr size_t kInMemory = size_t{1} << 20;
+  void Put(const std::string& aBytes) {
+    if (std::fwrite(aBytes.data(), 1, aBytes.size(), fFile) != aBytes.size()) fFailed = true;
+  }
+  std::FILE* fFile = nullptr;
+  bool fNoFile = false;
+  std::string fMemory;
+  size_t fSize = 0;
+  bool fFailed = false;
+};
+
+// Plain values written one after another, and read back in the same order.
+struct TBytesOut {
+  std::string bytes;
+  template <class T>
+  void Put(const T& aValue) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes.append(reinterpret_cast<const char*>(&aValue), sizeof aValue);
+  }
+  template <class T>
+  void PutAll(const T* aData, size_t aCount) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Put<uint64_t>(aCount);
+    bytes.append(reinterpret_cast<const char*>(aData), aCount * sizeof(T));
+  }
+  void PutText(const QString& aText) { PutAll(aText.utf16(), static_cast<size_t>(aText.size())); }
+  void PutRect(const QRectF& aRect) {
+    for (double v : {aRect.x(), aRect.y(), aRect.width(), aRect.height()}) Put(v);
+  }
+};
+
+class TBytesIn {
+ public:
+  TBytesIn(const char* aBytes, size_t aCount) : fAt(aBytes), fEnd(aBytes + aCount) {}
+  template <class T>
+  T Get() {
+    T value;
+    Take(&value, sizeof value);
+    return value;
+  }
+  // aCount values into aOut (resized to them).
+  template <class C>
+  void GetAll(C& aOut) {
+    const auto count = Get<uint64_t>();
+    if (count > static_cast<uint64_t>(fEnd - fAt) / sizeof(*aOut.data())) Damaged();
+    aOut.resize(static_cast<decltype(aOut.size())>(count));
+    Take(aOut.data(), static_cast<size_t>(count) * sizeof(*aOut.data()));
+  }
+  QString GetText() {
+    QString text;
+    GetAll(text);
+    return text;
+  }
+  QRectF GetRect() {
+    const double x = Get<double>(), y = Get<double>(), w = Get<double>(), h = Get<double>();
+    return QRectF(x, y, w, h);
+  }
+
+ private:
+  [[noreturn]] static void Damaged() { throw std::runtime_error("the recording of the text cannot be read back"); }
+  void Take(void* aOut, size_t aCount) {
+    if (aCount > static_cast<size_t>(fEnd - fAt)) Damaged();
+    if (aCount > 0) std::memcpy(aOut, fAt, aCount);
+    fAt += aCount;
+  }
+  const char* fAt;
+  const char* fEnd;
+};
+
+// What a run drawn again from a painter's kept layout is known by: its lists' data (shared with
+// the layout), face, direction, turn and size; and those lists, held while the run is known so,
+// so that no other run's lists take their place in memory.
+using TRunKey = std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>;
+struct TKept {
+  TRunKey key;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  QString text;
+};
+
+enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain };
+
+// The run's codes in its face (made in the order the writer meets the glyphs), and what each code
+// is wanted to stand for, drawn how wide.
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun) {
+  if (aFace.glyphOf.empty()) {
+    aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
+    aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
+    aFace.Code(0);
+  }
+  std::vector<uint32_t> codes;
+  codes.reserve(static_cast<size_t>(aRun.glyphs.size()));
+  for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
+  // (The clusters are worked out again when the run's edit is: kept for every run of a long
+  // print run, they would hold more than the recording.)
+  for (const TCluster& c : Clusters(aRun, aFace.shape))
+    for (size_t g = c.first; g < c.end; ++g) aFace.wanted[codes[g]].Add(c.Piece(g - c.first));
+  for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
+    aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10);
+}
+
+class TRecording : public TPdfTextRecord::TState {
+ public:
+  std::vector<TMark> page;  // what the current page holds so far
+  size_t pageIndex = 0;
+  std::vector<TFace> faces;  // per face of the recording: its codes and what is wanted of them
+  TSpill spill;
+
+  // Writes out what the current page holds so far (a run drawn again as a reference to the
+  // first), tallies what its runs want of their faces' codes, and lets it go.
+  void EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles);
+  // Reads the recording back: aPage(page, marks) for each page that holds anything, in order, the
+  // runs planned in aFaces (a run drawn again shares its plan).
+  template <class F>
+  void ReadPages(std::vector<TFace>& aFaces, F&& aPage);
+
+ private:
+  TRecentRuns<TKept> fRecent;
+  std::map<TRunKey, size_t> fKnown;  // the runs held in fRecent, by what they are known by
+  size_t fRuns = 0;                  // the runs written out, each drawn once or more
+};
+
+std::vector<TMark>& RecordedPage(TPdfTextRecord::TState& aState) { return static_cast<TRecording&>(aState).page; }
+
+void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles) {
+  if (page.empty()) return;
+  TBytesOut out;
+  out.Put<uint64_t>(pageIndex);
+  out.Put<uint64_t>(0);  // the bytes that follow
+  out.Put<uint64_t>(page.size());
+  for (const TMark& mark : page) {
+    if (mark.picture) {
+      const TPdfTextRecord::TPicture& p = mark.image;
+      out.Put(kPicture);
+      out.PutText(p.text);
+      out.PutRect(p.box);
+      out.PutRect(p.page);
+      for (double v : {p.em, p.left, p.right}) out.Put(v);
+      out.Put<uint8_t>(p.rtl);
+      continue;
+    }
+    const TRun& run = mark.run;
+    const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face, run.rtl,
+                      run.turned, run.pixelSize};
+    if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
+      out.Put(kRunAgain);
+      out.Put<uint64_t>(known->second);
+      continue;
+    }
+    const size_t id = fRuns++;
+    if (std::optional<TKept> dropped = fRecent.Add(id, {key, run.glyphs, run.positions, run.text}))
+      fKnown.erase(dropped->key);
+    fKnown[key] = id;
+    if (faces.size() <= run.face) faces.resize(run.face + 1);
+    Tally(faces[run.face], aFaceFiles[run.face], run);
+    out.Put(kRun);
+    out.Put<uint64_t>(run.face);
+    out.Put(run.pixelSize);
+    out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
+    out.Put<uint64_t>(static_cast<uint64_t>(run.positions.size()));
+    for (const QPointF& at : run.positions) out.Put(at.x()), out.Put(at.y());
+    out.PutAll(run.clusters.data(), run.clusters.size());
+    out.PutAll(run.advances.data(), run.advances.size());
+    out.PutText(run.text);
+    out.Put<uint8_t>(run.rtl);
+    out.Put<uint8_t>(run.turned);
+  }
+  const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t);
+  std::memcpy(out.bytes.data() + sizeof(uint64_t), &length, sizeof length);
+  spill.Write(out.bytes);
+  std::vector<TMark>().swap(page);
+}
+
+template <class F>
+void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
+  TRecentRuns<std::shared_ptr<TReadRun>> recent;
+  size_t runs = 0;
+  std::vector<TReadMark> marks;
+  uint64_t current = 0;
+  std::string buffer;
+  for (size_t at = 0; at < spill.Size();) {
+    uint64_t head[2];
+    const char* bytes = spill.Read(at, sizeof head, buffer);
+    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
+    std::memcpy(head, bytes, sizeof head);
+    at += sizeof head;
+    const auto length = static_cast<size_t>(std::min<uint64_t>(head[1], spill.Size()));
+    bytes = spill.Read(at, length, buffer);
+    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
+    at += length;
+    // (A page written out in parts is read as one.)
+    if (head[0] != current && !marks.empty()) {
+      aPage(static_cast<size_t>(current), marks);
+      marks.clear();
+    }
+    current = head[0];
+    TBytesIn in(bytes, length);
+    for (auto n = in.Get<uint64_t>(); n > 0; --n) {
+      TReadMark& mark = marks.emplace_back();
+      const auto kind = in.Get<TMarkKind>();
+      if (kind == kPicture) {
+        TPdfTextRecord::TPicture& p = mark.image;
+        mark.picture = true;
+        p.text = in.GetText();
+        p.box = in.GetRect();
+        p.page = in.GetRect();
+        p.em = in.Get<double>();
+        p.left = in.Get<double>();
+        p.right = in.Get<double>();
+        p.rtl = in.Get<uint8_t>() != 0;
+      } else if (kind == kRunAgain) {
+        std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
+        if (!held) throw std::runtime_error("the recording of the text cannot be read back");
+        mark.run = *held;
+      } else {
+        auto drawn = std::make_shared<TReadRun>();
+        TRun& run = drawn->run;
+        run.face = static_cast<size_t>(in.Get<uint64_t>());
+        run.pixelSize = in.Get<double>();
+        in.GetAll(run.glyphs);
+        run.positions.resize(static_cast<qsizetype>(std::min<uint64_t>(in.Get<uint64_t>(), length)));
+        for (QPointF& p : run.positions) {
+          const double x = in.Get<double>();
+          p = QPointF(x, in.Get<double>());
+        }
+        in.GetAll(run.clusters);
+        in.GetAll(run.advances);
+        run.text = in.GetText();
+        run.rtl = in.Get<uint8_t>() != 0;
+        run.turned = in.Get<uint8_t>() != 0;
+        if (run.face >= aFaces.size()) throw std::runtime_error("the recording of the text cannot be read back");
+        TRunPlan& plan = drawn->plan;
+        plan.face = &aFaces[run.face];
+        plan.run = &run;
+        plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
+        for (uint32_t g : run.glyphs) plan.codes.push_back(plan.face->Code(g));
+        mark.run = drawn;
+        recent.Add(runs++, std::move(drawn));
+      }
+    }
+  }
+  if (!marks.empty()) aPage(static_cast<size_t>(current), marks);
+}
+
 }  // namespace
+
+TPdfTextRecord::TPdfTextRecord() : fState(std::make_unique<TRecording>()) {}
+
+void TPdfTextRecord::NextPage() {
+  auto& recording = static_cast<TRecording&>(*fState);
+  recording.EndPage(fFaces);
+  ++recording.pageIndex;
+}
 
 std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
-  TLayerPlanner planner(fPages, fFaces);
-  planner.PlanRuns();
-  planner.ChooseTexts();
-  std::vector<pdfedit::TPageEdit> edits;
-  const bool content = planner.PlanPages(edits);
-  const std::vector<pdfedit::TFontMap> maps = planner.FontMaps();
-  // Nothing to change: the file stays as Qt wrote it.
-  if (maps.empty() && !content) return aPdf;
+  auto& recording = static_cast<TRecording&>(*fState);
   try {
-    int untouched = 0;
-    std::string out = pdfedit::EditPdf(aPdf, maps, edits, untouched);
-    if (aUntouched) *aUntouched = untouched;
+    recording.EndPage(fFaces);
+    if (recording.spill.Failed()) throw std::runtime_error("its recording could not be written to a temporary file");
+    // The layer is worked out on a copy of the faces' codes: the recording stays as it was.
+    std::vector<TFace> faces = recording.faces;
+    faces.resize(fFaces.size());
+    TLayerPlanner planner(faces);
+    planner.ChooseTexts();
+    // Every run's edit worked out once, page by page: which pages change, the fonts their runs
+    // show, and each face's further codes and outlines (so its map).
+    std::vector<bool> changes;
+    std::set<std::string> runFonts;
+    recording.ReadPages(faces, [&](size_t aPage, const std::vector<TReadMark>& aMarks) {
+      if (!planner.PlanPage(aMarks, nullptr)) return;
+      if (changes.size() <= aPage) changes.resize(aPage + 1);
+      changes[aPage] = true;
+      for (const TReadMark& mark : aMarks)
+        if (!mark.picture) runFonts.insert(mark.run->plan.face->postScriptName);
+    });
+    const std::vector<pdfedit::TFontMap> maps = planner.FontMaps();
+    // Nothing to change: the file stays as Qt wrote it.
+    if (maps.empty() && changes.empty()) return aPdf;
+    // Then the pages edited one by one, as they are read back again.
+    pdfedit::TPdfEditor editor(aPdf, maps, std::vector<std::string>(runFonts.begin(), runFonts.end()));
+    recording.ReadPages(faces, [&](size_t aPage, const std::vector<TReadMark>& aMarks) {
+      if (aPage >= changes.size() || !changes[aPage]) return;
+      pdfedit::TPageEdit edit;
+      planner.PlanPage(aMarks, &edit);
+      editor.EditPage(aPage, edit);
+    });
+    std::string out = editor.Finish();
+    if (aUntouched) *aUntouched = editor.Untouched();
     return out;
   } catch (const std::exception& e) {
     throw EInvalidOpException(std::string("The text of the PDF file could not be written: ") + e.what());

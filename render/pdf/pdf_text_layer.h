@@ -16,6 +16,7 @@
 // right-to-left text themselves: glyphs are left where Qt drew them, in the order drawn.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,21 +58,34 @@ class TPdfTextRecord : public TGlyphRunDevice {
     TPicture image;
   };
 
+  // The recording (the source file's own): what the current page holds so far; what the pages
+  // before held, written out compactly page by page as each ends, with what the layer needs to
+  // know of all of them (each face's codes and the texts and widths wanted of them).
+  class TState {
+   public:
+    virtual ~TState() = default;
+  };
+
+  TPdfTextRecord();
+
   void NextGlyphRun(const TGlyphRunText* aRun) override;
   void NextPicture(const TGlyphPicture* aPicture) override;
   // What is drawn from now on goes on the next page.
   void NextPage();
   // Whether what is drawn is recorded (on by default).
   void SetRecording(bool aOn) { fRecording = aOn; }
-  const std::vector<std::vector<TMark>>& Pages() const { return fPages; }
   // The faces of the runs: each face file and index in it.
   const std::vector<std::pair<std::string, int>>& Faces() const { return fFaces; }
 
   // aPdf, as Qt wrote it from what was recorded, with the text layer: changed to-Unicode maps,
   // marked clusters and the pictures' invisible glyphs, where they are needed; aPdf itself when
   // nothing is. A run whose text object cannot be found as recorded, or whose font cannot be told
-  // apart, keeps the text Qt gave it; aUntouched (when given) counts such runs and pictures. Throws
-  // EInvalidOpException when the file cannot be read or written.
+  // apart, keeps the text Qt gave it; aUntouched (when given) counts such runs and pictures. The
+  // file is written again, one revision: its objects as they stand but those that change, the new
+  // ones after them. Pages are read back from the recording and edited one at a time, so that
+  // neither the recording nor the layer's work grows with the number of pages. Throws
+  // EInvalidOpException when the file cannot be read, edited or written as it stands, or the
+  // recording could not be kept.
   std::string AddTextLayer(const std::string& aPdf, int* aUntouched = nullptr) const;
 
  protected:
@@ -79,7 +93,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
   virtual QTransform DeviceToPoints() const = 0;
 
  private:
-  std::vector<std::vector<TMark>> fPages = std::vector<std::vector<TMark>>(1);
+  std::unique_ptr<TState> fState;
   std::vector<std::pair<std::string, int>> fFaces;
   size_t fLastFace = 0;
   bool fRecording = true;

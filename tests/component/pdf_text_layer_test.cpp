@@ -216,9 +216,10 @@ std::vector<const TCase*> Named(const std::vector<std::string>& aNames) {
 }
 
 // Pages whose layer draws cluster glyphs as shapes, takes further codes and lays text over emoji
-// pictures, exported: at 300 dpi every page draws as Qt's own file (the file before the layer's
-// update) does, binarised at half grey, the two differing only along edges (their difference
-// eroded by a 3 x 3 square keeps at most 25 pixels); poppler reports no syntax error.
+// pictures, exported: at 300 dpi every page draws as Qt's own file (the page painted into a plain
+// QPdfWriter, as the reader matrix writes it) does, binarised at half grey, the two differing only
+// along edges (their difference eroded by a 3 x 3 square keeps at most 25 pixels); poppler
+// reports no syntax error.
 TEST_F(PdfTextLayer, LayerDrawsThePageAsQtDid) {
   const std::vector<std::vector<std::string>> pages = {
       {"Hindi", "Tamil", "Bengali", "Malayalam", "Emoji sequences", "Combining"},
@@ -228,11 +229,8 @@ TEST_F(PdfTextLayer, LayerDrawsThePageAsQtDid) {
     auto doc = TextPage(Named(pages[p]));
     const std::string pdf = Tmp("raster-" + std::to_string(p) + ".pdf"), qt = Tmp("raster-qt-" + std::to_string(p) + ".pdf");
     ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
-    const std::string bytes = test::ReadFileBytes(pdf);
-    const size_t end = bytes.find("%%EOF");
-    ASSERT_NE(end, std::string::npos);
-    ASSERT_GT(bytes.size(), end + 6) << "the page has a text layer";
-    test::WriteFileBytes(qt, bytes.substr(0, end + 6));
+    test::WriteDocumentPdf(*doc, qt, 300);
+    ASSERT_NE(test::ReadFileBytes(pdf).find("/PndPictureText"), std::string::npos) << "the page has a text layer";
     const std::string errors = test::RunCommand("pdftoppm -r 20 -gray '" + pdf + "' 2>&1 >/dev/null");
     EXPECT_EQ(errors.find("Syntax Error"), std::string::npos) << errors;
     const QImage layered = test::RasterPdf(pdf, 300).convertToFormat(QImage::Format_Grayscale8);
@@ -356,7 +354,9 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
                   (held.find(ch) != std::u32string::npos && !control && !noncharacter))
           << "U+" << std::hex << static_cast<uint32_t>(ch) << " is not in the text, or no reader's to give";
     }
-    if (std::string(c.name) == "Seventy marks") EXPECT_EQ(ReadBack(pdf), c.text);
+    if (std::string(c.name) == "Seventy marks") {
+      EXPECT_EQ(ReadBack(pdf), c.text);
+    }
     if (std::string(c.name) != "Marks in Arabic") {
       const std::string back = ReadBack(pdf);
       EXPECT_EQ(back.substr(0, 4), std::string(c.text).substr(0, 4)) << back.substr(0, 200);

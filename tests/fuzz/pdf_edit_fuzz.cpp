@@ -1,8 +1,8 @@
 // The PDF text layer's editing of a file as Qt wrote it, given any bytes as that file: a fixed
 // set of changes (a font's new map with further codes, a run shown again with marks and
 // outlines, a picture's text glyph) is applied where the file holds what they name. Either
-// the file is refused with an exception, or the result is the file itself followed by an
-// incremental update, which qpdf reads.
+// the file is refused with an exception, or handed back as it came, or written again as one
+// revision that the editor itself reads back as written.
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -69,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // refused
   }
   Require(untouched >= 0);
-  Require(out.size() >= pdf.size() && out.compare(0, pdf.size(), pdf) == 0);
-  if (out.size() > pdf.size()) {
-    // The update reads back: editing the result again with nothing to change keeps it.
+  if (out != pdf) {
+    // One revision: no earlier one to follow.
+    Require(out.find("/Prev") == std::string::npos || pdf.find("/Prev") != std::string::npos);
+    // It reads back as written: editing the result again with nothing to change keeps it.
     int again = -1;
     try {
       Require(pnd::pdfedit::EditPdf(out, {}, {}, again) == out);

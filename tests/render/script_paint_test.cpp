@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@
 #include "support/glyph_run_recorder.h"
 #include "support/paint_support.h"
 #include "support/script_samples.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 
 namespace pnd {
@@ -304,9 +309,8 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   }
   const std::string pdf = stem + ".pdf";
   test::WriteFileBytes(pdf, labelled);
-  // The new maps and the page's content shown again follow the file as Qt wrote it (an
-  // incremental update): a small page of a dozen faces, most of them with marks, grows by a
-  // quarter at most.
+  // The new maps and outlines and the page's content shown again: a small page of a dozen faces,
+  // most of them with marks, grows by a quarter at most.
   EXPECT_LE(static_cast<double>(labelled.size()), 1.25 * static_cast<double>(plainBytes.size()));
   QImage image = test::BlankPage(widthMM, heightMM, kDpi);
   {
@@ -363,7 +367,7 @@ TEST(ScriptPaintTest, PdfTextLayerLeavesAFileItDoesNotMatch) {
 // A damaged file is never edited into one that readers cannot follow: Qt's page with its last
 // cross-reference cut off, its `startxref` pointing elsewhere, its trailer gone or stray bytes
 // after its end is either handed back as it came or refused with the engine's error; the sound
-// file gets its layer, and the update follows the file's own cross-reference.
+// file gets its layer.
 TEST(ScriptPaintTest, PdfTextLayerRefusesADamagedFile) {
   test::EnsureGuiApp();
   QBuffer drawn;
@@ -378,10 +382,9 @@ TEST(ScriptPaintTest, PdfTextLayerRefusesADamagedFile) {
   }
   const std::string sound = drawn.data().toStdString();
   const std::string edited = recorded.AddTextLayer(sound);
-  ASSERT_GT(edited.size(), sound.size()) << "the page needs a text layer";
+  ASSERT_NE(edited, sound) << "the page needs a text layer";
   const size_t startxref = sound.rfind("startxref");
   const size_t xref = static_cast<size_t>(std::atoll(sound.c_str() + startxref + 9));
-  ASSERT_EQ(edited.substr(edited.rfind("/Prev ") + 6, std::to_string(xref).size()), std::to_string(xref));
   std::string noTrailer = sound;
   noTrailer.erase(sound.rfind("trailer"), startxref - sound.rfind("trailer"));
   std::string pastTable = sound;
@@ -406,6 +409,119 @@ TEST(ScriptPaintTest, PdfTextLayerRefusesADamagedFile) {
     } catch (const EInvalidOpException& e) {
       EXPECT_NE(std::string(e.what()).find("PDF"), std::string::npos) << e.what();
     }
+  }
+}
+
+// The objects of a PDF file of one classic cross-reference table, by number: each one's bytes from
+// where the table says it begins to where the next one begins (the last one's to the table).
+std::map<int, std::string> ObjectsOf(const std::string& aPdf) {
+  std::map<int, std::string> out;
+  const size_t startxref = aPdf.rfind("startxref");
+  if (startxref == std::string::npos) return out;
+  const size_t xref = static_cast<size_t>(std::atoll(aPdf.c_str() + startxref + 9));
+  if (xref >= startxref || aPdf.compare(xref, 4, "xref") != 0) return out;
+  std::istringstream table(aPdf.substr(xref + 4, startxref - xref - 4));
+  std::vector<std::pair<size_t, int>> at;  // offset, number
+  int first = 0, count = 0;
+  while (table >> first >> count)
+    for (int i = 0; i < count; ++i) {
+      std::string offset, generation, kind;
+      table >> offset >> generation >> kind;
+      if (kind == "n") at.emplace_back(std::stoull(offset), first + i);
+    }
+  std::sort(at.begin(), at.end());
+  for (size_t i = 0; i < at.size(); ++i)
+    out[at[i].second] = aPdf.substr(at[i].first, (i + 1 < at.size() ? at[i + 1].first : xref) - at[i].first);
+  return out;
+}
+
+// The layer writes Qt's file again as one revision, page by page: one cross-reference table and
+// trailer (no earlier revision to follow), which qpdf checks; each object of Qt's file is there
+// with its bytes as Qt wrote them, but the pages' content and resources and the fonts and their
+// maps, which the layer changes; every page reads its texts back, those recorded after lines that
+// take the recording past what it holds in memory too. The same recording gives the same file
+// again.
+TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
+  test::EnsureGuiApp();
+  QBuffer drawn;
+  drawn.open(QIODevice::WriteOnly);
+  TPdfTextWriter recorded(&drawn);
+  recorded.setResolution(300);
+  recorded.setPageSize(QPageSize(QSizeF(400, 400), QPageSize::Millimeter));
+  const std::vector<std::vector<std::pair<const char*, std::string>>> pages = {
+      {{"Noto Sans Devanagari", "उत्पाद हिन्दी"}, {"DejaVu Sans", "Box 📦"}},
+      {{"DejaVu Sans", "Label 42"}},
+      {{"Noto Sans Arabic", "منتج عربي"}, {"Noto Sans Devanagari", "उत्पाद हिन्दी"}},
+  };
+  {
+    QPainter p(&recorded);
+    for (size_t page = 0; page < pages.size(); ++page) {
+      if (page > 0) recorded.newPage();
+      double y = 100;
+      for (const auto& [face, text] : pages[page]) {
+        p.save();
+        p.translate(50, y);
+        PaintText(p, PaintFace(face, false, false), text, 60, 0xFF000000, 0, false);
+        p.restore();
+        y += 150;
+      }
+      // (Small lines enough that the recording goes on in its temporary file.)
+      for (int line = 0; page == 1 && line < 800; ++line) {
+        p.save();
+        p.translate(50, 600 + 5 * line);
+        std::string lots;
+        for (int k = 0; k < 8; ++k) lots += std::to_string(100000 + 8 * line + k) + " ";
+        PaintText(p, PaintFace("DejaVu Sans", false, false), lots, 5, 0xFF000000, 0, false);
+        p.restore();
+      }
+    }
+  }
+  const std::string qt = drawn.data().toStdString();
+  int untouched = -1;
+  const std::string edited = recorded.AddTextLayer(qt, &untouched);
+  EXPECT_EQ(untouched, 0);
+  ASSERT_NE(edited, qt) << "the pages need a text layer";
+  EXPECT_EQ(recorded.AddTextLayer(qt), edited);
+  size_t ends = 0;
+  for (size_t at = edited.find("%%EOF"); at != std::string::npos; at = edited.find("%%EOF", at + 1)) ++ends;
+  EXPECT_EQ(ends, 1u);
+  EXPECT_EQ(edited.find("/Prev"), std::string::npos);
+
+  const std::map<int, std::string> before = ObjectsOf(qt), after = ObjectsOf(edited);
+  ASSERT_FALSE(before.empty());
+  std::set<int> changing;
+  const auto named = [&](const std::string& aBytes, const char* aKey) {
+    if (const size_t at = aBytes.find(aKey); at != std::string::npos)
+      changing.insert(std::atoi(aBytes.c_str() + at + std::strlen(aKey)));
+  };
+  for (const auto& [number, bytes] : before) {
+    if (bytes.find("/Type /Font") != std::string::npos) changing.insert(number), named(bytes, "/ToUnicode ");
+    if (bytes.find("/Type /Page") == std::string::npos || bytes.find("/Type /Pages") != std::string::npos) continue;
+    for (const char* key : {"/Contents ", "/Resources "}) named(bytes, key);
+  }
+  size_t kept = 0;
+  for (const auto& [number, bytes] : before) {
+    SCOPED_TRACE("object " + std::to_string(number));
+    ASSERT_EQ(after.count(number), 1u);
+    if (changing.count(number) == 0) {
+      EXPECT_EQ(after.at(number), bytes);
+    }
+    kept += after.at(number) == bytes;
+  }
+  // (The images and font programs, most of the file, among them.)
+  EXPECT_GT(kept, before.size() / 2);
+
+  const std::string pdf = test::Tmp("one-revision.pdf");
+  test::WriteFileBytes(pdf, edited);
+  if (test::HaveTool("qpdf")) {
+    int rc = -1;
+    const std::string check = test::RunCommand("qpdf --check '" + pdf + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << check;
+  }
+  for (size_t page = 0; page < pages.size(); ++page) {
+    const std::string n = std::to_string(page + 1);
+    const std::string text = test::RunCommand("pdftotext -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null");
+    for (const auto& [face, line] : pages[page]) EXPECT_NE(text.find(line), std::string::npos) << face << ": " << text;
   }
 }
 
