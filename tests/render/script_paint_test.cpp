@@ -330,14 +330,19 @@ TEST(ScriptPaintTest, PdfLooksLikeTheImageAndGivesTheTextBack) {
   }
 }
 
+// A PDF writer's page of aWidth x aHeight mm at 300 dpi, as the text layer tests draw on it.
+void SetPage(QPdfWriter& aWriter, double aWidth, double aHeight) {
+  aWriter.setResolution(300);
+  aWriter.setPageSize(QPageSize(QSizeF(aWidth, aHeight), QPageSize::Millimeter));
+}
+
 // The text layer changes only a file that shows what was recorded: a file whose fonts hold the
 // same glyphs in another order (another drawing) keeps Qt's own maps, byte for byte, rather than
 // being given a wrong text, and what is not a PDF file is refused with a clear error.
 TEST(ScriptPaintTest, PdfTextLayerLeavesAFileItDoesNotMatch) {
   test::EnsureGuiApp();
   auto page = [](QPdfWriter& aWriter, const std::vector<std::string>& aTexts) {
-    aWriter.setResolution(300);
-    aWriter.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
+    SetPage(aWriter, 100, 40);
     QPainter p(&aWriter);
     double y = 100;
     for (const std::string& t : aTexts) {
@@ -373,8 +378,7 @@ TEST(ScriptPaintTest, PdfTextLayerRefusesADamagedFile) {
   QBuffer drawn;
   drawn.open(QIODevice::WriteOnly);
   TPdfTextWriter recorded(&drawn);
-  recorded.setResolution(300);
-  recorded.setPageSize(QPageSize(QSizeF(100, 40), QPageSize::Millimeter));
+  SetPage(recorded, 100, 40);
   {
     QPainter p(&recorded);
     p.translate(50, 100);
@@ -446,8 +450,7 @@ TEST(ScriptPaintTest, PdfTextLayerWritesTheFileAgainAsOneRevision) {
   QBuffer drawn;
   drawn.open(QIODevice::WriteOnly);
   TPdfTextWriter recorded(&drawn);
-  recorded.setResolution(300);
-  recorded.setPageSize(QPageSize(QSizeF(400, 400), QPageSize::Millimeter));
+  SetPage(recorded, 400, 400);
   const std::vector<std::vector<std::pair<const char*, std::string>>> pages = {
       {{"Noto Sans Devanagari", "उत्पाद हिन्दी"}, {"DejaVu Sans", "Box 📦"}},
       {{"DejaVu Sans", "Label 42"}},
