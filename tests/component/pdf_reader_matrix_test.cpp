@@ -34,7 +34,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <nlohmann/json.hpp>
 
 #include "render/barcode_component.h"
 #include "component/factory.h"
@@ -256,32 +255,13 @@ std::string WritePdf(TPondariVCL& aDoc, TPath aPath, const std::string& aFile) {
   return aDoc.LastJobError();
 }
 
-const char* const kReaders[] = {"poppler", "mupdf", "pdfjs", "pdfium"};
-constexpr int kReaderCount = 4;
-
-// Unicode's white space.
-bool Blank(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// A reader's text with every white-space run one blank, trimmed; poppler's directional embeddings
-// around right-to-left words (which none of the texts has) left out.
-std::u32string Folded(const std::string& aText, bool aPoppler) {
-  std::u32string out;
-  bool blank = false;
-  for (char32_t c : Utf8ToUtf32(aText)) {
-    if (aPoppler && c >= 0x202A && c <= 0x202E) continue;
-    if (Blank(c)) {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += U' ';
-    blank = false;
-    out += c;
-  }
-  return out;
-}
+using test::CodePoints;
+using test::Differences;
+using test::EmojiPart;
+using test::EmojiWhole;
+using test::Folded;
+constexpr const char* const* kReaders = test::kPdfReaders;
+constexpr int kReaderCount = test::kPdfReaderCount;
 
 // Edit distance in code points.
 size_t Distance(const std::u32string& a, const std::u32string& b) {
@@ -297,55 +277,6 @@ size_t Distance(const std::u32string& a, const std::u32string& b) {
     }
   }
   return row[b.size()];
-}
-
-// The characters but blanks that aExpected holds and aRead lacks, and those aRead holds besides,
-// each as often as it is lacking or besides.
-void Differences(const std::u32string& aRead, const std::u32string& aExpected, std::u32string& aMissing,
-                 std::u32string& aForeign) {
-  std::map<char32_t, int> left;
-  for (char32_t c : aExpected)
-    if (c != U' ') ++left[c];
-  for (char32_t c : aRead) {
-    if (c == U' ') continue;
-    auto it = left.find(c);
-    if (it != left.end() && it->second > 0)
-      --it->second;
-    else
-      aForeign += c;
-  }
-  for (const auto& [c, count] : left) aMissing.append(static_cast<size_t>(count), c);
-}
-
-// Whether a character belongs to emoji sequences: pictographs, flags' regional indicators, skin
-// tones, keycaps' and sequences' joiners and selectors.
-bool EmojiPart(char32_t c) {
-  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F || c == 0x20E3;
-}
-
-// The emoji sequences of a text: its longest runs of emoji parts.
-std::vector<std::u32string> EmojiRuns(const std::u32string& aText) {
-  std::vector<std::u32string> runs;
-  for (size_t i = 0; i < aText.size();) {
-    if (!EmojiPart(aText[i])) {
-      ++i;
-      continue;
-    }
-    size_t e = i;
-    while (e < aText.size() && EmojiPart(aText[e])) ++e;
-    runs.push_back(aText.substr(i, e - i));
-    i = e;
-  }
-  return runs;
-}
-
-// Whether every emoji sequence that aRead holds is one of aExpected's, whole and in order (a flag
-// whose letters come the other way round is another country's).
-bool EmojiWhole(const std::u32string& aRead, const std::u32string& aExpected) {
-  const std::vector<std::u32string> expected = EmojiRuns(aExpected);
-  for (const std::u32string& run : EmojiRuns(aRead))
-    if (std::find(expected.begin(), expected.end(), run) == expected.end()) return false;
-  return true;
 }
 
 // Whether a text has a letter of a right-to-left script.
@@ -374,17 +305,6 @@ bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMis
   return false;
 }
 
-// Hex code points of a text, for a failure message.
-std::string CodePoints(const std::u32string& aText) {
-  std::string out;
-  char buffer[16];
-  for (char32_t c : aText) {
-    std::snprintf(buffer, sizeof buffer, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
-    out += buffer;
-  }
-  return out;
-}
-
 // One reader's reading of one file.
 struct TReading {
   std::string shown;  // the folded text, or the reader's error
@@ -406,36 +326,31 @@ using TReadings = std::map<std::string, TFileReadings>;  // by file
 // Reads every file with the four readers in one node process and judges each against the text
 // expected of it.
 TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFilesAndTexts) {
-  const std::string script = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/read_text.mjs";
-  std::string command = "node '" + script + "'";
-  for (const auto& [file, text] : aFilesAndTexts) command += " '" + file + "'";
-  const std::string err = Tmp("readers.err");
-  int rc = 0;
-  const std::string out = test::RunCommand(command + " 2>'" + err + "'", &rc);
+  std::vector<std::string> files;
+  for (const auto& [file, text] : aFilesAndTexts) files.push_back(file);
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts(files, &error);
   TReadings readings;
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(out);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "the readers gave no JSON (exit " << rc << "): " << e.what() << "\n" << test::ReadFileBytes(err);
+  if (!error.empty()) {
+    ADD_FAILURE() << error;
     return readings;
   }
   for (const auto& [file, text] : aFilesAndTexts) {
     const std::u32string expected = Folded(text, false);
     TFileReadings& row = readings[file];
-    for (const auto& [reader, said] : json[file]["warnings"].items())
-      for (const auto& line : said) row.warnings.push_back(reader + ": " + line.get<std::string>());
+    for (int r = 0; r < kReaderCount; ++r)
+      for (const std::string& line : texts.at(file)[r].warnings) row.warnings.push_back(std::string(kReaders[r]) + ": " + line);
     for (int r = 0; r < kReaderCount; ++r) {
       TReading& reading = row.readers[r];
-      const nlohmann::json& pages = json[file][kReaders[r]];
-      if (!pages.is_array()) {
+      const test::TReaderPages& pages = texts.at(file)[r];
+      if (!pages.error.empty()) {
         reading.failed = true;
-        reading.shown = "ERROR " + (pages.contains("error") ? pages["error"].get<std::string>() : pages.dump());
+        reading.shown = "ERROR " + pages.error;
         reading.distance = expected.size();
         continue;
       }
       std::string all;
-      for (const auto& page : pages) all += page.get<std::string>() + "\n";
+      for (const std::string& page : pages.pages) all += page + "\n";
       reading.tab = all.find('\t') != std::string::npos && text.find('\t') == std::string::npos;
       const std::u32string folded = Folded(all, r == 0);
       reading.shown = Utf32ToUtf8(folded);

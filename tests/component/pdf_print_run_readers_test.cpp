@@ -1,0 +1,193 @@
+// A print run of data-bound labels read by the four PDF readers of the reader matrix (poppler,
+// MuPDF, pdf.js, PDFium): each label a name in one of twelve scripts, an address and a price in
+// either direction, an emoji field (the emoji first or last) and a label number, each its own text item, so that items of
+// both directions and emoji pictures share every page. What a reader gets of a page may be in
+// another order than the items, but it holds no character that the page's items do not, and every
+// emoji sequence it holds is one of theirs, whole; every emoji field (left to right, beside the
+// right-to-left items above it) reads whole in every reader. The table counts, per reader, the
+// fields that read whole (a field's text, its white space folded, found on its page as often as
+// the page's labels hold it) and the labels all of whose fields do.
+//
+// ctest prints 63 labels (three sheets, every name, address, price and emoji text among them);
+// PONDARI_PRINT_RUN_LABELS asks for another number (tests/support/pdf_readers/print_run.sh runs
+// 320), and with PONDARI_READER_MATRIX_OUT set the table is appended to that file too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QFontDatabase>
+
+#include "foundation/text_encoding.h"
+#include "support/pdf_reader_tools.h"
+#include "support/qt_test_app.h"
+#include "support/test_scratch.h"
+#include "support/test_support.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fields' texts; label n (from 0) takes kNames[n % 12], kAddresses[n % 7], kPrices[n % 6] and
+// kEmoji[n % 11], so that every pairing meets within a few sheets.
+const char* const kNames[] = {
+    "Anna Müller",     "مُحَمَّد الأمين",  "דוד כהן",         "राहुल शर्मा", "王小明",       "佐藤 花子",
+    "김민수",          "สมชาย ใจดี",      "Иван Петров",     "Γιώργος Παππάς", "𞤀𞤣𞤢𞤥𞤢", "فاطِمة الزهراء",
+};
+const char* const kAddresses[] = {
+    "12 Main Street, Springfield", "شارع الملك فهد 45، الرياض", "רחוב הרצל 10, תל אביב", "Hauptstraße 5, 10115 Berlin",
+    "東京都千代田区1-1",            "ул. Ленина, д. 7",          "خیابان آزادی ۲۳، تهران",
+};
+const char* const kPrices[] = {
+    "€12.50", "מחיר ליחידה ₪24.90 (הנחה 15%)", "السعر 25 ر.س", "$9.99 each", "¥1,200", "מחיר 49.90 ₪",
+};
+const char* const kEmoji[] = {
+    "👩🏽\u200D🌾 Chef", "🇯🇵 From Japan", "1\uFE0F\u20E3 Aisle 1",  "👍🏽 Approved", "👨\u200D👩\u200D👧 Family pack",
+    "#\uFE0F\u20E3 Code", "📦 Boxed",       "🇸🇦 Import",               "🍳 Kitchen",
+    "Grown by 👩🏽\u200D🌾", "Made in 🇯🇵",
+};
+constexpr int kFields = 5;
+const char* const kFieldNames[kFields] = {"name", "address", "price", "emoji", "number"};
+
+std::array<std::string, kFields> LabelFields(int aLabel) {
+  char number[16];
+  std::snprintf(number, sizeof number, "No. %04d", aLabel + 1);
+  return {kNames[aLabel % 12], kAddresses[aLabel % 7], kPrices[aLabel % 6], kEmoji[aLabel % 11], number};
+}
+
+// Where a label's items stand: one under the other with the emoji field 9 mm under the price, or
+// the emoji field beside the name on the first line.
+enum class TLayout { Stacked, Beside };
+
+// The sheet of 3 x 7 labels bound to aLabels rows, its items in the default family, 3 mm high.
+std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels, TLayout aLayout) {
+  std::string csv = "Name;Address;Price;Emoji;Number\r\n";
+  for (int i = 0; i < aLabels; ++i) {
+    const auto fields = LabelFields(i);
+    for (int f = 0; f < kFields; ++f) csv += fields[f] + (f + 1 < kFields ? ";" : "\r\n");
+  }
+  test::WriteFileBytes(aCsv, csv);
+  auto doc = test::EmptySheet();
+  doc->Measure().SetLabelName("Print run");
+  test::BindCsvFile(*doc, aCsv);
+  doc->BeginUpdate(true);
+  const char* const columns[kFields] = {"{Name", "{Address", "{Price", "{Emoji", "{Number"};
+  const bool stacked = aLayout == TLayout::Stacked;
+  const double lefts[kFields] = {4, 4, 4, stacked ? 4.0 : 40.0, 4};
+  const double tops[kFields] = {3, stacked ? 10.0 : 12.0, stacked ? 17.0 : 21.0, stacked ? 26.0 : 3.0, stacked ? 34.0 : 30.0};
+  for (int f = 0; f < kFields; ++f) {
+    TPNDText& text = *TPNDFactory::AddBaseText(*doc, test::SheetMM(lefts[f]), test::SheetMM(tops[f]));
+    text.SetFontHeight(3);
+    text.SetData(TQZLFillType::ftNone, columns[f], "");
+  }
+  doc->EndUpdate();
+  return doc;
+}
+
+// How often aPart stands in aText, none overlapping.
+int Occurrences(const std::u32string& aText, const std::u32string& aPart) {
+  int n = 0;
+  for (size_t at = aText.find(aPart); !aPart.empty() && at != std::u32string::npos; at = aText.find(aPart, at + aPart.size())) ++n;
+  return n;
+}
+
+class PdfPrintRunReaders : public ::testing::TestWithParam<TLayout> {};
+
+TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWhole) {
+  test::EnsureGuiApp();
+  QFontDatabase::families();
+  if (const std::string missing = test::MissingPdfReaders({"pdftotext", "qpdf"}); !missing.empty()) GTEST_SKIP() << missing;
+  int labels = 63;
+  if (const char* n = std::getenv("PONDARI_PRINT_RUN_LABELS")) labels = std::max(1, std::atoi(n));
+  const std::string folder = test::Tmp("files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string pdf = folder + "/labels.pdf";
+  auto doc = PrintRunSheet(folder + "/labels.csv", labels, GetParam());
+  ASSERT_EQ(test::PrintIntoPdf(*doc, pdf), "");
+
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts({pdf}, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const int perPage = test::kSheetRows * test::kSheetColumns;
+  const int pages = (labels + perPage - 1) / perPage;
+
+  // Per reader: the fields that read whole (per field kind) and the labels all of whose fields do.
+  std::string table = "Print run of " + std::to_string(labels) + " labels, the emoji field " +
+                      (GetParam() == TLayout::Stacked ? "under the price" : "beside the name") + ": fields read whole per reader\n";
+  std::vector<std::string> foreign, broken;
+  for (int r = 0; r < test::kPdfReaderCount; ++r) {
+    const char* reader = test::kPdfReaders[r];
+    const test::TReaderPages& read = texts.at(pdf)[r];
+    if (!read.error.empty()) {
+      ADD_FAILURE() << reader << ": " << read.error;
+      continue;
+    }
+    EXPECT_EQ(static_cast<int>(read.pages.size()), pages) << reader;
+    std::array<int, kFields> whole{};
+    int wholeLabels = 0;
+    for (int p = 0; p < pages && p < static_cast<int>(read.pages.size()); ++p) {
+      const std::u32string page = test::Folded(read.pages[p], r == 0);
+      const int first = p * perPage, end = std::min(labels, first + perPage);
+      // Each distinct text of the page, how often its labels hold it and how often it reads.
+      std::map<std::u32string, std::pair<int, int>> found;
+      std::u32string all;
+      for (int l = first; l < end; ++l)
+        for (const std::string& field : LabelFields(l)) {
+          const std::u32string text = test::Folded(field, false);
+          ++found[text].first;
+          all += text + U' ';
+        }
+      for (auto& [text, counts] : found) counts.second = Occurrences(page, text);
+      for (int l = first; l < end; ++l) {
+        const auto fields = LabelFields(l);
+        bool labelWhole = true;
+        for (int f = 0; f < kFields; ++f) {
+          auto& counts = found[test::Folded(fields[f], false)];
+          // (The labels that hold a text take its readings in turn.)
+          const bool read = counts.second > 0;
+          if (read) --counts.second;
+          whole[f] += read;
+          labelWhole = labelWhole && read;
+          if (f == 3 && !read)
+            broken.push_back(std::string(reader) + ", label " + std::to_string(l + 1) + ": «" + fields[f] + "» is not whole on page " +
+                             std::to_string(p + 1));
+        }
+        wholeLabels += labelWhole;
+      }
+      std::u32string missing, besides;
+      test::Differences(page, all, missing, besides);
+      if (!besides.empty())
+        foreign.push_back(std::string(reader) + ", page " + std::to_string(p + 1) + ": " + test::CodePoints(besides));
+      else if (!test::EmojiWhole(page, all))
+        foreign.push_back(std::string(reader) + ", page " + std::to_string(p + 1) + ": an emoji sequence the items do not hold");
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-8s labels %d of %d;", reader, wholeLabels, labels);
+    table += line;
+    for (int f = 0; f < kFields; ++f) table += std::string(" ") + kFieldNames[f] + " " + std::to_string(whole[f]);
+    table += "\n";
+  }
+  std::fputs(table.c_str(), stdout);
+  std::fflush(stdout);
+  if (const char* out = std::getenv("PONDARI_READER_MATRIX_OUT")) std::ofstream(out, std::ios::app) << table << "\n";
+  for (const std::string& f : foreign) ADD_FAILURE() << "not the items' characters: " << f;
+  for (const std::string& b : broken) ADD_FAILURE() << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PdfPrintRunReaders, ::testing::Values(TLayout::Stacked, TLayout::Beside),
+                         [](const ::testing::TestParamInfo<TLayout>& aInfo) {
+                           return aInfo.param == TLayout::Stacked ? "EmojiUnderThePrice" : "EmojiBesideTheName";
+                         });
+
+}  // namespace
+}  // namespace pnd
