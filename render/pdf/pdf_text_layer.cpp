@@ -635,16 +635,17 @@ void TLayerPlanner::MarkStackedWords(const TRunPlan& aPlan, pdfedit::TRunEdit& a
     if (span.innerText == span.text) span.innerText.clear();
     // MuPDF lays a marked text over its glyphs operator by operator, matching their characters
     // from either end: where the glyphs' characters in the order drawn are not the text it reads
-    // (a shadda drawn before the vowel it follows), it reads some twice, so such a run keeps the
-    // maps alone.
+    // (a shadda drawn before the vowel it follows), it reads some twice. Such a run gives the
+    // readers inside the span the characters as drawn: MuPDF then reads what the maps give it, and
+    // PDFium, which turns the marked text round whole, the word with its marks in the order the
+    // face stacks them; poppler still reads the span's text.
     std::u16string drawn;
     for (const TCluster& c : aPlan.clusters)
       for (size_t g = c.first; g < c.end; ++g) drawn += c.Piece(g - c.first);
-    if (drawn == (span.innerText.empty() ? span.text : span.innerText)) {
-      // (It holds any cluster marked on its own for its length.)
-      aEdit.words.assign(1, std::move(span));
-      return;
-    }
+    if (drawn != (span.innerText.empty() ? span.text : span.innerText)) span.innerText = drawn == span.text ? std::u16string() : drawn;
+    // (It holds any cluster marked on its own for its length.)
+    aEdit.words.assign(1, std::move(span));
+    return;
   }
   const auto blank = [](const TCluster& c) {
     return std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u == u' ' || u == 0xA0 || u == u'\t'; });

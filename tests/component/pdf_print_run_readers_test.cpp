@@ -171,6 +171,8 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
       else if (!test::EmojiWhole(page, all))
         foreign.push_back(std::string(reader) + ", page " + std::to_string(p + 1) + ": an emoji sequence the items do not hold");
     }
+    // poppler reads every name whole, the right-to-left ones with marks on their letters too.
+    if (r == 0) EXPECT_EQ(whole[0], labels) << "names poppler did not read whole";
     char line[160];
     std::snprintf(line, sizeof line, "  %-8s labels %d of %d;", reader, wholeLabels, labels);
     table += line;

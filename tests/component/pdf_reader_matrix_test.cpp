@@ -102,7 +102,7 @@ bool OutsideTheBounds(const std::string& aName) {
       "Urdu Nastaliq, two words", "Arabic in Arial", "Arabic in Noto Sans", "Arabic, shadda and vowel",
       "Bengali, two-part vowel", "Tamil, two-part vowel", "Telugu, vowel sign in a conjunct", "Thai tone marks",
       "A letter with 70 marks", "Emoji in an Arabic line", "Emoji in a Hebrew line",
-      "Flag and family in a Hebrew line", "Flag and family in an Arabic line"};
+      "Flag and family in a Hebrew line", "Flag and family in an Arabic line", "Arabic name, shadda and vowels"};
   return outside.count(aName) > 0;
 }
 
@@ -113,6 +113,7 @@ const std::vector<TMatrixCase>& Cases() {
       {"Lam-alef", "لا سلام عليكم", "Noto Sans Arabic"},
       {"Vowelled Arabic", "كِتَابٌ جَمِيلٌ", "Noto Sans Arabic"},
       {"Arabic, shadda and vowel", "مُحَمَّدٌ رَسُولُ", "Noto Sans Arabic"},
+      {"Arabic name, shadda and vowels", "مُحَمَّد الأمين", "Arial"},
       {"Persian", "می\u200Cخواهم کالای ایرانی", "Noto Sans Arabic"},
       {"Urdu Nastaliq", "مصنوعات اردو", "Noto Nastaliq Urdu"},
       {"Urdu Nastaliq, two words", "اردو زبان", "Noto Nastaliq Urdu"},

@@ -8,7 +8,7 @@
 # BUILD_DIR defaults to build/test (configured as the README's test command does). The table goes
 # to BUILD_DIR/pdf-print-run.txt, the test's output to BUILD_DIR/pdf-print-run.log; the PDF file
 # and its data stay in the test program's scratch folder
-# (BUILD_DIR/tests/component/tmp_component_tests/EveryReader...-print-run-files); the exit status is
+# (BUILD_DIR/tests/component/tmp_component_tests/EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWhole/*-files); the exit status is
 # the test's.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -23,7 +23,7 @@ log="$build/pdf-print-run.log"
 : >"$table"
 status=0
 PONDARI_PRINT_RUN_LABELS="$labels" PONDARI_READER_MATRIX_OUT="$table" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/component/component_tests" --gtest_filter='PdfPrintRunReaders.*' >"$log" 2>&1 || status=1
+  "$build/tests/component/component_tests" --gtest_filter='*PdfPrintRunReaders.*' >"$log" 2>&1 || status=1
 cat "$table"
 [ $status -eq 0 ] && echo "passed" || echo "failed, $(grep -c ': Failure$' "$log") failed checks (see $log)"
 exit $status
