@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ std::array<std::string, kFields> LabelFields(int aLabel) {
 // Where a label's items stand: one under the other with the emoji field 9 mm under the price, or
 // the emoji field beside the name on the first line.
 enum class TLayout { Stacked, Beside };
+void PrintTo(TLayout aLayout, std::ostream* aOut) { *aOut << (aLayout == TLayout::Stacked ? "stacked" : "beside"); }
 
 // The sheet of 3 x 7 labels bound to aLabels rows, its items in the default family, 3 mm high.
 std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels, TLayout aLayout) {
