@@ -7,8 +7,11 @@
 // clear errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/exceptions.h"
 #include "support/qt_test_app.h"
@@ -22,14 +25,20 @@ namespace {
 
 using test::Tmp;
 
-// The sheet with one text bound to the column "Text" of a CSV file holding aBytes.
-std::unique_ptr<TPondariVCL> SheetOfCsv(const std::string& aCsv, const std::string& aBytes) {
+// The empty sheet bound to a CSV file holding aBytes (semicolons, a header line, that quote).
+std::unique_ptr<TPondariVCL> SheetBoundTo(const std::string& aCsv, const std::string& aBytes, TQZLCsvQuote aQuote) {
   test::WriteFileBytes(aCsv, aBytes);
   auto doc = test::EmptySheet();
   TPNDData& data = doc->Data();
-  data.SetCsvData(aCsv, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
+  data.SetCsvData(aCsv, true, TQZLCsvSep::scvSemicolon, aQuote);
   data.SetDataSel("CsvFile");
   data.SetLinkData(true);
+  return doc;
+}
+
+// The sheet with one text bound to the column "Text" of a CSV file holding aBytes.
+std::unique_ptr<TPondariVCL> SheetOfCsv(const std::string& aCsv, const std::string& aBytes) {
+  auto doc = SheetBoundTo(aCsv, aBytes, TQZLCsvQuote::scqNone);
   TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{Text", "");
   return doc;
 }
@@ -88,16 +97,11 @@ const std::string kSheetRecords =
 // The sheet with the name and the code as texts and the note as a paragraph, bound to a CSV file
 // (semicolons, double quotes, a header line) holding aBytes.
 std::unique_ptr<TPondariVCL> SheetOfQuotedCsv(const std::string& aCsv, const std::string& aBytes) {
-  test::WriteFileBytes(aCsv, aBytes);
-  auto doc = test::EmptySheet();
-  TPNDData& data = doc->Data();
-  data.SetCsvData(aCsv, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqDoubleQuotes);
-  data.SetDataSel("CsvFile");
-  data.SetLinkData(true);
+  auto doc = SheetBoundTo(aCsv, aBytes, TQZLCsvQuote::scqDoubleQuotes);
   TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{Name", "");
-  TPNDFactory::AddBaseParagraph(*doc, test::SheetMM(4), test::SheetMM(12), test::SheetMM(60), test::SheetMM(16))
+  TPNDFactory::AddBaseParagraph(*doc, test::SheetMM(4), test::SheetMM(11), test::SheetMM(60), test::SheetMM(24))
       ->SetData(TQZLFillType::ftNone, "{Note", "");
-  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(32))->SetData(TQZLFillType::ftNone, "{Code", "");
+  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(36))->SetData(TQZLFillType::ftNone, "{Code", "");
   return doc;
 }
 
@@ -110,9 +114,13 @@ std::vector<test::TWord> CellWords(const test::TPages& aPages, int aRow, int aCo
   return words;
 }
 
+// The words, one blank between them, with the entities pdftotext writes read back.
 std::string Texts(const std::vector<test::TWord>& aWords) {
   std::string out;
   for (const test::TWord& w : aWords) out += (out.empty() ? "" : " ") + w.text;
+  for (const auto& [entity, c] : {std::pair{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    for (size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
+      out.replace(at, std::strlen(entity), c);
   return out;
 }
 
