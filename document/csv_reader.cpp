@@ -1,5 +1,6 @@
 #include "document/csv_reader.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -43,6 +44,10 @@ std::vector<std::string> CsvRecords(std::string_view aBytes, char aSep, char aQu
   const std::string text = UserTextFileAsUtf8(aBytes);
   const std::string_view t(text);
   TCsvRecordList records;
+  // The bytes that may end a record or a field or open a quoted one; the scan passes over the
+  // others in a tight loop.
+  std::array<bool, 256> special{};
+  for (const char c : {'\r', '\n', aSep, aQuote}) special[static_cast<unsigned char>(c)] = true;
   const size_t n = t.size();
   size_t start = 0;  // the current record's first byte
   size_t line = 1;   // the line the scan is in, for the error of an unclosed quote
@@ -50,7 +55,11 @@ std::vector<std::string> CsvRecords(std::string_view aBytes, char aSep, char aQu
   size_t p = 0;
   while (p < n) {
     const char c = t[p];
-    if (c == '\r' || c == '\n') {
+    if (!special[static_cast<unsigned char>(c)]) {
+      fieldStart = false;
+      while (++p < n && !special[static_cast<unsigned char>(t[p])]) {
+      }
+    } else if (c == '\r' || c == '\n') {
       records.Add(t, start, p);
       p = start = AfterLineEnd(t, p);
       ++line;
