@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "barcodes/eci.h"
 #include "foundation/exceptions.h"
 
 namespace pnd {
@@ -335,6 +336,8 @@ constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 
 // FNC1 in first position marks GS1 data.
 constexpr int kFnc1 = 232;
+// An ECI: the codeword, then for ECI values up to 126 the value plus one.
+constexpr int kEci = 241;
 
 // Writes one Base256 run starting at `pos` (after the latch) and returns the position after it.
 size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, const int16_t* reach, TCodewordWriter& out) {
@@ -417,7 +420,13 @@ const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Si
   int16_t reach[kMaxDataBytes + 1];
   ComputeReach(data, reach);
   TCodewordWriter out(buffer);
-  if (gs1) out.Put(kFnc1);
+  if (gs1) {
+    out.Put(kFnc1);
+  } else if (NeedsWindows1252Eci(data, TSymbolDefaultCharset::latin1)) {
+    // The euro sign, quotes, dashes and the ellipsis read as C1 controls in ISO 8859-1.
+    out.Put(kEci);
+    out.Put(kEciWindows1252 + 1);
+  }
   ASCII_Encode(data, reach, out);
   const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());
   if (!info) throw EPondari("MakeCodeword Error");

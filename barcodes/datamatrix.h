@@ -91,7 +91,10 @@ std::span<const uint8_t> ECC200Generator(int aErrorCodewords);
 // (EPondari with "MakeCodeword Error", "Base256_Encode Error" or "PloyMod Error") they keep
 // their previous contents. aModules receives rows x columns bytes, row by row from the top-left,
 // 1 for a dark module and 0 for a light one. With aGs1 the data are GS1 element strings: an FNC1
-// comes first, and each group separator (0x1D) in aData ends a field of open length.
+// comes first, and each group separator (0x1D) in aData ends a field of open length. Other data
+// are Windows-1252: where they hold a byte of 0x80..0x9F, which ISO 8859-1 (what readers assume)
+// reads as a C1 control, ECI 23 comes first (NeedsWindows1252Eci); all other data are encoded
+// without an ECI.
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
                    std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1 = false);
 

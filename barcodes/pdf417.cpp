@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "barcodes/eci.h"
 #include "foundation/exceptions.h"
 
 namespace pnd {
@@ -46,9 +47,6 @@ constexpr int kPunctLatchAlpha = 29;                                // from Punc
 
 constexpr uint16_t kLatchText = 900, kLatchByte = 901, kLatchNumeric = 902, kLatchByte6 = 924;
 constexpr uint16_t kEciGeneral = 925, kEciUser = 926, kEciCharset = 927;
-// The character-set ECI of Windows-1252, the code page of the items' codes: a reader told it
-// gives back the characters above 127 that were typed, instead of guessing their set.
-constexpr uint16_t kEciWindows1252 = 23;
 
 // The most data codewords (length descriptor included) any symbol can hold: the smallest error
 // correction takes two codewords.
@@ -116,7 +114,10 @@ class Compactor {
   // Fills the codewords from index 1 on; answers peNone or the refusal.
   TPdf417Error Run() {
     int pos = 0;
-    if (std::any_of(fText.begin(), fText.end(), [](char c) { return static_cast<uint8_t>(c) > 127; })) {
+    // A reader told the set gives back the characters above 127 that were typed, instead of
+    // taking them for code page 437.
+    if (NeedsWindows1252Eci({reinterpret_cast<const uint8_t*>(fText.data()), fText.size()},
+                            TSymbolDefaultCharset::cp437)) {
       Put(kEciCharset);
       Put(kEciWindows1252);
     }

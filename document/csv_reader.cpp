@@ -1,40 +1,107 @@
 #include "document/csv_reader.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "foundation/exceptions.h"
 #include "foundation/message_catalogue.h"
-#include "foundation/text_encoding.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
-std::vector<std::string> CsvTextLines(std::string_view aBytes) {
-  std::string text;
-  if (aBytes.size() >= 3 && aBytes.substr(0, 3) == "\xEF\xBB\xBF")
-    text = ValidUtf8(aBytes.substr(3));
-  else
-    text = UnmarkedTextAsUtf8(aBytes);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  while (start < n) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      lines.emplace_back(text, start);
-      break;
+namespace {
+
+// Collects the records, holding back empty ones until a record with text follows, so that the line
+// ends at the end of the text open none.
+class TCsvRecordList {
+ public:
+  void Add(std::string_view aText, size_t aStart, size_t aEnd) {
+    if (aEnd == aStart) {
+      ++fHeldEmpty;
+      return;
     }
-    lines.emplace_back(text, start, end - start);
-    start = end + ((text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? 2 : 1);
+    fRecords.insert(fRecords.end(), fHeldEmpty, std::string());
+    fHeldEmpty = 0;
+    fRecords.emplace_back(aText.substr(aStart, aEnd - aStart));
   }
-  return lines;
+  std::vector<std::string> Take() { return std::move(fRecords); }
+
+ private:
+  std::vector<std::string> fRecords;
+  size_t fHeldEmpty = 0;
+};
+
+// The position after the line end at aPos (CR LF counts as one).
+size_t AfterLineEnd(std::string_view aText, size_t aPos) {
+  return aPos + ((aText[aPos] == '\r' && aPos + 1 < aText.size() && aText[aPos + 1] == '\n') ? 2 : 1);
 }
 
-std::vector<std::string> ReadCsvFile(const std::string& aFileName) {
+}  // namespace
+
+std::vector<std::string> CsvRecords(std::string_view aBytes, char aSep, char aQuote) {
+  const std::string text = UserTextFileAsUtf8(aBytes);
+  const std::string_view t(text);
+  TCsvRecordList records;
+  // The bytes that may end a record or a field or open a quoted one; the scan passes over the
+  // others in a tight loop.
+  std::array<bool, 256> special{};
+  for (const char c : {'\r', '\n', aSep, aQuote}) special[static_cast<unsigned char>(c)] = true;
+  const size_t n = t.size();
+  size_t start = 0;  // the current record's first byte
+  size_t line = 1;   // the line the scan is in, for the error of an unclosed quote
+  bool fieldStart = true;
+  size_t p = 0;
+  while (p < n) {
+    const char c = t[p];
+    if (!special[static_cast<unsigned char>(c)]) {
+      fieldStart = false;
+      while (++p < n && !special[static_cast<unsigned char>(t[p])]) {
+      }
+    } else if (c == '\r' || c == '\n') {
+      records.Add(t, start, p);
+      p = start = AfterLineEnd(t, p);
+      ++line;
+      fieldStart = true;
+    } else if (c == aQuote && aQuote != 0 && fieldStart) {
+      // A quoted field: to the quote that is not doubled, line ends included.
+      const size_t opened = line;
+      const char stops[] = {aQuote, '\r', '\n'};
+      ++p;
+      for (;;) {
+        p = t.find_first_of(std::string_view(stops, 3), p);
+        if (p == std::string_view::npos)
+          throw EConvertError("The quote that opens in line " + std::to_string(opened) + " is never closed");
+        if (t[p] != aQuote) {
+          p = AfterLineEnd(t, p);
+          ++line;
+        } else if (p + 1 < n && t[p + 1] == aQuote) {
+          p += 2;
+        } else {
+          ++p;
+          break;
+        }
+      }
+      fieldStart = false;
+    } else {
+      fieldStart = c == aSep;
+      ++p;
+    }
+  }
+  records.Add(t, start, n);
+  return records.Take();
+}
+
+std::vector<std::string> ReadCsvFile(const std::string& aFileName, char aSep, char aQuote) {
   std::ifstream in(aFileName, std::ios::binary);
   if (aFileName.empty() || !in) throw EFileNotFoundException(TPNDMsg::GetErrorValue("NoFile"));
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return CsvTextLines(bytes);
+  try {
+    return CsvRecords(bytes, aSep, aQuote);
+  } catch (const EConvertError& e) {
+    throw EConvertError(aFileName + ": " + e.what());
+  }
 }
 
 char CsvSeparatorChar(TQZLCsvSep aSep) {

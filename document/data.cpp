@@ -239,7 +239,7 @@ bool TPNDData::LoadCsvFields() {
   if (fCsvFileName.empty()) return true;  // no file chosen yet: no CSV source
   std::vector<std::string> lines;
   try {
-    lines = ReadCsvFile(fCsvFileName);
+    lines = ReadCsvFile(fCsvFileName, CsvSeparatorChar(fCsvSep), CsvQuoteChar(fCsvQuote));
   } catch (const EFileNotFoundException&) {
     fCsvFileName.clear();
     throw;

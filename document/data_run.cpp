@@ -218,7 +218,7 @@ void TPNDData::PrepareData() {
       fPosCsvRepeat = -1;
       fCsvFields.clear();
       try {
-        fCsvFile = ReadCsvFile(fCsvFileName);
+        fCsvFile = ReadCsvFile(fCsvFileName, CsvSeparatorChar(fCsvSep), CsvQuoteChar(fCsvQuote));
       } catch (...) {
         fCsvFile.clear();
         fHasData = false;

@@ -6,7 +6,7 @@
 
 #include "document/base_label.h"
 #include "foundation/file_read.h"
-#include "foundation/text_encoding.h"
+#include "foundation/text_file.h"
 #include "import/diagram_parsers.h"
 
 namespace pnd {
@@ -15,12 +15,7 @@ TQZLDiagramLoader DiagramLoader = nullptr;
 
 void RegisterDiagramLoader(TQZLDiagramLoader aLoader) { DiagramLoader = aLoader; }
 
-std::string DiagramFileText(const std::string& aBytes) {
-  const std::string_view bytes(aBytes);
-  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return TextFileAsUtf8(bytes);
-  const std::string_view body = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
-  return UnmarkedTextAsUtf8(body);
-}
+std::string DiagramFileText(const std::string& aBytes) { return UserTextFileAsUtf8(aBytes); }
 
 bool TPNDBaseLabel::LoadFromDiagram(const std::string& aFilename, TQZLDiagramFormat aFormat) {
   // A folder or a name that is not there counts as no file.

@@ -22,9 +22,9 @@ extern TQZLDiagramLoader DiagramLoader;
 // Stores aLoader in DiagramLoader; the last call wins.
 void RegisterDiagramLoader(TQZLDiagramLoader aLoader);
 
-// The text of a diagram file as UTF-8: a UTF-16 byte-order mark selects UTF-16; otherwise the
-// bytes are taken as UTF-8 (a UTF-8 byte-order mark dropped) when they are valid UTF-8, and as
-// Windows-1252 when they are not.
+// The text of a diagram file as UTF-8, read as every text file a user brings is read
+// (UserTextFileAsUtf8: a byte-order mark decides; unmarked bytes are UTF-8 when valid, else
+// Windows-1252, or UTF-16 when NUL bytes say so). Bytes that are no text raise EConvertError.
 std::string DiagramFileText(const std::string& aBytes);
 
 }  // namespace pnd

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/exceptions.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
@@ -199,15 +199,7 @@ std::string TextFileAsUtf8(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
   const bool little = bytes.substr(0, 2) == "\xFF\xFE";
   if (!little && bytes.substr(0, 2) != "\xFE\xFF") return std::string(bytes);
-  bytes.remove_prefix(2);
-  if (bytes.size() % 2 != 0) throw EConvertError("The UTF-16 text ends inside a character");
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    const auto lo = static_cast<uint8_t>(bytes[2 * i + (little ? 0 : 1)]);
-    const auto hi = static_cast<uint8_t>(bytes[2 * i + (little ? 1 : 0)]);
-    units[i] = static_cast<char16_t>(lo | (hi << 8));
-  }
-  return Utf16ToUtf8(units);
+  return Utf16BytesAsUtf8(bytes.substr(2), little);
 }
 
 size_t Utf16Length(std::string_view utf8) {

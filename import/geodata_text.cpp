@@ -9,6 +9,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
@@ -25,12 +26,7 @@ std::string ReadGeodataText(const std::string& aFileName, const std::string& aMi
   if (!in) throw EReadError("Cannot read " + aFileName);
   const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw EReadError("Cannot read " + aFileName);
-  try {
-    std::string text = TextFileAsUtf8(raw);
-    if (IsValidUtf8(text)) return text;
-  } catch (const EConvertError&) {
-  }
-  return Win1252ToUtf8(raw);
+  return UserTextFileAsUtf8(raw);
 }
 
 const TRegex& NamedPattern(std::string_view aTemplate, std::string_view aName) {

@@ -9,8 +9,9 @@
 
 namespace pnd {
 
-// The file as UTF-8 text: a byte-order mark is honoured; bytes that are no UTF-8 are read again
-// as Windows-1252. Raises EFileNotFoundException with aMissingMessage followed by the name when
+// The file as UTF-8 text, read as every text file a user brings is read (UserTextFileAsUtf8: a
+// byte-order mark decides; unmarked bytes that are no UTF-8 are Windows-1252; bytes that are no
+// text raise EConvertError). Raises EFileNotFoundException with aMissingMessage followed by the name when
 // there is no such file, EReadError when it cannot be read.
 std::string ReadGeodataText(const std::string& aFileName, const std::string& aMissingMessage);
 

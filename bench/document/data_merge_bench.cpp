@@ -16,6 +16,7 @@
 #include "document/data.h"
 #include "document/measure.h"
 #include "document/print_info.h"
+#include "foundation/exceptions.h"
 #include "foundation/text_encoding.h"
 #include "render/barcode_component.h"
 #include "render/text_components.h"
@@ -63,7 +64,7 @@ BENCHMARK(MergeIntoSheet)->Unit(benchmark::kMillisecond);
 void ReadAndSplit(benchmark::State& state) {
   std::vector<std::string> columns;
   for (auto _ : state) {
-    const std::vector<std::string> lines = pnd::ReadCsvFile(CsvFile());
+    const std::vector<std::string> lines = pnd::ReadCsvFile(CsvFile(), ';', '"');
     size_t total = 0;
     for (const std::string& line : lines) {
       pnd::SplitCsvLine(line, ';', '"', columns);
@@ -75,35 +76,60 @@ void ReadAndSplit(benchmark::State& state) {
 }
 BENCHMARK(ReadAndSplit)->Unit(benchmark::kMillisecond);
 
-// 10 MB of CSV bytes without a byte-order mark turned into lines: plain ASCII, UTF-8 with a
+// 10 MB of CSV bytes without a byte-order mark turned into records: plain ASCII, UTF-8 with a
 // letter beyond ASCII in every word, Windows-1252 (the same letters as single bytes), random bytes
-// and the UTF-8 text with a last byte that is no UTF-8 (the check reads it all in vain). The bytes are checked for UTF-8 in one pass before they are read as one or the other;
-// Windows1252Only is the reading without that check, for comparison.
+// other than NUL (a NUL makes them no text) and the UTF-8 text with a last byte that is no UTF-8
+// (the check reads it all in vain); then quoted cells of two lines each (UTF-8) and the UTF-8 words
+// as UTF-16 with its mark. The bytes are checked for UTF-8 in one pass before they are read as one
+// or the other; Windows1252Only is the reading without that check, for comparison. Records are
+// read without a quote character and with '"', which follows quoted fields across line ends.
 std::string TenMegabytes(int aKind) {
   std::string bytes;
   bytes.reserve(10 << 20);
   uint32_t seed = 91;
-  const char* const words[] = {"Produkt;", "Gr\xC3\xB6\xC3\x9F" "e;", "\xE2\x82\xAC 1,99\r\n", "Gr\xF6\xDF" "e;", "\x80 1,99\r\n"};
+  const char* const words[] = {"Produkt;", "Gr\xC3\xB6\xC3\x9F" "e;", "\xE2\x82\xAC 1,99\r\n", "Gr\xF6\xDF" "e;", "\x80 1,99\r\n",
+                               "\"Zeile eins\r\nZeile \"\"zwei\"\"\";", "1,99\r\n"};
   while (bytes.size() < (10u << 20)) {
     seed = seed * 1103515245u + 12345u;
     switch (aKind) {
       case 0: bytes += words[0]; break;
       case 1: bytes += words[1 + (seed >> 16) % 2]; break;
       case 2: bytes += words[3 + (seed >> 16) % 2]; break;
-      case 3: bytes.push_back(static_cast<char>(seed >> 24)); break;
+      case 3: bytes.push_back(static_cast<char>(1 + (seed >> 24) % 255)); break;
+      case 5: bytes += words[5 + (seed >> 16) % 2]; break;
       default: bytes += words[1 + (seed >> 16) % 2]; break;
     }
   }
   if (aKind == 4) bytes.back() = '\xFF';
+  if (aKind == 6) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t u : pnd::Utf8ToUtf16(bytes)) {
+      utf16.push_back(static_cast<char>(u & 0xFF));
+      utf16.push_back(static_cast<char>(u >> 8));
+    }
+    bytes = utf16;
+  }
   return bytes;
 }
 
-void CsvLinesOfTenMegabytes(benchmark::State& state) {
+void CsvRecordsOfTenMegabytes(benchmark::State& state) {
   const std::string bytes = TenMegabytes(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(pnd::CsvTextLines(bytes).size());
+  const char quote = state.range(1) != 0 ? '"' : 0;
+  for (auto _ : state) {
+    // Random bytes may end inside a quoted field: that error comes at the end, after the whole scan.
+    size_t records = 0;
+    try {
+      records = pnd::CsvRecords(bytes, ';', quote).size();
+    } catch (const pnd::EConvertError&) {
+    }
+    benchmark::DoNotOptimize(records);
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(CsvLinesOfTenMegabytes)->ArgName("ascii0_utf8_1_win1252_2_random3_badend4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvRecordsOfTenMegabytes)
+    ->ArgNames({"ascii0_utf8_1_win1252_2_random3_badend4_quoted5_utf16le6", "quote"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void Windows1252Only(benchmark::State& state) {
   const std::string bytes = TenMegabytes(static_cast<int>(state.range(0)));

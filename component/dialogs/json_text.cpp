@@ -6,6 +6,7 @@
 
 #include "document/data.h"
 #include "foundation/text_encoding.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
@@ -43,10 +44,6 @@ std::string CompactJsonText(std::string_view aText) {
   return value->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string JsonFileText(std::string_view aBytes) {
-  const bool marked = aBytes.substr(0, 3) == "\xEF\xBB\xBF" || aBytes.substr(0, 2) == "\xFF\xFE" ||
-                      aBytes.substr(0, 2) == "\xFE\xFF";
-  return marked ? ValidUtf8(TextFileAsUtf8(aBytes)) : UnmarkedTextAsUtf8(aBytes);
-}
+std::string JsonFileText(std::string_view aBytes) { return UserTextFileAsUtf8(aBytes); }
 
 }  // namespace pnd

@@ -16,9 +16,10 @@ bool IsJsonObjectText(std::string_view aText);
 std::string FormatJsonText(std::string_view aText);
 // The object on one line without blanks; the empty text when aText is no JSON object.
 std::string CompactJsonText(std::string_view aText);
-// The text of a file's bytes: a byte-order mark decides between UTF-8 and UTF-16 (each invalid
-// byte after a UTF-8 mark read as U+FFFD); without one the bytes are UTF-8 when they are valid
-// UTF-8, else Windows-1252. An odd UTF-16 length raises EConvertError.
+// The text of a file's bytes, read as every text file a user brings is read (UserTextFileAsUtf8):
+// a byte-order mark decides between UTF-8 and UTF-16 (each invalid byte after a UTF-8 mark read as
+// U+FFFD); without one the bytes are UTF-8 when they are valid UTF-8, else Windows-1252, or UTF-16
+// when their NUL bytes say so. An odd UTF-16 length and bytes that are no text raise EConvertError.
 std::string JsonFileText(std::string_view aBytes);
 
 }  // namespace pnd

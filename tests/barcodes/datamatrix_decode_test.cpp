@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "barcodes/datamatrix.h"
+#include "foundation/text_encoding.h"
 #include "support/barcode_reader.h"
 #include "support/test_support.h"
 
@@ -106,7 +107,10 @@ TEST(DataMatrixDecode, TableOfInputsReadsBack) {
       {"base256 run of 249", Repeat("\x99\xAA", 249)},
       {"largest symbol, digits", Digits(3116)},
       {"largest symbol, lower case", Repeat("abcdefghijklmnopqrstuvwxyz", 1558)},
-      {"largest symbol, one base256 run", Repeat("\x81\xFE\x90\xEF", 1555)},
+      {"largest symbol, one base256 run", Repeat("\xA1\xFE\xB0\xEF", 1555)},
+      // Bytes of 0x80..0x9F: ECI 23 and the run fill the largest symbol.
+      {"largest symbol, ECI and one base256 run", Repeat("\x81\xFE\x90\xEF", 1553)},
+      {"ECI before a base256 run", "ZFdCwze\x82p"},
       {"largest symbol, mixed", Repeat("Box \xB0 12 \xE4\xF6 label-", 1400)},
   };
   for (size_t n = 1; n <= 60; n += (n < 12 ? 1 : 7)) cases.push_back({"digits " + std::to_string(n), Digits(n)});
@@ -182,6 +186,34 @@ TEST(DataMatrixDecode, RandomisedInputsReadBack) {
                      fitsShape ? shape : TECC200Shape::ecc200_Square});
   }
   ExpectRoundTrip(cases, "random", 500);
+}
+
+
+// Windows-1252 characters whose bytes ISO 8859-1 holds as C1 controls come back as typed: the
+// symbol names its character set (ECI 23).
+TEST(DataMatrixDecode, Windows1252TextsReadBackAsTyped) {
+  ASSERT_TRUE(test::HaveTool("ZXingReader"));
+  const std::vector<std::string> texts = {
+      "\xE2\x82\xAC \xE2\x80\x9E \xE2\x80\x9C \xE2\x80\x93 \xE2\x80\xA6",  // € „ “ – …
+      "Preis: 5 \xE2\x82\xAC",
+      "Gr\xC3\xB6\xC3\x9F" "e 42 \xE2\x80\x94 \xE2\x80\x9Aok\xE2\x80\x98 \xC5\xA0koda \xE2\x84\xA2",
+  };
+  std::vector<std::string> files;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string bytes = Utf8ToWin1252(texts[i]);
+    std::vector<uint8_t> modules;
+    int16_t cols = 0, rows = 0;
+    ECC200_Encode(Bytes(bytes), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
+    files.push_back(TmpPath("win1252_" + std::to_string(i) + ".pgm"));
+    test::WriteModulesPgm(files.back(), ToRows(modules, cols, rows), 3, 3);
+  }
+  const auto results = DecodeFiles(files);
+  ASSERT_EQ(results.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(results[i].found) << texts[i];
+    EXPECT_EQ(results[i].text, texts[i]);
+    EXPECT_EQ(HexDump(results[i].bytes), HexDump(Utf8ToWin1252(texts[i])));
+  }
 }
 
 }  // namespace

@@ -151,10 +151,11 @@ uint8_t R255(int value, int position) {
 }
 
 TEST(DataMatrixCodewords, WorkedExamples) {
+  // Bytes above 0x9F: ISO 8859-1 reads them as Windows-1252 does, so no ECI comes first.
   std::string fifteenHigh;
-  for (int i = 0; i < 15; ++i) fifteenHigh += static_cast<char>(0x80 + 9 * i);
+  for (int i = 0; i < 15; ++i) fifteenHigh += static_cast<char>(0xA0 + 6 * i);
   Codewords fifteenExpected = {231, 59};
-  for (int i = 0; i < 15; ++i) fifteenExpected.push_back(R255(0x80 + 9 * i, 3 + i));
+  for (int i = 0; i < 15; ++i) fifteenExpected.push_back(R255(0xA0 + 6 * i, 3 + i));
   // 17 codewords: 18 x 18 holds 18, one pad at position 18.
   fifteenExpected.push_back(129);
 
@@ -175,6 +176,12 @@ TEST(DataMatrixCodewords, WorkedExamples) {
       // The digit pair needs both bytes to be digits; a lone digit before a letter is ASCII.
       {"digit then letter", "1A23", {50, 66, 153}, TECC200Size::ecc200_10x10},
       {"byte 0 and 127", std::string("\0\x7F", 2), {1, 128, 129}, TECC200Size::ecc200_10x10},
+      // A byte of 0x80..0x9F (the euro sign here) reads as a C1 control in ISO 8859-1: ECI 23
+      // (241, 23 + 1) announces Windows-1252 first.
+      {"euro sign", "\x80", {241, 24, 235, 1, 129}, TECC200Size::ecc200_12x12},
+      // "Größe 42" holds no such byte and keeps the codewords it always had.
+      {"Gr\xF6\xDF" "e 42", "Gr\xF6\xDF" "e 42", {231, 48, 8, 201, 226, 97, 102, 33, 172, 129, 251, 147},
+       TECC200Size::ecc200_16x16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,19 +190,20 @@ TEST(DataMatrixCodewords, WorkedExamples) {
               Hex(c.expected));
     EXPECT_EQ(chosen, c.size);
   }
-  // The first randomised byte of the fifteen, worked by hand: 128 + 193 - 256.
-  EXPECT_EQ(fifteenExpected[2], 65);
+  // The first randomised byte of the fifteen, worked by hand: 160 + 193 - 256.
+  EXPECT_EQ(fifteenExpected[2], 97);
 }
 
 // The look-ahead keeps its counts as Single and adds in higher precision. For these inputs the
 // rounded thirds tip the first choice to Base256; exact fractions, or sums made in Single, would
-// start in ASCII instead (91, 231, 201, ... and 122, 231, 200, ...).
+// start in ASCII instead (91, 231, 201, ... and 122, 231, 200, ...). The first holds 0x82, so ECI 23
+// comes first and the run's bytes are randomised two positions later.
 TEST(DataMatrixCodewords, LookAheadRoundsCountsToSingle) {
   struct {
     std::string data;
     Codewords expected;
   } cases[] = {
-      {"ZFdCwze\x82p", {231, 53, 27, 157, 80, 197, 143, 39, 168, 90, 222}},
+      {"ZFdCwze\x82p", {241, 24, 231, 96, 70, 200, 124, 240, 186, 82, 211, 134, 9}},
       {"yswHKQ\xF1h", {231, 52, 58, 202, 99, 202, 99, 254, 52, 64}},
   };
   for (const auto& c : cases) {

@@ -1,14 +1,23 @@
 // The bytes of a sheet's CSV file print as they mean, read back from the printed and the exported
 // PDF: UTF-8 with or without a byte-order mark, Windows-1252 without one, and bytes that are no
-// valid UTF-8 as Windows-1252. A CSV file of random bytes is read and exported soundly.
+// valid UTF-8 as Windows-1252; UTF-16 in either byte order, with its mark or without. Records as
+// spreadsheets write them (a quoted cell of two lines, quoted separators and quotes, CR LF ends,
+// an empty last line) print one label each, every field in place. A CSV file of random bytes is
+// read and exported soundly; bytes that are no text, a quote never closed and broken UTF-16 are
+// clear errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/exceptions.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
+#include "support/utf16_bytes.h"
 #include "tests/component/print_sheet.h"
 
 namespace pnd {
@@ -16,14 +25,20 @@ namespace {
 
 using test::Tmp;
 
-// The sheet with one text bound to the column "Text" of a CSV file holding aBytes.
-std::unique_ptr<TPondariVCL> SheetOfCsv(const std::string& aCsv, const std::string& aBytes) {
+// The empty sheet bound to a CSV file holding aBytes (semicolons, a header line, that quote).
+std::unique_ptr<TPondariVCL> SheetBoundTo(const std::string& aCsv, const std::string& aBytes, TQZLCsvQuote aQuote) {
   test::WriteFileBytes(aCsv, aBytes);
   auto doc = test::EmptySheet();
   TPNDData& data = doc->Data();
-  data.SetCsvData(aCsv, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqNone);
+  data.SetCsvData(aCsv, true, TQZLCsvSep::scvSemicolon, aQuote);
   data.SetDataSel("CsvFile");
   data.SetLinkData(true);
+  return doc;
+}
+
+// The sheet with one text bound to the column "Text" of a CSV file holding aBytes.
+std::unique_ptr<TPondariVCL> SheetOfCsv(const std::string& aCsv, const std::string& aBytes) {
+  auto doc = SheetBoundTo(aCsv, aBytes, TQZLCsvQuote::scqNone);
   TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{Text", "");
   return doc;
 }
@@ -54,19 +69,149 @@ TEST(CsvEncoding, EachFilePrintsWhatItsBytesMean) {
   }
 }
 
-// 10 MB of random bytes after a header line: Windows-1252 text of many lines and columns, whose
-// first page exports.
+// 10 MB of random bytes but NUL after a header line: Windows-1252 text of many lines and columns,
+// whose first page exports. (With NUL bytes they are no text: see BadFilesAreClearErrors.)
 TEST(CsvEncoding, TenMegabytesOfRandomBytesExport) {
   std::mt19937 random(91);
   std::string bytes = "Text\r\n";
   bytes.reserve(10 << 20);
-  while (bytes.size() < (10u << 20)) bytes.push_back(static_cast<char>(random() & 0xFF));
+  while (bytes.size() < (10u << 20)) bytes.push_back(static_cast<char>(1 + random() % 255));
   auto doc = SheetOfCsv(Tmp("random.csv"), bytes);
   const std::string pdf = Tmp("random.pdf");
   doc->ExportDoc(TQZLExport::exPDF, pdf, 1, 1, 80, false, false, false);
   doc->WaitIdle();
   EXPECT_EQ(doc->LastJobError(), "");
   EXPECT_GT(test::ReadFileBytes(pdf).size(), 0u);
+}
+
+
+// Three records as a spreadsheet writes them: a quoted cell of two lines, a quoted separator,
+// doubled quotes, CR LF ends and an empty last line.
+const std::string kSheetRecords =
+    "Name;Note;Code\r\n"
+    "\"Tee; gr\xC3\xBCn\";\"Zeile eins\r\nZeile zwei\";A1\r\n"
+    "\"Kaffee \"\"stark\"\"\";einfach;B2\r\n"
+    "Wasser;\"5 \xE2\x82\xAC\";C3\r\n"
+    "\r\n";
+
+// The sheet with the name and the code as texts and the note as a paragraph, bound to a CSV file
+// (semicolons, double quotes, a header line) holding aBytes.
+std::unique_ptr<TPondariVCL> SheetOfQuotedCsv(const std::string& aCsv, const std::string& aBytes) {
+  auto doc = SheetBoundTo(aCsv, aBytes, TQZLCsvQuote::scqDoubleQuotes);
+  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{Name", "");
+  TPNDFactory::AddBaseParagraph(*doc, test::SheetMM(4), test::SheetMM(11), test::SheetMM(60), test::SheetMM(24))
+      ->SetData(TQZLFillType::ftNone, "{Note", "");
+  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(36))->SetData(TQZLFillType::ftNone, "{Code", "");
+  return doc;
+}
+
+// The words printed in one sheet cell of the first page, in reading order.
+std::vector<test::TWord> CellWords(const test::TPages& aPages, int aRow, int aColumn) {
+  std::vector<test::TWord> words;
+  if (aPages.empty()) return words;
+  for (const test::TWord& w : aPages.front())
+    if (test::InCell(w, aRow, aColumn)) words.push_back(w);
+  return words;
+}
+
+// The words, one blank between them, with the entities pdftotext writes read back.
+std::string Texts(const std::vector<test::TWord>& aWords) {
+  std::string out;
+  for (const test::TWord& w : aWords) out += (out.empty() ? "" : " ") + w.text;
+  for (const auto& [entity, c] : {std::pair{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    for (size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
+      out.replace(at, std::strlen(entity), c);
+  return out;
+}
+
+TEST(CsvEncoding, QuotedRecordsPrintOneLabelEachWithEveryFieldInPlace) {
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  auto doc = SheetOfQuotedCsv(Tmp("quoted.csv"), kSheetRecords);
+  doc->CheckPrintData();
+  EXPECT_EQ(doc->Data().Numlabels(), 3);
+  const std::string pdf = Tmp("quoted.pdf");
+  ASSERT_EQ(test::PrintIntoPdf(*doc, pdf), "");
+  const test::TPages pages = test::Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(Texts(CellWords(pages, 1, 1)), "Tee; gr\xC3\xBCn Zeile eins Zeile zwei A1");
+  EXPECT_EQ(Texts(CellWords(pages, 1, 2)), "Kaffee \"stark\" einfach B2");
+  EXPECT_EQ(Texts(CellWords(pages, 1, 3)), "Wasser 5 \xE2\x82\xAC C3");
+  EXPECT_EQ(Texts(CellWords(pages, 2, 1)), "") << "the empty last line printed a label";
+  EXPECT_EQ(pages.front().size(), 15u);
+  // The cell's two lines are two lines of the paragraph: the second starts below the first, at
+  // its left edge.
+  const std::vector<test::TWord> first = CellWords(pages, 1, 1);
+  ASSERT_EQ(first.size(), 7u);
+  const test::TWord &one = first[2], &two = first[4];
+  EXPECT_GT(two.y0, one.y1 - 1);
+  EXPECT_NEAR(two.x0, one.x0, 0.5);
+}
+
+// The same records in every encoding a spreadsheet or editor writes print the same labels.
+TEST(CsvEncoding, EveryEncodingOfTheRecordsPrintsTheSameLabels) {
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } forms[] = {
+      {"utf8", kSheetRecords},
+      {"utf8-mark", "\xEF\xBB\xBF" + kSheetRecords},
+      {"utf16le-mark", test::Utf16FileBytes(kSheetRecords, true, true)},
+      {"utf16le", test::Utf16FileBytes(kSheetRecords, true, false)},
+      {"utf16be-mark", test::Utf16FileBytes(kSheetRecords, false, true)},
+      {"windows-1252", Utf8ToWin1252(kSheetRecords)},
+  };
+  std::string expected;
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.name);
+    auto doc = SheetOfQuotedCsv(Tmp(std::string("form-") + f.name + ".csv"), f.bytes);
+    const std::string pdf = Tmp(std::string("form-") + f.name + ".pdf");
+    ASSERT_EQ(test::PrintIntoPdf(*doc, pdf), "");
+    const std::string text = test::RunCommand("pdftotext -q -layout '" + pdf + "' -");
+    if (expected.empty()) {
+      expected = text;
+      EXPECT_NE(text.find("Zeile zwei"), std::string::npos) << text;
+    }
+    EXPECT_EQ(text, expected);
+  }
+}
+
+// Files the reader cannot take as records fail where the file is set, with the reason; none
+// crashes, hangs or prints shifted fields.
+TEST(CsvEncoding, BadFilesAreClearErrors) {
+  std::mt19937 random(96);
+  std::string randomBytes = "Text\r\n";
+  while (randomBytes.size() < (10u << 20)) randomBytes.push_back(static_cast<char>(random() & 0xFF));
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"unclosed", "Name;Note\r\n\"open;x\r\nb;c\r\n", "The quote that opens in line 2 is never closed"},
+      {"random", randomBytes, "The file holds NUL bytes and is not a text file"},
+      {"odd-utf16", test::Utf16FileBytes("Name;Note\r\nA;B\r\n", true, true) + "x",
+       "The UTF-16 text ends inside a character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string csv = Tmp(std::string("bad-") + c.name + ".csv");
+    test::WriteFileBytes(csv, c.bytes);
+    auto doc = test::EmptySheet();
+    EXPECT_EQ(test::MessageOf([&] {
+                doc->Data().SetCsvData(csv, true, TQZLCsvSep::scvSemicolon, TQZLCsvQuote::scqDoubleQuotes);
+              }),
+              csv + ": " + c.error);
+  }
+  // 100,000 empty lines after the header hold no record; lone surrogates read as U+FFFD.
+  auto empty = SheetOfQuotedCsv(Tmp("empty-lines.csv"), "Name;Note;Code\n" + std::string(100000, '\n'));
+  empty->CheckPrintData();
+  EXPECT_EQ(empty->Data().Numlabels(), 0);
+  auto lone = SheetOfQuotedCsv(Tmp("lone.csv"), test::Utf16FileBytes("Name;Note;Code\r\n", true, true) +
+                                                     std::string("A\0\x00\xD8;\0B\0\r\0", 10));
+  lone->CheckPrintData();
+  EXPECT_EQ(lone->Data().Numlabels(), 1);
+  EXPECT_EQ(lone->Data().DataValue("Name", ""), "A\xEF\xBF\xBD");
+  EXPECT_EQ(lone->Data().DataValue("Note", ""), "B");
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "foundation/exceptions.h"
+#include "support/test_support.h"
 
 namespace pnd {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The records of a text without a quote character: its lines.
+Lines CsvTextLines(const std::string& aBytes) { return CsvRecords(aBytes, ';', 0); }
 
 TEST(CsvReader, ByteOrderMarkSelectsUtf8AndOtherBytesAreUtf8WhenValidElseWindows1252) {
   // The same letter é: C3 A9 after the mark or without it, E9 in Windows-1252; all arrive as C3 A9.
@@ -30,6 +34,55 @@ TEST(CsvReader, LinesEndAtCrLfLfOrCr) {
   EXPECT_EQ(CsvTextLines("a\r\rb"), Lines({"a", "", "b"}));
   EXPECT_EQ(CsvTextLines(""), Lines());
   EXPECT_EQ(CsvTextLines("\xEF\xBB\xBF"), Lines());
+  // Line ends at the end of the text open no record, however many there are.
+  EXPECT_EQ(CsvTextLines("a\r\n\r\n"), Lines({"a"}));
+  EXPECT_EQ(CsvTextLines("a\n\nb\n\n\r\n\r"), Lines({"a", "", "b"}));
+  EXPECT_EQ(CsvTextLines(std::string(100000, '\n')), Lines());
+  EXPECT_EQ(CsvTextLines("\r\n"), Lines());
+}
+
+// With a quote character, a quoted field runs to its closing quote across line ends, which stay
+// in the value as written; a quote opens a field only where the field begins.
+TEST(CsvReader, QuotedFieldsSpanLines) {
+  struct Case {
+    std::string text;
+    char sep, quote;
+    Lines records;
+  };
+  const Case cases[] = {
+      {"a;\"one\r\ntwo\";b\r\nc;d\r\n", ';', '"', {"a;\"one\r\ntwo\";b", "c;d"}},
+      {"\"one\ntwo\rthree\"\n", ';', '"', {"\"one\ntwo\rthree\""}},
+      {"'it''s\nhere',x\n", ',', '\'', {"'it''s\nhere',x"}},
+      {"\"\"\"\r\n\"\"\";x\r\ny", ';', '"', {"\"\"\"\r\n\"\"\";x", "y"}},  // doubled quotes around a line end
+      {"\"a;b\";\"\"\r\n\r\n", ';', '"', {"\"a;b\";\"\""}},
+      {"a\"b;c\r\nd\"\r\n", ';', '"', {"a\"b;c", "d\""}},          // a quote inside a field is a letter
+      {"\"ab\"c\"d;e\nf", ';', '"', {"\"ab\"c\"d;e", "f"}},          // as is one after the closing quote
+      {"'x\ny'\n", ';', '"', {"'x", "y'"}},                          // another quote than the one set
+      {"\"x\ny\"\n", ';', 0, {"\"x", "y\""}},                          // no quote character: lines
+      {"\"x\ny\"\t\"z\"\n", '\t', '"', {"\"x\ny\"\t\"z\""}},
+  };
+  std::vector<std::string> columns;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CsvRecords(c.text, c.sep, c.quote), c.records) << c.text;
+  }
+  // Split, a record gives back the cell as it was written.
+  SplitCsvLine(CsvRecords("\"Zeile eins\r\nZeile \"\"zwei\"\"\";x;\"a;b\"\r\n", ';', '"').front(), ';', '"', columns);
+  EXPECT_EQ(columns, Lines({"Zeile eins\r\nZeile \"zwei\"", "x", "a;b"}));
+}
+
+TEST(CsvReader, UnclosedQuoteNamesTheLineWhereItOpens) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"\"open;x\r\nb;c\r\n", "The quote that opens in line 1 is never closed"},
+      {"a;b\r\nc;\"d\"\r\n\"e\nf\"\r\ng;\"h\r\ni\r\n", "The quote that opens in line 5 is never closed"},
+      {"a;\"b\"\"\r\n", "The quote that opens in line 1 is never closed"},
+      {std::string("\xFF\xFE\"\0x\0\r\0\n\0", 10), "The quote that opens in line 1 is never closed"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test::MessageOf([&] { CsvRecords(c.text, ';', '"'); }), c.message) << c.text;
+  EXPECT_THROW(CsvRecords("\"", ';', '"'), EConvertError);
 }
 
 TEST(CsvReader, SettingsGiveSeparatorAndQuote) {
@@ -78,12 +131,12 @@ TEST(CsvReader, SplitsByTheSeparatorAndQuote) {
 
 TEST(CsvReader, MissingFileRaisesNoFile) {
   try {
-    ReadCsvFile("/nonexistent/folder/data.csv");
+    ReadCsvFile("/nonexistent/folder/data.csv", ';', '"');
     FAIL() << "no error";
   } catch (const EFileNotFoundException& e) {
     EXPECT_STREQ(e.what(), "File does not exist");
   }
-  EXPECT_THROW(ReadCsvFile(""), EFileNotFoundException);
+  EXPECT_THROW(ReadCsvFile("", ';', '"'), EFileNotFoundException);
 }
 
 }  // namespace

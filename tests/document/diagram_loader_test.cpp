@@ -106,9 +106,13 @@ TEST_F(DiagramEntry, EncodingsArriveAsTheSameUtf8) {
       {"bom.mmd", "\xEF\xBB\xBF" + utf8, utf8},
       {"le.mmd", utf16le, utf8},
       {"be.mmd", utf16be, utf8},
+      {"le_unmarked.mmd", utf16le.substr(2), utf8},
+      {"be_unmarked.mmd", utf16be.substr(2), utf8},
       {"ansi.mmd", ansiBytes, ansiText},
-      // The mark does not make bytes that are no UTF-8 into UTF-8.
-      {"ansi_bom.mmd", "\xEF\xBB\xBF" + ansiBytes, ansiText},
+      // The UTF-8 mark means UTF-8, as in every text file a user brings: each byte that is no
+      // UTF-8 after it becomes U+FFFD.
+      {"ansi_bom.mmd", "\xEF\xBB\xBF" + ansiBytes,
+       "graph TD\r\nA[Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e \xEF\xBF\xBD \xEF\xBF\xBD]"},
       {"empty.mmd", "", ""},
   };
   for (const auto& c : cases) {
@@ -126,6 +130,10 @@ TEST_F(DiagramEntry, NoFileNoCall) {
   EXPECT_TRUE(calls.empty());
   // A UTF-16 file cut inside a character cannot be read: the error passes to the caller.
   EXPECT_THROW(doc.LoadFromDiagram(File("cut.mmd", "\xFF\xFE" "A\x00" "B"), TQZLDiagramFormat::dgAuto),
+               EConvertError);
+  // Nor can bytes whose NUL bytes are not UTF-16's.
+  EXPECT_THROW(doc.LoadFromDiagram(File("binary.mmd", std::string("graph TD\r\n\0\0\x01", 13)),
+                                   TQZLDiagramFormat::dgAuto),
                EConvertError);
   EXPECT_TRUE(calls.empty());
 }

@@ -1,6 +1,8 @@
 // CSV data files as a user may hand them in. The first bytes choose the settings (separator,
 // quote, header line, repetition column, repetition); the rest is the file. Reading the file,
-// planning its labels and reading every value must never fail but with the reader's own errors.
+// planning its labels and reading every value must never fail but with the reader's own errors:
+// a file that is no text, UTF-16 cut inside a character or a quote never closed is refused with
+// EConvertError where the file is set.
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto doc = TPNDBaseLabel::Create<fuzz::TDataFuzzLabel>();
   TPNDData& d = doc->Data();
   doc->PrintInfo().SetRepetition(repetition);
-  d.SetCsvData(path, header, sep, quote);
+  try {
+    d.SetCsvData(path, header, sep, quote);
+  } catch (const EConvertError&) {
+    return 0;
+  }
   d.SetDataSel("CsvFile");
   d.SetLinkData(true);
   if (const TPNDDatasetItem* source = d.SelectedSource())

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = pnd::JsonFileText(input);
     Require(pnd::ValidUtf8(text) == text);
   } catch (const pnd::EConvertError&) {
-    // An odd number of UTF-16 bytes.
+    // An odd number of UTF-16 bytes, or NUL bytes that are no UTF-16.
   }
   return 0;
 }

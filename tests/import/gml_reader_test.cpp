@@ -10,6 +10,7 @@
 
 #include "foundation/exceptions.h"
 #include "support/test_support.h"
+#include "support/utf16_bytes.h"
 
 namespace pnd {
 namespace {
@@ -120,6 +121,12 @@ TEST(GMLReader, Files) {
   test::WriteFileBytes(dir + "/bom.gml", "\xEF\xBB\xBF" + Gml(R"(srsName="EPSG:4258")", PosList("1 2 3 4 5 6")));
   ASSERT_TRUE(LoadGMLFile(dir + "/bom.gml", data));
   EXPECT_EQ(data.EPSG, 4258);
+  // UTF-16 without its mark, known by its NUL bytes; NUL bytes of no UTF-16 make no text.
+  test::WriteFileBytes(dir + "/utf16.gml", test::Utf16FileBytes(Gml(R"(srsName="EPSG:25831")", PosList("1 2 3 4 5 6")), true, false));
+  ASSERT_TRUE(LoadGMLFile(dir + "/utf16.gml", data));
+  EXPECT_EQ(data.EPSG, 25831);
+  test::WriteFileBytes(dir + "/binary.gml", std::string("<?xml version=\"1.0\"?>\n\0\0", 24));
+  EXPECT_THROW(LoadGMLFile(dir + "/binary.gml", data), EConvertError);
 }
 
 // Documents written by an XML library with random prefixes, case, quotes and layout read back

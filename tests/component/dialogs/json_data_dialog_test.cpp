@@ -55,6 +55,9 @@ TEST(JsonText, FileTextByItsByteOrderMark) {
   EXPECT_EQ(JsonFileText("{\"k\":\"\xe9 \x80\"}"), "{\"k\":\"\xc3\xa9 \xe2\x82\xac\"}");
   EXPECT_EQ(JsonFileText("\xef\xbb\xbf" "a\xff" "b"), "a\xef\xbf\xbd" "b");
   EXPECT_THROW(JsonFileText(std::string("\xff\xfe{", 3)), EConvertError);
+  // UTF-16 without its mark is known by its NUL bytes; other NUL bytes make no text.
+  EXPECT_EQ(JsonFileText(utf16le.substr(2)), utf8);
+  EXPECT_THROW(JsonFileText(std::string("{\"k\":\0}", 7)), EConvertError);
 }
 
 class JsonDataDialog : public ::testing::Test {
