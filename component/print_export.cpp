@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -79,15 +81,57 @@ int32_t RecordNumber(const TPNDData& aData) {
   return aData.Pos() - (aData.DataType() == TQZLDataType::dtyCsv && aData.CsvHeader() ? 1 : 0);
 }
 
-// Runs one item's pass in a cell. A code the item cannot encode fails the job, as a failing cell
-// does, naming where it was met (aPlace: the record or label, or empty) and the item.
+// The codes a job could not encode, so that its one error names each of them (record or label,
+// item and value) and a print run need not be repeated once per bad value: the first
+// kNamedCodes in the order met, then how many more. The same text met again (a record repeated
+// on several labels) counts once. A job installs one on its thread for as long as it draws.
+class TUnencodedCodes {
+ public:
+  static constexpr size_t kNamedCodes = 20;
+
+  TUnencodedCodes() : fOuter(current) { current = this; }
+  ~TUnencodedCodes() { current = fOuter; }
+  TUnencodedCodes(const TUnencodedCodes&) = delete;
+  TUnencodedCodes& operator=(const TUnencodedCodes&) = delete;
+
+  // The collection of the job running on this thread; nullptr outside a job.
+  static TUnencodedCodes* Current() { return current; }
+
+  void Add(std::string aText) {
+    if (fSeen.insert(aText).second && fNamed.size() < kNamedCodes) fNamed.push_back(std::move(aText));
+  }
+  // Raises ECodeNotEncodable naming them, one a line, when there are any.
+  void RaiseAny() const {
+    if (fNamed.empty()) return;
+    std::string message;
+    for (const std::string& text : fNamed) message += (message.empty() ? "" : "\n") + text;
+    if (fSeen.size() > fNamed.size())
+      message += "\nand " + std::to_string(fSeen.size() - fNamed.size()) + " more codes that cannot be encoded";
+    throw ECodeNotEncodable(message);
+  }
+
+ private:
+  static inline thread_local TUnencodedCodes* current = nullptr;
+  TUnencodedCodes* fOuter;
+  std::vector<std::string> fNamed;
+  std::set<std::string> fSeen;
+};
+
+// Runs one item's pass in a cell. A code the item cannot encode fails the job, naming where it
+// was met (aPlace: the record or label, or empty) and the item: inside a job it is collected and
+// the pass goes on, so that the job names every such code; elsewhere it raises at once.
 template <class TPass>
 void PassItem(const std::string& aPlace, int aIndex, const TPNDBaseItem& aItem, TPass&& aPass) {
   try {
     aPass();
   } catch (const ECodeNotEncodable& e) {
-    throw ECodeNotEncodable(aPlace + "item " + std::to_string(aIndex + 1) + " (" + ItemKindName(aItem.ItemType()) +
-                            "): " + e.what());
+    std::string text =
+        aPlace + "item " + std::to_string(aIndex + 1) + " (" + ItemKindName(aItem.ItemType()) + "): " + e.what();
+    if (TUnencodedCodes* codes = TUnencodedCodes::Current()) {
+      codes->Add(std::move(text));
+      return;
+    }
+    throw ECodeNotEncodable(text);
   }
 }
 
@@ -221,7 +265,11 @@ void TPondariVCL::StartJob(std::function<void()> aBody) {
 void TPondariVCL::Print() {
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
+  // Planned first, so that a grid no run can hold is refused as such; then a grid off the paper
+  // and a run whose data gives no labels are refused before anything is drawn.
   CheckPrintData();
+  CheckGridOnPaper(*this);
+  CheckRunHasRecords(*this);
   RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   std::shared_ptr<IPrinterList> printers = Printers();
   StartJob([this, printers] {
@@ -274,8 +322,11 @@ void TPondariVCL::Print() {
     }
     QPainter painter;
     if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
+    TUnencodedCodes unencoded;
     try {
       PrintPages(printer, painter);
+      // Before the printer ends the job: a printer queue gets nothing, a file is not written.
+      unencoded.RaiseAny();
       if (!painter.end()) throw EInvalidOpException("The printer could not finish the job");
     } catch (...) {
       printer.abort();
@@ -346,6 +397,11 @@ void TPondariVCL::ExportDoc(TQZLExport aType, const std::string& aFilename, int3
   // A sheet is drawn from a plan made from the document as it is now: one that is missing or was
   // made before an edit is made first, as CheckPrintData makes it.
   if (aCheckData || (!job.fit && !RunPlanned())) CheckPrintData();
+  // A page of the sheet is refused as a print is; the drawing cut to its items has no grid.
+  if (!job.fit) {
+    CheckGridOnPaper(*this);
+    CheckRunHasRecords(*this);
+  }
   StartJob([this, job] { RunExport(job); });
 }
 
@@ -382,7 +438,9 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
     H = static_cast<ld>(m.GetSize(M::mtPaperHeight, false)) * aJob.scale * dpi / 25400.0L;
   }
 
-  // Fills the context of a pass on aPainter and paints the page's content.
+  // Fills the context of a pass on aPainter and paints the page's content; the codes it cannot
+  // encode fail the job once it is painted.
+  TUnencodedCodes unencoded;
   auto paint = [&](QPainter& aPainter) {
     TPNDDraw drw;
     FillDrawContext(drw, aPainter, TQZLDrawState::dsExport, *this, aJob.scale);
@@ -396,6 +454,7 @@ void TPondariVCL::RunExport(const TExportJob& aJob) {
                 static_cast<float>(-minY * static_cast<ld>(dpi) / (25400.0L * drawScale)));
     else
       ExportSheet(drw, page, aJob.page > 0);
+    unencoded.RaiseAny();
   };
 
   TTargetFile target(aJob.fileName);

@@ -116,6 +116,9 @@ class TPNDData {
 
   // ---- Run (cursor and values) ----
   int32_t Numlabels() const { return fNumlabels; }
+  // The records the prepared source holds (a CSV file's header line not counted); 0 before
+  // PrepareData and for a source that is missing or no array.
+  int64_t RecordCount() const;
   bool HasData() const { return fHasData; }
   bool HasList() const { return fHasList; }
   bool HasQuest() const { return fHasQuest; }

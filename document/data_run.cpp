@@ -253,6 +253,16 @@ void TPNDData::PrepareData() {
   }
 }
 
+int64_t TPNDData::RecordCount() const {
+  switch (fType) {
+    case TQZLDataType::dtyDataset: return fDataset ? std::max(fDataset->RecordCount(), 0) : 0;
+    case TQZLDataType::dtyJson: return JsonRecordCount();
+    case TQZLDataType::dtyCsv:
+      return std::max<int64_t>(static_cast<int64_t>(fCsvFile.size()) - (fCsvHeader ? 1 : 0), 0);
+    default: return 0;
+  }
+}
+
 void TPNDData::RestartData() {
   fPos = 1;
   fPosRepeat = 1;

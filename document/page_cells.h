@@ -37,6 +37,28 @@ int64_t ForEachPageCell(int32_t aRows, int32_t aColumns, int32_t aFirstRow, int3
 // Raises ERangeError when the sheet's rows times columns pass kMaxSheetCells.
 void CheckSheetGrid(const TPNDMeasure& aMeasure);
 
+// How far the sheet's grid may pass its paper: what a printer's paper feed and a PDF viewer's
+// rounding take without cutting a label off.
+inline constexpr int64_t kGridOverPaper = 500;  // base points (0.5 mm)
+
+// The last row and the last column (1-based) that a run of aLabels labels takes on any of its
+// pages, as ForEachPageCell walks them: page 1 from (aFirstRow, aFirstCol), later pages from the
+// first cell. (0, 0) for a run without labels.
+std::pair<int64_t, int64_t> RunReach(int32_t aRows, int32_t aColumns, int32_t aFirstRow, int32_t aFirstCol,
+                                     int64_t aLabels);
+
+// Raises ERangeError naming both sizes when the label grid of the planned run (left or top
+// margin, then the labels and the gaps between them as far as the run's labels reach) is wider
+// or, on sheets, taller than the paper by more than kGridOverPaper: a label would be cut off.
+// Continuous paper has no height to pass.
+void CheckGridOnPaper(const TPNDBaseLabel& aDocument);
+
+// Raises EInvalidOpException when the planned run is bound to a data source (linked, one
+// selected) that gives no labels: no records, no source of the selected name, or records whose
+// repeat field asks for none. Printed or exported, its labels would show no data or the fields'
+// names.
+void CheckRunHasRecords(const TPNDBaseLabel& aDocument);
+
 // The cells (row, column) that show a label on some page of the planned run, in row order: those
 // of page 1 and those of page 2, whose first ones every later page uses. Preview copies carry
 // 16-bit cells, so a cell past row or column 32767 raises ERangeError.

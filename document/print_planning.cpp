@@ -12,6 +12,7 @@
 #include "document/print_info.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/number_format.h"
 
 namespace pnd {
 
@@ -39,6 +40,70 @@ void CheckSheetGrid(const TPNDMeasure& aMeasure) {
     throw ERangeError("The sheet's " + std::to_string(aMeasure.Rows()) + " rows and " +
                       std::to_string(aMeasure.Columns()) + " columns make " + std::to_string(cells) +
                       " label cells, more than a sheet can hold (" + std::to_string(kMaxSheetCells) + ")");
+}
+
+std::pair<int64_t, int64_t> RunReach(int32_t aRows, int32_t aColumns, int32_t aFirstRow, int32_t aFirstCol,
+                                     int64_t aLabels) {
+  const int64_t rows = aRows, columns = aColumns;
+  if (rows < 1 || columns < 1 || aLabels < 1) return {0, 0};
+  const int64_t perPage = rows * columns;
+  // Cells as slots counted row by row from 0. Page 1 starts at the first row and column; a first
+  // column past the last leaves that row empty, as the walk over a page's cells does.
+  const int64_t start = (std::max<int64_t>(aFirstRow, 1) - 1) * columns +
+                        std::min<int64_t>(std::max<int64_t>(aFirstCol, 1) - 1, columns);
+  const int64_t onFirst = std::clamp<int64_t>(perPage - start, 0, aLabels);
+  int64_t row = 0, column = 0;
+  if (onFirst > 0) {
+    const int64_t last = start + onFirst - 1;
+    row = last / columns + 1;
+    column = last / columns > start / columns ? columns : last % columns + 1;
+  }
+  // Later pages start at row 1, column 1; the fullest of them is the first.
+  const int64_t onLater = std::min(aLabels - onFirst, perPage);
+  if (onLater > 0) {
+    row = std::max(row, (onLater + columns - 1) / columns);
+    column = std::max(column, std::min(onLater, columns));
+  }
+  return {row, column};
+}
+
+void CheckGridOnPaper(const TPNDBaseLabel& aDocument) {
+  using M = TQZLMeasureType;
+  const TPNDMeasure& m = aDocument.Measure();
+  const TPNDBasePrintInfo& info = aDocument.PrintInfo();
+  const auto [rows, columns] = RunReach(m.Rows(), m.Columns(), info.FirstRow(), info.FirstCol(), info.LabelsToPrint());
+  if (rows == 0) return;
+  // One side of the grid as far as the run takes it: its margin, its labels and the gaps between
+  // them (64 bits hold any).
+  auto extent = [&](M aMargin, M aSize, M aGap, int64_t aCount) {
+    return m.GetSize(aMargin, false) + m.GetSize(aSize, false) * aCount + m.GetSize(aGap, false) * (aCount - 1);
+  };
+  const int64_t width = extent(M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, columns);
+  const int64_t height = extent(M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, rows);
+  const int64_t paperW = m.GetSize(M::mtPaperWidth, false), paperH = m.GetSize(M::mtPaperHeight, false);
+  const bool wide = width > paperW + kGridOverPaper;
+  const bool tall = !m.ContinousPaper() && height > paperH + kGridOverPaper;
+  if (!wide && !tall) return;
+  const TFormatSettings fs = UserFormatSettings();
+  auto mm = [&](int64_t aBase) { return FormatFloat("0.###", static_cast<long double>(aBase) / 1000.0L, fs); };
+  throw ERangeError("The label grid (" + mm(width) + " x " + mm(height) + " mm) is larger than the paper (" +
+                    mm(paperW) + " x " + mm(paperH) + " mm): its " + (wide ? "last column" : "last row") +
+                    (wide && tall ? " and last row" : "") + " would be cut off");
+}
+
+void CheckRunHasRecords(const TPNDBaseLabel& aDocument) {
+  const TPNDData& data = aDocument.Data();
+  if (!data.LinkData() || data.DataSel().empty()) return;
+  // A source the document's own data cannot give (a host's custom kind) counts its labels itself.
+  const TQZLDataType type = data.DataType();
+  if (type == TQZLDataType::dtyCustom) return;
+  if (type != TQZLDataType::dtyNone && data.Numlabels() > 0) return;
+  // A selection that names no source (a CSV file without a line has none) has no records either.
+  const std::string source = "The data source \"" + data.DataSel() + "\"";
+  if (type == TQZLDataType::dtyNone || data.RecordCount() == 0)
+    throw EInvalidOpException(source + " has no records: there are no labels to print");
+  throw EInvalidOpException(source + " gives no labels: its records' repeat field \"" + data.FieldRepeat() +
+                            "\" adds up to none");
 }
 
 std::string PrintRunInputs(const TPNDBaseLabel& aDocument) {

@@ -1,20 +1,35 @@
 #include "foundation/file_read.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_links.h"
 
 namespace pnd {
 
 std::ifstream OpenFileForReading(const std::string& aFileName) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(aFileName, ec))
-    throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". No such file or directory");
+  const auto refuse = [&](const std::string& aReason) {
+    throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". " + aReason);
+  };
+  // The reason is the system's, as a save names it: a folder, links in a loop or a missing file.
+  struct stat entry {};
+  if (aFileName.find('\0') != std::string::npos) refuse(TFileNameError{ENOENT, false}.Text());
+  if (::stat(aFileName.c_str(), &entry) != 0) {
+    TFileNameError error{errno, false};
+    if (error.code == ELOOP) error = FollowLinks(aFileName).error;
+    refuse((error.code != 0 ? error : TFileNameError{ELOOP, false}).Text());
+  }
+  if (S_ISDIR(entry.st_mode)) refuse(TFileNameError{EISDIR, false}.Text());
+  if (!S_ISREG(entry.st_mode)) refuse("It is not a regular file");
+  errno = 0;
   std::ifstream in(aFileName, std::ios::binary);
-  if (!in) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\"");
+  if (!in) refuse(TFileNameError{errno != 0 ? errno : EIO, false}.Text());
   return in;
 }
 

@@ -6,9 +6,9 @@
 
 namespace pnd {
 
-// The file's bytes. A name that is no regular file (missing, or a folder) raises
-// EFileNotFoundException; a file that cannot be opened raises EFileNotFoundException too, and one
-// whose read fails half-way EReadError.
+// The file's bytes. A name that is no regular file (missing, a folder, links in a loop) or a file
+// that cannot be opened raises EFileNotFoundException naming the system's reason ("Cannot open
+// file "x". Is a directory"); one whose read fails half-way raises EReadError.
 std::string ReadWholeFile(const std::string& aFileName);
 // The file opened for reading in binary mode, refused as ReadWholeFile refuses it.
 std::ifstream OpenFileForReading(const std::string& aFileName);

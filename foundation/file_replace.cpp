@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_links.h"
 
 namespace pnd {
 
@@ -19,8 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The message names the system's reason (errno), such as "No space left on device".
-[[noreturn]] void ThrowCreateError(const std::string& aFileName, int aError, const std::string& aDetail = {}) {
-  throw EPondari("Cannot create file \"" + aFileName + "\": " + std::generic_category().message(aError) + aDetail);
+[[noreturn]] void ThrowCreateError(const std::string& aFileName, TFileNameError aError) {
+  throw EPondari("Cannot create file \"" + aFileName + "\": " + aError.Text());
+}
+[[noreturn]] void ThrowCreateError(const std::string& aFileName, int aError) {
+  ThrowCreateError(aFileName, TFileNameError{aError, false});
 }
 
 std::atomic<TFileFlush> fileFlush{nullptr};
@@ -33,27 +36,6 @@ bool Flushed(int aFd) {
   return errno == EINVAL;
 }
 
-// The name that aFileName stands for: each symbolic link is followed in turn, whether or not the
-// name it gives exists, until a name that is no link; the folders on the way are the system's to
-// resolve. A link is known by its folder's real path and its own name, so that links leading back
-// to one already followed are told however they name it, and are an error.
-std::string FollowLinks(const std::string& aFileName) {
-  fs::path at = aFileName;
-  std::set<std::string> followed;
-  for (;;) {
-    struct stat entry {};
-    if (::lstat(at.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return at.string();
-    std::error_code error;
-    const fs::path folder = fs::canonical(at.has_parent_path() ? at.parent_path() : fs::path("."), error);
-    if (error) ThrowCreateError(aFileName, error.value());
-    const fs::path link = fs::read_symlink(at, error);
-    if (error) ThrowCreateError(aFileName, error.value());
-    if (!followed.insert((folder / at.filename()).string()).second)
-      ThrowCreateError(aFileName, ELOOP, " (the links form a loop)");
-    at = link.is_absolute() ? link : folder / link;
-  }
-}
-
 }  // namespace
 
 void SetFileFlush(TFileFlush aFlush) { fileFlush.store(aFlush); }
@@ -63,7 +45,19 @@ TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFi
   if (aFileName.find('\0') != std::string::npos) ThrowCreateError(aFileName, EINVAL);
   // A link is followed: the file it names is replaced or created (beside itself, on its own file
   // system) and the link stays a link.
-  fTarget = FollowLinks(aFileName);
+  const TLinkEnd end = FollowLinks(aFileName);
+  if (end.error.code != 0) ThrowCreateError(aFileName, end.error);
+  fTarget = end.name;
+  // The rename needs only the folder's permission: a file the user may not write would be
+  // replaced all the same. So the system is asked as a program opening the file for writing asks
+  // it (mode bits, ownership, access lists, a read-only or immutable file), without changing it.
+  struct stat existing {};
+  const bool exists = ::stat(fTarget.c_str(), &existing) == 0;
+  if (exists && S_ISREG(existing.st_mode)) {
+    const int fd = ::open(fTarget.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) ThrowCreateError(aFileName, errno);
+    ::close(fd);
+  }
   static std::atomic<unsigned> counter{0};
   int error = 0;
   for (int attempt = 0; attempt < 100 && fFile == nullptr; ++attempt) {
@@ -78,8 +72,7 @@ TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFi
     ThrowCreateError(aFileName, error != 0 ? error : EIO);
   }
   // The replacement keeps the permissions of the file it replaces.
-  struct stat existing {};
-  if (::stat(fTarget.c_str(), &existing) == 0) ::fchmod(::fileno(fFile), existing.st_mode & 07777);
+  if (exists) ::fchmod(::fileno(fFile), existing.st_mode & 07777);
 }
 
 TFileReplacement::~TFileReplacement() {

@@ -27,7 +27,9 @@ void SetFileFlush(TFileFlush aFlush);
 // and leaves the target as it was. Write and Commit raise as WriteFileReplacing does. A target
 // that is a symbolic link is written through the link, link after link, also when the last names
 // no file yet (the file is then created there); links that lead back to one already followed
-// raise "... Too many levels of symbolic links (the links form a loop)". The new file keeps the
+// raise "... Too many levels of symbolic links (the links form a loop)". An existing file that
+// the user may not open for writing is refused with the system's reason ("Permission denied")
+// before anything is written, as the rename alone would not refuse it. The new file keeps the
 // old one's permissions. Commit returns once the file and the folder's new entry are on the disk;
 // a failing flush of the file raises and keeps the old file, one of the folder (after the rename)
 // raises with the new file in place.

@@ -555,6 +555,31 @@ TEST(DocumentLoad, FilesByExtensionWithoutRegardToCase) {
   }
   for (const char* name : {"missing.eti", "missing.json", "missing.JSON", "missing.txt", "missing"})
     EXPECT_THROW(untouched->LoadFromFile((dir / name).string()), EFileNotFoundException) << name;
+  // A folder and links in a loop are named for what they are, as a save names them.
+  fs::create_directory(dir / "folder.json");
+  fs::create_symlink("loop2.eti", dir / "loop1.eti");
+  fs::create_symlink("loop1.eti", dir / "loop2.eti");
+  const struct {
+    const char* name;
+    const char* reason;
+  } causes[] = {{"folder.json", "Is a directory"},
+                {"loop1.eti", "Too many levels of symbolic links (the links form a loop)"},
+                {"missing.json", "No such file or directory"}};
+  for (const auto& c : causes) {
+    const std::string name = (dir / c.name).string();
+    try {
+      untouched->LoadFromFile(name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const EFileNotFoundException& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + name + "\". " + c.reason);
+    }
+  }
+  try {
+    untouched->SaveToFile((dir / "loop1.eti").string());
+    ADD_FAILURE() << "saved into a loop";
+  } catch (const EPondari& e) {
+    EXPECT_NE(std::string(e.what()).find(causes[1].reason), std::string::npos) << e.what();
+  }
   EXPECT_EQ(untouched->ItemsCount(), 1);
   fs::permissions(dir / "a.eti", fs::perms::owner_all);
   fs::remove_all(dir);

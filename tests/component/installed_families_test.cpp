@@ -251,6 +251,8 @@ TEST_F(FamilyOutputs, AliasesDrawTheFaceFontconfigNames) {
   const double height = kPitch * std::size(kAliases) + 6;
   doc->Measure().SetPaperSizeMM(160, height);
   doc->Measure().SetLabelSizeMM(160, height);
+  doc->Measure().SetMarginLeft(0);  // the one label fills the paper
+  doc->Measure().SetMarginTop(0);
   std::set<std::string> expected;
   double y = 3;
   for (const TAlias& a : kAliases) {

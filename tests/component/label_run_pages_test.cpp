@@ -244,8 +244,8 @@ TEST(LabelRun, ExportsPlanFirstAndRefuseAPagePastTheLast) {
 }
 
 // Grids read from a file as stored: one past the cells a sheet holds loads but every run over it
-// is refused clearly; the largest legal grid with 5 labels plans, previews, prints and exports a
-// page with copies for its 5 labels only.
+// is refused clearly; the largest legal grid with 5 labels plans and previews a page with copies
+// for its 5 labels only, and is refused for printing and export, being larger than its paper.
 TEST(LabelRun, HugeGridsAreRefusedOrRunWithTheirLabelsOnly) {
   if (!HaveTools()) GTEST_SKIP() << "pdftotext or ImageMagick missing";
   struct TCase {
@@ -300,17 +300,15 @@ TEST(LabelRun, HugeGridsAreRefusedOrRunWithTheirLabelsOnly) {
     doc->GoToPage(1, true, true);
     preview->Draw();
     EXPECT_FALSE(test::InkBounds(preview->BackImage()).isNull());
-    ASSERT_EQ(ExportNow(*doc, TQZLExport::exPDF, Tmp("page.pdf"), 1), "");
-    std::set<std::string> words;
-    const test::TPages pages = test::Words(Tmp("page.pdf"));
-    ASSERT_EQ(pages.size(), 1u);
-    for (const test::TWord& w : pages[0]) words.insert(w.text);
-    // Only the first three columns of 70 mm fit on the paper.
-    EXPECT_EQ(words, (std::set<std::string>{"No.1", "No.2", "No.3"}));
-    doc->Print();
-    doc->WaitIdle();
-    ASSERT_EQ(doc->LastJobError(), "");
-    EXPECT_EQ(test::Words(printers->file).size(), 1u);
+    // Only the first three columns of 70 mm would fit on the paper: printing and export say so.
+    for (const auto& output : std::vector<std::function<void()>>{
+             [&] { doc->ExportDoc(TQZLExport::exPDF, Tmp("page.pdf"), 1, 1, 80, false, false, false); },
+             [&] { doc->Print(); }}) {
+      const std::string error = test::JobOutcome(*doc, output);
+      EXPECT_NE(error.find("is larger than the paper (210 x 297 mm)"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(Tmp("page.pdf")));
+    EXPECT_FALSE(fs::exists(printers->file));
   }
 }
 

@@ -35,6 +35,8 @@ std::unique_ptr<TPondariVCL> Drawing(bool aBracket,
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->Measure().SetPaperSizeMM(60, 40);
   doc->Measure().SetLabelSizeMM(60, 40);
+  doc->Measure().SetMarginLeft(0);  // the one label fills the paper
+  doc->Measure().SetMarginTop(0);
   doc->PrintInfo().SetPrinterIndex(0);
   std::unique_ptr<TPNDUpdateGuard> bracket;
   if (aBracket) bracket = std::make_unique<TPNDUpdateGuard>(*doc, true);

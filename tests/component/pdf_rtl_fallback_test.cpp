@@ -110,6 +110,8 @@ TEST(PdfRightToLeftFallback, PrintedLinesReadInOrder) {
     auto doc = TPNDBaseLabel::Create<TPondariVCL>();
     doc->Measure().SetPaperSizeMM(150, 40);
     doc->Measure().SetLabelSizeMM(150, 40);
+    doc->Measure().SetMarginLeft(0);  // the one label fills the paper
+    doc->Measure().SetMarginTop(0);
     doc->BeginUpdate(true);
     auto* item = dynamic_cast<TPNDText*>(doc->NewText(5000, 5000));
     item->SetFontName(c.family);

@@ -232,6 +232,8 @@ TEST_F(PrintExport, PrinterSettingsFollowThePaperAndCopies) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", copies " + std::to_string(c.copies));
     doc->Measure().SetPaperSizeMM(static_cast<float>(c.w), static_cast<float>(c.h));
+    // Turned, the paper holds four rows of the sheet's labels.
+    doc->Measure().SetRows(c.landscape ? 4 : test::kSheetRows);
     doc->PrintInfo().SetCopies(c.copies);
     ASSERT_EQ(PrintNow(), "");
     std::lock_guard<std::mutex> guard(printers->lock);

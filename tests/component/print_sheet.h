@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -50,6 +51,18 @@ class TPdfPrinters : public IPrinterList {
   mutable bool landscape = false;
   mutable QSizeF pageMM;
 };
+
+// The outcome of a job that aStart asks for: the error the call raised (a run refused before its
+// job starts), else the job's error; empty when the job wrote its file.
+inline std::string JobOutcome(TPondariVCL& aDoc, const std::function<void()>& aStart) {
+  try {
+    aStart();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
 
 // Prints aDoc into the PDF file aFile through a printer list of its own; the job's outcome.
 inline std::string PrintIntoPdf(TPondariVCL& aDoc, const std::string& aFile) {

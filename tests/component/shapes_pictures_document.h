@@ -67,6 +67,8 @@ inline void BuildShapesAndPictures(TPondariVCL& doc, const std::filesystem::path
                                    const std::filesystem::path& aFolder) {
   doc.Measure().SetPaperSizeMM(120, 90);
   doc.Measure().SetLabelSizeMM(120, 90);
+  doc.Measure().SetMarginLeft(0);  // the one label fills the paper
+  doc.Measure().SetMarginTop(0);
   doc.ImageFolder = aFolder.string();
   auto mm = [](double v) { return static_cast<int64_t>(v * 1000 + 0.5); };
   const TAlphaColor back = 0xFFB0D0F0;

@@ -3,9 +3,12 @@
 // written. The screen keeps drawing nothing in the code's place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -105,6 +108,63 @@ TEST(UnencodableCodeJob, PrintAndExportNameTheRecordItemAndValue) {
   });
   EXPECT_EQ(test::PrintIntoPdf(*doc, Tmp("-fine.pdf")), "");
   EXPECT_TRUE(fs::exists(Tmp("-fine.pdf")));
+}
+
+// An EAN-13 code of record aRecord, its check digit right or, with aWrong, one off.
+std::string Ean13(int aRecord, bool aWrong) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "400638%06d", aRecord);
+  int sum = 0;
+  for (int i = 0; i < 12; ++i) sum += (digits[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  const int check = (10 - sum % 10) % 10;
+  return std::string(digits) + static_cast<char>('0' + (aWrong ? (check + 1) % 10 : check));
+}
+
+// A run that meets several codes it cannot encode goes on to the end and names each of them in
+// its one error, in the order met: up to 20, then how many more. Nothing is written.
+TEST(UnencodableCodeJob, EveryBadCodeOfTheRunIsNamed) {
+  // 200 records on pages of 4 x 10 labels.
+  auto run = [](const std::vector<int>& aBad) {
+    std::string text = "Nr;Code\r\n";
+    for (int i = 1; i <= 200; ++i)
+      text += std::to_string(i) + ";" + Ean13(i, std::find(aBad.begin(), aBad.end(), i) != aBad.end()) + "\r\n";
+    std::ofstream(Tmp(".csv"), std::ios::binary) << text;
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    test::BindCsvFile(*doc, Tmp(".csv"));
+    TPNDMeasure& m = doc->Measure();
+    m.SetLabelSizeMM(50, 29);
+    m.SetMarginLeft(0);
+    m.SetMarginTop(0);
+    m.SetGapRows(0);
+    m.SetGapColumns(0);
+    m.SetRows(10);
+    m.SetColumns(4);
+    TPNDFactory::AddBaseBarcode(*doc, 2000, 2000, Ean13(0, false), TQZLBarType::btEAN13)
+        ->SetData(TQZLFillType::ftNone, "{Code", "");
+    return doc;
+  };
+  auto named = [](int aRecord) {
+    return "Record " + std::to_string(aRecord) + ", item 1 (barcode): EAN-13 cannot encode \"" + Ean13(aRecord, true) +
+           "\"";
+  };
+  const std::string pdf = Tmp(".pdf"), png = Tmp(".png");
+  fs::remove(pdf);
+  fs::remove(png);
+
+  auto three = run({3, 17, 190});
+  EXPECT_EQ(test::PrintIntoPdf(*three, pdf), named(3) + "\n" + named(17) + "\n" + named(190));
+  EXPECT_FALSE(fs::exists(pdf));
+  // A page names those on it.
+  EXPECT_EQ(Export(*three, TQZLExport::exPNG, png), named(3) + "\n" + named(17));
+  EXPECT_FALSE(fs::exists(png));
+
+  std::vector<int> bad;
+  for (int i = 8; i <= 200; i += 8) bad.push_back(i);  // 25 records
+  std::string expected;
+  for (size_t i = 0; i < 20; ++i) expected += named(bad[i]) + "\n";
+  expected += "and 5 more codes that cannot be encoded";
+  EXPECT_EQ(test::PrintIntoPdf(*run(bad), pdf), expected);
+  EXPECT_FALSE(fs::exists(pdf));
 }
 
 // On screen a code that cannot be encoded draws as before and raises nothing.

@@ -42,6 +42,8 @@ std::unique_ptr<TPondariVCL> Document() {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->Measure().SetPaperSizeMM(100, 60);
   doc->Measure().SetLabelSizeMM(100, 60);
+  doc->Measure().SetMarginLeft(0);  // the one label fills the paper
+  doc->Measure().SetMarginTop(0);
   auto* text = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
   text->SetText("Price" + kFFFE + "12" + kFFFF + "EUR");
   auto* named = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(15)));

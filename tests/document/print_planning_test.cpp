@@ -2,6 +2,7 @@
 // counters, jumps to pages and the filling of the preview copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -363,6 +364,36 @@ TEST_F(Planning, GridsPastTheCellsASheetHoldsAreRefused) {
     doc->GoToPage(2, false, false);  // past the labels: the last number stays
     EXPECT_EQ(counter.Value(), "5");
   }
+}
+
+// How far a run's labels reach on the sheet (checked against the paper before printing) is
+// where the walk over the cells of its pages goes: page 1 from the first row and column, later
+// pages from the first cell; a huge grid or run is reckoned without a walk.
+TEST(RunReach, IsTheFarthestRowAndColumnThePagesWalk) {
+  struct TCase {
+    int32_t rows, columns, firstRow, firstCol;
+    int64_t labels;
+  };
+  const TCase cases[] = {
+      {7, 3, 1, 1, 0},  {7, 3, 1, 1, 1},  {7, 3, 1, 1, 2},  {7, 3, 1, 1, 3},  {7, 3, 1, 1, 4},
+      {7, 3, 1, 1, 21}, {7, 3, 1, 1, 22}, {7, 3, 1, 1, 500}, {7, 3, 3, 2, 1}, {7, 3, 3, 2, 2},
+      {7, 3, 3, 2, 3},  {7, 3, 7, 3, 1},  {7, 3, 7, 3, 2},  {7, 3, 7, 3, 5},  {7, 3, 5, 4, 2},
+      {9, 3, 3, 1, 21}, {1, 1, 1, 1, 9},  {1, 5, 1, 3, 2},  {1, 5, 1, 3, 4},  {4, 1, 2, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + " from " + std::to_string(c.firstRow) +
+                 "," + std::to_string(c.firstCol) + ", " + std::to_string(c.labels) + " labels");
+    int64_t row = 0, column = 0;
+    auto reach = [&](int32_t aRow, int32_t aColumn, int64_t) {
+      row = std::max<int64_t>(row, aRow);
+      column = std::max<int64_t>(column, aColumn);
+    };
+    const int64_t next = ForEachPageCell(c.rows, c.columns, c.firstRow, c.firstCol, 1, 1, c.labels, reach);
+    ForEachPageCell(c.rows, c.columns, c.firstRow, c.firstCol, 2, next, c.labels, reach);
+    EXPECT_EQ(RunReach(c.rows, c.columns, c.firstRow, c.firstCol, c.labels), std::make_pair(row, column));
+  }
+  EXPECT_EQ(RunReach(46340, 46340, 1, 1, 5), std::make_pair(int64_t{1}, int64_t{5}));
+  EXPECT_EQ(RunReach(46340, 46340, 46340, 1, INT32_MAX), std::make_pair(int64_t{46340}, int64_t{46340}));
 }
 
 TEST_F(Planning, PurgeSymbolsKeepsTheFirstAndTheShownOnes) {

@@ -41,6 +41,8 @@ std::unique_ptr<TPondariVCL> Labels(int aLabels, test::TRecordingHostUI& aHost, 
   m.SetLabelSizeMM(test::kLabelW, test::kLabelH);
   m.SetMarginLeft(0);
   m.SetMarginTop(test::kTopMargin);
+  m.SetGapRows(0);  // three columns of 70 mm fill the paper's width
+  m.SetGapColumns(0);
   m.SetRows(test::kSheetRows);
   m.SetColumns(test::kSheetColumns);
   m.SetLabelName("Framed");

@@ -1,0 +1,117 @@
+// Saves, exports and prints into a file that the user may not write are refused with the
+// system's reason and leave it as it was, also through a symbolic link; a file the user may
+// write is replaced as before. The new file is written beside the target and renamed over it,
+// which the folder's permission alone would allow: the file's own is asked first.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "component/factory.h"
+#include "component/pondari_vcl.h"
+#include "foundation/exceptions.h"
+#include "render/text_components.h"
+#include "support/qt_test_app.h"
+#include "support/test_scratch.h"
+#include "support/test_support.h"
+#include "support/unprivileged_files.h"
+#include "tests/component/print_sheet.h"
+
+namespace pnd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+fs::perms Mode(const fs::path& aPath) { return fs::status(aPath).permissions(); }
+
+// The error aCall raised; empty when it raised none.
+std::string Raised(const std::function<void()>& aCall) {
+  const std::string message = test::MessageOf(aCall);
+  return message == "(no exception)" ? std::string() : message;
+}
+
+int EntriesIn(const fs::path& aDir) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(aDir)) ++entries;
+  return entries;
+}
+
+TEST(WriteProtectedTargets, AreRefusedWithTheSystemsReasonAndKept) {
+  test::EnsureGuiApp();
+  const fs::path dir = test::Tmp("folder");
+  test::TUnprivilegedFiles::MakeFolder(dir);
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  TPNDFactory::AddBaseText(*doc, 2000, 2000)->SetText("Kept");
+  doc->CheckPrintData();  // planned as the test's own user
+
+  // Each output, writing aFile: the error it met, empty when it wrote the file.
+  const struct {
+    const char* ext;
+    std::function<std::string(const std::string&)> write;
+  } outputs[] = {
+      {"eti", [&](const std::string& f) { return Raised([&] { doc->SaveToFile(f); }); }},
+      {"json", [&](const std::string& f) { return Raised([&] { doc->SaveToFile(f); }); }},
+      {"svg", [&](const std::string& f) { return Raised([&] { doc->SaveSVG(f, TQZLExportSVG::svCurrentUnit, 1, false); }); }},
+      {"pdf",
+       [&](const std::string& f) {
+         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPDF, f, 1, 1, 80, false, false, false); });
+       }},
+      {"png",
+       [&](const std::string& f) {
+         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPNG, f, 1, 1, 80, false, false, false); });
+       }},
+      {"xps",
+       [&](const std::string& f) {
+         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exXPS, f, 1, 1, 80, false, false, false); });
+       }},
+      {"printed.pdf", [&](const std::string& f) { return test::PrintIntoPdf(*doc, f); }},
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms everyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const auto& out : outputs) {
+    SCOPED_TRACE(out.ext);
+    const fs::path kept = dir / (std::string("protected.") + out.ext);
+    const fs::path link = dir / (std::string("link.") + out.ext);
+    const fs::path open = dir / (std::string("open.") + out.ext);
+    WriteFileBytes(kept.string(), "protected bytes");
+    fs::permissions(kept, readOnly);
+    fs::create_symlink(kept.filename(), link);
+    WriteFileBytes(open.string(), "old bytes");
+    fs::permissions(open, everyone);
+    {
+      test::TUnprivilegedFiles unprivileged;
+      for (const fs::path& target : {kept, link}) {
+        EXPECT_EQ(out.write(target.string()), "Cannot create file \"" + target.string() + "\": Permission denied");
+        EXPECT_EQ(ReadFileBytes(kept.string()), "protected bytes");
+        EXPECT_EQ(Mode(kept), readOnly);
+        EXPECT_TRUE(fs::is_symlink(link));
+      }
+      // A file the user may write is replaced, keeping its permissions.
+      EXPECT_EQ(out.write(open.string()), "");
+    }
+    EXPECT_NE(ReadFileBytes(open.string()), "old bytes");
+    EXPECT_EQ(Mode(open), everyone);
+    for (const fs::path& p : {kept, link, open}) fs::remove(p);
+    EXPECT_EQ(EntriesIn(dir), 0) << "no temporary file is left";
+  }
+
+  // A new file in a folder the user may not write is refused as before.
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string inReadOnly = (dir / "new.eti").string();
+  {
+    test::TUnprivilegedFiles unprivileged;
+    EXPECT_EQ(outputs[0].write(inReadOnly), "Cannot create file \"" + inReadOnly + "\": Permission denied");
+  }
+  EXPECT_FALSE(fs::exists(inReadOnly));
+  fs::permissions(dir, fs::perms::owner_all);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pnd
