@@ -7,6 +7,7 @@
 // operator or number a reader would not take, the edit's texts where everything was placed, and
 // no larger than the file given and what the edit adds.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PND_FUZZ_REQUIRE(false);
   }
   const pnd::fuzz::TPdfRead before = pnd::fuzz::ReadPdf(pdf), after = pnd::fuzz::ReadPdf(out);
+  if (!after.problem.empty() && before.problem.empty()) std::fprintf(stderr, "qpdf reads: %s / %s\n", before.problem.c_str(), after.problem.c_str());
   PND_FUZZ_REQUIRE(after.problem.empty() || !before.problem.empty());
   PND_FUZZ_REQUIRE(after.numbersSound || !before.numbersSound);
   PND_FUZZ_REQUIRE(after.pages == before.pages);

@@ -138,8 +138,21 @@ TPdfRead ReadPdf(const std::string& aPdf) {
   try {
     pdf.setAttemptRecovery(false);
     pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
-    for (QPDFObjectHandle object : pdf.getAllObjects())
-      if (object.isStream()) object.getStreamData(qpdf_dl_generalized);
+    // Streams decoded where their filters are general ones (images keep theirs).
+    const std::set<std::string> general = {"/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCIIHexDecode", "/AHx",
+                                           "/ASCII85Decode", "/A85", "/RunLengthDecode", "/RL"};
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+      if (!object.isStream()) continue;
+      QPDFObjectHandle filter = object.getDict().getKey("/Filter");
+      bool decodes = true;
+      if (filter.isName()) decodes = general.count(filter.getName()) > 0;
+      if (filter.isArray())
+        for (QPDFObjectHandle f : filter.aitems()) decodes = decodes && f.isName() && general.count(f.getName()) > 0;
+      if (decodes)
+        object.getStreamData(qpdf_dl_generalized);
+      else
+        object.getRawStreamData();
+    }
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     read.pages = pages.size();
     for (QPDFObjectHandle page : pages) {

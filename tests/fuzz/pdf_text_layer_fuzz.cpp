@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -52,7 +53,7 @@ struct TStep {
   uint32_t colour = 0;
 };
 
-std::vector<TStep> Steps(fuzz::TFuzzInput& aInput, size_t aSize) {
+std::vector<TStep> Steps(fuzz::TFuzzInput& aInput) {
   std::vector<TStep> steps;
   for (int n = 0; n < 24; ++n) {
     TStep s;
@@ -73,7 +74,6 @@ std::vector<TStep> Steps(fuzz::TFuzzInput& aInput, size_t aSize) {
     steps.push_back(s);
     if (rest.size() <= length) break;
   }
-  (void)aSize;
   return steps;
 }
 
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto mode = input.Take<uint8_t>();
   const size_t held = input.Take<uint16_t>() % 4096;
   const size_t fileLimit = 64 + input.Take<uint16_t>() % 8192;
-  const std::vector<TStep> steps = Steps(input, size);
+  const std::vector<TStep> steps = Steps(input);
 
   std::string qt;
   const std::string inMemory = Layer(steps, std::numeric_limits<size_t>::max(), qt);
@@ -156,13 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PND_FUZZ_REQUIRE(!inMemory.empty());
   if (inMemory == qt) return 0;
   const fuzz::TPdfRead read = fuzz::ReadPdf(inMemory), own = fuzz::ReadPdf(qt);
+  if (!own.problem.empty() || !read.problem.empty())
+    std::fprintf(stderr, "qpdf reads: %s / %s\n", own.problem.c_str(), read.problem.c_str());
   PND_FUZZ_REQUIRE(own.problem.empty());
   PND_FUZZ_REQUIRE(read.problem.empty());
   PND_FUZZ_REQUIRE(read.numbersSound);
   PND_FUZZ_REQUIRE(read.pages == own.pages);
   for (const std::string& op : read.strangeOperators) PND_FUZZ_REQUIRE(own.strangeOperators.count(op) > 0);
-  // Every text the layer gives is of the characters painted.
-  std::set<char16_t> painted;
+  // Every text the layer gives is of the characters painted (a control or noncharacter, which
+  // draws nothing or a missing-glyph box, reads as U+FFFD).
+  std::set<char16_t> painted = {0xFFFD};
   size_t textBytes = 0;
   for (const TStep& s : steps) {
     if (s.kind != TStep::kText) continue;
@@ -171,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const std::u16string& text : read.texts)
     if (!fuzz::HoldsText(own, text))
-      for (char16_t c : text) PND_FUZZ_REQUIRE(painted.count(c) > 0);
+      for (char16_t c : text) {
+        if (!painted.count(c)) std::fprintf(stderr, "a text of U+%04X, not painted\n", static_cast<unsigned>(c));
+        PND_FUZZ_REQUIRE(painted.count(c) > 0);
+      }
   // What the layer adds: maps and widths, outlines, the pictures' fonts, the runs shown again with
   // their marks, per character painted; and the objects written again.
   PND_FUZZ_REQUIRE(inMemory.size() <= qt.size() + qt.size() / 16 + 16384 + 512 * textBytes);

@@ -109,7 +109,7 @@ TFontMap Font() {
   return map;
 }
 
-// The run shown again, its glyphs together, "Hi" marked as a word; a picture's text over the image.
+// The run shown again, its glyphs together, "Hi!" marked as a word; a picture's text over the image.
 TPageEdit Page() {
   pdfedit::TRunEdit run;
   run.postScriptName = "PndSeed";
@@ -121,7 +121,7 @@ TPageEdit Page() {
   run.shown = {1, 2, 3};
   run.outlined = {0, 0, 0};
   run.together = true;
-  run.words.push_back({0, 2, u"Hi", {}, false});
+  run.words.push_back({0, 3, u"Hi!", {}, false});
   TPageEdit page;
   page.runs = {run};
   pdfedit::TPictureEdit picture;
@@ -176,7 +176,7 @@ TEST(PdfFileEditTest, EditsTheSmallFile) {
   ASSERT_NE(out, pdf);
   ExpectSound(out);
   const fuzz::TPdfRead read = fuzz::ReadPdf(out);
-  EXPECT_TRUE(fuzz::HoldsText(read, u"Hi"));
+  EXPECT_TRUE(fuzz::HoldsText(read, u"Hi!"));
   EXPECT_TRUE(fuzz::HoldsText(read, u"\U0001F4E6"));
   // (The glyphs follow their widths on: one string, no adjustment.)
   ASSERT_EQ(read.contents.size(), 1u);
