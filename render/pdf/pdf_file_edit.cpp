@@ -614,8 +614,9 @@ class TRewrite {
     const size_t base = fOut.size();
     fOut += fNew;
     std::string().swap(fNew);
-    // (The size counts the numbers the file refers to as well, where a file may hold them.)
-    int size = fLastNumber < kMostObjects ? static_cast<int>(fLastNumber) + 1 : 1;
+    // (One past the last number written, as readers check: a number the file refers to but does
+    // not hold, past it, is read as null as it was.)
+    int size = 1;
     for (const auto& [id, at] : fOffsets) size = std::max(size, id + 1);
     for (const auto& [id, at] : fNewOffsets) {
       fOffsets.emplace(id, std::make_pair(base + at, 0));

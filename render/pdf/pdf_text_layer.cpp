@@ -822,11 +822,6 @@ class TRecentRuns {
   std::unordered_map<size_t, typename std::list<std::pair<size_t, V>>::iterator> fIndex;
 };
 
-// The recording's bytes: in memory up to a bound (a label or a page of them is read back where it
-// is), then in an unnamed temporary file in the platform's temporary folder (TMPDIR, else /tmp),
-// which goes with the process whatever happens. Where no file can be made or written (a folder
-// that is full, gone or not writable) the bytes stay in memory, so that the job completes as Qt's
-// own writing would; an error that remains names the system's reason and the folder.
 // The recording held in memory before it goes to its file (the tests and fuzzing set it lower, to
 // spill a short recording).
 size_t& SpillBound() {
@@ -834,6 +829,11 @@ size_t& SpillBound() {
   return bound;
 }
 
+// The recording's bytes: in memory up to a bound (a label or a page of them is read back where it
+// is), then in an unnamed temporary file in the platform's temporary folder (TMPDIR, else /tmp),
+// which goes with the process whatever happens. Where no file can be made or written (a folder
+// that is full, gone or not writable) the bytes stay in memory, so that the job completes as Qt's
+// own writing would; an error that remains names the system's reason and the folder.
 class TSpill {
  public:
   TSpill() = default;

@@ -297,6 +297,14 @@ TEST(PdfFileEditTest, NumbersNewObjectsPastEveryReference) {
   EXPECT_EQ(numbers.count(12), 0u);
   ASSERT_GT(numbers.size(), 8u);  // the new maps, the picture's font and glyph
   EXPECT_GT(*std::next(numbers.begin(), 8), 12);
+  // An edit that makes no new object: the table still ends at the last object the file holds
+  // (which readers check), the reference past it naming nothing as before.
+  TPageEdit runOnly = Page();
+  runOnly.pictures.clear();
+  const std::string content = EditPdf(file.Bytes(), {}, {runOnly}, untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(content);
+  EXPECT_EQ(*Numbers(content).rbegin(), 8);
   TFile far;
   far.pageExtra = "/Missing 9000000 0 R";
   EXPECT_THROW(Edit(far.Bytes(), untouched), std::exception);
