@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -15,21 +16,30 @@
 #include <utility>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 namespace pnd::pdfedit {
 
 namespace {
 
-// A number as content streams write it: never in the locale's form.
+// The largest magnitude the editor writes: a coordinate, width or scale far past any page, yet
+// well inside what every reader takes as a real.
+constexpr double kLargest = 1e9;
+
+// A number as content streams write it: never in the locale's form; one past kLargest is written
+// as kLargest (of its sign), and one that is not a number as 0.
 std::string Num(double aValue) {
   if (!std::isfinite(aValue)) aValue = 0;
-  char buf[64];
+  aValue = std::clamp(aValue, -kLargest, kLargest);
+  char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 5);
+  if (r.ec != std::errc()) throw std::runtime_error("a number could not be written");
   std::string s(buf, r.ptr);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
@@ -37,6 +47,52 @@ std::string Num(double aValue) {
   }
   return s == "-0" ? "0" : s;
 }
+
+// Code ranges of a table in which a later entry overrides an earlier one (a to-Unicode map's
+// entries, a font's widths), kept as ranges: each code's entry is found by search. The ranges are
+// taken last to first, each keeping the parts that no later one covers, so that time and memory
+// stay linear in the entries however many codes they span.
+class TCodeRanges {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // The entries in the table's order; aEntry is what Find gives back for the codes it keeps.
+  void Add(uint32_t aFirst, uint32_t aLast, size_t aEntry) {
+    if (aFirst <= aLast) fEntries.push_back({aFirst, aLast, aEntry});
+  }
+  void Close() {
+    std::map<uint32_t, uint32_t> covered;  // first: last, disjoint
+    for (auto e = fEntries.rbegin(); e != fEntries.rend(); ++e) {
+      uint32_t lo = e->first, hi = e->last;
+      auto it = covered.upper_bound(e->first);
+      if (it != covered.begin() && std::prev(it)->second >= e->first) --it;
+      uint64_t at = e->first;
+      for (; it != covered.end() && it->first <= e->last; it = covered.erase(it)) {
+        if (it->first > at) fPieces.push_back({static_cast<uint32_t>(at), it->first - 1, e->entry});
+        at = std::max<uint64_t>(at, uint64_t{it->second} + 1);
+        lo = std::min(lo, it->first);
+        hi = std::max(hi, it->second);
+      }
+      if (at <= e->last) fPieces.push_back({static_cast<uint32_t>(at), e->last, e->entry});
+      covered[lo] = hi;
+    }
+    std::vector<TRange>().swap(fEntries);
+    std::sort(fPieces.begin(), fPieces.end(), [](const TRange& a, const TRange& b) { return a.first < b.first; });
+  }
+  // The entry that gives aCode (kNone where none does).
+  size_t Find(uint32_t aCode) const {
+    auto it = std::upper_bound(fPieces.begin(), fPieces.end(), aCode,
+                               [](uint32_t c, const TRange& r) { return c < r.first; });
+    if (it == fPieces.begin() || std::prev(it)->last < aCode) return kNone;
+    return std::prev(it)->entry;
+  }
+
+ private:
+  struct TRange {
+    uint32_t first, last;
+    size_t entry;
+  };
+  std::vector<TRange> fEntries, fPieces;
+};
 
 const char* const kHex = "0123456789ABCDEF";
 
@@ -84,9 +140,34 @@ std::string ToUnicodeCMap(const std::vector<std::pair<uint32_t, std::u16string>>
   return out;
 }
 
-// The first UTF-16 unit each code of a to-Unicode CMap gives (bfchar and bfrange entries).
-std::map<uint32_t, char16_t> ReadToUnicode(const std::string& aCMap) {
-  std::map<uint32_t, char16_t> out;
+// The first UTF-16 unit each code of a to-Unicode CMap gives (bfchar and bfrange entries), kept
+// as the map's ranges.
+class TToUnicode {
+ public:
+  explicit TToUnicode(const std::string& aCMap);
+  // The first unit aCode gives; false where the map gives it none.
+  bool Of(uint32_t aCode, char16_t& aUnit) const {
+    const size_t e = fRanges.Find(aCode);
+    if (e == TCodeRanges::kNone) return false;
+    const TEntry& entry = fEntries[e];
+    aUnit = entry.list == kStep ? static_cast<char16_t>(entry.unit + (aCode - entry.first))
+                                : fLists[entry.list + (aCode - entry.first)];
+    return true;
+  }
+
+ private:
+  static constexpr size_t kStep = static_cast<size_t>(-1);
+  struct TEntry {
+    uint32_t first;
+    char16_t unit;  // the first code's, the next codes' counting on from it (kStep)
+    size_t list;    // else where the codes' units stand in fLists
+  };
+  std::vector<TEntry> fEntries;
+  std::vector<char16_t> fLists;
+  TCodeRanges fRanges;
+};
+
+TToUnicode::TToUnicode(const std::string& aCMap) {
   // Tokens: hex strings as numbers with their digit count, brackets and words.
   struct TToken {
     char kind;  // 'h' hex, '[' , ']', 'w' word
@@ -125,6 +206,10 @@ std::map<uint32_t, char16_t> ReadToUnicode(const std::string& aCMap) {
   const auto first = [](const TToken& t) {
     return t.digits >= 4 ? static_cast<char16_t>(t.value >> (4 * (std::min<size_t>(t.digits, 16) - 4))) : char16_t(t.value);
   };
+  const auto add = [&](uint32_t aFirst, uint32_t aLast, char16_t aUnit, size_t aList) {
+    fRanges.Add(aFirst, aLast, fEntries.size());
+    fEntries.push_back({aFirst, aUnit, aList});
+  };
   std::string section;
   for (size_t i = 0; i < tokens.size();) {
     const TToken& t = tokens[i];
@@ -132,24 +217,27 @@ std::map<uint32_t, char16_t> ReadToUnicode(const std::string& aCMap) {
       section = t.word;
       ++i;
     } else if (section == "beginbfchar" && t.kind == 'h' && i + 1 < tokens.size() && tokens[i + 1].kind == 'h') {
-      out[static_cast<uint32_t>(t.value)] = first(tokens[i + 1]);
+      add(static_cast<uint32_t>(t.value), static_cast<uint32_t>(t.value), first(tokens[i + 1]), kStep);
       i += 2;
     } else if (section == "beginbfrange" && t.kind == 'h' && i + 2 < tokens.size() && tokens[i + 1].kind == 'h') {
       const auto lo = static_cast<uint32_t>(t.value), hi = static_cast<uint32_t>(tokens[i + 1].value);
       if (tokens[i + 2].kind == 'h') {
-        const char16_t base = first(tokens[i + 2]);
-        for (uint32_t c = lo; c <= hi && c - lo < 65536; ++c) out[c] = static_cast<char16_t>(base + (c - lo));
+        // (A range of more than 65,536 codes is taken as its first 65,536.)
+        if (lo <= hi) add(lo, static_cast<uint32_t>(std::min<uint64_t>(hi, uint64_t{lo} + 65535)), first(tokens[i + 2]), kStep);
         i += 3;
       } else {
         size_t k = i + 3;
-        for (uint32_t c = lo; k < tokens.size() && tokens[k].kind == 'h'; ++k, ++c) out[c] = first(tokens[k]);
+        const size_t list = fLists.size();
+        for (; k < tokens.size() && tokens[k].kind == 'h' && fLists.size() - list <= 0xFFFFFFFFu - lo; ++k)
+          fLists.push_back(first(tokens[k]));
+        if (fLists.size() > list) add(lo, static_cast<uint32_t>(lo + (fLists.size() - list - 1)), 0, list);
         i = k + 1;
       }
     } else {
       ++i;
     }
   }
-  return out;
+  fRanges.Close();
 }
 
 // Whether a font's own map agrees with the characters the writer gives the recorded glyphs.
@@ -157,12 +245,11 @@ bool SameGlyphs(QPDFObjectHandle aFont, const std::vector<char16_t>& aWriterChar
   QPDFObjectHandle map = aFont.getKey("/ToUnicode");
   if (!map.isStream()) return false;
   const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-  const std::map<uint32_t, char16_t> read =
-      ReadToUnicode(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  const TToUnicode read(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
   for (size_t code = 1; code < aWriterChars.size(); ++code) {
     if (aWriterChars[code] == 0) continue;
-    auto it = read.find(static_cast<uint32_t>(code));
-    if (it == read.end() || it->second != aWriterChars[code]) return false;
+    char16_t unit = 0;
+    if (!read.Of(static_cast<uint32_t>(code), unit) || unit != aWriterChars[code]) return false;
   }
   return true;
 }
@@ -230,11 +317,14 @@ struct TMatrix {
   }
 };
 
+// aCount numbers as the operands, each within what the editor writes: a run placed by others is
+// left as drawn, so that the numbers written again are those read.
 bool Numbers(std::vector<QPDFObjectHandle>& aOperands, size_t aCount, double* aOut) {
   if (aOperands.size() != aCount) return false;
   for (size_t i = 0; i < aCount; ++i) {
     if (!aOperands[i].isNumber()) return false;
     aOut[i] = aOperands[i].getNumericValue();
+    if (!(std::abs(aOut[i]) <= kLargest)) return false;
   }
   return true;
 }
@@ -289,9 +379,11 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
     } else if (!text) {
       return;
     } else if (n == "Tf") {
-      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber()) {
+      double size = 0;
+      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber() &&
+          std::abs(size = fOperands[1].getNumericValue()) <= kLargest) {
         text->font = fOperands[0].getName();
-        text->size = fOperands[1].getNumericValue();
+        text->size = size;
       } else {
         text->plain = false;
       }
@@ -428,14 +520,23 @@ class TRewrite {
       if (entry.getType() == 0) continue;
       if (entry.getType() != 1) throw refuse("objects in streams");
       const auto offset = static_cast<size_t>(entry.getOffset());
-      if (entry.getOffset() <= 0 || offset >= fXref || !Begins(offset, og)) throw refuse("an offset that begins no object");
+      if (entry.getOffset() <= 0 || offset >= fXref) throw refuse("an offset that begins no object");
+      if (og.getObj() < 1 || og.getGen() < 0 || og.getGen() > 65535) throw refuse("an object number out of range");
       fObjects.push_back({offset, og});
       fOffsetOf.emplace(og, offset);
+      fLastNumber = std::max<int64_t>(fLastNumber, og.getObj());
     }
     std::sort(fObjects.begin(), fObjects.end(), [](const TObject& a, const TObject& b) { return a.offset < b.offset; });
-    for (size_t i = 1; i < fObjects.size(); ++i)
-      if (fObjects[i].offset == fObjects[i - 1].offset) throw refuse("two objects at one offset");
     if (fObjects.empty()) throw refuse("no objects");
+    // Each object must end before the next begins (no offset inside another object, its stream
+    // data included): what is copied of one is all of it and nothing of another. The numbers of
+    // the objects referred to are noted as they are passed.
+    Buffer view(reinterpret_cast<unsigned char*>(const_cast<char*>(aFile.data())), aFile.size());
+    const auto input = std::make_shared<BufferInputSource>("the PDF file", &view);
+    for (size_t i = 0; i < fObjects.size(); ++i)
+      if (End(input, fObjects[i]) > (i + 1 < fObjects.size() ? fObjects[i + 1].offset : fXref))
+        throw refuse("objects that overlap");
+    Referred(aPdf.getTrailer(), 0);
     fOut.reserve(aFile.size() + aFile.size() / 4);
     // The header, up to the first object.
     fOut.append(aFile, 0, fObjects.front().offset);
@@ -452,8 +553,8 @@ class TRewrite {
     Open(h.getObjGen());
     fChanged.emplace(h.getObjGen(), h);
   }
-  // New objects take numbers from the file's size on, without qpdf looking the file's objects
-  // over for a free number: a reference to the number; the object is written at once.
+  // New objects take numbers past the file's own (see NextId), without qpdf looking the file's
+  // objects over for a free number: a reference to the number; the object is written at once.
   // (aDict: further entries of the stream's dictionary.)
   QPDFObjectHandle NewStream(const std::string& aData, const std::string& aDict = "") {
     const int id = NextId();
@@ -513,32 +614,32 @@ class TRewrite {
     const size_t base = fOut.size();
     fOut += fNew;
     std::string().swap(fNew);
-    int size = fNextId < 0 ? 0 : fNextId;
+    // (One past the last number written, as readers check: a number the file refers to but does
+    // not hold, past it, is read as null as it was.)
+    int size = 1;
     for (const auto& [id, at] : fOffsets) size = std::max(size, id + 1);
     for (const auto& [id, at] : fNewOffsets) {
       fOffsets.emplace(id, std::make_pair(base + at, 0));
       size = std::max(size, id + 1);
     }
     QPDFObjectHandle trailer = fPdf.getTrailer().shallowCopy();
-    if (trailer.getKey("/Size").isInteger()) size = std::max<long long>(size, trailer.getKey("/Size").getIntValue());
     const size_t xref = fOut.size();
-    // One section of every number: the numbers no object has are free, in one list from 0.
-    fOut += "xref\n0 " + std::to_string(size) + "\n";
-    std::vector<int> free;
-    for (int id = 1; id < size; ++id)
-      if (!fOffsets.count(id)) free.push_back(id);
-    size_t f = 0;
+    // A section of each run of numbers that objects have (the first with the free list's head):
+    // the numbers between are free, and the table grows with the objects alone.
+    fOut += "xref\n";
+    fOffsets.emplace(0, std::make_pair(0, 65535));
     char entry[32];
-    for (int id = 0; id < size; ++id) {
-      auto it = fOffsets.find(id);
-      if (it != fOffsets.end() && id > 0) {
-        std::snprintf(entry, sizeof entry, "%010zu %05d n \n", it->second.first, it->second.second);
-      } else {
-        const int next = f < free.size() ? free[f] : 0;
-        if (id > 0) ++f;
-        std::snprintf(entry, sizeof entry, "%010d %05d f \n", next, id == 0 ? 65535 : 0);
+    for (auto run = fOffsets.begin(); run != fOffsets.end();) {
+      auto end = std::next(run);
+      while (end != fOffsets.end() && end->first == std::prev(end)->first + 1) ++end;
+      fOut += std::to_string(run->first) + " " + std::to_string(std::distance(run, end)) + "\n";
+      for (; run != end; ++run) {
+        const auto [offset, generation] = run->second;
+        const int n = run->first == 0 ? std::snprintf(entry, sizeof entry, "0000000000 65535 f \n")
+                                      : std::snprintf(entry, sizeof entry, "%010zu %05d n \n", offset, generation);
+        if (n != 20) throw std::runtime_error("the file is too large for its cross-reference table");
+        fOut += entry;
       }
-      fOut += entry;
     }
     trailer.removeKey("/Prev");
     trailer.removeKey("/XRefStm");
@@ -553,17 +654,72 @@ class TRewrite {
     QPDFObjGen og;
   };
 
-  // Whether the file holds `number generation obj` at aOffset.
-  bool Begins(size_t aOffset, QPDFObjGen aObject) const {
-    size_t i = aOffset;
-    for (const int value : {aObject.getObj(), aObject.getGen()}) {
-      const size_t from = i;
-      long long read = 0;
-      while (i < fFile.size() && Digit(fFile[i]) && i - from < 12) read = read * 10 + (fFile[i++] - '0');
-      if (i == from || read != value || i >= fFile.size() || !Space(fFile[i])) return false;
-      while (i < fFile.size() && Space(fFile[i])) ++i;
+  // Where the object at aObject's offset ends (after its `endobj`): the file must hold
+  // `number generation obj` there, the object, and for a stream its keyword, its data of the
+  // length its dictionary gives and `endstream`.
+  size_t End(const std::shared_ptr<InputSource>& aInput, const TObject& aObject) {
+    const auto refuse = [](const char* aWhy) {
+      return std::runtime_error(std::string("the file's objects cannot be told apart: ") + aWhy);
+    };
+    QPDFTokenizer tokenizer;
+    const auto next = [&] { return tokenizer.readToken(aInput, "the PDF file", true, 0); };
+    aInput->seek(static_cast<qpdf_offset_t>(aObject.offset), SEEK_SET);
+    const QPDFTokenizer::Token number = next(), generation = next(), keyword = next();
+    if (!number.isInteger() || Integer(number) != aObject.og.getObj() || !generation.isInteger() ||
+        Integer(generation) != aObject.og.getGen() || !keyword.isWord("obj"))
+      throw refuse("an offset that begins no object");
+    int depth = 0;
+    int64_t before[2] = {-1, -1};  // the two integers just read, else -1
+    for (;;) {
+      const QPDFTokenizer::Token t = next();
+      const auto type = t.getType();
+      if (type == QPDFTokenizer::tt_eof || type == QPDFTokenizer::tt_bad) throw refuse("an object that does not end");
+      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) ++depth;
+      if ((type == QPDFTokenizer::tt_array_close || type == QPDFTokenizer::tt_dict_close) && --depth < 0)
+        throw refuse("an object that does not end");
+      if (t.isWord("R") && before[0] >= 0 && before[1] >= 0) fLastNumber = std::max(fLastNumber, before[0]);
+      if (depth == 0 && (t.isWord("endobj") || t.isWord("stream"))) {
+        if (t.isWord("endobj")) return static_cast<size_t>(aInput->tell());
+        break;
+      }
+      before[0] = before[1];
+      before[1] = t.isInteger() ? Integer(t) : -1;
     }
-    return fFile.compare(i, 3, "obj") == 0;
+    // A stream: its data from the line after its keyword.
+    size_t data = static_cast<size_t>(aInput->tell());
+    if (fFile.compare(data, 2, "\r\n") == 0) data += 2;
+    else if (fFile.compare(data, 1, "\n") == 0) data += 1;
+    else throw refuse("a stream whose data does not begin a line");
+    QPDFObjectHandle length;
+    try {
+      QPDFObjectHandle stream = fPdf.getObjectByObjGen(aObject.og);
+      if (stream.isStream()) length = stream.getDict().getKey("/Length");
+    } catch (const std::exception&) {
+      // (qpdf finds no `endstream` where the length says.)
+    }
+    if (!length.isInteger() || length.getIntValue() < 0 || static_cast<uint64_t>(length.getIntValue()) > fFile.size() - data)
+      throw refuse("a stream whose length does not fit the file");
+    aInput->seek(static_cast<qpdf_offset_t>(data + static_cast<size_t>(length.getIntValue())), SEEK_SET);
+    if (!next().isWord("endstream") || !next().isWord("endobj")) throw refuse("a stream that does not end where its length says");
+    return static_cast<size_t>(aInput->tell());
+  }
+  // A token's integer (the largest 64-bit value for one past it).
+  static int64_t Integer(const QPDFTokenizer::Token& aToken) {
+    const std::string& v = aToken.getValue();
+    int64_t out = 0;
+    const char* from = v.data() + (!v.empty() && v[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(from, v.data() + v.size(), out);
+    return r.ec == std::errc::result_out_of_range ? (v[0] == '-' ? -1 : INT64_MAX) : r.ec != std::errc() ? -1 : out;
+  }
+  // Notes the numbers of the objects that aObject (direct) refers to.
+  void Referred(QPDFObjectHandle aObject, int aDepth) {
+    if (aObject.isIndirect()) {
+      fLastNumber = std::max<int64_t>(fLastNumber, aObject.getObjectID());
+    } else if (aDepth < 64 && aObject.isArray()) {
+      for (const QPDFObjectHandle& item : aObject.aitems()) Referred(item, aDepth + 1);
+    } else if (aDepth < 64 && aObject.isDictionary()) {
+      for (const auto& item : aObject.ditems()) Referred(item.second, aDepth + 1);
+    }
   }
   // A change must come before the object is written out.
   void Open(QPDFObjGen aObject) const {
@@ -587,15 +743,18 @@ class TRewrite {
     return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
   }
 
+  // New objects are numbered past every object the file holds or refers to: no reference of the
+  // file, even to an object it does not hold, comes to name one of them.
   int NextId() {
     if (fNextId < 0) {
-      QPDFObjectHandle size = fPdf.getTrailer().getKey("/Size");
-      if (!size.isInteger() || size.getIntValue() < 1 || size.getIntValue() > 8000000)
-        throw std::runtime_error("the file's trailer gives no size");
-      fNextId = static_cast<int>(size.getIntValue());
+      if (fLastNumber >= kMostObjects) throw std::runtime_error("the file numbers its objects past what a file may hold");
+      fNextId = static_cast<int>(fLastNumber + 1);
     }
+    if (fNextId > kMostObjects) throw std::runtime_error("the file numbers its objects past what a file may hold");
     return fNextId++;
   }
+  // The most objects a file may number (the PDF's own limit).
+  static constexpr int kMostObjects = 8388607;
   // A reference to an object qpdf does not know is written as a name that the writing turns into
   // the reference.
   static QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::newName(std::string(kPlaceholder) + std::to_string(aId)); }
@@ -623,6 +782,7 @@ class TRewrite {
   std::map<QPDFObjGen, std::string> fWritten;      // changed streams, written already
   bool fAny = false;                               // a changed object has been written out
   int fNextId = -1;
+  int64_t fLastNumber = 0;                // the last object number the file holds or refers to
   std::string fNew;                       // the new objects written so far
   std::map<int, size_t> fNewOffsets;      // number: offset in fNew
   std::map<int, QPDFObjectHandle> fNewObjects;
@@ -664,7 +824,7 @@ class TPictureFonts {
   std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fFonts;
 };
 
-// The widths of a composite font's codes (thousandths of its size).
+// The widths of a composite font's codes (thousandths of its size), kept as the font's ranges.
 class TWidths {
  public:
   explicit TWidths(QPDFObjectHandle aFont) {
@@ -676,30 +836,59 @@ class TWidths {
     QPDFObjectHandle w = cid.getKey("/W");
     if (!w.isArray()) return;
     const int n = w.getArrayNItems();
+    const auto add = [&](int64_t aFirst, int64_t aLast, double aWidth, size_t aList) {
+      // (Codes are of 32 bits: a range past them keeps the part that is.)
+      if (aFirst > aLast || aLast < 0 || aFirst > 0xFFFFFFFF) return;
+      const auto first = static_cast<uint32_t>(std::max<int64_t>(aFirst, 0));
+      fRanges.Add(first, static_cast<uint32_t>(std::min<int64_t>(aLast, 0xFFFFFFFF)), fEntries.size());
+      fEntries.push_back({static_cast<uint32_t>(aFirst < 0 ? 0 : aFirst), aWidth, aList, aFirst < 0 ? -aFirst : 0});
+    };
     for (int i = 0; i + 1 < n;) {
       QPDFObjectHandle first = w.getArrayItem(i), next = w.getArrayItem(i + 1);
-      if (!first.isInteger()) return;
-      const auto c = static_cast<uint32_t>(first.getIntValue());
+      if (!first.isInteger()) break;
+      const long long c = first.getIntValue();
+      // (Codes are of 32 bits: an entry from past them gives none.)
+      if (c > 0xFFFFFFFFLL || c < -0xFFFFFFFFLL) {
+        i += next.isArray() ? 2 : 3;
+        continue;
+      }
       if (next.isArray()) {
-        for (int k = 0; k < next.getArrayNItems(); ++k)
-          if (next.getArrayItem(k).isNumber()) fWidth[c + static_cast<uint32_t>(k)] = next.getArrayItem(k).getNumericValue();
+        // (An item that is not a number leaves its code at the default width.)
+        const size_t list = fLists.size();
+        for (int k = 0; k < next.getArrayNItems(); ++k) {
+          QPDFObjectHandle item = next.getArrayItem(k);
+          fLists.push_back(item.isNumber() ? item.getNumericValue() : fDefault);
+        }
+        add(c, c + static_cast<int64_t>(fLists.size() - list) - 1, 0, list);
         i += 2;
       } else {
-        if (i + 2 >= n || !next.isInteger() || !w.getArrayItem(i + 2).isNumber()) return;
-        for (auto k = c; k <= static_cast<uint32_t>(next.getIntValue()) && k - c < 65536; ++k)
-          fWidth[k] = w.getArrayItem(i + 2).getNumericValue();
+        if (i + 2 >= n || !next.isInteger() || !w.getArrayItem(i + 2).isNumber()) break;
+        // (A range of more than 65,536 codes is taken as its first 65,536.)
+        add(c, std::min<int64_t>(next.getIntValue(), c + 65535), w.getArrayItem(i + 2).getNumericValue(), kOne);
         i += 3;
       }
     }
+    fRanges.Close();
   }
   double Of(uint32_t aCode) const {
-    auto it = fWidth.find(aCode);
-    return it == fWidth.end() ? fDefault : it->second;
+    const size_t e = fRanges.Find(aCode);
+    if (e == TCodeRanges::kNone) return fDefault;
+    const TEntry& entry = fEntries[e];
+    return entry.list == kOne ? entry.width : fLists[entry.list + entry.skip + (aCode - entry.first)];
   }
 
  private:
+  static constexpr size_t kOne = static_cast<size_t>(-1);
+  struct TEntry {
+    uint32_t first;
+    double width;     // every code's (kOne)
+    size_t list;      // else where the codes' widths stand in fLists
+    int64_t skip;     // the list's widths of codes below 0
+  };
   double fDefault = 1000;
-  std::map<uint32_t, double> fWidth;
+  std::vector<TEntry> fEntries;
+  std::vector<double> fLists;
+  TCodeRanges fRanges;
 };
 
 // One change of a content stream: [begin, end) replaced (an insert where the two meet).

@@ -1,8 +1,10 @@
 #include "render/pdf/pdf_text_layer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <map>
@@ -15,6 +17,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <unicode/uchar.h>
 
 #include "foundation/exceptions.h"
@@ -819,55 +823,116 @@ class TRecentRuns {
   std::unordered_map<size_t, typename std::list<std::pair<size_t, V>>::iterator> fIndex;
 };
 
+// The recording held in memory before it goes to its file (the tests and fuzzing set it lower, to
+// spill a short recording).
+size_t& SpillBound() {
+  static size_t bound = size_t{1} << 20;
+  return bound;
+}
+
 // The recording's bytes: in memory up to a bound (a label or a page of them is read back where it
-// is), then in a temporary file (or memory still, where no file can be made).
+// is), then in an unnamed temporary file in the platform's temporary folder (TMPDIR, else /tmp),
+// which goes with the process whatever happens. Where no file can be made or written (a folder
+// that is full, gone or not writable) the bytes stay in memory, so that the job completes as Qt's
+// own writing would; an error that remains names the system's reason and the folder.
 class TSpill {
  public:
   TSpill() = default;
   TSpill(const TSpill&) = delete;
   TSpill& operator=(const TSpill&) = delete;
   ~TSpill() {
-    if (fFile) std::fclose(fFile);
+    if (fFile >= 0) ::close(fFile);
   }
+  // (Never throws: it is called as pages end, while Qt writes; an error is kept for Check.)
   void Write(const std::string& aBytes) {
-    if (!fFile && !fNoFile && fMemory.size() + aBytes.size() > kInMemory) {
-      fFile = std::tmpfile();
-      fNoFile = fFile == nullptr;
-      if (fFile) {
-        Put(fMemory);
-        std::string().swap(fMemory);
-      }
-    }
-    if (fFile) {
-      Put(aBytes);
-    } else {
+    if (!fError.empty()) return;
+    try {
       fMemory += aBytes;
+      fSize += aBytes.size();
+      if (fFile < 0 && !fNoFile && fMemory.size() > fBound) Open();
+      if (fFile >= 0 && fMemory.size() >= std::min(kBuffered, fBound)) Flush();
+    } catch (const std::exception& e) {
+      fError = std::string("its recording could not be held: ") + e.what();
     }
-    fSize += aBytes.size();
   }
   size_t Size() const { return fSize; }
-  bool Failed() const { return fFailed; }
-  // The aCount bytes from aAt on (in aBuffer where they must be read); null when they cannot be read.
-  const char* Read(size_t aAt, size_t aCount, std::string& aBuffer) {
-    if (aAt > fSize || aCount > fSize - aAt) return nullptr;
-    if (!fFile) return fMemory.data() + aAt;
+  // Throws where the recording could not be kept.
+  void Check() const {
+    if (!fError.empty()) throw std::runtime_error(fError);
+  }
+  // The aCount bytes from aAt on (in aBuffer where they must be read); throws where they cannot be
+  // read.
+  const char* Read(size_t aAt, size_t aCount, std::string& aBuffer) const {
+    Check();
+    if (aAt > fSize || aCount > fSize - aAt) throw std::runtime_error("the recording of the text cannot be read back");
+    if (aAt >= fInFile) return fMemory.data() + (aAt - fInFile);
     aBuffer.resize(aCount);
-    if (std::fflush(fFile) != 0 || std::fseek(fFile, static_cast<long>(aAt), SEEK_SET) != 0) return nullptr;
-    const bool read = std::fread(aBuffer.data(), 1, aCount, fFile) == aCount;
-    // (Writing goes on at the end.)
-    return std::fseek(fFile, 0, SEEK_END) == 0 && read ? aBuffer.data() : nullptr;
+    const size_t fromFile = std::min(aCount, fInFile - aAt);
+    if (!ReadFile(aAt, aBuffer.data(), fromFile))
+      throw std::runtime_error("its recording could not be read back from its temporary file in " + fFolder + ": " +
+                               std::strerror(errno));
+    std::memcpy(aBuffer.data() + fromFile, fMemory.data(), aCount - fromFile);
+    return aBuffer.data();
   }
 
  private:
-  static constexpr size_t kInMemory = size_t{1} << 20;
-  void Put(const std::string& aBytes) {
-    if (std::fwrite(aBytes.data(), 1, aBytes.size(), fFile) != aBytes.size()) fFailed = true;
+  static constexpr size_t kBuffered = size_t{64} << 10;  // written out in pieces of about this
+  void Open() {
+    const char* folder = std::getenv("TMPDIR");
+    fFolder = folder && *folder ? folder : "/tmp";
+    fFile = ::open(fFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fFile < 0) {
+      // (A file system without unnamed files: one named, and unlinked at once.)
+      std::string name = fFolder + "/pondari-recording-XXXXXX";
+      fFile = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fFile >= 0) ::unlink(name.c_str());
+    }
+    fNoFile = fFile < 0;
   }
-  std::FILE* fFile = nullptr;
-  bool fNoFile = false;
-  std::string fMemory;
+  // The bytes held in memory written to the file; where that fails, what the file holds is taken
+  // back into memory, and the recording goes on there.
+  void Flush() {
+    size_t done = 0;
+    while (done < fMemory.size()) {
+      const ssize_t n = ::write(fFile, fMemory.data() + done, fMemory.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    fInFile += done;
+    fMemory.erase(0, done);
+    if (fMemory.empty()) return;
+    std::string all(fInFile, '\0');
+    if (!ReadFile(0, all.data(), fInFile)) {
+      fError = "its recording could not be read back from its temporary file in " + fFolder + ": " + std::strerror(errno);
+      return;
+    }
+    fMemory.insert(0, all);
+    fInFile = 0;
+    ::close(fFile);
+    fFile = -1;
+    fNoFile = true;
+  }
+  bool ReadFile(size_t aAt, char* aOut, size_t aCount) const {
+    while (aCount > 0) {
+      const ssize_t n = ::pread(fFile, aOut, aCount, static_cast<off_t>(aAt));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        return false;
+      }
+      aOut += n, aAt += static_cast<size_t>(n), aCount -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  size_t fBound = SpillBound();
+  int fFile = -1;
+  bool fNoFile = false;      // no file is tried (again)
+  std::string fFolder;
+  size_t fInFile = 0;        // the first bytes, in the file
+  std::string fMemory;       // those after them
   size_t fSize = 0;
-  bool fFailed = false;
+  std::string fError;
 };
 
 // Plain values written one after another, and read back in the same order.
@@ -1042,12 +1107,10 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
   for (size_t at = 0; at < spill.Size();) {
     uint64_t head[2];
     const char* bytes = spill.Read(at, sizeof head, buffer);
-    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
     std::memcpy(head, bytes, sizeof head);
     at += sizeof head;
     const auto length = static_cast<size_t>(std::min<uint64_t>(head[1], spill.Size()));
     bytes = spill.Read(at, length, buffer);
-    if (!bytes) throw std::runtime_error("the recording of the text cannot be read back");
     at += length;
     // (A page written out in parts is read as one.)
     if (head[0] != current && !marks.empty()) {
@@ -1105,6 +1168,10 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
 
 }  // namespace
 
+// Not in the header: a seam for tests and fuzzing only (recorders made after it take the bound).
+void SetPdfTextRecordingHeld(size_t aBytes);
+void SetPdfTextRecordingHeld(size_t aBytes) { SpillBound() = aBytes; }
+
 TPdfTextRecord::TPdfTextRecord() : fState(std::make_unique<TRecording>()) {}
 
 void TPdfTextRecord::NextPage() {
@@ -1118,7 +1185,7 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
   auto& recording = static_cast<TRecording&>(*fState);
   try {
     recording.EndPage(fFaces);
-    if (recording.spill.Failed()) throw std::runtime_error("its recording could not be written to a temporary file");
+    recording.spill.Check();
     // The layer is worked out on a copy of the faces' codes: the recording stays as it was.
     std::vector<TFace> faces = recording.faces;
     faces.resize(fFaces.size());

@@ -1,0 +1,193 @@
+#include "tests/fuzz/pdf_read_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+
+namespace pnd::fuzz {
+
+namespace {
+
+const std::set<std::string> kOperators = {
+    "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1", "Do", "DP",
+    "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",  "J",  "K",  "k",  "l",
+    "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",  "SC", "sc", "SCN", "scn", "sh", "T*",
+    "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts", "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",
+    "\""};
+
+std::string Bytes(const std::shared_ptr<Buffer>& aBuffer) {
+  return std::string(reinterpret_cast<const char*>(aBuffer->getBuffer()), aBuffer->getSize());
+}
+
+// A text string's UTF-16 (a byte-order mark, else each byte as its character).
+std::u16string Utf16(const std::string& aBytes) {
+  std::u16string out;
+  if (aBytes.size() >= 2 && static_cast<unsigned char>(aBytes[0]) == 0xFE && static_cast<unsigned char>(aBytes[1]) == 0xFF) {
+    for (size_t i = 2; i + 1 < aBytes.size(); i += 2)
+      out += static_cast<char16_t>((static_cast<unsigned char>(aBytes[i]) << 8) | static_cast<unsigned char>(aBytes[i + 1]));
+  } else {
+    for (char c : aBytes) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+// Hex digits as UTF-16 units, four to a unit.
+std::u16string HexUnits(const std::string& aHex) {
+  std::u16string out;
+  unsigned value = 0;
+  int digits = 0;
+  for (char h : aHex) {
+    const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+    if (v < 0) continue;
+    value = (value << 4) | static_cast<unsigned>(v);
+    if (++digits == 4) out += static_cast<char16_t>(value), value = 0, digits = 0;
+  }
+  return out;
+}
+
+// The destinations of a to-Unicode map's bfchar entries and the first of its bfrange entries.
+void MapTexts(const std::string& aMap, std::vector<std::u16string>& aOut) {
+  std::string section;
+  std::vector<std::string> hex;
+  for (size_t i = 0; i < aMap.size();) {
+    if (aMap[i] == '<') {
+      const size_t end = aMap.find('>', i);
+      if (end == std::string::npos) return;
+      hex.push_back(aMap.substr(i + 1, end - i - 1));
+      i = end + 1;
+      const size_t entry = section == "beginbfchar" ? 2 : section == "beginbfrange" ? 3 : 0;
+      if (entry && hex.size() == entry) aOut.push_back(HexUnits(hex.back())), hex.clear();
+    } else if (std::isalpha(static_cast<unsigned char>(aMap[i]))) {
+      size_t j = i;
+      while (j < aMap.size() && std::isalpha(static_cast<unsigned char>(aMap[j]))) ++j;
+      section = aMap.substr(i, j - i);
+      hex.clear();
+      i = j;
+    } else {
+      if (aMap[i] == '[' || aMap[i] == ']') hex.clear();
+      ++i;
+    }
+  }
+}
+
+// The operators and numbers of a content stream, token by token, as a reader meets them.
+void Tokens(const std::string& aContent, TPdfRead& aRead) {
+  Buffer view(reinterpret_cast<unsigned char*>(const_cast<char*>(aContent.data())), aContent.size());
+  const auto input = std::make_shared<BufferInputSource>("content", &view);
+  QPDFTokenizer tokenizer;
+  tokenizer.allowEOF();
+  for (;;) {
+    const QPDFTokenizer::Token t = tokenizer.readToken(input, "content", true, 0);
+    const auto type = t.getType();
+    if (type == QPDFTokenizer::tt_eof) return;
+    if (type == QPDFTokenizer::tt_bad) {
+      aRead.numbersSound = false;
+      if (aRead.problem.empty()) aRead.problem = "a token no reader takes in a page's content";
+      return;
+    }
+    if (type == QPDFTokenizer::tt_word) {
+      if (!kOperators.count(t.getValue())) aRead.strangeOperators.insert(t.getValue());
+      if (t.getValue() == "ID") {
+        tokenizer.expectInlineImage(input);
+        tokenizer.readToken(input, "content", true, 0);
+      }
+    } else if (type == QPDFTokenizer::tt_real || type == QPDFTokenizer::tt_integer) {
+      const double v = std::strtod(t.getValue().c_str(), nullptr);
+      if (!std::isfinite(v) || std::abs(v) > 3.4e38) aRead.numbersSound = false;
+    }
+  }
+}
+
+class TMarks : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  explicit TMarks(TPdfRead& aRead) : fRead(aRead) {}
+  void handleObject(QPDFObjectHandle aObject) override {
+    if (!aObject.isOperator()) {
+      fOperands.push_back(aObject);
+      return;
+    }
+    if (aObject.getOperatorValue() == "BDC" && fOperands.size() == 2 && fOperands[1].isDictionary()) {
+      QPDFObjectHandle text = fOperands[1].getKey("/ActualText");
+      if (text.isString()) fRead.texts.push_back(Utf16(text.getStringValue()));
+    }
+    fOperands.clear();
+  }
+  void handleEOF() override {}
+
+ private:
+  TPdfRead& fRead;
+  std::vector<QPDFObjectHandle> fOperands;
+};
+
+}  // namespace
+
+TPdfRead ReadPdf(const std::string& aPdf) {
+  TPdfRead read;
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  try {
+    pdf.setAttemptRecovery(false);
+    pdf.processMemoryFile("the PDF file", aPdf.data(), aPdf.size());
+    // Streams decoded where their filters are general ones (images keep theirs).
+    const std::set<std::string> general = {"/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCIIHexDecode", "/AHx",
+                                           "/ASCII85Decode", "/A85", "/RunLengthDecode", "/RL"};
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+      if (!object.isStream()) continue;
+      QPDFObjectHandle filter = object.getDict().getKey("/Filter");
+      bool decodes = true;
+      if (filter.isName()) decodes = general.count(filter.getName()) > 0;
+      if (filter.isArray())
+        for (QPDFObjectHandle f : filter.aitems()) decodes = decodes && f.isName() && general.count(f.getName()) > 0;
+      if (decodes)
+        object.getStreamData(qpdf_dl_generalized);
+      else
+        object.getRawStreamData();
+    }
+    const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    read.pages = pages.size();
+    for (QPDFObjectHandle page : pages) {
+      QPDFPageObjectHelper helper(page);
+      TMarks marks(read);
+      helper.parseContents(&marks);
+      QPDFObjectHandle contents = page.getKey("/Contents");
+      std::vector<QPDFObjectHandle> streams;
+      if (contents.isStream()) streams.push_back(contents);
+      if (contents.isArray())
+        for (QPDFObjectHandle item : contents.aitems())
+          if (item.isStream()) streams.push_back(item);
+      read.contents.emplace_back();
+      for (QPDFObjectHandle stream : streams) {
+        const std::string content = Bytes(stream.getStreamData(qpdf_dl_generalized));
+        Tokens(content, read);
+        read.contents.back() += content;
+      }
+      QPDFObjectHandle resources = page.getKey("/Resources");
+      QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+      if (!fonts.isDictionary()) continue;
+      for (auto [name, font] : fonts.ditems()) {
+        QPDFObjectHandle map = font.isDictionary() ? font.getKey("/ToUnicode") : QPDFObjectHandle();
+        if (map.isStream()) MapTexts(Bytes(map.getStreamData(qpdf_dl_generalized)), read.texts);
+      }
+    }
+  } catch (const std::exception& e) {
+    if (read.problem.empty()) read.problem = e.what();
+  }
+  if (read.problem.empty() && pdf.anyWarnings()) read.problem = pdf.getWarnings().front().what();
+  return read;
+}
+
+bool HoldsText(const TPdfRead& aRead, const std::u16string& aText) {
+  return std::find(aRead.texts.begin(), aRead.texts.end(), aText) != aRead.texts.end();
+}
+
+}  // namespace pnd::fuzz

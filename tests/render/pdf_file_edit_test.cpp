@@ -1,0 +1,344 @@
+// The PDF file editor given files that are not as Qt writes them: numbers no reader takes, maps and
+// widths of huge ranges, objects that overlap, references to objects the file does not hold. Each
+// file is small and made here; what the editor writes is read back through qpdf as a reader would.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/pdf/pdf_file_edit.h"
+#include "tests/fuzz/pdf_read_check.h"
+
+namespace pnd {
+namespace {
+
+using pdfedit::EditPdf;
+using pdfedit::TFontMap;
+using pdfedit::TPageEdit;
+
+// A stream object's text: aDict's entries, the length, the data.
+std::string Stream(const std::string& aDict, const std::string& aData) {
+  return "<< " + aDict + (aDict.empty() ? "" : " ") + "/Length " + std::to_string(aData.size()) + " >>\nstream\n" + aData +
+         "\nendstream";
+}
+
+// A PDF file of the objects (number, text between `obj` and `endobj`), one table and trailer; an
+// object of aAt stands in the table at that offset rather than where it is written.
+std::string Pdf(const std::vector<std::pair<int, std::string>>& aObjects, const std::string& aTrailer = "",
+                const std::map<int, size_t>& aAt = {}) {
+  std::string out = "%PDF-1.4\n";
+  std::map<int, size_t> at;
+  int last = 0;
+  for (const auto& [number, body] : aObjects) {
+    at[number] = out.size();
+    out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    last = std::max(last, number);
+  }
+  for (const auto& [number, offset] : aAt) at[number] = offset, last = std::max(last, number);
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(last + 1) + "\n0000000000 65535 f \n";
+  for (int n = 1; n <= last; ++n) {
+    char entry[32];
+    if (at.count(n))
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at[n]);
+    else
+      std::snprintf(entry, sizeof entry, "0000000000 00000 f \n");
+    out += entry;
+  }
+  out += "trailer\n<< /Size " + std::to_string(last + 1) + " /Root 1 0 R " + aTrailer + " >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+const std::string kMap =
+    "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n1 begincodespacerange\n<0000> <FFFF>\n"
+    "endcodespacerange\n";
+const std::string kOwnMap = "2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<0048> <0069> <0021>]\nendbfrange\n";
+const std::string kMapEnd = "endcmap\nend\nend\n";
+
+// The parts of a page as Qt writes one: "Hi!" in the subset PndSeed (codes 1 to 3, 700, 300 and 0
+// wide), and an image over (100, 100) to (120, 120). Each part can be replaced by a test.
+struct TFile {
+  std::string tm = "1 0 0 -1 0 0";
+  std::string widths = "[0 [500 700 300 0]]";
+  std::string map = kMap + kOwnMap + kMapEnd;
+  std::string pageExtra;
+  std::vector<std::pair<int, std::string>> more;
+  std::string trailer;
+  std::map<int, size_t> at;
+  std::string imageData = std::string(12, '\x7f');
+
+  std::vector<std::pair<int, std::string>> Objects() const {
+    std::vector<std::pair<int, std::string>> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F5 5 0 R >> "
+            "/XObject << /Im9 8 0 R >> >> " +
+                pageExtra + " >>"},
+        {4, Stream("", "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf " + tm +
+                           " Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n3 0 Td <0003> Tj\nET\nQ\n"
+                           "q 20 0 0 20 100 100 cm /Im9 Do Q\n")},
+        {5, "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+PndSeed /Encoding /Identity-H /DescendantFonts [6 0 R] "
+            "/ToUnicode 7 0 R >>"},
+        {6, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+PndSeed /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /W " +
+                widths + " >>"},
+        {7, Stream("", map)},
+        {8, Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                   imageData)},
+    };
+    objects.insert(objects.end(), more.begin(), more.end());
+    return objects;
+  }
+  std::string Bytes() const { return Pdf(Objects(), trailer, at); }
+};
+
+TFontMap Font() {
+  TFontMap map;
+  map.postScriptName = "PndSeed";
+  map.glyphCount = 4;
+  map.codes = {{1, u"H"}, {2, u"i"}, {3, u"!"}};
+  map.widths = {{1, 700}, {2, 300}, {3, 0}};
+  map.writerChars = {0, u'H', u'i', u'!'};
+  map.extra.push_back({4, 2, u"\u00ED", 300});
+  map.unitsPerEm = 1000;
+  return map;
+}
+
+// The run shown again, its glyphs together, "Hi!" marked as a word; a picture's text over the image.
+TPageEdit Page() {
+  pdfedit::TRunEdit run;
+  run.postScriptName = "PndSeed";
+  run.glyphCount = 4;
+  run.size = 10;
+  run.codes = {1, 2, 3};
+  run.x = {0, 7, 10};
+  run.y = {0, 0, 0};
+  run.shown = {1, 2, 3};
+  run.outlined = {0, 0, 0};
+  run.together = true;
+  run.words.push_back({0, 3, u"Hi!", {}, false});
+  TPageEdit page;
+  page.runs = {run};
+  pdfedit::TPictureEdit picture;
+  picture.x0 = 100, picture.y0 = 100, picture.x1 = 120, picture.y1 = 120;
+  picture.text = u"\U0001F4E6";
+  picture.way = 1, picture.size = 1;
+  page.pictures = {picture};
+  page.content = true;
+  return page;
+}
+
+// aPdf edited with Font() and Page(); with aNewWidths false, the font keeps its own widths (and
+// takes no further codes), which the run is then shown by.
+std::string Edit(const std::string& aPdf, int& aUntouched, bool aNewWidths = true) {
+  TFontMap font = Font();
+  if (!aNewWidths) font.widths.clear(), font.extra.clear();
+  return EditPdf(aPdf, {font}, {Page()}, aUntouched);
+}
+
+// The object numbers the file's table gives offsets to.
+std::set<int> Numbers(const std::string& aPdf) {
+  std::set<int> out;
+  const size_t startxref = aPdf.rfind("startxref");
+  const size_t xref = static_cast<size_t>(std::atoll(aPdf.c_str() + startxref + 9));
+  std::istringstream table(aPdf.substr(xref + 4, aPdf.find("trailer", xref) - xref - 4));
+  int first = 0, count = 0;
+  while (table >> first >> count)
+    for (int i = 0; i < count; ++i) {
+      std::string offset, generation, kind;
+      table >> offset >> generation >> kind;
+      if (kind == "n") out.insert(first + i);
+    }
+  return out;
+}
+
+// What a reader reads of an edited file: every object and page's content without a warning, no
+// operator a reader does not know, no number it does not take (but those aFrom, the file edited,
+// has already).
+void ExpectSound(const std::string& aPdf, const std::string& aFrom = "") {
+  const fuzz::TPdfRead read = fuzz::ReadPdf(aPdf), from = fuzz::ReadPdf(aFrom);
+  if (aFrom.empty() || from.problem.empty()) EXPECT_EQ(read.problem, "");
+  if (aFrom.empty() || from.numbersSound) EXPECT_TRUE(read.numbersSound);
+  for (const std::string& op : read.strangeOperators) EXPECT_EQ(from.strangeOperators.count(op), 1u) << op;
+}
+
+// The file as made here is edited in full: the map, the run and the picture.
+TEST(PdfFileEditTest, EditsTheSmallFile) {
+  int untouched = -1;
+  const std::string pdf = TFile().Bytes();
+  const std::string out = Edit(pdf, untouched);
+  EXPECT_EQ(untouched, 0);
+  ASSERT_NE(out, pdf);
+  ExpectSound(out);
+  const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  EXPECT_TRUE(fuzz::HoldsText(read, u"Hi!"));
+  EXPECT_TRUE(fuzz::HoldsText(read, u"\U0001F4E6"));
+  // (The glyphs follow their widths on: one string, no adjustment.)
+  ASSERT_EQ(read.contents.size(), 1u);
+  EXPECT_NE(read.contents[0].find("[<000100020003>] TJ"), std::string::npos) << read.contents[0];
+}
+
+// A number past what any page holds in a run's matrix leaves the run as it was drawn; a width past
+// it is written within what readers take. The file's own numbers are kept as they stand; those
+// the editor writes are sound, never bytes it did not write.
+TEST(PdfFileEditTest, WritesOnlySoundNumbers) {
+  const std::string huge = "1" + std::string(60, '0') + ".5";
+  {
+    TFile file;
+    file.tm = "1 0 0 -1 " + huge + " 0";
+    int untouched = -1;
+    const std::string out = Edit(file.Bytes(), untouched);
+    EXPECT_EQ(untouched, 1);  // the run
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    EXPECT_EQ(read.problem, "");
+    EXPECT_TRUE(read.strangeOperators.empty());
+    ASSERT_EQ(read.contents.size(), 1u);
+    EXPECT_NE(read.contents[0].find(huge + " 0 Tm\n0 0 Td <0001> Tj"), std::string::npos) << read.contents[0];
+  }
+  {
+    TFile file;
+    file.widths = "[0 [500 " + huge + " -" + huge + " 0]]";
+    int untouched = -1;
+    const std::string out = Edit(file.Bytes(), untouched, false);
+    EXPECT_EQ(untouched, 0);
+    ExpectSound(out);
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    ASSERT_EQ(read.contents.size(), 1u);
+    EXPECT_NE(read.contents[0].find("[<0001> 1000000000 <0002> -1000000000 <0003>] TJ"), std::string::npos)
+        << read.contents[0];
+  }
+}
+
+// Maps and widths of ranges are read as ranges: 400 ranges of every code each cost no more than
+// the file's bytes; a later entry overrides an earlier one, range or code, whichever is longer.
+TEST(PdfFileEditTest, ReadsRangesAsRanges) {
+  std::string wide, wideWidths;
+  for (int i = 0; i < 400; ++i) wide += "<0000> <FFFF> <0041>\n", wideWidths += "0 65535 500 ";
+  struct TCase {
+    const char* name;
+    std::string map, widths;
+    int untouched;
+    const char* shown;
+  };
+  const std::vector<TCase> cases = {
+      {"own entries after the wide ranges",
+       kMap + "400 beginbfrange\n" + wide + "endbfrange\n" + kOwnMap + kMapEnd,
+       "[" + wideWidths + "0 [500 700 300 0]]", 0, "[<000100020003>] TJ"},
+      {"wide ranges after the own entries",
+       kMap + kOwnMap + "400 beginbfrange\n" + wide + "endbfrange\n" + kMapEnd,
+       "[0 [500 700 300 0] " + wideWidths + "]", 1, "[<0001> -200 <0002> 200 <0003>] TJ"},
+      {"one code over a range",
+       kMap + "1 beginbfrange\n<0000> <FFFF> <0041>\nendbfrange\n1 beginbfchar\n<0001> <0048>\nendbfchar\n"
+           "1 beginbfrange\n<0002> <0003> [<0069> <0021>]\nendbfrange\n" + kMapEnd,
+       "[0 65535 500 1 [700] 2 3 300 3 [0]]", 0, "[<000100020003>] TJ"},
+      {"ranges that wrap past the last code",
+       kMap + kOwnMap + "2 beginbfrange\n<FFF0> <1000F> <0041>\n<FFFFFFFF> <0000> <0041>\nendbfrange\n" + kMapEnd,
+       "[0 [500 700 300 0] 65530 4294967300 500 -5 0 700 4294967295 [1 2 3]]", 0, "[<000100020003>] TJ"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFile file;
+    file.map = c.map;
+    file.widths = c.widths;
+    int untouched = -1;
+    const std::string out = Edit(file.Bytes(), untouched, false);
+    EXPECT_EQ(untouched, c.untouched);
+    ExpectSound(out);
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    ASSERT_EQ(read.contents.size(), 1u);
+    EXPECT_NE(read.contents[0].find(c.shown), std::string::npos) << read.contents[0];
+  }
+}
+
+// An object that begins inside another (in its stream's data, in a string of its dictionary) is
+// refused as a damaged table is: what is copied of one object is all of it and nothing of another.
+TEST(PdfFileEditTest, RefusesObjectsThatOverlap) {
+  TFile inStream;
+  inStream.imageData = "9 0 obj\n<< >>\nendobj\n";
+  inStream.imageData += std::string(12 - inStream.imageData.size() % 12, '\x7f');
+  std::string pdf = inStream.Bytes();
+  inStream.at[9] = pdf.find("9 0 obj");
+  TFile inString;
+  inString.pageExtra = "/Note (9 0 obj << >> endobj)";
+  std::string stringPdf = inString.Bytes();
+  inString.at[9] = stringPdf.find("9 0 obj");
+  TFile shortLength;
+  shortLength.more = {{9, "<< /Length 2 >>\nstream\nabcdef\nendstream"}};
+  for (const auto& [name, file] : std::vector<std::pair<const char*, TFile>>{
+           {"in a stream's data", inStream}, {"in a string", inString}, {"a stream longer than its length", shortLength}}) {
+    SCOPED_TRACE(name);
+    int untouched = -1;
+    try {
+      Edit(file.Bytes(), untouched);
+      ADD_FAILURE() << "edited";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("objects cannot be told apart"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// New objects are numbered past every object the file refers to, held or not: a page whose
+// content names a missing object keeps naming nothing; a number past what a file may hold is
+// refused where new objects are needed.
+TEST(PdfFileEditTest, NumbersNewObjectsPastEveryReference) {
+  TFile file;
+  file.pageExtra = "/Annots [12 0 R] /Missing 9 0 R";
+  int untouched = -1;
+  const std::string out = Edit(file.Bytes(), untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(out);
+  const std::set<int> numbers = Numbers(out);
+  EXPECT_EQ(numbers.count(9), 0u);
+  EXPECT_EQ(numbers.count(12), 0u);
+  ASSERT_GT(numbers.size(), 8u);  // the new maps, the picture's font and glyph
+  EXPECT_GT(*std::next(numbers.begin(), 8), 12);
+  // An edit that makes no new object: the table still ends at the last object the file holds
+  // (which readers check), the reference past it naming nothing as before.
+  TPageEdit runOnly = Page();
+  runOnly.pictures.clear();
+  const std::string content = EditPdf(file.Bytes(), {}, {runOnly}, untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(content);
+  EXPECT_EQ(*Numbers(content).rbegin(), 8);
+  TFile far;
+  far.pageExtra = "/Missing 9000000 0 R";
+  EXPECT_THROW(Edit(far.Bytes(), untouched), std::exception);
+}
+
+// Bad input: a clear error or a sound file, never a crash or a hang.
+TEST(PdfFileEditTest, BadInputIsRefusedOrWrittenSound) {
+  const auto with = [](auto aChange) {
+    TFile file;
+    aChange(file);
+    return file.Bytes();
+  };
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"an exponent", with([](TFile& f) { f.tm = "1 0 0 -1 1e300 0"; })},
+      {"not-a-number words", with([](TFile& f) { f.tm = "nan 0 0 inf -. 0"; })},
+      {"a number of dots", with([](TFile& f) { f.widths = "[0 [500 1.2.3 --5 0]]"; })},
+      {"a negative object number", with([](TFile& f) { f.pageExtra = "/Missing -3 0 R"; })},
+      {"a huge object number", with([](TFile& f) { f.pageExtra = "/Missing 99999999999999999999 0 R"; })},
+      {"a size of 2^31", with([](TFile& f) { f.trailer = "/Size 2147483648"; })},
+      {"a generation past 65535", with([](TFile& f) { f.pageExtra = "/Missing 3 70000 R"; })},
+      {"a map of 2^32 codes", with([](TFile& f) { f.map = kMap + kOwnMap + "1 beginbfrange\n<00000000> <FFFFFFFF> <0041>\nendbfrange\n" + kMapEnd; })},
+      {"widths of 2^63", with([](TFile& f) { f.widths = "[0 [500 700 300 0] 9223372036854775807 9223372036854775807 5]"; })},
+  };
+  for (const auto& [name, pdf] : inputs) {
+    SCOPED_TRACE(name);
+    int untouched = -1;
+    try {
+      const std::string out = Edit(pdf, untouched);
+      if (out != pdf) ExpectSound(out, pdf);
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pnd
