@@ -7,7 +7,10 @@
 // direction controls and paragraph separators inside them (Noto Sans, one line in a box wider than
 // the text) beside a plain Arabic line. BM_IsolatedChineseWrap wraps a line of words with a
 // first-strong isolate opened before a long run of Chinese and closed after it, repeated 1, 2, 4 and
-// 8 times: the time per character (ns_per_char) stays flat. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// 8 times: the time per character (ns_per_char) stays flat. BM_UnclosedIsolateChineseWrap does the
+// same with a right-to-left isolate opened before the Chinese (with its commas and full stops) and
+// never closed, where a prefix ending after a mark resolves that mark alone at another level than
+// the whole line gives it. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
 
@@ -224,6 +227,25 @@ void BM_IsolatedChineseWrap(benchmark::State& state) {
   NotoSansWraps(state, IsolatedChineseLine(state.range(0)), width, width == kWide ? "one line" : "100 mm box");
 }
 
+// About 190 words with a right-to-left isolate opened before 2,400 Chinese characters in their
+// middle and never closed, repeated aTimes times with a blank between the repetitions (each
+// repetition opens one more).
+std::string UnclosedIsolateChineseLine(int64_t aTimes) {
+  static const char* const kLatin[] = {"label", "printer", "barcode", "ribbon", "stock", "order", "batch"};
+  std::string words;
+  for (int word = 0; word < 95; ++word) words += std::string(kLatin[word % 7]) + " ";
+  const std::string once = words + "\u2067" + Line(kScripts[1], 2400) + " " + words;
+  std::string out;
+  for (int64_t i = 0; i < aTimes; ++i) out += (i > 0 ? " " : "") + once;
+  return out;
+}
+
+// Args: repetitions, box width.
+void BM_UnclosedIsolateChineseWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(1));
+  NotoSansWraps(state, UnclosedIsolateChineseLine(state.range(0)), width, width == kWide ? "one line" : "100 mm box");
+}
+
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
              std::initializer_list<int64_t> aWidths) {
   for (int64_t width : aWidths)
@@ -242,6 +264,11 @@ BENCHMARK(BM_ControlsWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_IsolatedChineseWrap)->Apply([](auto* b) {
+  for (int64_t width : {int64_t{kWide}, int64_t{kNarrow}})
+    for (int64_t times : {1, 2, 4, 8}) b->Args({times, width});
+  b->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_UnclosedIsolateChineseWrap)->Apply([](auto* b) {
   for (int64_t width : {int64_t{kWide}, int64_t{kNarrow}})
     for (int64_t times : {1, 2, 4, 8}) b->Args({times, width});
   b->Unit(benchmark::kMillisecond);
