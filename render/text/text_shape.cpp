@@ -1031,9 +1031,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   // level (a run of Arabic digits in a left-to-right line, a right-to-left override in a
   // right-to-left one: levels 2 or 3 where the algorithm says so). A prefix is surely mixed once
   // it holds a left-to-right character that no override turned (at an even level) and a
-  // right-to-left one (at an odd level) or an RLI that opens an isolate (any RLI with fewer than 60
-  // embeddings and isolates opened before it, so that its level cannot overflow); before that, the
-  // whole text's levels must be the first paragraph's.
+  // right-to-left one (at an odd level) or an RLI, RLE or RLO that opens an isolate or embedding (any
+  // with fewer than 60 embeddings and isolates opened before it, so that its level cannot overflow;
+  // an embedding with a character after it); before that, the whole text's levels must be the first
+  // paragraph's.
   size_t firstLtr = kNone, firstRtl = kNone;
   size_t opened = 0;
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
@@ -1041,6 +1042,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
     if (firstRtl == kNone && class_[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
+    // An RLE or RLO that opens an embedding, once a character that X9 keeps follows it.
+    if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT_EMBEDDING || class_[i] == U_RIGHT_TO_LEFT_OVERRIDE) &&
+        opened < 60 && i + 1 < n && !Removed(class_[i + 1]))
+      firstRtl = i + 1;
     switch (class_[i]) {
       case U_LEFT_TO_RIGHT_EMBEDDING:
       case U_RIGHT_TO_LEFT_EMBEDDING:

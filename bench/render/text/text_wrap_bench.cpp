@@ -10,7 +10,7 @@
 // 8 times: the time per character (ns_per_char) stays flat. BM_UnclosedIsolateChineseWrap does the
 // same with a right-to-left isolate opened before the Chinese (with its commas and full stops) and
 // never closed, where a prefix ending after a mark resolves that mark alone at another level than
-// the whole line gives it. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
 
@@ -236,6 +236,13 @@ void BM_UnclosedIsolateChineseWrap(benchmark::State& state) {
                 width == kWide ? "one line" : "100 mm box");
 }
 
+// Args: repetitions, box width. A right-to-left embedding never closed.
+void BM_UnclosedEmbeddingChineseWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(1));
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0), "\u202b", ""), width,
+                width == kWide ? "one line" : "100 mm box");
+}
+
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
              std::initializer_list<int64_t> aWidths) {
   for (int64_t width : aWidths)
@@ -260,6 +267,7 @@ void Repetitions(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_IsolatedChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_UnclosedIsolateChineseWrap)->Apply(Repetitions);
+BENCHMARK(BM_UnclosedEmbeddingChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 BENCHMARK(BM_PrintedWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 

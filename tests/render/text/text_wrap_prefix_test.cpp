@@ -540,7 +540,7 @@ TEST(WrapPrefixes, PrefixesInsideClosedIsolatesShapeAsOnTheirOwn) {
 // measures as one text, and the box wrap breaks as the walk that measures every candidate line on
 // its own. After a comma or full stop inside a right-to-left isolate the prefix alone resolves the
 // mark right to left (its sequence ends there, where the whole line gives it the Chinese before
-// and after it): the mark is shaped apart at that level.
+// and after it): the mark is shaped apart at that level. The same in a right-to-left embedding.
 TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
   const std::string chinese = "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\u5728\u6807\u7b7e\u4e0a";
   struct TCase {
@@ -558,7 +558,8 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
       {"RLI after a Hebrew word", "\u2067", " \u05e9\u05dc\u05d5\u05dd ", " stock", true},
       {"FSI in brackets-free neutrals", "\u2068", " - ", "! ", true},
       {"LRI after a Hebrew word and a full stop", "\u2066", " \u05e9\u05dc\u05d5\u05dd. ", " stock", true},
-      {"RLE with punctuation", "\u202b", " ", " ", true, "\u202c"},
+      {"RLE", "\u202b", " ", " ", true, "\u202c"},
+      {"RLE never closed", "\u202b", " ", " ", true, ""},
   };
   Select("Noto Sans");
   const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
@@ -585,6 +586,8 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
     for (size_t end = 1; end < chars.size(); ++end) {
       const char32_t ch = chars[end - 1];
       if (!inside[end] || !((ch >= 0x4e00 && ch <= 0x9fff) || ch == 0xff0c || ch == 0x3002)) continue;
+      // A PDF is transparent to joining, so what precedes it is cut only where shaped on its own.
+      if (chars[end] == 0x202c) continue;
       size_t whole = 0;
       TShapedPrefixes::TPart last;
       std::span<const TShapedPrefixes::TPart> tail;
