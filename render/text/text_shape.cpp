@@ -1042,9 +1042,11 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
     if (firstRtl == kNone && class_[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
-    // An RLE or RLO that opens an embedding, once a character that X9 keeps follows it.
+    // An RLE or RLO that opens an embedding, once a character that X9 keeps follows it inside the
+    // embedding (not a PDI, which may close it with an isolate, nor the end of a paragraph or segment).
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT_EMBEDDING || class_[i] == U_RIGHT_TO_LEFT_OVERRIDE) &&
-        opened < 60 && i + 1 < n && !Removed(class_[i + 1]))
+        opened < 60 && i + 1 < n && !Removed(class_[i + 1]) && class_[i + 1] != U_BLOCK_SEPARATOR &&
+        class_[i + 1] != U_SEGMENT_SEPARATOR && class_[i + 1] != U_POP_DIRECTIONAL_ISOLATE)
       firstRtl = i + 1;
     switch (class_[i]) {
       case U_LEFT_TO_RIGHT_EMBEDDING:
@@ -1429,8 +1431,12 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // those neutrals shaped apart, as the prefix alone itemises them: each cluster in its face, all
   // of them in the script before them (they have none of their own), at the level they take alone.
   std::vector<hb_script_t> scriptBefore;  // per cluster boundary: the script a common cluster there takes
+  // The strong character before them must have a script of its own: blanks after a right-to-left
+  // word in a fallback face (see BorrowWordFaces) take its face up to the cut before them, but not
+  // where they follow that word at another level, and a mark of no script (an RLM) between them
+  // would take the word's face in the one prefix and not in the other.
   auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
-    if (!cuts_[fix.from]) return;
+    if (!cuts_[fix.from] || !RealScript(ScriptOf(aFirst[fix.from - 1]))) return;
     for (size_t i = fix.from; i < c; ++i)
       if (RealScript(ScriptOf(aFirst[i]))) return;
     if (scriptBefore.empty()) {
@@ -1447,8 +1453,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     }
     const hb_script_t script = scriptBefore[fix.from] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[fix.from];
     const std::string_view prefix = std::string_view(text).substr(0, bytes[c]);
-    if (tailed_.empty()) tailed_.assign(n + 1, TTailed{});
-    TTailed tailed{static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0};
+    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0};
     const TShapeFace* runFace = nullptr;
     uint8_t runLevel = 0;
     size_t runFrom = fix.from;
@@ -1471,7 +1476,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     ShapeSegment(prefix, bytes[runFrom], bytes[c], runFace, script, runLevel, run);
     tails_.push_back({runFace, runLevel, run.advance});
     tailed.last = static_cast<uint32_t>(tails_.size());
-    tailed_[c] = tailed;
+    tailed_.push_back(tailed);
   };
   for (size_t c = 1; c < n; ++c) {
     const bool safe = cuts_[c];
@@ -1489,10 +1494,11 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const {
   aTail = {};
-  if (aChars < tailed_.size() && tailed_[aChars].from != 0) {
-    const TTailed& t = tailed_[aChars];
-    if (!Cut(t.from, aWhole, aLast)) return false;
-    aTail = std::span<const TPart>(tails_.data() + t.first, t.last - t.first);
+  const auto t = std::lower_bound(tailed_.begin(), tailed_.end(), aChars,
+                                  [](const TTailed& a, size_t aCut) { return a.cut < aCut; });
+  if (t != tailed_.end() && t->cut == aChars) {
+    if (!Cut(t->from, aWhole, aLast)) return false;
+    aTail = std::span<const TPart>(tails_.data() + t->first, t->last - t->first);
     return true;
   }
   return Cut(aChars, aWhole, aLast);

@@ -174,13 +174,15 @@ class TShapedPrefixes {
   bool Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const;
 
  private:
-  // A prefix told with its last neutrals shaped apart: the cut before them and their runs in tails_.
+  // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
+  // their runs in tails_.
   struct TTailed {
+    uint32_t cut = 0;
     uint32_t from = 0;
     uint32_t first = 0, last = 0;
   };
   std::vector<TPart> runs_;
-  std::vector<TTailed> tailed_;     // per cut, when any is (from 0: none)
+  std::vector<TTailed> tailed_;     // by cut, ascending
   std::vector<TPart> tails_;
   std::vector<uint32_t> runOf_;     // per character: its run in Runs()
   std::vector<int64_t> before_;     // per cut: advance of the cut run before it

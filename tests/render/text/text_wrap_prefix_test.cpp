@@ -300,11 +300,16 @@ TEST(WrapPrefixes, PrefixesWithDirectionControlsShapeAsOnTheirOwn) {
       "\u2029", "(", ")", "[", "]", ".", ",", "!", "%", "-", "\t", "\u0301", "\u064e", "\u200d", "\u200e",
       "\u200f", "\u00a0", "\u3000", "\u2212", "\ufeff", "\u200c", "\u0670", "\u05b4", "{", "}", "\u2329", "\u3009", "+", "#", "\u0660", "3.5", "\u061c", "\u2067\u05e9\u2069", "\u202b\u0645\u202c", " \u2069 ", "\x1f", "\x0b", "\u4e2d\u6587", "\uff0c", "\u3002"};
   constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  // Found by random texts: an embedding that its paragraph's end leaves empty, one that the end of
+  // an isolate does.
+  const char* const found[] = {"stock\u202b\u0085\u2029\u202alabel label12\x1e\u05e9\u05dc\u05d5\u05dd",
+                               "\u540d \u4e2d\u3002.\uff0c\u2066,\u2066\u202b\u2069\t!12\uff0c \u4e2d"};
   std::mt19937 gen(20261215);
   size_t told = 0, cuts = 0;
   for (const char* font : {"Noto Sans", "Noto Sans Arabic", "Arial"}) {
     const TShapeFace* face = ShapeFaceFor(font, false, false);
     ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
     for (int n = 0; n < 300; ++n) {
       std::string text;
       const uint32_t parts = 4 + gen() % 40;
@@ -623,12 +628,16 @@ TEST(WrapPrefixes, RandomMixedLinesMeasureAsEachLineAlone) {
       "\u061c", "\u0301", "\u064e", "(", ")", "\u00a0", "\u3000", "\u2102", "\u06de", "\u200d", "\t", ", ",
       "\u3001 "};
   constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  // Found by random texts: a right-to-left mark after a word of a fallback face, before punctuation.
+  const char* const found[] = {"label \u05e9\u05dc\u05d5\u05dd\u200f, \u05e9\u05dc\u05d5\u05dd",
+                               "stock \u0645\u0646\u062a\u062c\u200f - \u0645\u0646\u062a\u062c"};
   std::mt19937 gen(20261217);
   size_t tailed = 0;
   for (const char* font : {"Noto Sans", "Arial"}) {
     Select(font);
     const TShapeFace* face = ShapeFaceFor(font, false, false);
     ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
     const TPaintFace& paint = PaintFace(font, false, false);
     ASSERT_TRUE(FaceValid(paint));
     for (int n = 0; n < 120; ++n) {
