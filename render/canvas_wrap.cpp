@@ -74,14 +74,22 @@ class TCanvasMeter {
     bool Units(size_t aChars, int64_t& aUnits) const {
       size_t whole = 0;
       TShapedPrefixes::TPart last;
-      if (!FaceShape(meter_.face_) || !shaped_.Cut(aChars, whole, last)) return false;
-      const long double sum = ems_[whole] + Ems(last);
+      std::span<const TShapedPrefixes::TPart> tail;
+      if (!FaceShape(meter_.face_) || !shaped_.Cut(aChars, whole, last, tail)) return false;
+      long double sum = ems_[whole] + Ems(last);
+      long double magnitude = magnitude_[whole] + std::fabs(Ems(last));
+      bool odd = odd_[whole] || (last.level & 1) != 0;
+      for (const TShapedPrefixes::TPart& run : tail) {
+        sum += Ems(run);
+        magnitude += std::fabs(Ems(run));
+        odd = odd || (run.level & 1) != 0;
+      }
       aUnits = meter_.UnitsOfEms(sum);
-      if (whole == 0 || (!odd_[whole] && (last.level & 1) == 0)) return true;
+      if ((whole == 0 && tail.empty()) || !odd) return true;
       // Each of the two sums of n terms lies within (n - 1) roundings of 2^-64 of the magnitudes
       // from the exact one; the units are monotone in the sum.
-      const long double runs = static_cast<long double>(whole + 1);
-      const long double slack = 2 * runs * std::ldexp(1.0L, -63) * (magnitude_[whole] + std::fabs(Ems(last)));
+      const long double runs = static_cast<long double>(whole + 1 + tail.size());
+      const long double slack = 2 * runs * std::ldexp(1.0L, -63) * magnitude;
       return meter_.UnitsOfEms(sum - slack) == aUnits && meter_.UnitsOfEms(sum + slack) == aUnits;
     }
 

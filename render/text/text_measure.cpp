@@ -461,8 +461,10 @@ TMeter::TPrefixes::TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const
 bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
   size_t whole = 0;
   TShapedPrefixes::TPart last;
-  if (!primary_ || !shaped_.Cut(aChars, whole, last)) return false;
+  std::span<const TShapedPrefixes::TPart> tail;
+  if (!primary_ || !shaped_.Cut(aChars, whole, last, tail)) return false;
   aUnits = whole_[whole] + FineUnits(last.face, last.advance, primary_);
+  for (const TShapedPrefixes::TPart& run : tail) aUnits += FineUnits(run.face, run.advance, primary_);
   return true;
 }
 

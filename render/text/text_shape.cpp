@@ -837,8 +837,18 @@ class TPrefixDirections {
  public:
   TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
                     const TShapeLevels& aLevels);
-  // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text.
-  bool Holds(size_t aCut) const;
+  // Where a prefix's last neutrals resolve alone at another level than the whole text gives them,
+  // and nothing else differs: from where they start (they reach to the cut), the level they take
+  // alone before the characters that rule L1 sets (from trail on, at the paragraph's level).
+  struct TTailFix {
+    size_t from = kNone;
+    size_t trail = kNone;
+    uint8_t level = 0;
+    uint8_t paragraphLevel = 0;
+  };
+  // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text;
+  // where they do not only because of their last neutrals (see TTailFix), aFix says how.
+  bool Holds(size_t aCut, TTailFix* aFix = nullptr) const;
 
  private:
 
@@ -857,11 +867,17 @@ class TPrefixDirections {
   // prefix) and where it goes on (in the whole text). The sequence's last character before the end
   // is aLast: the last one X9 keeps before a cut (characters from aTrail on are set by rule L1), or
   // an isolate's initiator (aInitiator), which is then one of these neutrals itself.
-  bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator) const;
+  // When they do not because the prefix gives them the sequence's embedding level, and they are
+  // plain neutrals of that sequence (no isolate, no character X9 takes out), aFix->from and
+  // aFix->level say so.
+  bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
+  // Fills explicit_ from the paragraphs' levels and the directions of their FSIs.
+  void ExplicitLevels(const std::vector<bool>& aRtlFsi);
   bool flat_ = true;
   bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
   std::vector<UCharDirection> class_;
   std::vector<uint8_t> level_;
+  std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
@@ -948,6 +964,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   };
   std::vector<TKind> kinds;
   std::vector<std::pair<size_t, size_t>> closed;  // isolates the whole text closes: initiator, terminator
+  std::vector<bool> rtlFsi(n, false);             // an FSI the whole text turns right to left
   auto kindOf = [](char32_t c) -> char32_t {
     if (c == 0x2329) return 0x3008;  // canonically equivalent to U+3008 and U+3009
     if (c == 0x232A) return 0x3009;
@@ -981,7 +998,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
         para.deciderRtl = d != U_LEFT_TO_RIGHT;
       } else if (!open.empty() && open.back().fsi && !open.back().decided) {
         open.back().decided = true;
-        if (d != U_LEFT_TO_RIGHT) mark(isolates, open.back().at + 1, i);
+        if (d != U_LEFT_TO_RIGHT) {
+          mark(isolates, open.back().at + 1, i);
+          rtlFsi[open.back().at] = true;
+        }
       }
     }
     if ((d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) && para.firstNumber == kNone) para.firstNumber = i;
@@ -999,6 +1019,7 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     }
   }
   endParagraph();
+  ExplicitLevels(rtlFsi);
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
   for (size_t c = 0, brackets = 0; c <= n; ++c) {
@@ -1010,9 +1031,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   // level (a run of Arabic digits in a left-to-right line, a right-to-left override in a
   // right-to-left one: levels 2 or 3 where the algorithm says so). A prefix is surely mixed once
   // it holds a left-to-right character that no override turned (at an even level) and a
-  // right-to-left one (at an odd level) or an RLI that opens an isolate (any RLI with fewer than 60
-  // embeddings and isolates opened before it, so that its level cannot overflow); before that, the
-  // whole text's levels must be the first paragraph's.
+  // right-to-left one (at an odd level) or an RLI, RLE or RLO that opens an isolate or embedding (any
+  // with fewer than 60 embeddings and isolates opened before it, so that its level cannot overflow;
+  // an embedding with a character after it); before that, the whole text's levels must be the first
+  // paragraph's.
   size_t firstLtr = kNone, firstRtl = kNone;
   size_t opened = 0;
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
@@ -1020,6 +1042,12 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
     if (firstRtl == kNone && class_[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
+    // An RLE or RLO that opens an embedding, once a character that X9 keeps follows it inside the
+    // embedding (not a PDI, which may close it with an isolate, nor the end of a paragraph or segment).
+    if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT_EMBEDDING || class_[i] == U_RIGHT_TO_LEFT_OVERRIDE) &&
+        opened < 60 && i + 1 < n && !Removed(class_[i + 1]) && class_[i + 1] != U_BLOCK_SEPARATOR &&
+        class_[i + 1] != U_SEGMENT_SEPARATOR && class_[i + 1] != U_POP_DIRECTIONAL_ISOLATE)
+      firstRtl = i + 1;
     switch (class_[i]) {
       case U_LEFT_TO_RIGHT_EMBEDDING:
       case U_RIGHT_TO_LEFT_EMBEDDING:
@@ -1080,7 +1108,75 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   }
 }
 
-bool TPrefixDirections::Holds(size_t aCut) const {
+void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
+  // The directional status stack of rules X1 to X8, its overflow counts as the rules keep them.
+  constexpr int kMaxDepth = 125;
+  struct TEntry {
+    uint8_t level;
+    bool isolate;
+  };
+  std::vector<TEntry> stack;
+  int overflowIsolates = 0, overflowEmbeddings = 0, validIsolates = 0;
+  const size_t n = class_.size();
+  explicit_.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (i == 0 || paragraph_[i] != paragraph_[i - 1]) {
+      stack.assign(1, {paragraphs_[paragraph_[i]].level, false});
+      overflowIsolates = overflowEmbeddings = validIsolates = 0;
+    }
+    const UCharDirection d = class_[i];
+    const uint8_t level = stack.back().level;
+    const uint8_t odd = static_cast<uint8_t>((level + 1) | 1), even = static_cast<uint8_t>((level + 2) & ~1);
+    explicit_[i] = level;
+    switch (d) {
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_LEFT_TO_RIGHT_OVERRIDE: {
+        const uint8_t next = d == U_RIGHT_TO_LEFT_EMBEDDING || d == U_RIGHT_TO_LEFT_OVERRIDE ? odd : even;
+        if (next <= kMaxDepth && overflowIsolates == 0 && overflowEmbeddings == 0)
+          stack.push_back({next, false});
+        else if (overflowIsolates == 0)
+          ++overflowEmbeddings;
+        break;
+      }
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE: {
+        const bool rtl = d == U_RIGHT_TO_LEFT_ISOLATE || (d == U_FIRST_STRONG_ISOLATE && aRtlFsi[i]);
+        const uint8_t next = rtl ? odd : even;
+        if (next <= kMaxDepth && overflowIsolates == 0 && overflowEmbeddings == 0) {
+          ++validIsolates;
+          stack.push_back({next, true});
+        } else {
+          ++overflowIsolates;
+        }
+        break;
+      }
+      case U_POP_DIRECTIONAL_ISOLATE:
+        if (overflowIsolates > 0) {
+          --overflowIsolates;
+        } else if (validIsolates > 0) {
+          overflowEmbeddings = 0;
+          while (!stack.back().isolate) stack.pop_back();
+          stack.pop_back();
+          --validIsolates;
+        }
+        explicit_[i] = stack.back().level;
+        break;
+      case U_POP_DIRECTIONAL_FORMAT:
+        if (overflowIsolates > 0) break;
+        if (overflowEmbeddings > 0)
+          --overflowEmbeddings;
+        else if (!stack.back().isolate && stack.size() >= 2)
+          stack.pop_back();
+        break;
+      default: break;
+    }
+  }
+}
+
+bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (flat_) return true;
   if (unknown_) return false;
   const size_t c = aCut;
@@ -1116,10 +1212,28 @@ bool TPrefixDirections::Holds(size_t aCut) const {
   const size_t t = trailStart_[c];
   if (offLevel_[c] != offLevel_[t]) return false;
   if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
-  return TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false);
+  TTailFix fix;
+  if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) return true;
+  // Neutrals that the prefix alone gives another level: told where they are few and plain (blanks,
+  // punctuation other than brackets, separators).
+  if (aFix && fix.from != kNone && c - fix.from <= static_cast<size_t>(kTailSteps)) {
+    bool plain = true;
+    for (size_t i = fix.from; plain && i < c; ++i) {
+      const UCharDirection d = class_[i];
+      plain = !bracket_[i] && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL ||
+                               d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR);
+    }
+    if (plain) {
+      fix.trail = t;
+      fix.paragraphLevel = para.level;
+      *aFix = fix;
+    }
+  }
+  return false;
 }
 
-bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph& para, bool aInitiator) const {
+bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph& para, bool aInitiator,
+                                  TTailFix* aFix) const {
   const size_t t = aTrail;
   // The neutrals that end the sequence, back to its last strong character (within one embedding:
   // its explicit controls end the search; isolates are stepped over from their terminator to their
@@ -1201,7 +1315,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // level.
   if (strong == kNone) return tailLevel == para.level;
   if (!Strong(class_[strong])) return false;
-  return tailLevel != level_[strong] || level_[strong] == para.level;
+  if (tailLevel != level_[strong] || level_[strong] == para.level) return true;
+  // Both at s's level above the paragraph's: where that is e (s runs e's way), the neutrals take e
+  // in both; where s runs against e, at e + 1, the prefix gives them e.
+  const uint8_t e = explicit_[strong];
+  if (level_[strong] == e) return true;
+  if (aFix && !aInitiator && level_[strong] == e + 1) {
+    aFix->from = strong + 1;
+    aFix->level = e;
+  }
+  return false;
 }
 
 }  // namespace
@@ -1304,12 +1427,81 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // those transparent to joining: the first character after the cut must join nothing, which
   // reads as the end of the text does, so every run before the cut sees the context it sees in the
   // prefix.
+  // A prefix whose last neutrals take another level alone is told from the cut before them and
+  // those neutrals shaped apart, as the prefix alone itemises them: each cluster in its face, all
+  // of them in the script before them (they have none of their own), at the level they take alone.
+  std::vector<hb_script_t> scriptBefore;  // per cluster boundary: the script a common cluster there takes
+  // The strong character before them must have a script of its own: blanks after a right-to-left
+  // word in a fallback face (see BorrowWordFaces) take its face up to the cut before them, but not
+  // where they follow that word at another level, and a mark of no script (an RLM) between them
+  // would take the word's face in the one prefix and not in the other.
+  auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
+    if (!cuts_[fix.from] || !RealScript(ScriptOf(aFirst[fix.from - 1]))) return;
+    for (size_t i = fix.from; i < c; ++i)
+      if (RealScript(ScriptOf(aFirst[i]))) return;
+    if (scriptBefore.empty()) {
+      scriptBefore.assign(n + 1, HB_SCRIPT_COMMON);
+      hb_script_t last = HB_SCRIPT_COMMON, own = HB_SCRIPT_COMMON;
+      for (size_t i = 0; i <= n; ++i) {
+        if (boundary[i]) {
+          if (RealScript(own)) last = own;
+          own = HB_SCRIPT_COMMON;
+          scriptBefore[i] = last;
+        }
+        if (i < n && !RealScript(own)) own = ScriptOf(aFirst[i]);
+      }
+    }
+    const hb_script_t script = scriptBefore[fix.from] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[fix.from];
+    const std::string_view prefix = std::string_view(text).substr(0, bytes[c]);
+    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0};
+    const TShapeFace* runFace = nullptr;
+    uint8_t runLevel = 0;
+    size_t runFrom = fix.from;
+    for (size_t k = fix.from; k < c;) {
+      size_t end = k + 1;
+      while (end < c && !boundary[end]) ++end;
+      const TShapeFace* face = ClusterFace(aPrimary, *loaded, aFirst + k, aFirst + end);
+      const uint8_t level = k < fix.trail ? fix.level : fix.paragraphLevel;
+      if (k > fix.from && (face != runFace || level != runLevel)) {
+        TShapedRun run;
+        ShapeSegment(prefix, bytes[runFrom], bytes[k], runFace, script, runLevel, run);
+        tails_.push_back({runFace, runLevel, run.advance});
+        runFrom = k;
+      }
+      runFace = face;
+      runLevel = level;
+      k = end;
+    }
+    TShapedRun run;
+    ShapeSegment(prefix, bytes[runFrom], bytes[c], runFace, script, runLevel, run);
+    tails_.push_back({runFace, runLevel, run.advance});
+    tailed.last = static_cast<uint32_t>(tails_.size());
+    tailed_.push_back(tailed);
+  };
   for (size_t c = 1; c < n; ++c) {
-    if (!cuts_[c]) continue;
-    cuts_[c] = boundary[c] && c >= firstScript &&
-               u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING &&
-               directions.Holds(c);
+    const bool safe = cuts_[c];
+    cuts_[c] = false;
+    if (!boundary[c]) continue;
+    TPrefixDirections::TTailFix fix;
+    if (directions.Holds(c, &fix)) {
+      cuts_[c] = safe && c >= firstScript &&
+                 u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
+    } else if (fix.from < c) {
+      shapeTail(c, fix);
+    }
   }
+}
+
+bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const {
+  aTail = {};
+  const auto t = std::lower_bound(tailed_.begin(), tailed_.end(), aChars,
+                                  [](const TTailed& a, size_t aCut) { return a.cut < aCut; });
+  if (t != tailed_.end() && t->cut == aChars) {
+    if (!Cut(t->from, aWhole, aLast)) return false;
+    aTail = std::span<const TPart>(tails_.data() + t->first, t->last - t->first);
+    return true;
+  }
+  return Cut(aChars, aWhole, aLast);
 }
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast) const {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,9 +165,25 @@ class TShapedPrefixes {
   // the part before the cut of the run holding the prefix's last character (no runs for an empty
   // prefix: aWhole 0 and aLast without a face). False when one shaping does not tell them.
   bool Cut(size_t aChars, size_t& aWhole, TPart& aLast) const;
+  // The same, and also where the prefix's last neutrals (blanks and punctuation after its last
+  // strong character) take another level alone than in the whole text (a comma after a Chinese
+  // character in a right-to-left isolate, say): those prefixes are told from the whole text's
+  // levels with the neutrals at the level they take alone, the runs before them cut from the one
+  // shaping and the neutrals shaped apart. aTail then holds the runs that follow aLast (empty for
+  // any other cut).
+  bool Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const;
 
  private:
+  // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
+  // their runs in tails_.
+  struct TTailed {
+    uint32_t cut = 0;
+    uint32_t from = 0;
+    uint32_t first = 0, last = 0;
+  };
   std::vector<TPart> runs_;
+  std::vector<TTailed> tailed_;     // by cut, ascending
+  std::vector<TPart> tails_;
   std::vector<uint32_t> runOf_;     // per character: its run in Runs()
   std::vector<int64_t> before_;     // per cut: advance of the cut run before it
   std::vector<bool> cuts_;          // per cut: where one shaping tells the prefix

@@ -7,7 +7,10 @@
 // direction controls and paragraph separators inside them (Noto Sans, one line in a box wider than
 // the text) beside a plain Arabic line. BM_IsolatedChineseWrap wraps a line of words with a
 // first-strong isolate opened before a long run of Chinese and closed after it, repeated 1, 2, 4 and
-// 8 times: the time per character (ns_per_char) stays flat. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// 8 times: the time per character (ns_per_char) stays flat. BM_UnclosedIsolateChineseWrap does the
+// same with a right-to-left isolate opened before the Chinese (with its commas and full stops) and
+// never closed, where a prefix ending after a mark resolves that mark alone at another level than
+// the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
 
@@ -205,23 +208,39 @@ void BM_ControlsWrap(benchmark::State& state) {
   NotoSansWraps(state, ControlLine(state.range(0), state.range(1)), kWide, kControlTextNames[state.range(0)]);
 }
 
-// About 190 words with a first-strong isolate around 2,400 Chinese characters in their middle,
-// repeated aTimes times with a blank between the repetitions.
-std::string IsolatedChineseLine(int64_t aTimes) {
+// About 190 words with an isolate opened by aOpen before 2,400 Chinese characters in their middle
+// and closed by aClose (nothing: never closed) after them, repeated aTimes times with a blank
+// between the repetitions.
+std::string IsolatedChineseLine(int64_t aTimes, const char* aOpen, const char* aClose) {
   static const char* const kLatin[] = {"label", "printer", "barcode", "ribbon", "stock", "order", "batch"};
   std::string words;
   for (int word = 0; word < 95; ++word) words += std::string(kLatin[word % 7]) + " ";
-  const std::string chinese = Line(kScripts[1], 2400);
-  const std::string once = words + "\u2068" + chinese + "\u2069 " + words;
+  const std::string once = words + aOpen + Line(kScripts[1], 2400) + aClose + " " + words;
   std::string out;
   for (int64_t i = 0; i < aTimes; ++i) out += (i > 0 ? " " : "") + once;
   return out;
 }
 
-// Args: repetitions, box width.
+// Args: repetitions, box width. A first-strong isolate, closed.
 void BM_IsolatedChineseWrap(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(1));
-  NotoSansWraps(state, IsolatedChineseLine(state.range(0)), width, width == kWide ? "one line" : "100 mm box");
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0), "\u2068", "\u2069"), width,
+                width == kWide ? "one line" : "100 mm box");
+}
+
+// Args: repetitions, box width. A right-to-left isolate never closed (each repetition opens one
+// more).
+void BM_UnclosedIsolateChineseWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(1));
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0), "\u2067", ""), width,
+                width == kWide ? "one line" : "100 mm box");
+}
+
+// Args: repetitions, box width. A right-to-left embedding never closed.
+void BM_UnclosedEmbeddingChineseWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(1));
+  NotoSansWraps(state, IsolatedChineseLine(state.range(0), "\u202b", ""), width,
+                width == kWide ? "one line" : "100 mm box");
 }
 
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
@@ -241,11 +260,14 @@ BENCHMARK(BM_ControlsWrap)->Apply([](auto* b) {
     for (int64_t chars : {1000, 10000, 100000}) b->Args({kind, chars});
   b->Unit(benchmark::kMillisecond);
 });
-BENCHMARK(BM_IsolatedChineseWrap)->Apply([](auto* b) {
+void Repetitions(benchmark::internal::Benchmark* b) {
   for (int64_t width : {int64_t{kWide}, int64_t{kNarrow}})
     for (int64_t times : {1, 2, 4, 8}) b->Args({times, width});
   b->Unit(benchmark::kMillisecond);
-});
+}
+BENCHMARK(BM_IsolatedChineseWrap)->Apply(Repetitions);
+BENCHMARK(BM_UnclosedIsolateChineseWrap)->Apply(Repetitions);
+BENCHMARK(BM_UnclosedEmbeddingChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 BENCHMARK(BM_PrintedWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,22 @@ struct TOneTextCanvasMeter {
   int32_t Width(int64_t units) const { return ClampToInt32(units); }
 };
 
+// The printer's wrap of aText at 24 pixels to the em in a box aPixels wide, right-aligned, gives the
+// lines of the same walk measuring every candidate line as one text.
+void ExpectPrintedLinesAsEachAlone(const std::string& aText, const TPaintFace& aFace, int32_t aPixels) {
+  TxtLines printed, printedWant;
+  CalcCanvasTxtPts(aText, aFace, 24, printed, 100000, aPixels, 30, HA::haRight, VA::vaTop, false, false);
+  const TOneTextCanvasMeter canvas{aFace, 24};
+  TWrapText canvasReference(aText, canvas, printedWant);
+  float y = 0;
+  auto fits = [](float) { return true; };
+  WalkBox(canvasReference, int64_t{aPixels} * 64, y, 30.0f, fits, fits, fits, [&](size_t end) {
+    const int64_t w = RoundToInt32(static_cast<long double>(canvasReference.LineWidth()) / 64);
+    canvasReference.AddLine(end, aPixels - w, RoundToInt32(y));
+  });
+  EXPECT_EQ(printed, printedWant);
+}
+
 // The box wrap right-aligned (so that each line's measured width shows) and the printer's wrap, in
 // boxes from a few characters to one line, lay the lines out as the same walk over the reference.
 TEST(WrapPrefixes, WrapsBreakAsWhenEachLineIsMeasuredAsOneText) {
@@ -215,18 +232,7 @@ TEST(WrapPrefixes, WrapsBreakAsWhenEachLineIsMeasuredAsOneText) {
         EXPECT_EQ(got, want);
 
         // The printer's wrap at 24 pixels to the em, in a box of width / 400 pixels.
-        const int32_t pixels = width / 400;
-        TxtLines printed, printedWant;
-        CalcCanvasTxtPts(text, face, 24, printed, 100000, pixels, 30, HA::haRight, VA::vaTop, false, false);
-        const TOneTextCanvasMeter canvas{face, 24};
-        TWrapText canvasReference(text, canvas, printedWant);
-        float y = 0;
-        auto fits = [](float) { return true; };
-        WalkBox(canvasReference, int64_t{pixels} * 64, y, 30.0f, fits, fits, fits, [&](size_t end) {
-          const int64_t w = RoundToInt32(static_cast<long double>(canvasReference.LineWidth()) / 64);
-          canvasReference.AddLine(end, pixels - w, RoundToInt32(y));
-        });
-        EXPECT_EQ(printed, printedWant);
+        ExpectPrintedLinesAsEachAlone(text, face, width / 400);
       }
     }
   }
@@ -247,17 +253,22 @@ std::vector<TShapedPrefixes::TPart> RunsAlone(const std::vector<char32_t>& aChar
 }
 
 // Checks every cut of aChars that one shaping tells against the prefix shaped on its own (faces,
-// levels and advances of its runs); returns how many cuts it told.
-size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, const std::string& aTrace) {
+// levels and advances of its runs), those whose last neutrals are shaped apart too; returns how
+// many cuts it told, and in aTailed how many of them with such neutrals.
+size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, const std::string& aTrace,
+                 size_t* aTailed = nullptr) {
   const TShapedPrefixes prefixes(aChars.data(), aChars.data() + aChars.size(), aFace);
   size_t told = 0;
   for (size_t c = 1; c < aChars.size(); ++c) {
     size_t whole = 0;
     TShapedPrefixes::TPart last;
-    if (!prefixes.Cut(c, whole, last)) continue;
+    std::span<const TShapedPrefixes::TPart> tail;
+    if (!prefixes.Cut(c, whole, last, tail)) continue;
     ++told;
+    if (aTailed && !tail.empty()) ++*aTailed;
     std::vector<TShapedPrefixes::TPart> fast(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
     fast.push_back(last);
+    fast.insert(fast.end(), tail.begin(), tail.end());
     const std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
     bool same = fast.size() == alone.size();
     for (size_t k = 0; same && k < fast.size(); ++k)
@@ -289,11 +300,16 @@ TEST(WrapPrefixes, PrefixesWithDirectionControlsShapeAsOnTheirOwn) {
       "\u2029", "(", ")", "[", "]", ".", ",", "!", "%", "-", "\t", "\u0301", "\u064e", "\u200d", "\u200e",
       "\u200f", "\u00a0", "\u3000", "\u2212", "\ufeff", "\u200c", "\u0670", "\u05b4", "{", "}", "\u2329", "\u3009", "+", "#", "\u0660", "3.5", "\u061c", "\u2067\u05e9\u2069", "\u202b\u0645\u202c", " \u2069 ", "\x1f", "\x0b", "\u4e2d\u6587", "\uff0c", "\u3002"};
   constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  // Found by random texts: an embedding that its paragraph's end leaves empty, one that the end of
+  // an isolate does.
+  const char* const found[] = {"stock\u202b\u0085\u2029\u202alabel label12\x1e\u05e9\u05dc\u05d5\u05dd",
+                               "\u540d \u4e2d\u3002.\uff0c\u2066,\u2066\u202b\u2069\t!12\uff0c \u4e2d"};
   std::mt19937 gen(20261215);
   size_t told = 0, cuts = 0;
   for (const char* font : {"Noto Sans", "Noto Sans Arabic", "Arial"}) {
     const TShapeFace* face = ShapeFaceFor(font, false, false);
     ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
     for (int n = 0; n < 300; ++n) {
       std::string text;
       const uint32_t parts = 4 + gen() % 40;
@@ -523,26 +539,32 @@ TEST(WrapPrefixes, PrefixesInsideClosedIsolatesShapeAsOnTheirOwn) {
   EXPECT_GT(toldInIsolates * 4, inIsolates) << toldInIsolates << " of " << inIsolates;
 }
 
-// Lines of words with an isolate of each kind around a long run of Chinese: one shaping of the
-// whole line tells every cut after a Chinese character inside the isolate (so that such a line
-// wraps in time linear in its length), each prefix measures as one text, and the box wrap breaks
-// as the walk that measures every candidate line on its own. Without punctuation the cuts hold for
-// every kind of isolate; after a comma or full stop inside a right-to-left isolate, the prefix
-// alone resolves the mark right to left (its sequence ends there) and is shaped on its own.
+// Lines of words with an isolate of each kind around a long run of Chinese with its punctuation,
+// closed or left open: one shaping of the whole line tells every cut after a Chinese character or
+// a mark inside the isolate (so that such a line wraps in time linear in its length), each prefix
+// measures as one text, and the box wrap breaks as the walk that measures every candidate line on
+// its own. After a comma or full stop inside a right-to-left isolate the prefix alone resolves the
+// mark right to left (its sequence ends there, where the whole line gives it the Chinese before
+// and after it): the mark is shaped apart at that level. The same in a right-to-left embedding.
 TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
   const std::string chinese = "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\u5728\u6807\u7b7e\u4e0a";
   struct TCase {
     const char* name;
     std::string open, before, after;
     bool punctuation;
+    std::string close = "\u2069";
   };
   const TCase cases[] = {
       {"LRI", "\u2066", " ", " ", true},
       {"FSI", "\u2068", " ", " ", true},
       {"RLI", "\u2067", " ", " ", false},
-      {"RLI after a Hebrew word", "\u2067", " \u05e9\u05dc\u05d5\u05dd ", " stock", false},
+      {"RLI with punctuation", "\u2067", " ", " ", true},
+      {"RLI never closed", "\u2067", " ", " ", true, ""},
+      {"RLI after a Hebrew word", "\u2067", " \u05e9\u05dc\u05d5\u05dd ", " stock", true},
       {"FSI in brackets-free neutrals", "\u2068", " - ", "! ", true},
       {"LRI after a Hebrew word and a full stop", "\u2066", " \u05e9\u05dc\u05d5\u05dd. ", " stock", true},
+      {"RLE", "\u202b", " ", " ", true, "\u202c"},
+      {"RLE never closed", "\u202b", " ", " ", true, ""},
   };
   Select("Noto Sans");
   const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
@@ -554,17 +576,27 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
     std::string text;
     for (int block = 0; block < 2; ++block) {
       text += "label printer barcode ribbon stock order batch";
-      text += c.before + c.open + run + "\u2069" + c.after + " ";
+      text += c.before + c.open + run + c.close + c.after + " ";
     }
     text += "end";
     const std::vector<char32_t> chars = Chars(text);
     const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-    const std::vector<bool> isolated = InsideIsolates(chars);
+    std::vector<bool> inside(chars.size() + 1, false);  // an isolate or embedding is open there
+    for (size_t end = 1, open = 0; end <= chars.size(); ++end) {
+      const char32_t ch = chars[end - 1];
+      if ((ch >= 0x2066 && ch <= 0x2068) || ch == 0x202b) ++open;
+      if ((ch == 0x2069 || ch == 0x202c) && open > 0) --open;
+      inside[end] = open > 0;
+    }
     for (size_t end = 1; end < chars.size(); ++end) {
-      if (!isolated[end] || chars[end - 1] < 0x4e00 || chars[end - 1] > 0x9fff) continue;
+      const char32_t ch = chars[end - 1];
+      if (!inside[end] || !((ch >= 0x4e00 && ch <= 0x9fff) || ch == 0xff0c || ch == 0x3002)) continue;
+      // A PDF is transparent to joining, so what precedes it is cut only where shaped on its own.
+      if (chars[end] == 0x202c) continue;
       size_t whole = 0;
       TShapedPrefixes::TPart last;
-      EXPECT_TRUE(prefixes.Cut(end, whole, last)) << "the first " << end << " characters";
+      std::span<const TShapedPrefixes::TPart> tail;
+      EXPECT_TRUE(prefixes.Cut(end, whole, last, tail)) << "the first " << end << " characters";
     }
     CheckCuts(chars, face, c.name);
 
@@ -581,6 +613,47 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
     }
     for (int32_t width : {40000, 150000, 1000000000}) ExpectLinesAsEachAlone(text, width);
   }
+}
+
+// Random lines mixing both directions, isolates left open and closed, embeddings, overrides,
+// marks, Chinese with its punctuation and words of three scripts with punctuation after them:
+// every cut one shaping tells (those with their last neutrals shaped apart included, of which
+// there are many) shapes as the prefix alone, and the box wrap and the printer's wrap break as
+// the walks that measure every candidate line on its own.
+TEST(WrapPrefixes, RandomMixedLinesMeasureAsEachLineAlone) {
+  const char* const pieces[] = {
+      "label", "stock", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "\u4e2d\u6587\u4ea7",
+      "\u540d", "\uff0c", "\u3002", ",", ".", "!", "-", " ", " ", " ", "12", "\u0661\u0662", "\u2066",
+      "\u2067", "\u2068", "\u2069", "\u202a", "\u202b", "\u202d", "\u202e", "\u202c", "\u200e", "\u200f",
+      "\u061c", "\u0301", "\u064e", "(", ")", "\u00a0", "\u3000", "\u2102", "\u06de", "\u200d", "\t", ", ",
+      "\u3001 "};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  // Found by random texts: a right-to-left mark after a word of a fallback face, before punctuation.
+  const char* const found[] = {"label \u05e9\u05dc\u05d5\u05dd\u200f, \u05e9\u05dc\u05d5\u05dd",
+                               "stock \u0645\u0646\u062a\u062c\u200f - \u0645\u0646\u062a\u062c"};
+  std::mt19937 gen(20261217);
+  size_t tailed = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    Select(font);
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
+    const TPaintFace& paint = PaintFace(font, false, false);
+    ASSERT_TRUE(FaceValid(paint));
+    for (int n = 0; n < 120; ++n) {
+      std::string text;
+      // Words and their punctuation most of the time, so that neutrals end many prefixes.
+      for (uint32_t k = 3 + gen() % 50; k > 0; --k) text += pieces[gen() % 2 ? gen() % 16 : gen() % kPieces];
+      const std::vector<char32_t> chars = Chars(text);
+      SCOPED_TRACE(std::string(font) + " #" + std::to_string(n));
+      CheckCuts(chars, face, "cuts", &tailed);
+      for (int32_t width : {12000, 40000, 1000000000}) {
+        ExpectLinesAsEachAlone(text, width);
+        ExpectPrintedLinesAsEachAlone(text, paint, width / 400);
+      }
+    }
+  }
+  EXPECT_GT(tailed, 100u);
 }
 
 }  // namespace
