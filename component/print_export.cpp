@@ -311,7 +311,9 @@ void TPondariVCL::Print() {
     // A PDF file is printed into memory, given its text layer and then put in its target's place
     // (written beside it and renamed over it): a failing job keeps the earlier file.
     const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    printer.SetRecording(!file.isEmpty());
+    // Only a PDF file is recorded for its text layer (which the printer list that prepared the
+    // printer may have turned off already).
+    if (file.isEmpty()) printer.SetRecording(false);
     std::unique_ptr<TPrintedFile> printed;
     std::unique_ptr<TTargetFile> target;
     if (!file.isEmpty()) {

@@ -141,71 +141,6 @@ std::unique_ptr<TPondariVCL> ProductSheet() {
 
 // ---- Qt alone: the engine's painters on a plain device ----
 
-// The context of a pass whose painters convert the model's base points at the device resolution,
-// as the jobs set it.
-void ModelResolution(TPNDDraw& drw) {
-  const long double divisor = drw.BaseDivisor();
-  drw.BDpix = static_cast<double>(drw.Dpix / divisor);
-  drw.BDpiy = static_cast<double>(drw.Dpiy / divisor);
-}
-
-// The base points from the sheet's corner to cell aIndex (1-based) of a row or column.
-int64_t CellOffset(const TPNDMeasure& aMeasure, M aMargin, M aSize, M aGap, int32_t aIndex) {
-  return aMeasure.GetSize(aMargin, false) +
-         (aMeasure.GetSize(aSize, false) + aMeasure.GetSize(aGap, false)) * std::max<int64_t>(aIndex - 1, 0);
-}
-
-int32_t Pixels(int64_t aBase, int32_t aDpi) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<long double>(aBase * aDpi) / 25400.0L));
-}
-
-// The whole run printed into the PDF file aFile through a plain high-resolution QPrinter: the
-// run planned, the paper set up and every label's printable items printed as the print job does.
-void PrintPlain(TPondariVCL& aDoc, const std::string& aFile) {
-  aDoc.CheckPrintData();
-  aDoc.RecalcBeforeOutput();
-  const TPNDMeasure& m = aDoc.Measure();
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(aFile));
-  printer.setFullPage(true);
-  const int64_t paperW = m.GetSize(M::mtPaperWidth, false), paperH = m.GetSize(M::mtPaperHeight, false);
-  const bool landscape = paperH < paperW;
-  const double shortSide = std::nearbyint((landscape ? paperH : paperW) / 100.0) / 10.0;
-  const double longSide = std::nearbyint((landscape ? paperW : paperH) / 100.0) / 10.0;
-  printer.setPageLayout(QPageLayout(QPageSize(QSizeF(shortSide, longSide), QPageSize::Millimeter, QString(),
-                                              QPageSize::ExactMatch),
-                                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  printer.setDocName(QString::fromStdString(m.LabelName()));
-  QPainter painter(&printer);
-  TPNDDraw drw;
-  FillDrawContext(drw, painter, TQZLDrawState::dsPrint, aDoc);
-  ModelResolution(drw);
-  TPNDBasePrintInfo& info = aDoc.PrintInfo();
-  int32_t row = info.FirstRow(), column = info.FirstCol();
-  while (info.CurrentPage() <= info.PagesToPrint() && info.CurrentLabel() <= info.LabelsToPrint()) {
-    if (row > m.Rows()) {
-      info.SetCurrentPage(info.CurrentPage() + 1);
-      row = column = 1;
-      if (info.CurrentPage() <= info.PagesToPrint()) printer.newPage();
-      continue;
-    }
-    drw.DY = Pixels(CellOffset(m, M::mtMarginTop, M::mtLabelHeight, M::mtGapVert, row), drw.Dpiy);
-    for (; column <= m.Columns() && info.CurrentLabel() <= info.LabelsToPrint(); ++column) {
-      drw.DX = Pixels(CellOffset(m, M::mtMarginLeft, M::mtLabelWidth, M::mtGapHorz, column), drw.Dpix);
-      aDoc.PrintBackImage(drw);
-      for (int i = 0; i < aDoc.ItemsCount(); ++i) {
-        TPNDBaseItem& item = aDoc.ItemAt(i);
-        if (item.HasOption(TQZLayerOp::lopPrint)) item.PrintElement(drw);
-      }
-      aDoc.NextData();
-      info.SetCurrentLabel(info.CurrentLabel() + 1);
-    }
-    column = 1;
-    ++row;
-  }
-}
-
 // Page aPage of the run painted into the PDF file aFile through a plain QPdfWriter at 300 dpi, as
 // the page export paints it.
 void ExportPagePlain(TPondariVCL& aDoc, int32_t aPage, const std::string& aFile) {
@@ -226,7 +161,7 @@ void ExportPagePlain(TPondariVCL& aDoc, int32_t aPage, const std::string& aFile)
   drw.Dpix = drw.Dpiy = kDpi;
   drw.MMyToPto = static_cast<float>(kDpi / 25.4L);
   SetDashUnits(drw);
-  ModelResolution(drw);
+  bench::ModelResolution(drw);
   aDoc.GoToPage(aPage, true, false);
   aDoc.DrawPageCells(drw, false);
 }
@@ -268,7 +203,7 @@ void BM_PrintLabelsPdf(benchmark::State& state) {
         doc->Print();
         doc->WaitIdle();
       },
-      [&] { PrintPlain(*doc, plainFile); });
+      [&] { bench::PrintPlain(*doc, plainFile); });
   ReportLabels(state, *doc, FileBytes(file), FileBytes(plainFile));
 }
 BENCHMARK(BM_PrintLabelsPdf)->Unit(benchmark::kMillisecond)->UseManualTime();

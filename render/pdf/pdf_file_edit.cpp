@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <qpdf/Buffer.hh>
@@ -20,9 +21,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDFTokenizer.hh>
 
 namespace pnd::pdfedit {
 
@@ -317,33 +318,86 @@ struct TMatrix {
   }
 };
 
+// An operand of a content stream's operator: a number, a name or a string with its value, or
+// another object (an array, a dictionary, a Boolean, null).
+struct TOperand {
+  enum TKind : char { kNumber, kName, kString, kOther };
+  TKind kind = kOther;
+  double number = 0;
+  std::string text;  // a name (with its slash) or a string's bytes
+};
+
 // aCount numbers as the operands, each within what the editor writes: a run placed by others is
 // left as drawn, so that the numbers written again are those read.
-bool Numbers(std::vector<QPDFObjectHandle>& aOperands, size_t aCount, double* aOut) {
+bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut) {
   if (aOperands.size() != aCount) return false;
   for (size_t i = 0; i < aCount; ++i) {
-    if (!aOperands[i].isNumber()) return false;
-    aOut[i] = aOperands[i].getNumericValue();
+    if (aOperands[i].kind != TOperand::kNumber) return false;
+    aOut[i] = aOperands[i].number;
     if (!(std::abs(aOut[i]) <= kLargest)) return false;
   }
   return true;
 }
 
 // The text objects and the drawn objects of a content stream, as it is read.
-class TWalk : public QPDFObjectHandle::ParserCallbacks {
+class TWalk {
  public:
-  void handleObject(QPDFObjectHandle aObject, size_t aOffset, size_t aLength) override {
-    if (!aObject.isOperator()) {
-      if (fOperands.empty()) fStart = aOffset;
-      fOperands.push_back(aObject);
-      return;
+  // Reads aData, a page's content stream, through qpdf's tokenizer: the operands kept as the walk
+  // needs them, an array or dictionary as one operand. (qpdf's content parser makes an object of
+  // every operand and reads every token twice, which cost most of a long print run's layer.)
+  // False where the stream does not read as content (its walk is then incomplete).
+  bool Read(const std::shared_ptr<Buffer>& aData) {
+    const auto source = std::make_shared<BufferInputSource>("content", aData.get());
+    const qpdf_offset_t length = static_cast<qpdf_offset_t>(aData->getSize());
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    int depth = 0;  // inside an array or dictionary operand
+    while (source->tell() < length) {
+      const QPDFTokenizer::Token token = tokenizer.readToken(source, "content", true);
+      const size_t at = static_cast<size_t>(source->getLastOffset()), end = static_cast<size_t>(source->tell());
+      const QPDFTokenizer::token_type_e type = token.getType();
+      if (type == QPDFTokenizer::tt_eof) break;
+      if (type == QPDFTokenizer::tt_bad) return false;
+      if (fOperands.empty() && depth == 0) fStart = at;
+      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) {
+        ++depth;
+        continue;
+      }
+      if (type == QPDFTokenizer::tt_array_close || type == QPDFTokenizer::tt_dict_close) {
+        if (depth == 0) return false;
+        if (--depth == 0) fOperands.emplace_back();
+        continue;
+      }
+      if (depth > 0) continue;
+      if (type != QPDFTokenizer::tt_word) {
+        TOperand& operand = fOperands.emplace_back();
+        if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
+          std::string_view value = token.getValue();
+          if (!value.empty() && value[0] == '+') value.remove_prefix(1);
+          // A number the editor cannot read exactly (out of range, or a form such as "--5") is
+          // no number to it: the run it places is left as drawn.
+          const auto read = std::from_chars(value.data(), value.data() + value.size(), operand.number);
+          if (read.ec == std::errc() && read.ptr == value.data() + value.size()) operand.kind = TOperand::kNumber;
+        } else if (type == QPDFTokenizer::tt_name || type == QPDFTokenizer::tt_string) {
+          operand.kind = type == QPDFTokenizer::tt_name ? TOperand::kName : TOperand::kString;
+          operand.text = token.getValue();
+        }
+        continue;
+      }
+      const std::string& op = token.getValue();
+      Operator(op, end);
+      fOperands.clear();
+      if (op == "ID") {
+        // An inline image's data runs from after the blank that ends ID to EI.
+        char blank = 0;
+        source->read(&blank, 1);
+        tokenizer.expectInlineImage(source);
+        if (tokenizer.readToken(source, "content", true).getType() != QPDFTokenizer::tt_inline_image) return false;
+      }
     }
-    if (fOperands.empty()) fStart = aOffset;
-    Operator(aObject.getOperatorValue(), aOffset + aLength);
-    fOperands.clear();
-  }
-  void handleEOF() override {
+    if (depth > 0) return false;
     if (fText) fText->plain = false;  // not ended
+    return true;
   }
   std::vector<TTextObject> texts;
   std::vector<TDraw> draws;
@@ -369,21 +423,20 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
       if (text) text->end = aEnd;
       fText = nullptr;
     } else if (n == "Do") {
-      if (fOperands.size() == 1 && fOperands[0].isName()) {
+      if (fOperands.size() == 1 && fOperands[0].kind == TOperand::kName) {
         const TMatrix& m = fMatrix;
         const double xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
         const double ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
-        draws.push_back({aEnd, fOperands[0].getName(), *std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+        draws.push_back({aEnd, fOperands[0].text, *std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
                          *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
       }
     } else if (!text) {
       return;
     } else if (n == "Tf") {
-      double size = 0;
-      if (fOperands.size() == 2 && fOperands[0].isName() && fOperands[1].isNumber() &&
-          std::abs(size = fOperands[1].getNumericValue()) <= kLargest) {
-        text->font = fOperands[0].getName();
-        text->size = size;
+      if (fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && fOperands[1].kind == TOperand::kNumber &&
+          std::abs(fOperands[1].number) <= kLargest) {
+        text->font = fOperands[0].text;
+        text->size = fOperands[1].number;
       } else {
         text->plain = false;
       }
@@ -401,7 +454,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
         text->plain = false;
       }
     } else if (n == "Tj") {
-      const std::string bytes = fOperands.size() == 1 && fOperands[0].isString() ? fOperands[0].getStringValue() : "";
+      const std::string bytes = fOperands.size() == 1 && fOperands[0].kind == TOperand::kString ? fOperands[0].text : "";
       // (Each glyph moved to on its own, as Qt writes them: a glyph is shown again from its move.)
       if (bytes.size() != 2 || text->font.empty() || !fMoved) {
         text->plain = false;
@@ -421,7 +474,7 @@ class TWalk : public QPDFObjectHandle::ParserCallbacks {
     }
   }
 
-  std::vector<QPDFObjectHandle> fOperands;
+  std::vector<TOperand> fOperands;
   size_t fStart = 0;  // of the first operand
   size_t fMove = 0;   // where the last move began
   bool fMoved = false;  // a move since the last glyph shown
@@ -1107,7 +1160,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
   const std::string data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
   TWalk walk;
-  QPDFObjectHandle::parseContentStream(contents, &walk);
+  if (!walk.Read(buffer)) return untouched();
 
   std::vector<TEdit> inserts;
   QPDFObjectHandle fontDict = resources.getKey("/Font");
