@@ -17,14 +17,14 @@ using namespace pnd;
 
 std::string Scratch(const std::string& aName) { return bench::Scratch("sparse_bench", aName); }
 
-// An A4 sheet of 70 x 42 mm labels with aCells cells in rows of 50 (the 21-cell sheet is 7 x 3),
-// 5 of them printed.
+// An A4 sheet of 70 x 42 mm labels with aCells cells in rows of 3 (the 21-cell sheet is 7 x 3),
+// 5 of them printed: the labels printed lie on the paper, however many rows the grid runs past it.
 std::unique_ptr<TPondariVCL> SparseSheet(int64_t aCells) {
   bench::StartComponent();
   auto doc = test::EmptySheet();
   if (aCells != test::kSheetRows * test::kSheetColumns) {
-    doc->Measure().SetColumns(50);
-    doc->Measure().SetRows(static_cast<int32_t>(aCells / 50));
+    doc->Measure().SetColumns(test::kSheetColumns);
+    doc->Measure().SetRows(static_cast<int32_t>(aCells / test::kSheetColumns));
   }
   TPNDCounter& counter = TPNDCounter::Create(*doc);
   counter.Name = "Lot";
