@@ -13,6 +13,7 @@
 #include <string>
 
 #include "render/pdf/pdf_file_edit.h"
+#include "tests/fuzz/pdf_edit_seed.h"
 #include "tests/fuzz/pdf_read_check.h"
 #include "tests/fuzz/fuzz_require.h"
 
@@ -35,26 +36,8 @@ std::vector<pnd::pdfedit::TFontMap> Fonts() {
 }
 
 std::vector<pnd::pdfedit::TPageEdit> Pages() {
-  pnd::pdfedit::TRunEdit run;
-  run.postScriptName = "PndSeed";
-  run.glyphCount = 4;
-  run.size = 10;
-  run.codes = {1, 2, 3};
-  run.x = {0, 7, 10};
-  run.y = {0, 0, 0};
-  run.shown = {1, 4, 3};
-  run.outlined = {0, 1, 1};
-  run.together = true;
-  run.words.push_back({0, 2, u"Hi\u0301", {}, false});
-  pnd::pdfedit::TPageEdit page;
-  page.runs = {run};
-  pnd::pdfedit::TPictureEdit picture;
-  picture.x0 = 100, picture.y0 = 100, picture.x1 = 120, picture.y1 = 120;
-  picture.text = u"\U0001F4E6";
-  picture.way = 1, picture.size = 1;
-  page.pictures = {picture};
-  page.content = true;
-  return {page};
+  // "i" and its accent shown by code 4, which stands for both; their glyphs drawn as outlines.
+  return {pnd::test::SeedPageEdit({1, 4, 3}, {0, 1, 1}, 2, u"Hi\u0301", true)};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "render/pdf/pdf_file_edit.h"
+#include "tests/fuzz/pdf_edit_seed.h"
 
 namespace pnd::pdfedit {
 namespace {
@@ -61,27 +62,7 @@ std::string Content(const std::string& aPdf) {
 }
 
 // The page's run marked as one word, and a picture's text over the image.
-TPageEdit Edit() {
-  TRunEdit run;
-  run.postScriptName = "PndSeed";
-  run.glyphCount = 4;
-  run.size = 10;
-  run.codes = {1, 2, 3};
-  run.x = {0, 7, 10};
-  run.y = {0, 0, 0};
-  run.shown = {1, 2, 3};
-  run.outlined = {0, 0, 0};
-  run.words.push_back({0, 3, u"Hi!", {}, false});
-  TPictureEdit picture;
-  picture.x0 = 100, picture.y0 = 100, picture.x1 = 120, picture.y1 = 120;
-  picture.text = u"\U0001F4E6";
-  picture.way = 1, picture.size = 1;
-  TPageEdit page;
-  page.runs = {run};
-  page.pictures = {picture};
-  page.content = true;
-  return page;
-}
+TPageEdit Edit() { return test::SeedPageEdit({1, 2, 3}, {0, 0, 0}, 3, u"Hi!", false); }
 
 TEST(PdfContentWalk, FindsTheRunWhateverTheContentHoldsBeforeIt) {
   struct TCase {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "render/pdf/pdf_file_edit.h"
+#include "tests/fuzz/pdf_edit_seed.h"
 #include "tests/fuzz/pdf_read_check.h"
 
 namespace pnd {
@@ -110,28 +111,7 @@ TFontMap Font() {
 }
 
 // The run shown again, its glyphs together, "Hi!" marked as a word; a picture's text over the image.
-TPageEdit Page() {
-  pdfedit::TRunEdit run;
-  run.postScriptName = "PndSeed";
-  run.glyphCount = 4;
-  run.size = 10;
-  run.codes = {1, 2, 3};
-  run.x = {0, 7, 10};
-  run.y = {0, 0, 0};
-  run.shown = {1, 2, 3};
-  run.outlined = {0, 0, 0};
-  run.together = true;
-  run.words.push_back({0, 3, u"Hi!", {}, false});
-  TPageEdit page;
-  page.runs = {run};
-  pdfedit::TPictureEdit picture;
-  picture.x0 = 100, picture.y0 = 100, picture.x1 = 120, picture.y1 = 120;
-  picture.text = u"\U0001F4E6";
-  picture.way = 1, picture.size = 1;
-  page.pictures = {picture};
-  page.content = true;
-  return page;
-}
+TPageEdit Page() { return test::SeedPageEdit({1, 2, 3}, {0, 0, 0}, 3, u"Hi!", true); }
 
 // aPdf edited with Font() and Page(); with aNewWidths false, the font keeps its own widths (and
 // takes no further codes), which the run is then shown by.
