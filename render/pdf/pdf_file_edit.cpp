@@ -1,5 +1,7 @@
 #include "render/pdf/pdf_file_edit.h"
 
+#include "render/pdf/pdf_content_lexer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cctype>
@@ -301,6 +303,15 @@ struct TTextObject {
   std::vector<uint32_t> codes;
   std::vector<double> x, y;                 // each glyph's place in text space
   std::vector<size_t> glyphBegin, glyphEnd;  // each glyph's move and show
+  // As new, its lists' memory kept.
+  void Clear() {
+    begin = end = 0;
+    plain = true;
+    font.clear();
+    size = 0;
+    tm[0] = tm[3] = 1, tm[1] = tm[2] = tm[4] = tm[5] = 0;
+    codes.clear(), x.clear(), y.clear(), glyphBegin.clear(), glyphEnd.clear();
+  }
 };
 
 struct TDraw {
@@ -318,13 +329,14 @@ struct TMatrix {
   }
 };
 
-// An operand of a content stream's operator: a number, a name or a string with its value, or
-// another object (an array, a dictionary, a Boolean, null).
+// An operand of a content stream's operator: a number with its value, a name or a string (its
+// bytes in the stream, read where an operator needs them), or another object (an array, a
+// dictionary, a Boolean, null).
 struct TOperand {
   enum TKind : char { kNumber, kName, kString, kOther };
   TKind kind = kOther;
   double number = 0;
-  std::string text;  // a name (with its slash) or a string's bytes
+  std::string_view bytes;
 };
 
 // aCount numbers as the operands, each within what the editor writes: a run placed by others is
@@ -339,60 +351,61 @@ bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut
   return true;
 }
 
-// The text objects and the drawn objects of a content stream, as it is read.
+// The text objects and the drawn objects of a content stream, as it is read. One walk reads page
+// after page: what it read last is given up, but the memory that held it is kept for the next.
 class TWalk {
  public:
-  // Reads aData, a page's content stream, through qpdf's tokenizer: the operands kept as the walk
-  // needs them, an array or dictionary as one operand. (qpdf's content parser makes an object of
-  // every operand and reads every token twice, which cost most of a long print run's layer.)
-  // False where the stream does not read as content (its walk is then incomplete).
-  bool Read(const std::shared_ptr<Buffer>& aData) {
-    const auto source = std::make_shared<BufferInputSource>("content", aData.get());
-    const qpdf_offset_t length = static_cast<qpdf_offset_t>(aData->getSize());
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
+  // Reads aData, a page's content stream, token by token: the operands kept as the walk needs
+  // them, an array or dictionary as one operand. False where the stream does not read as content
+  // (its walk is then incomplete).
+  bool Read(std::string_view aData) {
+    for (TTextObject& t : texts) fSpare.push_back(std::move(t));
+    texts.clear();
+    draws.clear();
+    fOperands.clear();
+    fStack.clear();
+    fText = nullptr;
+    fMatrix = {};
+    fStart = fMove = 0;
+    fMoved = false;
+    fX = fY = 0;
+    TContentLexer lexer(aData);
     int depth = 0;  // inside an array or dictionary operand
-    while (source->tell() < length) {
-      const QPDFTokenizer::Token token = tokenizer.readToken(source, "content", true);
-      const size_t at = static_cast<size_t>(source->getLastOffset()), end = static_cast<size_t>(source->tell());
-      const QPDFTokenizer::token_type_e type = token.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (type == QPDFTokenizer::tt_bad) return false;
-      if (fOperands.empty() && depth == 0) fStart = at;
-      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) {
-        ++depth;
-        continue;
-      }
-      if (type == QPDFTokenizer::tt_array_close || type == QPDFTokenizer::tt_dict_close) {
-        if (depth == 0) return false;
-        if (--depth == 0) fOperands.emplace_back();
-        continue;
+    for (;;) {
+      const TContentToken token = lexer.Next();
+      using K = TContentTokenKind;
+      if (token.kind == K::kEnd) break;
+      if (token.kind == K::kBad) return false;
+      if (fOperands.empty() && depth == 0) fStart = token.begin;
+      switch (token.kind) {
+        case K::kArrayOpen:
+        case K::kDictOpen: ++depth; continue;
+        case K::kArrayClose:
+        case K::kDictClose:
+          if (depth == 0) return false;
+          if (--depth == 0) fOperands.emplace_back();
+          continue;
+        default: break;
       }
       if (depth > 0) continue;
-      if (type != QPDFTokenizer::tt_word) {
+      if (token.kind != K::kWord) {
         TOperand& operand = fOperands.emplace_back();
-        if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
-          std::string_view value = token.getValue();
-          if (!value.empty() && value[0] == '+') value.remove_prefix(1);
-          // A number the editor cannot read exactly (out of range, or a form such as "--5") is
-          // no number to it: the run it places is left as drawn.
-          const auto read = std::from_chars(value.data(), value.data() + value.size(), operand.number);
-          if (read.ec == std::errc() && read.ptr == value.data() + value.size()) operand.kind = TOperand::kNumber;
-        } else if (type == QPDFTokenizer::tt_name || type == QPDFTokenizer::tt_string) {
-          operand.kind = type == QPDFTokenizer::tt_name ? TOperand::kName : TOperand::kString;
-          operand.text = token.getValue();
+        if (token.kind == K::kInteger || token.kind == K::kReal) {
+          // A number the editor cannot read exactly (beyond a double's range) is no number to it:
+          // the run it places is left as drawn.
+          if (ContentNumber(lexer.Bytes(token), operand.number)) operand.kind = TOperand::kNumber;
+        } else if (token.kind == K::kName || token.kind == K::kString) {
+          operand.kind = token.kind == K::kName ? TOperand::kName : TOperand::kString;
+          operand.bytes = lexer.Bytes(token);
         }
         continue;
       }
-      const std::string& op = token.getValue();
-      Operator(op, end);
+      const uint32_t op = TContentLexer::Op(lexer.Bytes(token));
+      Operator(op, token.end);
       fOperands.clear();
-      if (op == "ID") {
-        // An inline image's data runs from after the blank that ends ID to EI.
-        char blank = 0;
-        source->read(&blank, 1);
-        tokenizer.expectInlineImage(source);
-        if (tokenizer.readToken(source, "content", true).getType() != QPDFTokenizer::tt_inline_image) return false;
+      if (op == TContentLexer::Op("ID")) {
+        TContentToken image;
+        if (!lexer.InlineImage(token, image)) return false;
       }
     }
     if (depth > 0) return false;
@@ -403,74 +416,101 @@ class TWalk {
   std::vector<TDraw> draws;
 
  private:
-  void Operator(const std::string& n, size_t aEnd) {
+  void Operator(uint32_t aOp, size_t aEnd) {
+    using L = TContentLexer;
     TTextObject* text = fText;
-    if (n == "q") {
-      fStack.push_back(fMatrix);
-    } else if (n == "Q") {
-      if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
-    } else if (n == "cm") {
-      double m[6];
-      if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
-    } else if (n == "BT") {
-      if (text) text->plain = false;  // not ended
-      texts.emplace_back();
-      fText = &texts.back();
-      fText->begin = fStart;
-      fX = fY = 0;
-      fMoved = false;
-    } else if (n == "ET") {
-      if (text) text->end = aEnd;
-      fText = nullptr;
-    } else if (n == "Do") {
-      if (fOperands.size() == 1 && fOperands[0].kind == TOperand::kName) {
-        const TMatrix& m = fMatrix;
-        const double xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
-        const double ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
-        draws.push_back({aEnd, fOperands[0].text, *std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
-                         *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
-      }
-    } else if (!text) {
-      return;
-    } else if (n == "Tf") {
-      if (fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && fOperands[1].kind == TOperand::kNumber &&
-          std::abs(fOperands[1].number) <= kLargest) {
-        text->font = fOperands[0].text;
-        text->size = fOperands[1].number;
-      } else {
-        text->plain = false;
-      }
-    } else if (n == "Tm") {
-      text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
-      fX = fY = 0;
-    } else if (n == "Td") {
-      double d[2];
-      if (Numbers(fOperands, 2, d)) {
-        fX += d[0];
-        fY += d[1];
-        fMove = fStart;
-        fMoved = true;
-      } else {
-        text->plain = false;
-      }
-    } else if (n == "Tj") {
-      const std::string bytes = fOperands.size() == 1 && fOperands[0].kind == TOperand::kString ? fOperands[0].text : "";
-      // (Each glyph moved to on its own, as Qt writes them: a glyph is shown again from its move.)
-      if (bytes.size() != 2 || text->font.empty() || !fMoved) {
-        text->plain = false;
+    switch (aOp) {
+      case L::Op("q"): fStack.push_back(fMatrix); return;
+      case L::Op("Q"):
+        if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
+        return;
+      case L::Op("cm"): {
+        double m[6];
+        if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
         return;
       }
-      text->codes.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8) |
-                            static_cast<unsigned char>(bytes[1]));
-      text->x.push_back(fX);
-      text->y.push_back(fY);
-      text->glyphBegin.push_back(fMove);
-      text->glyphEnd.push_back(aEnd);
-      fMoved = false;
-    } else if (n == "TJ" || n == "'" || n == "\"" || n == "T*" || n == "TD" || n == "Tz" || n == "Tc" ||
-               n == "Tw" || n == "Ts" || n == "Tr" || n == "BDC" || n == "BMC" || n == "EMC") {
-      // Shown or placed in a way that is not one glyph run as recorded.
-      text->plain = false;
+      case L::Op("BT"):
+        if (text) text->plain = false;  // not ended
+        if (fSpare.empty()) {
+          texts.emplace_back();
+        } else {
+          texts.push_back(std::move(fSpare.back()));
+          fSpare.pop_back();
+          texts.back().Clear();
+        }
+        fText = &texts.back();
+        fText->begin = fStart;
+        fX = fY = 0;
+        fMoved = false;
+        return;
+      case L::Op("ET"):
+        if (text) text->end = aEnd;
+        fText = nullptr;
+        return;
+      case L::Op("Do"):
+        if (fOperands.size() == 1 && fOperands[0].kind == TOperand::kName) {
+          const TMatrix& m = fMatrix;
+          const double xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
+          const double ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
+          draws.push_back({aEnd, ContentName(fOperands[0].bytes), *std::min_element(xs, xs + 4),
+                           *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
+        }
+        return;
+      default: break;
+    }
+    if (!text) return;
+    switch (aOp) {
+      case L::Op("Tf"):
+        if (fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && fOperands[1].kind == TOperand::kNumber &&
+            std::abs(fOperands[1].number) <= kLargest) {
+          text->font = ContentName(fOperands[0].bytes);
+          text->size = fOperands[1].number;
+        } else {
+          text->plain = false;
+        }
+        return;
+      case L::Op("Tm"):
+        text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
+        fX = fY = 0;
+        return;
+      case L::Op("Td"): {
+        double d[2];
+        if (Numbers(fOperands, 2, d)) {
+          fX += d[0];
+          fY += d[1];
+          fMove = fStart;
+          fMoved = true;
+        } else {
+          text->plain = false;
+        }
+        return;
+      }
+      case L::Op("Tj"): {
+        char bytes[2];
+        const size_t count = fOperands.size() == 1 && fOperands[0].kind == TOperand::kString
+                                 ? ContentStringBytes(fOperands[0].bytes, bytes, sizeof bytes)
+                                 : 0;
+        // (Each glyph moved to on its own, as Qt writes them: a glyph is shown again from its move.)
+        if (count != 2 || text->font.empty() || !fMoved) {
+          text->plain = false;
+          return;
+        }
+        text->codes.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[0])) << 8) |
+                              static_cast<unsigned char>(bytes[1]));
+        text->x.push_back(fX);
+        text->y.push_back(fY);
+        text->glyphBegin.push_back(fMove);
+        text->glyphEnd.push_back(aEnd);
+        fMoved = false;
+        return;
+      }
+      case L::Op("TJ"): case L::Op("'"): case L::Op("\""): case L::Op("T*"): case L::Op("TD"):
+      case L::Op("Tz"): case L::Op("Tc"): case L::Op("Tw"): case L::Op("Ts"): case L::Op("Tr"):
+      case L::Op("BDC"): case L::Op("BMC"): case L::Op("EMC"):
+        // Shown or placed in a way that is not one glyph run as recorded.
+        text->plain = false;
+        return;
+      default: return;
     }
   }
 
@@ -482,6 +522,7 @@ class TWalk {
   double fX = 0, fY = 0;  // the line's start in text space
   TMatrix fMatrix;
   std::vector<TMatrix> fStack;
+  std::vector<TTextObject> fSpare;  // text objects of pages read before, kept for their memory
 };
 
 // Whether text object aText shows run aRun in font aFont.
@@ -1146,7 +1187,7 @@ bool Marked(const TRunEdit& aRun) {
 // Edits one page's content; counts what it could not place in aUntouched.
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
               const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite,
-              int& aUntouched) {
+              TWalk& aWalk, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
                                                  [](const TRunEdit& r) { return Marked(r); }) +
@@ -1158,9 +1199,9 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   QPDFObjectHandle resources = page.getKey("/Resources");
   if (!contents.isStream() || !resources.isDictionary()) return untouched();
   const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
-  const std::string data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-  TWalk walk;
-  if (!walk.Read(buffer)) return untouched();
+  const std::string_view data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+  TWalk& walk = aWalk;
+  if (!walk.Read(data)) return untouched();
 
   std::vector<TEdit> inserts;
   QPDFObjectHandle fontDict = resources.getKey("/Font");
@@ -1255,6 +1296,7 @@ struct TPdfEditor::TImpl {
   std::unique_ptr<TPictureFonts> pictureFonts;
   std::unique_ptr<TOutlineForms> forms;
   std::vector<TFontMap> fonts;
+  TWalk walk;  // reads each page's content
   // The embedded fonts by PostScript name, and by glyph count where two share a name.
   std::multimap<std::string, std::pair<QPDFObjectHandle, std::string>> byName;  // font, resource name
   std::map<TKey, std::string> resourceNames;
@@ -1444,7 +1486,7 @@ void TPdfEditor::EditPage(size_t aPage, const TPageEdit& aEdit) {
     if (!d.resourceNames.count({run.postScriptName, run.glyphCount})) d.Find(run.postScriptName, run.glyphCount);
   try {
     pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aEdit, d.resourceNames, d.extended, *d.pictureFonts,
-                      *d.forms, *d.rewrite, d.untouched);
+                      *d.forms, *d.rewrite, d.walk, d.untouched);
   } catch (const std::exception&) {
     // content that cannot be read as recorded stays as Qt wrote it
     ++d.untouched;

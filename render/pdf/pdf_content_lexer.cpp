@@ -1,0 +1,225 @@
+#include "render/pdf/pdf_content_lexer.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+
+namespace pnd::pdfedit {
+
+namespace {
+
+// Character classes: white space (the NUL byte included), delimiters (which end a name or a
+// word: white space and the syntax characters), hexadecimal digits.
+enum : uint8_t { kSpace = 1, kDelimiter = 2, kHex = 4 };
+
+constexpr std::array<uint8_t, 256> Classes() {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : {'\0', ' ', '\t', '\n', '\v', '\f', '\r'}) t[c] |= kSpace | kDelimiter;
+  for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) t[c] |= kDelimiter;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= kHex;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHex, t[c - 'a' + 'A'] |= kHex;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = Classes();
+
+inline bool Is(char c, uint8_t aClass) { return (kClasses[static_cast<unsigned char>(c)] & aClass) != 0; }
+inline bool Digit(char c) { return c >= '0' && c <= '9'; }
+inline int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Whether a run of regular characters is a number as PDF writes one: an optional sign, then
+// digits with at most one point among or after them, or a point and digits.
+TContentTokenKind Classify(std::string_view w) {
+  size_t i = 0;
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < w.size() && Digit(w[i])) ++i, ++digits;
+  if (i == w.size() && digits > 0) return TContentTokenKind::kInteger;
+  if (i < w.size() && w[i] == '.') {
+    ++i;
+    while (i < w.size() && Digit(w[i])) ++i, ++digits;
+    if (i == w.size() && digits > 0) return TContentTokenKind::kReal;
+  }
+  if (w == "true" || w == "false") return TContentTokenKind::kBool;
+  if (w == "null") return TContentTokenKind::kNull;
+  return TContentTokenKind::kWord;
+}
+
+}  // namespace
+
+TContentToken TContentLexer::Next() {
+  const size_t n = fData.size();
+  const char* d = fData.data();
+  // Blanks and comments; a comment must end its line.
+  for (;;) {
+    while (fAt < n && Is(d[fAt], kSpace)) ++fAt;
+    if (fAt == n) return {TContentTokenKind::kEnd, n, n};
+    if (d[fAt] != '%') break;
+    while (fAt < n && d[fAt] != '\r' && d[fAt] != '\n') ++fAt;
+    if (fAt == n) return {TContentTokenKind::kBad, n, n};
+  }
+  const size_t begin = fAt;
+  const auto token = [&](TContentTokenKind aKind, size_t aEnd) {
+    fAt = aEnd;
+    return TContentToken{aKind, begin, aEnd};
+  };
+  const auto bad = [&] {
+    // (Nothing past a bad token is read: the walk stops there.)
+    fAt = n;
+    return TContentToken{TContentTokenKind::kBad, begin, n};
+  };
+  switch (d[begin]) {
+    case '(': {
+      int depth = 1;
+      for (size_t i = begin + 1; i < n; ++i) {
+        const char c = d[i];
+        if (c == '\\') ++i;  // (an escaped byte, a parenthesis among them, is no bracket)
+        else if (c == '(') ++depth;
+        else if (c == ')' && --depth == 0) return token(TContentTokenKind::kString, i + 1);
+      }
+      return bad();
+    }
+    case '<': {
+      if (begin + 1 < n && d[begin + 1] == '<') return token(TContentTokenKind::kDictOpen, begin + 2);
+      for (size_t i = begin + 1; i < n; ++i) {
+        if (d[i] == '>') return token(TContentTokenKind::kString, i + 1);
+        if (!Is(d[i], kHex | kSpace)) return bad();
+      }
+      return bad();
+    }
+    case '>':
+      if (begin + 1 < n && d[begin + 1] == '>') return token(TContentTokenKind::kDictClose, begin + 2);
+      return bad();
+    case ')': return bad();
+    case '[': return token(TContentTokenKind::kArrayOpen, begin + 1);
+    case ']': return token(TContentTokenKind::kArrayClose, begin + 1);
+    case '{': return token(TContentTokenKind::kBraceOpen, begin + 1);
+    case '}': return token(TContentTokenKind::kBraceClose, begin + 1);
+    case '/': {
+      size_t i = begin + 1;
+      for (; i < n && !Is(d[i], kDelimiter); ++i)
+        // (A name may not hold a zero byte: #00 makes no name.)
+        if (d[i] == '#' && i + 2 < n && Is(d[i + 1], kHex) && Is(d[i + 2], kHex) && d[i + 1] == '0' && d[i + 2] == '0')
+          return bad();
+      return token(TContentTokenKind::kName, i);
+    }
+    default: {
+      size_t i = begin;
+      while (i < n && !Is(d[i], kDelimiter)) ++i;
+      return token(Classify(fData.substr(begin, i - begin)), i);
+    }
+  }
+}
+
+bool TContentLexer::InlineImage(const TContentToken& aId, TContentToken& aImage) {
+  const size_t n = fData.size();
+  const char* d = fData.data();
+  if (aId.end >= n || !Is(d[aId.end], kSpace)) return false;
+  const size_t data = aId.end + 1;
+  const size_t ei = fData.find("EI", data);
+  if (ei == std::string_view::npos || ei == data || !Is(d[ei - 1], kSpace) || (ei + 2 < n && !Is(d[ei + 2], kSpace)))
+    return false;
+  // The tokens that follow read as content: no bad token, and no word that no operator is (one
+  // with control bytes, or letters mixed with other characters), as image data would give.
+  TContentLexer after(fData);
+  after.fAt = ei + 2;
+  for (int i = 0; i < 10; ++i) {
+    const TContentToken t = after.Next();
+    if (t.kind == TContentTokenKind::kEnd) break;
+    if (t.kind == TContentTokenKind::kBad) return false;
+    if (t.kind != TContentTokenKind::kWord) continue;
+    bool alpha = false, other = false;
+    for (char c : after.Bytes(t)) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*') alpha = true;
+      else if (static_cast<signed char>(c) < 32) return false;
+      else other = true;
+    }
+    if (alpha && other) return false;
+  }
+  aImage = {TContentTokenKind::kInlineImage, data, ei};
+  fAt = ei;  // (EI is the next token)
+  return true;
+}
+
+bool ContentNumber(std::string_view aBytes, double& aValue) {
+  if (!aBytes.empty() && aBytes[0] == '+') aBytes.remove_prefix(1);
+  const char* end = aBytes.data() + aBytes.size();
+  const auto read = std::from_chars(aBytes.data(), end, aValue);
+  return read.ec == std::errc() && read.ptr == end;
+}
+
+size_t ContentStringBytes(std::string_view aBytes, char* aOut, size_t aCapacity) {
+  size_t count = 0;
+  const auto put = [&](char c) {
+    if (count < aCapacity) aOut[count] = c;
+    ++count;
+  };
+  if (aBytes.size() < 2) return 0;
+  const std::string_view s = aBytes.substr(1, aBytes.size() - 2);
+  if (aBytes[0] == '<') {
+    int high = -1;
+    for (char c : s) {
+      if (!Is(c, kHex)) continue;
+      if (high < 0) {
+        high = HexValue(c);
+      } else {
+        put(static_cast<char>(high << 4 | HexValue(c)));
+        high = -1;
+      }
+    }
+    if (high >= 0) put(static_cast<char>(high << 4));  // an odd digit stands with a 0 after it
+    return count;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '\r') {
+      // An end of line, however written, is a line feed.
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      put('\n');
+      continue;
+    }
+    if (c != '\\') {
+      put(c);
+      continue;
+    }
+    if (++i == s.size()) break;
+    c = s[i];
+    if (c >= '0' && c <= '7') {
+      int code = 0;
+      for (int k = 0; k < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++k, ++i) code = code * 8 + (s[i] - '0');
+      --i;
+      put(static_cast<char>(code & 0xFF));
+      continue;
+    }
+    switch (c) {
+      case 'n': put('\n'); break;
+      case 'r': put('\r'); break;
+      case 't': put('\t'); break;
+      case 'b': put('\b'); break;
+      case 'f': put('\f'); break;
+      case '\n': break;  // a line continued
+      case '\r':
+        if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        break;
+      default: put(c); break;  // the byte itself (a parenthesis, a backslash)
+    }
+  }
+  return count;
+}
+
+std::string ContentName(std::string_view aBytes) {
+  std::string out;
+  out.reserve(aBytes.size());
+  for (size_t i = 0; i < aBytes.size(); ++i) {
+    if (aBytes[i] != '#') {
+      out += aBytes[i];
+    } else if (i + 2 < aBytes.size() && Is(aBytes[i + 1], kHex) && Is(aBytes[i + 2], kHex)) {
+      out += static_cast<char>(HexValue(aBytes[i + 1]) << 4 | HexValue(aBytes[i + 2]));
+      i += 2;
+    } else {
+      out += '\0';
+    }
+  }
+  return out;
+}
+
+}  // namespace pnd::pdfedit
