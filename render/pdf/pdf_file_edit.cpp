@@ -12,7 +12,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -24,8 +23,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFTokenizer.hh>
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
+#include <zlib.h>
 
 namespace pnd::pdfedit {
 
@@ -823,19 +821,44 @@ class TRewrite {
   static std::string Head(QPDFObjGen aObject) {
     return std::to_string(aObject.getObj()) + " " + std::to_string(aObject.getGen()) + " obj\n";
   }
-  static std::string Deflate(const std::string& aData) {
-    // The most compact deflate: what the layer writes is little beside the pages' own content,
-    // which it writes again. (Set once, before any stream is deflated here, the only place that
-    // deflates through qpdf.)
-    static std::once_flag level;
-    std::call_once(level, [] { Pl_Flate::setCompressionLevel(9); });
-    Pl_Buffer buffer("deflated");
-    Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(aData.data()), aData.size());
-    flate.finish();
-    const std::shared_ptr<Buffer> out = buffer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize());
+  // The most compact deflate (level 9, zlib's default memory): what the layer writes is little
+  // beside the pages' own content, which it writes again. One deflate state serves every stream:
+  // set up anew for each, it would take and clear a quarter megabyte a page.
+  std::string Deflate(std::string_view aData) {
+    if (!fDeflate) {
+      fDeflate.reset(new z_stream{});
+      if (deflateInit2(fDeflate.get(), 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        fDeflate.reset();
+        throw std::runtime_error("a stream could not be compressed");
+      }
+    } else if (deflateReset(fDeflate.get()) != Z_OK) {
+      throw std::runtime_error("a stream could not be compressed");
+    }
+    z_stream& z = *fDeflate;
+    std::string out(deflateBound(&z, static_cast<uLong>(aData.size())), '\0');
+    size_t done = 0;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(std::min<size_t>(out.size(), 0xFFFFFFFFu));
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+      // (In pieces zlib's counts can hold; the bound leaves room for all the output.)
+      const size_t piece = std::min<size_t>(aData.size() - done, 1u << 30);
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.data() + done));
+      z.avail_in = static_cast<uInt>(piece);
+      done += piece;
+      status = deflate(&z, done == aData.size() ? Z_FINISH : Z_NO_FLUSH);
+      done -= z.avail_in;
+      if (status != Z_OK && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
+      if (z.avail_out == 0 && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
+    }
+    out.resize(z.total_out);
+    return out;
   }
+  struct TDeflateEnd {
+    void operator()(z_stream* z) const {
+      deflateEnd(z);
+      delete z;
+    }
+  };
 
   // New objects are numbered past every object the file holds or refers to: no reference of the
   // file, even to an object it does not hold, comes to name one of them.
@@ -880,6 +903,7 @@ class TRewrite {
   std::string fNew;                       // the new objects written so far
   std::map<int, size_t> fNewOffsets;      // number: offset in fNew
   std::map<int, QPDFObjectHandle> fNewObjects;
+  std::unique_ptr<z_stream, TDeflateEnd> fDeflate;  // made at the first stream
 };
 
 // The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
