@@ -142,6 +142,33 @@ bool TContentLexer::InlineImage(const TContentToken& aId, TContentToken& aImage)
 
 bool ContentNumber(std::string_view aBytes, double& aValue) {
   if (!aBytes.empty() && aBytes[0] == '+') aBytes.remove_prefix(1);
+  // Most numbers have few digits: their digits as an integer, exact in a double, divided by a
+  // power of ten, also exact, is the double nearest the number (one correctly rounded division),
+  // as from_chars gives it.
+  static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  {
+    size_t i = !aBytes.empty() && aBytes[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (; i < aBytes.size() && count <= 15; ++i) {
+      const char c = aBytes[i];
+      if (Digit(c)) {
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        ++count;
+        if (decimals >= 0) ++decimals;
+      } else if (c == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == aBytes.size() && count > 0 && count <= 15) {
+      const double value = static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
+      aValue = negative ? -value : value;
+      return true;
+    }
+  }
   const char* end = aBytes.data() + aBytes.size();
   const auto read = std::from_chars(aBytes.data(), end, aValue);
   return read.ec == std::errc() && read.ptr == end;

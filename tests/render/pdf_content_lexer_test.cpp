@@ -4,6 +4,8 @@
 // values the page walk needs as PDF means them.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,22 @@ TEST(PdfContentLexer, ReadsValuesAsPdfMeansThem) {
     double value = 0;
     EXPECT_EQ(ContentNumber(c.text, value), c.number);
     if (c.number) EXPECT_EQ(value, c.value);
+  }
+  // Read as from_chars reads them, short or long, every digit count and point.
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 19);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    double fast = 0, exact = 0;
+    ASSERT_TRUE(ContentNumber(text, fast)) << text;
+    std::from_chars(text.data(), text.data() + text.size(), exact);
+    ASSERT_EQ(fast, exact) << text;
+    ASSERT_EQ(std::signbit(fast), std::signbit(exact)) << text;
   }
   struct TString {
     const char* token;
