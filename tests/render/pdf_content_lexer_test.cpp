@@ -55,13 +55,14 @@ std::string RandomStream(std::mt19937& aRandom) {
 
 TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
   std::vector<std::string> inputs;
-  for (const char* target : {"pdf_edit", "pdf_text_layer", "pdf_content_tokens"}) {
-    const std::filesystem::path folder = std::filesystem::path(PONDARI_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / target;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Every fuzz target's seeds, read as content; the PDF files' pages' content too.
+  const std::filesystem::path corpora = std::filesystem::path(PONDARI_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpora)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (inputs.back().rfind("%PDF", 0) == 0)
       for (const std::string& content : fuzz::ReadPdf(inputs.back()).contents) inputs.push_back(content);
-    }
   }
   std::mt19937 random(98);
   for (int i = 0; i < 4000; ++i) inputs.push_back(RandomStream(random));
