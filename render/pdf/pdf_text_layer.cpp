@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -835,6 +837,11 @@ class TRecentRuns {
     fList.splice(fList.begin(), fList, it->second);
     return &it->second->second;
   }
+  // The entry of aId, left where it stands among the ones used lately; null when it is not held.
+  V* Peek(size_t aId) {
+    auto it = fIndex.find(aId);
+    return it == fIndex.end() ? nullptr : &it->second->second;
+  }
   // Holds aValue as aId; the entry let go to make room, if one was.
   std::optional<V> Add(size_t aId, V aValue) {
     if (fList.size() < kHeld) {
@@ -1036,18 +1043,68 @@ class TBytesIn {
 // the layout), face, direction, turn and size; and those lists, held while the run is known so,
 // so that no other run's lists take their place in memory.
 using TRunKey = std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>;
+
+// Hashes taken together as one.
+size_t Combined(std::initializer_list<size_t> aHashes) {
+  size_t hash = 0;
+  for (size_t h : aHashes) hash ^= h + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+struct TRunKeyHash {
+  size_t operator()(const TRunKey& aKey) const {
+    const auto& [glyphs, positions, text, face, rtl, turned, size] = aKey;
+    const std::hash<const void*> pointer;
+    return Combined({pointer(glyphs), pointer(positions), pointer(text), face, size_t{rtl} * 2 + size_t{turned},
+                     std::hash<double>()(size)});
+  }
+};
 struct TKept {
   TRunKey key;
   QList<quint32> glyphs;
   QList<QPointF> positions;
   QString text;
+  // (And what else tells the run's content: a run of the same content is written as a copy.)
+  std::vector<int> clusters;
+  std::vector<double> advances;
+  std::vector<std::u16string> pieces;  // what each glyph stands for
+  size_t hash = 0;
+  size_t id = 0;
 };
 
-enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain };
+// Whether two lists hold the same values, bit for bit.
+template <class A, class B>
+bool SameBits(const A& aOne, const B& aOther) {
+  return aOne.size() == aOther.size() &&
+         (aOne.size() == 0 || std::memcmp(aOne.data(), aOther.data(), aOne.size() * sizeof(*aOne.data())) == 0);
+}
+
+// The content of a run in short (its face, size and direction, glyphs and characters).
+size_t ContentHash(const TRun& aRun) {
+  const auto glyphs = std::string_view(reinterpret_cast<const char*>(aRun.glyphs.constData()),
+                                       static_cast<size_t>(aRun.glyphs.size()) * sizeof(quint32));
+  const auto text = std::u16string_view(reinterpret_cast<const char16_t*>(aRun.text.utf16()), static_cast<size_t>(aRun.text.size()));
+  return Combined({std::hash<std::string_view>()(glyphs), std::hash<std::u16string_view>()(text),
+                   std::hash<double>()(aRun.pixelSize), aRun.face, size_t{aRun.rtl} * 2 + size_t{aRun.turned}});
+}
+
+// Whether aKept holds a run of aRun's content (aKey: aRun's).
+bool SameContent(const TKept& aKept, const TRunKey& aKey, const TRun& aRun) {
+  const auto& [g, p, t, face, rtl, turned, size] = aKey;
+  return std::get<3>(aKept.key) == face && std::get<4>(aKept.key) == rtl && std::get<5>(aKept.key) == turned &&
+         std::memcmp(&std::get<6>(aKept.key), &size, sizeof size) == 0 && SameBits(aKept.glyphs, aRun.glyphs) &&
+         SameBits(aKept.positions, aRun.positions) && SameBits(aKept.text, aRun.text) &&
+         SameBits(aKept.clusters, aRun.clusters) && SameBits(aKept.advances, aRun.advances);
+}
+
+// A page's marks as written out: a picture, a run, a run drawn again (its number), a new run of
+// the same content as one held (its number).
+enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
-// is wanted to stand for, drawn how wide.
-void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun) {
+// is wanted to stand for, drawn how wide. aPieces: what each glyph stands for, in the order drawn;
+// worked out from the run's clusters where it is empty (as given, of a run of the same content).
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, std::vector<std::u16string>& aPieces) {
   if (aFace.glyphOf.empty()) {
     aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
@@ -1057,9 +1114,11 @@ void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& a
   codes.reserve(static_cast<size_t>(aRun.glyphs.size()));
   for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
-  // print run, they would hold more than the recording.)
-  for (const TCluster& c : Clusters(aRun, aFace.shape))
-    for (size_t g = c.first; g < c.end; ++g) aFace.wanted[codes[g]].Add(c.Piece(g - c.first));
+  // print run, they would hold more than the recording. They are the glyphs in order, each once.)
+  if (aPieces.empty())
+    for (const TCluster& c : Clusters(aRun, aFace.shape))
+      for (size_t g = c.first; g < c.end; ++g) aPieces.push_back(c.Piece(g - c.first));
+  for (size_t g = 0; g < aPieces.size(); ++g) aFace.wanted[codes[g]].Add(aPieces[g]);
   for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
     aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10);
 }
@@ -1083,7 +1142,8 @@ class TRecording : public TPdfTextRecord::TState {
   static constexpr size_t kKeptForNextPage = size_t{1} << 20;
   TBytesOut fOut;  // the page written out
   TRecentRuns<TKept> fRecent;
-  std::map<TRunKey, size_t> fKnown;  // the runs held in fRecent, by what they are known by
+  std::unordered_map<TRunKey, size_t, TRunKeyHash> fKnown;  // the runs held in fRecent, by what they are known by
+  std::unordered_map<size_t, size_t> fByContent;  // the last run held of each content hash
   size_t fRuns = 0;                  // the runs written out, each drawn once or more
 };
 
@@ -1096,7 +1156,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
   out.Put<uint64_t>(pageIndex);
   out.Put<uint64_t>(0);  // the bytes that follow
   out.Put<uint64_t>(page.size());
-  for (const TMark& mark : page) {
+  for (TMark& mark : page) {
     if (mark.picture) {
       const TPdfTextRecord::TPicture& p = mark.image;
       out.Put(kPicture);
@@ -1107,7 +1167,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.Put<uint8_t>(p.rtl);
       continue;
     }
-    const TRun& run = mark.run;
+    TRun& run = mark.run;
     const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face, run.rtl,
                       run.turned, run.pixelSize};
     if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
@@ -1115,8 +1175,23 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.Put<uint64_t>(known->second);
       continue;
     }
+    // A run of other lists but of the same content as one held (the same word on another label):
+    // a run of its own (numbered and tallied as such), written as a copy of that one.
+    const size_t hash = ContentHash(run);
+    std::optional<size_t> same;
+    std::vector<std::u16string> pieces;
+    if (auto byContent = fByContent.find(hash); byContent != fByContent.end())
+      if (const TKept* kept = fRecent.Peek(byContent->second); kept && SameContent(*kept, key, run)) {
+        same = byContent->second;
+        pieces = kept->pieces;
+      }
+    if (faces.size() <= run.face) faces.resize(run.face + 1);
+    Tally(faces[run.face], aFaceFiles[run.face], run, pieces);
     const size_t id = fRuns++;
-    if (std::optional<TKept> dropped = fRecent.Add(id, {key, run.glyphs, run.positions, run.text})) {
+    if (std::optional<TKept> dropped =
+            fRecent.Add(id, {key, run.glyphs, run.positions, run.text, {}, {}, std::move(pieces), hash, id})) {
+      if (auto byContent = fByContent.find(dropped->hash); byContent != fByContent.end() && byContent->second == dropped->id)
+        fByContent.erase(byContent);
       auto node = fKnown.extract(dropped->key);
       if (node) {
         node.key() = key;
@@ -1128,18 +1203,26 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
     } else {
       fKnown[key] = id;
     }
-    if (faces.size() <= run.face) faces.resize(run.face + 1);
-    Tally(faces[run.face], aFaceFiles[run.face], run);
-    out.Put(kRun);
-    out.Put<uint64_t>(run.face);
-    out.Put(run.pixelSize);
-    out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
-    out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
-    out.PutAll(run.clusters.data(), run.clusters.size());
-    out.PutAll(run.advances.data(), run.advances.size());
-    out.PutText(run.text);
-    out.Put<uint8_t>(run.rtl);
-    out.Put<uint8_t>(run.turned);
+    fByContent[hash] = id;
+    if (same) {
+      out.Put(kRunSame);
+      out.Put<uint64_t>(*same);
+    } else {
+      out.Put(kRun);
+      out.Put<uint64_t>(run.face);
+      out.Put(run.pixelSize);
+      out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
+      out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
+      out.PutAll(run.clusters.data(), run.clusters.size());
+      out.PutAll(run.advances.data(), run.advances.size());
+      out.PutText(run.text);
+      out.Put<uint8_t>(run.rtl);
+      out.Put<uint8_t>(run.turned);
+    }
+    // (The page's run is let go after this.)
+    TKept& kept = *fRecent.Peek(id);
+    kept.clusters = std::move(run.clusters);
+    kept.advances = std::move(run.advances);
   }
   const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t);
   std::memcpy(out.bytes.data() + sizeof(uint64_t), &length, sizeof length);
@@ -1194,6 +1277,12 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
         if (!held) throw std::runtime_error("the recording of the text cannot be read back");
         mark.run = *held;
+      } else if (kind == kRunSame) {
+        // (One read run, and so one plan, for both: their contents are the same.)
+        std::shared_ptr<TReadRun>* held = recent.Peek(static_cast<size_t>(in.Get<uint64_t>()));
+        if (!held) throw std::runtime_error("the recording of the text cannot be read back");
+        mark.run = *held;
+        recent.Add(runs++, *held);
       } else {
         std::shared_ptr<TReadRun> drawn;
         if (spare.empty()) {
