@@ -6,6 +6,7 @@
 // thread (where the prompts belong) before its worker starts. Every job keeps its outcome (empty,
 // or the error text) and tells the host's main thread when it has ended.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,21 +171,35 @@ class TPrintedFile {
 
   // The name under which the printer opens the file.
   QString Name() const { return QStringLiteral("/proc/self/fd/") + QString::number(fFd); }
-  // Everything printed into it.
-  std::string Bytes() const {
+  // Everything printed into it, read at once; the file then lets its pages go.
+  std::string Take() {
     std::string bytes;
-    char chunk[65536];
+    struct stat status {};
+    if (::fstat(fFd, &status) == 0 && status.st_size > 0) bytes.reserve(static_cast<size_t>(status.st_size));
+    ForEachPiece([&](std::string_view aPiece) { bytes.append(aPiece); });
+    // (A file that cannot be cut keeps its memory only until the job ends.)
+    [[maybe_unused]] const int cut = ::ftruncate(fFd, 0);
+    return bytes;
+  }
+  // Everything printed into it, written to aTarget piece by piece (never held whole).
+  void CopyTo(TTargetFile& aTarget) const {
+    ForEachPiece([&](std::string_view aPiece) { aTarget.Write(aPiece); });
+  }
+
+ private:
+  template <class F>
+  void ForEachPiece(F&& aPiece) const {
+    std::vector<char> chunk(size_t{1} << 16);
     for (off_t at = 0;;) {
-      const ssize_t n = ::pread(fFd, chunk, sizeof chunk, at);
+      const ssize_t n = ::pread(fFd, chunk.data(), chunk.size(), at);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw EInvalidOpException("Cannot read the printed file: " + std::generic_category().message(errno));
-      if (n == 0) return bytes;
-      bytes.append(chunk, static_cast<size_t>(n));
+      if (n == 0) return;
+      aPiece(std::string_view(chunk.data(), static_cast<size_t>(n)));
       at += n;
     }
   }
 
- private:
   int fFd;
 };
 
@@ -336,7 +351,11 @@ void TPondariVCL::Print() {
       throw;
     }
     if (printed) {
-      target->Write(printer.AddTextLayer(printed->Bytes()));
+      // (Nothing recorded, nothing to add: the file as printed, never held whole in memory.)
+      if (printer.Recorded())
+        target->Write(printer.AddTextLayer(printed->Take()));
+      else
+        printed->CopyTo(*target);
       target->Commit();
     }
   });

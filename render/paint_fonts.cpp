@@ -504,6 +504,7 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   aPainter.setBrush(Qt::NoBrush);
   const TDrawnText& text = *aRun.text;
   auto* device = dynamic_cast<TGlyphRunDevice*>(aPainter.device());
+  if (device && !device->TextWanted()) device = nullptr;
   // Run by run in visual order, each run's colour glyphs right after it, so that a device that
   // writes text as text holds the text in the order it is drawn. (Qt's glyph cache cannot draw
   // colour glyphs under every transform: their pictures are drawn.)

@@ -48,6 +48,9 @@ struct TGlyphPicture {
 class TGlyphRunDevice {
  public:
   virtual ~TGlyphRunDevice() = default;
+  // Whether the device is to be told at all: one that records nothing now is drawn on as any other
+  // device, without the runs' characters being gathered for it.
+  virtual bool TextWanted() const { return true; }
   // The run that the next text item drawn on the device shows; null once it has been drawn.
   virtual void NextGlyphRun(const TGlyphRunText* aRun) = 0;
   // The colour glyph that the next picture drawn on the device shows; null once it has been drawn.

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -53,10 +55,13 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   run.positions = aRun->glyphs.positions();
   // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
   // other way.
-  const size_t n = aRun->clusters.size();
-  for (size_t k = 0; k < n; ++k) run.clusters.push_back(aRun->clusters[aRun->rtl ? n - 1 - k : k]);
-  const size_t a = aRun->advances.size();
-  for (size_t k = 0; k < a; ++k) run.advances.push_back(aRun->advances[aRun->rtl ? a - 1 - k : k]);
+  if (aRun->rtl) {
+    run.clusters.assign(aRun->clusters.rbegin(), aRun->clusters.rend());
+    run.advances.assign(aRun->advances.rbegin(), aRun->advances.rend());
+  } else {
+    run.clusters = aRun->clusters;
+    run.advances = aRun->advances;
+  }
   run.text = aRun->text;
   run.rtl = aRun->rtl;
   const QTransform& d = aRun->device;
@@ -233,14 +238,21 @@ struct TCluster {
   bool whole = false;                  // a whole run, shown by one glyph whatever its direction
 };
 
-// The characters of a text, each as its UTF-16 units.
-std::vector<std::u16string> Characters(const std::u16string& aText) {
-  std::vector<std::u16string> out;
-  for (size_t i = 0; i < aText.size();) {
+// The characters of a text, each as its UTF-16 units, into aOut (whose strings are reused).
+void Characters(const std::u16string& aText, std::vector<std::u16string>& aOut) {
+  size_t count = 0;
+  for (size_t i = 0; i < aText.size(); ++count) {
     const size_t n = aText[i] >= 0xD800 && aText[i] <= 0xDBFF && i + 1 < aText.size() ? 2 : 1;
-    out.push_back(aText.substr(i, n));
+    if (count == aOut.size()) aOut.emplace_back();
+    aOut[count].assign(aText, i, n);
     i += n;
   }
+  aOut.resize(count);
+}
+
+std::vector<std::u16string> Characters(const std::u16string& aText) {
+  std::vector<std::u16string> out;
+  Characters(aText, out);
   return out;
 }
 
@@ -255,6 +267,8 @@ char32_t CodePoint(const std::u16string& aChar) {
 // stretches and other characters the other way round. With aMarkRuns, a run of marks keeps its
 // order too (as PDFium reads a marked text: it turns letters round, not the marks between them).
 std::u16string Reversed(const std::u16string& aText, bool aMarkRuns = false) {
+  // (One character reads the same either way round.)
+  if (aText.size() < 2 || (aText.size() == 2 && aText[0] >= 0xD800 && aText[0] <= 0xDBFF)) return aText;
   const std::vector<std::u16string> chars = Characters(aText);
   std::vector<std::u16string> pieces;
   int stretch = 0;  // 1: the last piece is a stretch of left-to-right letters, 2: of marks
@@ -285,8 +299,9 @@ enum class TRightToLeft {
 
 TRightToLeft RightToLeftReaders(const std::u16string& aText) {
   bool beyond = false, notPoppler = false;
-  for (const std::u16string& c : Characters(aText)) {
-    const char32_t u = CodePoint(c);
+  for (size_t i = 0; i < aText.size(); ++i) {
+    char32_t u = aText[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < aText.size()) u = CodePoint(aText.substr(i++, 2));
     const UCharDirection d = u_charDirection(static_cast<UChar32>(u));
     if (d != U_RIGHT_TO_LEFT && d != U_RIGHT_TO_LEFT_ARABIC) continue;
     if (u > 0xFFFF)
@@ -327,6 +342,12 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
   }
   std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.begin() + static_cast<std::ptrdiff_t>(n));
   std::sort(starts.begin(), starts.end());
+  const auto* units = reinterpret_cast<const char16_t*>(aRun.text.utf16());
+  // (Kept from one cluster to the next.)
+  std::vector<size_t> order, at;
+  std::vector<std::u16string> chars;
+  std::vector<uint32_t> nominal;
+  std::vector<bool> taken;
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && aRun.clusters[j] == aRun.clusters[i]) ++j;
@@ -336,27 +357,30 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     const int begin = std::clamp(aRun.clusters[i], 0, length);
     const auto next = std::upper_bound(starts.begin(), starts.end(), aRun.clusters[i]);
     const int end = next == starts.end() ? length : std::clamp(*next, begin, length);
-    c.text = Clean(U16(aRun.text.mid(begin, end - begin)));
+    c.text = Clean(std::u16string(units + begin, units + end));
     const size_t k = j - i;
     if (k > 1) c.pieces.assign(k, std::u16string());
     if (k == 1) {
       c.single = c.text;
     } else {
       // The glyphs in the order a reader meets them.
-      std::vector<size_t> order(k);
+      order.resize(k);
       for (size_t g = 0; g < k; ++g) order[g] = aRun.rtl ? k - 1 - g : g;
-      const std::vector<std::u16string> chars = Characters(c.text);
+      Characters(c.text, chars);
       // Each glyph the character (not yet taken) whose nominal glyph it is; the first glyph met
       // may be a form the character map does not reach (a contextual form of the cluster's first
       // character).
       const size_t none = chars.size();
-      std::vector<size_t> at(k, none);
-      std::vector<bool> taken(chars.size(), false);
+      at.assign(k, none);
+      taken.assign(chars.size(), false);
       bool split = aFace != nullptr;
+      nominal.clear();
+      if (split)
+        for (const std::u16string& ch : chars) nominal.push_back(NominalGlyph(aFace, CodePoint(ch)));
       for (size_t g = 0; g < k && split; ++g) {
         const uint32_t glyph = aRun.glyphs[static_cast<qsizetype>(i + order[g])];
         for (size_t ch = 0; ch < chars.size() && at[g] == none; ++ch)
-          if (!taken[ch] && NominalGlyph(aFace, CodePoint(chars[ch])) == glyph) at[g] = ch, taken[ch] = true;
+          if (!taken[ch] && nominal[ch] == glyph) at[g] = ch, taken[ch] = true;
         if (at[g] == none && g > 0) split = false;
       }
       // In the order a reader meets the glyphs, each glyph's piece runs to the next glyph's
@@ -454,8 +478,8 @@ class TLayerPlanner {
 
   // Each code's map gives the text most often wanted of it.
   void ChooseTexts();
-  // A page's edit (when aEdit is given) from its pictures and runs as drawn; whether its content
-  // changes.
+  // A page's edit (when aEdit is given: new, or another page's, which it replaces) from its
+  // pictures and runs as drawn; whether its content changes.
   bool PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit);
   // A face whose map the writer would make otherwise, or with further codes, gets its own.
   std::vector<pdfedit::TFontMap> FontMaps();
@@ -722,6 +746,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
 
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
+  if (aEdit) aEdit->pictures.clear();
   for (const TReadMark& mark : aMarks) {
     if (mark.picture) {
       // An emoji of a right-to-left line cannot be given to every reader in order: poppler
@@ -740,11 +765,16 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
   if (!aEdit) return content;
   aEdit->content = content;
   if (!content) aEdit->pictures.clear();
+  // (An edit given again, of the page before, has its runs' lists written over.)
+  size_t runs = 0;
   for (const TReadMark& mark : aMarks) {
     if (mark.picture || !content) continue;
     const TRunPlan& plan = mark.run->plan;
-    aEdit->runs.push_back(*plan.edit);
-    pdfedit::TRunEdit& edit = aEdit->runs.back();
+    if (runs < aEdit->runs.size())
+      aEdit->runs[runs] = *plan.edit;
+    else
+      aEdit->runs.push_back(*plan.edit);
+    pdfedit::TRunEdit& edit = aEdit->runs[runs++];
     edit.codes = plan.codes;
     if (edit.shown.empty()) edit.shown = plan.codes;
     if (edit.outlined.empty()) edit.outlined.resize(plan.codes.size());
@@ -753,6 +783,7 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       edit.y.push_back(at.y());
     }
   }
+  aEdit->runs.resize(runs);
   return content;
 }
 
@@ -806,14 +837,28 @@ class TRecentRuns {
     fList.splice(fList.begin(), fList, it->second);
     return &it->second->second;
   }
+  // The entry of aId, left where it stands among the ones used lately; null when it is not held.
+  V* Peek(size_t aId) {
+    auto it = fIndex.find(aId);
+    return it == fIndex.end() ? nullptr : &it->second->second;
+  }
   // Holds aValue as aId; the entry let go to make room, if one was.
   std::optional<V> Add(size_t aId, V aValue) {
-    fList.emplace_front(aId, std::move(aValue));
-    fIndex[aId] = fList.begin();
-    if (fList.size() <= kHeld) return std::nullopt;
-    std::optional<V> dropped(std::move(fList.back().second));
-    fIndex.erase(fList.back().first);
-    fList.pop_back();
+    if (fList.size() < kHeld) {
+      fList.emplace_front(aId, std::move(aValue));
+      fIndex[aId] = fList.begin();
+      return std::nullopt;
+    }
+    // The entry used longest ago makes room; its list and index nodes are taken for the new one.
+    fList.splice(fList.begin(), fList, std::prev(fList.end()));
+    auto& [id, value] = fList.front();
+    std::optional<V> dropped(std::move(value));
+    auto node = fIndex.extract(id);
+    id = aId;
+    value = std::move(aValue);
+    node.key() = aId;
+    node.mapped() = fList.begin();
+    fIndex.insert(std::move(node));
     return dropped;
   }
 
@@ -946,6 +991,7 @@ struct TBytesOut {
   template <class T>
   void PutAll(const T* aData, size_t aCount) {
     static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(!std::is_same_v<T, QPointF> || sizeof(QPointF) == 2 * sizeof(double));
     Put<uint64_t>(aCount);
     bytes.append(reinterpret_cast<const char*>(aData), aCount * sizeof(T));
   }
@@ -997,18 +1043,68 @@ class TBytesIn {
 // the layout), face, direction, turn and size; and those lists, held while the run is known so,
 // so that no other run's lists take their place in memory.
 using TRunKey = std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>;
+
+// Hashes taken together as one.
+size_t Combined(std::initializer_list<size_t> aHashes) {
+  size_t hash = 0;
+  for (size_t h : aHashes) hash ^= h + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+struct TRunKeyHash {
+  size_t operator()(const TRunKey& aKey) const {
+    const auto& [glyphs, positions, text, face, rtl, turned, size] = aKey;
+    const std::hash<const void*> pointer;
+    return Combined({pointer(glyphs), pointer(positions), pointer(text), face, size_t{rtl} * 2 + size_t{turned},
+                     std::hash<double>()(size)});
+  }
+};
 struct TKept {
   TRunKey key;
   QList<quint32> glyphs;
   QList<QPointF> positions;
   QString text;
+  // (And what else tells the run's content: a run of the same content is written as a copy.)
+  std::vector<int> clusters;
+  std::vector<double> advances;
+  std::vector<std::u16string> pieces;  // what each glyph stands for
+  size_t hash = 0;
+  size_t id = 0;
 };
 
-enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain };
+// Whether two lists hold the same values, bit for bit.
+template <class A, class B>
+bool SameBits(const A& aOne, const B& aOther) {
+  return aOne.size() == aOther.size() &&
+         (aOne.size() == 0 || std::memcmp(aOne.data(), aOther.data(), aOne.size() * sizeof(*aOne.data())) == 0);
+}
+
+// The content of a run in short (its face, size and direction, glyphs and characters).
+size_t ContentHash(const TRun& aRun) {
+  const auto glyphs = std::string_view(reinterpret_cast<const char*>(aRun.glyphs.constData()),
+                                       static_cast<size_t>(aRun.glyphs.size()) * sizeof(quint32));
+  const auto text = std::u16string_view(reinterpret_cast<const char16_t*>(aRun.text.utf16()), static_cast<size_t>(aRun.text.size()));
+  return Combined({std::hash<std::string_view>()(glyphs), std::hash<std::u16string_view>()(text),
+                   std::hash<double>()(aRun.pixelSize), aRun.face, size_t{aRun.rtl} * 2 + size_t{aRun.turned}});
+}
+
+// Whether aKept holds a run of aRun's content (aKey: aRun's).
+bool SameContent(const TKept& aKept, const TRunKey& aKey, const TRun& aRun) {
+  const auto& [g, p, t, face, rtl, turned, size] = aKey;
+  return std::get<3>(aKept.key) == face && std::get<4>(aKept.key) == rtl && std::get<5>(aKept.key) == turned &&
+         std::memcmp(&std::get<6>(aKept.key), &size, sizeof size) == 0 && SameBits(aKept.glyphs, aRun.glyphs) &&
+         SameBits(aKept.positions, aRun.positions) && SameBits(aKept.text, aRun.text) &&
+         SameBits(aKept.clusters, aRun.clusters) && SameBits(aKept.advances, aRun.advances);
+}
+
+// A page's marks as written out: a picture, a run, a run drawn again (its number), a new run of
+// the same content as one held (its number).
+enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
-// is wanted to stand for, drawn how wide.
-void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun) {
+// is wanted to stand for, drawn how wide. aPieces: what each glyph stands for, in the order drawn;
+// worked out from the run's clusters where it is empty (as given, of a run of the same content).
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, std::vector<std::u16string>& aPieces) {
   if (aFace.glyphOf.empty()) {
     aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
@@ -1018,9 +1114,11 @@ void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& a
   codes.reserve(static_cast<size_t>(aRun.glyphs.size()));
   for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
-  // print run, they would hold more than the recording.)
-  for (const TCluster& c : Clusters(aRun, aFace.shape))
-    for (size_t g = c.first; g < c.end; ++g) aFace.wanted[codes[g]].Add(c.Piece(g - c.first));
+  // print run, they would hold more than the recording. They are the glyphs in order, each once.)
+  if (aPieces.empty())
+    for (const TCluster& c : Clusters(aRun, aFace.shape))
+      for (size_t g = c.first; g < c.end; ++g) aPieces.push_back(c.Piece(g - c.first));
+  for (size_t g = 0; g < aPieces.size(); ++g) aFace.wanted[codes[g]].Add(aPieces[g]);
   for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
     aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10);
 }
@@ -1041,8 +1139,11 @@ class TRecording : public TPdfTextRecord::TState {
   void ReadPages(std::vector<TFace>& aFaces, F&& aPage);
 
  private:
+  static constexpr size_t kKeptForNextPage = size_t{1} << 20;
+  TBytesOut fOut;  // the page written out
   TRecentRuns<TKept> fRecent;
-  std::map<TRunKey, size_t> fKnown;  // the runs held in fRecent, by what they are known by
+  std::unordered_map<TRunKey, size_t, TRunKeyHash> fKnown;  // the runs held in fRecent, by what they are known by
+  std::unordered_map<size_t, size_t> fByContent;  // the last run held of each content hash
   size_t fRuns = 0;                  // the runs written out, each drawn once or more
 };
 
@@ -1050,11 +1151,12 @@ std::vector<TMark>& RecordedPage(TPdfTextRecord::TState& aState) { return static
 
 void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles) {
   if (page.empty()) return;
-  TBytesOut out;
+  TBytesOut& out = fOut;
+  out.bytes.clear();
   out.Put<uint64_t>(pageIndex);
   out.Put<uint64_t>(0);  // the bytes that follow
   out.Put<uint64_t>(page.size());
-  for (const TMark& mark : page) {
+  for (TMark& mark : page) {
     if (mark.picture) {
       const TPdfTextRecord::TPicture& p = mark.image;
       out.Put(kPicture);
@@ -1065,7 +1167,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.Put<uint8_t>(p.rtl);
       continue;
     }
-    const TRun& run = mark.run;
+    TRun& run = mark.run;
     const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face, run.rtl,
                       run.turned, run.pixelSize};
     if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
@@ -1073,33 +1175,72 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.Put<uint64_t>(known->second);
       continue;
     }
-    const size_t id = fRuns++;
-    if (std::optional<TKept> dropped = fRecent.Add(id, {key, run.glyphs, run.positions, run.text}))
-      fKnown.erase(dropped->key);
-    fKnown[key] = id;
+    // A run of other lists but of the same content as one held (the same word on another label):
+    // a run of its own (numbered and tallied as such), written as a copy of that one.
+    const size_t hash = ContentHash(run);
+    std::optional<size_t> same;
+    std::vector<std::u16string> pieces;
+    if (auto byContent = fByContent.find(hash); byContent != fByContent.end())
+      if (const TKept* kept = fRecent.Peek(byContent->second); kept && SameContent(*kept, key, run)) {
+        same = byContent->second;
+        pieces = kept->pieces;
+      }
     if (faces.size() <= run.face) faces.resize(run.face + 1);
-    Tally(faces[run.face], aFaceFiles[run.face], run);
-    out.Put(kRun);
-    out.Put<uint64_t>(run.face);
-    out.Put(run.pixelSize);
-    out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
-    out.Put<uint64_t>(static_cast<uint64_t>(run.positions.size()));
-    for (const QPointF& at : run.positions) out.Put(at.x()), out.Put(at.y());
-    out.PutAll(run.clusters.data(), run.clusters.size());
-    out.PutAll(run.advances.data(), run.advances.size());
-    out.PutText(run.text);
-    out.Put<uint8_t>(run.rtl);
-    out.Put<uint8_t>(run.turned);
+    Tally(faces[run.face], aFaceFiles[run.face], run, pieces);
+    const size_t id = fRuns++;
+    if (std::optional<TKept> dropped =
+            fRecent.Add(id, {key, run.glyphs, run.positions, run.text, {}, {}, std::move(pieces), hash, id})) {
+      if (auto byContent = fByContent.find(dropped->hash); byContent != fByContent.end() && byContent->second == dropped->id)
+        fByContent.erase(byContent);
+      auto node = fKnown.extract(dropped->key);
+      if (node) {
+        node.key() = key;
+        node.mapped() = id;
+        if (auto added = fKnown.insert(std::move(node)); !added.inserted) added.position->second = id;
+      } else {
+        fKnown[key] = id;
+      }
+    } else {
+      fKnown[key] = id;
+    }
+    fByContent[hash] = id;
+    if (same) {
+      out.Put(kRunSame);
+      out.Put<uint64_t>(*same);
+    } else {
+      out.Put(kRun);
+      out.Put<uint64_t>(run.face);
+      out.Put(run.pixelSize);
+      out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
+      out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
+      out.PutAll(run.clusters.data(), run.clusters.size());
+      out.PutAll(run.advances.data(), run.advances.size());
+      out.PutText(run.text);
+      out.Put<uint8_t>(run.rtl);
+      out.Put<uint8_t>(run.turned);
+    }
+    // (The page's run is let go after this.)
+    TKept& kept = *fRecent.Peek(id);
+    kept.clusters = std::move(run.clusters);
+    kept.advances = std::move(run.advances);
   }
   const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t);
   std::memcpy(out.bytes.data() + sizeof(uint64_t), &length, sizeof length);
   spill.Write(out.bytes);
-  std::vector<TMark>().swap(page);
+  // (The lists are kept for the next page, unless a page held very much.)
+  if (out.bytes.capacity() > kKeptForNextPage) std::string().swap(out.bytes);
+  if (page.capacity() * sizeof(TMark) > kKeptForNextPage)
+    std::vector<TMark>().swap(page);
+  else
+    page.clear();
 }
 
 template <class F>
 void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
+  constexpr size_t kSpareRuns = 64;
   TRecentRuns<std::shared_ptr<TReadRun>> recent;
+  // Runs let go that no page read holds any more, taken again (with their lists) for new ones.
+  std::vector<std::shared_ptr<TReadRun>> spare;
   size_t runs = 0;
   std::vector<TReadMark> marks;
   uint64_t current = 0;
@@ -1136,20 +1277,33 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
         if (!held) throw std::runtime_error("the recording of the text cannot be read back");
         mark.run = *held;
+      } else if (kind == kRunSame) {
+        // (One read run, and so one plan, for both: their contents are the same.)
+        std::shared_ptr<TReadRun>* held = recent.Peek(static_cast<size_t>(in.Get<uint64_t>()));
+        if (!held) throw std::runtime_error("the recording of the text cannot be read back");
+        mark.run = *held;
+        recent.Add(runs++, *held);
       } else {
-        auto drawn = std::make_shared<TReadRun>();
+        std::shared_ptr<TReadRun> drawn;
+        if (spare.empty()) {
+          drawn = std::make_shared<TReadRun>();
+        } else {
+          drawn = std::move(spare.back());
+          spare.pop_back();
+          // (Every field of the run is read below; the plan starts again, its lists kept.)
+          drawn->plan.codes.clear();
+          drawn->plan.clusters.clear();
+          drawn->plan.edit.reset();
+          drawn->plan.changes = false;
+        }
         TRun& run = drawn->run;
         run.face = static_cast<size_t>(in.Get<uint64_t>());
         run.pixelSize = in.Get<double>();
         in.GetAll(run.glyphs);
-        run.positions.resize(static_cast<qsizetype>(std::min<uint64_t>(in.Get<uint64_t>(), length)));
-        for (QPointF& p : run.positions) {
-          const double x = in.Get<double>();
-          p = QPointF(x, in.Get<double>());
-        }
+        in.GetAll(run.positions);
         in.GetAll(run.clusters);
         in.GetAll(run.advances);
-        run.text = in.GetText();
+        in.GetAll(run.text);
         run.rtl = in.Get<uint8_t>() != 0;
         run.turned = in.Get<uint8_t>() != 0;
         if (run.face >= aFaces.size()) throw std::runtime_error("the recording of the text cannot be read back");
@@ -1159,7 +1313,9 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
         for (uint32_t g : run.glyphs) plan.codes.push_back(plan.face->Code(g));
         mark.run = drawn;
-        recent.Add(runs++, std::move(drawn));
+        if (std::optional<std::shared_ptr<TReadRun>> dropped = recent.Add(runs++, std::move(drawn));
+            dropped && dropped->use_count() == 1 && spare.size() < kSpareRuns)
+          spare.push_back(std::move(*dropped));
       }
     }
   }
@@ -1180,7 +1336,12 @@ void TPdfTextRecord::NextPage() {
   ++recording.pageIndex;
 }
 
-std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouched) const {
+bool TPdfTextRecord::Recorded() const {
+  const auto& recording = static_cast<const TRecording&>(*fState);
+  return !recording.page.empty() || recording.spill.Size() > 0;
+}
+
+std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
   auto& recording = static_cast<TRecording&>(*fState);
   try {
@@ -1207,9 +1368,9 @@ std::string TPdfTextRecord::AddTextLayer(const std::string& aPdf, int* aUntouche
     if (maps.empty() && changes.empty()) return aPdf;
     // Then the pages edited one by one, as they are read back again.
     pdfedit::TPdfEditor editor(aPdf, maps, std::vector<std::string>(runFonts.begin(), runFonts.end()));
+    pdfedit::TPageEdit edit;  // (one for every page: its lists are kept)
     recording.ReadPages(faces, [&](size_t aPage, const std::vector<TReadMark>& aMarks) {
       if (aPage >= changes.size() || !changes[aPage]) return;
-      pdfedit::TPageEdit edit;
       planner.PlanPage(aMarks, &edit);
       editor.EditPage(aPage, edit);
     });

@@ -68,12 +68,15 @@ class TPdfTextRecord : public TGlyphRunDevice {
 
   TPdfTextRecord();
 
+  bool TextWanted() const override { return fRecording; }
   void NextGlyphRun(const TGlyphRunText* aRun) override;
   void NextPicture(const TGlyphPicture* aPicture) override;
   // What is drawn from now on goes on the next page.
   void NextPage();
   // Whether what is drawn is recorded (on by default).
   void SetRecording(bool aOn) { fRecording = aOn; }
+  // Whether anything was recorded: without it AddTextLayer hands the file back as it is.
+  bool Recorded() const;
   // The faces of the runs: each face file and index in it.
   const std::vector<std::pair<std::string, int>>& Faces() const { return fFaces; }
 
@@ -86,7 +89,8 @@ class TPdfTextRecord : public TGlyphRunDevice {
   // neither the recording nor the layer's work grows with the number of pages. Throws
   // EInvalidOpException when the file cannot be read, edited or written as it stands, or the
   // recording could not be kept.
-  std::string AddTextLayer(const std::string& aPdf, int* aUntouched = nullptr) const;
+  // (aPdf is taken by value: a file handed over is handed back, not copied, when nothing changes.)
+  std::string AddTextLayer(std::string aPdf, int* aUntouched = nullptr) const;
 
  protected:
   // The device's pixels to the page's points (y up).
