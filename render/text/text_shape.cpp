@@ -468,7 +468,10 @@ void BorrowWordFaces(std::vector<TCluster>& aClusters, const TUtf16& aText, cons
 // What shaping a text fills and drops at once, kept per thread with its capacity: a wrap shapes
 // ever longer stretches of one line, and fresh memory for each from the system (a page fault for
 // every few thousand characters) would cost more than the shaping as the line grows. Like the
-// shaper's buffer, it holds what the longest text shaped on the thread needed.
+// shaper's buffer, it holds what the longest text shaped on the thread needed, up to texts of
+// kScratchChars characters (some 10 MB with the prefixes' scratch); a longer one gives it back.
+constexpr size_t kScratchChars = size_t{1} << 16;
+
 struct TShapeScratch {
   TUtf16 utf16;
   std::vector<uint8_t> levels;
@@ -599,6 +602,7 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
     }
   }
   shaped->runs = std::move(segments);
+  if (t.chars.size() > kScratchChars) scratch = TShapeScratch{};
   return shaped;
 }
 
@@ -1581,6 +1585,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       shapeTail(c, fix);
     }
   }
+  if (n > kScratchChars) scratch = TPrefixScratch{};
 }
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const {
