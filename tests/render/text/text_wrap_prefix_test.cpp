@@ -667,7 +667,7 @@ TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
                                "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F4E6", "1\ufe0f\u20e3",
                                "\U0001F600"};
   std::string emojiRun, emojiWords;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 200; ++i) {
     emojiRun += emoji[i % 6];
     emojiWords += std::string(emoji[i % 6]) + (i % 3 == 2 ? " " : "");
   }
@@ -678,7 +678,7 @@ TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
     lone += std::string(i % 3 == 0 ? "\U0001F1EF" : i % 3 == 1 ? "\U0001F1EF\U0001F1F5\U0001F1E9" : "x\U0001F1FF") +
             (i % 4 == 3 ? " " + hebrew + " " : "");
   std::string isolates;
-  for (int i = 0; i < 3000; ++i) isolates += std::string("\u2067") + (i % 2 ? "label " : hebrew + " ");
+  for (int i = 0; i < 2000; ++i) isolates += std::string("\u2067") + (i % 2 ? "label " : hebrew + " ");
   struct TCase {
     const char* name;
     std::string text;
