@@ -233,8 +233,17 @@ struct TUtf16 {
   std::vector<uint32_t> charBytes;   // byte offset of each code point, and of the end
 };
 
-TUtf16 ToUtf16(std::string_view aText) {
-  TUtf16 t;
+// Into aOut, whose capacity is kept (see TShapeScratch).
+void ToUtf16(std::string_view aText, TUtf16& t) {
+  t.units.clear();
+  t.bytes.clear();
+  t.chars.clear();
+  t.charBytes.clear();
+  // At most one code point and two units per byte.
+  t.units.reserve(aText.size());
+  t.bytes.reserve(aText.size() + 1);
+  t.chars.reserve(aText.size());
+  t.charBytes.reserve(aText.size() + 1);
   size_t pos = 0;
   char32_t cp = 0;
   while (pos < aText.size()) {
@@ -254,12 +263,17 @@ TUtf16 ToUtf16(std::string_view aText) {
   }
   t.bytes.push_back(static_cast<uint32_t>(aText.size()));
   t.charBytes.push_back(static_cast<uint32_t>(aText.size()));
+}
+
+TUtf16 ToUtf16(std::string_view aText) {
+  TUtf16 t;
+  ToUtf16(aText, t);
   return t;
 }
 
-// Grapheme cluster starts as UTF-16 indexes, and the end.
-std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
-  std::vector<int32_t> starts;
+// Grapheme cluster starts as UTF-16 indexes, and the end, into aStarts (its capacity kept).
+void ClusterStarts(const std::u16string& aUnits, std::vector<int32_t>& starts) {
+  starts.clear();
   TThreadShaper& s = Shaper();
   UErrorCode status = U_ZERO_ERROR;
   if (!s.graphemes) s.graphemes = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
@@ -271,11 +285,16 @@ std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
     for (size_t i = 0; i < aUnits.size(); ++i)
       if (!U16_IS_TRAIL(aUnits[i])) starts.push_back(static_cast<int32_t>(i));
     starts.push_back(static_cast<int32_t>(aUnits.size()));
-    return starts;
+    return;
   }
   for (int32_t b = ubrk_first(s.graphemes); b != UBRK_DONE; b = ubrk_next(s.graphemes)) starts.push_back(b);
   if (starts.empty() || starts.back() != static_cast<int32_t>(aUnits.size()))
     starts.push_back(static_cast<int32_t>(aUnits.size()));
+}
+
+std::vector<int32_t> ClusterStarts(const std::u16string& aUnits) {
+  std::vector<int32_t> starts;
+  ClusterStarts(aUnits, starts);
   return starts;
 }
 
@@ -446,11 +465,33 @@ void BorrowWordFaces(std::vector<TCluster>& aClusters, const TUtf16& aText, cons
   }
 }
 
+// What shaping a text fills and drops at once, kept per thread with its capacity: a wrap shapes
+// ever longer stretches of one line, and fresh memory for each from the system (a page fault for
+// every few thousand characters) would cost more than the shaping as the line grows. Like the
+// shaper's buffer, it holds what the longest text shaped on the thread needed, up to texts of
+// kScratchChars characters (some 10 MB with the prefixes' scratch); a longer one gives it back.
+constexpr size_t kScratchChars = size_t{1} << 16;
+
+struct TShapeScratch {
+  TUtf16 utf16;
+  std::vector<uint8_t> levels;
+  std::vector<int32_t> starts;
+  std::vector<int32_t> charAt;
+  std::vector<TCluster> clusters;
+};
+
+TShapeScratch& ShapeScratch() {
+  thread_local TShapeScratch scratch;
+  return scratch;
+}
+
 std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace* aPrimary,
                                        const TLoadedFace& aLoaded, TParaDirection aDirection,
                                        TShapeLevels* aLevels = nullptr) {
   auto shaped = std::make_shared<TShapedText>();
-  const TUtf16 t = ToUtf16(aText);
+  TShapeScratch& scratch = ShapeScratch();
+  TUtf16& t = scratch.utf16;
+  ToUtf16(aText, t);
   const int32_t n = static_cast<int32_t>(t.units.size());
 
   // Directions: levels of every code unit (after rule L1), at the paragraph's level: the one
@@ -461,7 +502,8 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
   const UBiDiLevel paraLevel = aDirection == TParaDirection::pdRtl   ? 1
                                : aDirection == TParaDirection::pdLtr ? 0
                                                                      : UBIDI_DEFAULT_LTR;
-  std::vector<uint8_t> levels(static_cast<size_t>(n), paraLevel == 1 ? 1 : 0);
+  std::vector<uint8_t>& levels = scratch.levels;
+  levels.assign(static_cast<size_t>(n), paraLevel == 1 ? 1 : 0);
   shaped->rtl = paraLevel == 1;
   if (s.bidi) {
     ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, paraLevel, nullptr, &status);
@@ -483,11 +525,14 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
   if (aLevels) aLevels->units = levels;
 
   // Clusters, each with its face and script; a cluster takes the level of its first unit.
-  const std::vector<int32_t> starts = ClusterStarts(t.units);
-  std::vector<TCluster> clusters;
+  std::vector<int32_t>& starts = scratch.starts;
+  ClusterStarts(t.units, starts);
+  std::vector<TCluster>& clusters = scratch.clusters;
+  clusters.clear();
   clusters.reserve(starts.size());
   // Code point index of each code unit, for the face's characters.
-  std::vector<int32_t> charAt(static_cast<size_t>(n) + 1, 0);
+  std::vector<int32_t>& charAt = scratch.charAt;
+  charAt.assign(static_cast<size_t>(n) + 1, 0);
   for (int32_t u = 0, c = 0; u < n; ++u) {
     charAt[static_cast<size_t>(u)] = c;
     if (!U16_IS_LEAD(t.units[static_cast<size_t>(u)]) || u + 1 >= n) ++c;
@@ -557,6 +602,7 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
     }
   }
   shaped->runs = std::move(segments);
+  if (t.chars.size() > kScratchChars) scratch = TShapeScratch{};
   return shaped;
 }
 
@@ -835,8 +881,10 @@ bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMB
 // itself gives other levels than the algorithm (see Holds), those cuts are left to shaping too.
 class TPrefixDirections {
  public:
-  TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
-                    const TShapeLevels& aLevels);
+  // Resolves for the text aChars; called again for another text, it keeps the capacity of its
+  // tables (see TShapeScratch).
+  void Resolve(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
+               const TShapeLevels& aLevels);
   // Where a prefix's last neutrals resolve alone at another level than the whole text gives them,
   // and nothing else differs: from where they start (they reach to the cut), the level they take
   // alone before the characters that rule L1 sets (from trail on, at the paragraph's level).
@@ -898,11 +946,19 @@ class TPrefixDirections {
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
+  // What Resolve works with and drops.
+  std::vector<int> across_, isolates_;
+  std::vector<bool> rtlFsi_, closes_;
+  std::vector<std::pair<size_t, size_t>> closed_;
 };
 
-TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
-                                     const TShapeLevels& aLevels) {
+void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
+                                const TShapeLevels& aLevels) {
   const size_t n = aCount;
+  flat_ = true;
+  unknown_ = false;
+  mixedFrom_ = kNone;
+  paragraphs_.clear();
   class_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const UCharDirection d = u_charDirection(static_cast<UChar32>(aChars[i]));
@@ -948,7 +1004,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
   bracket_.assign(n, false);
-  std::vector<int> across(n + 2, 0), isolates(n + 2, 0);
+  std::vector<int>& across = across_;
+  std::vector<int>& isolates = isolates_;
+  across.assign(n + 2, 0);
+  isolates.assign(n + 2, 0);
   auto mark = [](std::vector<int>& aCuts, size_t aFirst, size_t aLast) {  // cuts [aFirst, aLast]
     ++aCuts[aFirst];
     --aCuts[aLast + 1];
@@ -963,8 +1022,10 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
     size_t firstOpen, lastClose;
   };
   std::vector<TKind> kinds;
-  std::vector<std::pair<size_t, size_t>> closed;  // isolates the whole text closes: initiator, terminator
-  std::vector<bool> rtlFsi(n, false);             // an FSI the whole text turns right to left
+  std::vector<std::pair<size_t, size_t>>& closed = closed_;  // isolates the whole text closes: initiator, terminator
+  closed.clear();
+  std::vector<bool>& rtlFsi = rtlFsi_;  // an FSI the whole text turns right to left
+  rtlFsi.assign(n, false);
   auto kindOf = [](char32_t c) -> char32_t {
     if (c == 0x2329) return 0x3008;  // canonically equivalent to U+3008 and U+3009
     if (c == 0x232A) return 0x3009;
@@ -1088,7 +1149,8 @@ TPrefixDirections::TPrefixDirections(const char32_t* aChars, size_t aCount, cons
   // cuts inside it hold where the neutrals before it resolve alike there (a segment separator among
   // them or in the isolate is left to shaping). Where one does not, its cuts are marked as across.
   // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
-  std::vector<bool> closes(n, false);
+  std::vector<bool>& closes = closes_;
+  closes.assign(n, false);
   for (const auto& [initiator, terminator] : closed) {
     closes[initiator] = true;
     const TParagraph& para = paragraphs_[paragraph_[initiator]];
@@ -1327,6 +1389,24 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   return false;
 }
 
+// What TShapedPrefixes works with and drops, kept per thread (see TShapeScratch).
+struct TPrefixScratch {
+  std::string text;
+  std::vector<uint32_t> bytes, units;
+  TShapeLevels levels;
+  std::vector<bool> boundary;
+  TUtf16 utf16;
+  std::vector<int32_t> starts;
+  std::vector<uint32_t> clusterBytes;
+  std::vector<hb_script_t> scriptBefore;
+  TPrefixDirections directions;
+};
+
+TPrefixScratch& PrefixScratch() {
+  thread_local TPrefixScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary) {
@@ -1340,8 +1420,14 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
 
   // The text as the measurement shapes it, with the byte offset of every character and of the end.
   // Also the UTF-16 index of every character, for the levels the shaping resolved.
-  std::string text;
-  std::vector<uint32_t> bytes, units;
+  TPrefixScratch& scratch = PrefixScratch();
+  std::string& text = scratch.text;
+  std::vector<uint32_t>& bytes = scratch.bytes;
+  std::vector<uint32_t>& units = scratch.units;
+  text.clear();
+  bytes.clear();
+  units.clear();
+  text.reserve(4 * n);
   bytes.reserve(n + 1);
   units.reserve(n);
   uint32_t unit = 0;
@@ -1352,7 +1438,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     AppendUtf8(text, *c);
   }
   bytes.push_back(static_cast<uint32_t>(text.size()));
-  TShapeLevels levels;
+  TShapeLevels& levels = scratch.levels;
+  levels.units.clear();
+  levels.paragraphs.clear();
+  levels.untold.clear();
   const std::shared_ptr<const TShapedText> shaped =
       ShapesPlain(text, aPrimary) ? ShapePlain(text, aPrimary, *loaded)
                                    : ShapeFull(text, aPrimary, *loaded, TParaDirection::pdAuto, &levels);
@@ -1400,11 +1489,15 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
 
   // What the rest of the text decides for the characters before a cut. Grapheme clusters (and
   // with them the faces) end at the same places in a prefix that ends on a cluster boundary.
-  std::vector<bool> boundary(n + 1, false);
+  std::vector<bool>& boundary = scratch.boundary;
+  boundary.assign(n + 1, false);
   {
-    const TUtf16 t = ToUtf16(text);
-    std::vector<uint32_t> clusterBytes;
-    for (int32_t u : ClusterStarts(t.units)) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
+    TUtf16& t = scratch.utf16;
+    ToUtf16(text, t);
+    std::vector<uint32_t>& clusterBytes = scratch.clusterBytes;
+    clusterBytes.clear();
+    ClusterStarts(t.units, scratch.starts);
+    for (int32_t u : scratch.starts) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
     for (size_t c = 0; c <= n; ++c) boundary[c] = std::binary_search(clusterBytes.begin(), clusterBytes.end(), bytes[c]);
   }
   // Faces: blanks after a right-to-left word that the rest of the text keeps in their own faces.
@@ -1413,7 +1506,8 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
          c <= n && bytes[c] <= upTo; ++c)
       cuts_[c] = false;
   // Directions: the prefix must resolve alone as the whole text resolves its characters.
-  const TPrefixDirections directions(aFirst, n, units, levels);
+  TPrefixDirections& directions = scratch.directions;
+  directions.Resolve(aFirst, n, units, levels);
   // Scripts: leading characters of no script take the first script after them, which a prefix
   // must then hold unless it is Latin (what they are shaped as alone).
   size_t firstScript = 0;
@@ -1430,7 +1524,8 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // A prefix whose last neutrals take another level alone is told from the cut before them and
   // those neutrals shaped apart, as the prefix alone itemises them: each cluster in its face, all
   // of them in the script before them (they have none of their own), at the level they take alone.
-  std::vector<hb_script_t> scriptBefore;  // per cluster boundary: the script a common cluster there takes
+  std::vector<hb_script_t>& scriptBefore = scratch.scriptBefore;  // per cluster boundary: the script a common
+  scriptBefore.clear();                                            // cluster there takes, once asked
   // The strong character before them must have a script of its own: blanks after a right-to-left
   // word in a fallback face (see BorrowWordFaces) take its face up to the cut before them, but not
   // where they follow that word at another level, and a mark of no script (an RLM) between them
@@ -1490,6 +1585,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       shapeTail(c, fix);
     }
   }
+  if (n > kScratchChars) scratch = TPrefixScratch{};
 }
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const {

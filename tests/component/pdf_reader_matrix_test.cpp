@@ -28,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -374,17 +375,115 @@ class PdfReaderMatrix : public ::testing::Test {
     if (const std::string missing = test::MissingPdfReaders({"pdftotext", "pdftoppm", "qpdf", "pango-view"});
         !missing.empty())
       GTEST_SKIP() << missing;
-    folder = Tmp("files");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
   }
 
-  // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
-  // and checks the readers' bounds.
-  void RunMatrix(TPath aPath, const char* aPathName);
+  // Writes the PDF of every case of part aPart through aPath, Qt's file and cairo's; reads them
+  // all; prints the part's table and checks its texts; and checks the readers' bounds over the
+  // whole table once every part has its readings (see CheckBounds).
+  void RunMatrix(TPath aPath, const char* aPathName, int aPart);
+  void RunPageExport(int aPart);
 
-  std::string folder;
+  std::string folder;  // the part's files
 };
+
+// The table runs in kParts tests per path, each with every kParts-th case (so that no test runs
+// long), the parts apart in folders of their own.
+constexpr int kParts = 3;
+
+bool InPart(size_t aCase, int aPart) { return static_cast<int>(aCase % kParts) == aPart; }
+
+const char* PathKey(TPath aPath) {
+  return aPath == TPath::PageExport ? "page" : aPath == TPath::FittedDrawing ? "fitted" : "print";
+}
+
+// Per case, what the bounds over the whole table count: whether it is under them, and per reader
+// whether ours, Qt's and cairo's files read exactly.
+struct TCaseTally {
+  bool bounded = false;
+  std::array<std::array<bool, 3>, kReaderCount> exact{};  // ours, Qt, cairo
+};
+
+// Each part keeps its cases' tallies in a file of the path's folder (the last part to finish
+// finds them all); a part removes its own when it starts.
+std::string TallyFile(TPath aPath, int aPart) {
+  return std::string(PONDARI_TEST_TMP) + "/PdfReaderMatrix-tallies-" + PathKey(aPath) + "/part-" +
+         std::to_string(aPart) + ".txt";
+}
+
+void WriteTallies(TPath aPath, int aPart, const std::map<size_t, TCaseTally>& aTallies) {
+  std::string out;
+  for (const auto& [i, t] : aTallies) {
+    out += std::to_string(i) + " " + Cases()[i].name + "\t" + (t.bounded ? "1" : "0");
+    for (const auto& reader : t.exact)
+      for (bool e : reader) out += e ? " 1" : " 0";
+    out += "\n";
+  }
+  const std::string file = TallyFile(aPath, aPart);
+  fs::create_directories(fs::path(file).parent_path());
+  test::WriteFileBytes(file, out);
+}
+
+// The readers' bounds over the whole table, from every part's tallies; none when a part's are
+// missing or were written for another table (the case names differ): its test is still to run,
+// or failed before it read its files. A part's tallies from an earlier run count until that part
+// runs again: the parts run together (ctest -R PdfReaderMatrix), and the last to finish checks
+// the bounds of this build.
+void CheckBounds(TPath aPath) {
+  const std::vector<TMatrixCase>& cases = Cases();
+  std::map<size_t, TCaseTally> tallies;
+  for (int part = 0; part < kParts; ++part) {
+    std::ifstream in(TallyFile(aPath, part));
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t tab = line.find('\t'), blank = line.find(' ');
+      if (tab == std::string::npos || blank == std::string::npos || blank > tab) return;
+      const size_t i = std::stoul(line.substr(0, blank));
+      if (i >= cases.size() || !InPart(i, part) || line.substr(blank + 1, tab - blank - 1) != cases[i].name) return;
+      std::istringstream fields(line.substr(tab + 1));
+      int v = 0;
+      TCaseTally& t = tallies[i];
+      fields >> v;
+      t.bounded = v != 0;
+      for (auto& reader : t.exact)
+        for (bool& e : reader) {
+          fields >> v;
+          e = v != 0;
+        }
+      if (!fields) return;
+    }
+  }
+  if (tallies.size() != cases.size()) {
+    std::printf("bounds over the whole table: left to the last part (%zu of %zu cases read)\n", tallies.size(),
+                cases.size());
+    return;
+  }
+  std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{}, boundedOurs{};
+  size_t bounded = 0;
+  for (const auto& [i, t] : tallies) {
+    bounded += t.bounded;
+    for (int r = 0; r < kReaderCount; ++r) {
+      exactOurs[r] += t.exact[r][0];
+      exactQt[r] += t.exact[r][1];
+      exactCairo[r] += t.exact[r][2];
+      if (t.bounded) boundedOurs[r] += t.exact[r][0];
+    }
+  }
+  std::string summary = "exact of " + std::to_string(cases.size()) + " (the whole table):";
+  for (int r = 0; r < kReaderCount; ++r)
+    summary += std::string("  ") + kReaders[r] + " ours " + std::to_string(exactOurs[r]) + ", Qt " +
+               std::to_string(exactQt[r]) + ", cairo " + std::to_string(exactCairo[r]) + ";";
+  summary += "\n";
+  std::fputs(summary.c_str(), stdout);
+  std::fflush(stdout);
+  if (const char* out = std::getenv("PONDARI_READER_MATRIX_OUT")) std::ofstream(out, std::ios::app) << summary << "\n";
+  // poppler and PDFium give back at least 90 % of the texts the bounds count exactly, MuPDF 80 %;
+  // every text is held to the checks of its part.
+  const double share[kReaderCount] = {0.9, 0.8, 0.0, 0.9};
+  for (int r = 0; r < kReaderCount; ++r) {
+    EXPECT_GE(boundedOurs[r], share[r] * static_cast<double>(bounded)) << kReaders[r] << " reads too few texts exactly";
+    EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
+  }
+}
 
 std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   std::string command = "pango-view -q --output='" + aFile + "' --font='" + aCase.face + " 14'";
@@ -398,12 +497,17 @@ std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   return rc == 0 ? "" : "pango-view failed: " + out;
 }
 
-void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart) {
+  fs::remove(TallyFile(aPath, aPart));
+  folder = Tmp(std::string("files-") + PathKey(aPath) + "-" + std::to_string(aPart));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
   const std::vector<TMatrixCase>& cases = Cases();
   const size_t n = cases.size();
   std::vector<std::string> ours(n), qt(n), cairo(n);
   std::vector<std::pair<std::string, std::string>> files;
   for (size_t i = 0; i < n; ++i) {
+    if (!InPart(i, aPart)) continue;
     const TMatrixCase& c = cases[i];
     SCOPED_TRACE(c.name);
     const std::string stem = folder + "/" + std::to_string(i);
@@ -420,23 +524,20 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   ASSERT_EQ(readings.size(), files.size());
 
   // The table: per text, per reader, ours / Qt's file / cairo's.
-  std::string table = std::string("PDF reader matrix, ") + aPathName + " (ok = exact; otherwise what the reader read)\n";
-  std::array<int, kReaderCount> exactOurs{}, exactQt{}, exactCairo{};
-  std::array<int, kReaderCount> boundedOurs{};
-  size_t bounded = 0;
+  std::string table = std::string("PDF reader matrix, ") + aPathName + ", part " + std::to_string(aPart + 1) + " of " +
+                      std::to_string(kParts) + " (ok = exact; otherwise what the reader read)\n";
+  std::map<size_t, TCaseTally> tallies;
   std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
+    if (!InPart(i, aPart)) continue;
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
-    const bool underBounds = !OutsideTheBounds(cases[i].name);
-    bounded += underBounds;
+    TCaseTally& tally = tallies[i];
+    tally.bounded = !OutsideTheBounds(cases[i].name);
     for (int r = 0; r < kReaderCount; ++r) {
       const TReading& o = readings.at(ours[i]).readers[r];
       const TReading& q = readings.at(qt[i]).readers[r];
       const TReading& k = readings.at(cairo[i]).readers[r];
-      exactOurs[r] += o.exact;
-      if (underBounds) boundedOurs[r] += o.exact;
-      exactQt[r] += q.exact;
-      exactCairo[r] += k.exact;
+      tally.exact[r] = {o.exact, q.exact, k.exact};
       auto cell = [](const TReading& t) {
         return (t.exact ? std::string("ok") : "«" + t.shown + "»") + (t.tab ? " (a tab for a blank)" : "");
       };
@@ -467,22 +568,10 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
     }
     for (const std::string& w : readings.at(ours[i]).warnings) table += "  said while reading ours: " + w + "\n";
   }
-  table += "\nexact of " + std::to_string(n) + ":";
-  for (int r = 0; r < kReaderCount; ++r)
-    table += std::string("  ") + kReaders[r] + " ours " + std::to_string(exactOurs[r]) + ", Qt " +
-             std::to_string(exactQt[r]) + ", cairo " + std::to_string(exactCairo[r]) + ";";
-  table += "\n";
   std::fputs(table.c_str(), stdout);
   std::fflush(stdout);
   if (const char* out = std::getenv("PONDARI_READER_MATRIX_OUT")) std::ofstream(out, std::ios::app) << table << "\n";
 
-  // poppler and PDFium give back at least 90 % of the texts the bounds count exactly, MuPDF 80 %;
-  // every text is held to the checks above and below.
-  const double share[kReaderCount] = {0.9, 0.8, 0.0, 0.9};
-  for (int r = 0; r < kReaderCount; ++r) {
-    EXPECT_GE(boundedOurs[r], share[r] * static_cast<double>(bounded)) << kReaders[r] << " reads too few texts exactly";
-    EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
-  }
   for (const std::string& w : worse) ADD_FAILURE() << "read worse than from Qt's file: " << w;
   for (const std::string& u : unlike) ADD_FAILURE() << "not the text's characters: " << u;
   // The comparison takes a tab for a blank, but a reader that copies one gives the user a tab.
@@ -490,16 +579,20 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
 
   // Every file is sound.
   for (size_t i = 0; i < n; ++i) {
+    if (!InPart(i, aPart)) continue;
     int rc = 0;
     const std::string out = test::RunCommand("qpdf --check '" + ours[i] + "' 2>&1", &rc);
     EXPECT_EQ(rc, 0) << cases[i].name << ": " << out;
   }
+  WriteTallies(aPath, aPart, tallies);
+  CheckBounds(aPath);
 }
 
-TEST_F(PdfReaderMatrix, PageExport) {
-  RunMatrix(TPath::PageExport, "page export");
-  // The text layer is invisible: each page draws as Qt wrote it.
+// The page export; the text layer is invisible: each page draws as Qt wrote it.
+void PdfReaderMatrix::RunPageExport(int aPart) {
+  RunMatrix(TPath::PageExport, "page export", aPart);
   for (size_t i = 0; i < Cases().size(); ++i) {
+    if (!InPart(i, aPart)) continue;
     SCOPED_TRACE(Cases()[i].name);
     const std::string stem = folder + "/" + std::to_string(i);
     const QImage ours = test::RasterPdf(stem + "-ours.pdf", 96), qt = test::RasterPdf(stem + "-qt.pdf", 96);
@@ -509,9 +602,19 @@ TEST_F(PdfReaderMatrix, PageExport) {
   }
 }
 
-TEST_F(PdfReaderMatrix, FittedDrawing) { RunMatrix(TPath::FittedDrawing, "fitted drawing"); }
+// Each path's table in kParts tests.
+static_assert(kParts == 3, "one test per part below");
+TEST_F(PdfReaderMatrix, PageExportPart1) { RunPageExport(0); }
+TEST_F(PdfReaderMatrix, PageExportPart2) { RunPageExport(1); }
+TEST_F(PdfReaderMatrix, PageExportPart3) { RunPageExport(2); }
 
-TEST_F(PdfReaderMatrix, PrintIntoPdf) { RunMatrix(TPath::Print, "print into a PDF file"); }
+TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }
+TEST_F(PdfReaderMatrix, FittedDrawingPart2) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 1); }
+TEST_F(PdfReaderMatrix, FittedDrawingPart3) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 2); }
+
+TEST_F(PdfReaderMatrix, PrintIntoPdfPart1) { RunMatrix(TPath::Print, "print into a PDF file", 0); }
+TEST_F(PdfReaderMatrix, PrintIntoPdfPart2) { RunMatrix(TPath::Print, "print into a PDF file", 1); }
+TEST_F(PdfReaderMatrix, PrintIntoPdfPart3) { RunMatrix(TPath::Print, "print into a PDF file", 2); }
 
 }  // namespace
 }  // namespace pnd

@@ -10,7 +10,11 @@
 // 8 times: the time per character (ns_per_char) stays flat. BM_UnclosedIsolateChineseWrap does the
 // same with a right-to-left isolate opened before the Chinese (with its commas and full stops) and
 // never closed, where a prefix ending after a mark resolves that mark alone at another level than
-// the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead.
+// BM_BadInputWrap wraps bad input (up to 100,000 emoji in a right-to-left paragraph, ZWJ sequences
+// of 50 members, lone regional indicators, 10,000 isolates never closed) at 1/8, 1/4, 1/2 and all
+// of its size: the time per character stays flat in a box, and on one line but for the emoji and
+// the ZWJ sequences (see BM_BadInputWrap's sizes). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // for medians.
 #include <benchmark/benchmark.h>
 
@@ -243,6 +247,43 @@ void BM_UnclosedEmbeddingChineseWrap(benchmark::State& state) {
                 width == kWide ? "one line" : "100 mm box");
 }
 
+// Bad input, aSixtyFourths / 64 of its full size: 100,000 emoji of every kind in one right-to-left
+// paragraph, 2,000 ZWJ sequences of 50 members between Hebrew words, 20,000 regional indicators
+// without their pair among Hebrew words, and an isolate opened before each of 10,000 words and
+// never closed.
+enum TBadInput : int64_t { biEmoji, biZwj50, biLoneIndicators, biOpenIsolates };
+const char* const kBadInputNames[] = {"emoji, right to left", "ZWJ sequences of 50", "lone regional indicators",
+                                      "isolates never closed"};
+
+std::string BadInputLine(int64_t aKind, int64_t aSixtyFourths) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  static const char* const kEmoji[] = {"\U0001F44D\U0001F3FD", "\U0001F1EF\U0001F1F5",
+                                       "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F4E6",
+                                       "1\ufe0f\u20e3", "\U0001F600"};
+  std::string zwj50 = "\U0001F468";
+  for (int i = 1; i < 50; ++i) zwj50 += std::string("\u200d") + (i % 2 ? "\U0001F469" : "\U0001F467");
+  const int64_t full[] = {100000, 2000, 20000, 10000};
+  const int64_t count = full[aKind] * aSixtyFourths / 64;
+  std::string out = aKind == biEmoji ? hebrew + " " : "";
+  for (int64_t k = 0; k < count; ++k) {
+    switch (aKind) {
+      case biEmoji: out += std::string(kEmoji[k % 6]) + (k % 3 == 2 ? " " : ""); break;
+      case biZwj50: out += hebrew + " " + zwj50 + " "; break;
+      case biLoneIndicators:
+        out += std::string(k % 2 ? "\U0001F1EF" : "x\U0001F1FF") + (k % 4 == 3 ? " " + hebrew + " " : "");
+        break;
+      default: out += "\u2067" + (k % 2 ? std::string("label ") : hebrew + " "); break;
+    }
+  }
+  return out;
+}
+
+// Args: the kind of bad input, sixty-fourths of its full size, box width.
+void BM_BadInputWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(2));
+  NotoSansWraps(state, BadInputLine(state.range(0), state.range(1)), width, kBadInputNames[state.range(0)]);
+}
+
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
              std::initializer_list<int64_t> aWidths) {
   for (int64_t width : aWidths)
@@ -268,6 +309,18 @@ void Repetitions(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_IsolatedChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_UnclosedIsolateChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_UnclosedEmbeddingChineseWrap)->Apply(Repetitions);
+BENCHMARK(BM_BadInputWrap)->Apply([](auto* b) {
+  for (int64_t kind : {biEmoji, biZwj50, biLoneIndicators, biOpenIsolates}) {
+    for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, kNarrow});
+    // One line of emoji or of long ZWJ sequences in a right-to-left paragraph is still quadratic
+    // (most of its prefixes end in neutrals that one shaping does not tell): smaller sizes.
+    if (kind == biEmoji || kind == biZwj50)
+      for (int64_t part : {1, 2, 4}) b->Args({kind, part, kWide});
+    else
+      for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, kWide});
+  }
+  b->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 BENCHMARK(BM_PrintedWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
 

@@ -656,5 +656,55 @@ TEST(WrapPrefixes, RandomMixedLinesMeasureAsEachLineAlone) {
   EXPECT_GT(tailed, 100u);
 }
 
+// Bad input, at sizes the reference walks finish quickly (the wrap benchmark has them at full
+// size): emoji of every kind in a right-to-left paragraph, with and without blanks between them;
+// a ZWJ sequence of 50 members in lines of either direction; regional indicators without their
+// pair; an isolate opened before every word and never closed (levels past the deepest one). The
+// box wrap and the printer's wrap break as the walks that measure every candidate line on its own.
+TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  const char* const emoji[] = {"\U0001F44D\U0001F3FD", "\U0001F1EF\U0001F1F5",
+                               "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F4E6", "1\ufe0f\u20e3",
+                               "\U0001F600"};
+  std::string emojiRun, emojiWords;
+  for (int i = 0; i < 200; ++i) {
+    emojiRun += emoji[i % 6];
+    emojiWords += std::string(emoji[i % 6]) + (i % 3 == 2 ? " " : "");
+  }
+  std::string zwj50 = "\U0001F468";
+  for (int i = 1; i < 50; ++i) zwj50 += std::string("\u200d") + (i % 2 ? "\U0001F469" : "\U0001F467");
+  std::string lone;
+  for (int i = 0; i < 40; ++i)
+    lone += std::string(i % 3 == 0 ? "\U0001F1EF" : i % 3 == 1 ? "\U0001F1EF\U0001F1F5\U0001F1E9" : "x\U0001F1FF") +
+            (i % 4 == 3 ? " " + hebrew + " " : "");
+  std::string isolates;
+  for (int i = 0; i < 2000; ++i) isolates += std::string("\u2067") + (i % 2 ? "label " : hebrew + " ");
+  struct TCase {
+    const char* name;
+    std::string text;
+    bool oneLine;  // also in a box wider than the text (each prefix of one long line)
+  };
+  const TCase cases[] = {
+      {"emoji run in a right-to-left paragraph", hebrew + " " + emojiRun, true},
+      {"emoji words in a right-to-left paragraph", "\u200f" + emojiWords + hebrew, true},
+      {"ZWJ sequence of 50 in a left-to-right line", "label " + zwj50 + " stock " + zwj50, true},
+      {"ZWJ sequence of 50 in a right-to-left line", hebrew + " " + zwj50 + zwj50 + " " + hebrew, true},
+      {"regional indicators without their pair", lone, true},
+      {"isolates opened and never closed", isolates, false},
+  };
+  Select("Noto Sans");
+  const TPaintFace& paint = PaintFace("Noto Sans", false, false);
+  ASSERT_TRUE(FaceValid(paint));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> widths = {12000, 40000};
+    if (c.oneLine) widths.push_back(1000000000);
+    for (int32_t width : widths) {
+      ExpectLinesAsEachAlone(c.text, width);
+      ExpectPrintedLinesAsEachAlone(c.text, paint, width / 400);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pnd

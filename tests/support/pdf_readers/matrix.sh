@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The PDF reader matrix on its own, for iterating on the text layer: builds the component's test
-# program, runs the matrix tests (all three output paths, or those named) and writes their tables
-# into one file.
+# program, runs the matrix tests (all three output paths, or those named; each path's parts in one
+# process, the last of which checks the bounds over the whole table) and writes their tables into
+# one file.
 #
 #   bash tests/support/pdf_readers/matrix.sh [BUILD_DIR] [PageExport|FittedDrawing|PrintIntoPdf ...]
 #
 # BUILD_DIR defaults to build/test (configured as the README's test command does). The tables go
 # to BUILD_DIR/pdf-reader-matrix.txt, each test's output to BUILD_DIR/pdf-reader-matrix.<test>.log,
 # the PDF files stay in the test program's scratch folder
-# (BUILD_DIR/tests/component/tmp_component_tests/<test>-files); the exit status is the tests'.
+# (BUILD_DIR/tests/component/tmp_component_tests/<test>Part<n>-files-*); the exit status is the
+# tests'.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="${1:-$root/build/test}"
@@ -24,9 +26,9 @@ table="$build/pdf-reader-matrix.txt"
 status=0
 pids=()
 for t in "${tests[@]}"; do
-  # One process per test, side by side, as ctest runs them.
+  # One process per path, side by side.
   PONDARI_READER_MATRIX_OUT="$table.$t" QT_QPA_PLATFORM=offscreen \
-    "$build/tests/component/component_tests" --gtest_filter="PdfReaderMatrix.$t" >"$table.$t.log" 2>&1 &
+    "$build/tests/component/component_tests" --gtest_filter="PdfReaderMatrix.${t}Part*" >"$table.$t.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!pids[@]}"; do
