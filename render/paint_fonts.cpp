@@ -461,6 +461,7 @@ TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t
   out.text = QString::fromUtf8(aText.text.data() + low, static_cast<qsizetype>(end - low));
   out.left = left;
   out.right = right;
+  out.width = aText.width;
   return out;
 }
 

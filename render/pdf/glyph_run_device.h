@@ -41,6 +41,7 @@ struct TGlyphPicture {
   double em = 0;    // the text's size in those coordinates
   double left = 0;  // the pen's way over the characters
   double right = 0;
+  double width = 0;  // the pen's way over the whole line, from the origin
   QTransform device; // the text's coordinates to the device's
   bool rtl = false;  // it stands inside right-to-left text
 };

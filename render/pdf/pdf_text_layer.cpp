@@ -69,7 +69,8 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl,
+                aPicture->width};
   RecordedPage(*fState).push_back(std::move(mark));
 }
 
@@ -415,6 +416,9 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
   edit.baseline = std::clamp(box.bottom() / box.height(), -1.0, 2.0);
   edit.from = (aPicture.left - box.left()) / box.width();
   edit.way = (aPicture.right - aPicture.left) / box.width();
+  edit.lineFrom = -box.left() / box.width();
+  edit.lineTo = (std::max(aPicture.width, aPicture.right) - box.left()) / box.width();
+  edit.bounds = true;
   return edit;
 }
 
@@ -722,6 +726,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
 
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
+  std::optional<QPointF> line;  // the start of the last picture's line, on the page
   for (const TReadMark& mark : aMarks) {
     if (mark.picture) {
       // An emoji of a right-to-left line cannot be given to every reader in order: poppler
@@ -729,7 +734,15 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       // (lone surrogates). Its text is left out rather than read as another; one unit reads the
       // same either way round.
       if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
-      if (aEdit) aEdit->pictures.push_back(PictureEdit(mark.image));
+      if (aEdit) {
+        aEdit->pictures.push_back(PictureEdit(mark.image));
+        // A line's bounds are shown once, with its first picture.
+        pdfedit::TPictureEdit& edit = aEdit->pictures.back();
+        const QPointF start(edit.x0 + edit.lineFrom * (edit.x1 - edit.x0), edit.y0 + edit.baseline * (edit.y1 - edit.y0));
+        if (edit.bounds && line && std::abs(line->x() - start.x()) < 0.01 && std::abs(line->y() - start.y()) < 0.01)
+          edit.bounds = false;
+        line = start;
+      }
       content = true;
       continue;
     }
@@ -1063,6 +1076,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.PutRect(p.page);
       for (double v : {p.em, p.left, p.right}) out.Put(v);
       out.Put<uint8_t>(p.rtl);
+      out.Put(p.width);
       continue;
     }
     const TRun& run = mark.run;
@@ -1132,6 +1146,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         p.left = in.Get<double>();
         p.right = in.Get<double>();
         p.rtl = in.Get<uint8_t>() != 0;
+        p.width = in.Get<double>();
       } else if (kind == kRunAgain) {
         std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
         if (!held) throw std::runtime_error("the recording of the text cannot be read back");

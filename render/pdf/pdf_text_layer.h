@@ -51,6 +51,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     double em = 0;
     double left = 0, right = 0;
     bool rtl = false;  // it stands inside right-to-left text
+    double width = 0;  // the pen's way over its whole line, from the origin
   };
   struct TMark {
     bool picture = false;
