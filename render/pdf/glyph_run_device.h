@@ -27,6 +27,7 @@ struct TGlyphRunText {
   std::vector<QPointF> offsets; // per glyph: its offset from the pen, y downwards
   double originX = 0;           // the run's left end (y is 0)
   bool rtl = false;             // the run reads right to left
+  bool inRtl = false;           // it stands inside right-to-left text (a run of numbers or a flag too)
   std::string faceFile;         // the face the glyphs come from: its file and index in it
   int faceIndex = 0;
   QTransform device;            // the run's coordinates to the device's

@@ -59,6 +59,7 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   for (size_t k = 0; k < a; ++k) run.advances.push_back(aRun->advances[aRun->rtl ? a - 1 - k : k]);
   run.text = aRun->text;
   run.rtl = aRun->rtl;
+  run.inRtl = aRun->inRtl;
   const QTransform& d = aRun->device;
   run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
   RecordedPage(*fState).push_back(std::move(mark));
@@ -573,6 +574,22 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
       kept->second.push_back(out);
     }
   };
+  // A character beyond the BMP other than a right-to-left letter (an emoji or symbol a text face
+  // draws) inside right-to-left text: PDFium turns its UTF-16 units round with the line (lone
+  // surrogates), so its text is left out, the glyphs drawn as their outlines, rather than read as
+  // other characters (as an emoji picture's there).
+  const auto foreignUnits = [](const std::u16string& aText) {
+    for (const std::u16string& ch : Characters(aText)) {
+      if (ch.size() < 2) continue;
+      const char32_t u = 0x10000 + ((static_cast<char32_t>(ch[0]) - 0xD800) << 10) + (static_cast<char32_t>(ch[1]) - 0xDC00);
+      if (!((u >= 0x10800 && u <= 0x10FFF) || (u >= 0x1E800 && u <= 0x1EFFF))) return true;
+    }
+    return false;
+  };
+  if ((run.rtl || run.inRtl) && !c.whole && face.shape && foreignUnits(c.text)) {
+    for (size_t g = c.first; g < c.end; ++g) outline(g);
+    return true;
+  }
   if ((!run.rtl || c.whole) && c.end - c.first > 1) {
     size_t carrier = c.first;
     while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
@@ -726,7 +743,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
 
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
-  std::optional<QPointF> line;  // the start of the last picture's line, on the page
+  std::optional<QPointF> line;  // the start of the line of the page's last picture, on the page
   for (const TReadMark& mark : aMarks) {
     if (mark.picture) {
       // An emoji of a right-to-left line cannot be given to every reader in order: poppler
@@ -736,11 +753,11 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
       if (aEdit) {
         aEdit->pictures.push_back(PictureEdit(mark.image));
-        // A line's bounds are shown once, with its first picture.
-        pdfedit::TPictureEdit& edit = aEdit->pictures.back();
+        // A line's bounds are shown once, after its last picture (pdf.js reads in the order shown).
+        const pdfedit::TPictureEdit& edit = aEdit->pictures.back();
         const QPointF start(edit.x0 + edit.lineFrom * (edit.x1 - edit.x0), edit.y0 + edit.baseline * (edit.y1 - edit.y0));
         if (edit.bounds && line && std::abs(line->x() - start.x()) < 0.01 && std::abs(line->y() - start.y()) < 0.01)
-          edit.bounds = false;
+          aEdit->pictures[aEdit->pictures.size() - 2].bounds = false;
         line = start;
       }
       content = true;
@@ -1104,6 +1121,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
     out.PutText(run.text);
     out.Put<uint8_t>(run.rtl);
     out.Put<uint8_t>(run.turned);
+    out.Put<uint8_t>(run.inRtl);
   }
   const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t);
   std::memcpy(out.bytes.data() + sizeof(uint64_t), &length, sizeof length);
@@ -1167,6 +1185,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         run.text = in.GetText();
         run.rtl = in.Get<uint8_t>() != 0;
         run.turned = in.Get<uint8_t>() != 0;
+        run.inRtl = in.Get<uint8_t>() != 0;
         if (run.face >= aFaces.size()) throw std::runtime_error("the recording of the text cannot be read back");
         TRunPlan& plan = drawn->plan;
         plan.face = &aFaces[run.face];

@@ -42,6 +42,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     QString text;                   // the run's characters in logical order
     bool rtl = false;
     bool turned = false;            // drawn other than upright
+    bool inRtl = false;             // it stands inside right-to-left text
   };
   // A colour glyph's picture and its characters.
   struct TPicture {
