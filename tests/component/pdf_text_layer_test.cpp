@@ -383,8 +383,8 @@ std::vector<std::u32string> Flags(const std::u32string& aText) {
 // after a flag, inside right-to-left text). Each file passes qpdf's check, and no reader of the
 // four reads a character the text does not hold, nor an emoji sequence that is not one of the
 // text's (a lone indicator read beside another as a flag, a sequence turned round). The paragraph
-// holds 2,000 emoji: the layer treats each emoji of a right-to-left run alike, and 100,000 (as
-// PONDARI_RTL_EMOJI asks for) take minutes in the checked build.
+// holds 2,000 emoji, as the layer treats each emoji of a right-to-left run alike; PONDARI_RTL_EMOJI
+// asks for another number (100,000 double the test's time, the shaping of the whole line).
 TEST_F(PdfTextLayer, UnusualEmojiGiveSoundFilesAndNoOtherCharacters) {
   if (const std::string missing = test::MissingPdfReaders({"qpdf"}); !missing.empty()) GTEST_SKIP() << missing;
   int count = 2000;
