@@ -305,6 +305,20 @@ TEST_F(PdfTextLayer, WorkflowToolsKeepTheEmojisText) {
   }
 }
 
+// A page of 150 x 22 mm with one text item (aItem) of aText in aFace.
+std::unique_ptr<TPondariVCL> OneTextPage(const std::string& aFace, const std::string& aText, TPNDText*& aItem) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->Measure().SetPaperSizeMM(150, 22);
+  doc->Measure().SetLabelSizeMM(150, 22);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  aItem = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+  aItem->SetFontName(aFace);
+  aItem->SetText(aText);
+  doc->RecalcQueued();
+  return doc;
+}
+
 // Texts no reader expects: noncharacters, controls and a tab, malformed UTF-8 (U+FFFD from where
 // it enters), and 70 and 10,000 marks on one base (longer than a map can give some readers, or
 // any). Each file passes qpdf's
@@ -329,15 +343,8 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-    doc->Measure().SetPaperSizeMM(150, 22);
-    doc->Measure().SetLabelSizeMM(150, 22);
-    doc->Measure().SetMarginLeft(0);
-    doc->Measure().SetMarginTop(0);
-    auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
-    item->SetFontName(c.face);
-    item->SetText(c.text);
-    doc->RecalcQueued();
+    TPNDText* item = nullptr;
+    auto doc = OneTextPage(c.face, c.text, item);
     const std::string pdf = Tmp(std::string(c.name) + "-unusual.pdf");
     ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
     int rc = 0;
@@ -408,15 +415,8 @@ TEST_F(PdfTextLayer, UnusualEmojiGiveSoundFilesAndNoOtherCharacters) {
   std::vector<std::u32string> held;
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-    doc->Measure().SetPaperSizeMM(150, 22);
-    doc->Measure().SetLabelSizeMM(150, 22);
-    doc->Measure().SetMarginLeft(0);
-    doc->Measure().SetMarginTop(0);
-    auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
-    item->SetFontName("DejaVu Sans");
-    item->SetText(text);
-    doc->RecalcQueued();
+    TPNDText* item = nullptr;
+    auto doc = OneTextPage("DejaVu Sans", text, item);
     const std::string pdf = Tmp(name + "-emoji.pdf");
     ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
     int rc = 0;
