@@ -388,6 +388,7 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
   const TShapedRun& run = *aRun.shaped;
   out.glyphs = aRun.glyphs;
   out.rtl = run.Rtl();
+  out.inRtl = run.level > 0;
   out.originX = aRun.originX;
   out.faceFile = run.face->file;
   out.faceIndex = static_cast<int>(run.face->index);
@@ -461,6 +462,7 @@ TGlyphPicture PictureText(const TDrawnText& aText, const TDrawnRun& aRun, size_t
   out.text = QString::fromUtf8(aText.text.data() + low, static_cast<qsizetype>(end - low));
   out.left = left;
   out.right = right;
+  out.width = aText.width;
   return out;
 }
 

@@ -27,6 +27,7 @@ struct TGlyphRunText {
   std::vector<QPointF> offsets; // per glyph: its offset from the pen, y downwards
   double originX = 0;           // the run's left end (y is 0)
   bool rtl = false;             // the run reads right to left
+  bool inRtl = false;           // it stands inside right-to-left text (a run of numbers or a flag too)
   std::string faceFile;         // the face the glyphs come from: its file and index in it
   int faceIndex = 0;
   QTransform device;            // the run's coordinates to the device's
@@ -41,6 +42,7 @@ struct TGlyphPicture {
   double em = 0;    // the text's size in those coordinates
   double left = 0;  // the pen's way over the characters
   double right = 0;
+  double width = 0;  // the pen's way over the whole line, from the origin
   QTransform device; // the text's coordinates to the device's
   bool rtl = false;  // it stands inside right-to-left text
 };

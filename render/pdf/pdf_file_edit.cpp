@@ -1209,6 +1209,29 @@ bool Marked(const TRunEdit& aRun) {
 }
 
 // Edits one page's content; counts what it could not place in aUntouched.
+// Blanks at the start and end of a picture's line, in the image's unit square, for readers that
+// build lines from one-glyph text objects by comparing the glyphs' font sizes times their widths
+// (PDFium): Qt's text states its sizes in units of 1/1200 inch, so its glyphs count some 17 times
+// too big, and a line whose last or first glyph counts small is joined to a line 8-10 mm away (and
+// turned round with it where that one is right to left). The start blank counts smaller than any
+// glyph, so the line before ends at it; the end blank counts bigger than any glyph of up to six
+// times its size, on a text matrix scaled so that the next line ends it from a third of an em
+// away. To other readers each is a blank a twentieth of an em wide and under an em high.
+std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std::map<std::string, QPDFObjectHandle>& aUsed) {
+  const double w = aPicture.x1 - aPicture.x0, h = aPicture.y1 - aPicture.y0;
+  if (!(w > 0) || !(h > 0) || !(aPicture.size > 0)) return "";
+  const auto& [name, font] = aFonts.Font(u" ");
+  aUsed.emplace(name, font);
+  const double em = aPicture.size * h;  // in points
+  const double across = aPicture.size * h / w;  // an em across the square
+  // The end blank counts as 100 em (in points), and its text space is 0.004 pt high per unit.
+  const double size = 100 * em / TPictureFonts::kWidth;
+  return "BT " + name + " 1 Tf " + Num(0.1 * across) + " 0 0 " + Num(aPicture.size) + " " +
+         Num(aPicture.lineFrom - 0.01 * across) + " " + Num(aPicture.baseline) + " Tm <20> Tj ET\nBT " + name + " " +
+         Num(size) + " Tf " + Num(std::max(0.0005 / w, 0.00001)) + " 0 0 " + Num(std::max(0.004 / h, 0.00001)) + " " +
+         Num(aPicture.lineTo) + " " + Num(aPicture.baseline) + " Tm <20> Tj ET\n";
+}
+
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
               const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite,
               TWalk& aWalk, int& aUntouched) {
@@ -1274,9 +1297,10 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     pictureFonts.emplace(name, font);
     // In the image's unit square: the text's glyph over the pen's way, on the text's baseline.
     const size_t at = walk.draws[found].end;
-    inserts.push_back({at, at, "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " +
-                                   Num(picture.size) + " " +
-                                   Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n"});
+    std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " + Num(picture.size) +
+                       " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n";
+    if (picture.bounds) text += LineBounds(picture, aPictureFonts, pictureFonts);
+    inserts.push_back({at, at, std::move(text)});
   }
   if (inserts.empty()) return;
   std::stable_sort(inserts.begin(), inserts.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });

@@ -82,10 +82,13 @@ struct TRunEdit {
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the
 // invisible glyph laid over it in the image's unit square (y up): from `from` along `way`, on the
 // baseline at `baseline`, `size` high.
+// With `bounds`, blanks mark where its line starts and ends (lineFrom, lineTo in the same square).
 struct TPictureEdit {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::u16string text;
   double from = 0, way = 0, baseline = 0, size = 0;
+  double lineFrom = 0, lineTo = 0;
+  bool bounds = false;
 };
 
 struct TPageEdit {

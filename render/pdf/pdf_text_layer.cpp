@@ -64,6 +64,7 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   }
   run.text = aRun->text;
   run.rtl = aRun->rtl;
+  run.inRtl = aRun->inRtl;
   const QTransform& d = aRun->device;
   run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
   RecordedPage(*fState).push_back(std::move(mark));
@@ -74,7 +75,8 @@ void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   TMark mark;
   mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl};
+  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl,
+                aPicture->width};
   RecordedPage(*fState).push_back(std::move(mark));
 }
 
@@ -439,6 +441,9 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
   edit.baseline = std::clamp(box.bottom() / box.height(), -1.0, 2.0);
   edit.from = (aPicture.left - box.left()) / box.width();
   edit.way = (aPicture.right - aPicture.left) / box.width();
+  edit.lineFrom = -box.left() / box.width();
+  edit.lineTo = (std::max(aPicture.width, aPicture.right) - box.left()) / box.width();
+  edit.bounds = true;
   return edit;
 }
 
@@ -593,6 +598,22 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
       kept->second.push_back(out);
     }
   };
+  // A character beyond the BMP other than a right-to-left letter (an emoji or symbol a text face
+  // draws) inside right-to-left text: PDFium turns its UTF-16 units round with the line (lone
+  // surrogates), so its text is left out, the glyphs drawn as their outlines, rather than read as
+  // other characters (as an emoji picture's there).
+  const auto foreignUnits = [](const std::u16string& aText) {
+    for (const std::u16string& ch : Characters(aText)) {
+      if (ch.size() < 2) continue;
+      const char32_t u = 0x10000 + ((static_cast<char32_t>(ch[0]) - 0xD800) << 10) + (static_cast<char32_t>(ch[1]) - 0xDC00);
+      if (!((u >= 0x10800 && u <= 0x10FFF) || (u >= 0x1E800 && u <= 0x1EFFF))) return true;
+    }
+    return false;
+  };
+  if ((run.rtl || run.inRtl) && !c.whole && face.shape && foreignUnits(c.text)) {
+    for (size_t g = c.first; g < c.end; ++g) outline(g);
+    return true;
+  }
   if ((!run.rtl || c.whole) && c.end - c.first > 1) {
     size_t carrier = c.first;
     while (carrier < c.end && !(Advance(run, carrier) > 0)) ++carrier;
@@ -747,6 +768,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
   if (aEdit) aEdit->pictures.clear();
+  std::optional<QPointF> line;  // the start of the line of the page's last picture, on the page
   for (const TReadMark& mark : aMarks) {
     if (mark.picture) {
       // An emoji of a right-to-left line cannot be given to every reader in order: poppler
@@ -754,7 +776,15 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       // (lone surrogates). Its text is left out rather than read as another; one unit reads the
       // same either way round.
       if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
-      if (aEdit) aEdit->pictures.push_back(PictureEdit(mark.image));
+      if (aEdit) {
+        aEdit->pictures.push_back(PictureEdit(mark.image));
+        // A line's bounds are shown once, after its last picture (pdf.js reads in the order shown).
+        const pdfedit::TPictureEdit& edit = aEdit->pictures.back();
+        const QPointF start(edit.x0 + edit.lineFrom * (edit.x1 - edit.x0), edit.y0 + edit.baseline * (edit.y1 - edit.y0));
+        if (edit.bounds && line && std::abs(line->x() - start.x()) < 0.01 && std::abs(line->y() - start.y()) < 0.01)
+          aEdit->pictures[aEdit->pictures.size() - 2].bounds = false;
+        line = start;
+      }
       content = true;
       continue;
     }
@@ -1042,7 +1072,8 @@ class TBytesIn {
 // What a run drawn again from a painter's kept layout is known by: its lists' data (shared with
 // the layout), face, direction, turn and size; and those lists, held while the run is known so,
 // so that no other run's lists take their place in memory.
-using TRunKey = std::tuple<const void*, const void*, const void*, size_t, bool, bool, double>;
+// (The direction: right to left 1, inside right-to-left text 2.)
+using TRunKey = std::tuple<const void*, const void*, const void*, size_t, uint8_t, bool, double>;
 
 // Hashes taken together as one.
 size_t Combined(std::initializer_list<size_t> aHashes) {
@@ -1165,11 +1196,12 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.PutRect(p.page);
       for (double v : {p.em, p.left, p.right}) out.Put(v);
       out.Put<uint8_t>(p.rtl);
+      out.Put(p.width);
       continue;
     }
     TRun& run = mark.run;
-    const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face, run.rtl,
-                      run.turned, run.pixelSize};
+    const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face,
+                      static_cast<uint8_t>(uint8_t{run.rtl} | uint8_t{run.inRtl} << 1), run.turned, run.pixelSize};
     if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
       out.Put(kRunAgain);
       out.Put<uint64_t>(known->second);
@@ -1218,6 +1250,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
       out.PutText(run.text);
       out.Put<uint8_t>(run.rtl);
       out.Put<uint8_t>(run.turned);
+      out.Put<uint8_t>(run.inRtl);
     }
     // (The page's run is let go after this.)
     TKept& kept = *fRecent.Peek(id);
@@ -1273,6 +1306,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         p.left = in.Get<double>();
         p.right = in.Get<double>();
         p.rtl = in.Get<uint8_t>() != 0;
+        p.width = in.Get<double>();
       } else if (kind == kRunAgain) {
         std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
         if (!held) throw std::runtime_error("the recording of the text cannot be read back");
@@ -1306,6 +1340,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         in.GetAll(run.text);
         run.rtl = in.Get<uint8_t>() != 0;
         run.turned = in.Get<uint8_t>() != 0;
+        run.inRtl = in.Get<uint8_t>() != 0;
         if (run.face >= aFaces.size()) throw std::runtime_error("the recording of the text cannot be read back");
         TRunPlan& plan = drawn->plan;
         plan.face = &aFaces[run.face];

@@ -42,6 +42,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     QString text;                   // the run's characters in logical order
     bool rtl = false;
     bool turned = false;            // drawn other than upright
+    bool inRtl = false;             // it stands inside right-to-left text
   };
   // A colour glyph's picture and its characters.
   struct TPicture {
@@ -51,6 +52,7 @@ class TPdfTextRecord : public TGlyphRunDevice {
     double em = 0;
     double left = 0, right = 0;
     bool rtl = false;  // it stands inside right-to-left text
+    double width = 0;  // the pen's way over its whole line, from the origin
   };
   struct TMark {
     bool picture = false;

@@ -10,7 +10,7 @@
 //
 // ctest prints 63 labels (three sheets, every name, address, price and emoji text among them);
 // PONDARI_PRINT_RUN_LABELS asks for another number (tests/support/pdf_readers/print_run.sh runs
-// 320), and with PONDARI_READER_MATRIX_OUT set the table is appended to that file too.
+// 320), PONDARI_PRINT_RUN_TEXT_MM another text height than 3 mm (1 to 6), and with PONDARI_READER_MATRIX_OUT set the table is appended to that file too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,8 +70,8 @@ std::array<std::string, kFields> LabelFields(int aLabel) {
 enum class TLayout { Stacked, Beside };
 void PrintTo(TLayout aLayout, std::ostream* aOut) { *aOut << (aLayout == TLayout::Stacked ? "stacked" : "beside"); }
 
-// The sheet of 3 x 7 labels bound to aLabels rows, its items in the default family, 3 mm high.
-std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels, TLayout aLayout) {
+// The sheet of 3 x 7 labels bound to aLabels rows, its items in the default family, aTextMM high.
+std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels, TLayout aLayout, double aTextMM) {
   std::string csv = "Name;Address;Price;Emoji;Number\r\n";
   for (int i = 0; i < aLabels; ++i) {
     const auto fields = LabelFields(i);
@@ -88,7 +88,7 @@ std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels,
   const double tops[kFields] = {3, stacked ? 10.0 : 12.0, stacked ? 17.0 : 21.0, stacked ? 26.0 : 3.0, stacked ? 34.0 : 30.0};
   for (int f = 0; f < kFields; ++f) {
     TPNDText& text = *TPNDFactory::AddBaseText(*doc, test::SheetMM(lefts[f]), test::SheetMM(tops[f]));
-    text.SetFontHeight(3);
+    text.SetFontHeight(aTextMM);
     text.SetData(TQZLFillType::ftNone, columns[f], "");
   }
   doc->EndUpdate();
@@ -110,11 +110,13 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
   if (const std::string missing = test::MissingPdfReaders({"pdftotext", "qpdf"}); !missing.empty()) GTEST_SKIP() << missing;
   int labels = 63;
   if (const char* n = std::getenv("PONDARI_PRINT_RUN_LABELS")) labels = std::max(1, std::atoi(n));
+  double textMM = 3;
+  if (const char* mm = std::getenv("PONDARI_PRINT_RUN_TEXT_MM")) textMM = std::clamp(std::atof(mm), 1.0, 6.0);
   const std::string folder = test::Tmp("files");
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string pdf = folder + "/labels.pdf";
-  auto doc = PrintRunSheet(folder + "/labels.csv", labels, GetParam());
+  auto doc = PrintRunSheet(folder + "/labels.csv", labels, GetParam(), textMM);
   ASSERT_EQ(test::PrintIntoPdf(*doc, pdf), "");
 
   std::string error;
@@ -124,7 +126,9 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
   const int pages = (labels + perPage - 1) / perPage;
 
   // Per reader: the fields that read whole (per field kind) and the labels all of whose fields do.
-  std::string table = "Print run of " + std::to_string(labels) + " labels, the emoji field " +
+  char height[32];
+  std::snprintf(height, sizeof height, "%g mm", textMM);
+  std::string table = "Print run of " + std::to_string(labels) + " labels, " + height + " text, the emoji field " +
                       (GetParam() == TLayout::Stacked ? "under the price" : "beside the name") + ": fields read whole per reader\n";
   std::vector<std::string> foreign, broken;
   for (int r = 0; r < test::kPdfReaderCount; ++r) {

@@ -17,6 +17,7 @@
 #include "document/print_info.h"
 #include "foundation/text_encoding.h"
 #include "render/text_components.h"
+#include "support/pdf_reader_tools.h"
 #include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
@@ -304,6 +305,20 @@ TEST_F(PdfTextLayer, WorkflowToolsKeepTheEmojisText) {
   }
 }
 
+// A page of 150 x 22 mm with one text item (aItem) of aText in aFace.
+std::unique_ptr<TPondariVCL> OneTextPage(const std::string& aFace, const std::string& aText, TPNDText*& aItem) {
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  doc->Measure().SetPaperSizeMM(150, 22);
+  doc->Measure().SetLabelSizeMM(150, 22);
+  doc->Measure().SetMarginLeft(0);
+  doc->Measure().SetMarginTop(0);
+  aItem = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+  aItem->SetFontName(aFace);
+  aItem->SetText(aText);
+  doc->RecalcQueued();
+  return doc;
+}
+
 // Texts no reader expects: noncharacters, controls and a tab, malformed UTF-8 (U+FFFD from where
 // it enters), and 70 and 10,000 marks on one base (longer than a map can give some readers, or
 // any). Each file passes qpdf's
@@ -328,15 +343,8 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
-    doc->Measure().SetPaperSizeMM(150, 22);
-    doc->Measure().SetLabelSizeMM(150, 22);
-    doc->Measure().SetMarginLeft(0);
-    doc->Measure().SetMarginTop(0);
-    auto* item = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
-    item->SetFontName(c.face);
-    item->SetText(c.text);
-    doc->RecalcQueued();
+    TPNDText* item = nullptr;
+    auto doc = OneTextPage(c.face, c.text, item);
     const std::string pdf = Tmp(std::string(c.name) + "-unusual.pdf");
     ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
     int rc = 0;
@@ -363,6 +371,82 @@ TEST_F(PdfTextLayer, UnusualTextsGiveSoundFilesAndNoWrongText) {
       EXPECT_NE(back.find("end"), std::string::npos) << back.substr(0, 200);
     }
   }
+}
+
+// The flags of a text: its regional indicators paired from the start of each run of them.
+std::vector<std::u32string> Flags(const std::u32string& aText) {
+  std::vector<std::u32string> flags;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    size_t e = i;
+    while (e < aText.size() && aText[e] >= 0x1F1E6 && aText[e] <= 0x1F1FF) ++e;
+    for (size_t j = i; j + 1 < e; j += 2) flags.push_back(aText.substr(j, 2));
+    i = e;
+  }
+  return flags;
+}
+
+// Emoji no reader expects: a long right-to-left paragraph of emoji (faces, skin tones, flags, ZWJ
+// sequences, keycaps), a ZWJ sequence of 50 members, and regional indicators without a pair (alone,
+// after a flag, inside right-to-left text). Each file passes qpdf's check, and no reader of the
+// four reads a character the text does not hold, nor an emoji sequence that is not one of the
+// text's (a lone indicator read beside another as a flag, a sequence turned round). The paragraph
+// holds 2,000 emoji, as the layer treats each emoji of a right-to-left run alike; PONDARI_RTL_EMOJI
+// asks for another number (100,000 double the test's time, the shaping of the whole line).
+TEST_F(PdfTextLayer, UnusualEmojiGiveSoundFilesAndNoOtherCharacters) {
+  if (const std::string missing = test::MissingPdfReaders({"qpdf"}); !missing.empty()) GTEST_SKIP() << missing;
+  int count = 2000;
+  if (const char* n = std::getenv("PONDARI_RTL_EMOJI")) count = std::max(1, std::atoi(n));
+  const char* const kinds[] = {"\U0001F600", "\U0001F44D\U0001F3FD", "\U0001F1EF\U0001F1F5", "\U0001F469\U0001F3FD\u200D\U0001F33E",
+                               "1\uFE0F\u20E3"};
+  std::string rtl = "\u05E9\u05DC\u05D5\u05DD ";
+  for (int i = 0; i < count; ++i) rtl += kinds[i % 5];
+  rtl += " \u05E2\u05D5\u05DC\u05DD";
+  std::string joined = "Team ";
+  for (int i = 0; i < 50; ++i) joined += std::string(i ? "\u200D" : "") + (i % 2 ? "\U0001F469" : "\U0001F468");
+  joined += " end";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"rtl-emoji", rtl},
+      {"fifty-joined", joined},
+      {"lone-indicator", "Flag \U0001F1EF end"},
+      {"flag-and-lone-indicator", "Flags \U0001F1EF\U0001F1F5\U0001F1F8 end"},
+      {"lone-indicators-rtl", "\u05D3\u05D2\u05DC \U0001F1EF \u05DB\u05D0\u05DF \U0001F1EF\U0001F1F5\U0001F1F8 \u05E1\u05D5\u05E3"},
+  };
+  std::vector<std::string> files;
+  std::vector<std::u32string> held;
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    TPNDText* item = nullptr;
+    auto doc = OneTextPage("DejaVu Sans", text, item);
+    const std::string pdf = Tmp(name + "-emoji.pdf");
+    ASSERT_EQ(Export(*doc, TQZLExport::exPDF, pdf), "");
+    int rc = 0;
+    const std::string check = test::RunCommand("qpdf --check '" + pdf + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << check;
+    files.push_back(pdf);
+    held.push_back(Utf8ToUtf32(item->GetText()));
+  }
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts(files, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (size_t f = 0; f < files.size(); ++f)
+    for (int r = 0; r < test::kPdfReaderCount; ++r) {
+      SCOPED_TRACE(cases[f].first + ", " + test::kPdfReaders[r]);
+      const test::TReaderPages& read = texts.at(files[f])[r];
+      EXPECT_TRUE(read.error.empty()) << read.error;
+      for (const std::string& page : read.pages) {
+        const std::u32string text = test::Folded(page, r == 0);
+        std::u32string foreign;
+        for (char32_t c : text)
+          if (c != U' ' && held[f].find(c) == std::u32string::npos) foreign += c;
+        EXPECT_TRUE(foreign.empty()) << test::CodePoints(foreign);
+        const std::vector<std::u32string> flags = Flags(held[f]);
+        for (const std::u32string& run : test::EmojiRuns(text)) {
+          EXPECT_NE(held[f].find(run), std::u32string::npos) << "an emoji sequence the text does not hold: " << test::CodePoints(run);
+          for (const std::u32string& flag : Flags(run))
+            EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << "a flag the text does not hold: " << test::CodePoints(flag);
+        }
+      }
+    }
 }
 
 }  // namespace
