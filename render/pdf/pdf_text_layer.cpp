@@ -300,6 +300,20 @@ TRightToLeft RightToLeftReaders(const std::u16string& aText) {
   return beyond ? TRightToLeft::kMuPdfOnly : TRightToLeft::kAllButPoppler;
 }
 
+// What a reader should get of a glyph that stands for one character alone. A right-to-left run
+// draws a paired or mirrored character (a bracket, a quote, < >) by the glyph of its mirror
+// image: the map gives that image, as Qt's own map does. PDFium mirrors such a character again
+// as it turns the line round and reads the map's character at the bracket's place otherwise
+// the wrong way round; pdf.js, MuPDF and poppler then read the line as from Qt's file. (A face
+// that draws the mirrored form by a glyph of its own keeps the character as typed.)
+std::u16string AsDrawnAlone(const TRun& aRun, size_t aGlyph, const std::u16string& aText, const TShapeFace* aFace) {
+  if (!aRun.rtl || !aFace || aText.size() != 1 || !u_isMirrored(aText[0])) return aText;
+  const UChar32 image = u_charMirror(aText[0]);
+  if (image == aText[0] || image > 0xFFFF || NominalGlyph(aFace, static_cast<char32_t>(image)) != aRun.glyphs[static_cast<qsizetype>(aGlyph)])
+    return aText;
+  return std::u16string(1, static_cast<char16_t>(image));
+}
+
 // The clusters of a run, in the order drawn, each with the pieces its glyphs stand for: a glyph
 // alone its whole cluster; several glyphs each the characters from the one it draws by the face's
 // character map up to the next such, where those come in the order a reader meets the glyphs
@@ -321,7 +335,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       c.first = i;
       c.end = i + 1;
       c.text.assign(1, (u >= 0xD800 && u <= 0xDFFF) || !Readable(u) ? char16_t(0xFFFD) : u);
-      c.single = c.text;
+      c.single = AsDrawnAlone(aRun, i, c.text, aFace);
     }
     return out;
   }
@@ -391,7 +405,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     // other way round.
     if (aRun.rtl)
       for (std::u16string& piece : c.pieces) piece = Reversed(piece);
-    if (aRun.rtl && k == 1) c.single = Reversed(c.single);
+    if (aRun.rtl && k == 1) c.single = AsDrawnAlone(aRun, i, Reversed(c.single), aFace);
     out.push_back(std::move(c));
     i = j;
   }

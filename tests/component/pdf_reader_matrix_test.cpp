@@ -181,6 +181,29 @@ const std::vector<TMatrixCase>& Cases() {
   return cases;
 }
 
+// Paired and mirrored punctuation in right-to-left lines, with digits and Latin words: brackets,
+// quotes and < >, whose glyphs a right-to-left line draws mirrored. Readers that turn a line round
+// themselves disagree on whether they mirror what the maps say again (PDFium does, pdf.js does not).
+const std::vector<TMatrixCase>& MirroredCases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Hebrew price, discount in brackets", "מחיר ליחידה ₪24.90 (הנחה 15%)", "DejaVu Sans"},
+      {"Hebrew price in Noto Sans Hebrew", "מחיר ליחידה ₪24.90 (הנחה 15%)", "Noto Sans Hebrew"},
+      {"Hebrew price in Arial", "מחיר ליחידה ₪24.90 (הנחה 15%)", "Arial"},
+      {"Hebrew word in brackets", "שלום (עולם)", "Noto Sans Hebrew"},
+      {"Hebrew, square and curly brackets", "מחיר [20%] {הנחה}", "Noto Sans Hebrew"},
+      {"Hebrew, quotes", "ציטוט «שלום» ו\"עולם\"", "Noto Sans Hebrew"},
+      {"Hebrew, less and greater", "גודל < 5 > 3", "Noto Sans Hebrew"},
+      {"Hebrew, Latin in brackets", "קוד (ABC-12) בלבד", "Noto Sans Hebrew"},
+      {"Hebrew, bracket at the start", "(מבצע) היום", "Arial"},
+      {"Arabic price in brackets", "السعر (25 ر.س)", "Noto Sans Arabic"},
+      {"Arabic, square brackets and percent", "خصم [15%] اليوم", "Noto Sans Arabic"},
+      {"Arabic, quotes", "قال «مرحبا» له", "Noto Sans Arabic"},
+      {"Arabic, less and greater", "العدد < 10 > 5", "Noto Sans Arabic"},
+      {"Arabic, Latin in brackets", "اسم (Pondari) هنا", "Arial"},
+  };
+  return cases;
+}
+
 constexpr double kPageW = 150, kPageH = 100;
 
 // A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
@@ -287,22 +310,28 @@ bool RightToLeft(const std::u32string& aText) {
   return false;
 }
 
-// Readings known to lack characters, each text and reader with what it may lack and why. Every
-// other reading holds exactly the text's characters.
+// Readings known to lack characters (or to hold another in their place), each text and reader
+// with what it may lack and hold, and why. Every other reading holds exactly the text's characters.
 struct TKnownGap {
   const char* text;    // the case's name
   const char* reader;
-  std::u32string lacks;
+  std::u32string lacks, holds;  // what it lacks, and holds besides
   const char* why;
 };
 const TKnownGap kKnownGaps[] = {
-    {"Persian", "pdfjs", U"\u200C", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+    {"Persian", "pdfjs", U"\u200C", U"", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+    // PDFium turns a right-to-left line round by stretches of one direction, mirroring the
+    // neutrals it turns: a bracket between a Latin word and right-to-left letters is not turned
+    // and keeps the shape drawn (from Qt's file alike).
+    {"Hebrew, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
+    {"Arabic, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
 };
 
-// Whether a reading lacking aMissing and holding nothing besides is a known gap.
-bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing) {
+// Whether a reading lacking aMissing and holding aForeign besides is a known gap.
+bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing, const std::u32string& aForeign) {
   for (const TKnownGap& gap : kKnownGaps)
-    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing) return true;
+    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing && gap.holds == aForeign)
+      return true;
   return false;
 }
 
@@ -381,7 +410,8 @@ class PdfReaderMatrix : public ::testing::Test {
 
   // Writes every case's PDF through aPath, Qt's file and cairo's; reads them all; prints the table
   // and checks the readers' bounds.
-  void RunMatrix(TPath aPath, const char* aPathName);
+  void RunMatrix(TPath aPath, const char* aPathName, const std::vector<TMatrixCase>& aCases = Cases(),
+                 bool aBounds = true);
 
   std::string folder;
 };
@@ -398,8 +428,9 @@ std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   return rc == 0 ? "" : "pango-view failed: " + out;
 }
 
-void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
-  const std::vector<TMatrixCase>& cases = Cases();
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, const std::vector<TMatrixCase>& aCases,
+                                bool aBounds) {
+  const std::vector<TMatrixCase>& cases = aCases;
   const size_t n = cases.size();
   std::vector<std::string> ours(n), qt(n), cairo(n);
   std::vector<std::pair<std::string, std::string>> files;
@@ -449,8 +480,8 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
       const std::u32string expected = Folded(cases[i].text, false);
       const bool leftOut = !o.missing.empty() && RightToLeft(expected) &&
                            std::all_of(o.missing.begin(), o.missing.end(), EmojiPart);
-      const bool known = o.foreign.empty() && KnownGap(cases[i].name, kReaders[r], o.missing);
-      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut && !known)))
+      const bool known = KnownGap(cases[i].name, kReaders[r], o.missing, o.foreign);
+      if (!o.failed && !known && (!o.foreign.empty() || (!o.missing.empty() && !leftOut)))
         unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» lacks " +
                          (o.missing.empty() ? "nothing" : CodePoints(o.missing)) + ", holds besides " +
                          (o.foreign.empty() ? "nothing" : CodePoints(o.foreign)));
@@ -479,7 +510,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName) {
   // poppler and PDFium give back at least 90 % of the texts the bounds count exactly, MuPDF 80 %;
   // every text is held to the checks above and below.
   const double share[kReaderCount] = {0.9, 0.8, 0.0, 0.9};
-  for (int r = 0; r < kReaderCount; ++r) {
+  for (int r = 0; r < kReaderCount && aBounds; ++r) {
     EXPECT_GE(boundedOurs[r], share[r] * static_cast<double>(bounded)) << kReaders[r] << " reads too few texts exactly";
     EXPECT_GE(exactOurs[r], exactCairo[r]) << kReaders[r] << " reads fewer texts exactly from ours than from cairo's";
   }
@@ -507,6 +538,10 @@ TEST_F(PdfReaderMatrix, PageExport) {
     ASSERT_EQ(ours.size(), qt.size());
     EXPECT_LT(test::DifferentShare(ours, qt, ours.rect(), stem + "-cmp"), 0.001);
   }
+}
+
+TEST_F(PdfReaderMatrix, MirroredPunctuationInRightToLeftLines) {
+  RunMatrix(TPath::PageExport, "mirrored punctuation, page export", MirroredCases(), false);
 }
 
 TEST_F(PdfReaderMatrix, FittedDrawing) { RunMatrix(TPath::FittedDrawing, "fitted drawing"); }
