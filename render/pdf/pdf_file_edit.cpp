@@ -301,6 +301,9 @@ struct TTextObject {
   std::vector<uint32_t> codes;
   std::vector<double> x, y;                 // each glyph's place in text space
   std::vector<size_t> glyphBegin, glyphEnd;  // each glyph's move and show
+  // The graphics state saved round it, as Qt writes it (q ... BT ... ET Q): where that q begins
+  // and that Q ends (npos: none), and how many states are saved outside it.
+  size_t saveBegin = std::string::npos, restoreEnd = std::string::npos, savedOutside = 0;
 };
 
 struct TDraw {
@@ -406,9 +409,14 @@ class TWalk {
   void Operator(const std::string& n, size_t aEnd) {
     TTextObject* text = fText;
     if (n == "q") {
+      fSave = fStart, fSavedOutside = fStack.size();
       fStack.push_back(fMatrix);
     } else if (n == "Q") {
       if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
+      if (!texts.empty() && !text && texts.back().end != 0 && texts.back().restoreEnd == std::string::npos &&
+          texts.back().saveBegin != std::string::npos && fStack.size() == texts.back().savedOutside)
+        texts.back().restoreEnd = aEnd;
+      fSave = std::string::npos;
     } else if (n == "cm") {
       double m[6];
       if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
@@ -417,6 +425,8 @@ class TWalk {
       texts.emplace_back();
       fText = &texts.back();
       fText->begin = fStart;
+      fText->saveBegin = fSave;
+      fText->savedOutside = fSavedOutside;
       fX = fY = 0;
       fMoved = false;
     } else if (n == "ET") {
@@ -476,6 +486,7 @@ class TWalk {
 
   std::vector<TOperand> fOperands;
   size_t fStart = 0;  // of the first operand
+  size_t fSave = std::string::npos, fSavedOutside = 0;  // the last q not yet restored, and the states saved before it
   size_t fMove = 0;   // where the last move began
   bool fMoved = false;  // a move since the last glyph shown
   TTextObject* fText = nullptr;
@@ -1168,6 +1179,9 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
+  // A marked line open since the run that begins it, and that run's text object.
+  const TRunEdit* lineRun = nullptr;
+  const TTextObject* lineText = nullptr;
   for (const TRunEdit& run : aEdit.runs) {
     auto name = aFontNames.find({run.postScriptName, run.glyphCount});
     size_t found = walk.texts.size();
@@ -1179,6 +1193,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         }
     if (found == walk.texts.size()) {
       if (Marked(run)) ++aUntouched;
+      lineRun = nullptr;  // (a line is marked only where every run of it is shown)
       continue;
     }
     t = found + 1;
@@ -1187,7 +1202,19 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
+    if (!run.lineText.empty()) lineRun = &run, lineText = &text;
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
+    // The marks go round the graphics states saved round the line's first and last text objects.
+    if (run.lineEnds && lineRun && lineText->saveBegin != std::string::npos && text.restoreEnd != std::string::npos &&
+        lineText->savedOutside == text.savedOutside) {
+      const bool inner = !lineRun->lineInnerText.empty();
+      inserts.push_back({lineText->saveBegin, lineText->saveBegin,
+                         "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
+                             (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
+                                    : std::string())});
+      inserts.push_back({text.restoreEnd, text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n"});
+    }
+    if (run.lineEnds) lineRun = nullptr;
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");

@@ -77,6 +77,11 @@ struct TRunEdit {
   // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
   // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
+  // A right-to-left line of several runs, marked whole from this run's first glyph to the end of
+  // the run that ends it (lineEnds): its text for poppler (lineText) and, inside, for the readers
+  // that take the innermost marked text (lineInnerText). Written only where both runs are shown.
+  std::u16string lineText, lineInnerText;
+  bool lineEnds = false;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the
