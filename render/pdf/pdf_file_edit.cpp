@@ -409,7 +409,7 @@ class TWalk {
   void Operator(const std::string& n, size_t aEnd) {
     TTextObject* text = fText;
     if (n == "q") {
-      fSave = fStart, fSavedOutside = fStack.size();
+      fSave = fStart, fSavedOutside = fStack.size(), fSaveShared = false;
       fStack.push_back(fMatrix);
     } else if (n == "Q") {
       if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
@@ -425,8 +425,10 @@ class TWalk {
       texts.emplace_back();
       fText = &texts.back();
       fText->begin = fStart;
-      fText->saveBegin = fSave;
+      // (Only a q that saves round this text object alone.)
+      fText->saveBegin = fSaveShared ? std::string::npos : fSave;
       fText->savedOutside = fSavedOutside;
+      fSaveShared = true;
       fX = fY = 0;
       fMoved = false;
     } else if (n == "ET") {
@@ -487,6 +489,7 @@ class TWalk {
   std::vector<TOperand> fOperands;
   size_t fStart = 0;  // of the first operand
   size_t fSave = std::string::npos, fSavedOutside = 0;  // the last q not yet restored, and the states saved before it
+  bool fSaveShared = false;                             // a text object began since that q
   size_t fMove = 0;   // where the last move began
   bool fMoved = false;  // a move since the last glyph shown
   TTextObject* fText = nullptr;

@@ -302,10 +302,11 @@ TRightToLeft RightToLeftReaders(const std::u16string& aText) {
 
 // What a reader should get of a glyph that stands for one character alone. A right-to-left run
 // draws a paired or mirrored character (a bracket, a quote, < >) by the glyph of its mirror
-// image: the map gives that image, as Qt's own map does. PDFium mirrors such a character again
-// as it turns the line round and reads the map's character at the bracket's place otherwise
-// the wrong way round; pdf.js, MuPDF and poppler then read the line as from Qt's file. (A face
-// that draws the mirrored form by a glyph of its own keeps the character as typed.)
+// image: the map gives that image, as Qt's own map does. PDFium, which mirrors every such
+// character of a stretch it turns round, then reads the bracket as typed (given as typed, it
+// would read the other one); pdf.js and MuPDF, which do not mirror, read it as from Qt's file,
+// and poppler too but where its line is marked whole (MarkMirroredLines). (A face that draws the
+// mirrored form by a glyph of its own keeps the character as typed.)
 std::u16string AsDrawnAlone(const TRun& aRun, size_t aGlyph, const std::u16string& aText, const TShapeFace* aFace) {
   if (!aRun.rtl || !aFace || aText.size() != 1 || !u_isMirrored(aText[0])) return aText;
   const UChar32 image = u_charMirror(aText[0]);
