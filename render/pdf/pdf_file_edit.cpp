@@ -301,6 +301,9 @@ struct TTextObject {
   std::vector<uint32_t> codes;
   std::vector<double> x, y;                 // each glyph's place in text space
   std::vector<size_t> glyphBegin, glyphEnd;  // each glyph's move and show
+  // The graphics state saved round it, as Qt writes it (q ... BT ... ET Q): where that q begins
+  // and that Q ends (npos: none), and how many states are saved outside it.
+  size_t saveBegin = std::string::npos, restoreEnd = std::string::npos, savedOutside = 0;
   // As new, its lists' memory kept.
   void Clear() {
     begin = end = 0;
@@ -309,6 +312,8 @@ struct TTextObject {
     size = 0;
     tm[0] = tm[3] = 1, tm[1] = tm[2] = tm[4] = tm[5] = 0;
     codes.clear(), x.clear(), y.clear(), glyphBegin.clear(), glyphEnd.clear();
+    saveBegin = restoreEnd = std::string::npos;
+    savedOutside = 0;
   }
 };
 
@@ -367,6 +372,7 @@ class TWalk {
     fStart = fMove = 0;
     fMoved = false;
     fX = fY = 0;
+    fSave = std::string::npos, fSavedOutside = 0, fSaveShared = false;
     TContentLexer lexer(aData);
     int depth = 0;  // inside an array or dictionary operand
     for (;;) {
@@ -418,9 +424,16 @@ class TWalk {
     using L = TContentLexer;
     TTextObject* text = fText;
     switch (aOp) {
-      case L::Op("q"): fStack.push_back(fMatrix); return;
+      case L::Op("q"):
+        fSave = fStart, fSavedOutside = fStack.size(), fSaveShared = false;
+        fStack.push_back(fMatrix);
+        return;
       case L::Op("Q"):
         if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
+        if (!texts.empty() && !text && texts.back().end != 0 && texts.back().restoreEnd == std::string::npos &&
+            texts.back().saveBegin != std::string::npos && fStack.size() == texts.back().savedOutside)
+          texts.back().restoreEnd = aEnd;
+        fSave = std::string::npos;
         return;
       case L::Op("cm"): {
         double m[6];
@@ -438,6 +451,10 @@ class TWalk {
         }
         fText = &texts.back();
         fText->begin = fStart;
+        // (Only a q that saves round this text object alone.)
+        fText->saveBegin = fSaveShared ? std::string::npos : fSave;
+        fText->savedOutside = fSavedOutside;
+        fSaveShared = true;
         fX = fY = 0;
         fMoved = false;
         return;
@@ -514,6 +531,8 @@ class TWalk {
 
   std::vector<TOperand> fOperands;
   size_t fStart = 0;  // of the first operand
+  size_t fSave = std::string::npos, fSavedOutside = 0;  // the last q not yet restored, and the states saved before it
+  bool fSaveShared = false;                             // a text object began since that q
   size_t fMove = 0;   // where the last move began
   bool fMoved = false;  // a move since the last glyph shown
   TTextObject* fText = nullptr;
@@ -1256,6 +1275,9 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
+  // A marked line open since the run that begins it, and that run's text object.
+  const TRunEdit* lineRun = nullptr;
+  const TTextObject* lineText = nullptr;
   for (const TRunEdit& run : aEdit.runs) {
     auto name = aFontNames.find({run.postScriptName, run.glyphCount});
     size_t found = walk.texts.size();
@@ -1267,6 +1289,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         }
     if (found == walk.texts.size()) {
       if (Marked(run)) ++aUntouched;
+      lineRun = nullptr;  // (a line is marked only where every run of it is shown)
       continue;
     }
     t = found + 1;
@@ -1275,7 +1298,19 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
         widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
             .first->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
+    if (!run.lineText.empty()) lineRun = &run, lineText = &text;
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
+    // The marks go round the graphics states saved round the line's first and last text objects.
+    if (run.lineEnds && lineRun && lineText->saveBegin != std::string::npos && text.restoreEnd != std::string::npos &&
+        lineText->savedOutside == text.savedOutside) {
+      const bool inner = !lineRun->lineInnerText.empty();
+      inserts.push_back({lineText->saveBegin, lineText->saveBegin,
+                         "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
+                             (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
+                                    : std::string())});
+      inserts.push_back({text.restoreEnd, text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n"});
+    }
+    if (run.lineEnds) lineRun = nullptr;
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");

@@ -77,6 +77,13 @@ struct TRunEdit {
   // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
   // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
+  // A line of runs marked whole, from the graphics state saved round this run's text object to
+  // its restore after the text object of the run that ends the line (lineEnds): its text for
+  // poppler (lineText) and, inside, for the readers that take the innermost marked text
+  // (lineInnerText). Written only where every run of the line is shown and each of those two text
+  // objects has a state saved round it alone.
+  std::u16string lineText, lineInnerText;
+  bool lineEnds = false;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

@@ -317,6 +317,27 @@ TRightToLeft RightToLeftReaders(const std::u16string& aText) {
   return beyond ? TRightToLeft::kMuPdfOnly : TRightToLeft::kAllButPoppler;
 }
 
+// What a reader should get of a glyph that stands for one character alone. A right-to-left run
+// draws a paired or mirrored character (a bracket, a quote, < >) by the glyph of its mirror
+// image: the map gives that image, as Qt's own map does. PDFium, which mirrors every such
+// character of a stretch it turns round, then reads the bracket as typed (given as typed, it
+// would read the other one); pdf.js and MuPDF, which do not mirror, read it as from Qt's file,
+// and poppler too but where its line is marked whole (MarkMirroredLines). (A face that draws the
+// mirrored form by a glyph of its own keeps the character as typed.)
+std::u16string AsDrawnAlone(const TRun& aRun, size_t aGlyph, const std::u16string& aText, const TShapeFace* aFace) {
+  if (!aRun.rtl || !aFace || aText.size() != 1 || !u_isMirrored(aText[0])) return aText;
+  const UChar32 image = u_charMirror(aText[0]);
+  if (image == aText[0] || image > 0xFFFF || NominalGlyph(aFace, static_cast<char32_t>(image)) != aRun.glyphs[static_cast<qsizetype>(aGlyph)])
+    return aText;
+  return std::u16string(1, static_cast<char16_t>(image));
+}
+
+// Whether a cluster is one glyph that the map gives as the mirror image of its character.
+bool Mirrored(const TCluster& aCluster) {
+  return aCluster.end - aCluster.first == 1 && aCluster.text.size() == 1 && aCluster.single.size() == 1 &&
+         aCluster.single != aCluster.text;
+}
+
 // The clusters of a run, in the order drawn, each with the pieces its glyphs stand for: a glyph
 // alone its whole cluster; several glyphs each the characters from the one it draws by the face's
 // character map up to the next such, where those come in the order a reader meets the glyphs
@@ -338,7 +359,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       c.first = i;
       c.end = i + 1;
       c.text.assign(1, (u >= 0xD800 && u <= 0xDFFF) || !Readable(u) ? char16_t(0xFFFD) : u);
-      c.single = c.text;
+      c.single = AsDrawnAlone(aRun, i, c.text, aFace);
     }
     return out;
   }
@@ -417,7 +438,7 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     // other way round.
     if (aRun.rtl)
       for (std::u16string& piece : c.pieces) piece = Reversed(piece);
-    if (aRun.rtl && k == 1) c.single = Reversed(c.single);
+    if (aRun.rtl && k == 1) c.single = AsDrawnAlone(aRun, i, Reversed(c.single), aFace);
     out.push_back(std::move(c));
     i = j;
   }
@@ -458,6 +479,9 @@ struct TRunPlan {
   // the page.
   std::optional<pdfedit::TRunEdit> edit;
   bool changes = false;
+  // Right to left, a glyph mapped to the mirror image of its character (a bracket), and the run
+  // otherwise shown as Qt wrote it: its line may be marked whole (MarkMirroredLines).
+  bool mirrored = false;
 };
 
 // A run as read back from the recording, with its plan: one for every mark that draws it.
@@ -495,6 +519,7 @@ class TLayerPlanner {
   // A cluster that the maps cannot tell (where the font takes no further codes), or longer than a
   // map can give, is marked with its text.
   void MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) const;
+  static void MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit& aEdit);
   // A glyph that stands for another text than its code's map gives, and a cluster of several
   // glyphs that readers would not read whole, are shown with further codes; whether any was.
   bool ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit);
@@ -761,6 +786,10 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   edit.together = run.turned;
   for (size_t g = 0; g < aPlan.codes.size() && !edit.together; ++g) edit.together = !(Advance(run, g) > 0);
   aPlan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
+  for (const TCluster& c : aPlan.clusters)
+    aPlan.mirrored = aPlan.mirrored || Mirrored(c);
+  aPlan.mirrored = aPlan.mirrored && !aPlan.changes;
+  aPlan.changes = aPlan.changes || aPlan.mirrored;
   aPlan.edit = std::move(edit);
   std::vector<TCluster>().swap(aPlan.clusters);
 }
@@ -814,7 +843,84 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
     }
   }
   aEdit->runs.resize(runs);
+  if (content) MarkMirroredLines(aMarks, *aEdit);
   return content;
+}
+
+void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit& aEdit) {
+  // The maps give a bracket of a right-to-left line as the shape drawn (AsDrawnAlone), which
+  // poppler reads as it stands. A line of runs shown as Qt wrote them (one after the other, left
+  // to right on one baseline, with such a bracket among them) is marked whole: for poppler with
+  // the characters as typed, in the order drawn, and inside, for PDFium and MuPDF (which take the
+  // innermost marked text), as the maps give them. pdf.js reads the maps alone and starts a new
+  // item at each mark, so the marks go only round a whole line. (Giving the bracket as typed in
+  // the map and the shape drawn inside the mark instead would read right in pdf.js and PDFium
+  // alike, but MuPDF, which lays the marked text over the glyphs, then reads some of the line
+  // twice where the two differ.)
+  struct TPlace {
+    double left = 0, right = 0, baseline = 0, size = 0;
+    bool plain = false, mirrored = false;
+  };
+  std::vector<TPlace> places;
+  std::vector<const TReadMark*> runs;
+  for (const TReadMark& mark : aMarks) {
+    if (mark.picture) {
+      runs.push_back(nullptr);
+      places.emplace_back();
+      continue;
+    }
+    const TRun& run = mark.run->run;
+    const TRunPlan& plan = mark.run->plan;
+    TPlace place;
+    place.size = run.pixelSize;
+    place.mirrored = plan.mirrored;
+    const qsizetype n = std::min({run.glyphs.size(), run.positions.size(), static_cast<qsizetype>(run.advances.size())});
+    place.plain = !run.turned && plan.edit && plan.edit->words.empty() && plan.edit->spans.empty() &&
+                  plan.edit->shown.empty() && plan.edit->outlined.empty() && !plan.edit->together && n > 0 &&
+                  n == run.glyphs.size();
+    for (qsizetype g = 0; g < n; ++g) {
+      const double x = run.positions[g].x(), right = x + run.advances[static_cast<size_t>(g)];
+      if (g == 0) place.left = x, place.right = right, place.baseline = run.positions[g].y();
+      place.plain = place.plain && std::abs(run.positions[g].y() - place.baseline) <= 1e-6 * std::max(1.0, run.pixelSize);
+      place.left = std::min(place.left, x);
+      place.right = std::max(place.right, right);
+    }
+    runs.push_back(&mark);
+    places.push_back(place);
+  }
+  // (aEdit's runs are the page's marks but its pictures, in order.)
+  std::vector<size_t> index(runs.size());
+  for (size_t k = 0, n = 0; k < runs.size(); ++k) index[k] = runs[k] ? n++ : n;
+  for (size_t first = 0; first < runs.size();) {
+    // The runs of one line: of one size, each beginning where the last ended. It is marked only
+    // where every run of it is plain: a mark inside the line would split pdf.js's item.
+    size_t end = first + 1;
+    while (runs[first] && end < runs.size() && runs[end] &&
+           std::abs(places[end].size - places[first].size) <= 1e-6 * places[first].size &&
+           std::abs(places[end].baseline - places[first].baseline) <= 0.05 * places[first].size &&
+           std::abs(places[end].left - places[end - 1].right) <= 0.5 * places[first].size)
+      ++end;
+    bool plain = runs[first] != nullptr, mirrored = false;
+    for (size_t k = first; k < end && runs[first]; ++k) {
+      plain = plain && places[k].plain;
+      mirrored = mirrored || places[k].mirrored;
+    }
+    if (plain && mirrored) {
+      std::u16string typed, shown;
+      for (size_t k = first; k < end; ++k) {
+        const TRunPlan& plan = runs[k]->run->plan;
+        for (const TCluster& c : Clusters(*plan.run, plan.face->shape))
+          for (size_t g = c.first; g < c.end; ++g) {
+            typed += Mirrored(c) ? c.text : c.Piece(g - c.first);
+            shown += c.Piece(g - c.first);
+          }
+      }
+      aEdit.runs[index[first]].lineText = std::move(typed);
+      aEdit.runs[index[first]].lineInnerText = std::move(shown);
+      aEdit.runs[index[end - 1]].lineEnds = true;
+    }
+    first = end;
+  }
 }
 
 std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {

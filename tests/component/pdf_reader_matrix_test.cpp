@@ -182,6 +182,29 @@ const std::vector<TMatrixCase>& Cases() {
   return cases;
 }
 
+// Paired and mirrored punctuation in right-to-left lines, with digits and Latin words: brackets,
+// quotes and < >, whose glyphs a right-to-left line draws mirrored. Readers that turn a line round
+// themselves disagree on whether they mirror what the maps say again (PDFium does, pdf.js does not).
+const std::vector<TMatrixCase>& MirroredCases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Hebrew price, discount in brackets", "מחיר ליחידה ₪24.90 (הנחה 15%)", "DejaVu Sans"},
+      {"Hebrew price in Noto Sans Hebrew", "מחיר ליחידה ₪24.90 (הנחה 15%)", "Noto Sans Hebrew"},
+      {"Hebrew price in Arial", "מחיר ליחידה ₪24.90 (הנחה 15%)", "Arial"},
+      {"Hebrew word in brackets", "שלום (עולם)", "Noto Sans Hebrew"},
+      {"Hebrew, square and curly brackets", "מחיר [20%] {הנחה}", "Noto Sans Hebrew"},
+      {"Hebrew, quotes", "ציטוט «שלום» ו\"עולם\"", "Noto Sans Hebrew"},
+      {"Hebrew, less and greater", "גודל < 5 > 3", "Noto Sans Hebrew"},
+      {"Hebrew, Latin in brackets", "קוד (ABC-12) בלבד", "Noto Sans Hebrew"},
+      {"Hebrew, bracket at the start", "(מבצע) היום", "Arial"},
+      {"Arabic price in brackets", "السعر (25 ر.س)", "Noto Sans Arabic"},
+      {"Arabic, square brackets and percent", "خصم [15%] اليوم", "Noto Sans Arabic"},
+      {"Arabic, quotes", "قال «مرحبا» له", "Noto Sans Arabic"},
+      {"Arabic, less and greater", "العدد < 10 > 5", "Noto Sans Arabic"},
+      {"Arabic, Latin in brackets", "اسم (Pondari) هنا", "Arial"},
+  };
+  return cases;
+}
+
 constexpr double kPageW = 150, kPageH = 100;
 
 // A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
@@ -288,22 +311,28 @@ bool RightToLeft(const std::u32string& aText) {
   return false;
 }
 
-// Readings known to lack characters, each text and reader with what it may lack and why. Every
-// other reading holds exactly the text's characters.
+// Readings known to lack characters (or to hold another in their place), each text and reader
+// with what it may lack and hold, and why. Every other reading holds exactly the text's characters.
 struct TKnownGap {
   const char* text;    // the case's name
   const char* reader;
-  std::u32string lacks;
+  std::u32string lacks, holds;  // what it lacks, and holds besides
   const char* why;
 };
 const TKnownGap kKnownGaps[] = {
-    {"Persian", "pdfjs", U"\u200C", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+    {"Persian", "pdfjs", U"\u200C", U"", "pdf.js drops the zero-width non-joiner from what it reads (from cairo's file too)"},
+    // PDFium turns a right-to-left line round by stretches of one direction, mirroring the
+    // neutrals it turns: a bracket between a Latin word and right-to-left letters is not turned
+    // and keeps the shape drawn (from Qt's file alike).
+    {"Hebrew, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
+    {"Arabic, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
 };
 
-// Whether a reading lacking aMissing and holding nothing besides is a known gap.
-bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing) {
+// Whether a reading lacking aMissing and holding aForeign besides is a known gap.
+bool KnownGap(const char* aText, const char* aReader, const std::u32string& aMissing, const std::u32string& aForeign) {
   for (const TKnownGap& gap : kKnownGaps)
-    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing) return true;
+    if (std::string(gap.text) == aText && std::string(gap.reader) == aReader && gap.lacks == aMissing && gap.holds == aForeign)
+      return true;
   return false;
 }
 
@@ -380,7 +409,8 @@ class PdfReaderMatrix : public ::testing::Test {
   // Writes the PDF of every case of part aPart through aPath, Qt's file and cairo's; reads them
   // all; prints the part's table and checks its texts; and checks the readers' bounds over the
   // whole table once every part has its readings (see CheckBounds).
-  void RunMatrix(TPath aPath, const char* aPathName, int aPart);
+  // aTable: a table of its own, run whole in one test and held to its texts' checks alone.
+  void RunMatrix(TPath aPath, const char* aPathName, int aPart, const std::vector<TMatrixCase>* aTable = nullptr);
   void RunPageExport(int aPart);
 
   std::string folder;  // the part's files
@@ -497,17 +527,18 @@ std::string CairoPdf(const TMatrixCase& aCase, const std::string& aFile) {
   return rc == 0 ? "" : "pango-view failed: " + out;
 }
 
-void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart) {
-  fs::remove(TallyFile(aPath, aPart));
-  folder = Tmp(std::string("files-") + PathKey(aPath) + "-" + std::to_string(aPart));
+void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart, const std::vector<TMatrixCase>* aTable) {
+  if (!aTable) fs::remove(TallyFile(aPath, aPart));
+  folder = Tmp(std::string("files-") + PathKey(aPath) + "-" + (aTable ? std::string("own") : std::to_string(aPart)));
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const std::vector<TMatrixCase>& cases = Cases();
+  const std::vector<TMatrixCase>& cases = aTable ? *aTable : Cases();
+  auto inPart = [&](size_t aCase) { return aTable || InPart(aCase, aPart); };
   const size_t n = cases.size();
   std::vector<std::string> ours(n), qt(n), cairo(n);
   std::vector<std::pair<std::string, std::string>> files;
   for (size_t i = 0; i < n; ++i) {
-    if (!InPart(i, aPart)) continue;
+    if (!inPart(i)) continue;
     const TMatrixCase& c = cases[i];
     SCOPED_TRACE(c.name);
     const std::string stem = folder + "/" + std::to_string(i);
@@ -524,12 +555,13 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart) {
   ASSERT_EQ(readings.size(), files.size());
 
   // The table: per text, per reader, ours / Qt's file / cairo's.
-  std::string table = std::string("PDF reader matrix, ") + aPathName + ", part " + std::to_string(aPart + 1) + " of " +
-                      std::to_string(kParts) + " (ok = exact; otherwise what the reader read)\n";
+  std::string table = std::string("PDF reader matrix, ") + aPathName +
+                      (aTable ? std::string() : ", part " + std::to_string(aPart + 1) + " of " + std::to_string(kParts)) +
+                      " (ok = exact; otherwise what the reader read)\n";
   std::map<size_t, TCaseTally> tallies;
   std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
-    if (!InPart(i, aPart)) continue;
+    if (!inPart(i)) continue;
     table += "\n" + std::to_string(i + 1) + ". " + cases[i].name + ": " + cases[i].text + "\n";
     TCaseTally& tally = tallies[i];
     tally.bounded = !OutsideTheBounds(cases[i].name);
@@ -550,8 +582,8 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart) {
       const std::u32string expected = Folded(cases[i].text, false);
       const bool leftOut = !o.missing.empty() && RightToLeft(expected) &&
                            std::all_of(o.missing.begin(), o.missing.end(), EmojiPart);
-      const bool known = o.foreign.empty() && KnownGap(cases[i].name, kReaders[r], o.missing);
-      if (!o.failed && (!o.foreign.empty() || (!o.missing.empty() && !leftOut && !known)))
+      const bool known = KnownGap(cases[i].name, kReaders[r], o.missing, o.foreign);
+      if (!o.failed && !known && (!o.foreign.empty() || (!o.missing.empty() && !leftOut)))
         unlike.push_back(std::string(cases[i].name) + " in " + kReaders[r] + ": «" + o.shown + "» lacks " +
                          (o.missing.empty() ? "nothing" : CodePoints(o.missing)) + ", holds besides " +
                          (o.foreign.empty() ? "nothing" : CodePoints(o.foreign)));
@@ -579,11 +611,12 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart) {
 
   // Every file is sound.
   for (size_t i = 0; i < n; ++i) {
-    if (!InPart(i, aPart)) continue;
+    if (!inPart(i)) continue;
     int rc = 0;
     const std::string out = test::RunCommand("qpdf --check '" + ours[i] + "' 2>&1", &rc);
     EXPECT_EQ(rc, 0) << cases[i].name << ": " << out;
   }
+  if (aTable) return;
   WriteTallies(aPath, aPart, tallies);
   CheckBounds(aPath);
 }
@@ -607,6 +640,10 @@ static_assert(kParts == 3, "one test per part below");
 TEST_F(PdfReaderMatrix, PageExportPart1) { RunPageExport(0); }
 TEST_F(PdfReaderMatrix, PageExportPart2) { RunPageExport(1); }
 TEST_F(PdfReaderMatrix, PageExportPart3) { RunPageExport(2); }
+
+TEST_F(PdfReaderMatrix, MirroredPunctuationInRightToLeftLines) {
+  RunMatrix(TPath::PageExport, "mirrored punctuation, page export", 0, &MirroredCases());
+}
 
 TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }
 TEST_F(PdfReaderMatrix, FittedDrawingPart2) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 1); }

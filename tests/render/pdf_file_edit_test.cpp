@@ -72,6 +72,8 @@ struct TFile {
   std::string trailer;
   std::map<int, size_t> at;
   std::string imageData = std::string(12, '\x7f');
+  std::string content =  // {tm}: the matrix above
+      "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf {tm} Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n3 0 Td <0003> Tj\nET\nQ\n";
 
   std::vector<std::pair<int, std::string>> Objects() const {
     std::vector<std::pair<int, std::string>> objects = {
@@ -80,9 +82,7 @@ struct TFile {
         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F5 5 0 R >> "
             "/XObject << /Im9 8 0 R >> >> " +
                 pageExtra + " >>"},
-        {4, Stream("", "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf " + tm +
-                           " Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n3 0 Td <0003> Tj\nET\nQ\n"
-                           "q 20 0 0 20 100 100 cm /Im9 Do Q\n")},
+        {4, Stream("", Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n")},
         {5, "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+PndSeed /Encoding /Identity-H /DescendantFonts [6 0 R] "
             "/ToUnicode 7 0 R >>"},
         {6, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+PndSeed /CIDSystemInfo << /Registry (Adobe) "
@@ -96,6 +96,12 @@ struct TFile {
     return objects;
   }
   std::string Bytes() const { return Pdf(Objects(), trailer, at); }
+  // The content with each {tm} the run's matrix.
+  std::string Content() const {
+    std::string out = content;
+    for (size_t at = out.find("{tm}"); at != std::string::npos; at = out.find("{tm}", at + tm.size())) out.replace(at, 4, tm);
+    return out;
+  }
 };
 
 TFontMap Font() {
@@ -161,6 +167,61 @@ TEST(PdfFileEditTest, EditsTheSmallFile) {
   // (The glyphs follow their widths on: one string, no adjustment.)
   ASSERT_EQ(read.contents.size(), 1u);
   EXPECT_NE(read.contents[0].find("[<000100020003>] TJ"), std::string::npos) << read.contents[0];
+}
+
+// A line of several runs is marked whole round the graphics states saved round its first and
+// last text objects, its text inside under a tag of its own; where a run of it is not found, the
+// line is not marked at all.
+TEST(PdfFileEditTest, MarksALineOfSeveralRunsWhole) {
+  TFile file;
+  file.content = "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf {tm} Tm\n0 0 Td <0001> Tj\nET\nQ\n"
+                 "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf {tm} Tm\n7 0 Td <0002> Tj\n3 0 Td <0003> Tj\nET\nQ\n";
+  const auto page = [](const std::string& aSecondFont) {
+    TPageEdit edit = Page();
+    pdfedit::TRunEdit first = edit.runs[0], second = edit.runs[0];
+    first.words.clear(), second.words.clear();
+    first.together = second.together = false;
+    first.codes = first.shown = {1}, first.x = {0}, first.y = {0}, first.outlined = {0};
+    second.codes = second.shown = {2, 3}, second.x = {7, 10}, second.y = {0, 0}, second.outlined = {0, 0};
+    second.postScriptName = aSecondFont;
+    first.lineText = u")iH";
+    first.lineInnerText = u"(iH";
+    second.lineEnds = true;
+    edit.runs = {first, second};
+    return edit;
+  };
+  TFontMap font = Font();
+  font.widths.clear(), font.extra.clear();
+  int untouched = -1;
+  const std::string out = EditPdf(file.Bytes(), {font}, {page("PndSeed")}, untouched);
+  ExpectSound(out);
+  fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  ASSERT_EQ(read.contents.size(), 1u);
+  const std::string& content = read.contents[0];
+  const size_t begin = content.find("/Span"), inner = content.find("/PndText"), firstSave = content.find("q 1 0 0 1 50 50 cm");
+  const size_t end = content.find("EMC\nEMC"), lastRestore = content.rfind("ET\nQ\n");
+  ASSERT_NE(begin, std::string::npos) << content;
+  EXPECT_LT(begin, inner);
+  EXPECT_LT(inner, firstSave);
+  ASSERT_NE(end, std::string::npos) << content;
+  EXPECT_GT(end, lastRestore);
+  const auto count = [&](const std::string& aWord) {
+    size_t n = 0;
+    for (size_t at = content.find(aWord); at != std::string::npos; at = content.find(aWord, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("BDC"), 2u) << content;
+  EXPECT_EQ(count("EMC"), 2u) << content;
+  EXPECT_TRUE(fuzz::HoldsText(read, u")iH"));
+  EXPECT_TRUE(fuzz::HoldsText(read, u"(iH"));
+
+  // The line's last run shows another font, which the page does not hold: no mark.
+  const std::string unmarked = EditPdf(file.Bytes(), {font}, {page("PndOther")}, untouched);
+  ExpectSound(unmarked);
+  read = fuzz::ReadPdf(unmarked);
+  ASSERT_EQ(read.contents.size(), 1u);
+  EXPECT_EQ(read.contents[0].find("BDC"), std::string::npos) << read.contents[0];
+  EXPECT_EQ(read.contents[0].find("EMC"), std::string::npos) << read.contents[0];
 }
 
 // A number past what any page holds in a run's matrix leaves the run as it was drawn; a width past
