@@ -70,26 +70,38 @@ class TCanvasMeter {
         magnitude_.push_back(magnitude_.back() + std::fabs(Ems(run)));
         odd_.push_back(odd_.back() || (run.level & 1) != 0);
       }
+      tailEms_.push_back(0);
+      tailMagnitude_.push_back(0);
+      tailOdd_.push_back(0);
+      for (const TShapedPrefixes::TPart& run : shaped_.TailRuns()) {
+        tailEms_.push_back(tailEms_.back() + Ems(run));
+        tailMagnitude_.push_back(tailMagnitude_.back() + std::fabs(Ems(run)));
+        tailOdd_.push_back(tailOdd_.back() + ((run.level & 1) != 0 ? 1 : 0));
+      }
     }
     bool Units(size_t aChars, int64_t& aUnits) const {
       size_t whole = 0;
       TShapedPrefixes::TPart last;
-      std::span<const TShapedPrefixes::TPart> tail;
+      TShapedPrefixes::TTail tail;
       if (!FaceShape(meter_.face_) || !shaped_.Cut(aChars, whole, last, tail)) return false;
       long double sum = ems_[whole] + Ems(last);
       long double magnitude = magnitude_[whole] + std::fabs(Ems(last));
       bool odd = odd_[whole] || (last.level & 1) != 0;
-      for (const TShapedPrefixes::TPart& run : tail) {
-        sum += Ems(run);
-        magnitude += std::fabs(Ems(run));
-        odd = odd || (run.level & 1) != 0;
+      // The terms the sums add: the runs before the cut, and those of the neutrals shaped apart
+      // up to the tail's end (its runs are the difference of two of their sums).
+      size_t terms = whole + 1;
+      if (tail.last.face) {
+        const size_t end = tail.first + tail.count;
+        sum += (tailEms_[end] - tailEms_[tail.first]) + Ems(tail.last);
+        magnitude += tailMagnitude_[end] + std::fabs(Ems(tail.last));
+        odd = odd || tailOdd_[end] != tailOdd_[tail.first] || (tail.last.level & 1) != 0;
+        terms += end + 2;
       }
       aUnits = meter_.UnitsOfEms(sum);
-      if ((whole == 0 && tail.empty()) || !odd) return true;
-      // Each of the two sums of n terms lies within (n - 1) roundings of 2^-64 of the magnitudes
-      // from the exact one; the units are monotone in the sum.
-      const long double runs = static_cast<long double>(whole + 1 + tail.size());
-      const long double slack = 2 * runs * std::ldexp(1.0L, -63) * magnitude;
+      if ((whole == 0 && !tail.last.face) || !odd) return true;
+      // Each of the sums of n terms lies within (n - 1) roundings of 2^-64 of the magnitudes from
+      // the exact one; the units are monotone in the sum.
+      const long double slack = 2 * static_cast<long double>(terms) * std::ldexp(1.0L, -63) * magnitude;
       return meter_.UnitsOfEms(sum - slack) == aUnits && meter_.UnitsOfEms(sum + slack) == aUnits;
     }
 
@@ -105,6 +117,10 @@ class TCanvasMeter {
     std::vector<long double> ems_;        // ems of the first k runs, added up in logical order
     std::vector<long double> magnitude_;  // the same of their magnitudes
     std::vector<bool> odd_;               // whether one of the first k runs is right to left
+    // The same of the runs of neutrals shaped apart (TailRuns), and how many of the first k of
+    // them are right to left.
+    std::vector<long double> tailEms_, tailMagnitude_;
+    std::vector<uint32_t> tailOdd_;
   };
 
  private:

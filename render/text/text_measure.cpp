@@ -456,15 +456,19 @@ TMeter::TPrefixes::TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const
   whole_.push_back(0);
   for (const TShapedPrefixes::TPart& run : shaped_.Runs())
     whole_.push_back(whole_.back() + FineUnits(run.face, run.advance, primary_));
+  tails_.push_back(0);
+  for (const TShapedPrefixes::TPart& run : shaped_.TailRuns())
+    tails_.push_back(tails_.back() + FineUnits(run.face, run.advance, primary_));
 }
 
 bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
   size_t whole = 0;
   TShapedPrefixes::TPart last;
-  std::span<const TShapedPrefixes::TPart> tail;
+  TShapedPrefixes::TTail tail;
   if (!primary_ || !shaped_.Cut(aChars, whole, last, tail)) return false;
   aUnits = whole_[whole] + FineUnits(last.face, last.advance, primary_);
-  for (const TShapedPrefixes::TPart& run : tail) aUnits += FineUnits(run.face, run.advance, primary_);
+  if (tail.last.face)
+    aUnits += tails_[tail.first + tail.count] - tails_[tail.first] + FineUnits(tail.last.face, tail.last.advance, primary_);
   return true;
 }
 

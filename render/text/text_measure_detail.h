@@ -48,6 +48,7 @@ struct TMeter {
     const TShapeFace* primary_;
     TShapedPrefixes shaped_;
     std::vector<int64_t> whole_;  // units of the first k runs, whole
+    std::vector<int64_t> tails_;  // units of the first k runs of neutrals shaped apart
   };
 };
 

@@ -889,6 +889,7 @@ class TPrefixDirections {
   // and nothing else differs: from where they start (they reach to the cut), the level they take
   // alone before the characters that rule L1 sets (from trail on, at the paragraph's level).
   struct TTailFix {
+    size_t strong = kNone;  // the strong character or number before them
     size_t from = kNone;
     size_t trail = kNone;
     uint8_t level = 0;
@@ -902,7 +903,8 @@ class TPrefixDirections {
 
   static constexpr size_t kNone = static_cast<size_t>(-1);
   static constexpr uint32_t kUnmatched = UINT32_MAX;
-  // How far back Holds follows the neutrals that end a run sequence before it gives up.
+  // How far back TailAlike follows the characters at a cut that rule L1 sets (told one by one),
+  // and how many neutrals before a cut Holds shapes apart.
   static constexpr int kTailSteps = 64;
   struct TParagraph {
     size_t start = 0;
@@ -921,6 +923,20 @@ class TPrefixDirections {
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
   // Fills explicit_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
+  // The walk TailAlike makes back from a character before those that rule L1 sets, over the
+  // neutrals that end a run sequence to where it stops, told once per character (from the walk
+  // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
+  // sequence) costs no more than one after a few.
+  struct TWalk {
+    enum TEnd : uint8_t { kFail, kStrong, kIsolate, kStart };
+    TEnd end = kFail;     // a character it cannot tell, a strong character or number, an isolate's
+                          // initiator, or the paragraph's start
+    bool noted = false;   // it passed neutrals, all at one level:
+    uint8_t level = 0;    // the level of the first neutral it passed (the nearest the cut)
+    uint32_t lowest = 0;  // the last neutral it passed
+    uint32_t strong = 0;  // the strong character or number where it stopped
+  };
+  void Walks();
   bool flat_ = true;
   bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
   std::vector<UCharDirection> class_;
@@ -945,6 +961,11 @@ class TPrefixDirections {
   std::vector<uint32_t> separators_;  // per cut: segment separators before it
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
+  std::vector<TWalk> walk_;           // per character
+  std::vector<uint32_t> unplain_;     // per cut: characters before it that are not plain neutrals
+                                      // (see Holds)
+  std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
+                                      // boundary neutral
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
   // What Resolve works with and drops.
   std::vector<int> across_, isolates_;
@@ -1133,6 +1154,11 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   separators_.assign(n + 1, 0);
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
+  unplain_.assign(n + 1, 0);
+  afterMarks_.assign(n + 1, static_cast<uint32_t>(n));
+  for (size_t c = n; c-- > 0;)
+    afterMarks_[c] = class_[c] == U_DIR_NON_SPACING_MARK || class_[c] == U_BOUNDARY_NEUTRAL ? afterMarks_[c + 1]
+                                                                                             : static_cast<uint32_t>(c);
   for (size_t c = 1; c <= n; ++c) {
     const size_t i = c - 1;
     const TParagraph& para = paragraphs_[paragraph_[i]];
@@ -1143,7 +1169,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     separators_[c] = separators_[i] + (class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
+    const UCharDirection d = class_[i];
+    const bool plain = !bracket_[i] && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+                                        d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
+                                        d == U_DIR_NON_SPACING_MARK);
+    unplain_[c] = unplain_[i] + (plain ? 0 : 1);
   }
+
+  Walks();
 
   // A closed isolate open at a cut ends its outer sequence at its initiator in the prefix: the
   // cuts inside it hold where the neutrals before it resolve alike there (a segment separator among
@@ -1276,22 +1309,84 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
   TTailFix fix;
   if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) return true;
-  // Neutrals that the prefix alone gives another level: told where they are few and plain (blanks,
-  // punctuation other than brackets, separators).
-  if (aFix && fix.from != kNone && c - fix.from <= static_cast<size_t>(kTailSteps)) {
-    bool plain = true;
-    for (size_t i = fix.from; plain && i < c; ++i) {
-      const UCharDirection d = class_[i];
-      plain = !bracket_[i] && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL ||
-                               d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR);
-    }
-    if (plain) {
-      fix.trail = t;
-      fix.paragraphLevel = para.level;
-      *aFix = fix;
-    }
+  // Neutrals that the prefix alone gives another level: told where they are plain (blanks,
+  // punctuation other than brackets, separators, emoji with their joiners and marks), and few
+  // where L1 sets some of them (see TShapedPrefixes).
+  if (aFix && fix.from != kNone && (t == c || c - fix.from <= static_cast<size_t>(kTailSteps)) &&
+      unplain_[c] == unplain_[fix.from]) {
+    fix.trail = t;
+    fix.paragraphLevel = para.level;
+    *aFix = fix;
   }
   return false;
+}
+
+void TPrefixDirections::Walks() {
+  const size_t n = class_.size();
+  walk_.resize(n);
+  // Per paragraph, the last character before the one at hand that is not a boundary neutral, and
+  // the last that is neither that nor a mark (a mark's base).
+  size_t kept = kNone, base = kNone;
+  for (size_t k = 0; k < n; ++k) {
+    const TParagraph& para = paragraphs_[paragraph_[k]];
+    if (k == para.start) kept = base = kNone;
+    const UCharDirection d = class_[k];
+    TWalk& w = walk_[k];
+    w = TWalk{};
+    // The walk of what comes before i, for a walk that goes on there.
+    auto rest = [&](size_t i) { return i == para.start ? TWalk{TWalk::kStart} : walk_[i - 1]; };
+    // Notes the neutral at i before the walk r that goes on from it: one level for all.
+    auto noted = [&](size_t i, const TWalk& r) {
+      if (r.end == TWalk::kFail || (r.noted && r.level != level_[i])) return TWalk{};
+      TWalk out = r;
+      if (!r.noted) out.lowest = static_cast<uint32_t>(i);
+      out.noted = true;
+      out.level = level_[i];
+      return out;
+    };
+    if (StrongOrNumber(d)) {
+      w.end = TWalk::kStrong;
+      w.strong = static_cast<uint32_t>(k);
+    } else if (d == U_DIR_NON_SPACING_MARK) {
+      // Marks take the class of their base (X9's characters between are passed over): a strong
+      // character's or a number's, or a neutral's, which they then are. After an isolate's
+      // initiator or terminator they are neutrals too. Marks at a paragraph's start or after a
+      // bracket are left to shaping.
+      if (base != kNone && StrongOrNumber(class_[base])) {
+        w.end = TWalk::kStrong;
+        w.strong = static_cast<uint32_t>(base);
+      } else if (base != kNone && !bracket_[base] &&
+                 (class_[base] == U_WHITE_SPACE_NEUTRAL || class_[base] == U_OTHER_NEUTRAL ||
+                  class_[base] == U_POP_DIRECTIONAL_ISOLATE || Initiator(class_[base]))) {
+        w = noted(k, rest(k));
+      }
+    } else if (Initiator(d)) {
+      // Reached from after it, it is open at the cut (the whole text closes it after the cut, or
+      // never): the sequence of what follows it starts there, at its embedding level e in both,
+      // so its neutrals take e in both.
+      w.end = TWalk::kIsolate;
+    } else if (d == U_BOUNDARY_NEUTRAL) {
+      w = rest(k);
+    } else {
+      // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
+      const bool separator = (d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR) && kept != kNone &&
+                             class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
+                             class_[kept] != U_DIR_NON_SPACING_MARK;
+      if (separator || d == U_WHITE_SPACE_NEUTRAL || (d == U_OTHER_NEUTRAL && !bracket_[k])) {
+        w = noted(k, rest(k));
+      } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
+        // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).
+        if (match_[k] == kUnmatched) {
+          w = noted(k, rest(k));
+        } else {
+          const size_t m = match_[k];
+          w = noted(k, noted(m, rest(m)));
+        }
+      }
+    }
+    if (d != U_BOUNDARY_NEUTRAL) kept = k;
+    if (d != U_BOUNDARY_NEUTRAL && d != U_DIR_NON_SPACING_MARK) base = k;
+  }
 }
 
 bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph& para, bool aInitiator,
@@ -1299,15 +1394,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   const size_t t = aTrail;
   // The neutrals that end the sequence, back to its last strong character (within one embedding:
   // its explicit controls end the search; isolates are stepped over from their terminator to their
-  // initiator). Marks after a strong character take its class.
+  // initiator). Marks after a strong character take its class. The characters from t on, which
+  // rule L1 sets, are followed one by one; from the first before them on, their walk tells the rest.
   size_t k = aLast;
-  bool tail = false, haveLevel = false;
+  bool haveLevel = false;
   uint8_t tailLevel = 0;
   size_t firstBeforeTrail = kNone;
+  TWalk::TEnd end = TWalk::kStart;
   size_t strong = kNone;
-  bool isolateStart = false;
   auto note = [&](size_t i) {
-    if (i >= t) return true;  // set by L1 in the prefix, and checked above
+    if (i >= t) return true;  // set by L1 in the prefix, and checked in Holds
     firstBeforeTrail = i;
     if (!haveLevel) {
       haveLevel = true;
@@ -1317,58 +1413,45 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   };
   if (aInitiator) {
     // The initiator is a neutral of its outer sequence, the last one in the prefix.
-    tail = true;
     note(k);
     if (k == para.start) k = kNone;
     else --k;
   }
-  for (int steps = 0; k != kNone; ++steps) {
+  for (int steps = 0; k != kNone && k >= t; ++steps) {
     if (steps > kTailSteps) return false;
     const UCharDirection d = class_[k];
-    if (StrongOrNumber(d)) {
-      strong = k;
-      break;
-    }
-    if (d == U_DIR_NON_SPACING_MARK) {
-      if (tail) return false;
-      while (k > para.start && (class_[k] == U_DIR_NON_SPACING_MARK || class_[k] == U_BOUNDARY_NEUTRAL)) --k;
-      if (!StrongOrNumber(class_[k])) return false;
-      strong = k;
-      break;
-    }
-    // An initiator reached from here is open at the cut (the whole text closes it after the cut,
-    // or never): the sequence of what follows it starts there, at its embedding level e in both,
-    // so its neutrals take e in both.
     if (Initiator(d)) {
-      isolateStart = true;
+      end = TWalk::kIsolate;
+      k = kNone;
       break;
     }
     if (d != U_BOUNDARY_NEUTRAL) {
-      // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
-      bool separator = d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR;
-      if (separator) {
-        size_t before = k;
-        while (before > para.start && class_[before - 1] == U_BOUNDARY_NEUTRAL) --before;
-        separator = before > para.start && class_[before - 1] != U_EUROPEAN_NUMBER &&
-                    class_[before - 1] != U_ARABIC_NUMBER && class_[before - 1] != U_DIR_NON_SPACING_MARK;
-      }
-      const bool neutral = separator || d == U_WHITE_SPACE_NEUTRAL || d == U_POP_DIRECTIONAL_ISOLATE ||
-                           (d == U_OTHER_NEUTRAL && !bracket_[k]) || (d == U_SEGMENT_SEPARATOR && k >= t);
-      if (!neutral) return false;
-      tail = true;
-      if (!note(k)) return false;
+      // Blanks, segment separators and isolates' terminators.
+      if (d != U_WHITE_SPACE_NEUTRAL && d != U_SEGMENT_SEPARATOR && d != U_POP_DIRECTIONAL_ISOLATE) return false;
       if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
         k = match_[k];
         if (!note(k)) return false;
       }
     }
-    if (k == para.start) break;
-    --k;
+    if (k == para.start) k = kNone;
+    else --k;
+  }
+  if (k != kNone) {
+    const TWalk& w = walk_[k];
+    if (w.end == TWalk::kFail) return false;
+    if (w.noted) {
+      if (haveLevel && w.level != tailLevel) return false;
+      haveLevel = true;
+      tailLevel = w.level;
+      firstBeforeTrail = w.lowest;
+    }
+    end = w.end;
+    if (end == TWalk::kStrong) strong = w.strong;
   }
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
   // A segment separator after them would set the white space among them to the paragraph's level.
   if (separators_[t] != separators_[firstBeforeTrail]) return false;
-  if (isolateStart) return true;
+  if (end == TWalk::kIsolate) return true;
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
@@ -1376,16 +1459,26 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // (e lies between the two). At the paragraph's start the sequence starts at e = the paragraph's
   // level.
   if (strong == kNone) return tailLevel == para.level;
-  if (!Strong(class_[strong])) return false;
+  // Where the prefix gives them e and the whole text does not, aFix says so: they start after s
+  // and its marks (which take s's level in both). Only in a prefix that ICU surely resolves as
+  // mixed: one it finds to run one way only is given the paragraph's level throughout.
+  const uint8_t e = explicit_[strong];
+  auto fix = [&] {
+    if (aFix && !aInitiator && mixedFrom_ != kNone && t >= mixedFrom_) {
+      aFix->strong = strong;
+      aFix->from = afterMarks_[strong + 1];
+      aFix->level = e;
+    }
+    return false;
+  };
+  // A number counts as right to left here, or as left to right after a left-to-right character
+  // (rule W7): they take e, or e + 1 where they run against e.
+  if (!Strong(class_[strong])) return tailLevel == e || fix();
   if (tailLevel != level_[strong] || level_[strong] == para.level) return true;
   // Both at s's level above the paragraph's: where that is e (s runs e's way), the neutrals take e
   // in both; where s runs against e, at e + 1, the prefix gives them e.
-  const uint8_t e = explicit_[strong];
   if (level_[strong] == e) return true;
-  if (aFix && !aInitiator && level_[strong] == e + 1) {
-    aFix->from = strong + 1;
-    aFix->level = e;
-  }
+  if (level_[strong] == e + 1) fix();
   return false;
 }
 
@@ -1526,14 +1619,19 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // of them in the script before them (they have none of their own), at the level they take alone.
   std::vector<hb_script_t>& scriptBefore = scratch.scriptBefore;  // per cluster boundary: the script a common
   scriptBefore.clear();                                            // cluster there takes, once asked
-  // The strong character before them must have a script of its own: blanks after a right-to-left
-  // word in a fallback face (see BorrowWordFaces) take its face up to the cut before them, but not
-  // where they follow that word at another level, and a mark of no script (an RLM) between them
-  // would take the word's face in the one prefix and not in the other.
-  auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
-    if (!cuts_[fix.from] || !RealScript(ScriptOf(aFirst[fix.from - 1]))) return;
-    for (size_t i = fix.from; i < c; ++i)
-      if (RealScript(ScriptOf(aFirst[i]))) return;
+  // The strong character before them must have a script of its own, or be a left-to-right
+  // character or a number: blanks after a right-to-left word in a fallback face (see
+  // BorrowWordFaces) take its face up to the cut before them, but not where they follow that word
+  // at another level, and a mark of no script (an RLM) between them would take the word's face in
+  // the one prefix and not in the other. A left-to-right character (a flag's regional indicators)
+  // or a number lies at an even level, so it ends any such borrowing at itself.
+  auto tailAllowed = [&](const TPrefixDirections::TTailFix& aFix) {
+    if (aFix.strong >= n || !cuts_[aFix.from]) return false;
+    const char32_t strong = aFirst[aFix.strong];
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(strong));
+    return RealScript(ScriptOf(strong)) || d == U_LEFT_TO_RIGHT || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER;
+  };
+  auto tailScript = [&](size_t aFrom) {
     if (scriptBefore.empty()) {
       scriptBefore.assign(n + 1, HB_SCRIPT_COMMON);
       hb_script_t last = HB_SCRIPT_COMMON, own = HB_SCRIPT_COMMON;
@@ -1546,32 +1644,114 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         if (i < n && !RealScript(own)) own = ScriptOf(aFirst[i]);
       }
     }
-    const hb_script_t script = scriptBefore[fix.from] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[fix.from];
-    const std::string_view prefix = std::string_view(text).substr(0, bytes[c]);
-    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0};
+    return scriptBefore[aFrom] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[aFrom];
+  };
+  // The runs of the neutrals [aFrom, aTo) as the prefix that ends at aTo itemises them (each
+  // cluster in its face, at aLevel before aTrail and at the paragraph's level from there), shaped
+  // with the text before aContextEnd as context; each run is given to aRun(first character, run).
+  TShapedRun segment;
+  auto shapeNeutrals = [&](size_t aFrom, size_t aTo, size_t aTrail, const TPrefixDirections::TTailFix& aFix,
+                           size_t aContextEnd, auto&& aRun) {
+    const hb_script_t script = tailScript(aFrom);
+    const std::string_view context = std::string_view(text).substr(0, bytes[aContextEnd]);
     const TShapeFace* runFace = nullptr;
     uint8_t runLevel = 0;
-    size_t runFrom = fix.from;
-    for (size_t k = fix.from; k < c;) {
+    size_t runFrom = aFrom;
+    auto shape = [&](size_t aEnd) {
+      segment = TShapedRun{};
+      ShapeSegment(context, bytes[runFrom], bytes[aEnd], runFace, script, runLevel, segment);
+      aRun(runFrom, segment);
+    };
+    for (size_t k = aFrom; k < aTo;) {
       size_t end = k + 1;
-      while (end < c && !boundary[end]) ++end;
+      while (end < aTo && !boundary[end]) ++end;
       const TShapeFace* face = ClusterFace(aPrimary, *loaded, aFirst + k, aFirst + end);
-      const uint8_t level = k < fix.trail ? fix.level : fix.paragraphLevel;
-      if (k > fix.from && (face != runFace || level != runLevel)) {
-        TShapedRun run;
-        ShapeSegment(prefix, bytes[runFrom], bytes[k], runFace, script, runLevel, run);
-        tails_.push_back({runFace, runLevel, run.advance});
+      const uint8_t level = k < aTrail ? aFix.level : aFix.paragraphLevel;
+      if (k > aFrom && (face != runFace || level != runLevel)) {
+        shape(k);
         runFrom = k;
       }
       runFace = face;
       runLevel = level;
       k = end;
     }
-    TShapedRun run;
-    ShapeSegment(prefix, bytes[runFrom], bytes[c], runFace, script, runLevel, run);
-    tails_.push_back({runFace, runLevel, run.advance});
-    tailed.last = static_cast<uint32_t>(tails_.size());
+    shape(aTo);
+  };
+  // A prefix that ends in blanks that L1 sets: its neutrals shaped apart, for few of them only.
+  auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
+    if (!tailAllowed(fix)) return;
+    for (size_t i = fix.from; i < c; ++i)
+      if (RealScript(ScriptOf(aFirst[i]))) return;
+    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0, {}};
+    shapeNeutrals(fix.from, c, fix.trail, fix, c,
+                  [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    tailed.last = tails_.back();
+    tails_.pop_back();
+    tailed.count = static_cast<uint32_t>(tails_.size()) - tailed.first;
     tailed_.push_back(tailed);
+  };
+  // The cuts that end the neutrals after one strong character further and further on, none of them
+  // set by L1 (a line's end between two emoji, say): the neutrals are shaped once, up to the last
+  // of those cuts, and each cut's neutrals are told from that shaping as the line's are from the
+  // line's (the runs before the one it cuts, and that one where HarfBuzz lets it be cut), so that a
+  // long run of neutrals costs one shaping however many cuts end in it.
+  std::vector<size_t> group;
+  TPrefixDirections::TTailFix groupFix;
+  struct TCutAt {
+    int64_t advance;
+    bool safe;
+  };
+  std::vector<TCutAt> within;  // per character of the group's neutrals after the first
+  auto tellGroup = [&] {
+    if (group.empty()) return;
+    const size_t from = groupFix.from;
+    if (!tailAllowed(groupFix)) {
+      group.clear();
+      return;
+    }
+    // The neutrals have no script of their own up to to.
+    size_t to = from;
+    while (to < group.back() && !RealScript(ScriptOf(aFirst[to]))) ++to;
+    within.assign(to - from + 1, TCutAt{0, false});
+    const uint32_t first = static_cast<uint32_t>(tails_.size());
+    std::vector<uint32_t> runAt;  // per run of the neutrals: its first character
+    if (to > from) {
+      shapeNeutrals(from, to, to, groupFix, to, [&](size_t aRunFrom, const TShapedRun& run) {
+        runAt.push_back(static_cast<uint32_t>(aRunFrom));
+        tails_.push_back({run.face, run.level, run.advance});
+        // Per character inside the run, the advance before it and whether the run may be cut
+        // there, as for the line's runs; its end is a cut.
+        size_t c = aRunFrom + 1;
+        int64_t advance = 0;
+        std::vector<TShapedGlyph> glyphs = run.glyphs;
+        std::stable_sort(glyphs.begin(), glyphs.end(),
+                         [](const TShapedGlyph& a, const TShapedGlyph& b) { return a.cluster < b.cluster; });
+        size_t g = 0;
+        const size_t runTo = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin());
+        for (; c <= runTo; ++c) {
+          for (; g < glyphs.size() && glyphs[g].cluster < bytes[c]; ++g) advance += glyphs[g].advance;
+          bool starts = false, unsafe = false;
+          for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == bytes[c]; ++h) {
+            starts = true;
+            unsafe = unsafe || glyphs[h].unsafeToBreak;
+          }
+          within[c - from] = {c == runTo ? run.advance : advance, c == runTo || (starts && !unsafe)};
+        }
+      });
+    }
+    size_t run = 0;
+    for (size_t c : group) {
+      if (c > to) break;
+      while (run + 1 < runAt.size() && runAt[run + 1] < c) ++run;
+      const TCutAt& at = within[c - from];
+      if (!at.safe || !boundary[c] ||
+          (c < n && u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) != U_JT_NON_JOINING))
+        continue;
+      const TPart& cut = tails_[first + run];
+      tailed_.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(from), first, static_cast<uint32_t>(run),
+                         TPart{cut.face, cut.level, at.advance}});
+    }
+    group.clear();
   };
   for (size_t c = 1; c < n; ++c) {
     const bool safe = cuts_[c];
@@ -1581,20 +1761,29 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     if (directions.Holds(c, &fix)) {
       cuts_[c] = safe && c >= firstScript &&
                  u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
-    } else if (fix.from < c) {
-      shapeTail(c, fix);
+    } else if (fix.from < c && c >= firstScript) {
+      if (fix.trail < c) {
+        shapeTail(c, fix);
+      } else {
+        if (!group.empty() && (groupFix.from != fix.from || groupFix.level != fix.level)) tellGroup();
+        groupFix = fix;
+        group.push_back(c);
+      }
     }
   }
+  tellGroup();
+  // The cuts of the groups and those told one by one, in one order.
+  std::sort(tailed_.begin(), tailed_.end(), [](const TTailed& a, const TTailed& b) { return a.cut < b.cut; });
   if (n > kScratchChars) scratch = TPrefixScratch{};
 }
 
-bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const {
-  aTail = {};
+bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aTail) const {
+  aTail = TTail{};
   const auto t = std::lower_bound(tailed_.begin(), tailed_.end(), aChars,
                                   [](const TTailed& a, size_t aCut) { return a.cut < aCut; });
   if (t != tailed_.end() && t->cut == aChars) {
     if (!Cut(t->from, aWhole, aLast)) return false;
-    aTail = std::span<const TPart>(tails_.data() + t->first, t->last - t->first);
+    aTail = TTail{t->first, t->count, t->last};
     return true;
   }
   return Cut(aChars, aWhole, aLast);

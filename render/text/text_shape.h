@@ -165,21 +165,33 @@ class TShapedPrefixes {
   // the part before the cut of the run holding the prefix's last character (no runs for an empty
   // prefix: aWhole 0 and aLast without a face). False when one shaping does not tell them.
   bool Cut(size_t aChars, size_t& aWhole, TPart& aLast) const;
-  // The same, and also where the prefix's last neutrals (blanks and punctuation after its last
-  // strong character) take another level alone than in the whole text (a comma after a Chinese
-  // character in a right-to-left isolate, say): those prefixes are told from the whole text's
-  // levels with the neutrals at the level they take alone, the runs before them cut from the one
-  // shaping and the neutrals shaped apart. aTail then holds the runs that follow aLast (empty for
-  // any other cut).
-  bool Cut(size_t aChars, size_t& aWhole, TPart& aLast, std::span<const TPart>& aTail) const;
+  // The runs that follow aLast in a prefix whose last neutrals are shaped apart (see below):
+  // TailRuns()[first, first + count), then last; no runs (last without a face) for any other cut.
+  struct TTail {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    TPart last;
+  };
+  // The same, and also where the prefix's last neutrals (blanks, punctuation and emoji after its
+  // last strong character) take another level alone than in the whole text (a comma after a
+  // Chinese character in a right-to-left isolate, emoji after a flag in a right-to-left
+  // paragraph, say): those prefixes are told from the whole text's levels with the neutrals at
+  // the level they take alone, the runs before them cut from the one shaping and the neutrals
+  // shaped apart, once for all the cuts that end them further and further on. aTail then holds
+  // the runs that follow aLast.
+  bool Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aTail) const;
+  // The runs of the neutrals shaped apart, for all the cuts that have them: a measurement that
+  // adds them up once can tell each cut's tail in constant time.
+  const std::vector<TPart>& TailRuns() const { return tails_; }
 
  private:
   // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
-  // their runs in tails_.
+  // their runs (those in tails_ whole, and the last as cut).
   struct TTailed {
     uint32_t cut = 0;
     uint32_t from = 0;
-    uint32_t first = 0, last = 0;
+    uint32_t first = 0, count = 0;
+    TPart last;
   };
   std::vector<TPart> runs_;
   std::vector<TTailed> tailed_;     // by cut, ascending

@@ -13,9 +13,8 @@
 // the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead.
 // BM_BadInputWrap wraps bad input (up to 100,000 emoji in a right-to-left paragraph, ZWJ sequences
 // of 50 members, lone regional indicators, 10,000 isolates never closed) at 1/8, 1/4, 1/2 and all
-// of its size: the time per character stays flat in a box, and on one line but for the emoji and
-// the ZWJ sequences (see BM_BadInputWrap's sizes). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// for medians.
+// of its size, in a box and on one line: the time per character stays flat. Run with
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -311,13 +310,8 @@ BENCHMARK(BM_UnclosedIsolateChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_UnclosedEmbeddingChineseWrap)->Apply(Repetitions);
 BENCHMARK(BM_BadInputWrap)->Apply([](auto* b) {
   for (int64_t kind : {biEmoji, biZwj50, biLoneIndicators, biOpenIsolates}) {
-    for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, kNarrow});
-    // One line of emoji or of long ZWJ sequences in a right-to-left paragraph is still quadratic
-    // (most of its prefixes end in neutrals that one shaping does not tell): smaller sizes.
-    if (kind == biEmoji || kind == biZwj50)
-      for (int64_t part : {1, 2, 4}) b->Args({kind, part, kWide});
-    else
-      for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, kWide});
+    for (int64_t width : {int64_t{kNarrow}, int64_t{kWide}})
+      for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, width});
   }
   b->Unit(benchmark::kMillisecond);
 });

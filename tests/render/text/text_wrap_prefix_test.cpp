@@ -262,13 +262,17 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
   for (size_t c = 1; c < aChars.size(); ++c) {
     size_t whole = 0;
     TShapedPrefixes::TPart last;
-    std::span<const TShapedPrefixes::TPart> tail;
+    TShapedPrefixes::TTail tail;
     if (!prefixes.Cut(c, whole, last, tail)) continue;
     ++told;
-    if (aTailed && !tail.empty()) ++*aTailed;
+    if (aTailed && tail.last.face) ++*aTailed;
     std::vector<TShapedPrefixes::TPart> fast(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
     fast.push_back(last);
-    fast.insert(fast.end(), tail.begin(), tail.end());
+    if (tail.last.face) {
+      const auto runs = prefixes.TailRuns().begin() + tail.first;
+      fast.insert(fast.end(), runs, runs + tail.count);
+      fast.push_back(tail.last);
+    }
     const std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
     bool same = fast.size() == alone.size();
     for (size_t k = 0; same && k < fast.size(); ++k)
@@ -595,7 +599,7 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
       if (chars[end] == 0x202c) continue;
       size_t whole = 0;
       TShapedPrefixes::TPart last;
-      std::span<const TShapedPrefixes::TPart> tail;
+      TShapedPrefixes::TTail tail;
       EXPECT_TRUE(prefixes.Cut(end, whole, last, tail)) << "the first " << end << " characters";
     }
     CheckCuts(chars, face, c.name);
@@ -656,6 +660,94 @@ TEST(WrapPrefixes, RandomMixedLinesMeasureAsEachLineAlone) {
   EXPECT_GT(tailed, 100u);
 }
 
+// Random lines of long runs of neutrals after a strong character or a number, in either direction:
+// emoji of every kind (skin tones, flags, keycaps with their marks, ZWJ sequences), blanks,
+// punctuation, marks on blanks and on emoji, isolates around them, between words of both
+// directions and numbers. Wherever one shaping tells a prefix, the prefix shaped on its own gives
+// the same runs; and it tells a good share of the cuts a wrap asks for, however long the run of
+// neutrals before the cut (brackets and percent signs among the neutrals, which resolve by what
+// follows them, leave theirs to shaping alone).
+TEST(WrapPrefixes, PrefixesAfterLongRunsOfNeutralsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {
+      "\U0001F44D\U0001F3FD", "\U0001F1EF\U0001F1F5", "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F4E6",
+      "1\ufe0f\u20e3", "#\ufe0f\u20e3", "\U0001F600", "\u2764\ufe0f", " ", " ", ".", "!", "-", ",", " \u0301",
+      "\U0001F600\u0301", "\u200d", "\u200f", "\u200e", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c",
+      "label", "12", "\u0661\u0662", "\u2067", "\u2069", "\u2066", "(", ")", "%", "\U0001F1E9"};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  const char* const neutrals[] = {"\U0001F44D\U0001F3FD", "\U0001F468\u200d\U0001F469\u200d\U0001F467",
+                                  "\U0001F4E6", "\U0001F600", "\u2764\ufe0f", " ", ".", "!", "-"};
+  std::mt19937 gen(20261216);
+  size_t told = 0, cuts = 0;
+  for (const char* font : {"Noto Sans", "Noto Sans Arabic"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 120; ++n) {
+      std::string text;
+      const uint32_t parts = 3 + gen() % 12;
+      for (uint32_t k = 0; k < parts; ++k) {
+        text += pieces[gen() % kPieces];
+        // Now and then a run of neutrals longer than any short look back would follow.
+        if (gen() % 4 == 0)
+          for (uint32_t r = 40 + gen() % 60; r > 0; --r) text += neutrals[gen() % std::size(neutrals)];
+      }
+      const std::vector<char32_t> chars = Chars(text);
+      CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      // How many of the cuts a wrap asks for one shaping tells: the ends of words (before a
+      // blank) and the breaks between two emoji.
+      const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+      const std::vector<size_t> breaks = InWordBreaks(chars.data(), chars.data() + chars.size());
+      for (size_t end = 1; end < chars.size(); ++end) {
+        if (chars[end - 1] == U' ' || (chars[end] != U' ' && !std::binary_search(breaks.begin(), breaks.end(), end)))
+          continue;
+        size_t whole = 0;
+        TShapedPrefixes::TPart last;
+        TShapedPrefixes::TTail tail;
+        ++cuts;
+        if (prefixes.Cut(end, whole, last, tail)) ++told;
+      }
+    }
+  }
+  EXPECT_GT(told * 5, cuts) << told << " of " << cuts;
+}
+
+// The bad input's long lines (emoji of every kind in a right-to-left paragraph, ZWJ sequences of
+// 50 members between Hebrew words) and thousands of emoji between two flags after a Hebrew word
+// (the flags' left-to-right letters give the emoji between them another level than a prefix that
+// ends among them does): one shaping tells every cut where a line may end, so that laid out on one
+// line they wrap in time linear in their length.
+TEST(WrapPrefixes, OneShapingTellsEveryLineOfEmojiInRightToLeftParagraphs) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  const char* const emoji[] = {"\U0001F44D\U0001F3FD", "\U0001F1EF\U0001F1F5",
+                               "\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F4E6", "1\ufe0f\u20e3",
+                               "\U0001F600"};
+  std::string zwj50 = "\U0001F468";
+  for (int i = 1; i < 50; ++i) zwj50 += std::string("\u200d") + (i % 2 ? "\U0001F469" : "\U0001F467");
+  std::string emojiWords = hebrew + " ", zwjWords;
+  for (int i = 0; i < 600; ++i) emojiWords += std::string(emoji[i % 6]) + (i % 3 == 2 ? " " : "");
+  for (int i = 0; i < 8; ++i) zwjWords += hebrew + " " + zwj50 + " ";
+  std::string flags = hebrew + " \U0001F1EF\U0001F1F5";
+  for (int i = 0; i < 3000; ++i) flags += i % 2 ? "\U0001F600" : "\U0001F44D\U0001F3FD";
+  flags += "\U0001F1EF\U0001F1F5";
+  const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
+  ASSERT_NE(face, nullptr);
+  for (const auto& [name, text] :
+       {std::pair{"emoji", emojiWords}, std::pair{"ZWJ sequences", zwjWords}, std::pair{"flags", flags}}) {
+    const std::vector<char32_t> chars = Chars(text);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    // The ends of the words (before each blank) and the breaks inside them (between two emoji).
+    const std::vector<size_t> breaks = InWordBreaks(chars.data(), chars.data() + chars.size());
+    for (size_t end = 1; end < chars.size(); ++end) {
+      if (chars[end - 1] == U' ') continue;
+      if (chars[end] != U' ' && !std::binary_search(breaks.begin(), breaks.end(), end)) continue;
+      EXPECT_TRUE(prefixes.Cut(end, whole, last, tail)) << name << ": the first " << end << " characters";
+    }
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 400), face, name);
+  }
+}
+
 // Bad input, at sizes the reference walks finish quickly (the wrap benchmark has them at full
 // size): emoji of every kind in a right-to-left paragraph, with and without blanks between them;
 // a ZWJ sequence of 50 members in lines of either direction; regional indicators without their
@@ -679,6 +771,11 @@ TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
             (i % 4 == 3 ? " " + hebrew + " " : "");
   std::string isolates;
   for (int i = 0; i < 2000; ++i) isolates += std::string("\u2067") + (i % 2 ? "label " : hebrew + " ");
+  // Emoji between flags, whose left-to-right letters give the emoji another level in the whole line
+  // than in a prefix that ends among them, with keycaps (numbers with their marks) among them.
+  std::string flags = hebrew + " ";
+  for (int i = 0; i < 200; ++i)
+    flags += i % 40 == 0 ? "\U0001F1EF\U0001F1F5" : i % 40 == 20 ? "7\ufe0f\u20e3" : i % 2 ? "\U0001F600" : "\U0001F44D\U0001F3FD";
   struct TCase {
     const char* name;
     std::string text;
@@ -690,6 +787,7 @@ TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
       {"ZWJ sequence of 50 in a left-to-right line", "label " + zwj50 + " stock " + zwj50, true},
       {"ZWJ sequence of 50 in a right-to-left line", hebrew + " " + zwj50 + zwj50 + " " + hebrew, true},
       {"regional indicators without their pair", lone, true},
+      {"emoji between flags and keycaps in a right-to-left paragraph", flags, true},
       {"isolates opened and never closed", isolates, false},
   };
   Select("Noto Sans");
