@@ -413,6 +413,11 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
     if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
   }
   unitOf[bytes.size()] = units;
+  // (Sized once: a long print run describes every run it draws.)
+  const size_t count = aRun.last > aRun.first ? aRun.last - aRun.first : 0;
+  out.clusters.reserve(count);
+  out.advances.reserve(count);
+  out.offsets.reserve(count);
   for (size_t k = aRun.first; k < aRun.last; ++k) {
     const size_t i = out.rtl ? aRun.first + aRun.last - 1 - k : k;
     const TShapedGlyph& g = run.glyphs[i];
