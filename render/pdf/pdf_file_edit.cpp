@@ -41,12 +41,14 @@ std::string Num(double aValue) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 5);
   if (r.ec != std::errc()) throw std::runtime_error("a number could not be written");
-  std::string s(buf, r.ptr);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+  // (Trimmed where it was written: a run shows this for every glyph it places.)
+  char* end = r.ptr;
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
   }
-  return s == "-0" ? "0" : s;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') return "0";
+  return std::string(buf, end);
 }
 
 // Code ranges of a table in which a later entry overrides an earlier one (a to-Unicode map's
