@@ -382,9 +382,10 @@ std::shared_ptr<const TDrawnText> Drawn(const TPaintFace& aFace, std::string_vie
   return kept.emplace(std::move(key), LayOut(aFace, aText, aDirection, aPixelSize, false, 0, 0)).first->second;
 }
 
-// What a device that writes text as text is told about a run: its characters and clusters.
-TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
-  TGlyphRunText out;
+// What a device that writes text as text is told about a run: its characters and clusters, in aOut
+// (whose lists keep their memory from run to run: a long print run describes every run it draws).
+void RunText(const TDrawnText& aText, const TDrawnRun& aRun, TGlyphRunText& aOut) {
+  TGlyphRunText& out = aOut;
   const TShapedRun& run = *aRun.shaped;
   out.glyphs = aRun.glyphs;
   out.rtl = run.Rtl();
@@ -405,7 +406,8 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
   const std::string_view bytes = std::string_view(aText.text).substr(low, end - low);
   out.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   // UTF-16 index of each byte of the characters.
-  std::vector<int> unitOf(bytes.size() + 1, 0);
+  thread_local std::vector<int> unitOf;
+  unitOf.assign(bytes.size() + 1, 0);
   int units = 0;
   for (size_t b = 0; b < bytes.size(); ++b) {
     const auto c = static_cast<unsigned char>(bytes[b]);
@@ -413,6 +415,9 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
     if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
   }
   unitOf[bytes.size()] = units;
+  out.clusters.clear();
+  out.advances.clear();
+  out.offsets.clear();
   for (size_t k = aRun.first; k < aRun.last; ++k) {
     const size_t i = out.rtl ? aRun.first + aRun.last - 1 - k : k;
     const TShapedGlyph& g = run.glyphs[i];
@@ -420,7 +425,6 @@ TGlyphRunText RunText(const TDrawnText& aText, const TDrawnRun& aRun) {
     out.advances.push_back(g.advance * aRun.scale);
     out.offsets.push_back(QPointF(g.xOffset * aRun.scale, -g.yOffset * aRun.scale));
   }
-  return out;
 }
 
 // What the picture of glyph aGlyph of a colour run stands for: the characters of its cluster and of
@@ -513,11 +517,16 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
   for (const TDrawnRun& run : text.runs) {
     if (!run.glyphs.isEmpty()) {
       if (device) {
-        TGlyphRunText described = RunText(text, run);
+        // (One description per thread, its lists kept from run to run.)
+        thread_local TGlyphRunText described;
+        RunText(text, run, described);
         described.device = aPainter.combinedTransform();
         device->NextGlyphRun(&described);
         aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
         device->NextGlyphRun(nullptr);
+        // (Nothing of the run, its font among it, is held past its drawing.)
+        described.glyphs = QGlyphRun();
+        described.text = QString();
       } else {
         aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
       }

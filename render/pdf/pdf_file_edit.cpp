@@ -41,12 +41,14 @@ std::string Num(double aValue) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::fixed, 5);
   if (r.ec != std::errc()) throw std::runtime_error("a number could not be written");
-  std::string s(buf, r.ptr);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+  // (Trimmed where it was written: a run shows this for every glyph it places.)
+  char* end = r.ptr;
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
   }
-  return s == "-0" ? "0" : s;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') return "0";
+  return std::string(buf, end);
 }
 
 // Code ranges of a table in which a later entry overrides an earlier one (a to-Unicode map's
@@ -332,25 +334,28 @@ struct TMatrix {
   }
 };
 
-// An operand of a content stream's operator: a number with its value, a name or a string (its
-// bytes in the stream, read where an operator needs them), or another object (an array, a
-// dictionary, a Boolean, null).
+// An operand of a content stream's operator: a number, a name or a string (its bytes in the
+// stream, read where an operator needs them), or another object (an array, a dictionary, a
+// Boolean, null). Most numbers of a page (paths, colours, line widths) are never needed, so none
+// is read before its operator asks for it.
 struct TOperand {
   enum TKind : char { kNumber, kName, kString, kOther };
   TKind kind = kOther;
-  double number = 0;
   std::string_view bytes;
 };
 
-// aCount numbers as the operands, each within what the editor writes: a run placed by others is
-// left as drawn, so that the numbers written again are those read.
+// A number operand's value, within what the editor writes: a number it cannot read exactly
+// (beyond a double's range) or one past kLargest is no number to it, so that a run placed by
+// others is left as drawn and the numbers written again are those read.
+bool Number(const TOperand& aOperand, double& aOut) {
+  return aOperand.kind == TOperand::kNumber && ContentNumber(aOperand.bytes, aOut) && std::abs(aOut) <= kLargest;
+}
+
+// aCount numbers as the operands.
 bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut) {
   if (aOperands.size() != aCount) return false;
-  for (size_t i = 0; i < aCount; ++i) {
-    if (aOperands[i].kind != TOperand::kNumber) return false;
-    aOut[i] = aOperands[i].number;
-    if (!(std::abs(aOut[i]) <= kLargest)) return false;
-  }
+  for (size_t i = 0; i < aCount; ++i)
+    if (!Number(aOperands[i], aOut[i])) return false;
   return true;
 }
 
@@ -394,12 +399,8 @@ class TWalk {
       if (depth > 0) continue;
       if (token.kind != K::kWord) {
         TOperand& operand = fOperands.emplace_back();
-        if (token.kind == K::kInteger || token.kind == K::kReal) {
-          // A number the editor cannot read exactly (beyond a double's range) is no number to it:
-          // the run it places is left as drawn.
-          if (ContentNumber(lexer.Bytes(token), operand.number)) operand.kind = TOperand::kNumber;
-        } else if (token.kind == K::kName || token.kind == K::kString) {
-          operand.kind = token.kind == K::kName ? TOperand::kName : TOperand::kString;
+        if (token.kind == K::kInteger || token.kind == K::kReal || token.kind == K::kName || token.kind == K::kString) {
+          operand.kind = token.kind == K::kName ? TOperand::kName : token.kind == K::kString ? TOperand::kString : TOperand::kNumber;
           operand.bytes = lexer.Bytes(token);
         }
         continue;
@@ -418,6 +419,8 @@ class TWalk {
   }
   std::vector<TTextObject> texts;
   std::vector<TDraw> draws;
+  // A page's content as read and as edited, their memory kept for the next page.
+  std::string content, edited;
 
  private:
   void Operator(uint32_t aOp, size_t aEnd) {
@@ -476,10 +479,9 @@ class TWalk {
     if (!text) return;
     switch (aOp) {
       case L::Op("Tf"):
-        if (fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && fOperands[1].kind == TOperand::kNumber &&
-            std::abs(fOperands[1].number) <= kLargest) {
+        if (double size = 0; fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && Number(fOperands[1], size)) {
           text->font = ContentName(fOperands[0].bytes);
-          text->size = fOperands[1].number;
+          text->size = size;
         } else {
           text->plain = false;
         }
@@ -669,22 +671,75 @@ class TRewrite {
   // (aDict: further entries of the stream's dictionary.)
   QPDFObjectHandle NewStream(const std::string& aData, const std::string& aDict = "") {
     const int id = NextId();
-    const std::string packed = Deflate(aData);
+    const std::string_view packed = Deflate(aData);
     fNewOffsets.emplace(id, fNew.size());
     fNew += std::to_string(id) + " 0 obj\n<< " + aDict + (aDict.empty() ? "" : " ") + "/Filter /FlateDecode /Length " +
-            std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+            std::to_string(packed.size()) + " >>\nstream\n";
+    fNew += packed;
+    fNew += "\nendstream\nendobj\n";
     return Reference(id);
   }
-  void SetStream(QPDFObjectHandle aStream, const std::string& aData) {
+  void SetStream(QPDFObjectHandle aStream, std::string_view aData) {
     const QPDFObjGen og = aStream.getObjGen();
     Open(og);
-    const std::string packed = Deflate(aData);
+    const std::string_view packed = Deflate(aData);
     QPDFObjectHandle dict = aStream.getDict().shallowCopy();
     dict.removeKey("/DecodeParms");
     dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
     dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(packed.size())));
-    fWritten[og] = Head(og) + Resolved(dict.unparseResolved()) + "\nstream\n" + packed + "\nendstream\nendobj\n";
+    std::string& written = fWritten[og];
+    written = Head(og) + Resolved(dict.unparseResolved()) + "\nstream\n";
+    written.reserve(written.size() + packed.size() + 20);
+    written += packed;
+    written += "\nendstream\nendobj\n";
     fChanged.erase(og);
+  }
+  // The decoded data of aStream, where the file holds it deflated alone (no other filter, no
+  // parameters): read from the file with one inflate state kept for every stream, into aOut
+  // (whose memory is kept from page to page). False where it is held otherwise, or where its data
+  // do not inflate to their end cleanly: qpdf then reads it, and says what it finds.
+  bool Inflated(QPDFObjectHandle aStream, std::string& aOut) {
+    const auto at = fStreamData.find(aStream.getObjGen());
+    if (at == fStreamData.end()) return false;
+    QPDFObjectHandle dict = aStream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
+    if (!filter.isNameAndEquals("/FlateDecode")) return false;
+    for (const char* key : {"/DecodeParms", "/F", "/FFilter", "/FDecodeParms", "/DL"})
+      if (dict.hasKey(key) && !dict.getKey(key).isNull()) return false;
+    const auto [offset, length] = at->second;
+    if (length == 0 || length > 0xFFFFFFFFu) return false;
+    if (!fInflate) {
+      fInflate.reset(new z_stream{});
+      if (inflateInit(fInflate.get()) != Z_OK) {
+        fInflate.reset();
+        return false;
+      }
+    } else if (inflateReset(fInflate.get()) != Z_OK) {
+      return false;
+    }
+    z_stream& z = *fInflate;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fFile.data() + offset));
+    z.avail_in = static_cast<uInt>(length);
+    aOut.resize(std::max<size_t>(aOut.capacity(), std::min<size_t>(length * 8, size_t{1} << 30)));
+    size_t done = 0;
+    for (;;) {
+      if (done == aOut.size()) {
+        if (aOut.size() >= (size_t{1} << 30)) return false;  // (qpdf reads what no content stream needs)
+        aOut.resize(aOut.size() * 2);
+      }
+      z.next_out = reinterpret_cast<Bytef*>(aOut.data() + done);
+      z.avail_out = static_cast<uInt>(std::min<size_t>(aOut.size() - done, 0xFFFFFFFFu));
+      const size_t room = z.avail_out;
+      const int status = inflate(&z, Z_NO_FLUSH);
+      done += room - z.avail_out;
+      if (status == Z_STREAM_END) break;
+      if (status != Z_OK || (z.avail_in == 0 && z.avail_out != 0)) return false;
+    }
+    // (Data after the deflated stream's end: qpdf decides what it reads.)
+    if (z.avail_in != 0) return false;
+    aOut.resize(done);
+    return true;
   }
   // aObject (direct) as a new object; it may change until Finish.
   QPDFObjectHandle NewObject(QPDFObjectHandle aObject) {
@@ -812,6 +867,7 @@ class TRewrite {
       throw refuse("a stream whose length does not fit the file");
     aInput->seek(static_cast<qpdf_offset_t>(data + static_cast<size_t>(length.getIntValue())), SEEK_SET);
     if (!next().isWord("endstream") || !next().isWord("endobj")) throw refuse("a stream that does not end where its length says");
+    fStreamData.emplace(aObject.og, std::make_pair(data, static_cast<size_t>(length.getIntValue())));
     return static_cast<size_t>(aInput->tell());
   }
   // A token's integer (the largest 64-bit value for one past it).
@@ -843,7 +899,8 @@ class TRewrite {
   // The most compact deflate (level 9, zlib's default memory): what the layer writes is little
   // beside the pages' own content, which it writes again. One deflate state serves every stream:
   // set up anew for each, it would take and clear a quarter megabyte a page.
-  std::string Deflate(std::string_view aData) {
+  // (The result stands in a buffer kept for the next stream.)
+  std::string_view Deflate(std::string_view aData) {
     if (!fDeflate) {
       fDeflate.reset(new z_stream{});
       if (deflateInit2(fDeflate.get(), 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -854,7 +911,9 @@ class TRewrite {
       throw std::runtime_error("a stream could not be compressed");
     }
     z_stream& z = *fDeflate;
-    std::string out(deflateBound(&z, static_cast<uLong>(aData.size())), '\0');
+    std::string& out = fPacked;
+    const size_t bound = deflateBound(&z, static_cast<uLong>(aData.size()));
+    if (out.size() < bound) out.resize(bound);
     size_t done = 0;
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(std::min<size_t>(out.size(), 0xFFFFFFFFu));
@@ -869,12 +928,17 @@ class TRewrite {
       if (status != Z_OK && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
       if (z.avail_out == 0 && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
     }
-    out.resize(z.total_out);
-    return out;
+    return std::string_view(out.data(), z.total_out);
   }
   struct TDeflateEnd {
     void operator()(z_stream* z) const {
       deflateEnd(z);
+      delete z;
+    }
+  };
+  struct TInflateEnd {
+    void operator()(z_stream* z) const {
+      inflateEnd(z);
       delete z;
     }
   };
@@ -923,6 +987,9 @@ class TRewrite {
   std::map<int, size_t> fNewOffsets;      // number: offset in fNew
   std::map<int, QPDFObjectHandle> fNewObjects;
   std::unique_ptr<z_stream, TDeflateEnd> fDeflate;  // made at the first stream
+  std::string fPacked;                              // its output
+  std::unique_ptr<z_stream, TInflateEnd> fInflate;  // made at the first stream read
+  std::map<QPDFObjGen, std::pair<size_t, size_t>> fStreamData;  // each stream's data in the file: offset, length
 };
 
 // The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
@@ -1264,9 +1331,15 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
   QPDFObjectHandle resources = page.getKey("/Resources");
   if (!contents.isStream() || !resources.isDictionary()) return untouched();
-  const std::shared_ptr<Buffer> buffer = contents.getStreamData(qpdf_dl_generalized);
-  const std::string_view data(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
   TWalk& walk = aWalk;
+  std::shared_ptr<Buffer> buffer;
+  std::string_view data;
+  if (aRewrite.Inflated(contents, walk.content)) {
+    data = walk.content;
+  } else {
+    buffer = contents.getStreamData(qpdf_dl_generalized);
+    data = std::string_view(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+  }
   if (!walk.Read(data)) return untouched();
 
   std::vector<TEdit> inserts;
@@ -1339,7 +1412,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   }
   if (inserts.empty()) return;
   std::stable_sort(inserts.begin(), inserts.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });
-  std::string out;
+  std::string& out = walk.edited;
+  out.clear();
   out.reserve(data.size() + inserts.size() * 48);
   size_t from = 0;
   for (const TEdit& e : inserts) {

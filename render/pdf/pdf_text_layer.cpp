@@ -32,6 +32,8 @@ namespace pnd {
 namespace {
 // What the current page holds so far.
 std::vector<TPdfTextRecord::TMark>& RecordedPage(TPdfTextRecord::TState& aState);
+// Lists that runs let go, for a new run's clusters and advances (empty, their memory kept).
+void SpareLists(TPdfTextRecord::TState& aState, std::vector<int>& aClusters, std::vector<double>& aAdvances);
 }  // namespace
 
 // ---- Recording ----
@@ -53,6 +55,7 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   // (Shared with the glyph run: nothing is copied.)
   run.glyphs = aRun->glyphs.glyphIndexes();
   run.positions = aRun->glyphs.positions();
+  SpareLists(*fState, run.clusters, run.advances);
   // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
   // other way.
   if (aRun->rtl) {
@@ -1247,11 +1250,12 @@ void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& a
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
     aFace.Code(0);
   }
-  std::vector<uint32_t> codes;
-  codes.reserve(static_cast<size_t>(aRun.glyphs.size()));
+  thread_local std::vector<uint32_t> codes;  // (its memory kept from run to run)
+  codes.clear();
   for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
   // print run, they would hold more than the recording. They are the glyphs in order, each once.)
+  if (aPieces.empty()) aPieces.reserve(codes.size());
   if (aPieces.empty())
     for (const TCluster& c : Clusters(aRun, aFace.shape))
       for (size_t g = c.first; g < c.end; ++g) aPieces.push_back(c.Piece(g - c.first));
@@ -1266,6 +1270,18 @@ class TRecording : public TPdfTextRecord::TState {
   size_t pageIndex = 0;
   std::vector<TFace> faces;  // per face of the recording: its codes and what is wanted of them
   TSpill spill;
+  // Lists that runs let go, kept (a few) for the next runs' clusters and advances.
+  std::vector<std::vector<int>> spareClusters;
+  std::vector<std::vector<double>> spareAdvances;
+
+  // A run's lists, let go: kept for a next run while there are few (and they are short).
+  void Spare(std::vector<int>&& aClusters, std::vector<double>&& aAdvances) {
+    if (spareClusters.size() >= kSpare || aClusters.capacity() > kSpareLength || aAdvances.capacity() > kSpareLength) return;
+    aClusters.clear();
+    aAdvances.clear();
+    spareClusters.push_back(std::move(aClusters));
+    spareAdvances.push_back(std::move(aAdvances));
+  }
 
   // Writes out what the current page holds so far (a run drawn again as a reference to the
   // first), tallies what its runs want of their faces' codes, and lets it go.
@@ -1277,6 +1293,7 @@ class TRecording : public TPdfTextRecord::TState {
 
  private:
   static constexpr size_t kKeptForNextPage = size_t{1} << 20;
+  static constexpr size_t kSpare = 64, kSpareLength = 1024;
   TBytesOut fOut;  // the page written out
   TRecentRuns<TKept> fRecent;
   std::unordered_map<TRunKey, size_t, TRunKeyHash> fKnown;  // the runs held in fRecent, by what they are known by
@@ -1285,6 +1302,15 @@ class TRecording : public TPdfTextRecord::TState {
 };
 
 std::vector<TMark>& RecordedPage(TPdfTextRecord::TState& aState) { return static_cast<TRecording&>(aState).page; }
+
+void SpareLists(TPdfTextRecord::TState& aState, std::vector<int>& aClusters, std::vector<double>& aAdvances) {
+  auto& recording = static_cast<TRecording&>(aState);
+  if (recording.spareClusters.empty()) return;
+  aClusters = std::move(recording.spareClusters.back());
+  aAdvances = std::move(recording.spareAdvances.back());
+  recording.spareClusters.pop_back();
+  recording.spareAdvances.pop_back();
+}
 
 void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles) {
   if (page.empty()) return;
@@ -1311,6 +1337,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
     if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
       out.Put(kRunAgain);
       out.Put<uint64_t>(known->second);
+      Spare(std::move(run.clusters), std::move(run.advances));
       continue;
     }
     // A run of other lists but of the same content as one held (the same word on another label):
@@ -1328,6 +1355,7 @@ void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFi
     const size_t id = fRuns++;
     if (std::optional<TKept> dropped =
             fRecent.Add(id, {key, run.glyphs, run.positions, run.text, {}, {}, std::move(pieces), hash, id})) {
+      Spare(std::move(dropped->clusters), std::move(dropped->advances));
       if (auto byContent = fByContent.find(dropped->hash); byContent != fByContent.end() && byContent->second == dropped->id)
         fByContent.erase(byContent);
       auto node = fKnown.extract(dropped->key);

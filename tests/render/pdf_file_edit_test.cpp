@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "render/pdf/pdf_file_edit.h"
 #include "tests/fuzz/pdf_edit_seed.h"
@@ -167,6 +168,66 @@ TEST(PdfFileEditTest, EditsTheSmallFile) {
   // (The glyphs follow their widths on: one string, no adjustment.)
   ASSERT_EQ(read.contents.size(), 1u);
   EXPECT_NE(read.contents[0].find("[<000100020003>] TJ"), std::string::npos) << read.contents[0];
+}
+
+// aData deflated as zlib writes it.
+std::string Deflated(const std::string& aData) {
+  uLongf size = compressBound(static_cast<uLong>(aData.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(aData.data()),
+                static_cast<uLong>(aData.size()), 9) != Z_OK)
+    ADD_FAILURE() << "the content could not be deflated";
+  out.resize(size);
+  return out;
+}
+
+// A page's content reads the same however the file encodes it: deflated alone, as Qt writes it
+// (which the editor inflates itself), or with parameters (which qpdf reads). Deflated data that
+// do not end cleanly are left to qpdf as well: the file is then refused or its page left as it
+// was, never edited from half its content.
+TEST(PdfFileEditTest, ReadsDeflatedContentAsPlain) {
+  TFile file;
+  const std::string content = file.Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n";
+  int untouched = -1;
+  const std::string plain = fuzz::ReadPdf(Edit(file.Bytes(), untouched)).contents.at(0);
+  ASSERT_EQ(untouched, 0);
+  const std::string packed = Deflated(content);
+  struct TCase {
+    const char* name;
+    std::string stream;
+    bool edited;  // else edited as the plain content is, refused, or left as it was
+  };
+  const std::vector<TCase> cases = {
+      {"deflated", Stream("/Filter /FlateDecode", packed), true},
+      {"deflated, the filter in a list", Stream("/Filter [/FlateDecode]", packed), true},
+      {"deflated with parameters", Stream("/Filter /FlateDecode /DecodeParms << /Predictor 1 >>", packed), true},
+      {"bytes after the deflated data", Stream("/Filter /FlateDecode", packed + "xyz"), false},
+      {"the deflated data cut short", Stream("/Filter /FlateDecode", packed.substr(0, packed.size() / 2)), false},
+      {"data that do not inflate", Stream("/Filter /FlateDecode", std::string(40, 'x')), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int, std::string>> objects = file.Objects();
+    for (auto& [number, body] : objects)
+      if (number == 4) body = c.stream;
+    const std::string pdf = Pdf(objects);
+    std::string out;
+    try {
+      out = Edit(pdf, untouched);
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(c.edited) << e.what();
+      continue;
+    }
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    if (c.edited || untouched == 0) {
+      EXPECT_EQ(untouched, 0);
+      ASSERT_EQ(read.contents.size(), 1u);
+      EXPECT_EQ(read.contents[0], plain);
+    } else {
+      // The page's content as written, byte for byte.
+      EXPECT_NE(out.find(c.stream), std::string::npos);
+    }
+  }
 }
 
 // A line of several runs is marked whole round the graphics states saved round its first and
