@@ -955,20 +955,31 @@ class TRewrite {
   }
   // The most objects a file may number (the PDF's own limit).
   static constexpr int kMostObjects = 8388607;
-  // A reference to an object qpdf does not know is written as a name that the writing turns into
-  // the reference.
-  static QPDFObjectHandle Reference(int aId) { return QPDFObjectHandle::newName(std::string(kPlaceholder) + std::to_string(aId)); }
+  // A reference to an object qpdf does not know is written as a placeholder that the writing turns
+  // into the reference. The placeholder is a bare token between two control bytes, which qpdf
+  // writes as they are: no object of the file can write the same (qpdf writes a name's control
+  // bytes as #xx and a string's escaped or in hexadecimal), so a file whose names or strings read
+  // like a placeholder keeps them.
+  static QPDFObjectHandle Reference(int aId) {
+    return QPDFObjectHandle::newOperator(std::string(kPlaceholder) + std::to_string(aId) + kPlaceholderEnd);
+  }
   static std::string Resolved(std::string aText) {
+    const size_t length = std::strlen(kPlaceholder);
     for (size_t at = aText.find(kPlaceholder); at != std::string::npos; at = aText.find(kPlaceholder, at)) {
-      size_t end = at + std::strlen(kPlaceholder);
+      size_t end = at + length;
       while (end < aText.size() && aText[end] >= '0' && aText[end] <= '9') ++end;
-      const std::string id = aText.substr(at + std::strlen(kPlaceholder), end - at - std::strlen(kPlaceholder));
-      aText.replace(at, end - at, id + " 0 R");
+      if (end == at + length || end >= aText.size() || aText[end] != kPlaceholderEnd) {
+        at = end;
+        continue;
+      }
+      const std::string id = aText.substr(at + length, end - at - length);
+      aText.replace(at, end + 1 - at, id + " 0 R");
       at += id.size() + 4;
     }
     return aText;
   }
-  static constexpr const char* kPlaceholder = "/PndNewObject";
+  static constexpr const char* kPlaceholder = "\x01PndNewObject";
+  static constexpr char kPlaceholderEnd = '\x01';
 
   QPDF& fPdf;
   const std::string& fFile;

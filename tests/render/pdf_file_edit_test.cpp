@@ -170,6 +170,23 @@ TEST(PdfFileEditTest, EditsTheSmallFile) {
   EXPECT_NE(read.contents[0].find("[<000100020003>] TJ"), std::string::npos) << read.contents[0];
 }
 
+// A file whose own names and strings read like what the editor writes for a reference to a new
+// object keeps them as they are, in the objects it changes too (the page that takes the picture's
+// font), and reads back sound.
+TEST(PdfFileEditTest, KeepsNamesThatReadLikeItsOwnReferences) {
+  TFile file;
+  file.pageExtra = "/PndNewObjectSubtype /PndNewObject7 /PndNote (PndNewObject8 \001PndNewObject9\001)";
+  int untouched = -1;
+  const std::string pdf = file.Bytes();
+  const std::string out = Edit(pdf, untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(out, pdf);
+  EXPECT_NE(out.find("/PndNewObjectSubtype /PndNewObject7"), std::string::npos) << out;
+  const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  EXPECT_EQ(read.problem, "");
+  EXPECT_TRUE(fuzz::HoldsText(read, u"\U0001F4E6"));
+}
+
 // aData deflated as zlib writes it.
 std::string Deflated(const std::string& aData) {
   uLongf size = compressBound(static_cast<uLong>(aData.size()));
