@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -33,9 +34,9 @@ namespace {
 // well inside what every reader takes as a real.
 constexpr double kLargest = 1e9;
 
-// A number as content streams write it: never in the locale's form; one past kLargest is written
-// as kLargest (of its sign), and one that is not a number as 0.
-std::string Num(double aValue) {
+// A number as content streams write it, appended to aOut: never in the locale's form; one past
+// kLargest is written as kLargest (of its sign), and one that is not a number as 0.
+void AppendNum(std::string& aOut, double aValue) {
   if (!std::isfinite(aValue)) aValue = 0;
   aValue = std::clamp(aValue, -kLargest, kLargest);
   char buf[32];
@@ -47,8 +48,14 @@ std::string Num(double aValue) {
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
   }
-  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') return "0";
-  return std::string(buf, end);
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') --end, buf[0] = '0';
+  aOut.append(buf, end);
+}
+
+std::string Num(double aValue) {
+  std::string out;
+  AppendNum(out, aValue);
+  return out;
 }
 
 // Code ranges of a table in which a later entry overrides an earlier one (a to-Unicode map's
@@ -104,11 +111,16 @@ void Hex16(std::string& aOut, uint32_t aValue) {
 }
 
 // A PDF text string in UTF-16BE with its byte-order mark, in hexadecimal.
+void AppendTextString(std::string& aOut, const std::u16string& aText) {
+  aOut += '<';
+  if (!aText.empty()) aOut += "FEFF";
+  for (char16_t c : aText) Hex16(aOut, c);
+  aOut += '>';
+}
 std::string TextString(const std::u16string& aText) {
-  std::string out = "<";
-  if (!aText.empty()) out += "FEFF";
-  for (char16_t c : aText) Hex16(out, c);
-  return out + ">";
+  std::string out;
+  AppendTextString(out, aText);
+  return out;
 }
 
 // A to-Unicode CMap of two-byte codes: each code and the UTF-16 text it stands for.
@@ -1109,7 +1121,41 @@ class TWidths {
 // One change of a content stream: [begin, end) replaced (an insert where the two meet).
 struct TEdit {
   size_t begin, end;
+  size_t from, to;  // its text in the edits' text
+};
+
+// A page's edits, their texts in one string; with the lists that working them out uses, all kept
+// from page to page.
+struct TEdits {
+  std::vector<TEdit> edits;
   std::string text;
+  std::string paths;
+  std::vector<const TSpan*> spans;
+  std::vector<std::pair<size_t, const TSpan*>> order;
+  void Clear() {
+    edits.clear();
+    text.clear();
+  }
+  void Insert(size_t aAt, std::string_view aText) {
+    edits.push_back({aAt, aAt, text.size(), text.size() + aText.size()});
+    text += aText;
+  }
+};
+
+// What editing one page after another keeps: the edits' lists, and each font's widths, read once
+// (no page changes a font's widths).
+struct TPageScratch {
+  TEdits edits;
+  std::map<QPDFObjGen, TWidths> widths;  // of the fonts that are objects of their own
+  std::optional<TWidths> direct;          // of a font written into its page, read for it alone
+  const TWidths& Widths(QPDFObjectHandle aFont) {
+    if (aFont.isInitialized() && aFont.isIndirect()) {
+      auto it = widths.find(aFont.getObjGen());
+      if (it == widths.end()) it = widths.emplace(aFont.getObjGen(), TWidths(aFont)).first;
+      return it->second;
+    }
+    return direct.emplace(aFont);
+  }
 };
 
 // A glyph's outline as a filled path in the face's units; a move begins every subpath, and a
@@ -1207,28 +1253,29 @@ class TOutlineForms {
 // from the first glyph shown, on its baseline, to the end of the last); false when there is
 // nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
-               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, std::vector<TEdit>& aEdits) {
+               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, TEdits& aEdits) {
   const size_t n = aText.codes.size();
   if (n == 0 || aRun.shown.size() != n || aRun.outlined.size() != n || !(aText.size > 0)) return false;
-  std::vector<TSpan> spans;
-  if (!aRun.words.empty()) {
-    spans = aRun.words;
-  } else if (!aCodes) {
-    spans = aRun.spans;
-  }
-  bool changed = aRun.together || !spans.empty();
+  const std::vector<TSpan>* marked = !aRun.words.empty() ? &aRun.words : !aCodes ? &aRun.spans : nullptr;
+  bool changed = aRun.together || (marked && !marked->empty());
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
     changed = aRun.shown[g] != aText.codes[g] || aRun.outlined[g];
   if (!changed) return false;
+  // The spans by their first glyphs (in their given order where two begin alike).
+  std::vector<const TSpan*>& spans = aEdits.spans;
+  spans.clear();
+  if (marked)
+    for (const TSpan& span : *marked) spans.push_back(&span);
+  std::stable_sort(spans.begin(), spans.end(), [](const TSpan* a, const TSpan* b) { return a->first < b->first; });
   // The glyphs in the order shown, with the marks' starts and ends.
   constexpr size_t kBegin = static_cast<size_t>(-1), kEnd = static_cast<size_t>(-2);
-  std::vector<std::pair<size_t, const TSpan*>> order;
-  std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.first < b.first; });
+  std::vector<std::pair<size_t, const TSpan*>>& order = aEdits.order;
+  order.clear();
   size_t s = 0;
   for (size_t g = 0; g < n;) {
-    while (s < spans.size() && (spans[s].end <= g || spans[s].first >= spans[s].end || spans[s].end > n)) ++s;
-    if (s < spans.size() && spans[s].first == g) {
-      const TSpan& span = spans[s];
+    while (s < spans.size() && (spans[s]->end <= g || spans[s]->first >= spans[s]->end || spans[s]->end > n)) ++s;
+    if (s < spans.size() && spans[s]->first == g) {
+      const TSpan& span = *spans[s];
       size_t lead = span.first;
       for (size_t k = span.first; k < span.end && !span.asDrawn; ++k)
         if (aCodes && aRun.outlined[k]) continue;
@@ -1244,10 +1291,14 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     }
     order.emplace_back(g++, nullptr);
   }
-  std::string show, paths;
+  // The run shown again is written straight into the edits' text; the outlines after it.
+  std::string& show = aEdits.text;
+  std::string& paths = aEdits.paths;
+  paths.clear();
+  const size_t showFrom = show.size();
   double px = 0, py = 0;
   const TKey font{aRun.postScriptName, aRun.glyphCount};
-  const double unitsPerEm = aForms.UnitsPerEm(font);
+  const double unitsPerEm = aCodes ? aForms.UnitsPerEm(font) : 0;
   const double scale = unitsPerEm > 0 ? aText.size / unitsPerEm : 0;
   const double tiny = 1e-6 * std::max(1.0, aText.size);
   uint32_t last = 0;      // the code shown last, while a list is open
@@ -1257,18 +1308,34 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     if (g == kBegin || g == kEnd) {
       if (open) show += ">] TJ\n", open = false;
       const bool inner = !span->innerText.empty();
-      if (g == kBegin)
-        show += "/Span <</ActualText " + TextString(span->text) + ">> BDC\n" +
-                (inner ? "/PndText <</ActualText " + TextString(span->innerText) + ">> BDC\n" : std::string());
-      else
+      if (g == kBegin) {
+        show += "/Span <</ActualText ";
+        AppendTextString(show, span->text);
+        show += ">> BDC\n";
+        if (inner) {
+          show += "/PndText <</ActualText ";
+          AppendTextString(show, span->innerText);
+          show += ">> BDC\n";
+        }
+      } else {
         show += inner ? "EMC\nEMC\n" : "EMC\n";
+      }
       continue;
     }
     if (aCodes && aRun.outlined[g]) {
       const auto& [name, form] = aForms.Form(font, aText.codes[g]);
       if (scale > 0 && !name.empty()) {
-        paths += "q " + Num(scale) + " 0 0 " + Num(scale) + " " + Num(aText.x[g]) + " " + Num(aText.y[g]) + " cm " +
-                 name + " Do Q\n";
+        paths += "q ";
+        AppendNum(paths, scale);
+        paths += " 0 0 ";
+        AppendNum(paths, scale);
+        paths += ' ';
+        AppendNum(paths, aText.x[g]);
+        paths += ' ';
+        AppendNum(paths, aText.y[g]);
+        paths += " cm ";
+        paths += name;
+        paths += " Do Q\n";
         aUsedForms.emplace(name, form);
       }
       continue;
@@ -1276,11 +1343,19 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
     if (open && std::abs(aText.y[g] - ly) <= tiny) {
       // (A glyph that follows its code's width on goes into the same string.)
-      const std::string adjust = Num(aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size);
-      if (adjust != "0") show += "> " + adjust + " <";
+      const size_t at = show.size();
+      show += "> ";
+      AppendNum(show, aWidths.Of(last) - (aText.x[g] - lx) * 1000 / aText.size);
+      if (show.size() == at + 3 && show.back() == '0')
+        show.resize(at);
+      else
+        show += " <";
     } else {
       if (open) show += ">] TJ\n";
-      show += Num(aText.x[g] - px) + " " + Num(aText.y[g] - py) + " Td [<";
+      AppendNum(show, aText.x[g] - px);
+      show += ' ';
+      AppendNum(show, aText.y[g] - py);
+      show += " Td [<";
       px = aText.x[g];
       py = aText.y[g];
       open = true;
@@ -1291,12 +1366,19 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     ly = aText.y[g];
   }
   if (open) show += ">] TJ\n";
-  aEdits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], show});
+  aEdits.edits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], showFrom, show.size()});
   if (!paths.empty()) {
     const double* m = aText.tm;
-    aEdits.push_back({aText.end, aText.end,
-                      "\nq " + Num(m[0]) + " " + Num(m[1]) + " " + Num(m[2]) + " " + Num(m[3]) + " " + Num(m[4]) + " " +
-                          Num(m[5]) + " cm\n" + paths + "Q\n"});
+    const size_t from = show.size();
+    show += "\nq ";
+    for (int k = 0; k < 6; ++k) {
+      AppendNum(show, m[k]);
+      show += ' ';
+    }
+    show += "cm\n";
+    show += paths;
+    show += "Q\n";
+    aEdits.edits.push_back({aText.end, aText.end, from, show.size()});
   }
   return true;
 }
@@ -1331,7 +1413,7 @@ std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std:
 
 void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
               const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite,
-              TWalk& aWalk, int& aUntouched) {
+              TWalk& aWalk, TPageScratch& aScratch, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
                                                  [](const TRunEdit& r) { return Marked(r); }) +
@@ -1353,9 +1435,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   }
   if (!walk.Read(data)) return untouched();
 
-  std::vector<TEdit> inserts;
+  TEdits& inserts = aScratch.edits;
+  inserts.Clear();
   QPDFObjectHandle fontDict = resources.getKey("/Font");
-  std::map<std::string, TWidths> widths;
+  // The widths of the page's fonts by resource name (each font's read once for every page).
+  std::map<std::string, const TWidths*> widths;
   std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
@@ -1378,9 +1462,9 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     }
     t = found + 1;
     const TTextObject& text = walk.texts[found];
-    const TWidths& width =
-        widths.try_emplace(text.font, fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle())
-            .first->second;
+    auto [known, added] = widths.try_emplace(text.font, nullptr);
+    if (added) known->second = &aScratch.Widths(fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle());
+    const TWidths& width = *known->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
     if (!run.lineText.empty()) lineRun = &run, lineText = &text;
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
@@ -1388,11 +1472,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     if (run.lineEnds && lineRun && lineText->saveBegin != std::string::npos && text.restoreEnd != std::string::npos &&
         lineText->savedOutside == text.savedOutside) {
       const bool inner = !lineRun->lineInnerText.empty();
-      inserts.push_back({lineText->saveBegin, lineText->saveBegin,
-                         "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
-                             (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
-                                    : std::string())});
-      inserts.push_back({text.restoreEnd, text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n"});
+      inserts.Insert(lineText->saveBegin,
+                     "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
+                         (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
+                                : std::string()));
+      inserts.Insert(text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
     }
     if (run.lineEnds) lineRun = nullptr;
   }
@@ -1419,18 +1503,19 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " + Num(picture.size) +
                        " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n";
     if (picture.bounds) text += LineBounds(picture, aPictureFonts, pictureFonts);
-    inserts.push_back({at, at, std::move(text)});
+    inserts.Insert(at, text);
   }
-  if (inserts.empty()) return;
-  std::stable_sort(inserts.begin(), inserts.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });
+  std::vector<TEdit>& edits = inserts.edits;
+  if (edits.empty()) return;
+  std::stable_sort(edits.begin(), edits.end(), [](const TEdit& a, const TEdit& b) { return a.begin < b.begin; });
   std::string& out = walk.edited;
   out.clear();
-  out.reserve(data.size() + inserts.size() * 48);
+  out.reserve(data.size() + inserts.text.size());
   size_t from = 0;
-  for (const TEdit& e : inserts) {
+  for (const TEdit& e : edits) {
     if (e.end > data.size() || e.begin < from || e.end < e.begin) return untouched();
     out.append(data, from, e.begin - from);
-    out += e.text;
+    out.append(inserts.text, e.from, e.to - e.from);
     from = e.end;
   }
   out.append(data, from, std::string::npos);
@@ -1465,6 +1550,7 @@ struct TPdfEditor::TImpl {
   std::unique_ptr<TOutlineForms> forms;
   std::vector<TFontMap> fonts;
   TWalk walk;  // reads each page's content
+  TPageScratch scratch;
   // The embedded fonts by PostScript name, and by glyph count where two share a name.
   std::multimap<std::string, std::pair<QPDFObjectHandle, std::string>> byName;  // font, resource name
   std::map<TKey, std::string> resourceNames;
@@ -1654,7 +1740,7 @@ void TPdfEditor::EditPage(size_t aPage, const TPageEdit& aEdit) {
     if (!d.resourceNames.count({run.postScriptName, run.glyphCount})) d.Find(run.postScriptName, run.glyphCount);
   try {
     pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aEdit, d.resourceNames, d.extended, *d.pictureFonts,
-                      *d.forms, *d.rewrite, d.walk, d.untouched);
+                      *d.forms, *d.rewrite, d.walk, d.scratch, d.untouched);
   } catch (const std::exception&) {
     // content that cannot be read as recorded stays as Qt wrote it
     ++d.untouched;
