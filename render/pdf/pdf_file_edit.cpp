@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +19,13 @@
 #include <string_view>
 #include <utility>
 
+#include <libdeflate.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFTokenizer.hh>
-#include <zlib.h>
 
 namespace pnd::pdfedit {
 
@@ -666,6 +667,12 @@ class TRewrite {
     // The header, up to the first object.
     fOut.append(aFile, 0, fObjects.front().offset);
   }
+  // How many references to aMap the file's objects make as a /ToUnicode entry: the fonts that
+  // share it as their map.
+  int MapUsers(QPDFObjGen aMap) const {
+    auto it = fMapUsers.find(aMap);
+    return it == fMapUsers.end() ? 0 : it->second;
+  }
   // Where the object begins in the file (the cross-reference's end for one the file does not hold).
   size_t Offset(QPDFObjGen aObject) const {
     auto it = fOffsetOf.find(aObject);
@@ -707,7 +714,7 @@ class TRewrite {
     fChanged.erase(og);
   }
   // The decoded data of aStream, where the file holds it deflated alone (no other filter, no
-  // parameters): read from the file with one inflate state kept for every stream, into aOut
+  // parameters): read from the file with one decompressor kept for every stream, into aOut
   // (whose memory is kept from page to page). False where it is held otherwise, or where its data
   // do not inflate to their end cleanly: qpdf then reads it, and says what it finds.
   bool Inflated(QPDFObjectHandle aStream, std::string& aOut) {
@@ -722,36 +729,25 @@ class TRewrite {
     const auto [offset, length] = at->second;
     if (length == 0 || length > 0xFFFFFFFFu) return false;
     if (!fInflate) {
-      fInflate.reset(new z_stream{});
-      if (inflateInit(fInflate.get()) != Z_OK) {
-        fInflate.reset();
-        return false;
-      }
-    } else if (inflateReset(fInflate.get()) != Z_OK) {
-      return false;
+      fInflate.reset(libdeflate_alloc_decompressor());
+      if (!fInflate) return false;
     }
-    z_stream& z = *fInflate;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fFile.data() + offset));
-    z.avail_in = static_cast<uInt>(length);
+    const char* in = fFile.data() + offset;
     aOut.resize(std::max<size_t>(aOut.capacity(), std::min<size_t>(length * 8, size_t{1} << 30)));
-    size_t done = 0;
     for (;;) {
-      if (done == aOut.size()) {
-        if (aOut.size() >= (size_t{1} << 30)) return false;  // (qpdf reads what no content stream needs)
-        aOut.resize(aOut.size() * 2);
+      size_t read = 0, written = 0;
+      const libdeflate_result status =
+          libdeflate_zlib_decompress_ex(fInflate.get(), in, length, aOut.data(), aOut.size(), &read, &written);
+      if (status == LIBDEFLATE_SUCCESS) {
+        // (Data after the deflated stream's end: qpdf decides what it reads.)
+        if (read != length) return false;
+        aOut.resize(written);
+        return true;
       }
-      z.next_out = reinterpret_cast<Bytef*>(aOut.data() + done);
-      z.avail_out = static_cast<uInt>(std::min<size_t>(aOut.size() - done, 0xFFFFFFFFu));
-      const size_t room = z.avail_out;
-      const int status = inflate(&z, Z_NO_FLUSH);
-      done += room - z.avail_out;
-      if (status == Z_STREAM_END) break;
-      if (status != Z_OK || (z.avail_in == 0 && z.avail_out != 0)) return false;
+      // (qpdf reads what no content stream needs.)
+      if (status != LIBDEFLATE_INSUFFICIENT_SPACE || aOut.size() >= (size_t{1} << 30)) return false;
+      aOut.resize(aOut.size() * 2);
     }
-    // (Data after the deflated stream's end: qpdf decides what it reads.)
-    if (z.avail_in != 0) return false;
-    aOut.resize(done);
-    return true;
   }
   // aObject (direct) as a new object; it may change until Finish.
   QPDFObjectHandle NewObject(QPDFObjectHandle aObject) {
@@ -848,6 +844,7 @@ class TRewrite {
       throw refuse("an offset that begins no object");
     int depth = 0;
     int64_t before[2] = {-1, -1};  // the two integers just read, else -1
+    bool map[3] = {};              // whether the token before each of them, and the last, is the key /ToUnicode
     for (;;) {
       const QPDFTokenizer::Token t = next();
       const auto type = t.getType();
@@ -855,13 +852,20 @@ class TRewrite {
       if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) ++depth;
       if ((type == QPDFTokenizer::tt_array_close || type == QPDFTokenizer::tt_dict_close) && --depth < 0)
         throw refuse("an object that does not end");
-      if (t.isWord("R") && before[0] >= 0 && before[1] >= 0) fLastNumber = std::max(fLastNumber, before[0]);
+      if (t.isWord("R") && before[0] >= 0 && before[1] >= 0) {
+        fLastNumber = std::max(fLastNumber, before[0]);
+        if (map[0] && before[0] <= INT_MAX && before[1] <= INT_MAX)
+          ++fMapUsers[QPDFObjGen(static_cast<int>(before[0]), static_cast<int>(before[1]))];
+      }
       if (depth == 0 && (t.isWord("endobj") || t.isWord("stream"))) {
         if (t.isWord("endobj")) return static_cast<size_t>(aInput->tell());
         break;
       }
       before[0] = before[1];
       before[1] = t.isInteger() ? Integer(t) : -1;
+      map[0] = map[1];
+      map[1] = map[2];
+      map[2] = type == QPDFTokenizer::tt_name && t.getValue() == "/ToUnicode";
     }
     // A stream: its data from the line after its keyword.
     size_t data = static_cast<size_t>(aInput->tell());
@@ -908,51 +912,26 @@ class TRewrite {
   static std::string Head(QPDFObjGen aObject) {
     return std::to_string(aObject.getObj()) + " " + std::to_string(aObject.getGen()) + " obj\n";
   }
-  // The most compact deflate (level 9, zlib's default memory): what the layer writes is little
-  // beside the pages' own content, which it writes again. One deflate state serves every stream:
-  // set up anew for each, it would take and clear a quarter megabyte a page.
+  // Streams are deflated by libdeflate at level 8: it writes the pages' content smaller than
+  // zlib's most compact level does, in less time. One compressor serves every stream (set up
+  // anew for each, it would take and clear its tables a page).
   // (The result stands in a buffer kept for the next stream.)
   std::string_view Deflate(std::string_view aData) {
     if (!fDeflate) {
-      fDeflate.reset(new z_stream{});
-      if (deflateInit2(fDeflate.get(), 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        fDeflate.reset();
-        throw std::runtime_error("a stream could not be compressed");
-      }
-    } else if (deflateReset(fDeflate.get()) != Z_OK) {
-      throw std::runtime_error("a stream could not be compressed");
+      fDeflate.reset(libdeflate_alloc_compressor(8));
+      if (!fDeflate) throw std::runtime_error("a stream could not be compressed");
     }
-    z_stream& z = *fDeflate;
-    std::string& out = fPacked;
-    const size_t bound = deflateBound(&z, static_cast<uLong>(aData.size()));
-    if (out.size() < bound) out.resize(bound);
-    size_t done = 0;
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(std::min<size_t>(out.size(), 0xFFFFFFFFu));
-    for (int status = Z_OK; status != Z_STREAM_END;) {
-      // (In pieces zlib's counts can hold; the bound leaves room for all the output.)
-      const size_t piece = std::min<size_t>(aData.size() - done, 1u << 30);
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.data() + done));
-      z.avail_in = static_cast<uInt>(piece);
-      done += piece;
-      status = deflate(&z, done == aData.size() ? Z_FINISH : Z_NO_FLUSH);
-      done -= z.avail_in;
-      if (status != Z_OK && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
-      if (z.avail_out == 0 && status != Z_STREAM_END) throw std::runtime_error("a stream could not be compressed");
-    }
-    return std::string_view(out.data(), z.total_out);
+    const size_t bound = libdeflate_zlib_compress_bound(fDeflate.get(), aData.size());
+    if (fPacked.size() < bound) fPacked.resize(bound);
+    const size_t packed = libdeflate_zlib_compress(fDeflate.get(), aData.data(), aData.size(), fPacked.data(), fPacked.size());
+    if (packed == 0) throw std::runtime_error("a stream could not be compressed");
+    return std::string_view(fPacked.data(), packed);
   }
-  struct TDeflateEnd {
-    void operator()(z_stream* z) const {
-      deflateEnd(z);
-      delete z;
-    }
+  struct TCompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
   };
-  struct TInflateEnd {
-    void operator()(z_stream* z) const {
-      inflateEnd(z);
-      delete z;
-    }
+  struct TDecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
   };
 
   // New objects are numbered past every object the file holds or refers to: no reference of the
@@ -1009,10 +988,11 @@ class TRewrite {
   std::string fNew;                       // the new objects written so far
   std::map<int, size_t> fNewOffsets;      // number: offset in fNew
   std::map<int, QPDFObjectHandle> fNewObjects;
-  std::unique_ptr<z_stream, TDeflateEnd> fDeflate;  // made at the first stream
-  std::string fPacked;                              // its output
-  std::unique_ptr<z_stream, TInflateEnd> fInflate;  // made at the first stream read
+  std::unique_ptr<libdeflate_compressor, TCompressorFree> fDeflate;      // made at the first stream
+  std::string fPacked;                                                   // its output
+  std::unique_ptr<libdeflate_decompressor, TDecompressorFree> fInflate;  // made at the first stream read
   std::map<QPDFObjGen, std::pair<size_t, size_t>> fStreamData;  // each stream's data in the file: offset, length
+  std::map<QPDFObjGen, int> fMapUsers;  // the /ToUnicode references to each object
 };
 
 // The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
@@ -1560,8 +1540,6 @@ struct TPdfEditor::TImpl {
   std::set<TKey> extended;
   // Per page: where the first object that editing it from then on may change begins.
   std::vector<size_t> firstChanged;
-  // The fonts of the pages that show each to-Unicode map.
-  std::map<QPDFObjGen, int> mapUsers;
   int untouched = 0;
 
   QPDFObjectHandle Find(const std::string& aName, uint32_t aCount) {
@@ -1580,7 +1558,6 @@ struct TPdfEditor::TImpl {
     return found;
   }
   void FindFonts(std::set<std::string> aWanted);
-  void CountMapUsers();
   void NewMaps();
   void PlaceChanges();
 };
@@ -1643,7 +1620,7 @@ void TPdfEditor::TImpl::NewMaps() {
     // The font's own map, where no other font shares it, takes the new one's place (else it
     // would stay in the file, unused).
     QPDFObjectHandle own = font.getKey("/ToUnicode");
-    if (own.isStream() && own.isIndirect() && mapUsers[own.getObjGen()] == 1) {
+    if (own.isStream() && own.isIndirect() && rewrite->MapUsers(own.getObjGen()) == 1) {
       rewrite->SetStream(own, ToUnicodeCMap(codes));
     } else {
       font.replaceKey("/ToUnicode", rewrite->NewStream(ToUnicodeCMap(codes)));
@@ -1690,21 +1667,6 @@ void TPdfEditor::TImpl::PlaceChanges() {
   }
 }
 
-void TPdfEditor::TImpl::CountMapUsers() {
-  std::set<QPDFObjGen> seen;
-  for (QPDFObjectHandle page : pages) {
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
-    if (!dict.isDictionary()) continue;
-    for (const auto& item : dict.ditems()) {
-      QPDFObjectHandle font = item.second;
-      if (!font.isDictionary() || (font.isIndirect() && !seen.insert(font.getObjGen()).second)) continue;
-      QPDFObjectHandle map = font.getKey("/ToUnicode");
-      if (map.isIndirect()) ++mapUsers[map.getObjGen()];
-    }
-  }
-}
-
 TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFonts,
                        const std::vector<std::string>& aRunFonts)
     : fImpl(std::make_unique<TImpl>(aPdf)) {
@@ -1720,7 +1682,6 @@ TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFo
   std::set<std::string> wanted(aRunFonts.begin(), aRunFonts.end());
   for (const TFontMap& map : d.fonts) wanted.insert(map.postScriptName);
   d.FindFonts(std::move(wanted));
-  d.CountMapUsers();
   d.NewMaps();
   d.pictureFonts = std::make_unique<TPictureFonts>(*d.rewrite);
   d.forms = std::make_unique<TOutlineForms>(*d.rewrite);

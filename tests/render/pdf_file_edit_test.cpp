@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
 #include <zlib.h>
 
 #include "render/pdf/pdf_file_edit.h"
@@ -185,6 +187,46 @@ TEST(PdfFileEditTest, KeepsNamesThatReadLikeItsOwnReferences) {
   const fuzz::TPdfRead read = fuzz::ReadPdf(out);
   EXPECT_EQ(read.problem, "");
   EXPECT_TRUE(fuzz::HoldsText(read, u"\U0001F4E6"));
+}
+
+// A font's map is replaced where the font alone uses it; a map that another font shares stays as it
+// was, for that font, and the edited font takes a map of its own.
+TEST(PdfFileEditTest, ReplacesAMapOnlyWhereItsFontAloneUsesIt) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared map" : "the font's own map");
+    TFile file;
+    std::vector<std::pair<int, std::string>> objects = file.Objects();
+    if (shared) {
+      // A second font of the page, whose /ToUnicode is the first font's map.
+      std::string& page = objects[2].second;
+      page.replace(page.find("/F5 5 0 R"), 9, "/F5 5 0 R /F6 9 0 R");
+      objects.emplace_back(9, "<< /Type /Font /Subtype /Type0 /BaseFont /GHIJKL+PndOther /Encoding /Identity-H "
+                              "/DescendantFonts [6 0 R] /ToUnicode 7 0 R >>");
+    }
+    int untouched = -1;
+    const std::string pdf = Pdf(objects);
+    const std::string out = Edit(pdf, untouched);
+    EXPECT_EQ(untouched, 0);
+    ExpectSound(out, pdf);
+    QPDF read;
+    read.setSuppressWarnings(true);
+    read.processMemoryFile("edited", out.data(), out.size());
+    const auto text = [](QPDFObjectHandle aStream) {
+      const std::shared_ptr<Buffer> data = aStream.getStreamData(qpdf_dl_generalized);
+      return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    };
+    QPDFObjectHandle map = read.getObjectByID(5, 0).getKey("/ToUnicode");
+    ASSERT_TRUE(map.isStream());
+    // (The further code 4 stands for U+00ED.)
+    EXPECT_NE(text(map).find("00ED"), std::string::npos) << text(map);
+    EXPECT_EQ(map.getObjGen() == QPDFObjGen(7, 0), !shared);
+    if (shared) {
+      QPDFObjectHandle other = read.getObjectByID(9, 0).getKey("/ToUnicode");
+      ASSERT_TRUE(other.isStream());
+      EXPECT_EQ(other.getObjGen(), QPDFObjGen(7, 0));
+      EXPECT_EQ(text(other), file.map);
+    }
+  }
 }
 
 // aData deflated as zlib writes it.
