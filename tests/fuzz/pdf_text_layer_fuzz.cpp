@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <unicode/uchar.h>
 
 #include "foundation/exceptions.h"
 #include "render/paint_fonts.h"
@@ -164,13 +165,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PND_FUZZ_REQUIRE(read.pages == own.pages);
   for (const std::string& op : read.strangeOperators) PND_FUZZ_REQUIRE(own.strangeOperators.count(op) > 0);
   // Every text the layer gives is of the characters painted (a control or noncharacter, which
-  // draws nothing or a missing-glyph box, reads as U+FFFD).
+  // draws nothing or a missing-glyph box, reads as U+FFFD), or of their mirror images: a
+  // right-to-left run draws a bracket by the glyph of its image, which the map gives and the text
+  // for the readers that mirror what they turn round holds.
   std::set<char16_t> painted = {0xFFFD};
   size_t textBytes = 0;
   for (const TStep& s : steps) {
     if (s.kind != TStep::kText) continue;
     textBytes += s.text.size();
-    for (QChar c : QString::fromUtf8(s.text.data(), static_cast<qsizetype>(s.text.size()))) painted.insert(c.unicode());
+    for (QChar c : QString::fromUtf8(s.text.data(), static_cast<qsizetype>(s.text.size()))) {
+      painted.insert(c.unicode());
+      if (const UChar32 image = u_charMirror(c.unicode()); image <= 0xFFFF) painted.insert(static_cast<char16_t>(image));
+    }
   }
   for (const std::u16string& text : read.texts)
     if (!fuzz::HoldsText(own, text))
