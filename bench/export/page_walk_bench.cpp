@@ -113,17 +113,13 @@ struct TMatrix {
   }
 };
 
-// The operands of an operator, as the walk keeps them.
-struct TOperand {
-  TContentTokenKind kind = TContentTokenKind::kNull;
-  std::string_view bytes;
-};
-
-bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut) {
-  if (aOperands.size() != aCount) return false;
+// aCount numbers as the operator's operands.
+bool Numbers(const TContentOperators& aOperators, size_t aCount, double* aOut) {
+  if (aOperators.Count() != aCount) return false;
   for (size_t i = 0; i < aCount; ++i) {
-    const TContentTokenKind k = aOperands[i].kind;
-    if ((k != TContentTokenKind::kInteger && k != TContentTokenKind::kReal) || !ContentNumber(aOperands[i].bytes, aOut[i]))
+    const TContentToken& t = aOperators.Operand(i);
+    if ((t.kind != TContentTokenKind::kInteger && t.kind != TContentTokenKind::kReal) ||
+        !ContentNumber(aOperators.Bytes(t), aOut[i]))
       return false;
   }
   return true;
@@ -132,83 +128,54 @@ bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut
 class TWalk {
  public:
   bool Read(std::string_view aData, TSums& aSums) {
-    fOperands.clear();
     fStack.clear();
     fMatrix = {};
-    TContentLexer lexer(aData);
-    int depth = 0;
-    for (;;) {
-      const TContentToken token = lexer.Next();
-      using K = TContentTokenKind;
-      if (token.kind == K::kEnd) break;
-      if (token.kind == K::kBad) return false;
-      switch (token.kind) {
-        case K::kArrayOpen:
-        case K::kDictOpen: ++depth; continue;
-        case K::kArrayClose:
-        case K::kDictClose:
-          if (depth == 0) return false;
-          if (--depth == 0) fOperands.emplace_back();
-          continue;
-        default: break;
-      }
-      if (depth > 0) continue;
-      if (token.kind != K::kWord) {
-        fOperands.push_back({token.kind, lexer.Bytes(token)});
-        continue;
-      }
-      const uint32_t op = TContentLexer::Op(lexer.Bytes(token));
-      Operator(op, aSums);
-      fOperands.clear();
-      if (op == TContentLexer::Op("ID")) {
-        TContentToken image;
-        if (!lexer.InlineImage(token, image)) return false;
-      }
-    }
-    return depth == 0;
+    TContentOperators operators(aData);
+    while (operators.Next()) Operator(operators, aSums);
+    return operators.Complete();
   }
 
  private:
-  void Operator(uint32_t aOp, TSums& aSums) {
+  void Operator(const TContentOperators& o, TSums& aSums) {
     using L = TContentLexer;
+    using K = TContentTokenKind;
     ++aSums.operators;
     double m[6];
-    switch (aOp) {
+    switch (o.Op()) {
       case L::Op("q"): fStack.push_back(fMatrix); return;
       case L::Op("Q"):
         if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
         return;
       case L::Op("cm"):
-        if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
+        if (Numbers(o, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
         return;
       case L::Op("BT"): ++aSums.texts; return;
       case L::Op("Do"):
-        if (fOperands.size() == 1 && fOperands[0].kind == TContentTokenKind::kName) {
-          aSums.draws += ContentName(fOperands[0].bytes).size();
+        if (o.Count() == 1 && o.Operand(0).kind == K::kName) {
+          aSums.draws += ContentName(o.Bytes(o.Operand(0))).size();
           aSums.values += fMatrix.e + fMatrix.f;
         }
         return;
       case L::Op("Tf"):
-        if (fOperands.size() == 2 && fOperands[0].kind == TContentTokenKind::kName &&
-            Numbers({fOperands[1]}, 1, m))
-          aSums.values += m[0] + static_cast<double>(ContentName(fOperands[0].bytes).size());
+        if (o.Count() == 2 && o.Operand(0).kind == K::kName &&
+            (o.Operand(1).kind == K::kInteger || o.Operand(1).kind == K::kReal) && ContentNumber(o.Bytes(o.Operand(1)), m[0]))
+          aSums.values += m[0] + static_cast<double>(ContentName(o.Bytes(o.Operand(0))).size());
         return;
       case L::Op("Tm"):
-        if (Numbers(fOperands, 6, m)) aSums.values += m[4] + m[5];
+        if (Numbers(o, 6, m)) aSums.values += m[4] + m[5];
         return;
       case L::Op("Td"):
-        if (Numbers(fOperands, 2, m)) aSums.values += m[0] + m[1];
+        if (Numbers(o, 2, m)) aSums.values += m[0] + m[1];
         return;
       case L::Op("Tj"):
-        if (char bytes[2]; fOperands.size() == 1 && fOperands[0].kind == TContentTokenKind::kString &&
-                           ContentStringBytes(fOperands[0].bytes, bytes, sizeof bytes) == 2)
+        if (char bytes[2]; o.Count() == 1 && o.Operand(0).kind == K::kString &&
+                           ContentStringBytes(o.Bytes(o.Operand(0)), bytes, sizeof bytes) == 2)
           aSums.glyphs += static_cast<unsigned char>(bytes[1]);
         return;
       default: return;
     }
   }
 
-  std::vector<TOperand> fOperands;
   TMatrix fMatrix;
   std::vector<TMatrix> fStack;
 };
