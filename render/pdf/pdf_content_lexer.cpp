@@ -290,7 +290,7 @@ bool ContentNumber(std::string_view aBytes, double& aValue) {
       count += decimals;
     }
     if (p == e && count > 0 && count <= 15) {
-      const double value = static_cast<double>(digits) / kTens[decimals];
+      const double value = decimals == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kTens[decimals];
       aValue = negative ? -value : value;
       return true;
     }
