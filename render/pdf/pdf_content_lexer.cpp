@@ -4,7 +4,6 @@
 #include <charconv>
 #include <system_error>
 
-
 namespace pnd::pdfedit {
 
 namespace {
@@ -50,7 +49,6 @@ TContentTokenKind Classify(std::string_view w) {
   return TContentTokenKind::kWord;
 }
 
-
 #if defined(__GNUC__)
 #define PND_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
@@ -63,6 +61,7 @@ PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt
   const size_t begin = aAt;
   const uint8_t first = kClasses[static_cast<unsigned char>(d[aAt])];
   uint8_t rest = 0;  // the classes of the others
+  static_assert(kPoint == 1 << 5);
   unsigned points = first >> 5 & 1;
   for (++aAt; aAt < n; ++aAt) {
     const uint8_t c = kClasses[static_cast<unsigned char>(d[aAt])];
@@ -70,7 +69,6 @@ PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt
     rest |= c;
     points += c >> 5 & 1;
   }
-  static_assert(kPoint == 32);
   const uint8_t all = first | rest;
   if (all & kOther) {
     const size_t length = aAt - begin;
@@ -83,6 +81,7 @@ PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt
   if ((rest & kSign) || points > 1 || !(all & kDigit)) return TContentTokenKind::kWord;
   return points ? TContentTokenKind::kReal : TContentTokenKind::kInteger;
 }
+
 }  // namespace
 
 // (Inlined into the operator reader's loop: a token passed through memory costs more than it reads.)
@@ -199,6 +198,7 @@ bool TContentOperators::Next() {
     return false;
   };
   if (fOp == TContentLexer::Op("ID")) {
+    // (The operator given last was ID: its image's data comes first.)
     TContentToken image;
     if (!fLexer.InlineImage(fWord, image)) return end(false);
   }
@@ -376,3 +376,5 @@ std::string ContentName(std::string_view aBytes) {
 }
 
 }  // namespace pnd::pdfedit
+
+#undef PND_ALWAYS_INLINE
