@@ -9,15 +9,20 @@ namespace pnd::pdfedit {
 namespace {
 
 // Character classes: white space (the NUL byte included), delimiters (which end a name or a
-// word: white space and the syntax characters), hexadecimal digits.
-enum : uint8_t { kSpace = 1, kDelimiter = 2, kHex = 4 };
+// word: white space and the syntax characters), hexadecimal digits; and of the regular characters,
+// what a number is made of (digits, signs, a point) and the others ("#" among them).
+enum : uint8_t { kSpace = 1, kDelimiter = 2, kHex = 4, kDigit = 8, kSign = 16, kPoint = 32, kOther = 64, kHash = 128 };
 
 constexpr std::array<uint8_t, 256> Classes() {
   std::array<uint8_t, 256> t{};
   for (unsigned char c : {'\0', ' ', '\t', '\n', '\v', '\f', '\r'}) t[c] |= kSpace | kDelimiter;
   for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) t[c] |= kDelimiter;
-  for (int c = '0'; c <= '9'; ++c) t[c] |= kHex;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= kHex | kDigit;
   for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHex, t[c - 'a' + 'A'] |= kHex;
+  t['+'] |= kSign, t['-'] |= kSign, t['.'] |= kPoint;
+  for (int c = 0; c < 256; ++c)
+    if ((t[c] & (kDelimiter | kDigit | kSign | kPoint)) == 0) t[c] |= kOther;
+  t['#'] |= kHash;
   return t;
 }
 constexpr std::array<uint8_t, 256> kClasses = Classes();
@@ -44,9 +49,43 @@ TContentTokenKind Classify(std::string_view w) {
   return TContentTokenKind::kWord;
 }
 
+#if defined(__GNUC__)
+#define PND_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define PND_ALWAYS_INLINE inline
+#endif
+
+// The run of regular characters from aAt on (aAt one of them): its kind, as Classify reads it, and
+// its end in aAt. Its characters' classes tell most runs' kinds as they are read.
+PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt) {
+  const size_t begin = aAt;
+  const uint8_t first = kClasses[static_cast<unsigned char>(d[aAt])];
+  uint8_t rest = 0;  // the classes of the others
+  static_assert(kPoint == 1 << 5);
+  unsigned points = first >> 5 & 1;
+  for (++aAt; aAt < n; ++aAt) {
+    const uint8_t c = kClasses[static_cast<unsigned char>(d[aAt])];
+    if (c & kDelimiter) break;
+    rest |= c;
+    points += c >> 5 & 1;
+  }
+  const uint8_t all = first | rest;
+  if (all & kOther) {
+    const size_t length = aAt - begin;
+    if ((length == 4 || length == 5) && (d[begin] == 't' || d[begin] == 'f' || d[begin] == 'n'))
+      return Classify(std::string_view(d + begin, length));
+    return TContentTokenKind::kWord;
+  }
+  // Digits, signs and points: a number where a sign comes first only, one point at most and a
+  // digit at least.
+  if ((rest & kSign) || points > 1 || !(all & kDigit)) return TContentTokenKind::kWord;
+  return points ? TContentTokenKind::kReal : TContentTokenKind::kInteger;
+}
+
 }  // namespace
 
-TContentToken TContentLexer::Next() {
+// (Inlined into the operator reader's loop: a token passed through memory costs more than it reads.)
+PND_ALWAYS_INLINE TContentToken TContentLexer::Read() {
   const size_t n = fData.size();
   const char* d = fData.data();
   // Blanks and comments; a comment must end its line.
@@ -67,7 +106,13 @@ TContentToken TContentLexer::Next() {
     fAt = n;
     return TContentToken{TContentTokenKind::kBad, begin, n};
   };
-  switch (d[begin]) {
+  const char first = d[begin];
+  if (!Is(first, kDelimiter)) {
+    size_t i = begin;
+    const TContentTokenKind kind = ReadRun(d, n, i);
+    return token(kind, i);
+  }
+  switch (first) {
     case '(': {
       int depth = 1;
       for (size_t i = begin + 1; i < n; ++i) {
@@ -89,26 +134,30 @@ TContentToken TContentLexer::Next() {
     case '>':
       if (begin + 1 < n && d[begin + 1] == '>') return token(TContentTokenKind::kDictClose, begin + 2);
       return bad();
-    case ')': return bad();
     case '[': return token(TContentTokenKind::kArrayOpen, begin + 1);
     case ']': return token(TContentTokenKind::kArrayClose, begin + 1);
     case '{': return token(TContentTokenKind::kBraceOpen, begin + 1);
     case '}': return token(TContentTokenKind::kBraceClose, begin + 1);
     case '/': {
       size_t i = begin + 1;
-      for (; i < n && !Is(d[i], kDelimiter); ++i)
+      uint8_t seen = 0;
+      for (; i < n; ++i) {
+        const uint8_t c = kClasses[static_cast<unsigned char>(d[i])];
+        if (c & kDelimiter) break;
+        seen |= c;
+      }
+      if (seen & kHash) {
         // (A name may not hold a zero byte: #00 makes no name.)
-        if (d[i] == '#' && i + 2 < n && Is(d[i + 1], kHex) && Is(d[i + 2], kHex) && d[i + 1] == '0' && d[i + 2] == '0')
-          return bad();
+        for (size_t k = begin + 1; k < i; ++k)
+          if (d[k] == '#' && k + 2 < n && d[k + 1] == '0' && d[k + 2] == '0') return bad();
+      }
       return token(TContentTokenKind::kName, i);
     }
-    default: {
-      size_t i = begin;
-      while (i < n && !Is(d[i], kDelimiter)) ++i;
-      return token(Classify(fData.substr(begin, i - begin)), i);
-    }
+    default: return bad();  // a stray ")"
   }
 }
+
+TContentToken TContentLexer::Next() { return Read(); }
 
 bool TContentLexer::InlineImage(const TContentToken& aId, TContentToken& aImage) {
   const size_t n = fData.size();
@@ -140,6 +189,84 @@ bool TContentLexer::InlineImage(const TContentToken& aId, TContentToken& aImage)
   return true;
 }
 
+bool TContentOperators::Next() {
+  using K = TContentTokenKind;
+  if (fDone) return false;
+  const auto end = [&](bool aComplete) {
+    fDone = true;
+    fComplete = aComplete;
+    return false;
+  };
+  if (fOp == TContentLexer::Op("ID")) {
+    // (The operator given last was ID: its image's data comes first.)
+    TContentToken image;
+    if (!fLexer.InlineImage(fWord, image)) return end(false);
+  }
+  const char* d = fLexer.fData.data();
+  const size_t n = fLexer.fData.size();
+  fCount = 0;
+  size_t depth = 0;    // inside an array or dictionary operand
+  TContentToken open;  // the outermost one's opening
+  bool first = true;
+  const auto word = [&](size_t aBegin, size_t aEnd) {
+    fWord = {K::kWord, aBegin, aEnd};
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(d[aBegin + i])); };
+    switch (aEnd - aBegin) {
+      case 1: fOp = byte(0); break;
+      case 2: fOp = byte(0) << 8 | byte(1); break;
+      case 3: fOp = byte(0) << 16 | byte(1) << 8 | byte(2); break;
+      default: fOp = 0; break;
+    }
+    return true;
+  };
+  for (;;) {
+    // Runs of regular characters (numbers and operators, most tokens) read here; the others by the
+    // lexer, which passes over comments too.
+    size_t at = fLexer.fAt;
+    while (at < n && Is(d[at], kSpace)) ++at;
+    if (at < n && !Is(d[at], kDelimiter)) {
+      const size_t begin = at;
+      const K kind = ReadRun(d, n, at);
+      fLexer.fAt = at;
+      if (first) fStart = begin, first = false;
+      if (depth > 0) continue;
+      if (kind != K::kWord) {
+        if (fCount < kKept) fOperands[fCount] = {kind, begin, at};
+        ++fCount;
+        continue;
+      }
+      return word(begin, at);
+    }
+    fLexer.fAt = at;
+    const TContentToken t = fLexer.Read();
+    if (first) fStart = t.begin, first = false;
+    switch (t.kind) {
+      case K::kEnd: return end(depth == 0);
+      case K::kBad: return end(false);
+      case K::kArrayOpen:
+      case K::kDictOpen:
+        if (depth++ == 0) open = t;
+        continue;
+      case K::kArrayClose:
+      case K::kDictClose:
+        if (depth == 0) return end(false);
+        if (--depth == 0) {
+          if (fCount < kKept) fOperands[fCount] = {open.kind, open.begin, t.end};
+          ++fCount;
+        }
+        continue;
+      case K::kWord:  // (after a comment)
+        if (depth > 0) continue;
+        return word(t.begin, t.end);
+      default:
+        if (depth > 0) continue;
+        if (fCount < kKept) fOperands[fCount] = t;
+        ++fCount;
+        continue;
+    }
+  }
+}
+
 bool ContentNumber(std::string_view aBytes, double& aValue) {
   if (!aBytes.empty() && aBytes[0] == '+') aBytes.remove_prefix(1);
   // Most numbers have few digits: their digits as an integer, exact in a double, divided by a
@@ -147,24 +274,23 @@ bool ContentNumber(std::string_view aBytes, double& aValue) {
   // as from_chars gives it.
   static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   {
-    size_t i = !aBytes.empty() && aBytes[0] == '-' ? 1 : 0;
-    const bool negative = i == 1;
+    const char* p = aBytes.data();
+    const char* const e = p + aBytes.size();
+    const bool negative = p < e && *p == '-';
+    p += negative;
+    // (More than 15 digits wrap round, but are then read by from_chars.)
     uint64_t digits = 0;
-    int count = 0, decimals = -1;
-    for (; i < aBytes.size() && count <= 15; ++i) {
-      const char c = aBytes[i];
-      if (Digit(c)) {
-        digits = digits * 10 + static_cast<uint64_t>(c - '0');
-        ++count;
-        if (decimals >= 0) ++decimals;
-      } else if (c == '.' && decimals < 0) {
-        decimals = 0;
-      } else {
-        break;
-      }
+    const char* const whole = p;
+    for (; p < e && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    size_t count = static_cast<size_t>(p - whole), decimals = 0;
+    if (p < e && *p == '.') {
+      const char* const fraction = ++p;
+      for (; p < e && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      decimals = static_cast<size_t>(p - fraction);
+      count += decimals;
     }
-    if (i == aBytes.size() && count > 0 && count <= 15) {
-      const double value = static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
+    if (p == e && count > 0 && count <= 15) {
+      const double value = decimals == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kTens[decimals];
       aValue = negative ? -value : value;
       return true;
     }
@@ -250,3 +376,5 @@ std::string ContentName(std::string_view aBytes) {
 }
 
 }  // namespace pnd::pdfedit
+
+#undef PND_ALWAYS_INLINE

@@ -62,8 +62,44 @@ class TContentLexer {
   }
 
  private:
+  friend class TContentOperators;
+  TContentToken Read();
+
   std::string_view fData;
   size_t fAt = 0;
+};
+
+// A content stream read operator by operator, as the page walk reads it: each operator's word with
+// its operands, an array or a dictionary one operand (its inner tokens passed over), and after
+// ID the inline image's data passed over (InlineImage). Only the first kKept operands are kept;
+// the others are counted.
+class TContentOperators {
+ public:
+  static constexpr size_t kKept = 6;
+  explicit TContentOperators(std::string_view aData) : fLexer(aData) {}
+  // The next operator: false at the stream's end, or where it reads as no content (a bad token,
+  // an array or dictionary closed that was not open, an inline image whose end is not plain):
+  // then Complete() tells which.
+  bool Next();
+  // The stream read to its end, every array and dictionary in it closed.
+  bool Complete() const { return fComplete; }
+  // The operator: its word, and its code (TContentLexer::Op).
+  const TContentToken& Word() const { return fWord; }
+  uint32_t Op() const { return fOp; }
+  // Where its first operand begins (its word, without one).
+  size_t Start() const { return fStart; }
+  // Its operands: how many, and the first kKept (an array or dictionary as its opening token's
+  // kind, from its opening to its closing bracket).
+  size_t Count() const { return fCount; }
+  const TContentToken& Operand(size_t aIndex) const { return fOperands[aIndex]; }
+  std::string_view Bytes(const TContentToken& aToken) const { return fLexer.Bytes(aToken); }
+
+ private:
+  TContentLexer fLexer;
+  TContentToken fWord, fOperands[kKept];
+  uint32_t fOp = 0;
+  size_t fStart = 0, fCount = 0;
+  bool fDone = false, fComplete = false;
 };
 
 // An integer or real token's value, read exactly as written (a sign, digits and at most one point):

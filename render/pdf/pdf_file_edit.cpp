@@ -347,28 +347,26 @@ struct TMatrix {
   }
 };
 
-// An operand of a content stream's operator: a number, a name or a string (its bytes in the
-// stream, read where an operator needs them), or another object (an array, a dictionary, a
-// Boolean, null). Most numbers of a page (paths, colours, line widths) are never needed, so none
-// is read before its operator asks for it.
-struct TOperand {
-  enum TKind : char { kNumber, kName, kString, kOther };
-  TKind kind = kOther;
-  std::string_view bytes;
-};
+// Whether an operand of a content stream's operator is a number. Operands are kept as their
+// bytes in the stream and read where an operator needs them: most numbers of a page (paths,
+// colours, line widths) are never needed, so none is read before its operator asks for it.
+bool IsNumber(const TContentToken& aOperand) {
+  return aOperand.kind == TContentTokenKind::kInteger || aOperand.kind == TContentTokenKind::kReal;
+}
 
-// A number operand's value, within what the editor writes: a number it cannot read exactly
-// (beyond a double's range) or one past kLargest is no number to it, so that a run placed by
-// others is left as drawn and the numbers written again are those read.
-bool Number(const TOperand& aOperand, double& aOut) {
-  return aOperand.kind == TOperand::kNumber && ContentNumber(aOperand.bytes, aOut) && std::abs(aOut) <= kLargest;
+// Operand aIndex of the operator read last as a number, within what the editor writes: a number
+// it cannot read exactly (beyond a double's range) or one past kLargest is no number to it, so
+// that a run placed by others is left as drawn and the numbers written again are those read.
+bool Number(const TContentOperators& aOperator, size_t aIndex, double& aOut) {
+  const TContentToken& operand = aOperator.Operand(aIndex);
+  return IsNumber(operand) && ContentNumber(aOperator.Bytes(operand), aOut) && std::abs(aOut) <= kLargest;
 }
 
 // aCount numbers as the operands.
-bool Numbers(const std::vector<TOperand>& aOperands, size_t aCount, double* aOut) {
-  if (aOperands.size() != aCount) return false;
+bool Numbers(const TContentOperators& aOperator, size_t aCount, double* aOut) {
+  if (aOperator.Count() != aCount) return false;
   for (size_t i = 0; i < aCount; ++i)
-    if (!Number(aOperands[i], aOut[i])) return false;
+    if (!Number(aOperator, i, aOut[i])) return false;
   return true;
 }
 
@@ -383,50 +381,16 @@ class TWalk {
     for (TTextObject& t : texts) fSpare.push_back(std::move(t));
     texts.clear();
     draws.clear();
-    fOperands.clear();
     fStack.clear();
     fText = nullptr;
     fMatrix = {};
-    fStart = fMove = 0;
+    fMove = 0;
     fMoved = false;
     fX = fY = 0;
     fSave = std::string::npos, fSavedOutside = 0, fSaveShared = false;
-    TContentLexer lexer(aData);
-    int depth = 0;  // inside an array or dictionary operand
-    for (;;) {
-      const TContentToken token = lexer.Next();
-      using K = TContentTokenKind;
-      if (token.kind == K::kEnd) break;
-      if (token.kind == K::kBad) return false;
-      if (fOperands.empty() && depth == 0) fStart = token.begin;
-      switch (token.kind) {
-        case K::kArrayOpen:
-        case K::kDictOpen: ++depth; continue;
-        case K::kArrayClose:
-        case K::kDictClose:
-          if (depth == 0) return false;
-          if (--depth == 0) fOperands.emplace_back();
-          continue;
-        default: break;
-      }
-      if (depth > 0) continue;
-      if (token.kind != K::kWord) {
-        TOperand& operand = fOperands.emplace_back();
-        if (token.kind == K::kInteger || token.kind == K::kReal || token.kind == K::kName || token.kind == K::kString) {
-          operand.kind = token.kind == K::kName ? TOperand::kName : token.kind == K::kString ? TOperand::kString : TOperand::kNumber;
-          operand.bytes = lexer.Bytes(token);
-        }
-        continue;
-      }
-      const uint32_t op = TContentLexer::Op(lexer.Bytes(token));
-      Operator(op, token.end);
-      fOperands.clear();
-      if (op == TContentLexer::Op("ID")) {
-        TContentToken image;
-        if (!lexer.InlineImage(token, image)) return false;
-      }
-    }
-    if (depth > 0) return false;
+    TContentOperators operators(aData);
+    while (operators.Next()) Operator(operators);
+    if (!operators.Complete()) return false;
     if (fText) fText->plain = false;  // not ended
     return true;
   }
@@ -436,24 +400,26 @@ class TWalk {
   std::string content, edited;
 
  private:
-  void Operator(uint32_t aOp, size_t aEnd) {
+  // The operator read last, with its operands: where it begins (its first operand) and ends.
+  void Operator(const TContentOperators& o) {
     using L = TContentLexer;
     TTextObject* text = fText;
-    switch (aOp) {
+    const size_t start = o.Start(), end = o.Word().end;
+    switch (o.Op()) {
       case L::Op("q"):
-        fSave = fStart, fSavedOutside = fStack.size(), fSaveShared = false;
+        fSave = start, fSavedOutside = fStack.size(), fSaveShared = false;
         fStack.push_back(fMatrix);
         return;
       case L::Op("Q"):
         if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
         if (!texts.empty() && !text && texts.back().end != 0 && texts.back().restoreEnd == std::string::npos &&
             texts.back().saveBegin != std::string::npos && fStack.size() == texts.back().savedOutside)
-          texts.back().restoreEnd = aEnd;
+          texts.back().restoreEnd = end;
         fSave = std::string::npos;
         return;
       case L::Op("cm"): {
         double m[6];
-        if (Numbers(fOperands, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
+        if (Numbers(o, 6, m)) fMatrix = fMatrix.After({m[0], m[1], m[2], m[3], m[4], m[5]});
         return;
       }
       case L::Op("BT"):
@@ -466,7 +432,7 @@ class TWalk {
           texts.back().Clear();
         }
         fText = &texts.back();
-        fText->begin = fStart;
+        fText->begin = start;
         // (Only a q that saves round this text object alone.)
         fText->saveBegin = fSaveShared ? std::string::npos : fSave;
         fText->savedOutside = fSavedOutside;
@@ -475,40 +441,40 @@ class TWalk {
         fMoved = false;
         return;
       case L::Op("ET"):
-        if (text) text->end = aEnd;
+        if (text) text->end = end;
         fText = nullptr;
         return;
       case L::Op("Do"):
-        if (fOperands.size() == 1 && fOperands[0].kind == TOperand::kName) {
+        if (o.Count() == 1 && o.Operand(0).kind == TContentTokenKind::kName) {
           const TMatrix& m = fMatrix;
           const double xs[4] = {m.e, m.a + m.e, m.c + m.e, m.a + m.c + m.e};
           const double ys[4] = {m.f, m.b + m.f, m.d + m.f, m.b + m.d + m.f};
-          draws.push_back({aEnd, ContentName(fOperands[0].bytes), *std::min_element(xs, xs + 4),
+          draws.push_back({end, ContentName(o.Bytes(o.Operand(0))), *std::min_element(xs, xs + 4),
                            *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
         }
         return;
       default: break;
     }
     if (!text) return;
-    switch (aOp) {
+    switch (o.Op()) {
       case L::Op("Tf"):
-        if (double size = 0; fOperands.size() == 2 && fOperands[0].kind == TOperand::kName && Number(fOperands[1], size)) {
-          text->font = ContentName(fOperands[0].bytes);
+        if (double size = 0; o.Count() == 2 && o.Operand(0).kind == TContentTokenKind::kName && Number(o, 1, size)) {
+          text->font = ContentName(o.Bytes(o.Operand(0)));
           text->size = size;
         } else {
           text->plain = false;
         }
         return;
       case L::Op("Tm"):
-        text->plain = text->plain && text->codes.empty() && Numbers(fOperands, 6, text->tm);
+        text->plain = text->plain && text->codes.empty() && Numbers(o, 6, text->tm);
         fX = fY = 0;
         return;
       case L::Op("Td"): {
         double d[2];
-        if (Numbers(fOperands, 2, d)) {
+        if (Numbers(o, 2, d)) {
           fX += d[0];
           fY += d[1];
-          fMove = fStart;
+          fMove = start;
           fMoved = true;
         } else {
           text->plain = false;
@@ -517,8 +483,8 @@ class TWalk {
       }
       case L::Op("Tj"): {
         char bytes[2];
-        const size_t count = fOperands.size() == 1 && fOperands[0].kind == TOperand::kString
-                                 ? ContentStringBytes(fOperands[0].bytes, bytes, sizeof bytes)
+        const size_t count = o.Count() == 1 && o.Operand(0).kind == TContentTokenKind::kString
+                                 ? ContentStringBytes(o.Bytes(o.Operand(0)), bytes, sizeof bytes)
                                  : 0;
         // (Each glyph moved to on its own, as Qt writes them: a glyph is shown again from its move.)
         if (count != 2 || text->font.empty() || !fMoved) {
@@ -530,7 +496,7 @@ class TWalk {
         text->x.push_back(fX);
         text->y.push_back(fY);
         text->glyphBegin.push_back(fMove);
-        text->glyphEnd.push_back(aEnd);
+        text->glyphEnd.push_back(end);
         fMoved = false;
         return;
       }
@@ -544,8 +510,6 @@ class TWalk {
     }
   }
 
-  std::vector<TOperand> fOperands;
-  size_t fStart = 0;  // of the first operand
   size_t fSave = std::string::npos, fSavedOutside = 0;  // the last q not yet restored, and the states saved before it
   bool fSaveShared = false;                             // a text object began since that q
   size_t fMove = 0;   // where the last move began

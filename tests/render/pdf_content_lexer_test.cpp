@@ -1,9 +1,11 @@
 // The text layer's content lexer reads a stream as qpdf's tokenizer does (the same tokens, places
 // and values up to the end or the first bad token) on the fuzz targets' seed files, their pages'
-// content and random streams of every kind of token, glued and cut at random; and it reads the
-// values the page walk needs as PDF means them.
+// content, random streams of every kind of token, glued and cut at random, and a page as Qt
+// writes it mutated at random; its operator reader reads them as their tokens one by one give
+// them; and it reads the values the page walk needs as PDF means them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "render/pdf/pdf_content_lexer.h"
@@ -53,19 +56,56 @@ std::string RandomStream(std::mt19937& aRandom) {
   return out;
 }
 
-TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
-  std::vector<std::string> inputs;
-  // Every fuzz target's seeds, read as content; the PDF files' pages' content too.
-  const std::filesystem::path corpora = std::filesystem::path(PONDARI_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpora)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (inputs.back().rfind("%PDF", 0) == 0)
-      for (const std::string& content : fuzz::ReadPdf(inputs.back()).contents) inputs.push_back(content);
+// A page's content as Qt writes it (paths, a text object a glyph a move, a picture), mutated at
+// random: bytes changed to others (syntax characters and blanks among them), taken out or doubled.
+std::string MutatedPage(std::mt19937& aRandom) {
+  static const std::string kPage =
+      "/GSa gs /CSp cs /CSp CS\n0.060000000 0 0 -0.060000000 0 842 cm\nq q\nQ\nQ q\n"
+      "/CSp cs 1 1 1 scn\n/GSa gs\n47.2440948 118.244094 m\n3259.84252 118.244094 l\nh\nf*\nQ\nq\n"
+      "0 0 0 SCN\n4.72440958 w 0 J 4 M 0 j []0  d\nq\n1 0 0 1 189 440.980468 cm\n/CSp cs 0 0 0 scn\n"
+      "BT\n/F7 148 Tf 1 0 0 -1 0 0 Tm\n0 0 Td <0001> Tj\n81.0937500 0 Td <0002> Tj\n-42.9218750 0 Td <000a> Tj\n"
+      "ET\nQ\nq\n7.87500000 0 0 7.87500000 2315 1181 cm\n96 0 0 -96 0 96 cm /Im10  Do\nQ\n"
+      "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xff EI Q\n/Span << /ActualText (a\\(b) >> BDC [(x) -20 (y)] TJ EMC\n";
+  static const char kBytes[] = " \n\r\t\0/<>[](){}%#.+-0159aeETjQqd";
+  std::string out = kPage;
+  const int edits = std::uniform_int_distribution<int>(0, 6)(aRandom);
+  for (int i = 0; i < edits && !out.empty(); ++i) {
+    const size_t at = std::uniform_int_distribution<size_t>(0, out.size() - 1)(aRandom);
+    const char byte = std::uniform_int_distribution<int>(0, 9)(aRandom) == 0
+                          ? static_cast<char>(std::uniform_int_distribution<int>(0, 255)(aRandom))
+                          : kBytes[std::uniform_int_distribution<size_t>(0, sizeof kBytes - 2)(aRandom)];
+    switch (std::uniform_int_distribution<int>(0, 2)(aRandom)) {
+      case 0: out[at] = byte; break;
+      case 1: out.erase(at, std::uniform_int_distribution<size_t>(1, 4)(aRandom)); break;
+      default: out.insert(at, 1, byte); break;
+    }
   }
-  std::mt19937 random(98);
-  for (int i = 0; i < 4000; ++i) inputs.push_back(RandomStream(random));
+  return out;
+}
+
+// Every input the lexer is checked on: the fuzz targets' seed files (the PDF files' pages' content
+// too), random streams and mutated pages.
+const std::vector<std::string>& Inputs() {
+  static const std::vector<std::string> inputs = [] {
+    std::vector<std::string> out;
+    const std::filesystem::path corpora = std::filesystem::path(PONDARI_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpora)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (out.back().rfind("%PDF", 0) == 0)
+        for (const std::string& content : fuzz::ReadPdf(out.back()).contents) out.push_back(content);
+    }
+    std::mt19937 random(98);
+    for (int i = 0; i < 4000; ++i) out.push_back(RandomStream(random));
+    for (int i = 0; i < 2000; ++i) out.push_back(MutatedPage(random));
+    return out;
+  }();
+  return inputs;
+}
+
+TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
+  const std::vector<std::string>& inputs = Inputs();
   int bad = 0;
   for (const std::string& input : inputs) {
     const std::string problem = fuzz::ContentTokensDiffer(input);
@@ -81,6 +121,89 @@ TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
   EXPECT_LT(bad, static_cast<int>(inputs.size()) - 100);
 }
 
+// What an operator reader gives for a stream: each operator with where it starts, its operands'
+// count and the first ones kept, and whether the stream was read to its end.
+struct TOperatorsRead {
+  using TToken = std::tuple<TContentTokenKind, size_t, size_t>;
+  struct TOperator {
+    uint32_t op;
+    size_t start, begin, end, count;
+    std::vector<TToken> kept;
+    bool operator==(const TOperator&) const = default;
+  };
+  std::vector<TOperator> operators;
+  bool complete = false;
+};
+
+TOperatorsRead::TToken Kept(const TContentToken& aToken) { return {aToken.kind, aToken.begin, aToken.end}; }
+
+// The reading the operator reader must give, from the lexer's tokens one by one: operands
+// gathered up to a word, an array or dictionary one operand, ID followed by its inline image.
+TOperatorsRead ReadTokenByToken(const std::string& aData) {
+  using K = TContentTokenKind;
+  TOperatorsRead read;
+  TContentLexer lexer(aData);
+  std::vector<TContentToken> operands;
+  size_t start = 0;
+  int depth = 0;
+  TContentToken open;
+  for (;;) {
+    const TContentToken t = lexer.Next();
+    if (t.kind == K::kEnd || t.kind == K::kBad) {
+      read.complete = t.kind == K::kEnd && depth == 0;
+      return read;
+    }
+    if (operands.empty() && depth == 0) start = t.begin;
+    if (t.kind == K::kArrayOpen || t.kind == K::kDictOpen) {
+      if (depth++ == 0) open = t;
+      continue;
+    }
+    if (t.kind == K::kArrayClose || t.kind == K::kDictClose) {
+      if (depth == 0) return read;
+      if (--depth == 0) operands.push_back({open.kind, open.begin, t.end});
+      continue;
+    }
+    if (depth > 0) continue;
+    if (t.kind != K::kWord) {
+      operands.push_back(t);
+      continue;
+    }
+    const uint32_t op = TContentLexer::Op(lexer.Bytes(t));
+    std::vector<TOperatorsRead::TToken> kept;
+    for (size_t i = 0; i < std::min(operands.size(), TContentOperators::kKept); ++i) kept.push_back(Kept(operands[i]));
+    read.operators.push_back({op, start, t.begin, t.end, operands.size(), kept});
+    operands.clear();
+    TContentToken image;
+    if (op == TContentLexer::Op("ID") && !lexer.InlineImage(t, image)) return read;
+  }
+}
+
+TEST(PdfContentLexer, ReadsOperatorsAsTheTokensGo) {
+  int complete = 0;
+  for (const std::string& input : Inputs()) {
+    TOperatorsRead read;
+    TContentOperators operators(input);
+    while (operators.Next()) {
+      std::vector<TOperatorsRead::TToken> kept;
+      for (size_t i = 0; i < std::min(operators.Count(), TContentOperators::kKept); ++i)
+        kept.push_back(Kept(operators.Operand(i)));
+      read.operators.push_back({operators.Op(), operators.Start(), operators.Word().begin, operators.Word().end,
+                                operators.Count(), kept});
+    }
+    read.complete = operators.Complete();
+    EXPECT_FALSE(operators.Next());  // (and no more after its end)
+    const TOperatorsRead expected = ReadTokenByToken(input);
+    ASSERT_EQ(read.operators.size(), expected.operators.size()) << input;
+    for (size_t i = 0; i < read.operators.size(); ++i)
+      ASSERT_TRUE(read.operators[i] == expected.operators[i]) << "operator " << i << " of " << input;
+    ASSERT_EQ(read.complete, expected.complete) << input;
+    complete += read.complete;
+  }
+  // (Both ends are met: streams read to their end and streams that are not.)
+  EXPECT_GT(complete, 100);
+  EXPECT_LT(complete, static_cast<int>(Inputs().size()) - 100);
+}
+
 TEST(PdfContentLexer, ReadsValuesAsPdfMeansThem) {
   struct TNumber {
     const char* text;
@@ -92,7 +215,9 @@ TEST(PdfContentLexer, ReadsValuesAsPdfMeansThem) {
     SCOPED_TRACE(c.text);
     double value = 0;
     EXPECT_EQ(ContentNumber(c.text, value), c.number);
-    if (c.number) EXPECT_EQ(value, c.value);
+    if (c.number) {
+      EXPECT_EQ(value, c.value);
+    }
   }
   // Read as from_chars reads them, short or long, every digit count and point.
   std::mt19937 random(7);
