@@ -1053,6 +1053,17 @@ class TSpill {
   void Write(const std::string& aBytes) {
     if (!fError.empty()) return;
     try {
+      // (Once the file is open and holds all before them, the bytes go straight to it.)
+      if (fFile >= 0 && fMemory.empty() && !aBytes.empty()) {
+        const size_t done = WriteOut(aBytes.data(), aBytes.size());
+        fInFile += done;
+        fSize += aBytes.size();
+        if (done < aBytes.size()) {
+          fMemory.assign(aBytes, done);
+          TakeBack();
+        }
+        return;
+      }
       fMemory += aBytes;
       fSize += aBytes.size();
       if (fFile < 0 && !fNoFile && fMemory.size() > fBound) Open();
@@ -1082,7 +1093,7 @@ class TSpill {
   }
 
  private:
-  static constexpr size_t kBuffered = size_t{64} << 10;  // written out in pieces of about this
+  static constexpr size_t kBuffered = size_t{64} << 10;  // held before the file is first written
   void Open() {
     const char* folder = std::getenv("TMPDIR");
     fFolder = folder && *folder ? folder : "/tmp";
@@ -1098,16 +1109,24 @@ class TSpill {
   // The bytes held in memory written to the file; where that fails, what the file holds is taken
   // back into memory, and the recording goes on there.
   void Flush() {
+    const size_t done = WriteOut(fMemory.data(), fMemory.size());
+    fInFile += done;
+    fMemory.erase(0, done);
+    if (!fMemory.empty()) TakeBack();
+  }
+  // The bytes written to the file, as far as it takes them.
+  size_t WriteOut(const char* aBytes, size_t aCount) {
     size_t done = 0;
-    while (done < fMemory.size()) {
-      const ssize_t n = ::write(fFile, fMemory.data() + done, fMemory.size() - done);
+    while (done < aCount) {
+      const ssize_t n = ::write(fFile, aBytes + done, aCount - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    fInFile += done;
-    fMemory.erase(0, done);
-    if (fMemory.empty()) return;
+    return done;
+  }
+  // What the file holds taken back into memory, before what is there (the bytes it did not take).
+  void TakeBack() {
     std::string all(fInFile, '\0');
     if (!ReadFile(0, all.data(), fInFile)) {
       fError = "its recording could not be read back from its temporary file in " + fFolder + ": " + std::strerror(errno);
