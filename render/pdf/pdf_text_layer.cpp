@@ -1251,9 +1251,28 @@ size_t ContentHash(const TRun& aRun) {
                    std::hash<double>()(aRun.pixelSize), aRun.face, size_t{aRun.rtl} * 2 + size_t{aRun.turned}});
 }
 
-// A run the recording holds, with what it was tallied as: each glyph's code, and where its code's
-// tallies count what it was wanted to stand for and how wide it was drawn (a run of the same
-// content is tallied by counting there again). Its lists are copies, but for its text, which is
+// What a run was tallied as: each glyph's code, and where its code's tallies count what it was
+// wanted to stand for and how wide it was drawn. The held runs of one content share it, and the
+// runs of that content drawn since are counted in it, to be added to the tallies at once when no
+// held run shares it any more, or when the layer is worked out (a word drawn on every label is
+// counted there, not glyph by glyph in tallies spread over memory).
+struct TTallied {
+  size_t face = 0;
+  std::vector<uint32_t> codes;
+  std::vector<uint32_t> wantedAt;  // per glyph: its text's place in its code's tally
+  std::vector<uint32_t> widthAt;   // per glyph drawn with a width: the width's place in its code's tally
+  uint32_t pending = 0;            // the runs not yet added to the tallies
+  uint32_t holders = 0;            // the held runs that share it
+  void Settle(std::vector<TFace>& aFaces) {
+    if (pending == 0) return;
+    TFace& face = aFaces[this->face];
+    for (size_t g = 0; g < wantedAt.size(); ++g) face.wanted[codes[g]].counts[wantedAt[g]].second += static_cast<int>(pending);
+    for (size_t g = 0; g < widthAt.size(); ++g) face.widths[codes[g]].counts[widthAt[g]].second += static_cast<int>(pending);
+    pending = 0;
+  }
+};
+
+// A run the recording holds, with what it was tallied as. Its lists are copies, but for its text, which is
 // held: the painters give each run a text of its own, so that a run whose text is a held run's
 // is that run drawn again (the lists' places tell the rest), and no other text takes the place of
 // a held one in memory. (The painters' lists are not held: a layout goes as a whole, when the
@@ -1270,9 +1289,7 @@ struct TKept {
   std::vector<int> clusters;
   std::vector<double> advances;
   size_t keyHash = 0, contentHash = 0;
-  std::vector<uint32_t> codes;
-  std::vector<uint32_t> wantedAt;  // per glyph: its text's place in its code's tally
-  std::vector<uint32_t> widthAt;   // per glyph drawn with a width: the width's place in its code's tally
+  uint32_t tallied = TRecentSlots::kNone;  // what it was tallied as
 };
 
 // Whether aRun is of the same content as aKept.
@@ -1296,31 +1313,26 @@ bool SameRun(const TKept& aKept, const TRun& aRun) {
 enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
-// is wanted to stand for, drawn how wide, into aKept (which holds where they were counted).
-void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, TKept& aKept) {
+// is wanted to stand for, drawn how wide, into aTallied (which holds where they were counted).
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, TTallied& aTallied) {
   if (aFace.glyphOf.empty()) {
     aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
     aFace.Code(0);
   }
-  std::vector<uint32_t>& codes = aKept.codes;
+  std::vector<uint32_t>& codes = aTallied.codes;
   codes.clear();
   for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
   // print run, they would hold more than the recording. They are the glyphs in order, each once.)
-  aKept.wantedAt.clear();
+  aTallied.wantedAt.clear();
   for (const TCluster& c : Clusters(aRun, aFace.shape))
-    for (size_t g = c.first; g < c.end; ++g) aKept.wantedAt.push_back(aFace.wanted[codes[g]].Add(c.Piece(g - c.first)));
-  aKept.widthAt.clear();
+    for (size_t g = c.first; g < c.end; ++g) aTallied.wantedAt.push_back(aFace.wanted[codes[g]].Add(c.Piece(g - c.first)));
+  aTallied.widthAt.clear();
   for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
-    aKept.widthAt.push_back(aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10));
+    aTallied.widthAt.push_back(aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10));
 }
 
-// A run of the same content as aKept tallied again.
-void TallyAgain(TFace& aFace, const TKept& aKept) {
-  for (size_t g = 0; g < aKept.wantedAt.size(); ++g) ++aFace.wanted[aKept.codes[g]].counts[aKept.wantedAt[g]].second;
-  for (size_t g = 0; g < aKept.widthAt.size(); ++g) ++aFace.widths[aKept.codes[g]].counts[aKept.widthAt[g]].second;
-}
 
 class TRecording : public TPdfTextRecord::TState {
  public:
@@ -1335,6 +1347,11 @@ class TRecording : public TPdfTextRecord::TState {
   void Picture(const TPdfTextRecord::TPicture& aPicture);
   // Writes out what the current page holds so far.
   void EndPage();
+  // Every run counted in the faces' tallies.
+  void Settle() {
+    for (uint32_t k = 0; k <= TRecentSlots::kHeld; ++k)
+      if (fTallied[k].holders > 0) fTallied[k].Settle(faces);
+  }
   // Reads the recording back: aPage(page, marks) for each page that holds anything, in order, the
   // runs planned in aFaces (a run drawn again, or of the same content as one held, shares its plan).
   template <class F>
@@ -1352,6 +1369,14 @@ class TRecording : public TPdfTextRecord::TState {
   TBytesOut fOut;  // the page written out so far
   TRecentSlots fSlots;
   std::unique_ptr<TKept[]> fKept = std::make_unique<TKept[]>(TRecentSlots::kHeld);
+  // What the held runs were tallied as (one more than the slots: a new one is taken before the
+  // slot that makes room lets its own go), and those not in use.
+  std::unique_ptr<TTallied[]> fTallied = std::make_unique<TTallied[]>(TRecentSlots::kHeld + 1);
+  std::vector<uint32_t> fFreeTallied = [] {
+    std::vector<uint32_t> free(TRecentSlots::kHeld + 1);
+    for (uint32_t k = 0; k < free.size(); ++k) free[k] = TRecentSlots::kHeld - k;
+    return free;
+  }();
   std::array<const void*, TRecentSlots::kHeld> fTexts{};  // where each held run's text lies
   TSlotIndex fByKey;      // the runs held, by what they are known by
   TSlotIndex fByContent;  // the last run held of each content hash
@@ -1417,25 +1442,33 @@ void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<
   const uint32_t same = fByContent.Find(contentHash, [&](uint32_t aSlot) { return SameContent(fKept[aSlot], run); });
   if (faces.size() <= run.face) faces.resize(run.face + 1);
   TFace& face = faces[run.face];
+  uint32_t tallied = TRecentSlots::kNone;
+  if (same != TSlotIndex::kNone) {
+    tallied = fKept[same].tallied;
+    ++fTallied[tallied].pending;
+  } else {
+    tallied = fFreeTallied.back();
+    fTallied[tallied].face = run.face;
+    Tally(face, aFaceFiles[run.face], run, fTallied[tallied]);
+    fFreeTallied.pop_back();
+  }
+  ++fTallied[tallied].holders;
   bool reused = false;
   const uint32_t slot = fSlots.Add(reused);
   TKept& kept = fKept[slot];
   if (reused) {
     fByKey.Remove(kept.keyHash, slot);
     fByContent.Remove(kept.contentHash, slot);
-  }
-  if (same != TSlotIndex::kNone) {
-    const TKept& model = fKept[same];
-    TallyAgain(face, model);
-    if (same != slot) {
-      kept.codes = model.codes;
-      kept.wantedAt = model.wantedAt;
-      kept.widthAt = model.widthAt;
+    if (TTallied& dropped = fTallied[kept.tallied]; --dropped.holders == 0) {
+      dropped.Settle(faces);
+      fFreeTallied.push_back(kept.tallied);
     }
+  }
+  kept.tallied = tallied;
+  if (same != TSlotIndex::kNone) {
     out.Put(kRunSame);
     out.Put(same);
   } else {
-    Tally(face, aFaceFiles[run.face], run, kept);
     out.Put(kRun);
     out.Put<uint64_t>(run.face);
     out.Put(run.pixelSize);
@@ -1607,6 +1640,7 @@ std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) cons
   auto& recording = static_cast<TRecording&>(*fState);
   try {
     recording.EndPage();
+    recording.Settle();
     recording.spill.Check();
     // The layer is worked out on a copy of the faces' codes: the recording stays as it was.
     std::vector<TFace> faces = recording.faces;
