@@ -1,13 +1,13 @@
 #include "render/pdf/pdf_text_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +16,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
@@ -30,18 +29,16 @@
 namespace pnd {
 
 namespace {
-// What the current page holds so far.
-std::vector<TPdfTextRecord::TMark>& RecordedPage(TPdfTextRecord::TState& aState);
-// Lists that runs let go, for a new run's clusters and advances (empty, their memory kept).
-void SpareLists(TPdfTextRecord::TState& aState, std::vector<int>& aClusters, std::vector<double>& aAdvances);
+// The recording's own steps (below): a run drawn, a picture drawn.
+void RecordRun(TPdfTextRecord::TState& aState, const TGlyphRunText& aRun, size_t aFace,
+               const std::vector<std::pair<std::string, int>>& aFaceFiles);
+void RecordPicture(TPdfTextRecord::TState& aState, const TPdfTextRecord::TPicture& aPicture);
 }  // namespace
 
 // ---- Recording ----
 
 void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
   if (aRun == nullptr || !fRecording) return;
-  TMark mark;
-  TRun& run = mark.run;
   // Runs of one face mostly follow each other.
   if (fFaces.empty() || fFaces[fLastFace].second != aRun->faceIndex || fFaces[fLastFace].first != aRun->faceFile) {
     fLastFace = 0;
@@ -50,37 +47,14 @@ void TPdfTextRecord::NextGlyphRun(const TGlyphRunText* aRun) {
       ++fLastFace;
     if (fLastFace == fFaces.size()) fFaces.emplace_back(aRun->faceFile, aRun->faceIndex);
   }
-  run.face = fLastFace;
-  run.pixelSize = aRun->glyphs.rawFont().pixelSize();
-  // (Shared with the glyph run: nothing is copied.)
-  run.glyphs = aRun->glyphs.glyphIndexes();
-  run.positions = aRun->glyphs.positions();
-  SpareLists(*fState, run.clusters, run.advances);
-  // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
-  // other way.
-  if (aRun->rtl) {
-    run.clusters.assign(aRun->clusters.rbegin(), aRun->clusters.rend());
-    run.advances.assign(aRun->advances.rbegin(), aRun->advances.rend());
-  } else {
-    run.clusters = aRun->clusters;
-    run.advances = aRun->advances;
-  }
-  run.text = aRun->text;
-  run.rtl = aRun->rtl;
-  run.inRtl = aRun->inRtl;
-  const QTransform& d = aRun->device;
-  run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
-  RecordedPage(*fState).push_back(std::move(mark));
+  RecordRun(*fState, *aRun, fLastFace, fFaces);
 }
 
 void TPdfTextRecord::NextPicture(const TGlyphPicture* aPicture) {
   if (aPicture == nullptr || !fRecording) return;
-  TMark mark;
-  mark.picture = true;
   const QRectF page = DeviceToPoints().mapRect(aPicture->device.mapRect(aPicture->box));
-  mark.image = {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right, aPicture->rtl,
-                aPicture->width};
-  RecordedPage(*fState).push_back(std::move(mark));
+  RecordPicture(*fState, {aPicture->text, aPicture->box, page, aPicture->em, aPicture->left, aPicture->right,
+                          aPicture->rtl, aPicture->width});
 }
 
 namespace {
@@ -115,7 +89,6 @@ QTransform TPdfTextPrinter::DeviceToPoints() const { return PixelsToPoints(pageL
 
 namespace {
 
-using TMark = TPdfTextRecord::TMark;
 using TRun = TPdfTextRecord::TRun;
 
 std::u16string U16(const QString& aText) { return std::u16string(reinterpret_cast<const char16_t*>(aText.utf16()), aText.size()); }
@@ -149,13 +122,15 @@ std::u16string Clean(std::u16string aText) {
 template <class T>
 struct TTally {
   std::vector<std::pair<T, int>> counts;
-  void Add(const T& aValue) {
-    for (auto& [value, count] : counts)
-      if (value == aValue) {
-        ++count;
-        return;
+  // (Where the value is counted: a value keeps its place.)
+  uint32_t Add(const T& aValue) {
+    for (size_t i = 0; i < counts.size(); ++i)
+      if (counts[i].first == aValue) {
+        ++counts[i].second;
+        return static_cast<uint32_t>(i);
       }
     counts.emplace_back(aValue, 1);
+    return static_cast<uint32_t>(counts.size() - 1);
   }
   bool Empty() const { return counts.empty(); }
   // The value met most often (the first of those met as often); null when none was.
@@ -963,48 +938,95 @@ std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {
 
 // ---- The recording, page by page ----
 
-// The runs drawn lately, by number, the one used last first. The recording and each reading of it
-// keep such a list, used alike, so that a run the recording writes as drawn again is one that its
-// reader still holds.
-template <class V>
-class TRecentRuns {
+// The runs held lately, each in a slot, listed from the one used last to the one used longest ago.
+// The recording and each reading of it hold such slots and use them alike, so that the slot the
+// recording names for a run is the one in which its reader holds that run. (Fixed arrays: a long
+// print run takes slots for every run it draws, and keeps none of the heap for it.)
+class TRecentSlots {
  public:
-  // The entry of aId, now the one used last; null when it is not held.
-  V* Find(size_t aId) {
-    auto it = fIndex.find(aId);
-    if (it == fIndex.end()) return nullptr;
-    fList.splice(fList.begin(), fList, it->second);
-    return &it->second->second;
+  static constexpr uint32_t kHeld = 256;
+  static constexpr uint32_t kNone = ~uint32_t{0};
+  // The slots taken so far (those below it).
+  uint32_t Size() const { return fSize; }
+  // The slot that makes room for the next new run; kNone while slots are free.
+  uint32_t Next() const { return fSize == kHeld ? fLast : kNone; }
+  // aSlot (taken), now the one used last.
+  void Use(uint32_t aSlot) {
+    if (aSlot == fFirst) return;
+    Unlink(aSlot);
+    PushFront(aSlot);
   }
-  // The entry of aId, left where it stands among the ones used lately; null when it is not held.
-  V* Peek(size_t aId) {
-    auto it = fIndex.find(aId);
-    return it == fIndex.end() ? nullptr : &it->second->second;
-  }
-  // Holds aValue as aId; the entry let go to make room, if one was.
-  std::optional<V> Add(size_t aId, V aValue) {
-    if (fList.size() < kHeld) {
-      fList.emplace_front(aId, std::move(aValue));
-      fIndex[aId] = fList.begin();
-      return std::nullopt;
-    }
-    // The entry used longest ago makes room; its list and index nodes are taken for the new one.
-    fList.splice(fList.begin(), fList, std::prev(fList.end()));
-    auto& [id, value] = fList.front();
-    std::optional<V> dropped(std::move(value));
-    auto node = fIndex.extract(id);
-    id = aId;
-    value = std::move(aValue);
-    node.key() = aId;
-    node.mapped() = fList.begin();
-    fIndex.insert(std::move(node));
-    return dropped;
+  // The slot for a new run, now the one used last: one not taken yet, else the one used longest
+  // ago, whose run makes room (aReused).
+  uint32_t Add(bool& aReused) {
+    aReused = fSize == kHeld;
+    const uint32_t slot = aReused ? fLast : fSize++;
+    if (aReused) Unlink(slot);
+    PushFront(slot);
+    return slot;
   }
 
  private:
-  static constexpr size_t kHeld = 256;
-  std::list<std::pair<size_t, V>> fList;
-  std::unordered_map<size_t, typename std::list<std::pair<size_t, V>>::iterator> fIndex;
+  void Unlink(uint32_t aSlot) {
+    const uint32_t prev = fPrev[aSlot], next = fNext[aSlot];
+    (prev == kNone ? fFirst : fNext[prev]) = next;
+    (next == kNone ? fLast : fPrev[next]) = prev;
+  }
+  void PushFront(uint32_t aSlot) {
+    fPrev[aSlot] = kNone;
+    fNext[aSlot] = fFirst;
+    (fFirst == kNone ? fLast : fPrev[fFirst]) = aSlot;
+    fFirst = aSlot;
+  }
+  std::array<uint32_t, kHeld> fPrev{}, fNext{};
+  uint32_t fFirst = kNone, fLast = kNone, fSize = 0;
+};
+
+// Slots by a hash of theirs, in a small fixed table (open addressing: an entry goes to the first
+// free place from its hash's on; one taken out moves back those after it that belong before it).
+// An entry keeps 32 bits of its hash: the caller tells a slot of another hash by aIs.
+class TSlotIndex {
+ public:
+  static constexpr uint32_t kNone = TRecentSlots::kNone;
+  // The slot of aHash for which aIs(slot) holds; kNone where none is.
+  template <class F>
+  uint32_t Find(size_t aHash, F&& aIs) const {
+    const uint32_t tag = Tag(aHash);
+    for (size_t i = Home(tag); fEntries[i].slot != kNone; i = (i + 1) & kMask)
+      if (fEntries[i].tag == tag && aIs(fEntries[i].slot)) return fEntries[i].slot;
+    return kNone;
+  }
+  // aSlot as the slot of aHash, in place of one for which aIs(slot) holds.
+  template <class F>
+  void Set(size_t aHash, uint32_t aSlot, F&& aIs) {
+    const uint32_t tag = Tag(aHash);
+    size_t i = Home(tag);
+    while (fEntries[i].slot != kNone && !(fEntries[i].tag == tag && aIs(fEntries[i].slot))) i = (i + 1) & kMask;
+    fEntries[i] = {tag, aSlot};
+  }
+  // Takes out aSlot as the slot of aHash, where it is that.
+  void Remove(size_t aHash, uint32_t aSlot) {
+    const uint32_t tag = Tag(aHash);
+    size_t i = Home(tag);
+    while (fEntries[i].slot != kNone && !(fEntries[i].slot == aSlot && fEntries[i].tag == tag)) i = (i + 1) & kMask;
+    if (fEntries[i].slot == kNone) return;
+    for (size_t j = (i + 1) & kMask; fEntries[j].slot != kNone; j = (j + 1) & kMask)
+      if (((j - Home(fEntries[j].tag)) & kMask) >= ((j - i) & kMask)) {
+        fEntries[i] = fEntries[j];
+        i = j;
+      }
+    fEntries[i].slot = kNone;
+  }
+
+ private:
+  static constexpr size_t kBits = 9, kMask = (size_t{1} << kBits) - 1;  // two places to a slot
+  static uint32_t Tag(size_t aHash) { return static_cast<uint32_t>((uint64_t{aHash} * 0x9E3779B97F4A7C15ull) >> 32); }
+  static size_t Home(uint32_t aTag) { return aTag >> (32 - kBits); }
+  struct TEntry {
+    uint32_t tag = 0;
+    uint32_t slot = kNone;
+  };
+  std::array<TEntry, size_t{1} << kBits> fEntries{};
 };
 
 // The recording held in memory before it goes to its file (the tests and fuzzing set it lower, to
@@ -1031,6 +1053,17 @@ class TSpill {
   void Write(const std::string& aBytes) {
     if (!fError.empty()) return;
     try {
+      // (Once the file is open and holds all before them, the bytes go straight to it.)
+      if (fFile >= 0 && fMemory.empty() && !aBytes.empty()) {
+        const size_t done = WriteOut(aBytes.data(), aBytes.size());
+        fInFile += done;
+        fSize += aBytes.size();
+        if (done < aBytes.size()) {
+          fMemory.assign(aBytes, done);
+          TakeBack();
+        }
+        return;
+      }
       fMemory += aBytes;
       fSize += aBytes.size();
       if (fFile < 0 && !fNoFile && fMemory.size() > fBound) Open();
@@ -1060,7 +1093,7 @@ class TSpill {
   }
 
  private:
-  static constexpr size_t kBuffered = size_t{64} << 10;  // written out in pieces of about this
+  static constexpr size_t kBuffered = size_t{64} << 10;  // held before the file is first written
   void Open() {
     const char* folder = std::getenv("TMPDIR");
     fFolder = folder && *folder ? folder : "/tmp";
@@ -1076,16 +1109,24 @@ class TSpill {
   // The bytes held in memory written to the file; where that fails, what the file holds is taken
   // back into memory, and the recording goes on there.
   void Flush() {
+    const size_t done = WriteOut(fMemory.data(), fMemory.size());
+    fInFile += done;
+    fMemory.erase(0, done);
+    if (!fMemory.empty()) TakeBack();
+  }
+  // The bytes written to the file, as far as it takes them.
+  size_t WriteOut(const char* aBytes, size_t aCount) {
     size_t done = 0;
-    while (done < fMemory.size()) {
-      const ssize_t n = ::write(fFile, fMemory.data() + done, fMemory.size() - done);
+    while (done < aCount) {
+      const ssize_t n = ::write(fFile, aBytes + done, aCount - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    fInFile += done;
-    fMemory.erase(0, done);
-    if (fMemory.empty()) return;
+    return done;
+  }
+  // What the file holds taken back into memory, before what is there (the bytes it did not take).
+  void TakeBack() {
     std::string all(fInFile, '\0');
     if (!ReadFile(0, all.data(), fInFile)) {
       fError = "its recording could not be read back from its temporary file in " + fFolder + ": " + std::strerror(errno);
@@ -1178,12 +1219,6 @@ class TBytesIn {
   const char* fEnd;
 };
 
-// What a run drawn again from a painter's kept layout is known by: its lists' data (shared with
-// the layout), face, direction, turn and size; and those lists, held while the run is known so,
-// so that no other run's lists take their place in memory.
-// (The direction: right to left 1, inside right-to-left text 2.)
-using TRunKey = std::tuple<const void*, const void*, const void*, size_t, uint8_t, bool, double>;
-
 // Hashes taken together as one.
 size_t Combined(std::initializer_list<size_t> aHashes) {
   size_t hash = 0;
@@ -1191,31 +1226,19 @@ size_t Combined(std::initializer_list<size_t> aHashes) {
   return hash;
 }
 
-struct TRunKeyHash {
-  size_t operator()(const TRunKey& aKey) const {
-    const auto& [glyphs, positions, text, face, rtl, turned, size] = aKey;
-    const std::hash<const void*> pointer;
-    return Combined({pointer(glyphs), pointer(positions), pointer(text), face, size_t{rtl} * 2 + size_t{turned},
-                     std::hash<double>()(size)});
-  }
-};
-struct TKept {
-  TRunKey key;
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
-  QString text;
-  // (And what else tells the run's content: a run of the same content is written as a copy.)
-  std::vector<int> clusters;
-  std::vector<double> advances;
-  std::vector<std::u16string> pieces;  // what each glyph stands for
-  size_t hash = 0;
-  size_t id = 0;
-};
+// A run drawn again from a painter's kept layout is known by its lists' data (shared with the
+// layout), its face, direction, turn and size.
+size_t KeyHash(const TRun& aRun) {
+  const std::hash<const void*> pointer;
+  return Combined({pointer(aRun.glyphs.constData()), pointer(aRun.positions.constData()), pointer(aRun.text.constData()),
+                   aRun.face, size_t{aRun.rtl} * 4 + size_t{aRun.inRtl} * 2 + size_t{aRun.turned},
+                   std::hash<double>()(aRun.pixelSize)});
+}
 
 // Whether two lists hold the same values, bit for bit.
 template <class A, class B>
 bool SameBits(const A& aOne, const B& aOther) {
-  return aOne.size() == aOther.size() &&
+  return static_cast<size_t>(aOne.size()) == static_cast<size_t>(aOther.size()) &&
          (aOne.size() == 0 || std::memcmp(aOne.data(), aOther.data(), aOne.size() * sizeof(*aOne.data())) == 0);
 }
 
@@ -1228,190 +1251,293 @@ size_t ContentHash(const TRun& aRun) {
                    std::hash<double>()(aRun.pixelSize), aRun.face, size_t{aRun.rtl} * 2 + size_t{aRun.turned}});
 }
 
-// Whether aKept holds a run of aRun's content (aKey: aRun's).
-bool SameContent(const TKept& aKept, const TRunKey& aKey, const TRun& aRun) {
-  const auto& [g, p, t, face, rtl, turned, size] = aKey;
-  return std::get<3>(aKept.key) == face && std::get<4>(aKept.key) == rtl && std::get<5>(aKept.key) == turned &&
-         std::memcmp(&std::get<6>(aKept.key), &size, sizeof size) == 0 && SameBits(aKept.glyphs, aRun.glyphs) &&
+// What a run was tallied as: each glyph's code, and where its code's tallies count what it was
+// wanted to stand for and how wide it was drawn. The held runs of one content share it, and the
+// runs of that content drawn since are counted in it, to be added to the tallies at once when no
+// held run shares it any more, or when the layer is worked out (a word drawn on every label is
+// counted there, not glyph by glyph in tallies spread over memory).
+struct TTallied {
+  size_t face = 0;
+  std::vector<uint32_t> codes;
+  std::vector<uint32_t> wantedAt;  // per glyph: its text's place in its code's tally
+  std::vector<uint32_t> widthAt;   // per glyph drawn with a width: the width's place in its code's tally
+  uint32_t pending = 0;            // the runs not yet added to the tallies
+  uint32_t holders = 0;            // the held runs that share it
+  void Settle(std::vector<TFace>& aFaces) {
+    if (pending == 0) return;
+    TFace& face = aFaces[this->face];
+    for (size_t g = 0; g < wantedAt.size(); ++g) face.wanted[codes[g]].counts[wantedAt[g]].second += static_cast<int>(pending);
+    for (size_t g = 0; g < widthAt.size(); ++g) face.widths[codes[g]].counts[widthAt[g]].second += static_cast<int>(pending);
+    pending = 0;
+  }
+};
+
+// A run the recording holds, with what it was tallied as. Its lists are copies, but for its text, which is
+// held: the painters give each run a text of its own, so that a run whose text is a held run's
+// is that run drawn again (the lists' places tell the rest), and no other text takes the place of
+// a held one in memory. (The painters' lists are not held: a layout goes as a whole, when the
+// painters let it go.)
+struct TKept {
+  const void* glyphsAt = nullptr;
+  const void* positionsAt = nullptr;
+  QString text;
+  size_t face = 0;
+  double pixelSize = 0;
+  bool rtl = false, inRtl = false, turned = false;
+  std::vector<quint32> glyphs;
+  std::vector<QPointF> positions;
+  std::vector<int> clusters;
+  std::vector<double> advances;
+  size_t keyHash = 0, contentHash = 0;
+  uint32_t tallied = TRecentSlots::kNone;  // what it was tallied as
+};
+
+// Whether aRun is of the same content as aKept.
+bool SameContent(const TKept& aKept, const TRun& aRun) {
+  return aKept.face == aRun.face && aKept.rtl == aRun.rtl && aKept.inRtl == aRun.inRtl && aKept.turned == aRun.turned &&
+         std::memcmp(&aKept.pixelSize, &aRun.pixelSize, sizeof(double)) == 0 && SameBits(aKept.glyphs, aRun.glyphs) &&
          SameBits(aKept.positions, aRun.positions) && SameBits(aKept.text, aRun.text) &&
          SameBits(aKept.clusters, aRun.clusters) && SameBits(aKept.advances, aRun.advances);
 }
 
-// A page's marks as written out: a picture, a run, a run drawn again (its number), a new run of
-// the same content as one held (its number).
+// Whether aRun is aKept drawn again.
+bool SameRun(const TKept& aKept, const TRun& aRun) {
+  return aKept.text.constData() == aRun.text.constData() && aKept.glyphsAt == aRun.glyphs.constData() &&
+         aKept.positionsAt == aRun.positions.constData() && aKept.face == aRun.face && aKept.rtl == aRun.rtl &&
+         aKept.inRtl == aRun.inRtl && aKept.turned == aRun.turned && aKept.pixelSize == aRun.pixelSize &&
+         SameBits(aKept.glyphs, aRun.glyphs) && SameBits(aKept.positions, aRun.positions);
+}
+
+// A page's marks as written out: a picture, a run, a run drawn again (its slot), a new run of the
+// same content as one held (that one's slot).
 enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
-// is wanted to stand for, drawn how wide. aPieces: what each glyph stands for, in the order drawn;
-// worked out from the run's clusters where it is empty (as given, of a run of the same content).
-void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, std::vector<std::u16string>& aPieces) {
+// is wanted to stand for, drawn how wide, into aTallied (which holds where they were counted).
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, TTallied& aTallied) {
   if (aFace.glyphOf.empty()) {
     aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
     aFace.Code(0);
   }
-  thread_local std::vector<uint32_t> codes;  // (its memory kept from run to run)
+  std::vector<uint32_t>& codes = aTallied.codes;
   codes.clear();
   for (uint32_t g : aRun.glyphs) codes.push_back(aFace.Code(g));
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
   // print run, they would hold more than the recording. They are the glyphs in order, each once.)
-  if (aPieces.empty()) aPieces.reserve(codes.size());
-  if (aPieces.empty())
-    for (const TCluster& c : Clusters(aRun, aFace.shape))
-      for (size_t g = c.first; g < c.end; ++g) aPieces.push_back(c.Piece(g - c.first));
-  for (size_t g = 0; g < aPieces.size(); ++g) aFace.wanted[codes[g]].Add(aPieces[g]);
+  aTallied.wantedAt.clear();
+  for (const TCluster& c : Clusters(aRun, aFace.shape))
+    for (size_t g = c.first; g < c.end; ++g) aTallied.wantedAt.push_back(aFace.wanted[codes[g]].Add(c.Piece(g - c.first)));
+  aTallied.widthAt.clear();
   for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
-    aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10);
+    aTallied.widthAt.push_back(aFace.widths[codes[g]].Add(std::nearbyint(aRun.advances[g] / aRun.pixelSize * 10000) / 10));
 }
+
 
 class TRecording : public TPdfTextRecord::TState {
  public:
-  std::vector<TMark> page;  // what the current page holds so far
   size_t pageIndex = 0;
+  size_t marks = 0;          // the current page's so far
   std::vector<TFace> faces;  // per face of the recording: its codes and what is wanted of them
   TSpill spill;
-  // Lists that runs let go, kept (a few) for the next runs' clusters and advances.
-  std::vector<std::vector<int>> spareClusters;
-  std::vector<std::vector<double>> spareAdvances;
 
-  // A run's lists, let go: kept for a next run while there are few (and they are short).
-  void Spare(std::vector<int>&& aClusters, std::vector<double>&& aAdvances) {
-    if (spareClusters.size() >= kSpare || aClusters.capacity() > kSpareLength || aAdvances.capacity() > kSpareLength) return;
-    aClusters.clear();
-    aAdvances.clear();
-    spareClusters.push_back(std::move(aClusters));
-    spareAdvances.push_back(std::move(aAdvances));
+  // A run drawn on the current page: written out (as drawn again or as a copy where it can be),
+  // what it wants of its face's codes tallied.
+  void Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<std::pair<std::string, int>>& aFaceFiles);
+  void Picture(const TPdfTextRecord::TPicture& aPicture);
+  // Writes out what the current page holds so far.
+  void EndPage();
+  // Every run counted in the faces' tallies.
+  void Settle() {
+    for (uint32_t k = 0; k <= TRecentSlots::kHeld; ++k)
+      if (fTallied[k].holders > 0) fTallied[k].Settle(faces);
   }
-
-  // Writes out what the current page holds so far (a run drawn again as a reference to the
-  // first), tallies what its runs want of their faces' codes, and lets it go.
-  void EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles);
   // Reads the recording back: aPage(page, marks) for each page that holds anything, in order, the
-  // runs planned in aFaces (a run drawn again shares its plan).
+  // runs planned in aFaces (a run drawn again, or of the same content as one held, shares its plan).
   template <class F>
   void ReadPages(std::vector<TFace>& aFaces, F&& aPage);
 
  private:
   static constexpr size_t kKeptForNextPage = size_t{1} << 20;
-  static constexpr size_t kSpare = 64, kSpareLength = 1024;
-  TBytesOut fOut;  // the page written out
-  TRecentRuns<TKept> fRecent;
-  std::unordered_map<TRunKey, size_t, TRunKeyHash> fKnown;  // the runs held in fRecent, by what they are known by
-  std::unordered_map<size_t, size_t> fByContent;  // the last run held of each content hash
-  size_t fRuns = 0;                  // the runs written out, each drawn once or more
+  static constexpr size_t kHead = 3 * sizeof(uint64_t);  // the page, the bytes after these two, the marks
+  void StartMark() {
+    if (marks++ > 0) return;
+    fOut.bytes.clear();
+    fOut.bytes.resize(kHead);
+    std::memcpy(fOut.bytes.data(), &pageIndex, sizeof(uint64_t));
+  }
+  TBytesOut fOut;  // the page written out so far
+  TRecentSlots fSlots;
+  std::unique_ptr<TKept[]> fKept = std::make_unique<TKept[]>(TRecentSlots::kHeld);
+  // What the held runs were tallied as (one more than the slots: a new one is taken before the
+  // slot that makes room lets its own go), and those not in use.
+  std::unique_ptr<TTallied[]> fTallied = std::make_unique<TTallied[]>(TRecentSlots::kHeld + 1);
+  std::vector<uint32_t> fFreeTallied = [] {
+    std::vector<uint32_t> free(TRecentSlots::kHeld + 1);
+    for (uint32_t k = 0; k < free.size(); ++k) free[k] = TRecentSlots::kHeld - k;
+    return free;
+  }();
+  std::array<const void*, TRecentSlots::kHeld> fTexts{};  // where each held run's text lies
+  TSlotIndex fByKey;      // the runs held, by what they are known by
+  TSlotIndex fByContent;  // the last run held of each content hash
+  TRun fRun;              // the run being recorded (its lists' memory kept from run to run)
 };
 
-std::vector<TMark>& RecordedPage(TPdfTextRecord::TState& aState) { return static_cast<TRecording&>(aState).page; }
-
-void SpareLists(TPdfTextRecord::TState& aState, std::vector<int>& aClusters, std::vector<double>& aAdvances) {
-  auto& recording = static_cast<TRecording&>(aState);
-  if (recording.spareClusters.empty()) return;
-  aClusters = std::move(recording.spareClusters.back());
-  aAdvances = std::move(recording.spareAdvances.back());
-  recording.spareClusters.pop_back();
-  recording.spareAdvances.pop_back();
+void RecordRun(TPdfTextRecord::TState& aState, const TGlyphRunText& aRun, size_t aFace,
+               const std::vector<std::pair<std::string, int>>& aFaceFiles) {
+  static_cast<TRecording&>(aState).Run(aRun, aFace, aFaceFiles);
 }
 
-void TRecording::EndPage(const std::vector<std::pair<std::string, int>>& aFaceFiles) {
-  if (page.empty()) return;
-  TBytesOut& out = fOut;
-  out.bytes.clear();
-  out.Put<uint64_t>(pageIndex);
-  out.Put<uint64_t>(0);  // the bytes that follow
-  out.Put<uint64_t>(page.size());
-  for (TMark& mark : page) {
-    if (mark.picture) {
-      const TPdfTextRecord::TPicture& p = mark.image;
-      out.Put(kPicture);
-      out.PutText(p.text);
-      out.PutRect(p.box);
-      out.PutRect(p.page);
-      for (double v : {p.em, p.left, p.right}) out.Put(v);
-      out.Put<uint8_t>(p.rtl);
-      out.Put(p.width);
-      continue;
-    }
-    TRun& run = mark.run;
-    const TRunKey key{run.glyphs.constData(), run.positions.constData(), run.text.constData(), run.face,
-                      static_cast<uint8_t>(uint8_t{run.rtl} | uint8_t{run.inRtl} << 1), run.turned, run.pixelSize};
-    if (auto known = fKnown.find(key); known != fKnown.end() && fRecent.Find(known->second)) {
-      out.Put(kRunAgain);
-      out.Put<uint64_t>(known->second);
-      Spare(std::move(run.clusters), std::move(run.advances));
-      continue;
-    }
-    // A run of other lists but of the same content as one held (the same word on another label):
-    // a run of its own (numbered and tallied as such), written as a copy of that one.
-    const size_t hash = ContentHash(run);
-    std::optional<size_t> same;
-    std::vector<std::u16string> pieces;
-    if (auto byContent = fByContent.find(hash); byContent != fByContent.end())
-      if (const TKept* kept = fRecent.Peek(byContent->second); kept && SameContent(*kept, key, run)) {
-        same = byContent->second;
-        pieces = kept->pieces;
-      }
-    if (faces.size() <= run.face) faces.resize(run.face + 1);
-    Tally(faces[run.face], aFaceFiles[run.face], run, pieces);
-    const size_t id = fRuns++;
-    if (std::optional<TKept> dropped =
-            fRecent.Add(id, {key, run.glyphs, run.positions, run.text, {}, {}, std::move(pieces), hash, id})) {
-      Spare(std::move(dropped->clusters), std::move(dropped->advances));
-      if (auto byContent = fByContent.find(dropped->hash); byContent != fByContent.end() && byContent->second == dropped->id)
-        fByContent.erase(byContent);
-      auto node = fKnown.extract(dropped->key);
-      if (node) {
-        node.key() = key;
-        node.mapped() = id;
-        if (auto added = fKnown.insert(std::move(node)); !added.inserted) added.position->second = id;
-      } else {
-        fKnown[key] = id;
-      }
-    } else {
-      fKnown[key] = id;
-    }
-    fByContent[hash] = id;
-    if (same) {
-      out.Put(kRunSame);
-      out.Put<uint64_t>(*same);
-    } else {
-      out.Put(kRun);
-      out.Put<uint64_t>(run.face);
-      out.Put(run.pixelSize);
-      out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
-      out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
-      out.PutAll(run.clusters.data(), run.clusters.size());
-      out.PutAll(run.advances.data(), run.advances.size());
-      out.PutText(run.text);
-      out.Put<uint8_t>(run.rtl);
-      out.Put<uint8_t>(run.turned);
-      out.Put<uint8_t>(run.inRtl);
-    }
-    // (The page's run is let go after this.)
-    TKept& kept = *fRecent.Peek(id);
-    kept.clusters = std::move(run.clusters);
-    kept.advances = std::move(run.advances);
+void RecordPicture(TPdfTextRecord::TState& aState, const TPdfTextRecord::TPicture& aPicture) {
+  static_cast<TRecording&>(aState).Picture(aPicture);
+}
+
+void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<std::pair<std::string, int>>& aFaceFiles) {
+  // (The slot that makes room for this run, if it is new, and the text it lets go lie in memory
+  // not touched for long: they are fetched while the run is looked at.)
+  if (const uint32_t next = fSlots.Next(); next != TRecentSlots::kNone) {
+    __builtin_prefetch(fTexts[next], 1);
+    for (size_t line = 0; line < sizeof(TKept); line += 64) __builtin_prefetch(reinterpret_cast<const char*>(&fKept[next]) + line, 1);
   }
-  const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t);
+  TRun& run = fRun;
+  run.face = aFace;
+  run.pixelSize = aRun.glyphs.rawFont().pixelSize();
+  // (Shared with the glyph run: nothing is copied.)
+  run.glyphs = aRun.glyphs.glyphIndexes();
+  run.positions = aRun.glyphs.positions();
+  run.text = aRun.text;
+  run.rtl = aRun.rtl;
+  run.inRtl = aRun.inRtl;
+  const QTransform& d = aRun.device;
+  run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
+  StartMark();
+  TBytesOut& out = fOut;
+  // (The run's lists are let go once it is written: a held run holds its own.)
+  const auto letGo = [&] {
+    run.glyphs = QList<quint32>();
+    run.positions = QList<QPointF>();
+    run.text = QString();
+  };
+  const size_t keyHash = KeyHash(run);
+  if (const uint32_t again = fByKey.Find(keyHash, [&](uint32_t aSlot) { return SameRun(fKept[aSlot], run); });
+      again != TSlotIndex::kNone) {
+    fSlots.Use(again);
+    out.Put(kRunAgain);
+    out.Put(again);
+    letGo();
+    return;
+  }
+  // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
+  // other way.
+  if (aRun.rtl) {
+    run.clusters.assign(aRun.clusters.rbegin(), aRun.clusters.rend());
+    run.advances.assign(aRun.advances.rbegin(), aRun.advances.rend());
+  } else {
+    run.clusters.assign(aRun.clusters.begin(), aRun.clusters.end());
+    run.advances.assign(aRun.advances.begin(), aRun.advances.end());
+  }
+  // A run of other lists but of the same content as one held (the same word on another label):
+  // a run of its own (held and tallied as such), written as a copy of that one.
+  const size_t contentHash = ContentHash(run);
+  const uint32_t same = fByContent.Find(contentHash, [&](uint32_t aSlot) { return SameContent(fKept[aSlot], run); });
+  if (faces.size() <= run.face) faces.resize(run.face + 1);
+  TFace& face = faces[run.face];
+  uint32_t tallied = TRecentSlots::kNone;
+  if (same != TSlotIndex::kNone) {
+    tallied = fKept[same].tallied;
+    ++fTallied[tallied].pending;
+  } else {
+    tallied = fFreeTallied.back();
+    fTallied[tallied].face = run.face;
+    Tally(face, aFaceFiles[run.face], run, fTallied[tallied]);
+    fFreeTallied.pop_back();
+  }
+  ++fTallied[tallied].holders;
+  bool reused = false;
+  const uint32_t slot = fSlots.Add(reused);
+  TKept& kept = fKept[slot];
+  if (reused) {
+    fByKey.Remove(kept.keyHash, slot);
+    fByContent.Remove(kept.contentHash, slot);
+    if (TTallied& dropped = fTallied[kept.tallied]; --dropped.holders == 0) {
+      dropped.Settle(faces);
+      fFreeTallied.push_back(kept.tallied);
+    }
+  }
+  kept.tallied = tallied;
+  if (same != TSlotIndex::kNone) {
+    out.Put(kRunSame);
+    out.Put(same);
+  } else {
+    out.Put(kRun);
+    out.Put<uint64_t>(run.face);
+    out.Put(run.pixelSize);
+    out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
+    out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
+    out.PutAll(run.clusters.data(), run.clusters.size());
+    out.PutAll(run.advances.data(), run.advances.size());
+    out.PutText(run.text);
+    out.Put<uint8_t>(run.rtl);
+    out.Put<uint8_t>(run.turned);
+    out.Put<uint8_t>(run.inRtl);
+  }
+  // The run held in the slot, in place of the one that made room (the lists' memory kept).
+  kept.glyphsAt = run.glyphs.constData();
+  kept.positionsAt = run.positions.constData();
+  kept.text = run.text;
+  fTexts[slot] = kept.text.data_ptr().d_ptr();
+  kept.face = run.face;
+  kept.pixelSize = run.pixelSize;
+  kept.rtl = run.rtl;
+  kept.inRtl = run.inRtl;
+  kept.turned = run.turned;
+  // (The lists read as they stand: shared with the painters' layout, they are not to be copied.)
+  kept.glyphs.assign(run.glyphs.cbegin(), run.glyphs.cend());
+  kept.positions.assign(run.positions.cbegin(), run.positions.cend());
+  kept.clusters.swap(run.clusters);
+  kept.advances.swap(run.advances);
+  kept.keyHash = keyHash;
+  kept.contentHash = contentHash;
+  fByKey.Set(keyHash, slot, [&](uint32_t aSlot) { return SameRun(fKept[aSlot], run); });
+  fByContent.Set(contentHash, slot, [](uint32_t) { return true; });
+  letGo();
+}
+
+void TRecording::Picture(const TPdfTextRecord::TPicture& aPicture) {
+  StartMark();
+  TBytesOut& out = fOut;
+  const TPdfTextRecord::TPicture& p = aPicture;
+  out.Put(kPicture);
+  out.PutText(p.text);
+  out.PutRect(p.box);
+  out.PutRect(p.page);
+  for (double v : {p.em, p.left, p.right}) out.Put(v);
+  out.Put<uint8_t>(p.rtl);
+  out.Put(p.width);
+}
+
+void TRecording::EndPage() {
+  if (marks == 0) return;
+  TBytesOut& out = fOut;
+  const uint64_t length = out.bytes.size() - 2 * sizeof(uint64_t), count = marks;
   std::memcpy(out.bytes.data() + sizeof(uint64_t), &length, sizeof length);
+  std::memcpy(out.bytes.data() + 2 * sizeof(uint64_t), &count, sizeof count);
   spill.Write(out.bytes);
-  // (The lists are kept for the next page, unless a page held very much.)
+  marks = 0;
+  // (The bytes' memory is kept for the next page, unless a page held very much.)
   if (out.bytes.capacity() > kKeptForNextPage) std::string().swap(out.bytes);
-  if (page.capacity() * sizeof(TMark) > kKeptForNextPage)
-    std::vector<TMark>().swap(page);
-  else
-    page.clear();
 }
 
 template <class F>
 void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
-  constexpr size_t kSpareRuns = 64;
-  TRecentRuns<std::shared_ptr<TReadRun>> recent;
-  // Runs let go that no page read holds any more, taken again (with their lists) for new ones.
-  std::vector<std::shared_ptr<TReadRun>> spare;
-  size_t runs = 0;
+  TRecentSlots recent;
+  // The runs held, by slot; one that no page read holds any more is read into again, with its
+  // lists, when its slot makes room.
+  std::vector<std::shared_ptr<TReadRun>> held(TRecentSlots::kHeld);
   std::vector<TReadMark> marks;
   uint64_t current = 0;
   std::string buffer;
+  const auto damaged = [] { throw std::runtime_error("the recording of the text cannot be read back"); };
   for (size_t at = 0; at < spill.Size();) {
     uint64_t head[2];
     const char* bytes = spill.Read(at, sizeof head, buffer);
@@ -1442,27 +1568,29 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         p.rtl = in.Get<uint8_t>() != 0;
         p.width = in.Get<double>();
       } else if (kind == kRunAgain) {
-        std::shared_ptr<TReadRun>* held = recent.Find(static_cast<size_t>(in.Get<uint64_t>()));
-        if (!held) throw std::runtime_error("the recording of the text cannot be read back");
-        mark.run = *held;
+        const auto slot = in.Get<uint32_t>();
+        if (slot >= recent.Size()) damaged();
+        recent.Use(slot);
+        mark.run = held[slot];
       } else if (kind == kRunSame) {
         // (One read run, and so one plan, for both: their contents are the same.)
-        std::shared_ptr<TReadRun>* held = recent.Peek(static_cast<size_t>(in.Get<uint64_t>()));
-        if (!held) throw std::runtime_error("the recording of the text cannot be read back");
-        mark.run = *held;
-        recent.Add(runs++, *held);
+        const auto slot = in.Get<uint32_t>();
+        if (slot >= recent.Size()) damaged();
+        mark.run = held[slot];
+        bool reused = false;
+        held[recent.Add(reused)] = mark.run;
       } else {
-        std::shared_ptr<TReadRun> drawn;
-        if (spare.empty()) {
+        bool reused = false;
+        std::shared_ptr<TReadRun>& drawn = held[recent.Add(reused)];
+        if (!drawn || drawn.use_count() > 1) {
           drawn = std::make_shared<TReadRun>();
         } else {
-          drawn = std::move(spare.back());
-          spare.pop_back();
           // (Every field of the run is read below; the plan starts again, its lists kept.)
           drawn->plan.codes.clear();
           drawn->plan.clusters.clear();
           drawn->plan.edit.reset();
           drawn->plan.changes = false;
+          drawn->plan.mirrored = false;
         }
         TRun& run = drawn->run;
         run.face = static_cast<size_t>(in.Get<uint64_t>());
@@ -1475,16 +1603,13 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         run.rtl = in.Get<uint8_t>() != 0;
         run.turned = in.Get<uint8_t>() != 0;
         run.inRtl = in.Get<uint8_t>() != 0;
-        if (run.face >= aFaces.size()) throw std::runtime_error("the recording of the text cannot be read back");
+        if (run.face >= aFaces.size()) damaged();
         TRunPlan& plan = drawn->plan;
         plan.face = &aFaces[run.face];
         plan.run = &run;
         plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
-        for (uint32_t g : run.glyphs) plan.codes.push_back(plan.face->Code(g));
+        for (uint32_t g : std::as_const(run.glyphs)) plan.codes.push_back(plan.face->Code(g));
         mark.run = drawn;
-        if (std::optional<std::shared_ptr<TReadRun>> dropped = recent.Add(runs++, std::move(drawn));
-            dropped && dropped->use_count() == 1 && spare.size() < kSpareRuns)
-          spare.push_back(std::move(*dropped));
       }
     }
   }
@@ -1501,20 +1626,21 @@ TPdfTextRecord::TPdfTextRecord() : fState(std::make_unique<TRecording>()) {}
 
 void TPdfTextRecord::NextPage() {
   auto& recording = static_cast<TRecording&>(*fState);
-  recording.EndPage(fFaces);
+  recording.EndPage();
   ++recording.pageIndex;
 }
 
 bool TPdfTextRecord::Recorded() const {
   const auto& recording = static_cast<const TRecording&>(*fState);
-  return !recording.page.empty() || recording.spill.Size() > 0;
+  return recording.marks > 0 || recording.spill.Size() > 0;
 }
 
 std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) const {
   if (aUntouched) *aUntouched = 0;
   auto& recording = static_cast<TRecording&>(*fState);
   try {
-    recording.EndPage(fFaces);
+    recording.EndPage();
+    recording.Settle();
     recording.spill.Check();
     // The layer is worked out on a copy of the faces' codes: the recording stays as it was.
     std::vector<TFace> faces = recording.faces;

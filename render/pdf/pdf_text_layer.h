@@ -54,15 +54,9 @@ class TPdfTextRecord : public TGlyphRunDevice {
     bool rtl = false;  // it stands inside right-to-left text
     double width = 0;  // the pen's way over its whole line, from the origin
   };
-  struct TMark {
-    bool picture = false;
-    TRun run;
-    TPicture image;
-  };
-
-  // The recording (the source file's own): what the current page holds so far; what the pages
-  // before held, written out compactly page by page as each ends, with what the layer needs to
-  // know of all of them (each face's codes and the texts and widths wanted of them).
+  // The recording (the source file's own): the pages drawn, written out compactly run by run as
+  // they are drawn, with what the layer needs to know of all of them (each face's codes and the
+  // texts and widths wanted of them).
   class TState {
    public:
     virtual ~TState() = default;
