@@ -11,18 +11,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QImage>
-
 #include "bench/export/component_bench.h"
+#include "bench/export/non_latin_sheet.h"
 #include "bench/export/pdf_page_contents.h"
 #include "render/pdf/pdf_content_lexer.h"
-#include "tests/component/print_sheet.h"
 
 namespace {
 
@@ -33,41 +30,9 @@ constexpr int kSheets = 5;
 
 std::string Scratch(const std::string& aName) { return bench::Scratch("page_walk_bench", aName); }
 
-// print_run_bench's labels: aLabels records, each a frame, two texts bound to the CSV file's
-// columns and a picture.
-std::unique_ptr<TPondariVCL> NonLatinSheet(int aLabels) {
-  bench::StartComponent();
-  auto doc = test::EmptySheet();
-  const std::string csv = Scratch("records.csv"), picture = Scratch("picture.png");
-  {
-    std::string text = "\xEF\xBB\xBFHindi;Arabic\r\n";
-    for (int i = 1; i <= aLabels; ++i) {
-      const std::string n = std::to_string(i);
-      text += "उत्पाद संख्या " + n + " हिन्दी;" + "منتج رقم " + n + " عربي\r\n";
-    }
-    std::ofstream(csv, std::ios::binary) << text;
-  }
-  QImage image(96, 96, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(40 + x * 2, 80 + y, 160 - x));
-  image.save(QString::fromStdString(picture));
-  test::BindCsvFile(*doc, csv);
-  doc->BeginUpdate(true);
-  TPNDFactory::AddBaseRectangle(*doc, test::SheetMM(1), test::SheetMM(1), test::SheetMM(68), test::SheetMM(40));
-  for (const auto& [field, y] : {std::pair{"{Hindi", 5.0}, std::pair{"{Arabic", 15.0}}) {
-    TPNDText& text = *TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(y));
-    text.SetFontName("Liberation Sans");
-    text.SetFontHeight(3.5f);
-    text.SetData(TQZLFillType::ftNone, field, "");
-  }
-  TPNDFactory::AddBaseImage(*doc, test::SheetMM(48), test::SheetMM(22), test::SheetMM(18), test::SheetMM(16), picture);
-  doc->EndUpdate();
-  return doc;
-}
-
 const std::vector<std::string>& Pages() {
   static const std::vector<std::string> pages = [] {
-    auto doc = NonLatinSheet(21 * kSheets);
+    auto doc = bench::NonLatinSheet(21 * kSheets, "page_walk_bench");
     const std::string file = Scratch("plain.pdf");
     bench::PrintPlain(*doc, file);
     return bench::PdfPageContents(file);

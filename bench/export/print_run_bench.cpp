@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include <QImage>
 #include <QPrinter>
 
 #include "bench/export/component_bench.h"
+#include "bench/export/non_latin_sheet.h"
 #include "render/pdf/pdf_text_layer.h"
 #include "tests/component/print_sheet.h"
 
@@ -51,39 +51,6 @@ class TPrinters : public test::TPdfPrinters {
  private:
   bool fLayer;
 };
-
-void WriteRecords(const std::string& aPath, int aRecords) {
-  std::string text = "\xEF\xBB\xBFHindi;Arabic\r\n";
-  for (int i = 1; i <= aRecords; ++i) {
-    const std::string n = std::to_string(i);
-    text += "उत्पाद संख्या " + n + " हिन्दी;" + "منتج رقم " + n + " عربي\r\n";
-  }
-  std::ofstream(aPath, std::ios::binary) << text;
-}
-
-std::unique_ptr<TPondariVCL> NonLatinSheet(int aLabels) {
-  bench::StartComponent();
-  auto doc = test::EmptySheet();
-  doc->Measure().SetLabelName("Non-Latin labels");
-  const std::string csv = Scratch("records.csv"), picture = Scratch("picture.png");
-  WriteRecords(csv, aLabels);
-  QImage image(96, 96, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(40 + x * 2, 80 + y, 160 - x));
-  image.save(QString::fromStdString(picture));
-  test::BindCsvFile(*doc, csv);
-  doc->BeginUpdate(true);
-  TPNDFactory::AddBaseRectangle(*doc, test::SheetMM(1), test::SheetMM(1), test::SheetMM(68), test::SheetMM(40));
-  for (const auto& [field, y] : {std::pair{"{Hindi", 5.0}, std::pair{"{Arabic", 15.0}}) {
-    TPNDText& text = *TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(y));
-    text.SetFontName("Liberation Sans");
-    text.SetFontHeight(3.5f);
-    text.SetData(TQZLFillType::ftNone, field, "");
-  }
-  TPNDFactory::AddBaseImage(*doc, test::SheetMM(48), test::SheetMM(22), test::SheetMM(18), test::SheetMM(16), picture);
-  doc->EndUpdate();
-  return doc;
-}
 
 // The process's peak resident memory (MB) from the last ResetPeak on, and what it holds now.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -132,11 +99,11 @@ void BM_NonLatinPrintRun(benchmark::State& state) {
   };
   // Once untimed, on one sheet's worth of labels: the fonts loaded, the picture read.
   {
-    auto sheet = NonLatinSheet(21);
+    auto sheet = bench::NonLatinSheet(21, "print_run_bench");
     std::thread(job(*sheet, full)).join();
     std::thread([&] { bench::PrintPlain(*sheet, plainFile); }).join();
   }
-  auto doc = NonLatinSheet(labels);
+  auto doc = bench::NonLatinSheet(labels, "print_run_bench");
   TPass qt, layerOff, layerOn;
   const std::vector<std::pair<TPass*, std::function<void()>>> passes = {
       {&qt, [&] { bench::PrintPlain(*doc, plainFile); }}, {&layerOff, job(*doc, off)}, {&layerOn, job(*doc, full)}};
