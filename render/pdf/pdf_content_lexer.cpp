@@ -210,13 +210,7 @@ bool TContentOperators::Next() {
   bool first = true;
   const auto word = [&](size_t aBegin, size_t aEnd) {
     fWord = {K::kWord, aBegin, aEnd};
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(d[aBegin + i])); };
-    switch (aEnd - aBegin) {
-      case 1: fOp = byte(0); break;
-      case 2: fOp = byte(0) << 8 | byte(1); break;
-      case 3: fOp = byte(0) << 16 | byte(1) << 8 | byte(2); break;
-      default: fOp = 0; break;
-    }
+    fOp = TContentLexer::Op(std::string_view(d + aBegin, aEnd - aBegin));
     return true;
   };
   for (;;) {

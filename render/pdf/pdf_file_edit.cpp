@@ -11,9 +11,9 @@
 #include <cstring>
 #include <cstdio>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -1091,14 +1091,19 @@ struct TEdits {
 struct TPageScratch {
   TEdits edits;
   std::map<QPDFObjGen, TWidths> widths;  // of the fonts that are objects of their own
-  std::optional<TWidths> direct;          // of a font written into its page, read for it alone
+  std::deque<TWidths> direct;             // of the fonts written into the current page, each its own
+  // Starts a page: the edits and the widths of the last page's own fonts let go.
+  void NextPage() {
+    edits.Clear();
+    direct.clear();
+  }
   const TWidths& Widths(QPDFObjectHandle aFont) {
     if (aFont.isInitialized() && aFont.isIndirect()) {
       auto it = widths.find(aFont.getObjGen());
       if (it == widths.end()) it = widths.emplace(aFont.getObjGen(), TWidths(aFont)).first;
       return it->second;
     }
-    return direct.emplace(aFont);
+    return direct.emplace_back(aFont);
   }
 };
 
@@ -1379,8 +1384,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   }
   if (!walk.Read(data)) return untouched();
 
+  aScratch.NextPage();
   TEdits& inserts = aScratch.edits;
-  inserts.Clear();
   QPDFObjectHandle fontDict = resources.getKey("/Font");
   // The widths of the page's fonts by resource name (each font's read once for every page).
   std::map<std::string, const TWidths*> widths;

@@ -460,6 +460,16 @@ struct TRunPlan {
   // Right to left, a glyph mapped to the mirror image of its character (a bracket), and the run
   // otherwise shown as Qt wrote it: its line may be marked whole (MarkMirroredLines).
   bool mirrored = false;
+  // As new, its lists' memory kept (a run read into the memory of one let go starts afresh).
+  void Restart() {
+    std::vector<uint32_t> keptCodes = std::move(codes);
+    std::vector<TCluster> keptClusters = std::move(clusters);
+    *this = TRunPlan();
+    keptCodes.clear();
+    keptClusters.clear();
+    codes = std::move(keptCodes);
+    clusters = std::move(keptClusters);
+  }
 };
 
 // A run as read back from the recording, with its plan: one for every mark that draws it.
@@ -1485,7 +1495,7 @@ void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<
   kept.glyphsAt = run.glyphs.constData();
   kept.positionsAt = run.positions.constData();
   kept.text = run.text;
-  fTexts[slot] = kept.text.data_ptr().d_ptr();
+  fTexts[slot] = kept.text.constData();
   kept.face = run.face;
   kept.pixelSize = run.pixelSize;
   kept.rtl = run.rtl;
@@ -1586,11 +1596,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
           drawn = std::make_shared<TReadRun>();
         } else {
           // (Every field of the run is read below; the plan starts again, its lists kept.)
-          drawn->plan.codes.clear();
-          drawn->plan.clusters.clear();
-          drawn->plan.edit.reset();
-          drawn->plan.changes = false;
-          drawn->plan.mirrored = false;
+          drawn->plan.Restart();
         }
         TRun& run = drawn->run;
         run.face = static_cast<size_t>(in.Get<uint64_t>());
