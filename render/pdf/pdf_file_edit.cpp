@@ -21,11 +21,9 @@
 
 #include <libdeflate.h>
 #include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFTokenizer.hh>
 
 namespace pnd::pdfedit {
 
@@ -621,10 +619,8 @@ class TRewrite {
     // Each object must end before the next begins (no offset inside another object, its stream
     // data included): what is copied of one is all of it and nothing of another. The numbers of
     // the objects referred to are noted as they are passed.
-    Buffer view(reinterpret_cast<unsigned char*>(const_cast<char*>(aFile.data())), aFile.size());
-    const auto input = std::make_shared<BufferInputSource>("the PDF file", &view);
     for (size_t i = 0; i < fObjects.size(); ++i)
-      if (End(input, fObjects[i]) > (i + 1 < fObjects.size() ? fObjects[i + 1].offset : fXref))
+      if (End(fObjects[i]) > (i + 1 < fObjects.size() ? fObjects[i + 1].offset : fXref))
         throw refuse("objects that overlap");
     Referred(aPdf.getTrailer(), 0);
     fOut.reserve(aFile.size() + aFile.size() / 4);
@@ -795,44 +791,53 @@ class TRewrite {
   // Where the object at aObject's offset ends (after its `endobj`): the file must hold
   // `number generation obj` there, the object, and for a stream its keyword, its data of the
   // length its dictionary gives and `endstream`.
-  size_t End(const std::shared_ptr<InputSource>& aInput, const TObject& aObject) {
+  // Where the object ends (after its `endobj`), read with the content lexer, whose tokens are
+  // qpdf's: references to /ToUnicode maps counted and the numbers referred to noted; a stream's
+  // data placed by its length.
+  size_t End(const TObject& aObject) {
     const auto refuse = [](const char* aWhy) {
       return std::runtime_error(std::string("the file's objects cannot be told apart: ") + aWhy);
     };
-    QPDFTokenizer tokenizer;
-    const auto next = [&] { return tokenizer.readToken(aInput, "the PDF file", true, 0); };
-    aInput->seek(static_cast<qpdf_offset_t>(aObject.offset), SEEK_SET);
-    const QPDFTokenizer::Token number = next(), generation = next(), keyword = next();
-    if (!number.isInteger() || Integer(number) != aObject.og.getObj() || !generation.isInteger() ||
-        Integer(generation) != aObject.og.getGen() || !keyword.isWord("obj"))
+    const std::string_view file(fFile);
+    TContentLexer lexer(file.substr(aObject.offset));
+    const TContentToken number = lexer.Next(), generation = lexer.Next(), keyword = lexer.Next();
+    if (number.kind != TContentTokenKind::kInteger || Integer(lexer.Bytes(number)) != aObject.og.getObj() ||
+        generation.kind != TContentTokenKind::kInteger || Integer(lexer.Bytes(generation)) != aObject.og.getGen() ||
+        keyword.kind != TContentTokenKind::kWord || lexer.Bytes(keyword) != "obj")
       throw refuse("an offset that begins no object");
     int depth = 0;
     int64_t before[2] = {-1, -1};  // the two integers just read, else -1
     bool map[3] = {};              // whether the token before each of them, and the last, is the key /ToUnicode
     for (;;) {
-      const QPDFTokenizer::Token t = next();
-      const auto type = t.getType();
-      if (type == QPDFTokenizer::tt_eof || type == QPDFTokenizer::tt_bad) throw refuse("an object that does not end");
-      if (type == QPDFTokenizer::tt_array_open || type == QPDFTokenizer::tt_dict_open) ++depth;
-      if ((type == QPDFTokenizer::tt_array_close || type == QPDFTokenizer::tt_dict_close) && --depth < 0)
+      const TContentToken t = lexer.Next();
+      const TContentTokenKind kind = t.kind;
+      if (kind == TContentTokenKind::kEnd || kind == TContentTokenKind::kBad) throw refuse("an object that does not end");
+      if (kind == TContentTokenKind::kArrayOpen || kind == TContentTokenKind::kDictOpen) ++depth;
+      if ((kind == TContentTokenKind::kArrayClose || kind == TContentTokenKind::kDictClose) && --depth < 0)
         throw refuse("an object that does not end");
-      if (t.isWord("R") && before[0] >= 0 && before[1] >= 0) {
-        fLastNumber = std::max(fLastNumber, before[0]);
-        if (map[0] && before[0] <= INT_MAX && before[1] <= INT_MAX)
-          ++fMapUsers[QPDFObjGen(static_cast<int>(before[0]), static_cast<int>(before[1]))];
-      }
-      if (depth == 0 && (t.isWord("endobj") || t.isWord("stream"))) {
-        if (t.isWord("endobj")) return static_cast<size_t>(aInput->tell());
-        break;
+      if (kind == TContentTokenKind::kWord) {
+        const std::string_view word = lexer.Bytes(t);
+        if (word == "R" && before[0] >= 0 && before[1] >= 0) {
+          fLastNumber = std::max(fLastNumber, before[0]);
+          if (map[0] && before[0] <= INT_MAX && before[1] <= INT_MAX)
+            ++fMapUsers[QPDFObjGen(static_cast<int>(before[0]), static_cast<int>(before[1]))];
+        }
+        if (depth == 0 && word == "endobj") return aObject.offset + lexer.Offset();
+        if (depth == 0 && word == "stream") break;
       }
       before[0] = before[1];
-      before[1] = t.isInteger() ? Integer(t) : -1;
+      before[1] = kind == TContentTokenKind::kInteger ? Integer(lexer.Bytes(t)) : -1;
       map[0] = map[1];
       map[1] = map[2];
-      map[2] = type == QPDFTokenizer::tt_name && t.getValue() == "/ToUnicode";
+      if (kind == TContentTokenKind::kName) {
+        const std::string_view name = lexer.Bytes(t);
+        map[2] = name == "/ToUnicode" || (name.find('#') != std::string_view::npos && ContentName(name) == "/ToUnicode");
+      } else {
+        map[2] = false;
+      }
     }
     // A stream: its data from the line after its keyword.
-    size_t data = static_cast<size_t>(aInput->tell());
+    size_t data = aObject.offset + lexer.Offset();
     if (fFile.compare(data, 2, "\r\n") == 0) data += 2;
     else if (fFile.compare(data, 1, "\n") == 0) data += 1;
     else throw refuse("a stream whose data does not begin a line");
@@ -845,18 +850,21 @@ class TRewrite {
     }
     if (!length.isInteger() || length.getIntValue() < 0 || static_cast<uint64_t>(length.getIntValue()) > fFile.size() - data)
       throw refuse("a stream whose length does not fit the file");
-    aInput->seek(static_cast<qpdf_offset_t>(data + static_cast<size_t>(length.getIntValue())), SEEK_SET);
-    if (!next().isWord("endstream") || !next().isWord("endobj")) throw refuse("a stream that does not end where its length says");
+    const size_t after = data + static_cast<size_t>(length.getIntValue());
+    TContentLexer tail(file.substr(after));
+    const TContentToken endstream = tail.Next(), endobj = tail.Next();
+    if (endstream.kind != TContentTokenKind::kWord || tail.Bytes(endstream) != "endstream" ||
+        endobj.kind != TContentTokenKind::kWord || tail.Bytes(endobj) != "endobj")
+      throw refuse("a stream that does not end where its length says");
     fStreamData.emplace(aObject.og, std::make_pair(data, static_cast<size_t>(length.getIntValue())));
-    return static_cast<size_t>(aInput->tell());
+    return after + tail.Offset();
   }
-  // A token's integer (the largest 64-bit value for one past it).
-  static int64_t Integer(const QPDFTokenizer::Token& aToken) {
-    const std::string& v = aToken.getValue();
+  // An integer token's value (the largest 64-bit value for one past it).
+  static int64_t Integer(std::string_view aBytes) {
     int64_t out = 0;
-    const char* from = v.data() + (!v.empty() && v[0] == '+' ? 1 : 0);
-    const auto r = std::from_chars(from, v.data() + v.size(), out);
-    return r.ec == std::errc::result_out_of_range ? (v[0] == '-' ? -1 : INT64_MAX) : r.ec != std::errc() ? -1 : out;
+    const char* from = aBytes.data() + (!aBytes.empty() && aBytes[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(from, aBytes.data() + aBytes.size(), out);
+    return r.ec == std::errc::result_out_of_range ? (aBytes[0] == '-' ? -1 : INT64_MAX) : r.ec != std::errc() ? -1 : out;
   }
   // Notes the numbers of the objects that aObject (direct) refers to.
   void Referred(QPDFObjectHandle aObject, int aDepth) {

@@ -192,16 +192,18 @@ TEST(PdfFileEditTest, KeepsNamesThatReadLikeItsOwnReferences) {
 // A font's map is replaced where the font alone uses it; a map that another font shares stays as it
 // was, for that font, and the edited font takes a map of its own.
 TEST(PdfFileEditTest, ReplacesAMapOnlyWhereItsFontAloneUsesIt) {
-  for (const bool shared : {false, true}) {
-    SCOPED_TRACE(shared ? "shared map" : "the font's own map");
+  // The second font's key as written: a name reads the same with its characters escaped.
+  for (const char* sharedAs : {"", "/ToUnicode", "/ToUnic#6fde"}) {
+    const bool shared = *sharedAs != '\0';
+    SCOPED_TRACE(shared ? std::string("shared map under ") + sharedAs : "the font's own map");
     TFile file;
     std::vector<std::pair<int, std::string>> objects = file.Objects();
     if (shared) {
       // A second font of the page, whose /ToUnicode is the first font's map.
       std::string& page = objects[2].second;
       page.replace(page.find("/F5 5 0 R"), 9, "/F5 5 0 R /F6 9 0 R");
-      objects.emplace_back(9, "<< /Type /Font /Subtype /Type0 /BaseFont /GHIJKL+PndOther /Encoding /Identity-H "
-                              "/DescendantFonts [6 0 R] /ToUnicode 7 0 R >>");
+      objects.emplace_back(9, std::string("<< /Type /Font /Subtype /Type0 /BaseFont /GHIJKL+PndOther /Encoding /Identity-H "
+                                          "/DescendantFonts [6 0 R] ") + sharedAs + " 7 0 R >>");
     }
     int untouched = -1;
     const std::string pdf = Pdf(objects);
