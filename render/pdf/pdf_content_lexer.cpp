@@ -192,48 +192,90 @@ bool TContentLexer::InlineImage(const TContentToken& aId, TContentToken& aImage)
 bool TContentOperators::Next() {
   using K = TContentTokenKind;
   if (fDone) return false;
+  if (fOp == TContentLexer::Op("ID")) {
+    // (The operator given last was ID: its image's data comes first.)
+    TContentToken image;
+    if (!fLexer.InlineImage(fWord, image)) {
+      fDone = true;
+      return false;
+    }
+  }
+  // (The reading's state is kept in locals, put back where an operator is given: stores into the
+  // operands may not be taken for stores into this object's other counts.)
+  const char* const d = fLexer.fData.data();
+  const size_t n = fLexer.fData.size();
+  size_t at = fLexer.fAt;
+  size_t count = 0;
+  size_t start = n;    // where the first token begins (n: none yet)
+  size_t depth = 0;    // inside an array or dictionary operand
+  TContentToken open;  // the outermost one's opening
+  TContentToken* const operands = fOperands;
+  const auto operand = [&](const TContentToken& aToken) {
+    // (Past the kept ones, into the spare place: no branch.)
+    operands[count < kKept ? count : kKept] = aToken;
+    ++count;
+  };
   const auto end = [&](bool aComplete) {
+    fLexer.fAt = at;
+    fCount = count;
     fDone = true;
     fComplete = aComplete;
     return false;
   };
-  if (fOp == TContentLexer::Op("ID")) {
-    // (The operator given last was ID: its image's data comes first.)
-    TContentToken image;
-    if (!fLexer.InlineImage(fWord, image)) return end(false);
-  }
-  const char* d = fLexer.fData.data();
-  const size_t n = fLexer.fData.size();
-  fCount = 0;
-  size_t depth = 0;    // inside an array or dictionary operand
-  TContentToken open;  // the outermost one's opening
-  bool first = true;
   const auto word = [&](size_t aBegin, size_t aEnd) {
+    fLexer.fAt = aEnd;
+    fCount = count;
+    fStart = start;
     fWord = {K::kWord, aBegin, aEnd};
-    fOp = TContentLexer::Op(std::string_view(d + aBegin, aEnd - aBegin));
+    const size_t length = aEnd - aBegin;
+    // (TContentLexer::Op, branch-free for the lengths it packs.)
+    uint32_t op = static_cast<unsigned char>(d[aBegin]);
+    if (length > 1) op = op << 8 | static_cast<unsigned char>(d[aBegin + 1]);
+    if (length > 2) op = op << 8 | static_cast<unsigned char>(d[aBegin + 2]);
+    fOp = length > 3 ? 0 : op;
     return true;
   };
   for (;;) {
     // Runs of regular characters (numbers and operators, most tokens) read here; the others by the
     // lexer, which passes over comments too.
-    size_t at = fLexer.fAt;
-    while (at < n && Is(d[at], kSpace)) ++at;
-    if (at < n && !Is(d[at], kDelimiter)) {
+    uint8_t first = 0;
+    while (at < n && ((first = kClasses[static_cast<unsigned char>(d[at])]) & kSpace)) ++at;
+    if (at < n && !(first & kDelimiter)) {
       const size_t begin = at;
-      const K kind = ReadRun(d, n, at);
-      fLexer.fAt = at;
-      if (first) fStart = begin, first = false;
+      // The classes of the bytes after the first, and those seen twice (two points make no number).
+      uint8_t rest = first & kPoint, twice = 0;
+      for (++at; at < n; ++at) {
+        const uint8_t c = kClasses[static_cast<unsigned char>(d[at])];
+        if (c & kDelimiter) break;
+        twice |= rest & c;
+        rest |= c;
+      }
+      if (start == n) start = begin;
       if (depth > 0) continue;
+      const uint8_t all = first | rest;
+      K kind;
+      if (all & kOther) {
+        const size_t length = at - begin;
+        kind = (length == 4 || length == 5) && (d[begin] == 't' || d[begin] == 'f' || d[begin] == 'n')
+                   ? Classify(std::string_view(d + begin, length))
+                   : K::kWord;
+      } else {
+        // Digits, signs and points: a number where a sign comes first only, one point at most and
+        // a digit at least.
+        kind = (rest & kSign) || (twice & kPoint) || !(all & kDigit) ? K::kWord
+               : (all & kPoint)                                     ? K::kReal
+                                                                    : K::kInteger;
+      }
       if (kind != K::kWord) {
-        if (fCount < kKept) fOperands[fCount] = {kind, begin, at};
-        ++fCount;
+        operand({kind, begin, at});
         continue;
       }
       return word(begin, at);
     }
     fLexer.fAt = at;
     const TContentToken t = fLexer.Read();
-    if (first) fStart = t.begin, first = false;
+    at = fLexer.fAt;
+    if (start == n) start = t.begin;
     switch (t.kind) {
       case K::kEnd: return end(depth == 0);
       case K::kBad: return end(false);
@@ -244,24 +286,25 @@ bool TContentOperators::Next() {
       case K::kArrayClose:
       case K::kDictClose:
         if (depth == 0) return end(false);
-        if (--depth == 0) {
-          if (fCount < kKept) fOperands[fCount] = {open.kind, open.begin, t.end};
-          ++fCount;
-        }
+        if (--depth == 0) operand({open.kind, open.begin, t.end});
         continue;
       case K::kWord:  // (after a comment)
         if (depth > 0) continue;
         return word(t.begin, t.end);
       default:
         if (depth > 0) continue;
-        if (fCount < kKept) fOperands[fCount] = t;
-        ++fCount;
+        operand(t);
         continue;
     }
   }
 }
 
 bool ContentNumber(std::string_view aBytes, double& aValue) {
+  // (A digit alone, a page's most common number, without the loops.)
+  if (aBytes.size() == 1 && Digit(aBytes[0])) {
+    aValue = aBytes[0] - '0';
+    return true;
+  }
   if (!aBytes.empty() && aBytes[0] == '+') aBytes.remove_prefix(1);
   // Most numbers have few digits: their digits as an integer, exact in a double, divided by a
   // power of ten, also exact, is the double nearest the number (one correctly rounded division),

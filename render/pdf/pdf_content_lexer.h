@@ -96,7 +96,7 @@ class TContentOperators {
 
  private:
   TContentLexer fLexer;
-  TContentToken fWord, fOperands[kKept];
+  TContentToken fWord, fOperands[kKept + 1];  // (the last the place of those not kept)
   uint32_t fOp = 0;
   size_t fStart = 0, fCount = 0;
   bool fDone = false, fComplete = false;

@@ -1,6 +1,8 @@
 #include "tests/fuzz/content_tokens_check.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
@@ -84,6 +86,56 @@ std::string ContentTokensDiffer(const std::string& aData) {
       if (image.end != dataEnd) return At("inline images end apart", image.begin) + ": qpdf at " + std::to_string(dataEnd) + ", lexer at " + std::to_string(image.end);
     }
   }
+}
+
+std::string ContentOperatorsDiffer(const std::string& aData) {
+  using pdfedit::TContentOperators;
+  using pdfedit::TContentToken;
+  pdfedit::TContentLexer lexer(aData);
+  TContentOperators operators(aData);
+  std::vector<TContentToken> operands;
+  size_t start = 0;
+  int depth = 0;
+  TContentToken open;
+  const auto same = [](const TContentToken& a, const TContentToken& b) {
+    return a.kind == b.kind && a.begin == b.begin && a.end == b.end;
+  };
+  for (;;) {
+    const TContentToken t = lexer.Next();
+    if (t.kind == K::kEnd || t.kind == K::kBad) {
+      if (operators.Next()) return At("an operator past the tokens' end", operators.Word().begin);
+      if (operators.Complete() != (t.kind == K::kEnd && depth == 0)) return At("ends differ", t.begin);
+      return {};
+    }
+    if (operands.empty() && depth == 0) start = t.begin;
+    if (t.kind == K::kArrayOpen || t.kind == K::kDictOpen) {
+      if (depth++ == 0) open = t;
+      continue;
+    }
+    if (t.kind == K::kArrayClose || t.kind == K::kDictClose) {
+      if (depth == 0) break;  // (no content past here)
+      if (--depth == 0) operands.push_back({open.kind, open.begin, t.end});
+      continue;
+    }
+    if (depth > 0) continue;
+    if (t.kind != K::kWord) {
+      operands.push_back(t);
+      continue;
+    }
+    if (!operators.Next()) return At("an operator missed", t.begin);
+    if (!same(operators.Word(), t) || operators.Op() != pdfedit::TContentLexer::Op(lexer.Bytes(t)))
+      return At("operators differ", t.begin);
+    if (operators.Start() != start) return At("operators start apart", t.begin);
+    if (operators.Count() != operands.size()) return At("operand counts differ", t.begin);
+    for (size_t i = 0; i < std::min(operands.size(), TContentOperators::kKept); ++i)
+      if (!same(operators.Operand(i), operands[i])) return At("operands differ", operands[i].begin);
+    operands.clear();
+    TContentToken image;
+    if (lexer.Bytes(t) == "ID" && !lexer.InlineImage(t, image)) break;
+  }
+  if (operators.Next()) return At("an operator past the content's end", operators.Word().begin);
+  if (operators.Complete()) return "read to its end where it cannot be";
+  return {};
 }
 
 }  // namespace pnd::fuzz

@@ -12,4 +12,9 @@ namespace pnd::fuzz {
 // Empty when the two agree on aData; else what differs first.
 std::string ContentTokensDiffer(const std::string& aData);
 
+// The operator reader (which reads most tokens on its own) beside the lexer's tokens one by one:
+// the same operators, with the same words, starts, operand counts and kept operands, and the same
+// end. Empty when they agree; else what differs first.
+std::string ContentOperatorsDiffer(const std::string& aData);
+
 }  // namespace pnd::fuzz

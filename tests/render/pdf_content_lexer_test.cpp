@@ -110,6 +110,7 @@ TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
   for (const std::string& input : inputs) {
     const std::string problem = fuzz::ContentTokensDiffer(input);
     EXPECT_EQ(problem, "") << input;
+    EXPECT_EQ(fuzz::ContentOperatorsDiffer(input), "") << input;  // (the fuzz target's check of the operators)
     TContentLexer lexer(input);
     TContentToken t;
     do t = lexer.Next();
