@@ -1669,12 +1669,17 @@ std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) cons
     // show, and each face's further codes and outlines (so its map).
     std::vector<bool> changes;
     std::set<std::string> runFonts;
+    std::vector<bool> faceShown(faces.size());  // (each face's font named once)
     recording.ReadPages(faces, [&](size_t aPage, const std::vector<TReadMark>& aMarks) {
       if (!planner.PlanPage(aMarks, nullptr)) return;
       if (changes.size() <= aPage) changes.resize(aPage + 1);
       changes[aPage] = true;
-      for (const TReadMark& mark : aMarks)
-        if (!mark.picture) runFonts.insert(mark.run->plan.face->postScriptName);
+      for (const TReadMark& mark : aMarks) {
+        if (mark.picture) continue;
+        const auto face = static_cast<size_t>(mark.run->plan.face - faces.data());
+        if (!faceShown[face]) runFonts.insert(mark.run->plan.face->postScriptName);
+        faceShown[face] = true;
+      }
     });
     const std::vector<pdfedit::TFontMap> maps = planner.FontMaps();
     // Nothing to change: the file stays as Qt wrote it.
