@@ -1282,25 +1282,6 @@ struct TTallied {
   }
 };
 
-// A run's content as written out after its kind: its face, size and direction (rtl, turned and
-// inRtl as bits 0, 1 and 2), the lengths of its lists, then the lists (glyph ids, positions,
-// clusters, advances, characters), so that two runs are of the same content where those bytes are.
-struct TContentHead {
-  uint32_t face = 0;
-  double pixelSize = 0;
-  uint8_t flags = 0;
-  std::array<uint32_t, 5> counts{};
-  static constexpr size_t kSize = sizeof(uint32_t) + sizeof(double) + 1 + 5 * sizeof(uint32_t);
-  // (The content given holds at least kSize bytes.)
-  explicit TContentHead(const char* aBytes) {
-    std::memcpy(&face, aBytes, sizeof face);
-    std::memcpy(&pixelSize, aBytes + 4, sizeof pixelSize);
-    flags = static_cast<uint8_t>(aBytes[12]);
-    std::memcpy(counts.data(), aBytes + 13, sizeof counts);
-  }
-  TContentHead() = default;
-};
-
 // The longest list a run's content counts (the recording is refused beyond it).
 constexpr size_t kLongestList = UINT32_MAX;
 
@@ -1309,6 +1290,10 @@ bool RunFits(const TRun& aRun) {
                    aRun.advances.size(), static_cast<size_t>(aRun.text.size()), aRun.face}) <= kLongestList;
 }
 
+// A run's content as written out after its kind: its face, size and direction (rtl, turned and
+// inRtl as bits 0, 1 and 2), the lengths of its lists (32 bits each), then the lists (glyph ids,
+// positions, clusters, advances, characters), so that two runs are of the same content where
+// those bytes are.
 void PutContent(TBytesOut& aOut, const TRun& aRun) {
   aOut.Put(static_cast<uint32_t>(aRun.face));
   aOut.Put(aRun.pixelSize);
