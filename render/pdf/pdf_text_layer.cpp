@@ -1207,13 +1207,6 @@ struct TBytesOut {
     Put<uint64_t>(aCount);
     bytes.append(reinterpret_cast<const char*>(aData), aCount * sizeof(T));
   }
-  // (Without their count.)
-  template <class T>
-  void PutRaw(const T* aData, size_t aCount) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    static_assert(!std::is_same_v<T, QPointF> || sizeof(QPointF) == 2 * sizeof(double));
-    bytes.append(reinterpret_cast<const char*>(aData), aCount * sizeof(T));
-  }
   void PutText(const QString& aText) { PutAll(aText.utf16(), static_cast<size_t>(aText.size())); }
   void PutRect(const QRectF& aRect) {
     for (double v : {aRect.x(), aRect.y(), aRect.width(), aRect.height()}) Put(v);
@@ -1295,17 +1288,35 @@ bool RunFits(const TRun& aRun) {
 // positions, clusters, advances, characters), so that two runs are of the same content where
 // those bytes are.
 void PutContent(TBytesOut& aOut, const TRun& aRun) {
-  aOut.Put(static_cast<uint32_t>(aRun.face));
-  aOut.Put(aRun.pixelSize);
-  aOut.Put(static_cast<uint8_t>(uint8_t{aRun.rtl} | uint8_t{aRun.turned} << 1 | uint8_t{aRun.inRtl} << 2));
-  for (size_t n : {static_cast<size_t>(aRun.glyphs.size()), static_cast<size_t>(aRun.positions.size()), aRun.clusters.size(),
-                   aRun.advances.size(), static_cast<size_t>(aRun.text.size())})
-    aOut.Put(static_cast<uint32_t>(n));
-  aOut.PutRaw(aRun.glyphs.constData(), static_cast<size_t>(aRun.glyphs.size()));
-  aOut.PutRaw(aRun.positions.constData(), static_cast<size_t>(aRun.positions.size()));  // (x, y each)
-  aOut.PutRaw(aRun.clusters.data(), aRun.clusters.size());
-  aOut.PutRaw(aRun.advances.data(), aRun.advances.size());
-  aOut.PutRaw(aRun.text.utf16(), static_cast<size_t>(aRun.text.size()));
+  static_assert(sizeof(QPointF) == 2 * sizeof(double));  // (x, y each)
+  const auto face = static_cast<uint32_t>(aRun.face);
+  const auto flags = static_cast<uint8_t>(uint8_t{aRun.rtl} | uint8_t{aRun.turned} << 1 | uint8_t{aRun.inRtl} << 2);
+  const std::array<uint32_t, 5> counts = {
+      static_cast<uint32_t>(aRun.glyphs.size()), static_cast<uint32_t>(aRun.positions.size()),
+      static_cast<uint32_t>(aRun.clusters.size()), static_cast<uint32_t>(aRun.advances.size()),
+      static_cast<uint32_t>(aRun.text.size())};
+  const std::array<std::pair<const void*, size_t>, 8> parts = {{
+      {&face, sizeof face},
+      {&aRun.pixelSize, sizeof aRun.pixelSize},
+      {&flags, sizeof flags},
+      {counts.data(), sizeof counts},
+      {aRun.glyphs.constData(), counts[0] * sizeof(quint32)},
+      {aRun.positions.constData(), counts[1] * sizeof(QPointF)},
+      {aRun.clusters.data(), counts[2] * sizeof(int)},
+      {aRun.advances.data(), counts[3] * sizeof(double)},
+  }};
+  const size_t textBytes = counts[4] * sizeof(char16_t);
+  size_t size = textBytes;
+  for (const auto& part : parts) size += part.second;
+  // (Made room for at once, then filled in.)
+  std::string& bytes = aOut.bytes;
+  size_t at = bytes.size();
+  bytes.resize(at + size);
+  for (const auto& [data, count] : parts) {
+    if (count > 0) std::memcpy(bytes.data() + at, data, count);
+    at += count;
+  }
+  if (textBytes > 0) std::memcpy(bytes.data() + at, aRun.text.utf16(), textBytes);
 }
 
 void GetContent(TBytesIn& aIn, TRun& aRun) {
