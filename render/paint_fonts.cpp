@@ -524,8 +524,10 @@ void DrawRun(QPainter& aPainter, const TGlyphRun& aRun) {
         device->NextGlyphRun(&described);
         aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);
         device->NextGlyphRun(nullptr);
-        // (Nothing of the run, its font among it, is held past its drawing.)
-        described.glyphs = QGlyphRun();
+        // (Nothing of the run, its font among it, is held past its drawing: an empty run takes its
+        // place, one per thread, so that none is made for every run.)
+        thread_local const QGlyphRun kNoGlyphs;
+        described.glyphs = kNoGlyphs;
         described.text = QString();
       } else {
         aPainter.drawGlyphRun(QPointF(0, 0), run.glyphs);

@@ -322,8 +322,9 @@ bool Mirrored(const TCluster& aCluster) {
 // (left to right, or right to left in a right-to-left run; the first glyph met may be a form the
 // character map does not reach); else the first glyph a reader meets the whole cluster and the
 // others nothing.
-std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
-  std::vector<TCluster> out;
+// (Into aOut, whose clusters' memory is reused.)
+void Clusters(const TRun& aRun, const TShapeFace* aFace, std::vector<TCluster>& aOut) {
+  std::vector<TCluster>& out = aOut;
   const size_t n = std::min(static_cast<size_t>(aRun.glyphs.size()), aRun.clusters.size());
   const int length = static_cast<int>(aRun.text.size());
   // Most runs: a glyph to each character, none of them a surrogate.
@@ -337,24 +338,34 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
       c.first = i;
       c.end = i + 1;
       c.text.assign(1, (u >= 0xD800 && u <= 0xDFFF) || !Readable(u) ? char16_t(0xFFFD) : u);
+      c.pieces.clear();
       c.single = AsDrawnAlone(aRun, i, c.text, aFace);
+      c.ordered = true;
+      c.marks = c.whole = false;
     }
-    return out;
+    return;
   }
-  std::vector<int> starts(aRun.clusters.begin(), aRun.clusters.begin() + static_cast<std::ptrdiff_t>(n));
+  // (Kept from one run to the next.)
+  thread_local std::vector<int> starts;
+  thread_local std::vector<size_t> order, at;
+  thread_local std::vector<std::u16string> chars;
+  thread_local std::vector<uint32_t> nominal;
+  thread_local std::vector<bool> taken;
+  starts.assign(aRun.clusters.begin(), aRun.clusters.begin() + static_cast<std::ptrdiff_t>(n));
   std::sort(starts.begin(), starts.end());
   const auto* units = reinterpret_cast<const char16_t*>(aRun.text.utf16());
-  // (Kept from one cluster to the next.)
-  std::vector<size_t> order, at;
-  std::vector<std::u16string> chars;
-  std::vector<uint32_t> nominal;
-  std::vector<bool> taken;
+  size_t count = 0;
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && aRun.clusters[j] == aRun.clusters[i]) ++j;
-    TCluster c;
+    if (count == out.size()) out.emplace_back();
+    TCluster& c = out[count++];
     c.first = i;
     c.end = j;
+    c.pieces.clear();
+    c.single.clear();
+    c.ordered = true;
+    c.marks = c.whole = false;
     const int begin = std::clamp(aRun.clusters[i], 0, length);
     const auto next = std::upper_bound(starts.begin(), starts.end(), aRun.clusters[i]);
     const int end = next == starts.end() ? length : std::clamp(*next, begin, length);
@@ -417,9 +428,14 @@ std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
     if (aRun.rtl)
       for (std::u16string& piece : c.pieces) piece = Reversed(piece);
     if (aRun.rtl && k == 1) c.single = AsDrawnAlone(aRun, i, Reversed(c.single), aFace);
-    out.push_back(std::move(c));
     i = j;
   }
+  out.resize(count);
+}
+
+std::vector<TCluster> Clusters(const TRun& aRun, const TShapeFace* aFace) {
+  std::vector<TCluster> out;
+  Clusters(aRun, aFace, out);
   return out;
 }
 
@@ -446,8 +462,8 @@ pdfedit::TPictureEdit PictureEdit(const TPdfTextRecord::TPicture& aPicture) {
   return edit;
 }
 
-// A run drawn once or more (a run drawn again from the painters' kept layout shares its glyph
-// lists, and is looked at once), with its face's codes (and its clusters while its edit is worked out).
+// A run drawn once or more (the runs of one content held together share it, and are looked at
+// once), with its face's codes (and its clusters while its edit is worked out).
 struct TRunPlan {
   TFace* face = nullptr;
   const TRun* run = nullptr;
@@ -476,13 +492,14 @@ struct TRunPlan {
 struct TReadRun {
   TRun run;
   TRunPlan plan;
+  uint32_t users = 0;  // the slots and the current page's marks that hold it
 };
 
 // A page's picture or run, as read back from the recording.
 struct TReadMark {
   bool picture = false;
   TPdfTextRecord::TPicture image;
-  std::shared_ptr<TReadRun> run;
+  TReadRun* run = nullptr;
 };
 
 // The text layer worked out from the recording, step by step: the runs and their faces' codes,
@@ -527,6 +544,7 @@ class TLayerPlanner {
   }
 
   std::vector<TFace>& fFaces;
+  std::vector<TCluster> fClusters;  // (the memory of the clusters of the run planned)
 };
 
 void TLayerPlanner::ChooseTexts() {
@@ -747,7 +765,10 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   // (PDFium drops such letters from marked content). Where the map cannot hold the run, as Qt drew it.
   const std::u16string logical = run.rtl ? Clean(U16(run.text)) : std::u16string();
   const TRightToLeft readers = run.rtl ? RightToLeftReaders(logical) : TRightToLeft::kEveryReader;
+  // (The planner's clusters' memory is lent to the plan while its edit is worked out.)
+  aPlan.clusters.swap(fClusters);
   if (readers == TRightToLeft::kMuPdfOnly && face.shape && logical.size() < kLongestMapped) {
+    aPlan.clusters.clear();
     TCluster whole;
     whole.end = aPlan.codes.size();
     whole.text = logical;
@@ -756,7 +777,7 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
     whole.whole = true;
     changed = ShowWithFurtherCodes(aPlan, whole, edit);
   } else {
-    aPlan.clusters = Clusters(run, face.shape);
+    Clusters(run, face.shape, aPlan.clusters);
     for (const TCluster& c : aPlan.clusters) {
       MarkClusters(aPlan, c, edit);
       changed = ShowWithFurtherCodes(aPlan, c, edit) || changed;
@@ -779,7 +800,8 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   aPlan.mirrored = aPlan.mirrored && !aPlan.changes;
   aPlan.changes = aPlan.changes || aPlan.mirrored;
   aPlan.edit = std::move(edit);
-  std::vector<TCluster>().swap(aPlan.clusters);
+  aPlan.clusters.swap(fClusters);
+  aPlan.clusters.clear();
 }
 
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
@@ -1202,11 +1224,15 @@ class TBytesIn {
   }
   // aCount values into aOut (resized to them).
   template <class C>
+  void GetAll(C& aOut, uint64_t aCount) {
+    if (aCount > static_cast<uint64_t>(fEnd - fAt) / sizeof(*aOut.data())) Damaged();
+    aOut.resize(static_cast<decltype(aOut.size())>(aCount));
+    Take(aOut.data(), static_cast<size_t>(aCount) * sizeof(*aOut.data()));
+  }
+  // As many values as the count before them says.
+  template <class C>
   void GetAll(C& aOut) {
-    const auto count = Get<uint64_t>();
-    if (count > static_cast<uint64_t>(fEnd - fAt) / sizeof(*aOut.data())) Damaged();
-    aOut.resize(static_cast<decltype(aOut.size())>(count));
-    Take(aOut.data(), static_cast<size_t>(count) * sizeof(*aOut.data()));
+    GetAll(aOut, Get<uint64_t>());
   }
   QString GetText() {
     QString text;
@@ -1229,50 +1255,17 @@ class TBytesIn {
   const char* fEnd;
 };
 
-// Hashes taken together as one.
-size_t Combined(std::initializer_list<size_t> aHashes) {
-  size_t hash = 0;
-  for (size_t h : aHashes) hash ^= h + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-  return hash;
-}
-
-// A run drawn again from a painter's kept layout is known by its lists' data (shared with the
-// layout), its face, direction, turn and size.
-size_t KeyHash(const TRun& aRun) {
-  const std::hash<const void*> pointer;
-  return Combined({pointer(aRun.glyphs.constData()), pointer(aRun.positions.constData()), pointer(aRun.text.constData()),
-                   aRun.face, size_t{aRun.rtl} * 4 + size_t{aRun.inRtl} * 2 + size_t{aRun.turned},
-                   std::hash<double>()(aRun.pixelSize)});
-}
-
-// Whether two lists hold the same values, bit for bit.
-template <class A, class B>
-bool SameBits(const A& aOne, const B& aOther) {
-  return static_cast<size_t>(aOne.size()) == static_cast<size_t>(aOther.size()) &&
-         (aOne.size() == 0 || std::memcmp(aOne.data(), aOther.data(), aOne.size() * sizeof(*aOne.data())) == 0);
-}
-
-// The content of a run in short (its face, size and direction, glyphs and characters).
-size_t ContentHash(const TRun& aRun) {
-  const auto glyphs = std::string_view(reinterpret_cast<const char*>(aRun.glyphs.constData()),
-                                       static_cast<size_t>(aRun.glyphs.size()) * sizeof(quint32));
-  const auto text = std::u16string_view(reinterpret_cast<const char16_t*>(aRun.text.utf16()), static_cast<size_t>(aRun.text.size()));
-  return Combined({std::hash<std::string_view>()(glyphs), std::hash<std::u16string_view>()(text),
-                   std::hash<double>()(aRun.pixelSize), aRun.face, size_t{aRun.rtl} * 2 + size_t{aRun.turned}});
-}
-
-// What a run was tallied as: each glyph's code, and where its code's tallies count what it was
-// wanted to stand for and how wide it was drawn. The held runs of one content share it, and the
-// runs of that content drawn since are counted in it, to be added to the tallies at once when no
-// held run shares it any more, or when the layer is worked out (a word drawn on every label is
-// counted there, not glyph by glyph in tallies spread over memory).
+// What a held run was tallied as: each glyph's code, and where its code's tallies count what it
+// was wanted to stand for and how wide it was drawn. The runs of its content drawn since are
+// counted in it, to be added to the tallies at once when the run is no longer held, or when the
+// layer is worked out (a word drawn on every label is counted there, not glyph by glyph in
+// tallies spread over memory).
 struct TTallied {
   size_t face = 0;
   std::vector<uint32_t> codes;
   std::vector<uint32_t> wantedAt;  // per glyph: its text's place in its code's tally
   std::vector<uint32_t> widthAt;   // per glyph drawn with a width: the width's place in its code's tally
   uint32_t pending = 0;            // the runs not yet added to the tallies
-  uint32_t holders = 0;            // the held runs that share it
   void Settle(std::vector<TFace>& aFaces) {
     if (pending == 0) return;
     TFace& face = aFaces[this->face];
@@ -1282,49 +1275,95 @@ struct TTallied {
   }
 };
 
-// A run the recording holds, with what it was tallied as. Its lists are copies, but for its text, which is
-// held: the painters give each run a text of its own, so that a run whose text is a held run's
-// is that run drawn again (the lists' places tell the rest), and no other text takes the place of
-// a held one in memory. (The painters' lists are not held: a layout goes as a whole, when the
-// painters let it go.)
-struct TKept {
-  const void* glyphsAt = nullptr;
-  const void* positionsAt = nullptr;
-  QString text;
-  size_t face = 0;
-  double pixelSize = 0;
-  bool rtl = false, inRtl = false, turned = false;
-  std::vector<quint32> glyphs;
-  std::vector<QPointF> positions;
-  std::vector<int> clusters;
-  std::vector<double> advances;
-  size_t keyHash = 0, contentHash = 0;
-  uint32_t tallied = TRecentSlots::kNone;  // what it was tallied as
+// The longest list a run's content counts (the recording is refused beyond it).
+constexpr size_t kLongestList = UINT32_MAX;
+
+bool RunFits(const TRun& aRun) {
+  return std::max({static_cast<size_t>(aRun.glyphs.size()), static_cast<size_t>(aRun.positions.size()), aRun.clusters.size(),
+                   aRun.advances.size(), static_cast<size_t>(aRun.text.size()), aRun.face}) <= kLongestList;
+}
+
+// A run's content as written out after its kind: its face, size and direction (rtl, turned and
+// inRtl as bits 0, 1 and 2), the lengths of its lists (32 bits each), then the lists (glyph ids,
+// positions, clusters, advances, characters), so that two runs are of the same content where
+// those bytes are.
+void PutContent(TBytesOut& aOut, const TRun& aRun) {
+  static_assert(sizeof(QPointF) == 2 * sizeof(double));  // (x, y each)
+  const auto face = static_cast<uint32_t>(aRun.face);
+  const auto flags = static_cast<uint8_t>(uint8_t{aRun.rtl} | uint8_t{aRun.turned} << 1 | uint8_t{aRun.inRtl} << 2);
+  const std::array<uint32_t, 5> counts = {
+      static_cast<uint32_t>(aRun.glyphs.size()), static_cast<uint32_t>(aRun.positions.size()),
+      static_cast<uint32_t>(aRun.clusters.size()), static_cast<uint32_t>(aRun.advances.size()),
+      static_cast<uint32_t>(aRun.text.size())};
+  const std::array<std::pair<const void*, size_t>, 8> parts = {{
+      {&face, sizeof face},
+      {&aRun.pixelSize, sizeof aRun.pixelSize},
+      {&flags, sizeof flags},
+      {counts.data(), sizeof counts},
+      {aRun.glyphs.constData(), counts[0] * sizeof(quint32)},
+      {aRun.positions.constData(), counts[1] * sizeof(QPointF)},
+      {aRun.clusters.data(), counts[2] * sizeof(int)},
+      {aRun.advances.data(), counts[3] * sizeof(double)},
+  }};
+  const size_t textBytes = counts[4] * sizeof(char16_t);
+  size_t size = textBytes;
+  for (const auto& part : parts) size += part.second;
+  // (Made room for at once, then filled in.)
+  std::string& bytes = aOut.bytes;
+  size_t at = bytes.size();
+  bytes.resize(at + size);
+  for (const auto& [data, count] : parts) {
+    if (count > 0) std::memcpy(bytes.data() + at, data, count);
+    at += count;
+  }
+  if (textBytes > 0) std::memcpy(bytes.data() + at, aRun.text.utf16(), textBytes);
+}
+
+void GetContent(TBytesIn& aIn, TRun& aRun) {
+  const auto face = aIn.Get<uint32_t>();
+  aRun.face = face;
+  aRun.pixelSize = aIn.Get<double>();
+  const auto flags = aIn.Get<uint8_t>();
+  aRun.rtl = (flags & 1) != 0;
+  aRun.turned = (flags & 2) != 0;
+  aRun.inRtl = (flags & 4) != 0;
+  std::array<uint32_t, 5> counts{};
+  for (uint32_t& n : counts) n = aIn.Get<uint32_t>();
+  aIn.GetAll(aRun.glyphs, counts[0]);
+  aIn.GetAll(aRun.positions, counts[1]);
+  aIn.GetAll(aRun.clusters, counts[2]);
+  aIn.GetAll(aRun.advances, counts[3]);
+  aIn.GetAll(aRun.text, counts[4]);
+}
+
+// A run the recording holds, with what it was tallied as: its content as written out, in the
+// slot itself where it is short, so that the runs held are looked at without reaching all over
+// memory. (Nothing of the painters' is held: a run is known by its content alone.)
+struct alignas(64) TKept {
+  static constexpr size_t kNear = 200;
+  size_t contentHash = 0;
+  uint32_t size = 0;                       // the content's bytes
+  std::array<char, kNear> near;            // the content, where it fits
+  std::string far;                         // else
+  std::string_view Content() const { return {size <= kNear ? near.data() : far.data(), size}; }
+  void SetContent(std::string_view aContent) {
+    size = static_cast<uint32_t>(aContent.size());
+    if (size <= kNear)
+      std::memcpy(near.data(), aContent.data(), size);
+    else
+      far.assign(aContent);
+  }
 };
 
-// Whether aRun is of the same content as aKept.
-bool SameContent(const TKept& aKept, const TRun& aRun) {
-  return aKept.face == aRun.face && aKept.rtl == aRun.rtl && aKept.inRtl == aRun.inRtl && aKept.turned == aRun.turned &&
-         std::memcmp(&aKept.pixelSize, &aRun.pixelSize, sizeof(double)) == 0 && SameBits(aKept.glyphs, aRun.glyphs) &&
-         SameBits(aKept.positions, aRun.positions) && SameBits(aKept.text, aRun.text) &&
-         SameBits(aKept.clusters, aRun.clusters) && SameBits(aKept.advances, aRun.advances);
-}
-
-// Whether aRun is aKept drawn again.
-bool SameRun(const TKept& aKept, const TRun& aRun) {
-  return aKept.text.constData() == aRun.text.constData() && aKept.glyphsAt == aRun.glyphs.constData() &&
-         aKept.positionsAt == aRun.positions.constData() && aKept.face == aRun.face && aKept.rtl == aRun.rtl &&
-         aKept.inRtl == aRun.inRtl && aKept.turned == aRun.turned && aKept.pixelSize == aRun.pixelSize &&
-         SameBits(aKept.glyphs, aRun.glyphs) && SameBits(aKept.positions, aRun.positions);
-}
-
-// A page's marks as written out: a picture, a run, a run drawn again (its slot), a new run of the
-// same content as one held (that one's slot).
-enum TMarkKind : uint8_t { kPicture, kRun, kRunAgain, kRunSame };
+// A page's marks as written out: a picture, a run, a run of the same content as one held (that
+// one's slot).
+enum TMarkKind : uint8_t { kPicture, kRun, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
 // is wanted to stand for, drawn how wide, into aTallied (which holds where they were counted).
-void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, TTallied& aTallied) {
+// (aClusters: memory for the run's clusters.)
+void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& aRun, TTallied& aTallied,
+           std::vector<TCluster>& aClusters) {
   if (aFace.glyphOf.empty()) {
     aFace.shape = ShapeFaceOfFile(aFile.first, aFile.second);
     aFace.postScriptName = aFace.shape ? PostScriptName(aFace.shape) : std::string();
@@ -1336,7 +1375,8 @@ void Tally(TFace& aFace, const std::pair<std::string, int>& aFile, const TRun& a
   // (The clusters are worked out again when the run's edit is: kept for every run of a long
   // print run, they would hold more than the recording. They are the glyphs in order, each once.)
   aTallied.wantedAt.clear();
-  for (const TCluster& c : Clusters(aRun, aFace.shape))
+  Clusters(aRun, aFace.shape, aClusters);
+  for (const TCluster& c : aClusters)
     for (size_t g = c.first; g < c.end; ++g) aTallied.wantedAt.push_back(aFace.wanted[codes[g]].Add(c.Piece(g - c.first)));
   aTallied.widthAt.clear();
   for (size_t g = 0; g < aRun.advances.size() && g < codes.size() && aRun.pixelSize > 0; ++g)
@@ -1351,19 +1391,23 @@ class TRecording : public TPdfTextRecord::TState {
   std::vector<TFace> faces;  // per face of the recording: its codes and what is wanted of them
   TSpill spill;
 
-  // A run drawn on the current page: written out (as drawn again or as a copy where it can be),
+  // A run drawn on the current page: written out (as a copy where it can be),
   // what it wants of its face's codes tallied.
   void Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<std::pair<std::string, int>>& aFaceFiles);
   void Picture(const TPdfTextRecord::TPicture& aPicture);
   // Writes out what the current page holds so far.
   void EndPage();
+  // Throws where the recording could not be kept.
+  void Check() const {
+    spill.Check();
+    if (fOverlong) throw std::runtime_error("a run drawn was too long to be recorded");
+  }
   // Every run counted in the faces' tallies.
   void Settle() {
-    for (uint32_t k = 0; k <= TRecentSlots::kHeld; ++k)
-      if (fTallied[k].holders > 0) fTallied[k].Settle(faces);
+    for (uint32_t k = 0; k < fSlots.Size(); ++k) fTallied[k].Settle(faces);
   }
   // Reads the recording back: aPage(page, marks) for each page that holds anything, in order, the
-  // runs planned in aFaces (a run drawn again, or of the same content as one held, shares its plan).
+  // runs planned in aFaces (a run of the same content as one held shares its plan).
   template <class F>
   void ReadPages(std::vector<TFace>& aFaces, F&& aPage);
 
@@ -1379,18 +1423,12 @@ class TRecording : public TPdfTextRecord::TState {
   TBytesOut fOut;  // the page written out so far
   TRecentSlots fSlots;
   std::unique_ptr<TKept[]> fKept = std::make_unique<TKept[]>(TRecentSlots::kHeld);
-  // What the held runs were tallied as (one more than the slots: a new one is taken before the
-  // slot that makes room lets its own go), and those not in use.
-  std::unique_ptr<TTallied[]> fTallied = std::make_unique<TTallied[]>(TRecentSlots::kHeld + 1);
-  std::vector<uint32_t> fFreeTallied = [] {
-    std::vector<uint32_t> free(TRecentSlots::kHeld + 1);
-    for (uint32_t k = 0; k < free.size(); ++k) free[k] = TRecentSlots::kHeld - k;
-    return free;
-  }();
-  std::array<const void*, TRecentSlots::kHeld> fTexts{};  // where each held run's text lies
-  TSlotIndex fByKey;      // the runs held, by what they are known by
-  TSlotIndex fByContent;  // the last run held of each content hash
+  // What the held runs were tallied as, by slot.
+  std::unique_ptr<TTallied[]> fTallied = std::make_unique<TTallied[]>(TRecentSlots::kHeld);
+  TSlotIndex fByContent;  // the runs held, by their contents' hashes
   TRun fRun;              // the run being recorded (its lists' memory kept from run to run)
+  bool fOverlong = false;  // a run had a list longer than a content counts: nothing more is recorded
+  std::vector<TCluster> fClusters;  // (the memory of the clusters of the run tallied)
 };
 
 void RecordRun(TPdfTextRecord::TState& aState, const TGlyphRunText& aRun, size_t aFace,
@@ -1403,10 +1441,10 @@ void RecordPicture(TPdfTextRecord::TState& aState, const TPdfTextRecord::TPictur
 }
 
 void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<std::pair<std::string, int>>& aFaceFiles) {
-  // (The slot that makes room for this run, if it is new, and the text it lets go lie in memory
-  // not touched for long: they are fetched while the run is looked at.)
+  if (fOverlong) return;
+  // (The slot that makes room for this run, if it is new, lies in memory not touched for long:
+  // it is fetched while the run is looked at.)
   if (const uint32_t next = fSlots.Next(); next != TRecentSlots::kNone) {
-    __builtin_prefetch(fTexts[next], 1);
     for (size_t line = 0; line < sizeof(TKept); line += 64) __builtin_prefetch(reinterpret_cast<const char*>(&fKept[next]) + line, 1);
   }
   TRun& run = fRun;
@@ -1420,23 +1458,12 @@ void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<
   run.inRtl = aRun.inRtl;
   const QTransform& d = aRun.device;
   run.turned = !(d.m11() > 0 && d.m22() > 0 && d.m12() == 0 && d.m21() == 0);
-  StartMark();
-  TBytesOut& out = fOut;
-  // (The run's lists are let go once it is written: a held run holds its own.)
+  // (The painters' lists are let go once the run is written.)
   const auto letGo = [&] {
     run.glyphs = QList<quint32>();
     run.positions = QList<QPointF>();
     run.text = QString();
   };
-  const size_t keyHash = KeyHash(run);
-  if (const uint32_t again = fByKey.Find(keyHash, [&](uint32_t aSlot) { return SameRun(fKept[aSlot], run); });
-      again != TSlotIndex::kNone) {
-    fSlots.Use(again);
-    out.Put(kRunAgain);
-    out.Put(again);
-    letGo();
-    return;
-  }
   // The per-glyph lists of a right-to-left run follow its characters; the glyphs are drawn the
   // other way.
   if (aRun.rtl) {
@@ -1446,70 +1473,48 @@ void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<
     run.clusters.assign(aRun.clusters.begin(), aRun.clusters.end());
     run.advances.assign(aRun.advances.begin(), aRun.advances.end());
   }
-  // A run of other lists but of the same content as one held (the same word on another label):
-  // a run of its own (held and tallied as such), written as a copy of that one.
-  const size_t contentHash = ContentHash(run);
-  const uint32_t same = fByContent.Find(contentHash, [&](uint32_t aSlot) { return SameContent(fKept[aSlot], run); });
-  if (faces.size() <= run.face) faces.resize(run.face + 1);
-  TFace& face = faces[run.face];
-  uint32_t tallied = TRecentSlots::kNone;
-  if (same != TSlotIndex::kNone) {
-    tallied = fKept[same].tallied;
-    ++fTallied[tallied].pending;
-  } else {
-    tallied = fFreeTallied.back();
-    fTallied[tallied].face = run.face;
-    Tally(face, aFaceFiles[run.face], run, fTallied[tallied]);
-    fFreeTallied.pop_back();
+  if (!RunFits(run)) {
+    fOverlong = true;
+    letGo();
+    return;
   }
-  ++fTallied[tallied].holders;
+  StartMark();
+  TBytesOut& out = fOut;
+  // The run written out, then looked for among the runs held: a run of the same content as one
+  // held (the same word on another label) is written as that one drawn again, and counted in what
+  // that one was tallied as.
+  const size_t at = out.bytes.size();
+  out.Put(kRun);
+  PutContent(out, run);
+  const std::string_view content(out.bytes.data() + at + 1, out.bytes.size() - at - 1);
+  const size_t contentHash = std::hash<std::string_view>()(content);
+  if (const uint32_t same = fByContent.Find(contentHash, [&](uint32_t aSlot) { return fKept[aSlot].Content() == content; });
+      same != TSlotIndex::kNone) {
+    fSlots.Use(same);
+    ++fTallied[same].pending;
+    out.bytes.resize(at);
+    out.Put(kRunSame);
+    out.Put(same);
+    letGo();
+    return;
+  }
+  if (faces.size() <= run.face) faces.resize(run.face + 1);
+  // The run held in a slot, in place of the one that made room (whose runs are counted in the
+  // tallies now), and tallied.
   bool reused = false;
   const uint32_t slot = fSlots.Add(reused);
   TKept& kept = fKept[slot];
+  TTallied& tallied = fTallied[slot];
   if (reused) {
-    fByKey.Remove(kept.keyHash, slot);
     fByContent.Remove(kept.contentHash, slot);
-    if (TTallied& dropped = fTallied[kept.tallied]; --dropped.holders == 0) {
-      dropped.Settle(faces);
-      fFreeTallied.push_back(kept.tallied);
-    }
+    tallied.Settle(faces);
   }
-  kept.tallied = tallied;
-  if (same != TSlotIndex::kNone) {
-    out.Put(kRunSame);
-    out.Put(same);
-  } else {
-    out.Put(kRun);
-    out.Put<uint64_t>(run.face);
-    out.Put(run.pixelSize);
-    out.PutAll(run.glyphs.constData(), static_cast<size_t>(run.glyphs.size()));
-    out.PutAll(run.positions.constData(), static_cast<size_t>(run.positions.size()));  // (x, y each)
-    out.PutAll(run.clusters.data(), run.clusters.size());
-    out.PutAll(run.advances.data(), run.advances.size());
-    out.PutText(run.text);
-    out.Put<uint8_t>(run.rtl);
-    out.Put<uint8_t>(run.turned);
-    out.Put<uint8_t>(run.inRtl);
-  }
-  // The run held in the slot, in place of the one that made room (the lists' memory kept).
-  kept.glyphsAt = run.glyphs.constData();
-  kept.positionsAt = run.positions.constData();
-  kept.text = run.text;
-  fTexts[slot] = kept.text.constData();
-  kept.face = run.face;
-  kept.pixelSize = run.pixelSize;
-  kept.rtl = run.rtl;
-  kept.inRtl = run.inRtl;
-  kept.turned = run.turned;
-  // (The lists read as they stand: shared with the painters' layout, they are not to be copied.)
-  kept.glyphs.assign(run.glyphs.cbegin(), run.glyphs.cend());
-  kept.positions.assign(run.positions.cbegin(), run.positions.cend());
-  kept.clusters.swap(run.clusters);
-  kept.advances.swap(run.advances);
-  kept.keyHash = keyHash;
+  tallied.face = run.face;
+  Tally(faces[run.face], aFaceFiles[run.face], run, tallied, fClusters);
+  kept.SetContent(content);
   kept.contentHash = contentHash;
-  fByKey.Set(keyHash, slot, [&](uint32_t aSlot) { return SameRun(fKept[aSlot], run); });
-  fByContent.Set(contentHash, slot, [](uint32_t) { return true; });
+  // (No run held is of its content: it takes a place of its own.)
+  fByContent.Set(contentHash, slot, [](uint32_t) { return false; });
   letGo();
 }
 
@@ -1541,11 +1546,25 @@ void TRecording::EndPage() {
 template <class F>
 void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
   TRecentSlots recent;
-  // The runs held, by slot; one that no page read holds any more is read into again, with its
-  // lists, when its slot makes room.
-  std::vector<std::shared_ptr<TReadRun>> held(TRecentSlots::kHeld);
+  // The runs read (each with its plan), their memory kept: a run that neither a slot nor the
+  // current page holds any more is read into again, with its lists, when a new run is read.
+  std::vector<std::unique_ptr<TReadRun>> runs;
+  std::vector<TReadRun*> unused;
+  std::array<TReadRun*, TRecentSlots::kHeld> held{};  // the runs held, by slot
+  const auto hold = [](TReadRun* aRun) {
+    ++aRun->users;
+    return aRun;
+  };
+  const auto release = [&](TReadRun* aRun) {
+    if (aRun && --aRun->users == 0) unused.push_back(aRun);
+  };
   std::vector<TReadMark> marks;
   uint64_t current = 0;
+  const auto pageRead = [&] {
+    aPage(static_cast<size_t>(current), std::as_const(marks));
+    for (const TReadMark& mark : marks) release(mark.run);
+    marks.clear();
+  };
   std::string buffer;
   const auto damaged = [] { throw std::runtime_error("the recording of the text cannot be read back"); };
   for (size_t at = 0; at < spill.Size();) {
@@ -1557,10 +1576,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
     bytes = spill.Read(at, length, buffer);
     at += length;
     // (A page written out in parts is read as one.)
-    if (head[0] != current && !marks.empty()) {
-      aPage(static_cast<size_t>(current), marks);
-      marks.clear();
-    }
+    if (head[0] != current && !marks.empty()) pageRead();
     current = head[0];
     TBytesIn in(bytes, length);
     for (auto n = in.Get<uint64_t>(); n > 0; --n) {
@@ -1577,49 +1593,41 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         p.right = in.Get<double>();
         p.rtl = in.Get<uint8_t>() != 0;
         p.width = in.Get<double>();
-      } else if (kind == kRunAgain) {
-        const auto slot = in.Get<uint32_t>();
-        if (slot >= recent.Size()) damaged();
-        recent.Use(slot);
-        mark.run = held[slot];
       } else if (kind == kRunSame) {
         // (One read run, and so one plan, for both: their contents are the same.)
         const auto slot = in.Get<uint32_t>();
         if (slot >= recent.Size()) damaged();
-        mark.run = held[slot];
+        recent.Use(slot);
+        mark.run = hold(held[slot]);
+      } else if (kind == kRun) {
         bool reused = false;
-        held[recent.Add(reused)] = mark.run;
-      } else {
-        bool reused = false;
-        std::shared_ptr<TReadRun>& drawn = held[recent.Add(reused)];
-        if (!drawn || drawn.use_count() > 1) {
-          drawn = std::make_shared<TReadRun>();
+        TReadRun*& to = held[recent.Add(reused)];
+        release(to);
+        TReadRun* drawn = nullptr;
+        if (unused.empty()) {
+          drawn = runs.emplace_back(std::make_unique<TReadRun>()).get();
         } else {
           // (Every field of the run is read below; the plan starts again, its lists kept.)
+          drawn = unused.back();
+          unused.pop_back();
           drawn->plan.Restart();
         }
+        to = hold(drawn);
+        mark.run = hold(drawn);
         TRun& run = drawn->run;
-        run.face = static_cast<size_t>(in.Get<uint64_t>());
-        run.pixelSize = in.Get<double>();
-        in.GetAll(run.glyphs);
-        in.GetAll(run.positions);
-        in.GetAll(run.clusters);
-        in.GetAll(run.advances);
-        in.GetAll(run.text);
-        run.rtl = in.Get<uint8_t>() != 0;
-        run.turned = in.Get<uint8_t>() != 0;
-        run.inRtl = in.Get<uint8_t>() != 0;
+        GetContent(in, run);
         if (run.face >= aFaces.size()) damaged();
         TRunPlan& plan = drawn->plan;
         plan.face = &aFaces[run.face];
         plan.run = &run;
         plan.codes.reserve(static_cast<size_t>(run.glyphs.size()));
         for (uint32_t g : std::as_const(run.glyphs)) plan.codes.push_back(plan.face->Code(g));
-        mark.run = drawn;
+      } else {
+        damaged();
       }
     }
   }
-  if (!marks.empty()) aPage(static_cast<size_t>(current), marks);
+  if (!marks.empty()) pageRead();
 }
 
 }  // namespace
@@ -1647,7 +1655,7 @@ std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) cons
   try {
     recording.EndPage();
     recording.Settle();
-    recording.spill.Check();
+    recording.Check();
     // The layer is worked out on a copy of the faces' codes: the recording stays as it was.
     std::vector<TFace> faces = recording.faces;
     faces.resize(fFaces.size());
@@ -1657,12 +1665,17 @@ std::string TPdfTextRecord::AddTextLayer(std::string aPdf, int* aUntouched) cons
     // show, and each face's further codes and outlines (so its map).
     std::vector<bool> changes;
     std::set<std::string> runFonts;
+    std::vector<bool> faceShown(faces.size());  // (each face's font named once)
     recording.ReadPages(faces, [&](size_t aPage, const std::vector<TReadMark>& aMarks) {
       if (!planner.PlanPage(aMarks, nullptr)) return;
       if (changes.size() <= aPage) changes.resize(aPage + 1);
       changes[aPage] = true;
-      for (const TReadMark& mark : aMarks)
-        if (!mark.picture) runFonts.insert(mark.run->plan.face->postScriptName);
+      for (const TReadMark& mark : aMarks) {
+        if (mark.picture) continue;
+        const auto face = static_cast<size_t>(mark.run->plan.face - faces.data());
+        if (!faceShown[face]) runFonts.insert(mark.run->plan.face->postScriptName);
+        faceShown[face] = true;
+      }
     });
     const std::vector<pdfedit::TFontMap> maps = planner.FontMaps();
     // Nothing to change: the file stays as Qt wrote it.
