@@ -14,7 +14,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "render/pdf/pdf_content_lexer.h"
@@ -110,7 +109,6 @@ TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
   for (const std::string& input : inputs) {
     const std::string problem = fuzz::ContentTokensDiffer(input);
     EXPECT_EQ(problem, "") << input;
-    EXPECT_EQ(fuzz::ContentOperatorsDiffer(input), "") << input;  // (the fuzz target's check of the operators)
     TContentLexer lexer(input);
     TContentToken t;
     do t = lexer.Next();
@@ -122,83 +120,16 @@ TEST(PdfContentLexer, ReadsAsQpdfsTokenizerDoes) {
   EXPECT_LT(bad, static_cast<int>(inputs.size()) - 100);
 }
 
-// What an operator reader gives for a stream: each operator with where it starts, its operands'
-// count and the first ones kept, and whether the stream was read to its end.
-struct TOperatorsRead {
-  using TToken = std::tuple<TContentTokenKind, size_t, size_t>;
-  struct TOperator {
-    uint32_t op;
-    size_t start, begin, end, count;
-    std::vector<TToken> kept;
-    bool operator==(const TOperator&) const = default;
-  };
-  std::vector<TOperator> operators;
-  bool complete = false;
-};
-
-TOperatorsRead::TToken Kept(const TContentToken& aToken) { return {aToken.kind, aToken.begin, aToken.end}; }
-
-// The reading the operator reader must give, from the lexer's tokens one by one: operands
-// gathered up to a word, an array or dictionary one operand, ID followed by its inline image.
-TOperatorsRead ReadTokenByToken(const std::string& aData) {
-  using K = TContentTokenKind;
-  TOperatorsRead read;
-  TContentLexer lexer(aData);
-  std::vector<TContentToken> operands;
-  size_t start = 0;
-  int depth = 0;
-  TContentToken open;
-  for (;;) {
-    const TContentToken t = lexer.Next();
-    if (t.kind == K::kEnd || t.kind == K::kBad) {
-      read.complete = t.kind == K::kEnd && depth == 0;
-      return read;
-    }
-    if (operands.empty() && depth == 0) start = t.begin;
-    if (t.kind == K::kArrayOpen || t.kind == K::kDictOpen) {
-      if (depth++ == 0) open = t;
-      continue;
-    }
-    if (t.kind == K::kArrayClose || t.kind == K::kDictClose) {
-      if (depth == 0) return read;
-      if (--depth == 0) operands.push_back({open.kind, open.begin, t.end});
-      continue;
-    }
-    if (depth > 0) continue;
-    if (t.kind != K::kWord) {
-      operands.push_back(t);
-      continue;
-    }
-    const uint32_t op = TContentLexer::Op(lexer.Bytes(t));
-    std::vector<TOperatorsRead::TToken> kept;
-    for (size_t i = 0; i < std::min(operands.size(), TContentOperators::kKept); ++i) kept.push_back(Kept(operands[i]));
-    read.operators.push_back({op, start, t.begin, t.end, operands.size(), kept});
-    operands.clear();
-    TContentToken image;
-    if (op == TContentLexer::Op("ID") && !lexer.InlineImage(t, image)) return read;
-  }
-}
-
+// The operator reader gives the operators the lexer's tokens give one by one (the fuzz target's
+// check), on streams read to their end and streams that are not.
 TEST(PdfContentLexer, ReadsOperatorsAsTheTokensGo) {
   int complete = 0;
   for (const std::string& input : Inputs()) {
-    TOperatorsRead read;
+    ASSERT_EQ(fuzz::ContentOperatorsDiffer(input), "") << input;
     TContentOperators operators(input);
     while (operators.Next()) {
-      std::vector<TOperatorsRead::TToken> kept;
-      for (size_t i = 0; i < std::min(operators.Count(), TContentOperators::kKept); ++i)
-        kept.push_back(Kept(operators.Operand(i)));
-      read.operators.push_back({operators.Op(), operators.Start(), operators.Word().begin, operators.Word().end,
-                                operators.Count(), kept});
     }
-    read.complete = operators.Complete();
-    EXPECT_FALSE(operators.Next());  // (and no more after its end)
-    const TOperatorsRead expected = ReadTokenByToken(input);
-    ASSERT_EQ(read.operators.size(), expected.operators.size()) << input;
-    for (size_t i = 0; i < read.operators.size(); ++i)
-      ASSERT_TRUE(read.operators[i] == expected.operators[i]) << "operator " << i << " of " << input;
-    ASSERT_EQ(read.complete, expected.complete) << input;
-    complete += read.complete;
+    complete += operators.Complete();
   }
   // (Both ends are met: streams read to their end and streams that are not.)
   EXPECT_GT(complete, 100);
