@@ -55,31 +55,46 @@ TContentTokenKind Classify(std::string_view w) {
 #define PND_ALWAYS_INLINE inline
 #endif
 
-// The run of regular characters from aAt on (aAt one of them): its kind, as Classify reads it, and
-// its end in aAt. Its characters' classes tell most runs' kinds as they are read.
-PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt) {
-  const size_t begin = aAt;
-  const uint8_t first = kClasses[static_cast<unsigned char>(d[aAt])];
-  uint8_t rest = 0;  // the classes of the others
-  static_assert(kPoint == 1 << 5);
-  unsigned points = first >> 5 & 1;
+// The classes of a run of regular characters: its first byte's, those of the bytes after it (with
+// the first's point), and those met twice (two points make no number).
+struct TRunClasses {
+  uint8_t first, rest, twice;
+};
+
+// Reads the run of regular characters from aAt on (aAt one of them, of class aFirst) to its end,
+// in aAt.
+PND_ALWAYS_INLINE TRunClasses ScanRun(const char* d, size_t n, size_t& aAt, uint8_t aFirst) {
+  uint8_t rest = aFirst & kPoint, twice = 0;
   for (++aAt; aAt < n; ++aAt) {
     const uint8_t c = kClasses[static_cast<unsigned char>(d[aAt])];
     if (c & kDelimiter) break;
+    twice |= rest & c;
     rest |= c;
-    points += c >> 5 & 1;
   }
-  const uint8_t all = first | rest;
+  return {aFirst, rest, twice};
+}
+
+// The kind of the run [aBegin, aEnd) as Classify reads it, told by its characters' classes for most
+// runs.
+PND_ALWAYS_INLINE TContentTokenKind RunKind(const char* d, size_t aBegin, size_t aEnd, TRunClasses aClasses) {
+  const uint8_t all = aClasses.first | aClasses.rest;
   if (all & kOther) {
-    const size_t length = aAt - begin;
-    if ((length == 4 || length == 5) && (d[begin] == 't' || d[begin] == 'f' || d[begin] == 'n'))
-      return Classify(std::string_view(d + begin, length));
+    const size_t length = aEnd - aBegin;
+    if ((length == 4 || length == 5) && (d[aBegin] == 't' || d[aBegin] == 'f' || d[aBegin] == 'n'))
+      return Classify(std::string_view(d + aBegin, length));
     return TContentTokenKind::kWord;
   }
   // Digits, signs and points: a number where a sign comes first only, one point at most and a
   // digit at least.
-  if ((rest & kSign) || points > 1 || !(all & kDigit)) return TContentTokenKind::kWord;
-  return points ? TContentTokenKind::kReal : TContentTokenKind::kInteger;
+  if ((aClasses.rest & kSign) || (aClasses.twice & kPoint) || !(all & kDigit)) return TContentTokenKind::kWord;
+  return (all & kPoint) ? TContentTokenKind::kReal : TContentTokenKind::kInteger;
+}
+
+// The run of regular characters from aAt on (aAt one of them): its kind, and its end in aAt.
+PND_ALWAYS_INLINE TContentTokenKind ReadRun(const char* d, size_t n, size_t& aAt) {
+  const size_t begin = aAt;
+  const TRunClasses classes = ScanRun(d, n, aAt, kClasses[static_cast<unsigned char>(d[aAt])]);
+  return RunKind(d, begin, aAt, classes);
 }
 
 }  // namespace
@@ -242,30 +257,10 @@ bool TContentOperators::Next() {
     while (at < n && ((first = kClasses[static_cast<unsigned char>(d[at])]) & kSpace)) ++at;
     if (at < n && !(first & kDelimiter)) {
       const size_t begin = at;
-      // The classes of the bytes after the first, and those seen twice (two points make no number).
-      uint8_t rest = first & kPoint, twice = 0;
-      for (++at; at < n; ++at) {
-        const uint8_t c = kClasses[static_cast<unsigned char>(d[at])];
-        if (c & kDelimiter) break;
-        twice |= rest & c;
-        rest |= c;
-      }
+      const TRunClasses classes = ScanRun(d, n, at, first);
       if (start == n) start = begin;
       if (depth > 0) continue;
-      const uint8_t all = first | rest;
-      K kind;
-      if (all & kOther) {
-        const size_t length = at - begin;
-        kind = (length == 4 || length == 5) && (d[begin] == 't' || d[begin] == 'f' || d[begin] == 'n')
-                   ? Classify(std::string_view(d + begin, length))
-                   : K::kWord;
-      } else {
-        // Digits, signs and points: a number where a sign comes first only, one point at most and
-        // a digit at least.
-        kind = (rest & kSign) || (twice & kPoint) || !(all & kDigit) ? K::kWord
-               : (all & kPoint)                                     ? K::kReal
-                                                                    : K::kInteger;
-      }
+      const K kind = RunKind(d, begin, at, classes);
       if (kind != K::kWord) {
         operand({kind, begin, at});
         continue;

@@ -216,6 +216,16 @@ struct TCluster {
   const std::u16string& Piece(size_t aGlyph) const { return end - first == 1 ? single : pieces[aGlyph]; }
   bool marks = false;                  // each glyph has its own character, in another order
   bool whole = false;                  // a whole run, shown by one glyph whatever its direction
+  // Glyphs [aFirst, aEnd), nothing worked out yet (the strings' memory kept for reuse).
+  void Restart(size_t aFirst, size_t aEnd) {
+    first = aFirst;
+    end = aEnd;
+    text.clear();
+    pieces.clear();
+    single.clear();
+    ordered = true;
+    marks = whole = false;
+  }
 };
 
 // The characters of a text, each as its UTF-16 units, into aOut (whose strings are reused).
@@ -335,13 +345,9 @@ void Clusters(const TRun& aRun, const TShapeFace* aFace, std::vector<TCluster>& 
     for (size_t i = 0; i < n; ++i) {
       const char16_t u = aRun.text.at(aRun.clusters[i]).unicode();
       TCluster& c = out[i];
-      c.first = i;
-      c.end = i + 1;
+      c.Restart(i, i + 1);
       c.text.assign(1, (u >= 0xD800 && u <= 0xDFFF) || !Readable(u) ? char16_t(0xFFFD) : u);
-      c.pieces.clear();
       c.single = AsDrawnAlone(aRun, i, c.text, aFace);
-      c.ordered = true;
-      c.marks = c.whole = false;
     }
     return;
   }
@@ -360,12 +366,7 @@ void Clusters(const TRun& aRun, const TShapeFace* aFace, std::vector<TCluster>& 
     while (j < n && aRun.clusters[j] == aRun.clusters[i]) ++j;
     if (count == out.size()) out.emplace_back();
     TCluster& c = out[count++];
-    c.first = i;
-    c.end = j;
-    c.pieces.clear();
-    c.single.clear();
-    c.ordered = true;
-    c.marks = c.whole = false;
+    c.Restart(i, j);
     const int begin = std::clamp(aRun.clusters[i], 0, length);
     const auto next = std::upper_bound(starts.begin(), starts.end(), aRun.clusters[i]);
     const int end = next == starts.end() ? length : std::clamp(*next, begin, length);
