@@ -17,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <libdeflate.h>
@@ -633,6 +634,23 @@ class TRewrite {
     auto it = fMapUsers.find(aMap);
     return it == fMapUsers.end() ? 0 : it->second;
   }
+  // How many references to aObject the file's objects and trailer make.
+  int References(QPDFObjGen aObject) const {
+    if (aObject.getObj() < 1 || aObject.getGen() < 0 || aObject.getGen() > 65535) return 0;
+    auto it = fReferences.find(static_cast<uint64_t>(aObject.getObj()) << 16 | static_cast<uint64_t>(aObject.getGen()));
+    return it == fReferences.end() ? 0 : it->second;
+  }
+  // Whether aObject is to be written as qpdf now holds it (changed, not written yet).
+  bool Pending(QPDFObjGen aObject) const { return fChanged.count(aObject) > 0; }
+  // aObject as it will be written (changed objects only).
+  std::string Text(QPDFObjectHandle aObject) const { return Resolved(aObject.unparseResolved()); }
+  // aObject (changed, and referred to by nothing written from now on) is left out of the file.
+  void Drop(QPDFObjGen aObject) {
+    Open(aObject);
+    fChanged.erase(aObject);
+    fWritten.erase(aObject);
+    fDropped.insert(aObject);
+  }
   // Where the object begins in the file (the cross-reference's end for one the file does not hold).
   size_t Offset(QPDFObjGen aObject) const {
     auto it = fOffsetOf.find(aObject);
@@ -722,6 +740,7 @@ class TRewrite {
     for (; fNext < fObjects.size() && fObjects[fNext].offset < aOffset; ++fNext) {
       const TObject& o = fObjects[fNext];
       const size_t end = fNext + 1 < fObjects.size() ? fObjects[fNext + 1].offset : fXref;
+      if (!fDropped.empty() && fDropped.erase(o.og) > 0) continue;
       fOffsets.emplace(o.og.getObj(), std::make_pair(fOut.size(), o.og.getGen()));
       if (auto w = fWritten.find(o.og); w != fWritten.end()) {
         fOut += w->second;
@@ -819,6 +838,7 @@ class TRewrite {
         const std::string_view word = lexer.Bytes(t);
         if (word == "R" && before[0] >= 0 && before[1] >= 0) {
           fLastNumber = std::max(fLastNumber, before[0]);
+          Refer(before[0], before[1]);
           if (map[0] && before[0] <= INT_MAX && before[1] <= INT_MAX)
             ++fMapUsers[QPDFObjGen(static_cast<int>(before[0]), static_cast<int>(before[1]))];
         }
@@ -870,11 +890,18 @@ class TRewrite {
   void Referred(QPDFObjectHandle aObject, int aDepth) {
     if (aObject.isIndirect()) {
       fLastNumber = std::max<int64_t>(fLastNumber, aObject.getObjectID());
+      Refer(aObject.getObjectID(), aObject.getGeneration());
     } else if (aDepth < 64 && aObject.isArray()) {
       for (const QPDFObjectHandle& item : aObject.aitems()) Referred(item, aDepth + 1);
     } else if (aDepth < 64 && aObject.isDictionary()) {
       for (const auto& item : aObject.ditems()) Referred(item.second, aDepth + 1);
     }
+  }
+  // One more reference to object aNumber, generation aGeneration (one the file cannot hold is
+  // not counted).
+  void Refer(int64_t aNumber, int64_t aGeneration) {
+    if (aNumber < 1 || aNumber > kMostObjects || aGeneration < 0 || aGeneration > 65535) return;
+    ++fReferences[static_cast<uint64_t>(aNumber) << 16 | static_cast<uint64_t>(aGeneration)];
   }
   // A change must come before the object is written out.
   void Open(QPDFObjGen aObject) const {
@@ -884,13 +911,15 @@ class TRewrite {
   static std::string Head(QPDFObjGen aObject) {
     return std::to_string(aObject.getObj()) + " " + std::to_string(aObject.getGen()) + " obj\n";
   }
-  // Streams are deflated by libdeflate at level 8: it writes the pages' content smaller than
-  // zlib's most compact level does, in less time. One compressor serves every stream (set up
-  // anew for each, it would take and clear its tables a page).
+  // Streams are deflated by libdeflate at level 7: on Qt's pages it takes three fifths of the time
+  // of level 8 and writes them 3 % larger (about as large as Qt's own zlib did), which the pages'
+  // shared resources more than make up for; the levels above take twice as long again or more. One
+  // compressor serves every stream (set up anew for each, it would take and clear its tables a
+  // page).
   // (The result stands in a buffer kept for the next stream.)
   std::string_view Deflate(std::string_view aData) {
     if (!fDeflate) {
-      fDeflate.reset(libdeflate_alloc_compressor(8));
+      fDeflate.reset(libdeflate_alloc_compressor(7));
       if (!fDeflate) throw std::runtime_error("a stream could not be compressed");
     }
     const size_t bound = libdeflate_zlib_compress_bound(fDeflate.get(), aData.size());
@@ -965,6 +994,8 @@ class TRewrite {
   std::unique_ptr<libdeflate_decompressor, TDecompressorFree> fInflate;  // made at the first stream read
   std::map<QPDFObjGen, std::pair<size_t, size_t>> fStreamData;  // each stream's data in the file: offset, length
   std::map<QPDFObjGen, int> fMapUsers;  // the /ToUnicode references to each object
+  std::unordered_map<uint64_t, int> fReferences;  // the references to each object (number << 16 | generation)
+  std::set<QPDFObjGen> fDropped;                  // left out, not yet passed
 };
 
 // The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
@@ -1096,8 +1127,37 @@ struct TEdits {
 
 // What editing one page after another keeps: the edits' lists, and each font's widths, read once
 // (no page changes a font's widths).
+// Pages whose resources come out the same share one dictionary. Qt writes a dictionary of its own
+// for every page, the same for each, so each edited page's would otherwise be written again in
+// full: at a fifth of a kilobyte a page, as much as the page's content grows when it is deflated
+// at the cheaper level that this leaves room for. A page's dictionary is given up for an earlier
+// one only where nothing else refers to it, and the page itself then names the earlier one.
+class TSharedResources {
+ public:
+  // After page aPage's resources aResources have changed.
+  void Share(QPDFObjectHandle aPage, QPDFObjectHandle aResources, TRewrite& aRewrite) {
+    if (!aResources.isIndirect() || !aPage.isIndirect()) return;
+    const QPDFObjGen og = aResources.getObjGen();
+    if (!aRewrite.Pending(og) || aRewrite.References(og) != 1) return;
+    std::string text = aRewrite.Text(aResources);
+    if (auto it = fByText.find(text); it != fByText.end()) {
+      aPage.replaceKey("/Resources", it->second);
+      aRewrite.Changed(aPage);
+      aRewrite.Drop(og);
+    } else if (fByText.size() < kKept) {
+      fByText.emplace(std::move(text), aResources);
+    }
+  }
+
+ private:
+  // (A file whose pages' resources all differ keeps no more than these.)
+  static constexpr size_t kKept = 64;
+  std::unordered_map<std::string, QPDFObjectHandle> fByText;
+};
+
 struct TPageScratch {
   TEdits edits;
+  TSharedResources resources;
   std::map<QPDFObjGen, TWidths> widths;  // of the fonts that are objects of their own
   std::deque<TWidths> direct;             // of the fonts written into the current page, each its own
   // Starts a page: the edits and the widths of the last page's own fonts let go.
@@ -1493,6 +1553,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   };
   if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
   aRewrite.SetStream(contents, out);
+  aScratch.resources.Share(page, resources, aRewrite);
 }
 
 }  // namespace

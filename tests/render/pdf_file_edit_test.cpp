@@ -473,6 +473,50 @@ TEST(PdfFileEditTest, NumbersNewObjectsPastEveryReference) {
   EXPECT_THROW(Edit(far.Bytes(), untouched), std::exception);
 }
 
+// Pages whose resources come out the same share one dictionary, the others dropped from the file;
+// a dictionary that something else names as well, or that pages share already, stays where it is.
+TEST(PdfFileEditTest, PagesWhoseResourcesComeOutTheSameShareThem) {
+  TFile file;
+  std::vector<std::pair<int, std::string>> objects = file.Objects();
+  const std::string resources = "<< /Font << /F5 5 0 R >> /XObject << /Im9 8 0 R >> >>";
+  // Pages 3, 10 and 11 have resources of their own, 12 and 13 share one; object 22 is named by the
+  // catalog too.
+  const std::vector<std::pair<int, int>> pages = {{3, 20}, {10, 21}, {11, 22}, {12, 23}, {13, 23}};
+  std::string kids;
+  for (const auto& [page, ownResources] : pages) {
+    const std::string body = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " +
+                             std::to_string(ownResources) + " 0 R >>";
+    if (page == 3) objects[2].second = body;
+    else objects.emplace_back(page, body);
+    kids += std::to_string(page) + " 0 R ";
+  }
+  objects[0].second = "<< /Type /Catalog /Pages 2 0 R /PndAlso 22 0 R >>";
+  objects[1].second = "<< /Type /Pages /Kids [" + kids + "] /Count 5 >>";
+  for (int r : {20, 21, 22, 23}) objects.emplace_back(r, resources);
+  const std::string pdf = Pdf(objects);
+  int untouched = -1;
+  const std::string out = EditPdf(pdf, {Font()}, std::vector<TPageEdit>(5, Page()), untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(out, pdf);
+  const std::set<int> numbers = Numbers(out);
+  EXPECT_EQ(numbers.count(21), 0u);
+  for (int kept : {20, 22, 23}) EXPECT_EQ(numbers.count(kept), 1u) << kept;
+  QPDF read;
+  read.processMemoryFile("edited", out.data(), out.size());
+  std::vector<QPDFObjectHandle> edited = read.getAllPages();
+  ASSERT_EQ(edited.size(), 5u);
+  const std::vector<int> named = {20, 20, 22, 23, 23};
+  for (size_t i = 0; i < edited.size(); ++i) {
+    SCOPED_TRACE(i);
+    QPDFObjectHandle r = edited[i].getKey("/Resources");
+    EXPECT_EQ(r.getObjectID(), named[i]);
+    // Each page's dictionary names what its content now shows: the picture's font beside its own.
+    EXPECT_TRUE(r.getKey("/Font").hasKey("/F5"));
+    EXPECT_EQ(r.getKey("/Font").getKeys().size(), 2u) << r.unparseResolved();
+  }
+  EXPECT_TRUE(fuzz::HoldsText(fuzz::ReadPdf(out), u"\U0001F4E6"));
+}
+
 // Bad input: a clear error or a sound file, never a crash or a hang.
 TEST(PdfFileEditTest, BadInputIsRefusedOrWrittenSound) {
   const auto with = [](auto aChange) {
