@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -635,10 +637,11 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
   // surrogates), so its text is left out, the glyphs drawn as their outlines, rather than read as
   // other characters (as an emoji picture's there).
   const auto foreignUnits = [](const std::u16string& aText) {
-    for (const std::u16string& ch : Characters(aText)) {
-      if (ch.size() < 2) continue;
-      const char32_t u = 0x10000 + ((static_cast<char32_t>(ch[0]) - 0xD800) << 10) + (static_cast<char32_t>(ch[1]) - 0xDC00);
+    for (size_t i = 0; i < aText.size(); ++i) {
+      if (!(aText[i] >= 0xD800 && aText[i] <= 0xDBFF && i + 1 < aText.size())) continue;
+      const char32_t u = 0x10000 + ((static_cast<char32_t>(aText[i]) - 0xD800) << 10) + (static_cast<char32_t>(aText[i + 1]) - 0xDC00);
       if (!((u >= 0x10800 && u <= 0x10FFF) || (u >= 0x1E800 && u <= 0x1EFFF))) return true;
+      ++i;
     }
     return false;
   };
@@ -1086,8 +1089,9 @@ class TSpill {
   void Write(const std::string& aBytes) {
     if (!fError.empty()) return;
     try {
-      // (Once the file is open and holds all before them, the bytes go straight to it.)
-      if (fFile >= 0 && fMemory.empty() && !aBytes.empty()) {
+      // (Once the file is open and holds all before them, bytes enough for a write of their own go
+      // straight to it; fewer are gathered first: each write is a call into the system.)
+      if (fFile >= 0 && fMemory.empty() && !aBytes.empty() && aBytes.size() >= std::min(kBuffered, fBound)) {
         const size_t done = WriteOut(aBytes.data(), aBytes.size());
         fInFile += done;
         fSize += aBytes.size();
@@ -1110,23 +1114,35 @@ class TSpill {
   void Check() const {
     if (!fError.empty()) throw std::runtime_error(fError);
   }
-  // The aCount bytes from aAt on (in aBuffer where they must be read); throws where they cannot be
-  // read.
-  const char* Read(size_t aAt, size_t aCount, std::string& aBuffer) const {
+  // Bytes of the file read ahead: [at, at + bytes.size()).
+  struct TWindow {
+    std::string bytes;
+    size_t at = 0;
+  };
+  // The aCount bytes from aAt on (in aWindow where they are read from the file, with those after
+  // them up to a bound: the recording is read in order); throws where they cannot be read.
+  const char* Read(size_t aAt, size_t aCount, TWindow& aWindow) const {
     Check();
     if (aAt > fSize || aCount > fSize - aAt) throw std::runtime_error("the recording of the text cannot be read back");
     if (aAt >= fInFile) return fMemory.data() + (aAt - fInFile);
-    aBuffer.resize(aCount);
-    const size_t fromFile = std::min(aCount, fInFile - aAt);
-    if (!ReadFile(aAt, aBuffer.data(), fromFile))
+    if (aAt >= aWindow.at && aAt - aWindow.at <= aWindow.bytes.size() && aCount <= aWindow.bytes.size() - (aAt - aWindow.at))
+      return aWindow.bytes.data() + (aAt - aWindow.at);
+    const size_t count = std::max(aCount, std::min(kReadAhead, fSize - aAt));
+    aWindow.at = aAt;
+    aWindow.bytes.resize(count);
+    const size_t fromFile = std::min(count, fInFile - aAt);
+    if (!ReadFile(aAt, aWindow.bytes.data(), fromFile)) {
+      aWindow.bytes.clear();
       throw std::runtime_error("its recording could not be read back from its temporary file in " + fFolder + ": " +
                                std::strerror(errno));
-    std::memcpy(aBuffer.data() + fromFile, fMemory.data(), aCount - fromFile);
-    return aBuffer.data();
+    }
+    std::memcpy(aWindow.bytes.data() + fromFile, fMemory.data(), count - fromFile);
+    return aWindow.bytes.data();
   }
 
  private:
-  static constexpr size_t kBuffered = size_t{64} << 10;  // held before the file is first written
+  static constexpr size_t kBuffered = size_t{64} << 10;  // gathered before a write to the file
+  static constexpr size_t kReadAhead = size_t{256} << 10;
   void Open() {
     const char* folder = std::getenv("TMPDIR");
     fFolder = folder && *folder ? folder : "/tmp";
@@ -1146,6 +1162,9 @@ class TSpill {
     fInFile += done;
     fMemory.erase(0, done);
     if (!fMemory.empty()) TakeBack();
+    // (The memory that held the recording before the file is let go once the file holds it.)
+    else if (fMemory.capacity() > 2 * kBuffered)
+      std::string().swap(fMemory);
   }
   // The bytes written to the file, as far as it takes them.
   size_t WriteOut(const char* aBytes, size_t aCount) {
@@ -1192,6 +1211,18 @@ class TSpill {
   size_t fSize = 0;
   std::string fError;
 };
+
+// The longest list a run's content counts (the recording is refused beyond it).
+constexpr size_t kLongestList = UINT32_MAX;
+
+// A value of type T at aAt (as PutRaw wrote it).
+template <class T>
+T Raw(const char* aAt) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  T value;
+  std::memcpy(&value, aAt, sizeof value);
+  return value;
+}
 
 // Plain values written one after another, and read back in the same order.
 struct TBytesOut {
@@ -1244,9 +1275,26 @@ class TBytesIn {
     const double x = Get<double>(), y = Get<double>(), w = Get<double>(), h = Get<double>();
     return QRectF(x, y, w, h);
   }
+  // A count as PutCount wrote it.
+  size_t GetCount() {
+    uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      const auto byte = Get<uint8_t>();
+      value |= uint64_t{byte & 0x7Fu} << shift;
+      if ((byte & 0x80) == 0) return value <= kLongestList ? static_cast<size_t>(value) : Damaged();
+    }
+    Damaged();
+  }
+  // The place of aCount values of aSize bytes each, passed over.
+  const char* Take(size_t aCount, size_t aSize) {
+    if (aCount > static_cast<size_t>(fEnd - fAt) / aSize) Damaged();
+    const char* at = fAt;
+    fAt += aCount * aSize;
+    return at;
+  }
+  [[noreturn]] static size_t Damaged() { throw std::runtime_error("the recording of the text cannot be read back"); }
 
  private:
-  [[noreturn]] static void Damaged() { throw std::runtime_error("the recording of the text cannot be read back"); }
   void Take(void* aOut, size_t aCount) {
     if (aCount > static_cast<size_t>(fEnd - fAt)) Damaged();
     if (aCount > 0) std::memcpy(aOut, fAt, aCount);
@@ -1276,65 +1324,169 @@ struct TTallied {
   }
 };
 
-// The longest list a run's content counts (the recording is refused beyond it).
-constexpr size_t kLongestList = UINT32_MAX;
-
 bool RunFits(const TRun& aRun) {
   return std::max({static_cast<size_t>(aRun.glyphs.size()), static_cast<size_t>(aRun.positions.size()), aRun.clusters.size(),
                    aRun.advances.size(), static_cast<size_t>(aRun.text.size()), aRun.face}) <= kLongestList;
 }
 
-// A run's content as written out after its kind: its face, size and direction (rtl, turned and
-// inRtl as bits 0, 1 and 2), the lengths of its lists (32 bits each), then the lists (glyph ids,
-// positions, clusters, advances, characters), so that two runs are of the same content where
-// those bytes are.
+// A run's content as written out after its kind, so that two runs are of the same content where
+// those bytes are, and short (a long print run writes a run of its own for every label): its
+// flags, face, size and the lengths of its lists (each once, where the four per-glyph lists are
+// as long), then the lists, each as narrow as its values allow: glyph ids in 16 bits, a glyph's
+// place only where it does not follow from the one before and its advance, clusters only where
+// they are not the glyphs' own characters in order, advances in 32 bits, characters in 8 bits,
+// where that holds every value exactly.
+enum TContentFlags : uint8_t {
+  kRtl = 1,
+  kTurned = 2,
+  kInRtl = 4,
+  kAlongPen = 8,       // each glyph after the first stands where the one before ends, on its line
+  kInOrder = 16,       // glyph i stands for character i (the last character, right to left)
+  kShortGlyphs = 32,   // glyph ids in 16 bits
+  kFloatAdvances = 64, // advances in 32 bits
+  kOneCount = 128,     // as many places, clusters and advances as glyphs
+};
+enum TMoreContentFlags : uint8_t {
+  kShortClusters = 1,  // clusters in 16 bits
+  kNarrowText = 2,     // characters in 8 bits
+};
+
+template <class T>
+char* PutRaw(char* aAt, const T& aValue) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::memcpy(aAt, &aValue, sizeof aValue);
+  return aAt + sizeof aValue;
+}
+
+// (Seven bits a byte, the low ones first; the high bit set where more follow.)
+char* PutCount(char* aAt, uint64_t aValue) {
+  while (aValue >= 0x80) {
+    *aAt++ = static_cast<char>(aValue | 0x80);
+    aValue >>= 7;
+  }
+  *aAt++ = static_cast<char>(aValue);
+  return aAt;
+}
+
+bool SameBits(double aA, double aB) { return std::bit_cast<uint64_t>(aA) == std::bit_cast<uint64_t>(aB); }
+
 void PutContent(TBytesOut& aOut, const TRun& aRun) {
   static_assert(sizeof(QPointF) == 2 * sizeof(double));  // (x, y each)
-  const auto face = static_cast<uint32_t>(aRun.face);
-  const auto flags = static_cast<uint8_t>(uint8_t{aRun.rtl} | uint8_t{aRun.turned} << 1 | uint8_t{aRun.inRtl} << 2);
-  const std::array<uint32_t, 5> counts = {
-      static_cast<uint32_t>(aRun.glyphs.size()), static_cast<uint32_t>(aRun.positions.size()),
-      static_cast<uint32_t>(aRun.clusters.size()), static_cast<uint32_t>(aRun.advances.size()),
-      static_cast<uint32_t>(aRun.text.size())};
-  const std::array<std::pair<const void*, size_t>, 8> parts = {{
-      {&face, sizeof face},
-      {&aRun.pixelSize, sizeof aRun.pixelSize},
-      {&flags, sizeof flags},
-      {counts.data(), sizeof counts},
-      {aRun.glyphs.constData(), counts[0] * sizeof(quint32)},
-      {aRun.positions.constData(), counts[1] * sizeof(QPointF)},
-      {aRun.clusters.data(), counts[2] * sizeof(int)},
-      {aRun.advances.data(), counts[3] * sizeof(double)},
-  }};
-  const size_t textBytes = counts[4] * sizeof(char16_t);
-  size_t size = textBytes;
-  for (const auto& part : parts) size += part.second;
-  // (Made room for at once, then filled in.)
+  const auto glyphs = static_cast<size_t>(aRun.glyphs.size()), places = static_cast<size_t>(aRun.positions.size()),
+             clusters = aRun.clusters.size(), advances = aRun.advances.size(), text = static_cast<size_t>(aRun.text.size());
+  const quint32* glyph = aRun.glyphs.constData();
+  const QPointF* place = aRun.positions.constData();
+  const int* cluster = aRun.clusters.data();
+  const double* advance = aRun.advances.data();
+  const auto* unit = reinterpret_cast<const char16_t*>(aRun.text.utf16());
+  uint8_t flags = static_cast<uint8_t>(uint8_t{aRun.rtl} * kRtl | uint8_t{aRun.turned} * kTurned | uint8_t{aRun.inRtl} * kInRtl);
+  uint8_t more = 0;
+  if (places == glyphs && clusters == glyphs && advances == glyphs) flags |= kOneCount;
+  if (std::all_of(glyph, glyph + glyphs, [](quint32 g) { return g <= 0xFFFF; })) flags |= kShortGlyphs;
+  bool alongPen = places > 0 && advances + 1 >= places;
+  for (size_t i = 1; i < places && alongPen; ++i)
+    alongPen = SameBits(place[i].x(), place[i - 1].x() + advance[i - 1]) && SameBits(place[i].y(), place[0].y());
+  if (alongPen) flags |= kAlongPen;
+  bool inOrder = clusters == glyphs;
+  for (size_t i = 0; i < clusters && inOrder; ++i) inOrder = cluster[i] == static_cast<int>(aRun.rtl ? clusters - 1 - i : i);
+  if (inOrder) flags |= kInOrder;
+  if (std::all_of(cluster, cluster + clusters, [](int c) { return c >= 0 && c <= 0xFFFF; })) more |= kShortClusters;
+  if (std::all_of(advance, advance + advances, [](double a) {
+        return std::abs(a) <= std::numeric_limits<float>::max() && SameBits(static_cast<double>(static_cast<float>(a)), a);
+      }))
+    flags |= kFloatAdvances;
+  if (std::all_of(unit, unit + text, [](char16_t u) { return u <= 0xFF; })) more |= kNarrowText;
+  // (Made room for as the widest would take, filled in, then cut to what it took.)
+  constexpr size_t kCountBytes = 10;
+  const size_t widest = 2 + 6 * kCountBytes + sizeof(double) + glyphs * sizeof(quint32) + places * sizeof(QPointF) +
+                        clusters * sizeof(int) + advances * sizeof(double) + text * sizeof(char16_t);
   std::string& bytes = aOut.bytes;
-  size_t at = bytes.size();
-  bytes.resize(at + size);
-  for (const auto& [data, count] : parts) {
-    if (count > 0) std::memcpy(bytes.data() + at, data, count);
-    at += count;
+  const size_t start = bytes.size();
+  bytes.resize(start + widest);
+  char* at = bytes.data() + start;
+  at = PutRaw(at, flags);
+  at = PutRaw(at, more);
+  at = PutCount(at, aRun.face);
+  at = PutRaw(at, aRun.pixelSize);
+  at = PutCount(at, glyphs);
+  if (!(flags & kOneCount)) {
+    at = PutCount(at, places);
+    at = PutCount(at, clusters);
+    at = PutCount(at, advances);
   }
-  if (textBytes > 0) std::memcpy(bytes.data() + at, aRun.text.utf16(), textBytes);
+  at = PutCount(at, text);
+  for (size_t i = 0; i < glyphs; ++i)
+    at = flags & kShortGlyphs ? PutRaw(at, static_cast<uint16_t>(glyph[i])) : PutRaw(at, static_cast<uint32_t>(glyph[i]));
+  if (alongPen) {
+    at = PutRaw(at, place[0].x());
+    at = PutRaw(at, place[0].y());
+  } else if (places > 0) {
+    std::memcpy(at, place, places * sizeof(QPointF));
+    at += places * sizeof(QPointF);
+  }
+  if (!inOrder)
+    for (size_t i = 0; i < clusters; ++i)
+      at = more & kShortClusters ? PutRaw(at, static_cast<uint16_t>(cluster[i])) : PutRaw(at, static_cast<int32_t>(cluster[i]));
+  for (size_t i = 0; i < advances; ++i)
+    at = flags & kFloatAdvances ? PutRaw(at, static_cast<float>(advance[i])) : PutRaw(at, advance[i]);
+  for (size_t i = 0; i < text; ++i)
+    at = more & kNarrowText ? PutRaw(at, static_cast<uint8_t>(unit[i])) : PutRaw(at, unit[i]);
+  bytes.resize(static_cast<size_t>(at - bytes.data()));
 }
 
 void GetContent(TBytesIn& aIn, TRun& aRun) {
-  const auto face = aIn.Get<uint32_t>();
-  aRun.face = face;
+  const auto flags = aIn.Get<uint8_t>(), more = aIn.Get<uint8_t>();
+  aRun.rtl = (flags & kRtl) != 0;
+  aRun.turned = (flags & kTurned) != 0;
+  aRun.inRtl = (flags & kInRtl) != 0;
+  aRun.face = aIn.GetCount();
   aRun.pixelSize = aIn.Get<double>();
-  const auto flags = aIn.Get<uint8_t>();
-  aRun.rtl = (flags & 1) != 0;
-  aRun.turned = (flags & 2) != 0;
-  aRun.inRtl = (flags & 4) != 0;
-  std::array<uint32_t, 5> counts{};
-  for (uint32_t& n : counts) n = aIn.Get<uint32_t>();
-  aIn.GetAll(aRun.glyphs, counts[0]);
-  aIn.GetAll(aRun.positions, counts[1]);
-  aIn.GetAll(aRun.clusters, counts[2]);
-  aIn.GetAll(aRun.advances, counts[3]);
-  aIn.GetAll(aRun.text, counts[4]);
+  const size_t glyphs = aIn.GetCount();
+  const size_t places = flags & kOneCount ? glyphs : aIn.GetCount();
+  const size_t clusters = flags & kOneCount ? glyphs : aIn.GetCount();
+  const size_t advances = flags & kOneCount ? glyphs : aIn.GetCount();
+  const size_t text = aIn.GetCount();
+  {
+    const char* from = aIn.Take(glyphs, flags & kShortGlyphs ? sizeof(uint16_t) : sizeof(uint32_t));
+    aRun.glyphs.resize(static_cast<qsizetype>(glyphs));
+    quint32* glyph = aRun.glyphs.data();
+    for (size_t i = 0; i < glyphs; ++i)
+      glyph[i] = flags & kShortGlyphs ? Raw<uint16_t>(from + 2 * i) : Raw<uint32_t>(from + 4 * i);
+  }
+  const char* placesFrom = aIn.Take(flags & kAlongPen ? 1 : places, sizeof(QPointF));
+  if (flags & kInOrder) {
+    if (clusters != glyphs) aIn.Damaged();
+    aRun.clusters.resize(clusters);
+    for (size_t i = 0; i < clusters; ++i) aRun.clusters[i] = static_cast<int>(aRun.rtl ? clusters - 1 - i : i);
+  } else {
+    const char* from = aIn.Take(clusters, more & kShortClusters ? sizeof(uint16_t) : sizeof(int32_t));
+    aRun.clusters.resize(clusters);
+    for (size_t i = 0; i < clusters; ++i)
+      aRun.clusters[i] = more & kShortClusters ? Raw<uint16_t>(from + 2 * i) : Raw<int32_t>(from + 4 * i);
+  }
+  {
+    const char* from = aIn.Take(advances, flags & kFloatAdvances ? sizeof(float) : sizeof(double));
+    aRun.advances.resize(advances);
+    for (size_t i = 0; i < advances; ++i)
+      aRun.advances[i] = flags & kFloatAdvances ? static_cast<double>(Raw<float>(from + 4 * i)) : Raw<double>(from + 8 * i);
+  }
+  // (Places along the pen need an advance for each glyph before the last.)
+  if ((flags & kAlongPen) && (places == 0 || advances + 1 < places)) aIn.Damaged();
+  aRun.positions.resize(static_cast<qsizetype>(places));
+  QPointF* place = aRun.positions.data();
+  if (flags & kAlongPen) {
+    place[0] = QPointF(Raw<double>(placesFrom), Raw<double>(placesFrom + sizeof(double)));
+    for (size_t i = 1; i < places; ++i) place[i] = QPointF(place[i - 1].x() + aRun.advances[i - 1], place[0].y());
+  } else if (places > 0) {
+    std::memcpy(place, placesFrom, places * sizeof(QPointF));
+  }
+  {
+    const char* from = aIn.Take(text, more & kNarrowText ? sizeof(uint8_t) : sizeof(char16_t));
+    aRun.text.resize(static_cast<qsizetype>(text));
+    auto* unit = reinterpret_cast<char16_t*>(aRun.text.data());
+    for (size_t i = 0; i < text; ++i)
+      unit[i] = more & kNarrowText ? static_cast<char16_t>(Raw<uint8_t>(from + i)) : Raw<char16_t>(from + 2 * i);
+  }
 }
 
 // A run the recording holds, with what it was tallied as: its content as written out, in the
@@ -1357,7 +1509,7 @@ struct alignas(64) TKept {
 };
 
 // A page's marks as written out: a picture, a run, a run of the same content as one held (that
-// one's slot).
+// one's slot, a byte).
 enum TMarkKind : uint8_t { kPicture, kRun, kRunSame };
 
 // The run's codes in its face (made in the order the writer meets the glyphs), and what each code
@@ -1495,7 +1647,8 @@ void TRecording::Run(const TGlyphRunText& aRun, size_t aFace, const std::vector<
     ++fTallied[same].pending;
     out.bytes.resize(at);
     out.Put(kRunSame);
-    out.Put(same);
+    static_assert(TRecentSlots::kHeld <= 256);  // (a slot in a byte)
+    out.Put(static_cast<uint8_t>(same));
     letGo();
     return;
   }
@@ -1566,7 +1719,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
     for (const TReadMark& mark : marks) release(mark.run);
     marks.clear();
   };
-  std::string buffer;
+  TSpill::TWindow buffer;
   const auto damaged = [] { throw std::runtime_error("the recording of the text cannot be read back"); };
   for (size_t at = 0; at < spill.Size();) {
     uint64_t head[2];
@@ -1596,7 +1749,7 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
         p.width = in.Get<double>();
       } else if (kind == kRunSame) {
         // (One read run, and so one plan, for both: their contents are the same.)
-        const auto slot = in.Get<uint32_t>();
+        const uint32_t slot = in.Get<uint8_t>();
         if (slot >= recent.Size()) damaged();
         recent.Use(slot);
         mark.run = hold(held[slot]);
