@@ -1142,7 +1142,7 @@ class TSpill {
 
  private:
   static constexpr size_t kBuffered = size_t{64} << 10;  // gathered before a write to the file
-  static constexpr size_t kReadAhead = size_t{256} << 10;
+  static constexpr size_t kReadAhead = size_t{64} << 10;   // read from the file at once
   void Open() {
     const char* folder = std::getenv("TMPDIR");
     fFolder = folder && *folder ? folder : "/tmp";
@@ -1275,6 +1275,7 @@ class TBytesIn {
     const double x = Get<double>(), y = Get<double>(), w = Get<double>(), h = Get<double>();
     return QRectF(x, y, w, h);
   }
+  bool AtEnd() const { return fAt == fEnd; }
   // A count as PutCount wrote it.
   size_t GetCount() {
     uint64_t value = 0;
@@ -1789,6 +1790,18 @@ void TRecording::ReadPages(std::vector<TFace>& aFaces, F&& aPage) {
 // Not in the header: a seam for tests and fuzzing only (recorders made after it take the bound).
 void SetPdfTextRecordingHeld(size_t aBytes);
 void SetPdfTextRecordingHeld(size_t aBytes) { SpillBound() = aBytes; }
+
+// Not in the header: a seam for tests only: aRun's content as the recording writes it, and the run
+// read back from it into aReadBack.
+std::string PdfTextRunContent(const TPdfTextRecord::TRun& aRun, TPdfTextRecord::TRun& aReadBack);
+std::string PdfTextRunContent(const TPdfTextRecord::TRun& aRun, TPdfTextRecord::TRun& aReadBack) {
+  TBytesOut out;
+  PutContent(out, aRun);
+  TBytesIn in(out.bytes.data(), out.bytes.size());
+  GetContent(in, aReadBack);
+  if (!in.AtEnd()) throw std::runtime_error("a run's content holds more than the run");
+  return out.bytes;
+}
 
 TPdfTextRecord::TPdfTextRecord() : fState(std::make_unique<TRecording>()) {}
 
