@@ -291,6 +291,61 @@ TEST(PdfFileEditTest, ReadsDeflatedContentAsPlain) {
   }
 }
 
+// A content stream whose length stands in an object of its own, as Qt writes every stream: read
+// from the file as qpdf would read it. A length object that does not hold the data's length, or
+// holds more than an integer, or is missing, is taken as qpdf takes it: the file refused, or the
+// page edited as plain.
+TEST(PdfFileEditTest, ReadsALengthInAnObjectOfItsOwn) {
+  TFile file;
+  const std::string content = file.Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n";
+  int untouched = -1;
+  const std::string plain = fuzz::ReadPdf(Edit(file.Bytes(), untouched)).contents.at(0);
+  ASSERT_EQ(untouched, 0);
+  const std::string packed = Deflated(content), size = std::to_string(packed.size());
+  const auto stream = [&](const std::string& aDict) { return aDict + "\nstream\n" + packed + "\nendstream"; };
+  struct TCase {
+    const char* name;
+    std::string dict, length;  // the stream's dictionary, and object 9's text (none where empty)
+    bool edited;               // else refused
+  };
+  const std::vector<TCase> cases = {
+      {"the length in an object", "<< /Length 9 0 R /Filter /FlateDecode >>", size, true},
+      {"the filter first", "<< /Filter /FlateDecode /Length 9 0 R >>", size, true},
+      {"a direct length", "<< /Length " + size + " /Filter /FlateDecode >>", "", true},
+      {"a length object too short", "<< /Length 9 0 R /Filter /FlateDecode >>", std::to_string(packed.size() - 2), false},
+      {"a length object too long", "<< /Length 9 0 R /Filter /FlateDecode >>", std::to_string(packed.size() + 40), false},
+      {"a length past the file", "<< /Length 9 0 R /Filter /FlateDecode >>", "99999999", false},
+      {"a missing length object", "<< /Length 9 0 R /Filter /FlateDecode >>", "", false},
+      {"a length object of a real", "<< /Length 9 0 R /Filter /FlateDecode >>", size + ".0", false},
+      {"a length object of a name", "<< /Length 9 0 R /Filter /FlateDecode >>", "/Size", false},
+      {"a length twice", "<< /Length 3 /Filter /FlateDecode /Length 9 0 R >>", size, false},
+      {"a negative length", "<< /Length -" + size + " /Filter /FlateDecode >>", "", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int, std::string>> objects = file.Objects();
+    for (auto& [number, body] : objects)
+      if (number == 4) body = stream(c.dict);
+    if (!c.length.empty()) objects.emplace_back(9, c.length);
+    const std::string pdf = Pdf(objects);
+    std::string out;
+    try {
+      out = Edit(pdf, untouched);
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(c.edited) << e.what();
+      continue;
+    }
+    EXPECT_TRUE(c.edited);
+    EXPECT_EQ(untouched, 0);
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    EXPECT_EQ(read.problem, "");
+    ASSERT_EQ(read.contents.size(), 1u);
+    EXPECT_EQ(read.contents[0], plain);
+    // Written again with its length in its dictionary.
+    EXPECT_NE(out.find("4 0 obj\n<< /Filter /FlateDecode /Length "), std::string::npos);
+  }
+}
+
 // A line of several runs is marked whole round the graphics states saved round its first and
 // last text objects, its text inside under a tag of its own; where a run of it is not found, the
 // line is not marked at all.
