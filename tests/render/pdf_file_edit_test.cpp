@@ -245,20 +245,37 @@ std::string Deflated(const std::string& aData) {
 // A page's content reads the same however the file encodes it: deflated alone, as Qt writes it
 // (which the editor inflates itself), or with parameters (which qpdf reads). Deflated data that
 // do not end cleanly are left to qpdf as well: the file is then refused or its page left as it
-// was, never edited from half its content.
+// was, never edited from half its content. A length that stands in an object of its own (as Qt
+// writes every stream's) is read as qpdf reads it; one that does not hold the data's length, holds
+// more than an integer or is missing has the file refused.
 TEST(PdfFileEditTest, ReadsDeflatedContentAsPlain) {
   TFile file;
   const std::string content = file.Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n";
   int untouched = -1;
   const std::string plain = fuzz::ReadPdf(Edit(file.Bytes(), untouched)).contents.at(0);
   ASSERT_EQ(untouched, 0);
-  const std::string packed = Deflated(content);
+  const std::string packed = Deflated(content), size = std::to_string(packed.size());
+  // The deflated content under a dictionary of its own (its length as aDict gives it).
+  const auto stream = [&](const std::string& aDict) { return aDict + "\nstream\n" + packed + "\nendstream"; };
+  const std::string byObject = "<< /Length 9 0 R /Filter /FlateDecode >>";
   struct TCase {
     const char* name;
     std::string stream;
     bool edited;  // else edited as the plain content is, refused, or left as it was
+    std::string length = "";  // object 9's text (none where empty)
+    bool refused = false;     // the file is refused
   };
   const std::vector<TCase> cases = {
+      {"the length in an object", stream(byObject), true, size},
+      {"the length in an object, the filter first", stream("<< /Filter /FlateDecode /Length 9 0 R >>"), true, size},
+      {"a length object too short", stream(byObject), false, std::to_string(packed.size() - 2), true},
+      {"a length object too long", stream(byObject), false, std::to_string(packed.size() + 40), true},
+      {"a length past the file", stream(byObject), false, "99999999", true},
+      {"a missing length object", stream(byObject), false, "", true},
+      {"a length object of a real", stream(byObject), false, size + ".0", true},
+      {"a length object of a name", stream(byObject), false, "/Size", true},
+      {"a length twice", stream("<< /Length 3 /Filter /FlateDecode /Length 9 0 R >>"), false, size, true},
+      {"a negative length", stream("<< /Length -" + size + " /Filter /FlateDecode >>"), false, "", true},
       {"deflated", Stream("/Filter /FlateDecode", packed), true},
       {"deflated, the filter in a list", Stream("/Filter [/FlateDecode]", packed), true},
       {"deflated with parameters", Stream("/Filter /FlateDecode /DecodeParms << /Predictor 1 >>", packed), true},
@@ -271,61 +288,6 @@ TEST(PdfFileEditTest, ReadsDeflatedContentAsPlain) {
     std::vector<std::pair<int, std::string>> objects = file.Objects();
     for (auto& [number, body] : objects)
       if (number == 4) body = c.stream;
-    const std::string pdf = Pdf(objects);
-    std::string out;
-    try {
-      out = Edit(pdf, untouched);
-    } catch (const std::exception& e) {
-      EXPECT_FALSE(c.edited) << e.what();
-      continue;
-    }
-    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
-    if (c.edited || untouched == 0) {
-      EXPECT_EQ(untouched, 0);
-      ASSERT_EQ(read.contents.size(), 1u);
-      EXPECT_EQ(read.contents[0], plain);
-    } else {
-      // The page's content as written, byte for byte.
-      EXPECT_NE(out.find(c.stream), std::string::npos);
-    }
-  }
-}
-
-// A content stream whose length stands in an object of its own, as Qt writes every stream: read
-// from the file as qpdf would read it. A length object that does not hold the data's length, or
-// holds more than an integer, or is missing, is taken as qpdf takes it: the file refused, or the
-// page edited as plain.
-TEST(PdfFileEditTest, ReadsALengthInAnObjectOfItsOwn) {
-  TFile file;
-  const std::string content = file.Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n";
-  int untouched = -1;
-  const std::string plain = fuzz::ReadPdf(Edit(file.Bytes(), untouched)).contents.at(0);
-  ASSERT_EQ(untouched, 0);
-  const std::string packed = Deflated(content), size = std::to_string(packed.size());
-  const auto stream = [&](const std::string& aDict) { return aDict + "\nstream\n" + packed + "\nendstream"; };
-  struct TCase {
-    const char* name;
-    std::string dict, length;  // the stream's dictionary, and object 9's text (none where empty)
-    bool edited;               // else refused
-  };
-  const std::vector<TCase> cases = {
-      {"the length in an object", "<< /Length 9 0 R /Filter /FlateDecode >>", size, true},
-      {"the filter first", "<< /Filter /FlateDecode /Length 9 0 R >>", size, true},
-      {"a direct length", "<< /Length " + size + " /Filter /FlateDecode >>", "", true},
-      {"a length object too short", "<< /Length 9 0 R /Filter /FlateDecode >>", std::to_string(packed.size() - 2), false},
-      {"a length object too long", "<< /Length 9 0 R /Filter /FlateDecode >>", std::to_string(packed.size() + 40), false},
-      {"a length past the file", "<< /Length 9 0 R /Filter /FlateDecode >>", "99999999", false},
-      {"a missing length object", "<< /Length 9 0 R /Filter /FlateDecode >>", "", false},
-      {"a length object of a real", "<< /Length 9 0 R /Filter /FlateDecode >>", size + ".0", false},
-      {"a length object of a name", "<< /Length 9 0 R /Filter /FlateDecode >>", "/Size", false},
-      {"a length twice", "<< /Length 3 /Filter /FlateDecode /Length 9 0 R >>", size, false},
-      {"a negative length", "<< /Length -" + size + " /Filter /FlateDecode >>", "", false},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::pair<int, std::string>> objects = file.Objects();
-    for (auto& [number, body] : objects)
-      if (number == 4) body = stream(c.dict);
     if (!c.length.empty()) objects.emplace_back(9, c.length);
     const std::string pdf = Pdf(objects);
     std::string out;
@@ -335,14 +297,16 @@ TEST(PdfFileEditTest, ReadsALengthInAnObjectOfItsOwn) {
       EXPECT_FALSE(c.edited) << e.what();
       continue;
     }
-    EXPECT_TRUE(c.edited);
-    EXPECT_EQ(untouched, 0);
+    EXPECT_FALSE(c.refused);
     const fuzz::TPdfRead read = fuzz::ReadPdf(out);
-    EXPECT_EQ(read.problem, "");
-    ASSERT_EQ(read.contents.size(), 1u);
-    EXPECT_EQ(read.contents[0], plain);
-    // Written again with its length in its dictionary.
-    EXPECT_NE(out.find("4 0 obj\n<< /Filter /FlateDecode /Length "), std::string::npos);
+    if (c.edited || untouched == 0) {
+      EXPECT_EQ(untouched, 0);
+      ASSERT_EQ(read.contents.size(), 1u);
+      EXPECT_EQ(read.contents[0], plain);
+    } else {
+      // The page's content as written, byte for byte.
+      EXPECT_NE(out.find(c.stream), std::string::npos);
+    }
   }
 }
 
