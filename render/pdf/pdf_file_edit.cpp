@@ -1125,8 +1125,6 @@ struct TEdits {
   }
 };
 
-// What editing one page after another keeps: the edits' lists, and each font's widths, read once
-// (no page changes a font's widths).
 // Pages whose resources come out the same share one dictionary. Qt writes a dictionary of its own
 // for every page, the same for each, so each edited page's would otherwise be written again in
 // full: at a fifth of a kilobyte a page, as much as the page's content grows when it is deflated
@@ -1155,6 +1153,8 @@ class TSharedResources {
   std::unordered_map<std::string, QPDFObjectHandle> fByText;
 };
 
+// What editing one page after another keeps: the edits' lists, each font's widths, read once (no
+// page changes a font's widths), and the resources that pages share.
 struct TPageScratch {
   TEdits edits;
   TSharedResources resources;

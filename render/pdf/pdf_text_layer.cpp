@@ -1287,7 +1287,7 @@ class TBytesIn {
     Damaged();
   }
   // The place of aCount values of aSize bytes each, passed over.
-  const char* Take(size_t aCount, size_t aSize) {
+  const char* Pass(size_t aCount, size_t aSize) {
     if (aCount > static_cast<size_t>(fEnd - fAt) / aSize) Damaged();
     const char* at = fAt;
     fAt += aCount * aSize;
@@ -1297,9 +1297,8 @@ class TBytesIn {
 
  private:
   void Take(void* aOut, size_t aCount) {
-    if (aCount > static_cast<size_t>(fEnd - fAt)) Damaged();
-    if (aCount > 0) std::memcpy(aOut, fAt, aCount);
-    fAt += aCount;
+    const char* from = Pass(aCount, 1);
+    if (aCount > 0) std::memcpy(aOut, from, aCount);
   }
   const char* fAt;
   const char* fEnd;
@@ -1448,25 +1447,25 @@ void GetContent(TBytesIn& aIn, TRun& aRun) {
   const size_t advances = flags & kOneCount ? glyphs : aIn.GetCount();
   const size_t text = aIn.GetCount();
   {
-    const char* from = aIn.Take(glyphs, flags & kShortGlyphs ? sizeof(uint16_t) : sizeof(uint32_t));
+    const char* from = aIn.Pass(glyphs, flags & kShortGlyphs ? sizeof(uint16_t) : sizeof(uint32_t));
     aRun.glyphs.resize(static_cast<qsizetype>(glyphs));
     quint32* glyph = aRun.glyphs.data();
     for (size_t i = 0; i < glyphs; ++i)
       glyph[i] = flags & kShortGlyphs ? Raw<uint16_t>(from + 2 * i) : Raw<uint32_t>(from + 4 * i);
   }
-  const char* placesFrom = aIn.Take(flags & kAlongPen ? 1 : places, sizeof(QPointF));
+  const char* placesFrom = aIn.Pass(flags & kAlongPen ? 1 : places, sizeof(QPointF));
   if (flags & kInOrder) {
     if (clusters != glyphs) aIn.Damaged();
     aRun.clusters.resize(clusters);
     for (size_t i = 0; i < clusters; ++i) aRun.clusters[i] = static_cast<int>(aRun.rtl ? clusters - 1 - i : i);
   } else {
-    const char* from = aIn.Take(clusters, more & kShortClusters ? sizeof(uint16_t) : sizeof(int32_t));
+    const char* from = aIn.Pass(clusters, more & kShortClusters ? sizeof(uint16_t) : sizeof(int32_t));
     aRun.clusters.resize(clusters);
     for (size_t i = 0; i < clusters; ++i)
       aRun.clusters[i] = more & kShortClusters ? Raw<uint16_t>(from + 2 * i) : Raw<int32_t>(from + 4 * i);
   }
   {
-    const char* from = aIn.Take(advances, flags & kFloatAdvances ? sizeof(float) : sizeof(double));
+    const char* from = aIn.Pass(advances, flags & kFloatAdvances ? sizeof(float) : sizeof(double));
     aRun.advances.resize(advances);
     for (size_t i = 0; i < advances; ++i)
       aRun.advances[i] = flags & kFloatAdvances ? static_cast<double>(Raw<float>(from + 4 * i)) : Raw<double>(from + 8 * i);
@@ -1482,7 +1481,7 @@ void GetContent(TBytesIn& aIn, TRun& aRun) {
     std::memcpy(place, placesFrom, places * sizeof(QPointF));
   }
   {
-    const char* from = aIn.Take(text, more & kNarrowText ? sizeof(uint8_t) : sizeof(char16_t));
+    const char* from = aIn.Pass(text, more & kNarrowText ? sizeof(uint8_t) : sizeof(char16_t));
     aRun.text.resize(static_cast<qsizetype>(text));
     auto* unit = reinterpret_cast<char16_t*>(aRun.text.data());
     for (size_t i = 0; i < text; ++i)
