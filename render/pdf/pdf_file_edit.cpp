@@ -1,5 +1,6 @@
 #include "render/pdf/pdf_file_edit.h"
 
+#include "render/pdf/deflate_edit.h"
 #include "render/pdf/pdf_content_lexer.h"
 
 #include <algorithm>
@@ -676,10 +677,23 @@ class TRewrite {
     fNew += "\nendstream\nendobj\n";
     return Reference(id);
   }
-  void SetStream(QPDFObjectHandle aStream, std::string_view aData) {
+  // The edits that made a stream's data from the data Inflated read (old): its stream is written
+  // from the file's own by keeping the matches found there, in about a third of the time that
+  // deflating it anew takes (where that gives up, it is deflated anew).
+  struct TFromOld {
+    std::string_view old;
+    const std::vector<TStreamEdit>& edits;
+    std::string_view text;
+  };
+  void SetStream(QPDFObjectHandle aStream, std::string_view aData, const TFromOld* aFrom = nullptr) {
     const QPDFObjGen og = aStream.getObjGen();
     Open(og);
-    const std::string_view packed = Deflate(aData);
+    std::string_view packed;
+    if (aFrom)
+      if (auto at = fStreamData.find(og); at != fStreamData.end())
+        packed = fEditDeflate.Deflate(std::string_view(fFile).substr(at->second.first, at->second.second), aFrom->old,
+                                      aFrom->edits, aFrom->text, aData);
+    if (packed.empty()) packed = Deflate(aData);
     QPDFObjectHandle dict = aStream.getDict().shallowCopy();
     dict.removeKey("/DecodeParms");
     dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
@@ -992,6 +1006,7 @@ class TRewrite {
   std::unique_ptr<libdeflate_compressor, TCompressorFree> fDeflate;      // made at the first stream
   std::string fPacked;                                                   // its output
   std::unique_ptr<libdeflate_decompressor, TDecompressorFree> fInflate;  // made at the first stream read
+  TEditDeflater fEditDeflate;
   std::map<QPDFObjGen, std::pair<size_t, size_t>> fStreamData;  // each stream's data in the file: offset, length
   std::map<QPDFObjGen, int> fMapUsers;  // the /ToUnicode references to each object
   std::unordered_map<uint64_t, int> fReferences;  // the references to each object (number << 16 | generation)
@@ -1101,11 +1116,9 @@ class TWidths {
   TCodeRanges fRanges;
 };
 
-// One change of a content stream: [begin, end) replaced (an insert where the two meet).
-struct TEdit {
-  size_t begin, end;
-  size_t from, to;  // its text in the edits' text
-};
+// One change of a content stream: [begin, end) replaced by [from, to) of the edits' text (an
+// insert where begin and end meet).
+using TEdit = TStreamEdit;
 
 // A page's edits, their texts in one string; with the lists that working them out uses, all kept
 // from page to page.
@@ -1444,7 +1457,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   TWalk& walk = aWalk;
   std::shared_ptr<Buffer> buffer;
   std::string_view data;
-  if (aRewrite.Inflated(contents, walk.content)) {
+  const bool inflated = aRewrite.Inflated(contents, walk.content);
+  if (inflated) {
     data = walk.content;
   } else {
     buffer = contents.getStreamData(qpdf_dl_generalized);
@@ -1552,7 +1566,8 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     return true;
   };
   if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
-  aRewrite.SetStream(contents, out);
+  const TRewrite::TFromOld fromOld{data, edits, inserts.text};
+  aRewrite.SetStream(contents, out, inflated ? &fromOld : nullptr);
   aScratch.resources.Share(page, resources, aRewrite);
 }
 
