@@ -1,12 +1,12 @@
 #include "render/pdf/deflate_edit.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
-
-#include <libdeflate.h>
 
 namespace pnd::pdfedit {
 
@@ -14,10 +14,13 @@ namespace {
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 constexpr int kLitLenSymbols = 286, kDistanceSymbols = 30, kMaxBits = 15;
 constexpr uint32_t kWindow = 32768;
@@ -272,8 +275,10 @@ struct TEditDeflater::TImpl {
     lengthSymbol[258] = 28;
     for (int s = 0; s < 30; ++s)
       for (int d = kDistanceBase[s]; d < kDistanceBase[s] + (1 << kDistanceExtra[s]); ++d)
-        if (d <= 256) distanceSymbol[d - 1] = static_cast<uint8_t>(s);
-        else distanceSymbol[256 + ((d - 1) >> 7)] = static_cast<uint8_t>(s);
+        if (d <= 256)
+          distanceSymbol[d - 1] = static_cast<uint8_t>(s);
+        else
+          distanceSymbol[256 + ((d - 1) >> 7)] = static_cast<uint8_t>(s);
   }
   ~TImpl() {
     if (inflater) libdeflate_free_decompressor(inflater);
@@ -375,8 +380,9 @@ bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld
         }
         if (s == 16 && i == 0) return false;
         const uint8_t value = s == 16 ? lengths[i - 1] : 0;
-        const int repeat = s == 16 ? 3 + static_cast<int>(in.Bits(2)) : s == 17 ? 3 + static_cast<int>(in.Bits(3))
-                                                                               : 11 + static_cast<int>(in.Bits(7));
+        const int repeat = s == 16   ? 3 + static_cast<int>(in.Bits(2))
+                           : s == 17 ? 3 + static_cast<int>(in.Bits(3))
+                                     : 11 + static_cast<int>(in.Bits(7));
         if (repeat > nlit + ndist - i) return false;
         std::fill(lengths + i, lengths + i + repeat, value);
         i += repeat;
@@ -411,7 +417,8 @@ bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld
   const size_t end = in.Byte();
   if (at != size || end + 4 != in.Size()) return false;
   const uint8_t* trailer = in.Data() + end;
-  const uint32_t adler = uint32_t{trailer[0]} << 24 | uint32_t{trailer[1]} << 16 | uint32_t{trailer[2]} << 8 | trailer[3];
+  const uint32_t adler =
+      uint32_t{trailer[0]} << 24 | uint32_t{trailer[1]} << 16 | uint32_t{trailer[2]} << 8 | trailer[3];
   return adler == libdeflate_adler32(1, aOld.data(), aOld.size());
 }
 
@@ -432,7 +439,8 @@ void TEditDeflater::TImpl::FindMatches() {
       back = last;
     }
     if (best < kGood && limit >= 3 && q + 3 <= edited.size()) {
-      const uint32_t h = ((uint32_t{e[q]} << 16 | uint32_t{e[q + 1]} << 8 | e[q + 2]) * 2654435761u) >> (32 - kHashBits);
+      const uint32_t h =
+          ((uint32_t{e[q]} << 16 | uint32_t{e[q + 1]} << 8 | e[q + 2]) * 2654435761u) >> (32 - kHashBits);
       uint32_t chain = kChain;
       for (uint32_t c = head[h]; c && q - (c - 1) <= kWindow && chain--; c = previous[c - 1]) {
         const uint32_t from = c - 1;
@@ -447,7 +455,8 @@ void TEditDeflater::TImpl::FindMatches() {
     }
     if (best >= 3 && Pays(best, back)) {
       Emit(q, best, back);
-      if (best < kGood) for (uint32_t p = q; p < q + best; ++p) Hash(p);
+      if (best < kGood)
+        for (uint32_t p = q; p < q + best; ++p) Hash(p);
       q += best;
     } else {
       Hash(q++);
@@ -546,8 +555,8 @@ void TEditDeflater::TImpl::Join() {
     }
     while (m.at > done && m.at > m.distance && m.length < 258 && e[m.at - 1] == e[m.at - 1 - m.distance])
       --m.at, ++m.length;
-    m.length = static_cast<uint16_t>(
-        m.length + Common(e + m.at + m.length - m.distance, e + m.at + m.length, std::min<uint32_t>(258 - m.length, size - m.at - m.length)));
+    m.length = static_cast<uint16_t>(m.length + Common(e + m.at + m.length - m.distance, e + m.at + m.length,
+                                                       std::min<uint32_t>(258 - m.length, size - m.at - m.length)));
     tokens[kept++] = m;
     done = m.at + m.length;
   }
@@ -651,7 +660,7 @@ bool TEditDeflater::TImpl::Verify(std::string_view aEdited) {
   check.resize(std::max<size_t>(aEdited.size(), 1));
   size_t read = 0, written = 0;
   return libdeflate_zlib_decompress_ex(inflater, out.data(), out.size(), check.data(), aEdited.size(), &read,
-                                      &written) == LIBDEFLATE_SUCCESS &&
+                                       &written) == LIBDEFLATE_SUCCESS &&
          read == out.size() && written == aEdited.size() &&
          std::memcmp(check.data(), aEdited.data(), aEdited.size()) == 0;
 }

@@ -7,12 +7,12 @@
 // says the edited data is not what the edits make. Whatever is given, the deflater either gives
 // up or writes a stream that inflates to the edited data; given up only where it must, on
 // streams it cannot read or edits that do not fit.
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <libdeflate.h>
 
 #include "render/pdf/deflate_edit.h"
 #include "tests/fuzz/fuzz_require.h"

@@ -2,25 +2,25 @@
 // reader other than the writer's own check) and compared with the edited data, and the cases that
 // should keep the parse are checked not to have given up. Streams that do not read as the data
 // they are said to hold give up cleanly, whatever is wrong with them.
-#include <algorithm>
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
+#include "render/pdf/deflate_edit.h"
 
 #include <gtest/gtest.h>
 #include <libdeflate.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <zlib.h>
 
 #include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <string>
+#include <vector>
 
-#include "render/pdf/deflate_edit.h"
 #include "support/gui_environment.h"
 
 namespace pnd {
@@ -105,7 +105,8 @@ TEST(DeflateEditTest, KeepsTheParseThroughEdits) {
   const std::string mark = "/Span <</ActualText <FEFF0031>> BDC\n";
   // Bytes no copy can stand for, as far from the next stretch as a copy may reach back.
   std::string noise;
-  for (uint32_t x = 1; noise.size() < 33000; x = x * 1103515245u + 12345u) noise += static_cast<char>(' ' + (x >> 16) % 90);
+  for (uint32_t x = 1; noise.size() < 33000; x = x * 1103515245u + 12345u)
+    noise += static_cast<char>(' ' + (x >> 16) % 90);
   struct TCase {
     const char* name;
     std::function<void(TEdits&)> edit;
@@ -115,7 +116,10 @@ TEST(DeflateEditTest, KeepsTheParseThroughEdits) {
       {"at the start", [](TEdits& e) { e.Replace(0, 7, "/GSb gs"); }},
       {"at the end", [&](TEdits& e) { e.Replace(n - 2, n - 2, "\nEMC").Replace(n, n, "% the end\n"); }},
       {"everything", [&](TEdits& e) { e.Replace(0, n, ""); }},
-      {"adjacent", [](TEdits& e) { e.Replace(100, 120, "a").Replace(120, 140, "bb").Replace(140, 140, "c").Replace(140, 150, ""); }},
+      {"adjacent",
+       [](TEdits& e) {
+         e.Replace(100, 120, "a").Replace(120, 140, "bb").Replace(140, 140, "c").Replace(140, 150, "");
+       }},
       {"insertions in every label",
        [&](TEdits& e) {
          for (size_t at = label; at < n; at += label) e.Replace(at, at, mark).Replace(at + 30, at + 30, "\nEMC\n");
@@ -124,14 +128,16 @@ TEST(DeflateEditTest, KeepsTheParseThroughEdits) {
        [&](TEdits& e) {
          for (size_t at = label + 15; at + 40 < n; at += label) e.Replace(at, at + 37, "");
        }},
-      {"inside a long copy", [&](TEdits& e) { e.Replace(10 * label + 60, 10 * label + 64, "<0016> Tj [<0017> 12] TJ"); }},
+      {"inside a long copy",
+       [&](TEdits& e) { e.Replace(10 * label + 60, 10 * label + 64, "<0016> Tj [<0017> 12] TJ"); }},
       {"the source of later copies", [&](TEdits& e) { e.Replace(label / 2, label / 2 + 4, "#####"); }},
       {"inside a run of zeros",
        [&](TEdits& e) {
          for (size_t at = old.find("0000000000"); at != std::string::npos; at = old.find("0000000000", at + label))
            e.Replace(at + 5, at + 5, "1");
        }},
-      {"copies pushed past the window", [&](TEdits& e) { e.Replace(label, label, noise).Replace(5 * label, 5 * label + 3, ""); }},
+      {"copies pushed past the window",
+       [&](TEdits& e) { e.Replace(label, label, noise).Replace(5 * label, 5 * label + 3, ""); }},
   };
   struct TWriter {
     const char* name;
@@ -168,7 +174,8 @@ TEST(DeflateEditTest, WritesAboutAsSmallAsTheOriginal) {
   const std::string stream = Zlib(old, 6);
   TEdits edits;
   for (size_t at = old.find("BT"); at != std::string::npos; at = old.find("BT", at + 1))
-    edits.Replace(at, at, "/Span <</ActualText <FEFF0031003200330034>> BDC\nq 0.148 0 0 0.148 878.17188 0 cm /PndGlyph1 Do Q\n");
+    edits.Replace(
+        at, at, "/Span <</ActualText <FEFF0031003200330034>> BDC\nq 0.148 0 0 0.148 878.17188 0 cm /PndGlyph1 Do Q\n");
   const std::string edited = edits.Apply(old);
   TEditDeflater deflater;
   const std::string_view out = deflater.Deflate(stream, old, edits.edits, edits.text, edited);
@@ -241,16 +248,24 @@ struct TBits {
   }
   // As a zlib stream of aData's checksum.
   std::string Zlib(const std::string& aData) const {
-    const uint32_t adler = static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(aData.data()),
-                                                         static_cast<uInt>(aData.size())));
-    return "\x78\x9C" + bytes + std::string{static_cast<char>(adler >> 24), static_cast<char>(adler >> 16),
-                                            static_cast<char>(adler >> 8), static_cast<char>(adler)};
+    const uint32_t adler = static_cast<uint32_t>(
+        adler32(1, reinterpret_cast<const Bytef*>(aData.data()), static_cast<uInt>(aData.size())));
+    return "\x78\x9C" + bytes +
+           std::string{static_cast<char>(adler >> 24), static_cast<char>(adler >> 16), static_cast<char>(adler >> 8),
+                       static_cast<char>(adler)};
   }
 };
 
 // "a" and a copy of three bytes aDistance back, in fixed codes.
 std::string FixedCopy(int aDistanceCode) {
-  return TBits().Put(1, 1).Put(1, 2).Code(0x30 + 'a', 8).Code(1, 7).Code(static_cast<uint32_t>(aDistanceCode), 5).Code(0, 7).Zlib("aaaa");
+  return TBits()
+      .Put(1, 1)
+      .Put(1, 2)
+      .Code(0x30 + 'a', 8)
+      .Code(1, 7)
+      .Code(static_cast<uint32_t>(aDistanceCode), 5)
+      .Code(0, 7)
+      .Zlib("aaaa");
 }
 
 TEST(DeflateEditTest, GivesUpOnStreamsThatDoNotReadAsTheData) {
