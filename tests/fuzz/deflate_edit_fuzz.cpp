@@ -25,21 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string stream, old;
   if (flags & 1) {
     stream = input;
-    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-    old.resize(1 << 20);
+    static libdeflate_decompressor* const inflater = libdeflate_alloc_decompressor();
+    static std::string scratch(size_t{1} << 20, '\0');
     size_t written = 0;
-    if (libdeflate_zlib_decompress(inflater, stream.data(), stream.size(), old.data(), old.size(), &written) ==
+    if (libdeflate_zlib_decompress(inflater, stream.data(), stream.size(), scratch.data(), scratch.size(), &written) ==
         LIBDEFLATE_SUCCESS)
-      old.resize(written);
+      old.assign(scratch, 0, written);
     else
       old = input;
-    libdeflate_free_decompressor(inflater);
   } else {
     old = input;
-    libdeflate_compressor* deflater = libdeflate_alloc_compressor((flags >> 2) % 13);
+    static libdeflate_compressor* deflaters[13] = {};
+    libdeflate_compressor*& deflater = deflaters[(flags >> 2) % 13];
+    if (!deflater) deflater = libdeflate_alloc_compressor((flags >> 2) % 13);
     stream.resize(libdeflate_zlib_compress_bound(deflater, old.size()));
     stream.resize(libdeflate_zlib_compress(deflater, old.data(), old.size(), stream.data(), stream.size()));
-    libdeflate_free_compressor(deflater);
   }
   std::vector<pnd::pdfedit::TStreamEdit> edits;
   std::string text, edited;
@@ -61,12 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view out = deflater.Deflate(stream, old, edits, text, edited);
   if (!out.empty()) {
     PND_FUZZ_REQUIRE(!(flags & 2));
-    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    static libdeflate_decompressor* const inflater = libdeflate_alloc_decompressor();
     std::string check(edited.size(), '\0');
     size_t read = 0, written = 0;
     const libdeflate_result r =
         libdeflate_zlib_decompress_ex(inflater, out.data(), out.size(), check.data(), check.size(), &read, &written);
-    libdeflate_free_decompressor(inflater);
     PND_FUZZ_REQUIRE(r == LIBDEFLATE_SUCCESS && read == out.size() && written == edited.size() && check == edited);
   } else {
     // Plain data deflated here always reads, and the edits made from it always fit.
