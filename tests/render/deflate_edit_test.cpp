@@ -103,7 +103,7 @@ TEST(DeflateEditTest, KeepsTheParseThroughEdits) {
   const std::string old = Labels(60);
   const size_t n = old.size(), label = old.find("q 1", old.find("Q\n")) - old.find("q 1");
   const std::string mark = "/Span <</ActualText <FEFF0031>> BDC\n";
-  // Bytes no copy can stand for, as far from the next stretch as a copy may reach back.
+  // Text that no copy stands for, longer than a copy reaches back: the copies across it no longer can.
   std::string noise;
   for (uint32_t x = 1; noise.size() < 33000; x = x * 1103515245u + 12345u)
     noise += static_cast<char>(' ' + (x >> 16) % 90);
