@@ -678,8 +678,8 @@ class TRewrite {
     return Reference(id);
   }
   // The edits that made a stream's data from the data Inflated read (old): its stream is written
-  // from the file's own by keeping the matches found there, in about a third of the time that
-  // deflating it anew takes (where that gives up, it is deflated anew).
+  // from the file's own by keeping the matches found there, in about two fifths of the time
+  // that deflating it anew takes (where that gives up, it is deflated anew).
   struct TFromOld {
     std::string_view old;
     const std::vector<TStreamEdit>& edits;
