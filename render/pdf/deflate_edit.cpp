@@ -307,7 +307,7 @@ struct TEditDeflater::TImpl {
     if (aAt + 3 > edited.size()) return;
     const auto* e = reinterpret_cast<const uint8_t*>(edited.data()) + aAt;
     const uint32_t h = ((uint32_t{e[0]} << 16 | uint32_t{e[1]} << 8 | e[2]) * 2654435761u) >> (32 - kHashBits);
-    previous[aAt] = head[h];
+    previous[aAt & (kWindow - 1)] = head[h];
     head[h] = aAt + 1;
   }
 
@@ -326,7 +326,9 @@ struct TEditDeflater::TImpl {
   static constexpr uint32_t kGood = 32, kBefore = 64, kChain = 16;
   std::string_view edited;
   uint32_t freeFrom = 0, freeTo = 0, hashedTo = 0;
-  std::vector<uint32_t> head, previous;  // position + 1, 0 for none
+  // Position + 1 (0 for none) of the last position hashed alike, and per position (by its place in
+  // the window: only positions within the window are followed) of the one before it.
+  std::vector<uint32_t> head, previous;
   std::vector<std::pair<uint32_t, int>> sorted;
   std::string out, check;
   libdeflate_decompressor* inflater = nullptr;
@@ -442,7 +444,7 @@ void TEditDeflater::TImpl::FindMatches() {
       const uint32_t h =
           ((uint32_t{e[q]} << 16 | uint32_t{e[q + 1]} << 8 | e[q + 2]) * 2654435761u) >> (32 - kHashBits);
       uint32_t chain = kChain;
-      for (uint32_t c = head[h]; c && q - (c - 1) <= kWindow && chain--; c = previous[c - 1]) {
+      for (uint32_t c = head[h]; c && q - (c - 1) <= kWindow && chain--; c = previous[(c - 1) & (kWindow - 1)]) {
         const uint32_t from = c - 1;
         if (e[from + best] != e[q + best]) continue;
         const uint32_t len = Common(e + from, e + q, limit);
@@ -492,7 +494,7 @@ bool TEditDeflater::TImpl::Map(std::string_view aOld, const std::vector<TStreamE
   tokens.clear();
   freeFrom = freeTo = hashedTo = 0;
   head.assign(size_t{1} << kHashBits, 0);
-  if (previous.size() < aEdited.size()) previous.resize(aEdited.size());
+  previous.resize(kWindow);
   size_t m = 0;
   uint32_t newEnd = 0;  // where the last stretch ended in the edited data
   for (size_t k = 0; k < stretches.size(); ++k) {
