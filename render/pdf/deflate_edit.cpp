@@ -149,7 +149,7 @@ void CodeLengths(const uint32_t* aFreq, int aCount, int aLimit, uint8_t* aLength
   std::fill(aLengths, aLengths + aCount, uint8_t{0});
   // Optimal lengths in place (Moffat and Katajainen), from the frequencies in rising order.
   const int n = static_cast<int>(aSorted.size());
-  std::vector<uint32_t> a(n);
+  uint32_t a[kLitLenSymbols];  // (no code has more symbols)
   for (int i = 0; i < n; ++i) a[i] = aSorted[i].first;
   a[0] += a[1];
   int root = 0, leaf = 2;
@@ -316,6 +316,12 @@ struct TEditDeflater::TImpl {
   uint8_t distanceSymbol[512] = {};
   std::vector<TMatch> matches;
   std::vector<TMatch> tokens;
+  // The stretches of the old data that the edits keep: old [a, b) moved by shift.
+  struct TStretch {
+    size_t a, b;
+    int64_t shift;
+  };
+  std::vector<TStretch> stretches;
   // The free stretches of the edited data, those that no kept copy covers (the inserted texts and
   // what lost its copy), get matches of their own: greedily, among the positions hashed so far,
   // which are the free ones and kBefore bytes of kept data before each (hashing the whole page
@@ -473,12 +479,7 @@ void TEditDeflater::TImpl::FindMatches() {
 bool TEditDeflater::TImpl::Map(std::string_view aOld, const std::vector<TStreamEdit>& aEdits, std::string_view aText,
                                std::string_view aEdited) {
   // The kept stretches: old [a, b) moved by shift.
-  struct TStretch {
-    size_t a, b;
-    int64_t shift;
-  };
-  std::vector<TStretch> stretches;
-  stretches.reserve(aEdits.size() + 1);
+  stretches.clear();
   size_t from = 0;
   int64_t shift = 0;
   for (const TStreamEdit& e : aEdits) {

@@ -8,6 +8,7 @@
 // up or writes a stream that inflates to the edited data; given up only where it must, on
 // streams it cannot read or edits that do not fit.
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -61,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view out = deflater.Deflate(stream, old, edits, text, edited);
   if (!out.empty()) {
     PND_FUZZ_REQUIRE(!(flags & 2));
-    static libdeflate_decompressor* const inflater = libdeflate_alloc_decompressor();
-    std::string check(edited.size(), '\0');
-    size_t read = 0, written = 0;
-    const libdeflate_result r =
-        libdeflate_zlib_decompress_ex(inflater, out.data(), out.size(), check.data(), check.size(), &read, &written);
-    PND_FUZZ_REQUIRE(r == LIBDEFLATE_SUCCESS && read == out.size() && written == edited.size() && check == edited);
+    // Read back by zlib: the deflater checks its streams with libdeflate itself.
+    std::string check(edited.size() + 1, '\0');
+    uLongf written = static_cast<uLongf>(check.size());
+    uLong read = static_cast<uLong>(out.size());
+    const int r = uncompress2(reinterpret_cast<Bytef*>(check.data()), &written,
+                              reinterpret_cast<const Bytef*>(out.data()), &read);
+    check.resize(written);
+    PND_FUZZ_REQUIRE(r == Z_OK && read == out.size() && check == edited);
   } else {
     // Plain data deflated here always reads, and the edits made from it always fit.
     PND_FUZZ_REQUIRE(flags & 3);
