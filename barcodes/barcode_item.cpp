@@ -148,8 +148,23 @@ void TPNDBaseBarcode::SetFontHeight(float aValue) {
 }
 
 void TPNDBaseBarcode::SetBarCode(const std::string& aValue) {
-  if (aValue == fCode) return;
+  if (aValue == fCode && !fCodeUtf8) return;
   fCode = aValue;
+  fCodeUtf8 = false;
+  NotifyRecalc();
+}
+
+std::string TPNDBaseBarcode::CodeText() const { return CodeValueText(TCodeValue{fCode, fCodeUtf8}); }
+
+void TPNDBaseBarcode::StoreCode(TCodeValue aValue) {
+  fCode = std::move(aValue.bytes);
+  fCodeUtf8 = aValue.utf8;
+}
+
+void TPNDBaseBarcode::SetCodeText(const std::string& aText) {
+  TCodeValue value = CodeValueOfText(aText);
+  if (value == TCodeValue{fCode, fCodeUtf8}) return;
+  StoreCode(std::move(value));
   NotifyRecalc();
 }
 
@@ -215,14 +230,14 @@ void TPNDBaseBarcode::SetData(TQZLFillType aType, const std::string& aName, cons
 void TPNDBaseBarcode::FillData(bool aRecalc) {
   std::string value;
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
-  fCode = Utf8ToWin1252(value);
+  StoreCode(CodeValueOfText(value));
   if (aRecalc) Recalc(2);
 }
 
 // ---- Code preparation and sizes ----
 
 bool TPNDBaseBarcode::CodeIsValid() const {
-  return TBarcode::IsValidCode(fCode, fCodeType, fCheckSum, fIgnoreParentheses);
+  return !fCodeUtf8 && TBarcode::IsValidCode(fCode, fCodeType, fCheckSum, fIgnoreParentheses);
 }
 
 void TPNDBaseBarcode::PrepareCode(std::string& aCCode, std::string& aDrCode, TQZL128AutoType& aAuto128) const {
@@ -248,13 +263,13 @@ int32_t TPNDBaseBarcode::LaidOutBars() {
 }
 
 void TPNDBaseBarcode::LayOutCode() {
-  if (fLaidOut && fLaidOut->code == fCode && fLaidOut->codeType == fCodeType && fLaidOut->checkSum == fCheckSum &&
+  if (fLaidOut && fLaidOut->code == fCode && fLaidOut->utf8 == fCodeUtf8 && fLaidOut->codeType == fCodeType && fLaidOut->checkSum == fCheckSum &&
       fLaidOut->ignoreParentheses == fIgnoreParentheses && fLaidOut->showNumber == fShowNumber &&
       fLaidOut->valid == fIsValid && fLaidOut->subsets == f128Auto)
     return;
   fIsValid = CodeIsValid();
   if (fIsValid) PrepareCode(fCCode, fDrCode, f128Auto);
-  fLaidOut = TLayoutInputs{fCode, fCodeType, fCheckSum, fIgnoreParentheses, fShowNumber, fIsValid, f128Auto};
+  fLaidOut = TLayoutInputs{fCode, fCodeUtf8, fCodeType, fCheckSum, fIgnoreParentheses, fShowNumber, fIsValid, f128Auto};
 }
 
 int32_t TPNDBaseBarcode::CalcBarCodeWidth(const std::string& aPattern, bool aRecalc) {
@@ -346,7 +361,7 @@ json TPNDBaseBarcode::WriteJson() const {
   JsonPut(j, "PaddingX", Decimals(GetPaddingX(), 3));
   JsonPut(j, "PaddingY", Decimals(GetPaddingY(), 3));
   JsonPut(j, "Factor", JsonShortestSingle(fFactor));
-  JsonPut(j, "Code", Win1252ToUtf8(fCode));
+  JsonPut(j, "Code", CodeText());
   JsonPut(j, "IgnoreParentheses", fIgnoreParentheses);
   JsonPut(j, "CheckSum", fCheckSum);
   JsonPut(j, "ShowNumber", fShowNumber);
@@ -374,7 +389,7 @@ void TPNDBaseBarcode::ReadJson(int32_t aVersion, const json& aJson) {
   fPaddingY = ClampedBase(static_cast<float>(JsonDouble(aJson, "PaddingY")), 0);
   fFactor = static_cast<float>(JsonDouble(aJson, "Factor"));
   CheckFactor();
-  fCode = Utf8ToWin1252(JsonString(aJson, "Code"));
+  StoreCode(CodeValueOfText(JsonString(aJson, "Code")));
   fIgnoreParentheses = JsonBool(aJson, "IgnoreParentheses");
   fCheckSum = JsonBool(aJson, "CheckSum");
   fShowNumber = JsonBool(aJson, "ShowNumber");
@@ -407,7 +422,7 @@ void TPNDBaseBarcode::WriteData(TBinaryWriter& bW) const {
   bW.WriteBoolean(fShowNumber);
   bW.WriteBoolean(fCheckSum);
   bW.WriteBoolean(fIgnoreParentheses);
-  bW.WriteString(Win1252ToUtf8(fCode));
+  bW.WriteString(CodeText());
   WriteBinding(bW);
 }
 
@@ -433,7 +448,7 @@ void TPNDBaseBarcode::ReadData(int32_t aVersion, TBinaryReader& bR, TQZLReadType
   fShowNumber = bR.ReadBoolean();
   fCheckSum = bR.ReadBoolean();
   fIgnoreParentheses = bR.ReadBoolean();
-  fCode = Utf8ToWin1252(bR.ReadString());
+  StoreCode(CodeValueOfText(bR.ReadString()));
   ReadBinding(bR);
   CheckFactor();
   CheckCodeWidth();

@@ -7,7 +7,9 @@
 // component class can supply (it measures text): until its Recalc has run, the item holds no valid
 // code and writes no SVG.
 //
-// Codes are 8-bit Windows-1252 byte strings; the binary record and JSON hold them as UTF-8.
+// Codes are 8-bit Windows-1252 byte strings; a value with a character Windows-1252 lacks is kept as
+// typed (UTF-8, CodeIsUtf8) and no symbology encodes it. The binary record and JSON hold the code
+// as UTF-8, as typed.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "barcodes/code_item.h"
+#include "barcodes/code_value.h"
 #include "foundation/svg_text.h"
 
 namespace pnd {
@@ -69,9 +72,15 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   // At least 1 mm.
   float GetFontHeight() const override;
   void SetFontHeight(float aValue);
-  // The code as entered, Windows-1252.
+  // The code as entered: Windows-1252 bytes, or the UTF-8 text when CodeIsUtf8.
   std::string GetBarCode() const override { return fCode; }
+  // Takes Windows-1252 bytes.
   void SetBarCode(const std::string& aValue);
+  bool CodeIsUtf8() const { return fCodeUtf8; }
+  // The code as typed (UTF-8), and set so: Windows-1252 bytes where they hold it, else kept as
+  // typed, which no symbology encodes (the item shows the invalid code).
+  std::string CodeText() const;
+  void SetCodeText(const std::string& aText);
   TQZLBarType GetCodeType() const override { return fCodeType; }
   void SetCodeType(TQZLBarType aValue);
 
@@ -147,6 +156,8 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   void LayOutCode();
 
   std::string fCode;
+  // fCode holds UTF-8: the value has a character that Windows-1252 lacks.
+  bool fCodeUtf8 = false;
   int32_t fBarWidth = 300;
   int32_t fDistance = 0;
   int32_t fBarHeight = 10000;
@@ -177,11 +188,13 @@ class TPNDBaseBarcode : public TPNDBaseCode,
 
  private:
   void Init();
+  void StoreCode(TCodeValue aValue);
 
   // What LayOutCode last laid out, and what it left in f128Auto and fIsValid; once the width
   // check has measured it, the bars' width for that module width and factor.
   struct TLayoutInputs {
     std::string code;
+    bool utf8;
     TQZLBarType codeType;
     bool checkSum, ignoreParentheses, showNumber, valid;
     TQZL128AutoType subsets;

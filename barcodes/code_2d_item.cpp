@@ -158,7 +158,9 @@ void TPNDBase2DCode::SetPaddingY(float aValue) {
 void TPNDBase2DCode::FillData(bool aRecalc) {
   std::string value;
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
-  fCode = CodeOfValue(value);
+  TCodeValue code = CodeOfValue(value);
+  fCode = std::move(code.bytes);
+  fCodeUtf8 = code.utf8;
   if (!aRecalc) return;
   try {
     Recalc(1);
@@ -167,6 +169,24 @@ void TPNDBase2DCode::FillData(bool aRecalc) {
     ClearSymbol();
     fRefused = true;
   }
+}
+
+// ---- Code text ----
+
+std::string TPNDBase2DCode::CodeText() const { return CodeValueText(StoredCode()); }
+
+TCodeValue TPNDBase2DCode::CodeOfValue(const std::string& aValue) const { return CodeValueOfText(aValue); }
+
+void TPNDBase2DCode::StoreCodeText(const std::string& aText) {
+  TCodeValue code = CodeValueOfText(aText);
+  fCode = std::move(code.bytes);
+  fCodeUtf8 = code.utf8;
+}
+
+void TPNDBase2DCode::SetCodeText(const std::string& aText) {
+  const TCodeValue before = StoredCode();
+  StoreCodeText(aText);
+  if (StoredCode() != before) NotifyRecalc();
 }
 
 // ---- Geometry ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "barcodes/code_item.h"
+#include "barcodes/code_value.h"
 
 namespace pnd {
 
@@ -70,12 +71,18 @@ class TPNDBase2DCode : public TPNDBaseCode,
   void SetPaddingX(float aValue) override;
   void SetPaddingY(float aValue) override;
 
-  // The code as the kind stores it (Windows-1252 bytes for PDF417 and Data Matrix, UTF-8 for QR).
+  // The code as the kind stores it: for PDF417 and Data Matrix Windows-1252 bytes, or the UTF-8
+  // text of a value Windows-1252 cannot hold (CodeIsUtf8); UTF-8 for QR.
   const std::string& GetCode() const { return fCode; }
-  // The stored code as UTF-8, as records and JSON hold it.
-  virtual std::string CodeText() const = 0;
-  // The code a bound or printed value (UTF-8) becomes.
-  virtual std::string CodeOfValue(const std::string& aValue) const = 0;
+  bool CodeIsUtf8() const { return fCodeUtf8; }
+  TCodeValue StoredCode() const { return TCodeValue{fCode, fCodeUtf8}; }
+  // The stored code as UTF-8, as typed and as records and JSON hold it.
+  virtual std::string CodeText() const;
+  // The code a bound or printed value (UTF-8) becomes (QR: its text, its flag unused).
+  virtual TCodeValue CodeOfValue(const std::string& aValue) const;
+  // Sets the code from UTF-8 as typed, as records hold it (QR: no accent removal), and notifies
+  // (the component's Recalc re-encodes and reports a refusal); no undo command.
+  void SetCodeText(const std::string& aText);
 
   // ---- Derived state ----
   // The symbol's size in micrometres on paper, paddings included (64 bits: huge module sizes and
@@ -89,7 +96,9 @@ class TPNDBase2DCode : public TPNDBaseCode,
   virtual TCodeBars StoredBars() const = 0;
   // The symbol of aCode (the kind's stored form), encoded afresh with the item's settings, as
   // Print paints it. False when the encoder refuses the code (or, for PDF417, the code is empty).
-  virtual bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const = 0;
+  virtual bool EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const = 0;
+  // The same for Windows-1252 bytes (QR: UTF-8).
+  bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const { return EncodeBars(TCodeValue{aCode, false}, aBars); }
   // Whether the stored code is one the encoder refused (the item shows no symbol for it).
   virtual bool CodeRefused() const { return fRefused; }
   // "PDF417", "QR Code" or "Data Matrix".
@@ -145,9 +154,11 @@ class TPNDBase2DCode : public TPNDBaseCode,
   virtual void ReadDataHead(TBinaryReader& bR) = 0;
   virtual void ReadDataTail(TBinaryReader&) {}
   // The stored code from UTF-8 as records and JSON hold it (no accent removal).
-  virtual void StoreCodeText(const std::string& aText) = 0;
+  virtual void StoreCodeText(const std::string& aText);
 
   std::string fCode;
+  // fCode holds the UTF-8 text of a value Windows-1252 cannot hold (PDF417 and Data Matrix).
+  bool fCodeUtf8 = false;
   int32_t fBarWidth = 300;
   int32_t fBarHeight = 300;
   int32_t fPaddingX = 2000;

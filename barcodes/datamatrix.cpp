@@ -413,7 +413,8 @@ const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int need
 
 // buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
 const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
-                                        TECC200Shape shape, uint8_t* buffer, bool gs1 = false) {
+                                        TECC200Shape shape, uint8_t* buffer, bool gs1 = false,
+                                        TCodeCharset charset = TCodeCharset::win1252) {
   // Longer data would overrun the working buffer in any case. Refusing it up front also bounds
   // the time: the look-ahead may scan to the end of the data from many positions.
   if (data.size() > kMaxDataBytes) throw EPondari("MakeCodeword Error");
@@ -422,6 +423,10 @@ const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Si
   TCodewordWriter out(buffer);
   if (gs1) {
     out.Put(kFnc1);
+  } else if (charset == TCodeCharset::utf8) {
+    // Readers take bytes for ISO 8859-1 unless told: UTF-8 is always announced.
+    out.Put(kEci);
+    out.Put(kEciUtf8 + 1);
   } else if (NeedsWindows1252Eci(data, TSymbolDefaultCharset::latin1)) {
     // The euro sign, quotes, dashes and the ellipsis read as C1 controls in ISO 8859-1.
     out.Put(kEci);
@@ -687,9 +692,9 @@ std::span<const uint8_t> ECC200Generator(int aErrorCodewords) {
 }
 
 void MakeCodeword(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                  TECC200Size& aChosen, std::vector<uint8_t>& aCodewords) {
+                  TECC200Size& aChosen, std::vector<uint8_t>& aCodewords, TCodeCharset aCharset) {
   uint8_t work[kECC200WorkBuffer];
-  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work);
+  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work, false, aCharset);
   aCodewords.assign(work, work + info.DataCodewords);
   aChosen = static_cast<TECC200Size>(info.Size);
 }
@@ -721,12 +726,14 @@ void BuildSymbol(std::span<const uint8_t> aMatrix, TECC200Size aSize, std::vecto
 }
 
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1) {
+                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1,
+                   TCodeCharset aCharset) {
   // Every intermediate stays in fixed arrays on the stack; the only allocations are the result's,
   // none when the caller's vector already has the capacity, and a size's map on its first use.
   uint8_t work[kECC200WorkBuffer];
   uint8_t all[kMaxTotalCodewords];
-  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work, aGs1);
+  if (aGs1 && aCharset == TCodeCharset::utf8) throw EPondari("MakeCodeword Error");
+  const TECC200SizeInfo& info = MakeCodewordInto(aData, aSize, aShape, work, aGs1, aCharset);
   MakeECCInto(work, info, all);
   const std::vector<TModuleSource>& map = SymbolMap(info);
   // resize either succeeds or leaves the vector as it was; what follows cannot fail.

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "barcodes/eci.h"
 #include "foundation/enum_set.h"
 
 namespace pnd {
@@ -94,16 +95,19 @@ std::span<const uint8_t> ECC200Generator(int aErrorCodewords);
 // comes first, and each group separator (0x1D) in aData ends a field of open length. Other data
 // are Windows-1252: where they hold a byte of 0x80..0x9F, which ISO 8859-1 (what readers assume)
 // reads as a C1 control, ECI 23 comes first (NeedsWindows1252Eci); all other data are encoded
-// without an ECI.
+// without an ECI. Data in UTF-8 (aCharset; a value Windows-1252 cannot hold) start with ECI 26 and
+// are refused as GS1 data, whose characters are all ASCII.
 void ECC200_Encode(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1 = false);
+                   std::vector<uint8_t>& aModules, int16_t& aCols, int16_t& aRows, bool aGs1 = false,
+                   TCodeCharset aCharset = TCodeCharset::win1252);
 
 // Data encodation, size choice and padding: aCodewords receives exactly the chosen size's data
 // capacity. Refuses with "MakeCodeword Error" data that no size of the asked shape (or the
 // explicit size) holds, data whose encodation outgrows the working buffer, and at once data of more
 // than twice the working buffer's bytes, which always would.
 void MakeCodeword(std::span<const uint8_t> aData, TECC200Size aSize, TECC200Shape aShape,
-                  TECC200Size& aChosen, std::vector<uint8_t>& aCodewords);
+                  TECC200Size& aChosen, std::vector<uint8_t>& aCodewords,
+                  TCodeCharset aCharset = TCodeCharset::win1252);
 
 // The data codewords followed by the interleaved error codewords of aSize. The three steps below
 // check that their input has the length the size asks ("MakeECC Error", "PlaceModules Error",

@@ -7,7 +7,6 @@
 #include "foundation/exceptions.h"
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
-#include "foundation/text_encoding.h"
 
 namespace pnd {
 
@@ -32,14 +31,16 @@ void TPNDBaseDataMatrix::Init() {
 }
 
 void TPNDBaseDataMatrix::SetCode(const std::string& aValue) {
-  if (aValue == fCode) return;
+  if (aValue == fCode && !fCodeUtf8) return;
   fCode = aValue;
+  fCodeUtf8 = false;
   NotifyRecalc();
 }
 
 // The size and shape the user stored are not asked of the encoder.
 void TPNDBaseDataMatrix::EncodeMatrix() {
-  ECC200_Encode(Bytes(fCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows);
+  ECC200_Encode(Bytes(fCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows,
+                false, StoredCode().Charset());
   SizeFromSymbol(fCols, fRows);
 }
 
@@ -55,11 +56,12 @@ TCodeBars TPNDBaseDataMatrix::StoredBars() const {
   return MatrixBars(cols, rows, [&](int32_t c, int32_t r) { return fDataM[c + static_cast<size_t>(cols) * r] == 1; });
 }
 
-bool TPNDBaseDataMatrix::EncodeBars(const std::string& aCode, TCodeBars& aBars) const {
+bool TPNDBaseDataMatrix::EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const {
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
   try {
-    ECC200_Encode(Bytes(aCode), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows);
+    ECC200_Encode(Bytes(aCode.bytes), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows,
+                  false, aCode.Charset());
   } catch (const EPondari&) {
     aBars = TCodeBars{};
     return false;
@@ -67,10 +69,6 @@ bool TPNDBaseDataMatrix::EncodeBars(const std::string& aCode, TCodeBars& aBars) 
   aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) { return modules[c + static_cast<size_t>(cols) * r] == 1; });
   return true;
 }
-
-std::string TPNDBaseDataMatrix::CodeText() const { return Win1252ToUtf8(fCode); }
-std::string TPNDBaseDataMatrix::CodeOfValue(const std::string& aValue) const { return Utf8ToWin1252(aValue); }
-void TPNDBaseDataMatrix::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin1252(aText); }
 
 void TPNDBaseDataMatrix::WriteJsonHead(json& j) const {
   JsonPut(j, "DMSize", Ord(fDMSize));

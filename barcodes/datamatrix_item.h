@@ -1,4 +1,5 @@
-// The Data Matrix item: a code (Windows-1252 bytes) encoded as an ECC 200 symbol of square
+// The Data Matrix item: a code (Windows-1252 bytes, or UTF-8 after ECI 26 for a value that
+// Windows-1252 cannot hold) encoded as an ECC 200 symbol of square
 // modules. The stored size and shape are kept in files but the symbol is always the smallest
 // square that holds the code.
 #pragma once
@@ -17,7 +18,8 @@ class TPNDBaseDataMatrix : public TPNDBase2DCode {
   // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.
   TPNDBaseDataMatrix(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer = nullptr);
 
-  // Stores and notifies (the component's Recalc re-encodes and reports a refusal); no undo.
+  // Stores Windows-1252 bytes and notifies (the component's Recalc re-encodes and reports a
+  // refusal); no undo. SetCodeText takes UTF-8.
   void SetCode(const std::string& aValue);
   bool ApplyInspector(TInspectorEdit& aEdit) override;
   TECC200Size DMSize() const { return fDMSize; }
@@ -34,10 +36,9 @@ class TPNDBaseDataMatrix : public TPNDBase2DCode {
   int64_t CalcBarCodeWidth(int64_t aCols) const { return SymbolWidth(aCols); }
   int64_t CalcBarCodeHeight(int64_t aRows) const { return SymbolHeight(aRows); }
 
-  std::string CodeText() const override;
-  std::string CodeOfValue(const std::string& aValue) const override;
   TCodeBars StoredBars() const override;
-  bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const override;
+  using TPNDBase2DCode::EncodeBars;
+  bool EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const override;
 
  protected:
   void Encode() override { EncodeMatrix(); }
@@ -46,7 +47,6 @@ class TPNDBaseDataMatrix : public TPNDBase2DCode {
   void ReadJsonHead(const nlohmann::ordered_json& j) override;
   void WriteDataHead(TBinaryWriter& bW) const override;
   void ReadDataHead(TBinaryReader& bR) override;
-  void StoreCodeText(const std::string& aText) override;
 
   TECC200Size fDMSize = TECC200Size::ecc200_Autosize;
   TECC200Shape fDMShape = TECC200Shape::ecc200_Square;

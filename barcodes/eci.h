@@ -1,4 +1,5 @@
-// Which 2D symbols announce the Windows-1252 character set of the items' codes with an ECI.
+// Which 2D symbols announce the character set of the items' codes with an ECI: Windows-1252 where
+// readers would take the bytes otherwise, UTF-8 always.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,12 @@ namespace pnd {
 
 // The character-set ECI of Windows-1252, the code page of the items' 8-bit codes.
 inline constexpr int kEciWindows1252 = 23;
+// The character-set ECI of UTF-8, which a code holding a character Windows-1252 lacks is encoded in.
+inline constexpr int kEciUtf8 = 26;
+
+// What the bytes of a code are: Windows-1252 (what the 8-bit codes have always held), or UTF-8
+// for a value with a character Windows-1252 cannot hold.
+enum class TCodeCharset : uint8_t { win1252, utf8 };
 
 // What a symbology's readers take bytes above 127 for when the symbol names no character set:
 // PDF417's default is code page 437, Data Matrix's ISO 8859-1.

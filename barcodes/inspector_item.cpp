@@ -13,7 +13,6 @@
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
 #include "foundation/enum_set.h"
-#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -55,9 +54,9 @@ void TPNDBaseBarcode::JsonInspector(BT aPropsBase, PT aProps, json& jA) {
   TItemInspector in(*this, aPropsBase, aProps, jA);
   BackBarcode(in, *this);
   in.Padding(*this);
-  // The code is kept in Windows-1252; the row carries UTF-8.
+  // The row carries the code as typed (UTF-8).
   if (in.Wants(TQZLInsType::iyBarcode))
-    TJSONUtils::AddPropBarcode(jA, Win1252ToUtf8(GetBarCode()), FillName(), GetFontName(), GetCodeType(),
+    TJSONUtils::AddPropBarcode(jA, CodeText(), FillName(), GetFontName(), GetCodeType(),
                                GetBarWidth(), GetBarHeight(), GetFontHeight(), GetBarWidthFactor(), GetShowNumber(),
                                Checksum(), GetAngle(), GetHorzAlign());
 }
@@ -137,8 +136,8 @@ bool TPNDBaseBarcode::ApplyInspector(TInspectorEdit& aEdit) {
       aEdit.ReplyBol(GetFilled());
       return true;
     case Op::BarcodeCode:
-      SetBarCode(TInspectorEdit::ToCode8(aEdit.Txt()));
-      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetBarCode()));
+      SetCodeText(aEdit.Txt());
+      aEdit.ReplyTxt(CodeText());
       return true;
     case Op::BarcodeType:
       SetCodeType(EnumFromOrdinal<TQZLBarType>(aEdit.Byte()));
@@ -178,8 +177,8 @@ bool TPNDBasePDF417::ApplyInspector(TInspectorEdit& aEdit) {
     case Op::PDF417BarSize:
     case Op::PDF417Ratio: return Apply2DCodeSize(*this, aEdit, 10);
     case Op::PDF417Code:
-      SetCode(TInspectorEdit::ToCode8(aEdit.Txt()));
-      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetCode()));
+      SetCodeText(aEdit.Txt());
+      aEdit.ReplyTxt(CodeText());
       return true;
     case Op::PDF417Truncated:
       SetTruncated(aEdit.Bol());
@@ -199,8 +198,8 @@ bool TPNDBaseDataMatrix::ApplyInspector(TInspectorEdit& aEdit) {
     case Op::DataMatrixBarSize:
     case Op::DataMatrixRatio: return Apply2DCodeSize(*this, aEdit, 13);
     case Op::DataMatrixCode:
-      SetCode(TInspectorEdit::ToCode8(aEdit.Txt()));
-      aEdit.ReplyTxt(TInspectorEdit::FromCode8(GetCode()));
+      SetCodeText(aEdit.Txt());
+      aEdit.ReplyTxt(CodeText());
       return true;
     default: return TPNDBase2DCode::ApplyInspector(aEdit);
   }

@@ -109,14 +109,18 @@ constexpr const char* kStopPattern = "111111101000101001";
 
 class Compactor {
  public:
-  explicit Compactor(const std::string& text) : fText(text), fN(static_cast<int>(text.size())) {}
+  Compactor(const std::string& text, TCodeCharset charset)
+      : fText(text), fN(static_cast<int>(text.size())), fCharset(charset) {}
 
   // Fills the codewords from index 1 on; answers peNone or the refusal.
   TPdf417Error Run() {
     int pos = 0;
     // A reader told the set gives back the characters above 127 that were typed, instead of
-    // taking them for code page 437.
-    if (NeedsWindows1252Eci({reinterpret_cast<const uint8_t*>(fText.data()), fText.size()},
+    // taking them for code page 437. UTF-8 is always announced: no reader assumes it.
+    if (fCharset == TCodeCharset::utf8) {
+      Put(kEciCharset);
+      Put(kEciUtf8);
+    } else if (NeedsWindows1252Eci({reinterpret_cast<const uint8_t*>(fText.data()), fText.size()},
                             TSymbolDefaultCharset::cp437)) {
       Put(kEciCharset);
       Put(kEciWindows1252);
@@ -398,6 +402,7 @@ class Compactor {
 
   const std::string& fText;
   const int fN;
+  const TCodeCharset fCharset;
   std::array<uint16_t, kMaxDataCodeWords> fWords{};
   int fCount = 1;  // index 0 is the length descriptor
   TPdf417Error fError = TPdf417Error::peNone;
@@ -426,14 +431,14 @@ const char* Pdf417ErrorText(TPdf417Error error) {
   return "PDF417: unknown error";
 }
 
-bool TPDF417::Encode(TCodeWords& aWords, std::string_view aCode) {
+bool TPDF417::Encode(TCodeWords& aWords, std::string_view aCode, TCodeCharset aCharset) {
   fText = std::string(aCode);
   fCount = 0;
   if (fText.empty()) {
     fError = TPdf417Error::peNothingToEncode;
     return false;
   }
-  Compactor compactor(fText);
+  Compactor compactor(fText, aCharset);
   fError = compactor.Run();
   if (fError != TPdf417Error::peNone) return false;
   fCount = compactor.Count();
@@ -549,14 +554,15 @@ void TPDF417::BytesToBase900(const uint8_t (&S)[6], int (&A)[5]) {
 }
 
 TPdf417Error TPDF417::EncodeSymbol(std::string_view aCode, TQZLPdf417CorrectionLevel aLevel,
-                                   int16_t aCols, int16_t aRows, TPdf417Symbol& symbol) {
+                                   int16_t aCols, int16_t aRows, TPdf417Symbol& symbol,
+                                   TCodeCharset aCharset) {
   symbol.words.fill(kPdf417Pad);
   symbol.usedCodeWords = 0;
   symbol.errorLevel = 0;
   symbol.numErrorCodeWords = 0;
   symbol.xCount = 1;
   symbol.yCount = kPdf417MinRows;
-  if (!Encode(symbol.words, aCode)) return symbol.error = fError;
+  if (!Encode(symbol.words, aCode, aCharset)) return symbol.error = fError;
 
   const int level = GetCorrecLevel(aLevel);
   const int k = 1 << (level + 1);

@@ -4,7 +4,8 @@
 // A code is Windows-1252 bytes and every byte is encoded: characters that text compaction lacks
 // go through byte compaction, and a code holding bytes above 127 starts with the character-set
 // ECI of Windows-1252, so that readers give back the characters typed. A code of characters 32
-// to 126 gets no ECI.
+// to 126 gets no ECI. A code given as UTF-8 (a value Windows-1252 cannot hold) starts with the
+// ECI of UTF-8 instead and its bytes are encoded alike; the capacity is that of those bytes.
 //
 // The encoder keeps the text and the codeword count of its last Encode between calls
 // (GetCorrecLevel reads the count for the automatic level). That state lives in a TPDF417 object,
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "barcodes/eci.h"
 #include "foundation/enum_set.h"
 
 namespace pnd {
@@ -80,7 +82,7 @@ class TPDF417 {
   // Writes the data codewords of aCode from index 1 of aWords on and keeps the count (length
   // descriptor included) for GetCorrecLevel. Answers false, writing nothing, when the code is
   // empty or refused; LastError() tells which.
-  bool Encode(TCodeWords& aWords, std::string_view aCode);
+  bool Encode(TCodeWords& aWords, std::string_view aCode, TCodeCharset aCharset = TCodeCharset::win1252);
 
   // A fixed level unchanged; Auto from the codeword count of the last Encode. A value outside the
   // enumeration raises ERangeError.
@@ -107,7 +109,8 @@ class TPDF417 {
   // The whole encoding as the item runs it: Encode, level, grid, length descriptor and error
   // correction. The answer is symbol.error; a level outside the enumeration raises ERangeError.
   TPdf417Error EncodeSymbol(std::string_view aCode, TQZLPdf417CorrectionLevel aLevel,
-                            int16_t aCols, int16_t aRows, TPdf417Symbol& symbol);
+                            int16_t aCols, int16_t aRows, TPdf417Symbol& symbol,
+                            TCodeCharset aCharset = TCodeCharset::win1252);
 
   // The code of the last Encode.
   const std::string& EncodedText() const { return fText; }

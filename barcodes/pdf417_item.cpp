@@ -9,7 +9,6 @@
 #include "foundation/exceptions.h"
 #include "foundation/json_put.h"
 #include "foundation/json_values.h"
-#include "foundation/text_encoding.h"
 
 namespace pnd {
 
@@ -69,7 +68,7 @@ void TPNDBasePDF417::SizeFromGrid() { SizeFromSymbol(SymbolModules(fSymbol.xCoun
 
 void TPNDBasePDF417::EncodeCodeWords() {
   // A refusal leaves the codewords at 900 and the empty 1 x 3 grid, which the size then assumes.
-  fEncoder.EncodeSymbol(fCode, fCorrecLevel, fCols, fRows, fSymbol);
+  fEncoder.EncodeSymbol(fCode, fCorrecLevel, fCols, fRows, fSymbol, StoredCode().Charset());
   SizeFromGrid();
 }
 
@@ -82,8 +81,9 @@ void TPNDBasePDF417::ClearSymbol() {
 // ---- Setters ----
 
 void TPNDBasePDF417::SetCode(const std::string& aValue) {
-  if (aValue == fCode) return;
+  if (aValue == fCode && !fCodeUtf8) return;
   fCode = aValue;
+  fCodeUtf8 = false;
   NotifyRecalc();
 }
 
@@ -159,19 +159,14 @@ TCodeBars TPNDBasePDF417::Bars(const TPdf417Symbol& aSymbol, bool aTruncated) {
   return out;
 }
 
-bool TPNDBasePDF417::EncodeBars(const std::string& aCode, TCodeBars& aBars) const {
+bool TPNDBasePDF417::EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const {
   TPDF417 encoder;
   TPdf417Symbol symbol;
-  if (encoder.EncodeSymbol(aCode, fCorrecLevel, fCols, fRows, symbol) != TPdf417Error::peNone) return false;
+  if (encoder.EncodeSymbol(aCode.bytes, fCorrecLevel, fCols, fRows, symbol, aCode.Charset()) != TPdf417Error::peNone)
+    return false;
   aBars = Bars(symbol, fTruncated);
   return true;
 }
-
-// ---- Code text ----
-
-std::string TPNDBasePDF417::CodeText() const { return Win1252ToUtf8(fCode); }
-std::string TPNDBasePDF417::CodeOfValue(const std::string& aValue) const { return Utf8ToWin1252(aValue); }
-void TPNDBasePDF417::StoreCodeText(const std::string& aText) { fCode = Utf8ToWin1252(aText); }
 
 // ---- JSON and records ----
 

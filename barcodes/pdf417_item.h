@@ -1,4 +1,5 @@
-// The PDF417 item: a code (Windows-1252 bytes) encoded into rows of codewords, drawn as bars.
+// The PDF417 item: a code (Windows-1252 bytes, or UTF-8 after ECI 26 for a value that
+// Windows-1252 cannot hold) encoded into rows of codewords, drawn as bars.
 // Besides the shared module sizes, paddings, alignment, turn and binding it holds the asked
 // correction level, the asked column and row counts (0: free) and the truncated (compact) flag.
 //
@@ -19,7 +20,8 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
   // Build through TPNDBaseItem::Create (of the component class); no layer is the first one.
   TPNDBasePDF417(TPNDBaseLabel& aOwner, bool aPreview, TPNDLayer* aLayer = nullptr);
 
-  // Stores and notifies (the component's Recalc re-encodes); no undo command.
+  // Stores Windows-1252 bytes and notifies (the component's Recalc re-encodes); no undo command.
+  // SetCodeText takes UTF-8.
   void SetCode(const std::string& aValue);
   bool ApplyInspector(TInspectorEdit& aEdit) override;
   TQZLPdf417CorrectionLevel CorrectionLevel() const { return fCorrecLevel; }
@@ -52,13 +54,12 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
   // indicator, the codewords and, unless truncated, the right row indicator.
   static TCodeBars Bars(const TPdf417Symbol& aSymbol, bool aTruncated);
 
-  std::string CodeText() const override;
-  std::string CodeOfValue(const std::string& aValue) const override;
   TCodeBars StoredBars() const override { return Bars(fSymbol, fTruncated); }
   bool CodeRefused() const override {
     return fSymbol.error != TPdf417Error::peNone && fSymbol.error != TPdf417Error::peNothingToEncode;
   }
-  bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const override;
+  using TPNDBase2DCode::EncodeBars;
+  bool EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const override;
 
  protected:
   void Encode() override { EncodeCodeWords(); }
@@ -71,7 +72,6 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
   void WriteDataTail(TBinaryWriter& bW) const override;
   void ReadDataHead(TBinaryReader& bR) override;
   void ReadDataTail(TBinaryReader& bR) override;
-  void StoreCodeText(const std::string& aText) override;
 
   bool fTruncated = false;
   TQZLPdf417CorrectionLevel fCorrecLevel = TQZLPdf417CorrectionLevel::Auto;

@@ -331,7 +331,10 @@ void TPNDBasePoly::SetPolyType(TQZLPolyType aValue) {
   if (aValue == fType) return;
   fType = aValue;
   switch (aValue) {
-    case PT::poText: fCode.clear(); break;
+    case PT::poText:
+      fCode.clear();
+      fCodeUtf8 = false;
+      break;
     case PT::poBarcode:
       fBarHeight = 10000;
       fBarWidth = 300;
@@ -489,11 +492,9 @@ float TPNDBasePoly::GetFontHeight() const { return fItems.empty() ? 3.0f : fItem
 
 std::string TPNDBasePoly::GetFontName() const { return fItems.empty() ? "Arial" : fItems.front()->GetFontName(); }
 
-std::string TPNDBasePoly::GetBarCode() const {
-  std::string out;
-  for (const auto& s : fItems) out += Utf8ToWin1252(s->GetResText());
-  return out;
-}
+std::string TPNDBasePoly::GetBarCode() const { return CodeValue().bytes; }
+
+TCodeValue TPNDBasePoly::CodeValue() const { return CodeValueOfText(GetJoinedText()); }
 
 float TPNDBasePoly::GetDrawValue(float aValue, int32_t dpi) const { return QZLab().GetDrawValue(aValue, dpi); }
 int32_t TPNDBasePoly::GetPrintValue(float aValue, int32_t dpi) const { return QZLab().GetPrintValue(aValue, dpi); }
@@ -507,10 +508,9 @@ std::string TPNDBasePoly::GetJoinedText() const {
 }
 
 void TPNDBasePoly::UpdateCode() {
-  if (CodeKind())
-    fCode = GetBarCode();
-  else
-    fCode.clear();
+  TCodeValue code = CodeKind() ? CodeValue() : TCodeValue{};
+  fCode = std::move(code.bytes);
+  fCodeUtf8 = code.utf8;
 }
 
 bool TPNDBasePoly::CodeIsValid(const std::string& aCode) const {
@@ -597,9 +597,10 @@ void TPNDBasePoly::EncodeMatrix() {
         fCols = fRows;
       }
     } else {
-      const std::string bytes = Utf8ToWin1252(MatrixText());
-      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows, gs1);
+      const TCodeValue code = CodeValueOfText(MatrixText());
+      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(code.bytes.data()), code.bytes.size()),
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows, gs1,
+                    code.Charset());
     }
   } catch (...) {
     SizeMatrix();
@@ -644,11 +645,12 @@ bool TPNDBasePoly::EncodeBars(const std::string& aText, TCodeBars& aBars) const 
       return true;
     }
     if (fType == PT::poDataMatrix) {
-      const std::string bytes = Utf8ToWin1252(aText);
+      const TCodeValue code = CodeValueOfText(aText);
       std::vector<uint8_t> modules;
       int16_t cols = 0, rows = 0;
-      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows, gs1);
+      ECC200_Encode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(code.bytes.data()), code.bytes.size()),
+                    TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows, gs1,
+                    code.Charset());
       aBars = MatrixBars(cols, rows, [&](int32_t c, int32_t r) {
         const size_t i = static_cast<size_t>(r) * cols + c;
         return i < modules.size() && modules[i] == 1;
@@ -684,8 +686,8 @@ int32_t TPNDBasePoly::CalcBarCodeHeight(int32_t aRows) {
 int32_t TPNDBasePoly::CalcBarCodeWidth(const std::string& aPattern, bool aRebuild, int32_t aCols) {
   if (!CodeKind()) return fBarCodeWidth;
   if (fType == PT::poBarcode && aRebuild) {
-    fCode = GetBarCode();
-    if (fIsValid) PrepareCode(fCode, fCCode, fDrCode, f128Auto);
+    UpdateCode();
+    if (fIsValid && !fCodeUtf8) PrepareCode(fCode, fCCode, fDrCode, f128Auto);
     fBarCodeWidth = ClampToInt32(BarCodeWidthOf(fDrCode, fIsValid, 0));
     return fBarCodeWidth;
   }
@@ -882,7 +884,7 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
       break;
     }
     case PT::poBarcode: {
-      if (!fIsValid || !CodeIsValid(fCode)) break;
+      if (!fIsValid || !CodeIsValid(TCodeValue{fCode, fCodeUtf8})) break;
       std::string code, pattern;
       PrepareCode(fCode, code, pattern, f128Auto);
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;

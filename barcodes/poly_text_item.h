@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "barcodes/code_value.h"
 #include "barcodes/code_2d_item.h"
 #include "barcodes/datamatrix.h"
 #include "barcodes/qr_encoder.h"
@@ -225,8 +226,10 @@ class TPNDBasePoly : public TPNDBaseItem,
   void SetRadio(float aValue) override;
   TQZLAngle GetAngle() const override { return fAngle; }
   void SetAngle(TQZLAngle aValue) override;
-  // The code text (Windows-1252) of the code kinds.
+  // The code text of the code kinds: Windows-1252 bytes, or the UTF-8 text when Windows-1252
+  // cannot hold it (BarCodeIsUtf8; no linear symbology encodes it).
   const std::string& BarCode() const { return fCode; }
+  bool BarCodeIsUtf8() const { return fCodeUtf8; }
 
   // ---- IQZLBarcode ----
   // The first segment's font height (3 mm without segments) and name ("Arial").
@@ -234,8 +237,10 @@ class TPNDBasePoly : public TPNDBaseItem,
   std::string GetFontName() const override;
   std::string GetCCode() const override { return fCCode; }
   std::string GetDrCode() const override { return fDrCode; }
-  // The joined result texts in Windows-1252.
+  // The joined result texts in Windows-1252 (UTF-8 when Windows-1252 cannot hold them).
   std::string GetBarCode() const override;
+  // The joined result texts as a code value.
+  TCodeValue CodeValue() const;
   float GetDrawValue(float aValue, int32_t dpi) const override;
   int32_t GetPrintValue(float aValue, int32_t dpi) const override;
 
@@ -277,6 +282,8 @@ class TPNDBasePoly : public TPNDBaseItem,
   void PrepareCode(const std::string& aCode, std::string& aCCode, std::string& aDrCode,
                    TQZL128AutoType& aAuto128) const;
   bool CodeIsValid(const std::string& aCode) const;
+  // False for a value Windows-1252 cannot hold, which no linear symbology encodes.
+  bool CodeIsValid(const TCodeValue& aCode) const { return !aCode.utf8 && CodeIsValid(aCode.bytes); }
   // Where a GS1-128 symbol of the segments separates its element strings (FNC1 before these
   // positions of the prepared code aCCode): after each one whose identifier leaves its length
   // open, unless it is the last. Empty for other kinds and for a code that is not the segments'.
@@ -332,6 +339,7 @@ class TPNDBasePoly : public TPNDBaseItem,
   float fFactor = 3.0f;
   mutable TQZL128AutoType f128Auto = TQZL128AutoType::at128None;
   std::string fCode;
+  bool fCodeUtf8 = false;
   std::string fCCode;
   std::string fDrCode;
   int16_t fRows = 0;

@@ -58,7 +58,9 @@ void TPNDBaseQRCode::SetEncoding(TQRCodeEncoding aValue) {
   EncodeMatrix();
 }
 
-std::string TPNDBaseQRCode::CodeOfValue(const std::string& aValue) const { return TBarcode::RemoveAccented(aValue); }
+TCodeValue TPNDBaseQRCode::CodeOfValue(const std::string& aValue) const {
+  return TCodeValue{TBarcode::RemoveAccented(aValue), false};
+}
 
 bool TPNDBaseQRCode::Dark(int32_t aCol, int32_t aRow) const {
   if (aCol < 0 || aRow < 0 || aCol >= fCols || aRow >= fRows) return false;
@@ -84,13 +86,13 @@ TCodeBars TPNDBaseQRCode::StoredBars() const {
   return MatrixBars(fCols, fRows, [&](int32_t c, int32_t r) { return Dark(c, r); });
 }
 
-bool TPNDBaseQRCode::EncodeBars(const std::string& aCode, TCodeBars& aBars) const {
+bool TPNDBaseQRCode::EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const {
   aBars = TCodeBars{};
   // The printer's own encoder and result: a print thread never writes into the design item.
   TEncoder encoder;
   TQRCode result;
   try {
-    encoder.Encode(Utf8ToUtf16(aCode), Ord(fEncoding), fLevel, result);
+    encoder.Encode(Utf8ToUtf16(aCode.bytes), Ord(fEncoding), fLevel, result);
   } catch (const EPondari&) {
     aBars = TCodeBars{};
     return false;

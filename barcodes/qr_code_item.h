@@ -44,9 +44,10 @@ class TPNDBaseQRCode : public TPNDBase2DCode {
   int64_t CalcBarCodeHeight(int64_t aRows) const { return SymbolHeight(aRows); }
 
   std::string CodeText() const override { return fCode; }
-  std::string CodeOfValue(const std::string& aValue) const override;
+  TCodeValue CodeOfValue(const std::string& aValue) const override;
   TCodeBars StoredBars() const override;
-  bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const override;
+  using TPNDBase2DCode::EncodeBars;
+  bool EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const override;
 
  protected:
   void Encode() override { EncodeMatrix(); }

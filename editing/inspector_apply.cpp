@@ -590,9 +590,6 @@ int32_t TInspectorEdit::SingleMMBase() const {
 
 float TInspectorEdit::SingleMMInUnits() const { return fDoc->GetVal(SingleMMBase(), false); }
 
-std::string TInspectorEdit::ToCode8(const std::string& aText) { return Utf8ToWin1252(aText); }
-std::string TInspectorEdit::FromCode8(const std::string& aCode) { return Win1252ToUtf8(aCode); }
-
 // ---- The item side ----
 
 bool TPNDBaseItem::ApplyInspector(TInspectorEdit&) { return false; }

@@ -71,8 +71,8 @@ enum class TInspectorOp : uint8_t {
   FrameList,        // class test: TPNDBaseImage Frame ("int"), TPNDBaseCircle radius ("ext")
   ParaText,         // TPNDBasePara
   FlowText,         // TPNDBaseFlow
-  PDF417Code,       // TPNDBasePDF417, 8-bit
-  DataMatrixCode,   // TPNDBaseDataMatrix, 8-bit
+  PDF417Code,       // TPNDBasePDF417, as typed
+  DataMatrixCode,   // TPNDBaseDataMatrix, as typed
   QRCode,           // TPNDBaseQRCode
   Padding,          // facet IQZLPadding: position 1 X, 2 Y
   Align,            // facet IQZLAlign: position 1 horizontal, 2 vertical
@@ -96,7 +96,7 @@ enum class TInspectorOp : uint8_t {
   BarcodeFilled,       // TPNDBaseBarcode
   PDF417Truncated,     // TPNDBasePDF417
   PDF417Grid,          // TPNDBasePDF417: position 4 rows, 5 columns
-  BarcodeCode,         // TPNDBaseBarcode, 8-bit
+  BarcodeCode,         // TPNDBaseBarcode, as typed
   BarcodeType,         // TPNDBaseBarcode
   BarcodeField,        // TPNDBaseBarcode
   BarcodeFontName,     // TPNDBaseBarcode
@@ -260,10 +260,6 @@ class TInspectorEdit {
   // A corner radius that the inspector shows in millimetres while the item keeps it in the
   // document's unit: stored from the value in millimetres, answered in millimetres.
   void ApplyRadioMM(IQZLRadio& aRadio);
-
-  // Text converted between UTF-8 and the 8-bit codes' Windows-1252.
-  static std::string ToCode8(const std::string& aText);
-  static std::string FromCode8(const std::string& aCode);
 
   // Set by UpdateProp from the request.
   std::string Txt_;

@@ -46,7 +46,7 @@ void TPNDBarcode::Draw(TPNDBaseDraw& base) {
   const QPointF b2 = SkPoint(drw, TQZLPto{fBoundsRect.Right, fBoundsRect.Bottom});
   if (!fIsValid) {
     // An export must not leave a label without its code unsaid; the screen shows the red cross.
-    if (drw.State == TQZLDrawState::dsExport) ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(fCode));
+    if (drw.State == TQZLDrawState::dsExport) ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeText());
     drw.kP.color = 0xFFFF0000;
     drw.kP.cap = TSkPaint::TCap::Butt;
     drw.kP.strokeWidth = MMToDrawY(drw, 0.1f);
@@ -79,13 +79,15 @@ void TPNDBarcode::Print(TPNDBaseDraw& base) {
   TPNDDraw* d = TPNDDraw::Of(base);
   if (d == nullptr || d->aG == nullptr) return;
   TPNDDraw& drw = *d;
-  std::string value = fCode;
+  TCodeValue code{fCode, fCodeUtf8};
   if (FillType() != TQZLFillType::ftNone) {
     std::string bound;
-    value = QZLab().BoundDataValue(FillType(), fField, fFormat, bound) ? Utf8ToWin1252(bound) : std::string();
+    code = QZLab().BoundDataValue(FillType(), fField, fFormat, bound) ? CodeValueOfText(bound) : TCodeValue{};
   }
-  const auto refuse = [&] { ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), Win1252ToUtf8(value)); };
-  if (!TBarcode::IsValidCode(value, fCodeType, fCheckSum, fIgnoreParentheses)) refuse();
+  const std::string& value = code.bytes;
+  // Named as typed; a value Windows-1252 cannot hold is never encoded.
+  const auto refuse = [&] { ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeValueText(code)); };
+  if (code.utf8 || !TBarcode::IsValidCode(value, fCodeType, fCheckSum, fIgnoreParentheses)) refuse();
   try {
     // Prepared here and kept here: the item's own code, pattern and width stay those of its
     // stored code.

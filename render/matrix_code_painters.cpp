@@ -14,7 +14,6 @@
 #include "foundation/box_layout.h"
 #include "foundation/exceptions.h"
 #include "foundation/rounding.h"
-#include "foundation/text_encoding.h"
 #include "render/pen_styles.h"
 #include "render/shape_painters.h"
 
@@ -175,14 +174,15 @@ void GPPaintCodeBars(TPNDDraw& drw, const TCodeGridPlace& aPlace, const TCodeBar
 
 void PrintCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   if (drw.aG == nullptr) return;
-  std::string value = aItem.GetCode();
+  TCodeValue value = aItem.StoredCode();
   if (aItem.FillType() != TQZLFillType::ftNone)
     value = aItem.CodeOfValue(aItem.QZLab().DataValue(aItem.FillName(), aItem.GetFormat(), aItem.FillType()));
   TCodeBars bars;
   if (!aItem.EncodeBars(value, bars)) {
-    if (value.empty()) return;  // an empty PDF417 code: nothing to print
+    if (value.bytes.empty()) return;  // an empty PDF417 code: nothing to print
+    // Named as typed.
     ThrowCodeNotEncodable(aItem.SymbologyName(),
-                          aItem.ItemType() == TQZLItemType::itQRCode ? value : Win1252ToUtf8(value));
+                          aItem.ItemType() == TQZLItemType::itQRCode ? value.bytes : CodeValueText(value));
   }
   // The box has the symbol's size on paper whatever the drawing scale, as on screen and in SVG.
   const int64_t scale = aItem.QZLab().Measure().DrawScale();

@@ -601,9 +601,13 @@ TEST_F(InspectorApplyCases, ClampsShowInReadBackAnswers) {
 TEST_F(InspectorApplyCases, CodeTexts) {
   auto& dm = static_cast<TPNDBaseDataMatrix&>(Item(TQZLItemType::itDataMatrix));
   SelectOnly(*doc, {&dm});
-  // "€" has a Windows-1252 byte, "Ω" has none.
-  EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 11, {{"txt", "a€Ω"}})["txt"], "a€?");
-  EXPECT_EQ(dm.GetCode(), "a\x80?");
+  // "€" has a Windows-1252 byte, "Ω" has none: a code with "Ω" is kept as typed, in UTF-8.
+  EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 11, {{"txt", "a€Ω"}})["txt"], "a€Ω");
+  EXPECT_EQ(dm.GetCode(), "a€Ω");
+  EXPECT_TRUE(dm.CodeIsUtf8());
+  EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 11, {{"txt", "a€"}})["txt"], "a€");
+  EXPECT_EQ(dm.GetCode(), "a\x80");
+  EXPECT_FALSE(dm.CodeIsUtf8());
   // The QR code drops the accents itself; the answer is what it keeps.
   auto& qr = static_cast<TPNDBaseQRCode&>(Item(TQZLItemType::itQRCode));
   SelectOnly(*doc, {&qr});
@@ -614,6 +618,9 @@ TEST_F(InspectorApplyCases, CodeTexts) {
   SelectOnly(*doc, {&bar});
   EXPECT_EQ(Update(*doc, P::ipCode, 2, Ty(T::iyBarcode), 1, {{"txt", "AB€1"}})["txt"], "AB€1");
   EXPECT_EQ(bar.GetBarCode(), "AB\x80" "1");
+  EXPECT_EQ(Update(*doc, P::ipCode, 2, Ty(T::iyBarcode), 1, {{"txt", "AΩ1"}})["txt"], "AΩ1");
+  EXPECT_EQ(bar.GetBarCode(), "AΩ1");
+  EXPECT_TRUE(bar.CodeIsUtf8());
   auto& poly = static_cast<TPNDBasePoly&>(Item(TQZLItemType::itPolyText));
   SelectOnly(*doc, {&poly});
   EXPECT_EQ(Update(*doc, P::ipList, 2, Ty(T::iyPolyText), 1, {{"txt", "#Orders"}})["txt"], "Orders");
