@@ -167,7 +167,7 @@ std::string ExportPage(TPondariVCL& aDoc, TQZLExport aType, const std::string& a
   return aDoc.LastJobError();
 }
 
-TEST(CodesInEveryScript, TypedValuesReadBackPrintedExportedAndAsSvg) {
+TEST(CodesInEveryScript, TypedValuesReadBackPrintedAndExported) {
   if (!HaveReaders()) GTEST_SKIP() << "ZXingReader, pdftoppm or rsvg-convert missing";
   test::EnsureGuiApp();
   auto doc = TypedPage();
@@ -175,11 +175,17 @@ TEST(CodesInEveryScript, TypedValuesReadBackPrintedExportedAndAsSvg) {
   ExpectEveryValueReadBack(test::RasterPdf(Tmp("print.pdf"), 300), 300, "print");
   ASSERT_EQ(ExportPage(*doc, TQZLExport::exPNG, Tmp("page.png"), 4), "");
   ExpectEveryValueReadBack(QImage(QString::fromStdString(Tmp("page.png"))), 96 * 4, "png");
-  doc->SaveSVG(Tmp("page.svg"), TQZLExportSVG::svCurrentUnit, 1.0f, false);
-  ExpectEveryValueReadBack(test::RenderSvg(Tmp("page.svg"), 300), 300, "svg");
   // The design items keep the values as typed.
   for (int i = 0; i < doc->ItemsCount(); ++i)
     EXPECT_EQ(dynamic_cast<const TPNDBase2DCode&>(doc->ItemAt(i)).CodeText(), Typed(Values()[i / 2]));
+}
+
+TEST(CodesInEveryScript, TypedValuesReadBackAsSvg) {
+  if (!HaveReaders()) GTEST_SKIP() << "ZXingReader, pdftoppm or rsvg-convert missing";
+  test::EnsureGuiApp();
+  auto doc = TypedPage();
+  doc->SaveSVG(Tmp("page.svg"), TQZLExportSVG::svCurrentUnit, 1.0f, false);
+  ExpectEveryValueReadBack(test::RenderSvg(Tmp("page.svg"), 300), 300, "svg");
 }
 
 TEST(CodesInEveryScript, BoundValuesReadBackPrinted) {
@@ -190,23 +196,34 @@ TEST(CodesInEveryScript, BoundValuesReadBackPrinted) {
   ExpectEveryValueReadBack(test::RasterPdf(Tmp("print.pdf"), 300), 300, "print");
 }
 
-TEST(CodesInEveryScript, BoundValuesReadBackInEveryPageExport) {
-  if (!HaveReaders()) GTEST_SKIP() << "ZXingReader, pdftoppm or rsvg-convert missing";
+struct TPicture {
+  TQZLExport type;
+  const char* file;
+};
+
+void ExpectBoundValuesReadBackIn(const std::vector<TPicture>& aPictures) {
   test::EnsureGuiApp();
   auto doc = BoundSheet(Tmp("values.csv"));
-  ASSERT_EQ(ExportPage(*doc, TQZLExport::exPDF, Tmp("page.pdf"), 1), "");
-  ExpectEveryValueReadBack(test::RasterPdf(Tmp("page.pdf"), 300), 300, "pdf");
-  const struct {
-    TQZLExport type;
-    const char* file;
-  } pictures[] = {{TQZLExport::exPNG, "page.png"},
-                  {TQZLExport::exBMP, "page.bmp"},
-                  {TQZLExport::exGIF, "page.gif"},
-                  {TQZLExport::exJPEG, "page.jpg"}};
-  for (const auto& p : pictures) {
+  for (const TPicture& p : aPictures) {
+    if (p.type == TQZLExport::exPDF) {
+      ASSERT_EQ(ExportPage(*doc, p.type, Tmp(p.file), 1), "");
+      ExpectEveryValueReadBack(test::RasterPdf(Tmp(p.file), 300), 300, p.file);
+      continue;
+    }
     ASSERT_EQ(ExportPage(*doc, p.type, Tmp(p.file), 4), "") << p.file;
     ExpectEveryValueReadBack(QImage(QString::fromStdString(Tmp(p.file))), 96 * 4, p.file);
   }
+}
+
+TEST(CodesInEveryScript, BoundValuesReadBackInPdfAndPngExports) {
+  if (!HaveReaders()) GTEST_SKIP() << "ZXingReader, pdftoppm or rsvg-convert missing";
+  ExpectBoundValuesReadBackIn({{TQZLExport::exPDF, "page.pdf"}, {TQZLExport::exPNG, "page.png"}});
+}
+
+TEST(CodesInEveryScript, BoundValuesReadBackInBmpGifAndJpegExports) {
+  if (!HaveReaders()) GTEST_SKIP() << "ZXingReader, pdftoppm or rsvg-convert missing";
+  ExpectBoundValuesReadBackIn(
+      {{TQZLExport::exBMP, "page.bmp"}, {TQZLExport::exGIF, "page.gif"}, {TQZLExport::exJPEG, "page.jpg"}});
 }
 
 // Code 128, Code 39 and EAN-13 bound to the same values: the job names every record's value as
@@ -238,7 +255,7 @@ TEST(CodesInEveryScript, LinearCodesNameEveryValueAsTyped) {
     auto doc = TPNDBaseLabel::Create<TPondariVCL>();
     TPNDBarcode* code = TPNDFactory::AddBaseBarcode(*doc, 2000, 2000, "A1", TQZLBarType::btCODE128AUTO);
     code->SetCodeText(v.raw);
-    doc->RecalcQueued();
+    doc->RecalcBeforeOutput();
     EXPECT_FALSE(code->IsValid());
     EXPECT_TRUE(code->CodeIsUtf8());
     EXPECT_EQ(code->CodeText(), Typed(v));
@@ -249,6 +266,16 @@ TEST(CodesInEveryScript, LinearCodesNameEveryValueAsTyped) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(Tmp("typed.png")));
   }
+}
+
+// Runs the queued recalculations as an output does; the error of one that fails, else "".
+std::string Settle(TPondariVCL& aDoc) {
+  try {
+    aDoc.RecalcBeforeOutput();
+  } catch (const EPondari& e) {
+    return e.what();
+  }
+  return "";
 }
 
 // Too long for any symbol once in UTF-8: named (by its start), never cut to fit. An empty value
@@ -266,11 +293,9 @@ TEST(CodesInEveryScript, ValuesBeyondCapacityAreNamedAndEmptyValuesPrint) {
     const std::string name = kind == 0 ? "Data Matrix" : "PDF417";
     SCOPED_TRACE(name);
     code->SetCodeText(chinese);
-    try {
-      doc->RecalcQueued();
-    } catch (const EPondari&) {
-      // Data Matrix reports the refusal of a typed code at once, as for any code too long.
-    }
+    // Data Matrix reports the refusal of a typed code at once, as for any code too long; the
+    // item keeps the code.
+    Settle(*doc);
     EXPECT_EQ(code->CodeText(), chinese);
     fs::remove(Tmp("long.pdf"));
     EXPECT_EQ(test::PrintIntoPdf(*doc, Tmp("long.pdf")),
@@ -283,16 +308,13 @@ TEST(CodesInEveryScript, ValuesBeyondCapacityAreNamedAndEmptyValuesPrint) {
       tooLong += "Ж";
     }
     code->SetCodeText(fits);
-    ASSERT_NO_THROW(doc->RecalcQueued());
+    ASSERT_EQ(Settle(*doc), "");
     EXPECT_EQ(test::PrintIntoPdf(*doc, Tmp("fits.pdf")), "");
     code->SetCodeText(tooLong);
-    try {
-      doc->RecalcQueued();
-    } catch (const EPondari&) {
-    }
+    Settle(*doc);
     EXPECT_NE(test::PrintIntoPdf(*doc, Tmp("long.pdf")).find(name + " cannot encode"), std::string::npos);
     code->SetCodeText("");
-    ASSERT_NO_THROW(doc->RecalcQueued());
+    ASSERT_EQ(Settle(*doc), "");
     EXPECT_FALSE(code->CodeIsUtf8());
     EXPECT_EQ(code->GetCode(), "");
     EXPECT_EQ(test::PrintIntoPdf(*doc, Tmp("empty.pdf")), "");
@@ -309,7 +331,7 @@ TEST(CodesInEveryScript, ValuesSurviveSavingLoadingCopyingAndPasting) {
     TPNDFactory::AddBasePDF417(*doc, 2000, 2000, "PDF")->SetCodeText(v.raw);
     TPNDFactory::AddBaseBarcode(*doc, 2000, 2000, "A1", TQZLBarType::btCODE128AUTO)->SetCodeText(v.raw);
   }
-  doc->RecalcQueued();
+  doc->RecalcBeforeOutput();
   auto codeText = [](const TPNDBaseItem& aItem) {
     if (const auto* bar = dynamic_cast<const TPNDBaseBarcode*>(&aItem)) return bar->CodeText();
     return dynamic_cast<const TPNDBase2DCode&>(aItem).CodeText();
@@ -362,7 +384,7 @@ TEST(CodesInEveryScript, PolyTextDataMatrixCarriesTheValueAsTyped) {
   poly->SetPolyType(TQZLPolyType::poDataMatrix);
   TPNDDataMatrix* dm = TPNDFactory::AddBaseDataMatrix(*doc, 2000, 2000, "DM");
   dm->SetCodeText("Ελληνικό ελαιόλαδο");
-  doc->RecalcQueued();
+  doc->RecalcBeforeOutput();
   poly->Recalc(2);
   EXPECT_EQ(poly->MatrixText(), "Ελληνικό ελαιόλαδο");
   EXPECT_TRUE(poly->BarCodeIsUtf8());
@@ -373,7 +395,10 @@ TEST(CodesInEveryScript, PolyTextDataMatrixCarriesTheValueAsTyped) {
     EXPECT_EQ(polyBars.bars[i].x, dmBars.bars[i].x);
     EXPECT_EQ(polyBars.bars[i].y, dmBars.bars[i].y);
   }
-  poly->GetItem(1)->SetIA("(10)");
+  // The identifier makes GS1 data of the texts: the refusal reaches the edit, as for any code
+  // the symbol cannot hold, and printing would name it.
+  EXPECT_THROW(poly->GetItem(1)->SetIA("(10)"), EPondari);
+  EXPECT_TRUE(poly->Gs1Data());
   TCodeBars bars;
   EXPECT_FALSE(poly->EncodeBars(poly->MatrixText(), bars));
 }
