@@ -118,15 +118,18 @@ struct TTextObject {
 
 class TMarks : public QPDFObjectHandle::ParserCallbacks {
  public:
-  explicit TMarks(TPdfRead& aRead) : fRead(aRead) {}
+  // aProperties: the page's named properties (marks may name theirs).
+  TMarks(TPdfRead& aRead, QPDFObjectHandle aProperties) : fRead(aRead), fProperties(aProperties) {}
   void handleObject(QPDFObjectHandle aObject) override {
     if (!aObject.isOperator()) {
       fOperands.push_back(aObject);
       return;
     }
     const std::string op = aObject.getOperatorValue();
-    if (op == "BDC" && fOperands.size() == 2 && fOperands[1].isDictionary()) {
-      QPDFObjectHandle text = fOperands[1].getKey("/ActualText");
+    if (op == "BDC" && fOperands.size() == 2) {
+      QPDFObjectHandle properties = fOperands[1];
+      if (properties.isName() && fProperties.isDictionary()) properties = fProperties.getKey(properties.getName());
+      QPDFObjectHandle text = properties.isDictionary() ? properties.getKey("/ActualText") : QPDFObjectHandle();
       if (text.isString()) fRead.texts.push_back(Utf16(text.getStringValue()));
     }
     if (op == "BT") {
@@ -150,6 +153,7 @@ class TMarks : public QPDFObjectHandle::ParserCallbacks {
 
  private:
   TPdfRead& fRead;
+  QPDFObjectHandle fProperties;
   std::vector<QPDFObjectHandle> fOperands;
   std::string fFont;
 };
@@ -204,7 +208,8 @@ TPdfRead ReadPdf(const std::string& aPdf) {
     read.pages = pages.size();
     for (QPDFObjectHandle page : pages) {
       QPDFPageObjectHelper helper(page);
-      TMarks marks(read);
+      QPDFObjectHandle resources = page.getKey("/Resources");
+      TMarks marks(read, resources.isDictionary() ? resources.getKey("/Properties") : QPDFObjectHandle());
       helper.parseContents(&marks);
       QPDFObjectHandle contents = page.getKey("/Contents");
       std::vector<QPDFObjectHandle> streams;
@@ -218,7 +223,6 @@ TPdfRead ReadPdf(const std::string& aPdf) {
         Tokens(content, read);
         read.contents.back() += content;
       }
-      QPDFObjectHandle resources = page.getKey("/Resources");
       QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
       if (!fonts.isDictionary()) continue;
       std::set<std::string> pictures;

@@ -16,8 +16,9 @@ struct TPdfRead {
   size_t pages = 0;
   // The content operators of the pages that PDF does not define.
   std::set<std::string> strangeOperators;
-  // The texts a reader is given: each marked content's /ActualText, and each destination of the
-  // pages' fonts' to-Unicode maps (UTF-16); but the blanks of lineBounds.
+  // The texts a reader is given: each marked content's /ActualText (its own or that of the
+  // properties it names), and each destination of the pages' fonts' to-Unicode maps (UTF-16); but
+  // the blanks of lineBounds.
   std::vector<std::u16string> texts;
   // The blanks the text layer shows at the start and end of a line that holds an emoji's text
   // (for readers that build lines from one-glyph text objects): a font of the pictures' kind (a
