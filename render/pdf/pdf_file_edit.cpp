@@ -1043,10 +1043,35 @@ class TPictureFonts {
   // from its widths take a generic letter to be.
   static constexpr double kWidth = 0.5;
 
+  // The marks that give poppler aPoppler for a picture's glyph of aText and the other readers the
+  // glyph's own text (its map): poppler reads the marked text of a /Span alone; PDFium takes the
+  // innermost marked text given as a string, and reads the map where that is empty (the text of
+  // a mark that names its properties in the page's resources, given there as an object of its
+  // own, it does not take); MuPDF takes the innermost marked text, that one included. (PDFium
+  // drops every character beyond the BMP from marked text, and MuPDF reads nothing where the
+  // innermost is empty, so neither of them may be given the emoji, or nothing, in a mark.)
+  // Before and after the glyph's text object; the resource the inner mark names.
+  struct TMarks {
+    std::string before, after, name;
+    QPDFObjectHandle properties;
+  };
+  TMarks Marks(const std::u16string& aText, const std::u16string& aPoppler) {
+    auto [it, added] = fMarks.try_emplace(aText);
+    if (added) {
+      QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+      properties.replaceKey("/ActualText", fRewrite.NewObject(QPDFObjectHandle::parse(TextString(aText))));
+      it->second = {"/PndPictureText" + std::to_string(fMarks.size()), fRewrite.NewObject(properties)};
+    }
+    return {"/Span <</ActualText " + TextString(aPoppler) + ">> BDC /PndText <</ActualText ()>> BDC /PndText " +
+                it->second.first + " BDC",
+            " EMC EMC EMC", it->second.first, it->second.second};
+  }
+
  private:
   TRewrite& fRewrite;
   QPDFObjectHandle fGlyph;  // the one glyph procedure all share
   std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fFonts;
+  std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fMarks;  // by the glyph's text
 };
 
 // The widths of a composite font's codes (thousandths of its size), kept as the font's ranges.
@@ -1513,7 +1538,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
-  std::map<std::string, QPDFObjectHandle> pictureFonts;  // by resource name
+  std::map<std::string, QPDFObjectHandle> pictureFonts, pictureMarks;  // by resource name
   size_t d = 0;
   for (const TPictureEdit& picture : aEdit.pictures) {
     size_t found = walk.draws.size();
@@ -1533,6 +1558,11 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     const size_t at = walk.draws[found].end;
     std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " + Num(picture.size) +
                        " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n";
+    if (picture.popplerOwn) {
+      const TPictureFonts::TMarks marks = aPictureFonts.Marks(picture.text, picture.popplerText);
+      pictureMarks.emplace(marks.name, marks.properties);
+      text = "\n" + marks.before + text + marks.after + "\n";
+    }
     if (picture.bounds) text += LineBounds(picture, aPictureFonts, pictureFonts);
     inserts.Insert(at, text);
   }
@@ -1565,7 +1595,7 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
     aRewrite.Changed(dict, resources.isIndirect() ? resources : page);
     return true;
   };
-  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms)) return untouched();
+  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms) || !name("/Properties", pictureMarks)) return untouched();
   const TRewrite::TFromOld fromOld{data, edits, inserts.text};
   aRewrite.SetStream(contents, out, inflated ? &fromOld : nullptr);
   aScratch.resources.Share(page, resources, aRewrite);

@@ -96,6 +96,10 @@ struct TPictureEdit {
   double from = 0, way = 0, baseline = 0, size = 0;
   double lineFrom = 0, lineTo = 0;
   bool bounds = false;
+  // With `popplerOwn`, poppler is given popplerText for the glyph (empty: nothing) under marks
+  // that the other readers see past to the glyph's own text.
+  bool popplerOwn = false;
+  std::u16string popplerText;
 };
 
 struct TPageEdit {

@@ -808,9 +808,59 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   aPlan.clusters.clear();
 }
 
+// Whether poppler reads the page right to left: it takes a page's direction from the balance of
+// the letters it reads, right-to-left ones (of U+0590-U+07BF and the presentation forms; their
+// digits and marks not) against left-to-right ones of the BMP.
+bool PopplerReadsRightToLeft(const std::vector<TReadMark>& aMarks) {
+  int64_t balance = 0;
+  for (const TReadMark& mark : aMarks) {
+    if (mark.picture) continue;
+    for (QChar c : mark.run->run.text) {
+      const char16_t u = c.unicode();
+      if (c.isSurrogate()) continue;
+      const UCharDirection d = u_charDirection(u);
+      if (((u >= 0x0590 && u <= 0x07BF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFE)) &&
+          (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC))
+        --balance;
+      else if (d == U_LEFT_TO_RIGHT)
+        ++balance;
+    }
+  }
+  return balance < 0;
+}
+
+// On a page poppler reads right to left, it turns round the stretch of neutral characters at the
+// right end of every line, those beyond the BMP among them: an emoji that ends a left-to-right
+// line would read turned round (a flag as another). Poppler is given the emoji's characters the
+// other way round where they are all neutral to it, so that it reads them in order; where the
+// sequence holds a letter, a digit or a character poppler counts with numbers (a keycap's digit or
+// number sign), which it leaves in place, nothing.
+void ForPoppler(pdfedit::TPictureEdit& aPicture) {
+  aPicture.popplerOwn = true;
+  aPicture.popplerText.clear();
+  for (const std::u16string& c : Characters(aPicture.text)) {
+    const char32_t u = CodePoint(c);
+    if (u > 0xFFFF) continue;  // (all neutral to poppler)
+    switch (u_charDirection(static_cast<UChar32>(u))) {
+      case U_LEFT_TO_RIGHT: case U_EUROPEAN_NUMBER: case U_EUROPEAN_NUMBER_SEPARATOR: case U_EUROPEAN_NUMBER_TERMINATOR:
+      case U_ARABIC_NUMBER: case U_COMMON_NUMBER_SEPARATOR:
+        return;
+      default:
+        break;
+    }
+  }
+  const std::vector<std::u16string> chars = Characters(aPicture.text);
+  for (auto c = chars.rbegin(); c != chars.rend(); ++c) aPicture.popplerText += *c;
+}
+
 bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   bool content = false;
   if (aEdit) aEdit->pictures.clear();
+  // Per picture of aEdit: where its line starts on the page, the pen's way over it on the line
+  // and the text's size; whether only blanks are drawn between it and the next picture; and
+  // whether nothing but pictures and blanks follow it on its line.
+  std::vector<std::array<double, 5>> lines;
+  std::vector<char> blanksToNext, endsLine;
   std::optional<QPointF> line;  // the start of the line of the page's last picture, on the page
   for (const TReadMark& mark : aMarks) {
     if (mark.picture) {
@@ -821,9 +871,13 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       if (mark.image.text.isEmpty() || (mark.image.rtl && mark.image.text.size() > 1)) continue;
       if (aEdit) {
         aEdit->pictures.push_back(PictureEdit(mark.image));
+        const TPdfTextRecord::TPicture& image = mark.image;
         // A line's bounds are shown once, after its last picture (pdf.js reads in the order shown).
         const pdfedit::TPictureEdit& edit = aEdit->pictures.back();
         const QPointF start(edit.x0 + edit.lineFrom * (edit.x1 - edit.x0), edit.y0 + edit.baseline * (edit.y1 - edit.y0));
+        lines.push_back({start.x(), start.y(), image.left, image.right, image.em});
+        blanksToNext.push_back(true);
+        endsLine.push_back(!image.rtl && image.right >= image.width - 0.01 * image.em);
         if (edit.bounds && line && std::abs(line->x() - start.x()) < 0.01 && std::abs(line->y() - start.y()) < 0.01)
           aEdit->pictures[aEdit->pictures.size() - 2].bounds = false;
         line = start;
@@ -831,6 +885,8 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
       content = true;
       continue;
     }
+    if (!blanksToNext.empty() && blanksToNext.back())
+      for (QChar c : mark.run->run.text) blanksToNext.back() = blanksToNext.back() && c.isSpace();
     TRunPlan& plan = mark.run->plan;
     if (!plan.edit) PlanRunEdit(plan);
     content = content || plan.changes;
@@ -838,6 +894,17 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
   if (!aEdit) return content;
   aEdit->content = content;
   if (!content) aEdit->pictures.clear();
+  if (!aEdit->pictures.empty() && PopplerReadsRightToLeft(aMarks)) {
+    // (A picture followed on its line only by blanks and the next picture, itself at the end of
+    // the line.)
+    for (size_t k = aEdit->pictures.size() - 1; k-- > 0;) {
+      const auto &a = lines[k], &b = lines[k + 1];
+      endsLine[k] = endsLine[k] || (endsLine[k + 1] && blanksToNext[k] && std::abs(b[0] - a[0]) < 0.01 &&
+                                    std::abs(b[1] - a[1]) < 0.01 && b[2] >= a[3] - 0.01 * a[4]);
+    }
+    for (size_t k = 0; k < aEdit->pictures.size(); ++k)
+      if (endsLine[k] && !aEdit->pictures[k].text.empty()) ForPoppler(aEdit->pictures[k]);
+  }
   // (An edit given again, of the page before, has its runs' lists written over.)
   size_t runs = 0;
   for (const TReadMark& mark : aMarks) {

@@ -56,39 +56,69 @@ const char* const kEmoji[] = {
     "#\uFE0F\u20E3 Code", "📦 Boxed",       "🇸🇦 Import",               "🍳 Kitchen",
     "Grown by 👩🏽\u200D🌾", "Made in 🇯🇵",
 };
+// One label a page: an Arabic address and price (Arabic-Indic digits, the rial sign) whose letters
+// outweigh the page's left-to-right ones for most names, so that poppler reads the page right to
+// left; emoji fields with the emoji last too.
+const char* const kOneLabelAddresses[] = {"شارع النيل ٢٥، القاهرة", "شارع الملك فهد ٤٥، الرياض"};
+const char* const kOneLabelPrices[] = {"٤٥٫٠٠ ﷼", "١٢٫٥٠ ﷼", "٩٫٩٩ ﷼"};
+const char* const kOneLabelEmoji[] = {
+    "Chef 👩🏾\u200D🍳", "From 🇯🇵", "Aisle 1\uFE0F\u20E3", "Code #\uFE0F\u20E3", "Approved 👍🏽",
+    "Team 👨\u200D👩\u200D👧 🇸🇦",  "🇯🇵 From Japan", "1\uFE0F\u20E3 Aisle 1",
+};
 constexpr int kFields = 5;
 const char* const kFieldNames[kFields] = {"name", "address", "price", "emoji", "number"};
 
-std::array<std::string, kFields> LabelFields(int aLabel) {
+// Where a label's items stand: one under the other with the emoji field 9 mm under the price, or
+// the emoji field beside the name on the first line (a sheet of 3 x 7); or one label a page,
+// 90 x 55 mm, its items 9 mm apart in faces of their own.
+enum class TLayout { Stacked, Beside, OneLabel };
+void PrintTo(TLayout aLayout, std::ostream* aOut) {
+  *aOut << (aLayout == TLayout::Stacked ? "stacked" : aLayout == TLayout::Beside ? "beside" : "one label a page");
+}
+
+std::array<std::string, kFields> LabelFields(int aLabel, TLayout aLayout) {
   char number[16];
+  if (aLayout == TLayout::OneLabel) {
+    std::snprintf(number, sizeof number, "Label %04d", aLabel + 1);
+    return {kNames[aLabel % 12], kOneLabelAddresses[aLabel % 2], kOneLabelPrices[aLabel % 3], kOneLabelEmoji[aLabel % 8], number};
+  }
   std::snprintf(number, sizeof number, "No. %04d", aLabel + 1);
   return {kNames[aLabel % 12], kAddresses[aLabel % 7], kPrices[aLabel % 6], kEmoji[aLabel % 11], number};
 }
 
-// Where a label's items stand: one under the other with the emoji field 9 mm under the price, or
-// the emoji field beside the name on the first line.
-enum class TLayout { Stacked, Beside };
-void PrintTo(TLayout aLayout, std::ostream* aOut) { *aOut << (aLayout == TLayout::Stacked ? "stacked" : "beside"); }
-
-// The sheet of 3 x 7 labels bound to aLabels rows, its items in the default family, aTextMM high.
+// The labels bound to aLabels rows, their items aTextMM high in the default family (a sheet of
+// 3 x 7); or one label a page.
 std::unique_ptr<TPondariVCL> PrintRunSheet(const std::string& aCsv, int aLabels, TLayout aLayout, double aTextMM) {
   std::string csv = "Name;Address;Price;Emoji;Number\r\n";
   for (int i = 0; i < aLabels; ++i) {
-    const auto fields = LabelFields(i);
+    const auto fields = LabelFields(i, aLayout);
     for (int f = 0; f < kFields; ++f) csv += fields[f] + (f + 1 < kFields ? ";" : "\r\n");
   }
   test::WriteFileBytes(aCsv, csv);
   auto doc = test::EmptySheet();
+  const bool one = aLayout == TLayout::OneLabel;
+  if (one) {
+    TPNDMeasure& m = doc->Measure();
+    m.SetPaperSizeMM(90, 55);
+    m.SetLabelSizeMM(90, 55);
+    m.SetMarginTop(0);
+    m.SetRows(1);
+    m.SetColumns(1);
+  }
   doc->Measure().SetLabelName("Print run");
   test::BindCsvFile(*doc, aCsv);
   doc->BeginUpdate(true);
   const char* const columns[kFields] = {"{Name", "{Address", "{Price", "{Emoji", "{Number"};
   const bool stacked = aLayout == TLayout::Stacked;
-  const double lefts[kFields] = {4, 4, 4, stacked ? 4.0 : 40.0, 4};
-  const double tops[kFields] = {3, stacked ? 10.0 : 12.0, stacked ? 17.0 : 21.0, stacked ? 26.0 : 3.0, stacked ? 34.0 : 30.0};
+  const double lefts[kFields] = {4, 4, 4, stacked || one ? 4.0 : 40.0, 4};
+  const double tops[kFields] = {3, stacked ? 10.0 : 12.0, stacked ? 17.0 : 21.0, stacked ? 26.0 : one ? 30.0 : 3.0, stacked ? 34.0 : one ? 39.0 : 30.0};
+  // (One label a page: the name in Noto Sans 5 mm, the price in DejaVu Sans and the emoji field in
+  // Liberation Sans, the others in the default family, 4 mm.)
+  const char* const faces[kFields] = {"Noto Sans", "", "DejaVu Sans", "Liberation Sans", ""};
   for (int f = 0; f < kFields; ++f) {
     TPNDText& text = *TPNDFactory::AddBaseText(*doc, test::SheetMM(lefts[f]), test::SheetMM(tops[f]));
-    text.SetFontHeight(aTextMM);
+    text.SetFontHeight(one ? (f == 0 ? 5.0 : 4.0) : aTextMM);
+    if (one && *faces[f]) text.SetFontName(faces[f]);
     text.SetData(TQZLFillType::ftNone, columns[f], "");
   }
   doc->EndUpdate();
@@ -102,13 +132,31 @@ int Occurrences(const std::u32string& aText, const std::u32string& aPart) {
   return n;
 }
 
+// Whether pdftotext read a page right to left: it begins every line of such a page with U+202B
+// (on a page it reads left to right, only lines that begin with right-to-left letters).
+bool PopplerRightToLeft(const std::string& aPage) {
+  bool any = false;
+  for (size_t at = 0; at < aPage.size();) {
+    size_t end = aPage.find('\n', at);
+    if (end == std::string::npos) end = aPage.size();
+    if (end > at) {
+      if (aPage.compare(at, 3, "\u202B") != 0) return false;
+      any = true;
+    }
+    at = end + 1;
+  }
+  return any;
+}
+
 class PdfPrintRunReaders : public ::testing::TestWithParam<TLayout> {};
 
 TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWhole) {
   test::EnsureGuiApp();
   QFontDatabase::families();
   if (const std::string missing = test::MissingPdfReaders({"pdftotext", "qpdf"}); !missing.empty()) GTEST_SKIP() << missing;
-  int labels = 63;
+  const bool one = GetParam() == TLayout::OneLabel;
+  // (One label a page: 24 pages, every emoji field three times, in ctest.)
+  int labels = one ? 24 : 63;
   if (const char* n = std::getenv("PONDARI_PRINT_RUN_LABELS")) labels = std::max(1, std::atoi(n));
   double textMM = 3;
   if (const char* mm = std::getenv("PONDARI_PRINT_RUN_TEXT_MM")) textMM = std::clamp(std::atof(mm), 1.0, 6.0);
@@ -122,14 +170,17 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
   std::string error;
   const test::TPdfTexts texts = test::ReadPdfTexts({pdf}, &error);
   ASSERT_TRUE(error.empty()) << error;
-  const int perPage = test::kSheetRows * test::kSheetColumns;
+  const int perPage = one ? 1 : test::kSheetRows * test::kSheetColumns;
   const int pages = (labels + perPage - 1) / perPage;
 
   // Per reader: the fields that read whole (per field kind) and the labels all of whose fields do.
   char height[32];
   std::snprintf(height, sizeof height, "%g mm", textMM);
-  std::string table = "Print run of " + std::to_string(labels) + " labels, " + height + " text, the emoji field " +
-                      (GetParam() == TLayout::Stacked ? "under the price" : "beside the name") + ": fields read whole per reader\n";
+  std::string table = "Print run of " + std::to_string(labels) + " labels, " +
+                      (one ? std::string("one label a page (90 x 55 mm, 4 and 5 mm text)")
+                           : std::string(height) + " text, the emoji field " +
+                                 (GetParam() == TLayout::Stacked ? "under the price" : "beside the name")) +
+                      ": fields read whole per reader\n";
   std::vector<std::string> foreign, broken;
   for (int r = 0; r < test::kPdfReaderCount; ++r) {
     const char* reader = test::kPdfReaders[r];
@@ -143,19 +194,22 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
     int wholeLabels = 0;
     for (int p = 0; p < pages && p < static_cast<int>(read.pages.size()); ++p) {
       const std::u32string page = test::Folded(read.pages[p], r == 0);
+      const bool popplerRightToLeft = r == 0 && PopplerRightToLeft(read.pages[p]);
       const int first = p * perPage, end = std::min(labels, first + perPage);
       // Each distinct text of the page, how often its labels hold it and how often it reads.
       std::map<std::u32string, std::pair<int, int>> found;
       std::u32string all;
       for (int l = first; l < end; ++l)
-        for (const std::string& field : LabelFields(l)) {
+        for (const std::string& field : LabelFields(l, GetParam())) {
           const std::u32string text = test::Folded(field, false);
           ++found[text].first;
           all += text + U' ';
+          // (PDFium and MuPDF give the rial sign, a presentation form, as the letters it stands for.)
+          if (text.find(U'\uFDFC') != std::u32string::npos) all += U"\u0631\u06CC\u0627\u0644 ";
         }
       for (auto& [text, counts] : found) counts.second = Occurrences(page, text);
       for (int l = first; l < end; ++l) {
-        const auto fields = LabelFields(l);
+        const auto fields = LabelFields(l, GetParam());
         bool labelWhole = true;
         for (int f = 0; f < kFields; ++f) {
           auto& counts = found[test::Folded(fields[f], false)];
@@ -164,7 +218,9 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
           if (read) --counts.second;
           whole[f] += read;
           labelWhole = labelWhole && read;
-          if (f == 3 && !read)
+          // (poppler on a page it reads right to left: the emoji that ends a field comes first,
+          // or, a keycap, is left out; every sequence it reads is whole, checked below.)
+          if (f == 3 && !read && !(one && r == 0 && popplerRightToLeft))
             broken.push_back(std::string(reader) + ", label " + std::to_string(l + 1) + ": «" + fields[f] + "» is not whole on page " +
                              std::to_string(p + 1));
         }
@@ -177,8 +233,10 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
       else if (!test::EmojiWhole(page, all))
         foreign.push_back(std::string(reader) + ", page " + std::to_string(p + 1) + ": an emoji sequence the items do not hold");
     }
-    // poppler reads every name whole, the right-to-left ones with marks on their letters too.
-    if (r == 0) EXPECT_EQ(whole[0], labels) << "names poppler did not read whole";
+    // poppler reads every name whole, the right-to-left ones with marks on their letters too (on
+    // a sheet; on a page it reads right to left it turns a name's neutral end round with the
+    // stretch at the end of its line: a Thai vowel after the last letter, an Adlam name).
+    if (r == 0 && !one) EXPECT_EQ(whole[0], labels) << "names poppler did not read whole";
     char line[160];
     std::snprintf(line, sizeof line, "  %-8s labels %d of %d;", reader, wholeLabels, labels);
     table += line;
@@ -192,9 +250,11 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
   for (const std::string& b : broken) ADD_FAILURE() << b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PdfPrintRunReaders, ::testing::Values(TLayout::Stacked, TLayout::Beside),
+INSTANTIATE_TEST_SUITE_P(Layouts, PdfPrintRunReaders, ::testing::Values(TLayout::Stacked, TLayout::Beside, TLayout::OneLabel),
                          [](const ::testing::TestParamInfo<TLayout>& aInfo) {
-                           return aInfo.param == TLayout::Stacked ? "EmojiUnderThePrice" : "EmojiBesideTheName";
+                           return aInfo.param == TLayout::Stacked  ? "EmojiUnderThePrice"
+                                  : aInfo.param == TLayout::Beside ? "EmojiBesideTheName"
+                                                                   : "OneLabelAPage";
                          });
 
 }  // namespace

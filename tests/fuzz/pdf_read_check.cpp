@@ -108,26 +108,77 @@ void Tokens(const std::string& aContent, TPdfRead& aRead) {
   }
 }
 
+// One text object of a page's content: the font (resource name) it shows its text in, where it
+// shows one font only, and how many strings it shows.
+struct TTextObject {
+  std::string font;
+  bool oneFont = true;
+  int shows = 0;
+};
+
 class TMarks : public QPDFObjectHandle::ParserCallbacks {
  public:
-  explicit TMarks(TPdfRead& aRead) : fRead(aRead) {}
+  // aProperties: the page's named properties (marks may name theirs).
+  TMarks(TPdfRead& aRead, QPDFObjectHandle aProperties) : fRead(aRead), fProperties(aProperties) {}
   void handleObject(QPDFObjectHandle aObject) override {
     if (!aObject.isOperator()) {
       fOperands.push_back(aObject);
       return;
     }
-    if (aObject.getOperatorValue() == "BDC" && fOperands.size() == 2 && fOperands[1].isDictionary()) {
-      QPDFObjectHandle text = fOperands[1].getKey("/ActualText");
+    const std::string op = aObject.getOperatorValue();
+    if (op == "BDC" && fOperands.size() == 2) {
+      QPDFObjectHandle properties = fOperands[1];
+      if (properties.isName() && fProperties.isDictionary()) properties = fProperties.getKey(properties.getName());
+      QPDFObjectHandle text = properties.isDictionary() ? properties.getKey("/ActualText") : QPDFObjectHandle();
       if (text.isString()) fRead.texts.push_back(Utf16(text.getStringValue()));
+    }
+    if (op == "BT") {
+      objects.push_back({fFont, true, 0});
+    } else if (op == "Tf" && fOperands.size() == 2 && fOperands[0].isName()) {
+      fFont = fOperands[0].getName();
+      if (!objects.empty()) {
+        TTextObject& o = objects.back();
+        o.oneFont = o.oneFont && (o.shows == 0 || o.font == fFont);
+        o.font = fFont;
+      }
+    } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+      if (objects.empty()) objects.push_back({fFont, true, 0});
+      ++objects.back().shows;
     }
     fOperands.clear();
   }
   void handleEOF() override {}
 
+  std::vector<TTextObject> objects;  // in the order shown
+
  private:
   TPdfRead& fRead;
+  QPDFObjectHandle fProperties;
   std::vector<QPDFObjectHandle> fOperands;
+  std::string fFont;
 };
+
+// Whether aFont is of the pictures' kind: a Type 3 font whose one glyph is the layer's.
+bool PictureFont(QPDFObjectHandle aFont) {
+  if (!aFont.isDictionary() || !aFont.getKey("/Subtype").isNameAndEquals("/Type3")) return false;
+  QPDFObjectHandle procs = aFont.getKey("/CharProcs");
+  return procs.isDictionary() && procs.hasKey("/PndPicture") && procs.getKeys().size() == 1;
+}
+
+// Whether every text object of aObjects in aBlank follows a picture's text (in a picture font
+// other than aBlank) as the first or second after it, showing one blank.
+bool OnlyLineBounds(const std::vector<TTextObject>& aObjects, const std::string& aBlank, const std::set<std::string>& aPictures) {
+  for (size_t i = 0; i < aObjects.size(); ++i) {
+    if (aObjects[i].font != aBlank) continue;
+    const auto picture = [&](size_t k) {
+      return aObjects[k].oneFont && aObjects[k].font != aBlank && aPictures.count(aObjects[k].font) > 0;
+    };
+    const bool first = i >= 1 && picture(i - 1);
+    const bool second = i >= 2 && aObjects[i - 1].font == aBlank && picture(i - 2);
+    if (!aObjects[i].oneFont || aObjects[i].shows != 1 || !(first || second)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -157,7 +208,8 @@ TPdfRead ReadPdf(const std::string& aPdf) {
     read.pages = pages.size();
     for (QPDFObjectHandle page : pages) {
       QPDFPageObjectHelper helper(page);
-      TMarks marks(read);
+      QPDFObjectHandle resources = page.getKey("/Resources");
+      TMarks marks(read, resources.isDictionary() ? resources.getKey("/Properties") : QPDFObjectHandle());
       helper.parseContents(&marks);
       QPDFObjectHandle contents = page.getKey("/Contents");
       std::vector<QPDFObjectHandle> streams;
@@ -171,12 +223,21 @@ TPdfRead ReadPdf(const std::string& aPdf) {
         Tokens(content, read);
         read.contents.back() += content;
       }
-      QPDFObjectHandle resources = page.getKey("/Resources");
       QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
       if (!fonts.isDictionary()) continue;
+      std::set<std::string> pictures;
+      for (auto [name, font] : fonts.ditems())
+        if (PictureFont(font)) pictures.insert(name);
       for (auto [name, font] : fonts.ditems()) {
         QPDFObjectHandle map = font.isDictionary() ? font.getKey("/ToUnicode") : QPDFObjectHandle();
-        if (map.isStream()) MapTexts(Bytes(map.getStreamData(qpdf_dl_generalized)), read.texts);
+        if (!map.isStream()) continue;
+        std::vector<std::u16string> texts;
+        MapTexts(Bytes(map.getStreamData(qpdf_dl_generalized)), texts);
+        if (pictures.count(name) && texts == std::vector<std::u16string>{u" "} && OnlyLineBounds(marks.objects, name, pictures)) {
+          for (const TTextObject& o : marks.objects) read.lineBounds += o.font == name;
+          continue;
+        }
+        read.texts.insert(read.texts.end(), texts.begin(), texts.end());
       }
     }
   } catch (const std::exception& e) {

@@ -167,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every text the layer gives is of the characters painted (a control or noncharacter, which
   // draws nothing or a missing-glyph box, reads as U+FFFD), or of their mirror images: a
   // right-to-left run draws a bracket by the glyph of its image, which the map gives and the text
-  // for the readers that mirror what they turn round holds.
+  // for the readers that mirror what they turn round holds. The blanks that bound a line holding
+  // an emoji's text are not among the texts (the reading takes them apart where they stand just
+  // after a picture's text, and nowhere else).
   std::set<char16_t> painted = {0xFFFD};
   size_t textBytes = 0;
   for (const TStep& s : steps) {

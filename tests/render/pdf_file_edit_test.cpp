@@ -172,6 +172,23 @@ TEST(PdfFileEditTest, EditsTheSmallFile) {
   EXPECT_NE(read.contents[0].find("[<000100020003>] TJ"), std::string::npos) << read.contents[0];
 }
 
+// A picture whose line is bounded gets the two blanks after its text; a reader of the file takes
+// them as the line's bounds, not as text of the page's.
+TEST(PdfFileEditTest, BoundsAPicturesLineWithTwoBlanks) {
+  TPageEdit page = Page();
+  ASSERT_EQ(page.pictures.size(), 1u);
+  page.pictures[0].bounds = true;
+  page.pictures[0].lineFrom = -2, page.pictures[0].lineTo = 3;
+  int untouched = -1;
+  const std::string out = EditPdf(TFile().Bytes(), {Font()}, {page}, untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(out);
+  const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  EXPECT_EQ(read.lineBounds, 2u);
+  EXPECT_FALSE(fuzz::HoldsText(read, u" "));
+  EXPECT_TRUE(fuzz::HoldsText(read, u"\U0001F4E6"));
+}
+
 // A file whose own names and strings read like what the editor writes for a reference to a new
 // object keeps them as they are, in the objects it changes too (the page that takes the picture's
 // font), and reads back sound.
