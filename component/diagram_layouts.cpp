@@ -574,6 +574,10 @@ int64_t IshikawaSiblingOffset(int32_t aOrder, int32_t aCount) {
   return aOrder % 2 == 0 ? -offset : offset;
 }
 
+void UseDiagramSheet(TPNDBaseLabel& aOwner) {
+  if (aOwner.EditorMode() == TQZLEditorMode::emLabelling) aOwner.SetEditorMode(TQZLEditorMode::emFlowChart);
+}
+
 bool TPNDFactory::LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, TQZLDiagramFormat aFormat) {
   if (TrimDiagramText(aText).empty()) return false;
   if (IsGanttDiagramText(aText)) {
@@ -606,6 +610,7 @@ bool TPNDFactory::LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, T
 
   TPNDUpdateGuard bracket(aOwner, true);
   aOwner.Clear(TQZLClearOpts{TQZLClear::cleAll}, true);
+  UseDiagramSheet(aOwner);
   aOwner.SetUnits(TQZLUnits::unMM);
   switch (kind) {
     case TQZLDiagramKind::dkSequence: LayoutSequence(aOwner, *model); break;

@@ -1,5 +1,6 @@
 // The rules of the diagram layouts that do not need a document, for the layouts themselves and for
-// tests. The layouts are reached through TPNDFactory::LoadDiagram.
+// tests, and the sheet every loaded chart is drawn on. The layouts are reached through
+// TPNDFactory::LoadDiagram and TPNDFactory::LoadGantt.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include "foundation/enums.h"
 
 namespace pnd {
+
+class TPNDBaseLabel;
+
+// A chart is drawn on one sheet, the paper its loader sets: a document in labelling mode turns to
+// the flow-chart mode (its label grid would shift the chart by the margins and cut it at the
+// label's edge); a document in any other mode keeps it.
+void UseDiagramSheet(TPNDBaseLabel& aOwner);
 
 // Whether the loader hands the text to the Gantt chart: a "@startgantt" tag anywhere, or a line
 // that begins with the word "gantt" (blanks before it, any case; CR, LF and CR LF end lines).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "component/diagram_layouts.h"
 #include "document/base_label.h"
 #include "document/dim_item.h"
 #include "document/dim_style.h"
@@ -569,6 +570,7 @@ bool TPNDFactory::LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt) {
   aOwner.SetUnits(TQZLUnits::unMM);
   aOwner.Clear(TQZLClearOpts{TQZLClear::cleAll}, true);
   if (parser.Elements().empty()) return false;
+  UseDiagramSheet(aOwner);
 
   TPNDText* title = AddBaseText(aOwner, kMargin, kMargin);
   title->SetFontHeight(8);

@@ -244,7 +244,8 @@ class TPNDFactory {
   // syntaxes): a title and one bar per top-level task, 10 mm per day and 5 mm per row, on a paper
   // that fits the chart, as one undo step. False when the text gives no task (the document is
   // then empty). A text that does not read (a plain "#" token that is no colour) raises before
-  // anything but the active layer's chart defaults changed.
+  // anything but the active layer's chart defaults changed. A document in labelling mode turns to
+  // the flow-chart mode, so that the sheet is the chart's paper; other modes stay.
   static bool LoadGantt(TPNDBaseLabel& aOwner, const std::string& aGantt);
 
   // The diagram loader that start-up registers with the document (diagram_layouts.cpp). A blank
@@ -254,7 +255,8 @@ class TPNDFactory {
   // was, as it does when the drawing would not fit the largest paper (ERangeError). Otherwise the
   // document is cleared and the model drawn in millimetres as one undo step: a layered flow chart
   // (flow charts and mind maps), a sequence chart or a cause-and-effect chart, on a paper of the
-  // drawing's size. True when the document then holds an item.
+  // drawing's size, a document in labelling mode turned to the flow-chart mode as LoadGantt turns
+  // it. True when the document then holds an item.
   static bool LoadDiagram(TPNDBaseLabel& aOwner, const std::string& aText, TQZLDiagramFormat aFormat);
   // LoadDiagram with dgMermaid.
   static bool LoadMermaid(TPNDBaseLabel& aOwner, const std::string& aMermaid);

@@ -230,8 +230,8 @@ void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettin
                 const TQZLPto& aP2) {
   if (drw.aG == nullptr || aPicture.Empty()) return;
   QPainter& p = *drw.aG;
-  const QRectF item = QRectF(GPPointI(drw, aP1) + QPointF(drw.DX, drw.DY), GPPointI(drw, aP2) + QPointF(drw.DX, drw.DY))
-                          .normalized();
+  // The points already stand in the label's cell (the sheet walk's offset is in them).
+  const QRectF item = QRectF(GPPointI(drw, aP1), GPPointI(drw, aP2)).normalized();
   const bool turned = Turns(s.angle) % 2 != 0;
   const QSizeF size = turned ? QSizeF(aPicture.Height(), aPicture.Width()) : QSizeF(aPicture.Width(), aPicture.Height());
   const bool oval = s.frame == TQZLFrame::pfCircle || s.frame == TQZLFrame::pfCropCircle;

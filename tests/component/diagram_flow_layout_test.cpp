@@ -1,13 +1,18 @@
 // The diagram loader and the layered flow-chart layout: the worked geometry to the micrometre,
-// font estimates, label sizes, the RepeatID mend, and a load that leaves the document alone.
+// font estimates, label sizes, the RepeatID mend, a load that leaves the document alone, and the
+// sheet a loaded chart is drawn on, exported whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <functional>
 #include <utility>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "component/diagram_layouts.h"
 #include "component/factory.h"
@@ -22,6 +27,8 @@
 #include "render/line_components.h"
 #include "render/text_components.h"
 #include "support/document_fixture.h"
+#include "support/paint_support.h"
+#include "support/test_scratch.h"
 #include "support/test_support.h"
 #include "diagram_test_support.h"
 
@@ -305,6 +312,132 @@ TEST(FitFlowFontHeight, Table) {
        F::ftDecision, 2000},
   };
   for (const auto& c : cases) EXPECT_EQ(FitFlowFontHeight(c.text, c.shape), c.expected) << c.text;
+}
+
+// ---- The sheet a loaded chart is drawn on ----
+
+// A chart is drawn on one sheet, the paper the loader sets: a document in labelling mode (as a
+// new one is) turns to the flow-chart mode, one in the flow-chart or drawing mode keeps it, and
+// the PNG and PDF exports hold the whole chart, every box and task inside the page and every name
+// in the PDF's text.
+struct TSheetChart {
+  const char* name;
+  const char* file;  // its extension names the syntax
+  const char* text;
+  std::vector<std::string> names;  // every box's or task's text
+};
+
+const TSheetChart kSheetCharts[] = {
+    {"Mermaid flowchart", "flow.mmd",
+     "flowchart TD\n"
+     "  A[Order] --> B{Stock}\n"
+     "  B -->|yes| C[Pick]\n"
+     "  B -->|no| D[Reorder]\n"
+     "  D --> E[Receive]\n"
+     "  E --> C\n"
+     "  C --> F[Pack]\n"
+     "  F --> G[Weigh]\n"
+     "  G --> H[Label]\n"
+     "  H --> I[Ship]\n"
+     "  I --> J[Invoice]\n"
+     "  J --> K[Archive]\n",
+     {"Order", "Stock", "Pick", "Reorder", "Receive", "Pack", "Weigh", "Label", "Ship", "Invoice", "Archive"}},
+    {"Mermaid Gantt chart", "plan.mmd",
+     "gantt\n"
+     "  title Line launch\n"
+     "  dateFormat YYYY-MM-DD\n"
+     "  section Design\n"
+     "  Label artwork : a1, 2024-01-01, 3d\n"
+     "  Proof approval : a2, after a1, 3d\n"
+     "  section Build\n"
+     "  Tooling setup : b1, 2024-01-04, 4d\n"
+     "  Trial batch : b2, after b1, 3d\n"
+     "  section Production\n"
+     "  Packaging order : c1, after b2, 3d\n"
+     "  Full production run : c2, after c1, 5d\n",
+     {"Line launch", "Label artwork", "Proof approval", "Tooling setup", "Trial batch", "Packaging order",
+      "Full production run"}},
+    {"PlantUML activity", "goods.puml",
+     "@startuml\n"
+     "start\n"
+     ":Unpack;\n"
+     ":Inspect;\n"
+     "if (Damaged?) then (yes)\n"
+     "  :Return;\n"
+     "else (no)\n"
+     "  :Shelve;\n"
+     "endif\n"
+     ":Record;\n"
+     ":Count;\n"
+     ":Report;\n"
+     "stop\n"
+     "@enduml\n",
+     {"Unpack", "Inspect", "Damaged?", "Return", "Shelve", "Record", "Count", "Report"}},
+};
+
+std::string ExportChartPage(TPondariVCL& aDoc, TQZLExport aType, const std::string& aFile) {
+  aDoc.ExportDoc(aType, aFile, 1, 1, 80, false, false, false);
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
+
+// The PDF's text with every run of white space made one space.
+std::string ChartPdfText(const std::string& aPdf) {
+  return std::regex_replace(test::RunCommand("pdftotext -layout '" + aPdf + "' - 2>/dev/null"), std::regex(R"(\s+)"),
+                            " ");
+}
+
+TEST(DiagramSheet, AChartLoadedIntoANewDocumentExportsWholeOnItsPaper) {
+  if (!test::HaveTool("pdftotext") || !test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftotext or pdftoppm missing";
+  for (const TSheetChart& c : kSheetCharts) {
+    SCOPED_TRACE(c.name);
+    const std::string file = test::Tmp(c.file);
+    std::ofstream(file, std::ios::binary) << c.text;
+    auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+    ASSERT_EQ(doc->EditorMode(), TQZLEditorMode::emLabelling);
+    ASSERT_TRUE(doc->LoadFromDiagram(file, TQZLDiagramFormat::dgAuto));
+    EXPECT_EQ(doc->EditorMode(), TQZLEditorMode::emFlowChart);
+    const TPNDMeasure& m = doc->Measure();
+    // The sheet is the paper.
+    EXPECT_EQ(m.BaseWidth(), m.BasePaperWidth());
+    EXPECT_EQ(m.BaseHeight(), m.BasePaperHeight());
+
+    const std::string png = test::Tmp(std::string(c.file) + ".png"), pdf = test::Tmp(std::string(c.file) + ".pdf");
+    ASSERT_EQ(ExportChartPage(*doc, TQZLExport::exPNG, png), "");
+    ASSERT_EQ(ExportChartPage(*doc, TQZLExport::exPDF, pdf), "");
+    // The chart keeps the loader's margin of white on every side (4 mm, some 15 pixels at
+    // 96 dpi): shifted by the label margins and cut, it would run into the right or bottom edge.
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    for (const QImage& page : {image.convertToFormat(QImage::Format_ARGB32), test::RasterPdf(pdf, 96)}) {
+      const QRect ink = test::InkBounds(page);
+      ASSERT_FALSE(ink.isNull());
+      EXPECT_GE(ink.left(), 5);
+      EXPECT_GE(ink.top(), 5);
+      EXPECT_LE(ink.right(), page.width() - 6) << page.width();
+      EXPECT_LE(ink.bottom(), page.height() - 6) << page.height();
+    }
+    const std::string text = ChartPdfText(pdf);
+    for (const std::string& name : c.names) EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+  }
+}
+
+// A document already drawing on one sheet keeps its mode; a chart that does not load changes
+// nothing.
+TEST(DiagramSheet, FlowChartAndDrawingModesStayAndAFailedLoadChangesNothing) {
+  for (const TQZLEditorMode mode : {TQZLEditorMode::emFlowChart, TQZLEditorMode::emDrawing}) {
+    for (const TSheetChart& c : kSheetCharts) {
+      SCOPED_TRACE(c.name);
+      auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+      doc->SetEditorMode(mode);
+      ASSERT_TRUE(doc->LoadFromDiagramText(c.text, TQZLDiagramFormat::dgAuto));
+      EXPECT_EQ(doc->EditorMode(), mode);
+    }
+  }
+  auto doc = TPNDBaseLabel::Create<TPondariVCL>();
+  EXPECT_FALSE(doc->LoadFromDiagramText("flowchart TD\n", TQZLDiagramFormat::dgMermaid));
+  EXPECT_FALSE(doc->LoadFromDiagramText("   \n", TQZLDiagramFormat::dgAuto));
+  EXPECT_EQ(doc->EditorMode(), TQZLEditorMode::emLabelling);
 }
 
 }  // namespace

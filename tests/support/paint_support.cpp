@@ -123,9 +123,11 @@ QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, in
   return RasterPdf(aPath, aDpi);
 }
 
-QImage RasterPdf(const std::string& aPath, int aDpi) {
+QImage RasterPdf(const std::string& aPath, int aDpi, int aPage) {
   const std::string stem = aPath + ".page";
-  RunCommand("pdftoppm -r " + std::to_string(aDpi) + " -singlefile -png '" + aPath + "' '" + stem + "' 2>&1");
+  const std::string page = std::to_string(aPage);
+  RunCommand("pdftoppm -r " + std::to_string(aDpi) + " -f " + page + " -l " + page + " -singlefile -png '" + aPath +
+             "' '" + stem + "' 2>&1");
   QImage image(QString::fromStdString(stem + ".png"));
   return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -52,8 +52,8 @@ void PrintInto(const std::string& aPath, double aWidthMM, double aHeightMM, int 
 void WriteDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
 // The same, read back at aDpi.
 QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
-// The first page of a PDF at aDpi (pdftoppm), on white.
-QImage RasterPdf(const std::string& aPath, int aDpi);
+// Page aPage (the first by default) of a PDF at aDpi (pdftoppm), on white.
+QImage RasterPdf(const std::string& aPath, int aDpi, int aPage = 1);
 // An SVG file at aDpi (rsvg-convert), on white.
 QImage RenderSvg(const std::string& aPath, int aDpi);
 

@@ -2,8 +2,8 @@
 // configuration in a temporary folder, listening on a socket there, with one queue on a file:
 // device whose PPD's only filter is a pass-through script that notes each job's title and copies.
 // CUPS_SERVER points Qt at the daemon before Qt starts; the sheet prints through the ordinary
-// printer list (Qt's CUPS printers). Without cupsd, lpadmin, root or an answer within 10 s the test
-// is skipped with the reason.
+// printer list (Qt's CUPS printers), each label's picture in its place. Without cupsd, lpadmin,
+// root or an answer within 10 s the test is skipped with the reason.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,9 +23,11 @@
 #include <thread>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include "component/component_startup.h"
 #include "document/print_info.h"
+#include "render/image_component.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
@@ -186,6 +188,12 @@ TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
   if (!d.ok) GTEST_SKIP() << "CUPS daemon not available: " << d.reason;
   if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "pdfinfo or pdftotext missing";
   auto doc = test::NewSheet((d.dir / "rows.csv").string(), 30);
+  // A red picture of 20 x 20 mm at (45, 5) mm on every label.
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(qRgb(230, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString((d.dir / "red.png").string()), "PNG"));
+  doc->ImageFolder = d.dir.string();
+  ASSERT_NE(TPNDFactory::AddImage(*doc, 45, 5, 20, 20, (d.dir / "red.png").string()), nullptr);
   auto printers = std::make_shared<TQtPrinterList>();
   const std::vector<std::string> names = printers->PrinterNames();
   const auto queue = std::find(names.begin(), names.end(), kQueue);
@@ -214,6 +222,21 @@ TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
         EXPECT_TRUE(test::InCell(w, cell.row, cell.column)) << w.text;
       }
     EXPECT_EQ(found, 1) << test::RowName(label);
+  }
+  // Every label's picture in its place, at 50 dpi: red at the middle of the picture.
+  for (int page = 1; page <= 2; ++page) {
+    const std::string stem = (d.dir / ("page" + std::to_string(page))).string();
+    test::RunCommand("pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile -png '" +
+                     pdf + "' '" + stem + "' 2>&1");
+    const QImage image(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(image.isNull()) << "pdftoppm gave no page " << page;
+    for (int label = 21 * (page - 1) + 1; label <= std::min(30, 21 * page); ++label) {
+      const test::TSheetCell cell = test::CellOfLabel(label);
+      const double x = test::kLabelW * (cell.column - 1) + 55, y = test::kTopMargin + test::kLabelH * (cell.row - 1) + 15;
+      const QRgb px = image.pixel(static_cast<int>(x / 25.4 * 50), static_cast<int>(y / 25.4 * 50));
+      EXPECT_TRUE(qRed(px) > 200 && qGreen(px) < 60 && qBlue(px) < 60)
+          << "label " << label << ": " << qRed(px) << "," << qGreen(px) << "," << qBlue(px);
+    }
   }
   EXPECT_FALSE(doc->Modified());
 }
