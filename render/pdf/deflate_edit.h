@@ -13,6 +13,9 @@
 
 namespace pnd::pdfedit {
 
+// The libdeflate level of every stream written anew (see TRewrite::Deflate in pdf_file_edit.cpp).
+inline constexpr int kStreamLevel = 7;
+
 // One change of a stream's decoded data: old [begin, end) replaced by the edits' text [from, to)
 // (an insertion where begin and end meet).
 struct TStreamEdit {
@@ -31,7 +34,10 @@ class TEditDeflater {
   // texts in aText) made, written from the parse of aStream, a zlib stream that inflates to aOld.
   // Empty where it gives up: aStream does not read as such a stream (whatever its bytes), the
   // edits do not fit aOld and aEdited's length, or the stream written does not inflate to aEdited
-  // (as where the edits do not make it). The result stands in a buffer kept for the next call.
+  // (as where the edits do not make it). Where aStream was deflated poorly (stored blocks, or
+  // blocks coded without copies, as Huffman codes alone or runs of one byte give them), its copies
+  // would carry little: aEdited is deflated afresh at kStreamLevel instead. The result stands in a
+  // buffer kept for the next call.
   std::string_view Deflate(std::string_view aStream, std::string_view aOld, const std::vector<TStreamEdit>& aEdits,
                            std::string_view aText, std::string_view aEdited);
 
