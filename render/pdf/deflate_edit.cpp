@@ -345,6 +345,10 @@ struct TEditDeflater::TImpl {
   // The bytes of the old data that the parse found poorly coded: in stored blocks, and in blocks
   // whose copies cover less than half of what they decode to.
   size_t poor = 0;
+  // How the file's pages are written, as the first page of some size tells (see Deflate).
+  enum class TWay { kUntold, kCarried, kAfresh } way = TWay::kUntold;
+  static constexpr size_t kSample = 4096;
+  std::string carried;
 };
 
 TEditDeflater::TEditDeflater() : fImpl(std::make_unique<TImpl>()) {}
@@ -706,13 +710,27 @@ std::string_view TEditDeflater::Deflate(std::string_view aStream, std::string_vi
     return {};
   // A poorly deflated page (another producer's, at zlib's level 0 or 1 or with Huffman codes
   // alone) would keep its poor coding: re-encoded, a stored page comes out some 70 % larger than
-  // deflated anew, one of Huffman codes alone as much. What the parse read tells it at no cost:
-  // where more than a thirty-second of the page was coded without copies, the page is deflated
-  // anew (Qt's pages, deflated by zlib at its default level, have copies in every block).
-  if (d.poor * 32 > aOld.size()) return d.Afresh(aEdited) ? std::string_view(d.out) : std::string_view();
+  // deflated anew, one of Huffman codes alone as much. What the parse read tells most of it at no
+  // cost: where more than a thirty-second of the page was coded without copies, the page is
+  // deflated anew (Qt's pages, deflated by zlib at its default level, have copies in every block).
+  // Copies found by a fast compressor (zlib's level 1: some 8 % larger) are told once a file: its
+  // first page of 4 KB or more is deflated both ways, and where the copies come out more than 5 %
+  // larger, that page and the file's later ones are deflated anew (Qt's come out 1.5 to 2.5 %
+  // larger and keep their copies, at the cost of one more deflate a file).
+  const auto afresh = [&] { return d.Afresh(aEdited) ? std::string_view(d.out) : std::string_view(); };
+  if (d.poor * 32 > aOld.size() || d.way == TImpl::TWay::kAfresh) return afresh();
   if (!d.Map(aEdited)) return {};
   d.Encode(aEdited);
   if (!d.Verify(aEdited)) return {};
+  if (d.way == TImpl::TWay::kUntold && aOld.size() >= TImpl::kSample) {
+    d.carried.swap(d.out);
+    if (!d.Afresh(aEdited)) {
+      d.out.swap(d.carried);
+      return d.out;
+    }
+    d.way = d.carried.size() * 100 > d.out.size() * 105 ? TImpl::TWay::kAfresh : TImpl::TWay::kCarried;
+    if (d.way == TImpl::TWay::kCarried) d.out.swap(d.carried);
+  }
   return d.out;
 }
 

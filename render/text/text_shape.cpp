@@ -904,6 +904,7 @@ class TPrefixDirections {
 
   static constexpr size_t kNone = static_cast<size_t>(-1);
   static constexpr uint32_t kUnmatched = UINT32_MAX;
+  static constexpr uint32_t kUnknown = UINT32_MAX - 1;
   // How far back TailAlike follows the characters at a cut that rule L1 sets (told one by one),
   // and how many neutrals before a cut Holds shapes apart.
   static constexpr int kTailSteps = 64;
@@ -956,10 +957,13 @@ class TPrefixDirections {
   std::vector<uint32_t> innerOpen_;   // per cut: one past the innermost initiator open there that
                                       // the whole text closes after it, 0 for none
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
-  std::vector<uint32_t> unlike_;      // per cut: opening brackets before it that LoneAlike refuses
+  std::vector<bool> unlikeAcross_;    // per cut: an opening bracket that LoneAlike refuses may be
+                                      // paired across it
   std::vector<bool> bracket_;         // per character
   std::vector<bool> opening_;         // per character: an opening bracket
   std::vector<bool> strongClose_;     // per character: a closing bracket that rule N0 makes strong
+  std::vector<uint32_t> closedBy_;    // per opening bracket: its closing one where surely paired,
+                                      // kUnmatched where surely never, kUnknown where not told
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
@@ -976,7 +980,7 @@ class TPrefixDirections {
                                       // boundary neutral
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
   // What Resolve works with and drops.
-  std::vector<int> across_, isolates_;
+  std::vector<int> across_, isolates_, unlikeMarks_;
   std::vector<bool> rtlFsi_, closes_;
   std::vector<std::pair<size_t, size_t>> closed_;
 };
@@ -1035,6 +1039,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   bracket_.assign(n, false);
   opening_.assign(n, false);
   strongClose_.assign(n, false);
+  closedBy_.assign(n, kUnknown);
   // Bracket pairs as rule BD16 matches them, told where it surely does: in a paragraph without
   // explicit controls (one isolating run sequence), up to the first of them and while the stack
   // holds its 63 entries; a pair with a strong character or a number inside, which rule N0 then
@@ -1085,6 +1090,9 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   for (size_t i = 0; i < n; ++i) {
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) {
       endParagraph();
+      // What is still open at the end of a paragraph paired as BD16 pairs it is never closed.
+      if (pairing)
+        for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
       pairStack.clear();
       pairing = true;
     }
@@ -1134,6 +1142,9 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
         for (size_t k = pairStack.size(); k-- > 0;)
           if (pairStack[k].kind == kind) {
             strongClose_[i] = strongs > pairStack[k].strongs;
+            closedBy_[pairStack[k].at] = static_cast<uint32_t>(i);
+            // Those opened after it are never closed.
+            for (size_t above = k + 1; above < pairStack.size(); ++above) closedBy_[pairStack[above].at] = kUnmatched;
             pairStack.resize(k);
             break;
           }
@@ -1143,14 +1154,30 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     }
   }
   endParagraph();
+  if (pairing)
+    for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
   ExplicitLevels(rtlFsi);
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
-  unlike_.assign(n + 1, 0);
-  for (size_t c = 0, brackets = 0; c <= n; ++c) {
+  // The cuts that an opening bracket LoneAlike refuses may be paired across: up to its closing
+  // bracket, or to its paragraph's end where its pair is not told.
+  std::vector<int>& unlike = unlikeMarks_;
+  unlike.assign(n + 2, 0);
+  for (size_t o = 0; o < n; ++o) {
+    if (!opening_[o] || closedBy_[o] == kUnmatched || LoneAlike(o)) continue;
+    size_t last = closedBy_[o];
+    if (closedBy_[o] == kUnknown) {
+      const size_t p = paragraph_[o];
+      last = p + 1 < paragraphs_.size() ? paragraphs_[p + 1].start : n;
+    }
+    mark(unlike, o + 1, last);
+  }
+  unlikeAcross_.assign(n + 1, false);
+  for (size_t c = 0, brackets = 0, unlikes = 0; c <= n; ++c) {
     brackets = static_cast<size_t>(static_cast<long long>(brackets) + across[c]);
+    unlikes = static_cast<size_t>(static_cast<long long>(unlikes) + unlike[c]);
     bracketAcross_[c] = brackets > 0;
-    if (c > 0) unlike_[c] = unlike_[c - 1] + (opening_[c - 1] && !LoneAlike(c - 1) ? 1 : 0);
+    unlikeAcross_[c] = unlikes > 0;
   }
 
   // ICU gives every character of a text that it finds to run one way only the first paragraph's
@@ -1336,12 +1363,14 @@ bool TPrefixDirections::LoneAlike(size_t aOpen) const {
   size_t s = o - 1;
   for (int steps = 0;; --s, ++steps) {
     if (steps > kTailSteps) return false;
-    if (Strong(class_[s])) break;
+    if (Strong(class_[s]) || strongClose_[s]) break;
     if (!plain(class_[s]) || bracket_[s] || explicit_[s] != e || s == para.start) return false;
   }
   if (explicit_[s] != e) return false;
-  // Rule N1 between s and the character after the bracket, else the embedding's direction (N2).
-  const bool rtlBefore = class_[s] != U_LEFT_TO_RIGHT, rtlAfter = class_[o + 1] != U_LEFT_TO_RIGHT;
+  // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
+  // closing bracket that N0 made strong runs the way its level says (e or e + 1).
+  const bool rtlBefore = strongClose_[s] ? (level_[s] & 1) != 0 : class_[s] != U_LEFT_TO_RIGHT;
+  const bool rtlAfter = class_[o + 1] != U_LEFT_TO_RIGHT;
   const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
   const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
   if (level_[o] != lone) return false;
@@ -1367,7 +1396,7 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (c == 0 || c >= class_.size()) return c == 0;
   if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
   const uint32_t p = paragraph_[c - 1];
-  if (bracketAcross_[c] && unlike_[c] != unlike_[paragraphs_[p].start]) return false;
+  if (bracketAcross_[c] && unlikeAcross_[c]) return false;
   // ICU resolves a text of several paragraphs in one pass, and some of what it carries over from
   // one paragraph to the next (the embedding direction of bracket pairs, the strong character
   // before the numbers that open a paragraph) also depends on what follows: after the first

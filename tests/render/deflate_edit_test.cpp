@@ -194,7 +194,9 @@ std::string ZlibBlocks(const std::string& aData, size_t aBlock, std::vector<int>
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = static_cast<uInt>(out.size());
   for (size_t at = 0, k = 0; at < aData.size(); at += aBlock, ++k) {
-    if (k > 0) EXPECT_EQ(deflateParams(&z, aLevels[k % aLevels.size()], Z_DEFAULT_STRATEGY), Z_OK);
+    if (k > 0) {
+      EXPECT_EQ(deflateParams(&z, aLevels[k % aLevels.size()], Z_DEFAULT_STRATEGY), Z_OK);
+    }
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.data() + at));
     z.avail_in = static_cast<uInt>(std::min(aBlock, aData.size() - at));
     EXPECT_EQ(deflate(&z, at + aBlock >= aData.size() ? Z_FINISH : Z_FULL_FLUSH), at + aBlock >= aData.size() ? Z_STREAM_END : Z_OK);
@@ -206,7 +208,8 @@ std::string ZlibBlocks(const std::string& aData, size_t aBlock, std::vector<int>
 
 // A page that another producer deflated poorly keeps none of its poor coding: it is written as
 // small as deflated anew (the text layer's edits in every label of a page of labels), where its
-// re-encoded copies would make it 40 to 70 % larger. A page deflated well keeps its copies.
+// re-encoded copies would make it 8 % (zlib's level 1) to 70 % (stored) larger. A page deflated
+// well keeps its copies. Each within 3 % of a fresh deflate.
 TEST(DeflateEditTest, DeflatesAPoorlyDeflatedPageAfresh) {
   std::string old;
   for (int i = 0; i < 60; ++i) {
@@ -234,13 +237,14 @@ TEST(DeflateEditTest, DeflatesAPoorlyDeflatedPageAfresh) {
       {"zlib, runs of one byte", Zlib(old, 6, Z_RLE), true},
       {"zlib, stored and level 6 blocks in turn", ZlibBlocks(old, 2000, {0, 6}), true},
       {"zlib 6, one stored block in eight", ZlibBlocks(old, 2000, {6, 6, 6, 6, 6, 6, 6, 0}), true},
+      {"zlib 1", Zlib(old, 1), true},
       {"zlib 6", Zlib(old, 6), false},
-      {"zlib 1", Zlib(old, 1), false},
       {"libdeflate 12", Libdeflate(old, 12), false},
   };
-  TEditDeflater deflater;
   for (const TWriter& writer : writers) {
     SCOPED_TRACE(writer.name);
+    // (One deflater a file, as the editor keeps one.)
+    TEditDeflater deflater;
     const std::string out(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited));
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(Inflated(out, edited.size()), edited);
@@ -248,12 +252,11 @@ TEST(DeflateEditTest, DeflatesAPoorlyDeflatedPageAfresh) {
       EXPECT_EQ(out, Libdeflate(edited, pdfedit::kStreamLevel));
     else
       EXPECT_NE(out, Libdeflate(edited, pdfedit::kStreamLevel));
-    // Within a few percent of a fresh deflate: zlib's fastest level keeps copies somewhat poorer
-    // than libdeflate's.
-    EXPECT_LE(out.size(), fresh * 106 / 100) << out.size() << " against " << fresh;
+    EXPECT_LE(out.size(), fresh * 103 / 100) << out.size() << " against " << fresh;
+    // The next page of the file goes the same way, and its edits are still checked.
+    EXPECT_EQ(std::string(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited)), out);
+    EXPECT_TRUE(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited + " ").empty());
   }
-  // The poorly deflated page's edits are still checked against the data.
-  EXPECT_TRUE(deflater.Deflate(writers[0].stream, old, edits.edits, edits.text, edited + " ").empty());
 }
 
 // A page as Qt writes it, edited as the text layer edits one: each text object marked, some of
