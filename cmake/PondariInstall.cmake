@@ -185,7 +185,7 @@ includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
 Name: Pondari
 Description: Label and drawing engine: component, factory, items, painters, files, print and export
 Version: ${PROJECT_VERSION}
-Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json freetype2 fontconfig harfbuzz harfbuzz-subset icu-uc libpcre2-8 libcurl libzip sqlite3 libqpdf libdeflate
+Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json freetype2 fontconfig harfbuzz harfbuzz-subset icu-uc libpcre2-8 libcurl libzip sqlite3 libqpdf libdeflate zlib
 Cflags: -std=c++20 -fPIC -I\${includedir}/pondari -I\${includedir} ${_pondari_pc_flags}
 Libs: -L\${libdir}${_pondari_pc_libs} -lgif ${_pondari_pc_flags}
 ")

@@ -282,14 +282,17 @@ struct TEditDeflater::TImpl {
   }
   ~TImpl() {
     if (inflater) libdeflate_free_decompressor(inflater);
+    if (compressor) libdeflate_free_compressor(compressor);
   }
 
   bool Parse(std::string_view aStream, std::string_view aOld);
-  bool Map(std::string_view aOld, const std::vector<TStreamEdit>& aEdits, std::string_view aText,
-           std::string_view aEdited);
+  bool Stretches(std::string_view aOld, const std::vector<TStreamEdit>& aEdits, std::string_view aText,
+                 std::string_view aEdited);
+  bool Map(std::string_view aEdited);
   void Join();
   void Encode(std::string_view aEdited);
   bool Verify(std::string_view aEdited);
+  bool Afresh(std::string_view aEdited);
 
   // The copies of the new stream, in order (every other byte a literal).
   void Emit(uint32_t aAt, uint32_t aLength, uint32_t aDistance) {
@@ -338,6 +341,14 @@ struct TEditDeflater::TImpl {
   std::vector<std::pair<uint32_t, int>> sorted;
   std::string out, check;
   libdeflate_decompressor* inflater = nullptr;
+  libdeflate_compressor* compressor = nullptr;
+  // The bytes of the old data that the parse found poorly coded: in stored blocks, and in blocks
+  // whose copies cover less than half of what they decode to.
+  size_t poor = 0;
+  // How the file's pages are written, as the first page of some size tells (see Deflate).
+  enum class TWay { kUntold, kCarried, kAfresh } way = TWay::kUntold;
+  static constexpr size_t kSample = 4096;
+  std::string carried;
 };
 
 TEditDeflater::TEditDeflater() : fImpl(std::make_unique<TImpl>()) {}
@@ -347,6 +358,7 @@ TEditDeflater::~TEditDeflater() = default;
 // is checked against aOld as it is read, and so are the trailer and the stream's end.
 bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld) {
   matches.clear();
+  poor = 0;
   if (aStream.size() < 7) return false;
   const auto cmf = static_cast<uint8_t>(aStream[0]), flg = static_cast<uint8_t>(aStream[1]);
   if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (cmf * 256u + flg) % 31 != 0 || (flg & 0x20)) return false;
@@ -358,6 +370,13 @@ bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld
     if (in.Overrun()) return false;
     last = in.Bits(1) != 0;
     const uint32_t type = in.Bits(2);
+    const size_t blockFrom = at, copiesFrom = matches.size();
+    // (Counted once the block has been read.)
+    const auto poorly = [&] {
+      size_t copied = 0;
+      for (size_t i = copiesFrom; i < matches.size(); ++i) copied += matches[i].length;
+      if (type == 0 || 2 * copied < at - blockFrom) poor += at - blockFrom;
+    };
     const TDecoder* lit = &fixedLitLen;
     const TDecoder* dist = &fixedDistance;
     if (type == 0) {
@@ -369,6 +388,7 @@ bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld
         return false;
       at += len;
       in.SkipTo(from + len);
+      poorly();
       continue;
     }
     if (type == 2) {
@@ -420,6 +440,7 @@ bool TEditDeflater::TImpl::Parse(std::string_view aStream, std::string_view aOld
       matches.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(len), static_cast<uint16_t>(back)});
       at += len;
     }
+    poorly();
   }
   in.Align();
   const size_t end = in.Byte();
@@ -474,11 +495,10 @@ void TEditDeflater::TImpl::FindMatches() {
   freeFrom = freeTo;
 }
 
-// The tokens of aEdited: the parse's copies carried through the edits where what they copy is
-// kept, new matches in what the edits insert and what lost its copies.
-bool TEditDeflater::TImpl::Map(std::string_view aOld, const std::vector<TStreamEdit>& aEdits, std::string_view aText,
-                               std::string_view aEdited) {
-  // The kept stretches: old [a, b) moved by shift.
+// The stretches of the old data that the edits keep: false where the edits do not fit aOld and
+// aEdited's length.
+bool TEditDeflater::TImpl::Stretches(std::string_view aOld, const std::vector<TStreamEdit>& aEdits,
+                                     std::string_view aText, std::string_view aEdited) {
   stretches.clear();
   size_t from = 0;
   int64_t shift = 0;
@@ -489,8 +509,12 @@ bool TEditDeflater::TImpl::Map(std::string_view aOld, const std::vector<TStreamE
     from = e.end;
   }
   stretches.push_back({from, aOld.size(), shift});
-  if (static_cast<int64_t>(aOld.size()) + shift != static_cast<int64_t>(aEdited.size())) return false;
+  return static_cast<int64_t>(aOld.size()) + shift == static_cast<int64_t>(aEdited.size());
+}
 
+// The tokens of aEdited: the parse's copies carried through the edits (Stretches) where what they
+// copy is kept, new matches in what the edits insert and what lost its copies.
+bool TEditDeflater::TImpl::Map(std::string_view aEdited) {
   edited = aEdited;
   tokens.clear();
   freeFrom = freeTo = hashedTo = 0;
@@ -668,15 +692,45 @@ bool TEditDeflater::TImpl::Verify(std::string_view aEdited) {
          std::memcmp(check.data(), aEdited.data(), aEdited.size()) == 0;
 }
 
+// aEdited deflated anew, as every new stream is.
+bool TEditDeflater::TImpl::Afresh(std::string_view aEdited) {
+  if (!compressor) compressor = libdeflate_alloc_compressor(kStreamLevel);
+  if (!compressor) return false;
+  out.resize(libdeflate_zlib_compress_bound(compressor, aEdited.size()));
+  out.resize(libdeflate_zlib_compress(compressor, aEdited.data(), aEdited.size(), out.data(), out.size()));
+  return !out.empty();
+}
+
 std::string_view TEditDeflater::Deflate(std::string_view aStream, std::string_view aOld,
                                         const std::vector<TStreamEdit>& aEdits, std::string_view aText,
                                         std::string_view aEdited) {
   TImpl& d = *fImpl;
   if (aOld.size() > kLargest || aEdited.size() > kLargest || !d.Parse(aStream, aOld) ||
-      !d.Map(aOld, aEdits, aText, aEdited))
+      !d.Stretches(aOld, aEdits, aText, aEdited))
     return {};
+  // A poorly deflated page (another producer's, at zlib's level 0 or 1 or with Huffman codes
+  // alone) would keep its poor coding: re-encoded, a stored page comes out some 70 % larger than
+  // deflated anew, one of Huffman codes alone as much. What the parse read tells most of it at no
+  // cost: where more than a thirty-second of the page was coded without copies, the page is
+  // deflated anew (Qt's pages, deflated by zlib at its default level, have copies in every block).
+  // Copies found by a fast compressor (zlib's level 1: some 8 % larger) are told once a file: its
+  // first page of 4 KB or more is deflated both ways, and where the copies come out more than 5 %
+  // larger, that page and the file's later ones are deflated anew (Qt's come out 1.5 to 2.5 %
+  // larger and keep their copies, at the cost of one more deflate a file).
+  const auto afresh = [&] { return d.Afresh(aEdited) ? std::string_view(d.out) : std::string_view(); };
+  if (d.poor * 32 > aOld.size() || d.way == TImpl::TWay::kAfresh) return afresh();
+  if (!d.Map(aEdited)) return {};
   d.Encode(aEdited);
   if (!d.Verify(aEdited)) return {};
+  if (d.way == TImpl::TWay::kUntold && aOld.size() >= TImpl::kSample) {
+    d.carried.swap(d.out);
+    if (!d.Afresh(aEdited)) {
+      d.out.swap(d.carried);
+      return d.out;
+    }
+    d.way = d.carried.size() * 100 > d.out.size() * 105 ? TImpl::TWay::kAfresh : TImpl::TWay::kCarried;
+    if (d.way == TImpl::TWay::kCarried) d.out.swap(d.carried);
+  }
   return d.out;
 }
 

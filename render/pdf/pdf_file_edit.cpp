@@ -22,6 +22,7 @@
 #include <utility>
 
 #include <libdeflate.h>
+#include <zlib.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -30,6 +31,42 @@
 namespace pnd::pdfedit {
 
 namespace {
+
+// A page's content that cannot be read, in words that say what is wrong with which object.
+struct EDamagedContent : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What is wrong with a zlib stream that does not inflate to its end, as the end of a sentence
+// whose subject is the stream ("ends before its data does"); empty where it inflates (whatever
+// follows its end).
+std::string InflateFault(std::string_view aData) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "";
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.data()));
+  z.avail_in = static_cast<uInt>(aData.size());
+  unsigned char sink[16384];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = sink;
+    z.avail_out = sizeof sink;
+    status = inflate(&z, Z_NO_FLUSH);
+  }
+  const bool header = z.total_in <= 2 && z.total_out == 0;
+  const bool check = z.msg && std::strcmp(z.msg, "incorrect data check") == 0;
+  const unsigned long read = z.total_in;
+  inflateEnd(&z);
+  switch (status) {
+    case Z_STREAM_END: return "";
+    case Z_NEED_DICT: return "is deflated with a preset dictionary, which a PDF file cannot give";
+    case Z_BUF_ERROR: return "ends before its data does";
+    case Z_DATA_ERROR:
+      if (header) return "does not begin as deflated data";
+      if (check) return "does not match its checksum";
+      return "holds deflated data that are damaged at byte " + std::to_string(read);
+    default: return "";
+  }
+}
 
 // The largest magnitude the editor writes: a coordinate, width or scale far past any page, yet
 // well inside what every reader takes as a real.
@@ -708,8 +745,10 @@ class TRewrite {
   // The decoded data of aStream, where the file holds it deflated alone (no other filter, no
   // parameters): read from the file with one decompressor kept for every stream, into aOut
   // (whose memory is kept from page to page). False where it is held otherwise, or where its data
-  // do not inflate to their end cleanly: qpdf then reads it, and says what it finds.
-  bool Inflated(QPDFObjectHandle aStream, std::string& aOut) {
+  // do not inflate to their end cleanly: qpdf then reads it, and says what it finds; where the
+  // data are damaged, aFault says how (see InflateFault).
+  bool Inflated(QPDFObjectHandle aStream, std::string& aOut, std::string& aFault) {
+    aFault.clear();
     const auto at = fStreamData.find(aStream.getObjGen());
     if (at == fStreamData.end()) return false;
     QPDFObjectHandle dict = aStream.getDict();
@@ -719,7 +758,11 @@ class TRewrite {
     for (const char* key : {"/DecodeParms", "/F", "/FFilter", "/FDecodeParms", "/DL"})
       if (dict.hasKey(key) && !dict.getKey(key).isNull()) return false;
     const auto [offset, length] = at->second;
-    if (length == 0 || length > 0xFFFFFFFFu) return false;
+    if (length > 0xFFFFFFFFu) return false;
+    if (length == 0) {
+      aFault = InflateFault(std::string_view());
+      return false;
+    }
     if (!fInflate) {
       fInflate.reset(libdeflate_alloc_decompressor());
       if (!fInflate) return false;
@@ -736,6 +779,7 @@ class TRewrite {
         aOut.resize(written);
         return true;
       }
+      if (status == LIBDEFLATE_BAD_DATA) aFault = InflateFault(std::string_view(in, length));
       // (qpdf reads what no content stream needs.)
       if (status != LIBDEFLATE_INSUFFICIENT_SPACE || aOut.size() >= (size_t{1} << 30)) return false;
       aOut.resize(aOut.size() * 2);
@@ -933,7 +977,7 @@ class TRewrite {
   // (The result stands in a buffer kept for the next stream.)
   std::string_view Deflate(std::string_view aData) {
     if (!fDeflate) {
-      fDeflate.reset(libdeflate_alloc_compressor(7));
+      fDeflate.reset(libdeflate_alloc_compressor(kStreamLevel));
       if (!fDeflate) throw std::runtime_error("a stream could not be compressed");
     }
     const size_t bound = libdeflate_zlib_compress_bound(fDeflate.get(), aData.size());
@@ -1466,9 +1510,10 @@ std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std:
          Num(aPicture.lineTo) + " " + Num(aPicture.baseline) + " Tm <20> Tj ET\n";
 }
 
-void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map<TKey, std::string>& aFontNames,
-              const std::set<TKey>& aExtended, TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite,
-              TWalk& aWalk, TPageScratch& aScratch, int& aUntouched) {
+void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit,
+              const std::map<TKey, std::string>& aFontNames, const std::set<TKey>& aExtended,
+              TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite, TWalk& aWalk,
+              TPageScratch& aScratch, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
                                                  [](const TRunEdit& r) { return Marked(r); }) +
@@ -1482,7 +1527,12 @@ void EditPage(QPDFPageObjectHelper aPage, const TPageEdit& aEdit, const std::map
   TWalk& walk = aWalk;
   std::shared_ptr<Buffer> buffer;
   std::string_view data;
-  const bool inflated = aRewrite.Inflated(contents, walk.content);
+  std::string fault;
+  const bool inflated = aRewrite.Inflated(contents, walk.content, fault);
+  // Content that does not inflate is not edited from what qpdf makes of it: the file is refused.
+  if (!fault.empty())
+    throw EDamagedContent("the content stream of page " + std::to_string(aNumber) + " (object " +
+                          std::to_string(contents.getObjectID()) + ") " + fault);
   if (inflated) {
     data = walk.content;
   } else {
@@ -1783,8 +1833,10 @@ void TPdfEditor::EditPage(size_t aPage, const TPageEdit& aEdit) {
   for (const TRunEdit& run : aEdit.runs)
     if (!d.resourceNames.count({run.postScriptName, run.glyphCount})) d.Find(run.postScriptName, run.glyphCount);
   try {
-    pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aEdit, d.resourceNames, d.extended, *d.pictureFonts,
-                      *d.forms, *d.rewrite, d.walk, d.scratch, d.untouched);
+    pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aPage + 1, aEdit, d.resourceNames, d.extended,
+                      *d.pictureFonts, *d.forms, *d.rewrite, d.walk, d.scratch, d.untouched);
+  } catch (const EDamagedContent&) {
+    throw;
   } catch (const std::exception&) {
     // content that cannot be read as recorded stays as Qt wrote it
     ++d.untouched;

@@ -868,9 +868,10 @@ bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMB
 //   end instead of what follows the isolate: they must resolve alike, checked once per isolate as
 //   at a cut (see TailAlike); and an FSI takes its direction from what the prefix holds of it: no
 //   FSI whose first strong character (right to left) comes after the cut may be open there;
-// - a bracket pair across the cut is resolved as a pair in the whole text and as two lone neutrals
-//   in the prefix: no opening bracket before the cut may have a closing one of its kind after it
-//   in the paragraph;
+// - a bracket pair across the cut is resolved as a pair in the whole text and as a lone neutral
+//   (its opening bracket) in the prefix: where an opening bracket before the cut may have a
+//   closing one of its kind after it in the paragraph, every opening bracket of the paragraph
+//   before the cut must resolve alike as either (see LoneAlike);
 // - the neutrals that end the run sequence of the last character resolve against the sequence's
 //   end in the prefix, against what follows in the whole text: they must resolve alike (see
 //   Holds), and the characters at the end that rule L1 sets to the paragraph's level must have that
@@ -903,6 +904,7 @@ class TPrefixDirections {
 
   static constexpr size_t kNone = static_cast<size_t>(-1);
   static constexpr uint32_t kUnmatched = UINT32_MAX;
+  static constexpr uint32_t kUnknown = UINT32_MAX - 1;
   // How far back TailAlike follows the characters at a cut that rule L1 sets (told one by one),
   // and how many neutrals before a cut Holds shapes apart.
   static constexpr int kTailSteps = 64;
@@ -923,6 +925,10 @@ class TPrefixDirections {
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
   // Fills explicit_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
+  // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
+  // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
+  // it: a strong character follows it at once).
+  bool LoneAlike(size_t aOpen) const;
   // The walk TailAlike makes back from a character before those that rule L1 sets, over the
   // neutrals that end a run sequence to where it stops, told once per character (from the walk
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
@@ -951,7 +957,13 @@ class TPrefixDirections {
   std::vector<uint32_t> innerOpen_;   // per cut: one past the innermost initiator open there that
                                       // the whole text closes after it, 0 for none
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
+  std::vector<bool> unlikeAcross_;    // per cut: an opening bracket that LoneAlike refuses may be
+                                      // paired across it
   std::vector<bool> bracket_;         // per character
+  std::vector<bool> opening_;         // per character: an opening bracket
+  std::vector<bool> strongClose_;     // per character: a closing bracket that rule N0 makes strong
+  std::vector<uint32_t> closedBy_;    // per opening bracket: its closing one where surely paired,
+                                      // kUnmatched where surely never, kUnknown where not told
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
@@ -968,7 +980,7 @@ class TPrefixDirections {
                                       // boundary neutral
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
   // What Resolve works with and drops.
-  std::vector<int> across_, isolates_;
+  std::vector<int> across_, isolates_, unlikeMarks_;
   std::vector<bool> rtlFsi_, closes_;
   std::vector<std::pair<size_t, size_t>> closed_;
 };
@@ -1025,6 +1037,22 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
   bracket_.assign(n, false);
+  opening_.assign(n, false);
+  strongClose_.assign(n, false);
+  closedBy_.assign(n, kUnknown);
+  // Bracket pairs as rule BD16 matches them, told where it surely does: in a paragraph without
+  // explicit controls (one isolating run sequence), up to the first of them and while the stack
+  // holds its 63 entries; a pair with a strong character or a number inside, which rule N0 then
+  // resolves, makes its closing bracket strong for what follows it in a prefix as in the whole
+  // text (its resolution looks at what the pair holds and what comes before it).
+  struct TPairOpen {
+    char32_t kind;
+    size_t at;
+    size_t strongs;  // strong characters and numbers before it
+  };
+  std::vector<TPairOpen> pairStack;
+  bool pairing = true;
+  size_t strongs = 0;
   std::vector<int>& across = across_;
   std::vector<int>& isolates = isolates_;
   across.assign(n + 2, 0);
@@ -1060,9 +1088,19 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     open.clear();
   };
   for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
+    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) {
+      endParagraph();
+      // What is still open at the end of a paragraph paired as BD16 pairs it is never closed.
+      if (pairing)
+        for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
+      pairStack.clear();
+      pairing = true;
+    }
     TParagraph& para = paragraphs_[paragraph_[i]];
     const UCharDirection d = class_[i];
+    if (Removed(d) && d != U_BOUNDARY_NEUTRAL) pairing = false;
+    if (Initiator(d) || d == U_POP_DIRECTIONAL_ISOLATE) pairing = false;
+    if (StrongOrNumber(d)) ++strongs;
     // An isolate that the whole text closes ends its outer run sequence early in a prefix that
     // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
     // from its first strong character: a prefix without it is left to right.
@@ -1096,17 +1134,50 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       const char32_t kind = kindOf(type == U_BPT_OPEN ? aChars[i] : static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(aChars[i]))));
       auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
       if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
+      if (type == U_BPT_OPEN) opening_[i] = true;
+      if (pairing && type == U_BPT_OPEN) {
+        if (pairStack.size() >= 63) pairing = false;
+        else pairStack.push_back({kind, i, strongs});
+      } else if (pairing) {
+        for (size_t k = pairStack.size(); k-- > 0;)
+          if (pairStack[k].kind == kind) {
+            strongClose_[i] = strongs > pairStack[k].strongs;
+            closedBy_[pairStack[k].at] = static_cast<uint32_t>(i);
+            // Those opened after it are never closed.
+            for (size_t above = k + 1; above < pairStack.size(); ++above) closedBy_[pairStack[above].at] = kUnmatched;
+            pairStack.resize(k);
+            break;
+          }
+      }
       if (type == U_BPT_OPEN && it->firstOpen == kNone) it->firstOpen = i;
       if (type == U_BPT_CLOSE) it->lastClose = i;
     }
   }
   endParagraph();
+  if (pairing)
+    for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
   ExplicitLevels(rtlFsi);
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
-  for (size_t c = 0, brackets = 0; c <= n; ++c) {
+  // The cuts that an opening bracket LoneAlike refuses may be paired across: up to its closing
+  // bracket, or to its paragraph's end where its pair is not told.
+  std::vector<int>& unlike = unlikeMarks_;
+  unlike.assign(n + 2, 0);
+  for (size_t o = 0; o < n; ++o) {
+    if (!opening_[o] || closedBy_[o] == kUnmatched || LoneAlike(o)) continue;
+    size_t last = closedBy_[o];
+    if (closedBy_[o] == kUnknown) {
+      const size_t p = paragraph_[o];
+      last = p + 1 < paragraphs_.size() ? paragraphs_[p + 1].start : n;
+    }
+    mark(unlike, o + 1, last);
+  }
+  unlikeAcross_.assign(n + 1, false);
+  for (size_t c = 0, brackets = 0, unlikes = 0; c <= n; ++c) {
     brackets = static_cast<size_t>(static_cast<long long>(brackets) + across[c]);
+    unlikes = static_cast<size_t>(static_cast<long long>(unlikes) + unlike[c]);
     bracketAcross_[c] = brackets > 0;
+    unlikeAcross_[c] = unlikes > 0;
   }
 
   // ICU gives every character of a text that it finds to run one way only the first paragraph's
@@ -1271,14 +1342,61 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   }
 }
 
+bool TPrefixDirections::LoneAlike(size_t aOpen) const {
+  // A lone opening bracket is a neutral, which rule N1 resolves with the neutrals before it (back
+  // to a strong character s) by s and the strong character after it; paired, rule N0 makes it
+  // strong, and the neutrals before it take their level from s and the bracket. Where the bracket
+  // and those neutrals have the level in the whole text that they take as a lone neutral's
+  // sequence, the prefix gives them the same: told here for plain neutrals (blanks, punctuation
+  // other than brackets, segment separators) between two strong characters of one embedding, within
+  // a few steps. The whole text's levels hold rule L1's: a segment separator and the blanks before
+  // it take the paragraph's level in both.
+  const size_t o = aOpen, n = class_.size();
+  const TParagraph& para = paragraphs_[paragraph_[o]];
+  if (o + 1 >= n || o == para.start || paragraph_[o + 1] != paragraph_[o] || !Strong(class_[o + 1])) return false;
+  const uint8_t e = explicit_[o];
+  if (explicit_[o + 1] != e) return false;
+  auto plain = [&](UCharDirection d) {
+    return d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_OTHER_NEUTRAL ||
+           d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_TERMINATOR;
+  };
+  size_t s = o - 1;
+  for (int steps = 0;; --s, ++steps) {
+    if (steps > kTailSteps) return false;
+    if (Strong(class_[s]) || strongClose_[s]) break;
+    if (!plain(class_[s]) || bracket_[s] || explicit_[s] != e || s == para.start) return false;
+  }
+  if (explicit_[s] != e) return false;
+  // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
+  // closing bracket that N0 made strong runs the way its level says (e or e + 1).
+  const bool rtlBefore = strongClose_[s] ? (level_[s] & 1) != 0 : class_[s] != U_LEFT_TO_RIGHT;
+  const bool rtlAfter = class_[o + 1] != U_LEFT_TO_RIGHT;
+  const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
+  const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
+  if (level_[o] != lone) return false;
+  // The neutrals before it, but those that rule L1 sets (a segment separator and the blanks before
+  // it), which take the paragraph's level in both.
+  bool setByL1 = false;
+  for (size_t k = o - 1; k > s; --k) {
+    const UCharDirection d = class_[k];
+    if (d == U_SEGMENT_SEPARATOR) {
+      setByL1 = true;
+      continue;
+    }
+    if (d != U_WHITE_SPACE_NEUTRAL) setByL1 = false;
+    if (!setByL1 && level_[k] != lone) return false;
+  }
+  return true;
+}
+
 bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (flat_) return true;
   if (unknown_) return false;
   const size_t c = aCut;
   if (c == 0 || c >= class_.size()) return c == 0;
-  if (bracketAcross_[c]) return false;
   if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
   const uint32_t p = paragraph_[c - 1];
+  if (bracketAcross_[c] && unlikeAcross_[c]) return false;
   // ICU resolves a text of several paragraphs in one pass, and some of what it carries over from
   // one paragraph to the next (the embedding direction of bracket pairs, the strong character
   // before the numbers that open a paragraph) also depends on what follows: after the first
@@ -1360,6 +1478,10 @@ void TPrefixDirections::Walks() {
                   class_[base] == U_POP_DIRECTIONAL_ISOLATE || Initiator(class_[base]))) {
         w = noted(k, rest(k));
       }
+    } else if (strongClose_[k]) {
+      // Its pair lies before the cut and resolves alike in both (see Resolve).
+      w.end = TWalk::kStrong;
+      w.strong = static_cast<uint32_t>(k);
     } else if (Initiator(d)) {
       // Reached from after it, it is open at the cut (the whole text closes it after the cut, or
       // never): the sequence of what follows it starts there, at its embedding level e in both,

@@ -185,6 +185,80 @@ TEST(DeflateEditTest, WritesAboutAsSmallAsTheOriginal) {
   EXPECT_LT(out.size(), Zlib(edited, 6).size() * 11 / 10);
 }
 
+// aData deflated by zlib in blocks of aBlock bytes, the levels taken in turn from aLevels (a mixed
+// stream of stored and deflated blocks, say).
+std::string ZlibBlocks(const std::string& aData, size_t aBlock, std::vector<int> aLevels) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, aLevels[0]), Z_OK);
+  std::string out(deflateBound(&z, static_cast<uLong>(aData.size())) + aData.size() / aBlock * 16 + 64, '\0');
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  for (size_t at = 0, k = 0; at < aData.size(); at += aBlock, ++k) {
+    if (k > 0) {
+      EXPECT_EQ(deflateParams(&z, aLevels[k % aLevels.size()], Z_DEFAULT_STRATEGY), Z_OK);
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.data() + at));
+    z.avail_in = static_cast<uInt>(std::min(aBlock, aData.size() - at));
+    EXPECT_EQ(deflate(&z, at + aBlock >= aData.size() ? Z_FINISH : Z_FULL_FLUSH), at + aBlock >= aData.size() ? Z_STREAM_END : Z_OK);
+  }
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A page that another producer deflated poorly keeps none of its poor coding: it is written as
+// small as deflated anew (the text layer's edits in every label of a page of labels), where its
+// re-encoded copies would make it 8 % (zlib's level 1) to 70 % (stored) larger. A page deflated
+// well keeps its copies. Each within 3 % of a fresh deflate.
+TEST(DeflateEditTest, DeflatesAPoorlyDeflatedPageAfresh) {
+  std::string old;
+  for (int i = 0; i < 60; ++i) {
+    old += "q 1 0 0 1 " + std::to_string(20 + (i % 3) * 190) + " " + std::to_string(30 + (i / 3) * 110) + " cm\nBT /F7 12 Tf\n";
+    for (uint32_t g = 0, x = static_cast<uint32_t>(i) + 1; g < 12; ++g) {
+      x = x * 1103515245u + 12345u;
+      old += std::to_string(x >> 26) + "." + std::to_string((x >> 12) % 10000) + " 0 Td <" + std::to_string(1000 + x % 400) +
+             "> Tj\n";
+    }
+    old += "ET\n0.5 w 0 0 m 185 0 l S\nQ\n";
+  }
+  TEdits edits;
+  for (size_t at = old.find("BT"); at != std::string::npos; at = old.find("BT", at + 1))
+    edits.Replace(at, at, "/Span <</ActualText <FEFF0031>> BDC\n");
+  const std::string edited = edits.Apply(old);
+  const size_t fresh = Libdeflate(edited, pdfedit::kStreamLevel).size();
+  struct TWriter {
+    const char* name;
+    std::string stream;
+    bool afresh;
+  };
+  const TWriter writers[] = {
+      {"zlib 0 (stored)", Zlib(old, 0), true},
+      {"zlib, Huffman codes alone", Zlib(old, 6, Z_HUFFMAN_ONLY), true},
+      {"zlib, runs of one byte", Zlib(old, 6, Z_RLE), true},
+      {"zlib, stored and level 6 blocks in turn", ZlibBlocks(old, 2000, {0, 6}), true},
+      {"zlib 6, one stored block in eight", ZlibBlocks(old, 2000, {6, 6, 6, 6, 6, 6, 6, 0}), true},
+      {"zlib 1", Zlib(old, 1), true},
+      {"zlib 6", Zlib(old, 6), false},
+      {"libdeflate 12", Libdeflate(old, 12), false},
+  };
+  for (const TWriter& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    // (One deflater a file, as the editor keeps one.)
+    TEditDeflater deflater;
+    const std::string out(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited));
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(Inflated(out, edited.size()), edited);
+    if (writer.afresh)
+      EXPECT_EQ(out, Libdeflate(edited, pdfedit::kStreamLevel));
+    else
+      EXPECT_NE(out, Libdeflate(edited, pdfedit::kStreamLevel));
+    EXPECT_LE(out.size(), fresh * 103 / 100) << out.size() << " against " << fresh;
+    // The next page of the file goes the same way, and its edits are still checked.
+    EXPECT_EQ(std::string(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited)), out);
+    EXPECT_TRUE(deflater.Deflate(writer.stream, old, edits.edits, edits.text, edited + " ").empty());
+  }
+}
+
 // A page as Qt writes it, edited as the text layer edits one: each text object marked, some of
 // its glyphs shown again as one array.
 TEST(DeflateEditTest, RewritesAPageQtWrote) {

@@ -2,6 +2,7 @@
 // widths of huge ranges, objects that overlap, references to objects the file does not hold. Each
 // file is small and made here; what the editor writes is read back through qpdf as a reader would.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -324,6 +325,78 @@ TEST(PdfFileEditTest, ReadsDeflatedContentAsPlain) {
       // The page's content as written, byte for byte.
       EXPECT_NE(out.find(c.stream), std::string::npos);
     }
+  }
+}
+
+// A page's content that does not inflate has the file refused in words that name the page and the
+// object and say what is wrong, never in the words of the libraries that read it; content deflated
+// in 10,000 blocks of one byte each is read as any other.
+TEST(PdfFileEditTest, RefusesDamagedContentNamingItsPageAndObject) {
+  TFile file;
+  for (int i = 0; i < 2500; ++i) file.content += "q Q\n";
+  const std::string content = file.Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n";
+  int untouched = -1;
+  const std::string plain = fuzz::ReadPdf(Edit(file.Bytes(), untouched)).contents.at(0);
+  ASSERT_EQ(untouched, 0);
+  // aContent deflated by zlib, with a preset dictionary where one is given, each byte a block of
+  // its own where aBytewise.
+  const auto zlib = [](const std::string& aContent, const char* aDictionary, bool aBytewise) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 6), Z_OK);
+    if (aDictionary)
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(aDictionary), static_cast<uInt>(std::strlen(aDictionary)));
+    std::string out(deflateBound(&z, static_cast<uLong>(aContent.size())) + (aBytewise ? 16 * aContent.size() : 0), '\0');
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const size_t step = aBytewise ? 1 : aContent.size();
+    for (size_t at = 0; at < aContent.size(); at += step) {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aContent.data() + at));
+      z.avail_in = static_cast<uInt>(std::min(step, aContent.size() - at));
+      deflate(&z, at + step >= aContent.size() ? Z_FINISH : Z_FULL_FLUSH);
+    }
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+  };
+  const std::string packed = zlib(content, nullptr, false);
+  std::string badCheck = packed;
+  badCheck.back() = static_cast<char>(badCheck.back() ^ 1);
+  std::string badCode = packed;
+  badCode[2] = static_cast<char>(0x07);  // the last block, of the fourth type
+  const std::string page = "the content stream of page 1 (object 4) ";
+  struct TCase {
+    const char* name;
+    std::string data;
+    std::string refusal;  // empty: edited as the plain content is
+  };
+  const TCase cases[] = {
+      {"in 10,000 blocks of one byte", zlib(content, nullptr, true), ""},
+      {"cut short", packed.substr(0, packed.size() / 2), page + "ends before its data does"},
+      {"cut in its checksum", packed.substr(0, packed.size() - 2), page + "ends before its data does"},
+      {"empty", "", page + "ends before its data does"},
+      {"with a preset dictionary", zlib(content, "BT ET q Q", false),
+       page + "is deflated with a preset dictionary, which a PDF file cannot give"},
+      {"a checksum that does not match", badCheck, page + "does not match its checksum"},
+      {"not deflated", std::string(40, 'x'), page + "does not begin as deflated data"},
+      {"a block of the fourth type", badCode, page + "holds deflated data that are damaged at byte 3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int, std::string>> objects = file.Objects();
+    for (auto& [number, body] : objects)
+      if (number == 4) body = Stream("/Filter /FlateDecode", c.data);
+    std::string out, refusal;
+    try {
+      out = Edit(Pdf(objects), untouched);
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+    if (!c.refusal.empty()) continue;
+    EXPECT_EQ(untouched, 0);
+    const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+    ASSERT_EQ(read.contents.size(), 1u);
+    EXPECT_EQ(read.contents[0], plain);
   }
 }
 

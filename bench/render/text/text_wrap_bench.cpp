@@ -13,7 +13,13 @@
 // the whole line gives it; BM_UnclosedEmbeddingChineseWrap with a right-to-left embedding instead.
 // BM_BadInputWrap wraps bad input (up to 100,000 emoji in a right-to-left paragraph, ZWJ sequences
 // of 50 members, lone regional indicators, 10,000 isolates never closed) at 1/8, 1/4, 1/2 and all
-// of its size, in a box and on one line: the time per character stays flat. Run with
+// of its size, in a box and on one line: the time per character stays flat.
+// BM_LongLineWrap wraps one line of many short stretches with brackets, numbers and right-to-left
+// words between them, 1, 2, 4 and 8 times as long, on one line (a box wider than the whole text)
+// and in an 80 mm box: price lines of tabs and a bracketed Hebrew word (10.8 kB once), words with
+// closed isolates around Hebrew and a vertical tab: the time per character stays flat. Paragraphs
+// split by record separators that hold brackets or open with a number (a tenth as long, 1, 2 and 4
+// times) are still measured prefix by prefix: their time grows with the square of the length. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
@@ -283,6 +289,41 @@ void BM_BadInputWrap(benchmark::State& state) {
   NotoSansWraps(state, BadInputLine(state.range(0), state.range(1)), width, kBadInputNames[state.range(0)]);
 }
 
+// Lines of many short stretches, aTimes times as long.
+enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs };
+const char* const kLongLineNames[] = {"prices between tabs", "isolates and a vertical tab", "paragraphs with brackets"};
+
+std::string LongLine(int64_t aKind, int64_t aTimes) {
+  static const char* const kLatin[] = {"label", "stock", "order", "printer", "batch"};
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  std::string out;
+  switch (aKind) {
+    case llTabbedPrices:
+      for (int64_t i = 0; i < 400 * aTimes; ++i) out += "Preis\t(\u05de\u05d7\u05d9\u05e8 15%) 24.90\t";
+      break;
+    case llIsolatesAndTab:
+      for (int64_t i = 0; i < 1500 * aTimes; ++i) {
+        out += std::string(kLatin[i % 5]) + " ";
+        if (i % 4 == 3) out += "\u2067" + hebrew + "\u2069 ";
+        if (i % 700 == 5) out += "\v ";
+      }
+      break;
+    default:
+      for (int64_t i = 0; i < 50 * aTimes; ++i) {
+        out += std::string(kLatin[i % 5]) + " " + hebrew + " (" + kLatin[(i + 1) % 5] + ") ";
+        if (i % 2 == 1) out += "\x1e" + std::to_string(i) + " ";
+      }
+      break;
+  }
+  return out;
+}
+
+// Args: the kind of line, repetitions, box width.
+void BM_LongLineWrap(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(2));
+  NotoSansWraps(state, LongLine(state.range(0), state.range(1)), width, kLongLineNames[state.range(0)]);
+}
+
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
              std::initializer_list<int64_t> aWidths) {
   for (int64_t width : aWidths)
@@ -313,6 +354,13 @@ BENCHMARK(BM_BadInputWrap)->Apply([](auto* b) {
     for (int64_t width : {int64_t{kNarrow}, int64_t{kWide}})
       for (int64_t part : {8, 16, 32, 64}) b->Args({kind, part, width});
   }
+  b->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
+  for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs})
+    for (int64_t width : {int64_t{kWide}, int64_t{80000}})
+      for (int64_t times : {1, 2, 4, 8})
+        if (kind != llParagraphs || times < 8) b->Args({kind, times, width});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });

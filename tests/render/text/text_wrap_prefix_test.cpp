@@ -394,6 +394,57 @@ void ExpectLinesAsEachAlone(const std::string& aText, int32_t aWidth) {
   EXPECT_EQ(got, want);
 }
 
+// Brackets whose pair the whole line closes after a cut (an opening bracket the prefix holds alone)
+// and pairs the prefix closes itself: where one shaping tells such a prefix, shaping it alone gives
+// the same runs (random lines of words of both directions, numbers, tabs, vertical tabs, brackets
+// of every kind with and without strong characters inside); and one shaping tells every line a
+// wrap asks for of a long line of prices between tabs, so that it wraps in time linear in its
+// length, with the lines of the walk that measures every candidate line on its own.
+TEST(WrapPrefixes, PrefixesAcrossBracketPairsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {
+      "label", "stock", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "3.5", "\u0661\u0662", "(",
+      ")", "[", "]", "{", "}", " ", " ", " ", "\t", "\x0b", "%", "-", ",", "!", "\u0301", "\u00a0", "\x1e", "\u2067",
+      "\u2069", "\u202b", "\u202c", "\u200f", "+", "\u2329", "\u3009", "\u4e2d\u6587", "\U0001F4E6", "(label",
+      "(\u05e9\u05dc\u05d5\u05dd", "\t(\u05de\u05d7", "label)", "\u05e9\u05dc)", "[12", "(\u0645\u0646", ") ", " (",
+      "\u05e9 (x", "a [\u05e9"};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  std::mt19937 gen(20261218);
+  size_t told = 0, cuts = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 250; ++n) {
+      std::string text;
+      // Mostly the pieces with brackets beside words, so that many cuts fall inside a pair.
+      for (uint32_t k = 3 + gen() % 40; k > 0; --k)
+        text += pieces[gen() % 3 == 0 ? gen() % 19 : gen() % 3 == 0 ? gen() % kPieces : kPieces - 11 + gen() % 11];
+      const std::vector<char32_t> chars = Chars(text);
+      told += CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      cuts += chars.size() - 1;
+    }
+  }
+  EXPECT_GT(told * 8, cuts) << told << " of " << cuts;
+
+  Select("Noto Sans");
+  const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
+  for (const char* price : {"Preis\t(\u05de\u05d7\u05d9\u05e8 15%) 24.90\t", "\u05de\u05d7\u05d9\u05e8\t(Preis 15%) 24.90\t",
+                            "Preis [\u05de\u05d7\u05d9\u05e8] (\u05e9\u05dc\u05d5\u05dd 3) 24.90 "}) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += price;
+    const std::vector<char32_t> chars = Chars(text);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    size_t unknown = 0;
+    for (size_t end = 1; end < chars.size(); ++end) {
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      if (chars[end] == U' ' && !prefixes.Cut(end, whole, last)) ++unknown;
+    }
+    if (std::string_view(price).substr(0, 5) == "Preis") EXPECT_EQ(unknown, 0u) << price;
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 200), face, price);
+    for (int32_t width : {30000, 80000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+  }
+}
+
 // Bad input: thousands of nested embeddings and isolates (far past the deepest level), controls
 // alone, at the start and at the end of a line, unmatched terminators: the box wrap gives the
 // lines of the walk that measures every candidate line on its own, and returns.
