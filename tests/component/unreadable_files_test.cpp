@@ -16,6 +16,7 @@
 #include "foundation/exceptions.h"
 #include "items/text/symbol_library.h"
 #include "render/text_components.h"
+#include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"

@@ -15,6 +15,7 @@
 #include "component/pondari_vcl.h"
 #include "foundation/exceptions.h"
 #include "render/text_components.h"
+#include "support/paint_support.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
@@ -49,34 +50,21 @@ struct TOutput {
 };
 std::vector<TOutput> Outputs(TPondariVCL& aDoc) {
   TPondariVCL* doc = &aDoc;
+  const auto exported = [doc](const char* aExt, TQZLExport aKind) {
+    return TOutput{aExt, [doc, aKind](const std::string& f) {
+                     return test::JobOutcome(*doc, [&] { doc->ExportDoc(aKind, f, 1, 1, 80, false, false, false); });
+                   }};
+  };
   return {
       {"eti", [=](const std::string& f) { return Raised([&] { doc->SaveToFile(f); }); }},
       {"json", [=](const std::string& f) { return Raised([&] { doc->SaveToFile(f); }); }},
       {"svg", [=](const std::string& f) { return Raised([&] { doc->SaveSVG(f, TQZLExportSVG::svCurrentUnit, 1, false); }); }},
-      {"pdf",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPDF, f, 1, 1, 80, false, false, false); });
-       }},
-      {"png",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPNG, f, 1, 1, 80, false, false, false); });
-       }},
-      {"bmp",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exBMP, f, 1, 1, 80, false, false, false); });
-       }},
-      {"gif",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exGIF, f, 1, 1, 80, false, false, false); });
-       }},
-      {"jpg",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exJPEG, f, 1, 1, 80, false, false, false); });
-       }},
-      {"xps",
-       [=](const std::string& f) {
-         return test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exXPS, f, 1, 1, 80, false, false, false); });
-       }},
+      exported("pdf", TQZLExport::exPDF),
+      exported("png", TQZLExport::exPNG),
+      exported("bmp", TQZLExport::exBMP),
+      exported("gif", TQZLExport::exGIF),
+      exported("jpg", TQZLExport::exJPEG),
+      exported("xps", TQZLExport::exXPS),
       {"printed.pdf", [=](const std::string& f) { return test::PrintIntoPdf(*doc, f); }},
   };
 }

@@ -59,16 +59,17 @@ TEST(FileReplacement, PiecesReplaceTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(EntriesIn(dir), 1);
 }
 
+// A writer that raises after part of its output.
+void WriteHalfAndRaise(const std::string& aTarget) {
+  TFileReplacement file(aTarget);
+  file.Write("half of it");
+  throw std::runtime_error("the writer failed");
+}
+
 TEST(FileReplacement, AWriterThatRaisesHalfWayLeavesTheTargetAsItWas) {
   const fs::path dir = FolderWithTarget("old content");
   const std::string target = (dir / "target").string();
-  EXPECT_THROW(
-      {
-        TFileReplacement file(target);
-        file.Write("half of it");
-        throw std::runtime_error("the writer failed");
-      },
-      std::runtime_error);
+  EXPECT_THROW(WriteHalfAndRaise(target), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(target), "old content");
   EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
 }
@@ -282,13 +283,7 @@ TEST(FileReplacement, AFolderThatRefusesNewFilesStillLetsItsFilesBeWritten) {
     EXPECT_EQ(ReadFileBytes(target), w.bytes);
     EXPECT_EQ(Inode(target), inode) << "written in place";
   }
-  EXPECT_THROW(
-      {
-        TFileReplacement file(target);
-        file.Write("half of it");
-        throw std::runtime_error("the writer failed");
-      },
-      std::runtime_error);
+  EXPECT_THROW(WriteHalfAndRaise(target), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(target), "");
   for (const fs::path& name : {locked / "new", own / "dangling"})
     EXPECT_EQ(MessageOf([&] { WriteFileReplacing(name.string(), "bytes"); }),
