@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/message_catalogue.h"
 #include "foundation/text_file.h"
 
@@ -94,9 +95,10 @@ std::vector<std::string> CsvRecords(std::string_view aBytes, char aSep, char aQu
 }
 
 std::vector<std::string> ReadCsvFile(const std::string& aFileName, char aSep, char aQuote) {
-  std::ifstream in(aFileName, std::ios::binary);
-  if (aFileName.empty() || !in) throw EFileNotFoundException(TPNDMsg::GetErrorValue("NoFile"));
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A name with no file keeps its own message; a folder, links in a loop or a file the user may
+  // not read are named with the system's reason.
+  if (NoSuchFile(aFileName)) throw EFileNotFoundException(TPNDMsg::GetErrorValue("NoFile"));
+  const std::string bytes = ReadWholeFile(aFileName);
   try {
     return CsvRecords(bytes, aSep, aQuote);
   } catch (const EConvertError& e) {

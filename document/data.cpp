@@ -275,8 +275,7 @@ void TPNDData::SetCsvHeader(bool aValue) { SetCsvSetting(fCsvHeader, aValue); }
 void TPNDData::SetCsvQuote(TQZLCsvQuote aValue) { SetCsvSetting(fCsvQuote, aValue); }
 
 bool TPNDData::SetCsvData(const std::string& aFile, bool hasHeader, TQZLCsvSep aSep, TQZLCsvQuote aQuo) {
-  std::ifstream probe(aFile, std::ios::binary);
-  if (aFile.empty() || !probe) {
+  if (NoSuchFile(aFile)) {
     fCsvFileName.clear();
     throw EFileNotFoundException(TPNDMsg::GetErrorValue("NoFile"));
   }

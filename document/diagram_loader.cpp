@@ -18,10 +18,10 @@ void RegisterDiagramLoader(TQZLDiagramLoader aLoader) { DiagramLoader = aLoader;
 std::string DiagramFileText(const std::string& aBytes) { return UserTextFileAsUtf8(aBytes); }
 
 bool TPNDBaseLabel::LoadFromDiagram(const std::string& aFilename, TQZLDiagramFormat aFormat) {
-  // A folder or a name that is not there counts as no file.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(aFilename, ec)) return false;
-  const std::string text = DiagramFileText(ReadWholeFile(aFilename));
+  // A name that is not there counts as no file; one that cannot be read (a folder, links in a
+  // loop, no permission) or holds no text raises, naming the file and the reason.
+  if (NoSuchFile(aFilename)) return false;
+  const std::string text = ReadUserTextFile(aFilename);
   if (aFormat == TQZLDiagramFormat::dgAuto) aFormat = DiagramFormatFromFileName(aFilename);
   return LoadFromDiagramText(text, aFormat);
 }

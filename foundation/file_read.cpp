@@ -10,6 +10,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/file_links.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
@@ -31,6 +32,22 @@ std::ifstream OpenFileForReading(const std::string& aFileName) {
   std::ifstream in(aFileName, std::ios::binary);
   if (!in) refuse(TFileNameError{errno != 0 ? errno : EIO, false}.Text());
   return in;
+}
+
+bool NoSuchFile(const std::string& aFileName) {
+  struct stat entry {};
+  if (aFileName.empty()) return true;
+  if (aFileName.find('\0') != std::string::npos || ::stat(aFileName.c_str(), &entry) == 0) return false;
+  return errno == ENOENT;
+}
+
+std::string ReadUserTextFile(const std::string& aFileName) {
+  const std::string bytes = ReadWholeFile(aFileName);
+  try {
+    return UserTextFileAsUtf8(bytes);
+  } catch (const EConvertError& e) {
+    throw EConvertError(aFileName + ": " + e.what());
+  }
 }
 
 std::string ReadWholeFile(const std::string& aFileName) {

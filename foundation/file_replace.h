@@ -33,6 +33,13 @@ void SetFileFlush(TFileFlush aFlush);
 // old one's permissions. Commit returns once the file and the folder's new entry are on the disk;
 // a failing flush of the file raises and keeps the old file, one of the folder (after the rename)
 // raises with the new file in place.
+// A folder that refuses the new file or the rename (one the user may not write, or another
+// user's file under the sticky bit) while the target exists and may be written: the output is
+// made whole first (in a file in TMPDIR, else in memory), then written over the target in place
+// and flushed. A failure before that leaves the target as it was, and so does a disk too full
+// for a longer file (its room is taken before the old bytes are overwritten). Where the target
+// does not exist either, the message names the folder: "Cannot create file "<name>" in the
+// folder "<folder>": Permission denied".
 class TFileReplacement {
  public:
   explicit TFileReplacement(const std::string& aFileName);
@@ -51,6 +58,7 @@ class TFileReplacement {
   std::string fTarget;  // the file replaced: fFileName, or the file that a link of that name names
   std::string fTempName;
   std::FILE* fFile = nullptr;
+  bool fInPlace = false;  // fFile is a scratch file whose bytes go over the target at the commit
 };
 
 }  // namespace pnd

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/text_encoding.h"
 
 namespace pnd {
@@ -60,8 +61,8 @@ TQZLImgType ImageTypeFromExtension(std::string_view aFileName) {
 void CopyUnlessPresent(const std::string& aSource, const std::string& aTarget) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(aTarget, ec))) return;
-  if (!fs::is_regular_file(aSource, ec))
-    throw EFileNotFoundException("Cannot open file \"" + aSource + "\". No such file or directory");
+  // A source that cannot be read is named with the system's reason (a folder, links in a loop).
+  OpenFileForReading(aSource);
   fs::copy_file(aSource, aTarget, fs::copy_options::none, ec);
   if (!ec || ec == std::errc::file_exists) return;
   throw EPondari("Cannot copy \"" + aSource + "\" to \"" + aTarget + "\": " + ec.message());

@@ -7,17 +7,22 @@
 
 namespace pnd {
 
+// Why a file with NUL bytes is not read (callers put the file's name before it).
+inline constexpr const char* kNulBytesRefused =
+    "The file holds NUL bytes and is not read as text: if it is UTF-16, save it with a byte-order mark or as UTF-8";
+
 // The bytes of such a file as valid UTF-8:
 // - EF BB BF first: UTF-8 after the mark, each malformed sequence U+FFFD;
 // - FF FE or FE FF first: UTF-16, little- or big-endian, after the mark;
 // - no mark and no NUL byte: UTF-8 when the bytes are valid UTF-8, else Windows-1252
 //   (UnmarkedTextAsUtf8), so every such file reads as it always has;
-// - no mark but NUL bytes: UTF-16 without its mark when the NUL bytes of the first line fall on
-//   every other byte, the high bytes of its units (Latin text in UTF-16; at least half of the
-//   line's units so, none of its low bytes NUL), little-endian when those are the odd bytes,
-//   big-endian when the even; other NUL bytes make the file no text, EConvertError ("... is not a
-//   text file"), never a one-byte code page full of controls.
-// UTF-16 of an odd number of bytes raises EConvertError; unpaired surrogates become U+FFFD.
+// - no mark but NUL bytes: UTF-16 without its mark when the whole file reads so: an even number
+//   of bytes, most NUL bytes on one parity (the high bytes: little-endian when those are the odd
+//   bytes, big-endian when the even; a character such as U+3000 puts a NUL on the other), no
+//   U+0000 unit and every surrogate paired.
+// Other NUL bytes, and a NUL character after a mark, raise EConvertError with kNulBytesRefused,
+// which says how to save such a file; never a one-byte code page full of controls. Marked UTF-16
+// of an odd number of bytes raises EConvertError; its unpaired surrogates become U+FFFD.
 std::string UserTextFileAsUtf8(std::string_view aBytes);
 
 // UTF-16 bytes without a mark, little- or big-endian, as UTF-8; unpaired surrogates become

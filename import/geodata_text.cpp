@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/text_encoding.h"
 #include "foundation/text_file.h"
 
@@ -20,13 +21,8 @@ std::string_view CheckedUtf8(std::string_view aText, std::string& aCopy) {
 }
 
 std::string ReadGeodataText(const std::string& aFileName, const std::string& aMissingMessage) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(aFileName, ec)) throw EFileNotFoundException(aMissingMessage + aFileName);
-  std::ifstream in(aFileName, std::ios::binary);
-  if (!in) throw EReadError("Cannot read " + aFileName);
-  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EReadError("Cannot read " + aFileName);
-  return UserTextFileAsUtf8(raw);
+  if (NoSuchFile(aFileName)) throw EFileNotFoundException(aMissingMessage + aFileName);
+  return ReadUserTextFile(aFileName);
 }
 
 const TRegex& NamedPattern(std::string_view aTemplate, std::string_view aName) {

@@ -13,6 +13,7 @@
 #include "component/dialogs/json_text.h"
 #include "component/host_ui.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/message_catalogue.h"
 
 namespace pnd {
@@ -85,12 +86,7 @@ void TfJsonData::LoadClick() {
   const std::string filter = TPNDMsg::GetDialogsValue("FilterJson");
   const std::optional<std::string> file = fHost.OpenFileDialog("", "", HostFilters(filter));
   if (!file) return;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) throw EFileNotFoundException("Cannot open file \"" + *file + "\"");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw EReadError("Cannot read file \"" + *file + "\"");
-  MemJson->setPlainText(Q(JsonFileText(bytes.str())));
+  MemJson->setPlainText(Q(ReadUserTextFile(*file)));
 }
 
 }  // namespace pnd

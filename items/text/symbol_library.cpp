@@ -8,6 +8,7 @@
 #include "document/base_label.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "foundation/file_replace.h"
 #include "foundation/text_encoding.h"
 
@@ -41,14 +42,8 @@ std::string ReadPreamble(TBinaryReader& bR, TPNDBaseLibrary& aLibrary) {
 }  // namespace
 
 std::string ReadSymbolLibraryFile(const std::string& aFileName) {
-  std::error_code ec;
-  if (!std::filesystem::exists(aFileName, ec)) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". The file does not exist");
-  std::ifstream in(aFileName, std::ios::binary | std::ios::in);
-  if (!in) throw EReadError("Cannot open file \"" + aFileName + "\"");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw EReadError("Cannot read file \"" + aFileName + "\"");
-  return bytes.str();
+  if (NoSuchFile(aFileName)) throw EFileNotFoundException("Cannot open file \"" + aFileName + "\". The file does not exist");
+  return ReadWholeFile(aFileName);
 }
 
 TPNDBaseLibSymbol* TPNDBaseLibrary::GetSymbol(int aIndex) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_file.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
@@ -176,6 +177,45 @@ TEST(CsvEncoding, EveryEncodingOfTheRecordsPrintsTheSameLabels) {
   }
 }
 
+// Headers in Russian, Chinese and Arabic as a spreadsheet's or iconv's UTF-16 writes them, little-
+// or big-endian without a mark: the labels print as those of the UTF-8 file.
+TEST(CsvEncoding, UnmarkedUtf16WithNonLatinHeadersPrintsAsUtf8) {
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const struct {
+    const char* script;
+    const char* name;   // the column that a text is bound to
+    std::string records;
+  } sheets[] = {
+      {"russian", "\xD0\x98\xD0\xBC\xD1\x8F",
+       "\xD0\x98\xD0\xBC\xD1\x8F;\xD0\x9A\xD0\xBE\xD0\xB4;\xE5\x90\x8D\xE5\x89\x8D\r\n"
+       "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2;7;x\r\n"},
+      {"chinese", "\xE5\x90\x8D\xE7\xA7\xB0", "\xE5\x90\x8D\xE7\xA7\xB0;\xE4\xBB\xB7\xE6\xA0\xBC\r\n\xE7\xBB\xBF\xE8\x8C\xB6;12\r\n"},
+      {"arabic", "\xD8\xA7\xD9\x84\xD8\xA7\xD8\xB3\xD9\x85",
+       "\xD8\xA7\xD9\x84\xD8\xA7\xD8\xB3\xD9\x85;\xD8\xA7\xD9\x84\xD8\xB3\xD8\xB9\xD8\xB1\r\n\xD8\xB4\xD8\xA7\xD9\x8A \xD8\xA3\xD8\xAE\xD8\xB6\xD8\xB1;5\r\n"},
+  };
+  for (const auto& sheet : sheets) {
+    std::string expected;
+    for (const auto& [form, bytes] : {std::pair<std::string, std::string>{"utf8", sheet.records},
+                                      {"utf16le", test::Utf16FileBytes(sheet.records, true, false)},
+                                      {"utf16be", test::Utf16FileBytes(sheet.records, false, false)}}) {
+      SCOPED_TRACE(std::string(sheet.script) + " " + form);
+      const std::string base = Tmp(std::string(sheet.script) + "-" + form);
+      auto doc = SheetBoundTo(base + ".csv", bytes, TQZLCsvQuote::scqNone);
+      TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))
+          ->SetData(TQZLFillType::ftNone, std::string("{") + sheet.name, "");
+      ASSERT_EQ(test::PrintIntoPdf(*doc, base + ".pdf"), "");
+      const std::string text = test::RunCommand("pdftotext -q '" + base + ".pdf' -");
+      if (expected.empty()) {
+        expected = text;
+        // The first record's value, read back from the UTF-8 file's labels.
+        const std::string value = sheet.records.substr(sheet.records.find("\r\n") + 2);
+        EXPECT_NE(text.find(value.substr(0, value.find_first_of(" ;"))), std::string::npos) << text;
+      }
+      EXPECT_EQ(text, expected);
+    }
+  }
+}
+
 // Files the reader cannot take as records fail where the file is set, with the reason; none
 // crashes, hangs or prints shifted fields.
 TEST(CsvEncoding, BadFilesAreClearErrors) {
@@ -188,9 +228,14 @@ TEST(CsvEncoding, BadFilesAreClearErrors) {
     const char* error;
   } cases[] = {
       {"unclosed", "Name;Note\r\n\"open;x\r\nb;c\r\n", "The quote that opens in line 2 is never closed"},
-      {"random", randomBytes, "The file holds NUL bytes and is not a text file"},
+      {"random", randomBytes, kNulBytesRefused},
       {"odd-utf16", test::Utf16FileBytes("Name;Note\r\nA;B\r\n", true, true) + "x",
        "The UTF-16 text ends inside a character"},
+      {"odd-utf16-unmarked", test::Utf16FileBytes("Name;Note\r\nA;B\r\n", true, false) + "x", kNulBytesRefused},
+      {"lone-surrogate-unmarked", test::Utf16FileBytes("Name;Note\r\n", true, false) + std::string("A\0\x00\xD8;\0B\0", 8),
+       kNulBytesRefused},
+      {"png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29), kNulBytesRefused},
+      {"nul-after-mark", std::string("\xEF\xBB\xBFName;Note\r\nA\0;B\r\n", 20), kNulBytesRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

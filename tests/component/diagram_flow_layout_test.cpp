@@ -244,7 +244,13 @@ TEST_F(FlowLayout, NothingToDrawLeavesTheDocument) {
       {"no nodes", [&] { return doc->LoadFromDiagramText("graph TD\n%% nothing here", TQZLDiagramFormat::dgMermaid); }},
       {"no participants", [&] { return doc->LoadFromDiagramText("sequenceDiagram\n", TQZLDiagramFormat::dgMermaid); }},
       {"missing file", [&] { return doc->LoadFromDiagram(folder + "/none.mmd", TQZLDiagramFormat::dgAuto); }},
-      {"folder", [&] { return doc->LoadFromDiagram(folder, TQZLDiagramFormat::dgMermaid); }},
+      // A folder is refused with its reason, and leaves the document too.
+      {"folder",
+       [&] {
+         EXPECT_EQ(test::MessageOf([&] { doc->LoadFromDiagram(folder, TQZLDiagramFormat::dgMermaid); }),
+                   "Cannot open file \"" + folder + "\". Is a directory");
+         return false;
+       }},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.load()) << c.what;

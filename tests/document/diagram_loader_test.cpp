@@ -9,6 +9,7 @@
 
 #include "document/diagram_loader.h"
 #include "foundation/exceptions.h"
+#include "foundation/text_file.h"
 #include "foundation/text_encoding.h"
 #include "support/document_fixture.h"
 #include "support/test_support.h"
@@ -125,16 +126,19 @@ TEST_F(DiagramEntry, EncodingsArriveAsTheSameUtf8) {
 
 TEST_F(DiagramEntry, NoFileNoCall) {
   EXPECT_FALSE(doc.LoadFromDiagram(folder + "/missing.mmd", TQZLDiagramFormat::dgAuto));
-  EXPECT_FALSE(doc.LoadFromDiagram(folder, TQZLDiagramFormat::dgMermaid));
   EXPECT_FALSE(doc.LoadFromDiagram("", TQZLDiagramFormat::dgMermaid));
+  // A folder is no file that is missing: it is refused with the reason.
+  EXPECT_EQ(test::MessageOf([&] { doc.LoadFromDiagram(folder, TQZLDiagramFormat::dgMermaid); }),
+            "Cannot open file \"" + folder + "\". Is a directory");
   EXPECT_TRUE(calls.empty());
   // A UTF-16 file cut inside a character cannot be read: the error passes to the caller.
   EXPECT_THROW(doc.LoadFromDiagram(File("cut.mmd", "\xFF\xFE" "A\x00" "B"), TQZLDiagramFormat::dgAuto),
                EConvertError);
-  // Nor can bytes whose NUL bytes are not UTF-16's.
-  EXPECT_THROW(doc.LoadFromDiagram(File("binary.mmd", std::string("graph TD\r\n\0\0\x01", 13)),
-                                   TQZLDiagramFormat::dgAuto),
-               EConvertError);
+  // Nor can bytes whose NUL bytes are not UTF-16's: the message names the file.
+  const std::string binary = File("binary.mmd", std::string("graph TD\r\n\0\0\x01", 13));
+  EXPECT_THROW(doc.LoadFromDiagram(binary, TQZLDiagramFormat::dgAuto), EConvertError);
+  EXPECT_EQ(test::MessageOf([&] { doc.LoadFromDiagram(binary, TQZLDiagramFormat::dgAuto); }),
+            binary + ": " + kNulBytesRefused);
   EXPECT_TRUE(calls.empty());
 }
 

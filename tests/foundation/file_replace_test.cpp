@@ -15,6 +15,7 @@
 #include "support/small_disk.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
+#include "support/unprivileged_files.h"
 
 namespace pnd {
 namespace {
@@ -58,16 +59,17 @@ TEST(FileReplacement, PiecesReplaceTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(EntriesIn(dir), 1);
 }
 
+// A writer that raises after part of its output.
+void WriteHalfAndRaise(const std::string& aTarget) {
+  TFileReplacement file(aTarget);
+  file.Write("half of it");
+  throw std::runtime_error("the writer failed");
+}
+
 TEST(FileReplacement, AWriterThatRaisesHalfWayLeavesTheTargetAsItWas) {
   const fs::path dir = FolderWithTarget("old content");
   const std::string target = (dir / "target").string();
-  EXPECT_THROW(
-      {
-        TFileReplacement file(target);
-        file.Write("half of it");
-        throw std::runtime_error("the writer failed");
-      },
-      std::runtime_error);
+  EXPECT_THROW(WriteHalfAndRaise(target), std::runtime_error);
   EXPECT_EQ(ReadFileBytes(target), "old content");
   EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
 }
@@ -237,6 +239,88 @@ TEST(FileReplacement, AFullDiskIsNamedAndKeepsTheTarget) {
   disk.Fill("filler");
   EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new"); }), expected);
   EXPECT_EQ(ReadFileBytes(target), "old content");
+  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
+}
+
+ino_t Inode(const fs::path& aPath) {
+  struct stat entry {};
+  return ::stat(aPath.c_str(), &entry) == 0 ? entry.st_ino : 0;
+}
+
+// A file of the unprivileged user's own, holding aBytes, in a folder that may be another's.
+void OwnFile(const fs::path& aPath, const std::string& aBytes) {
+  WriteFileBytes(aPath.string(), aBytes);
+  if (::chown(aPath.c_str(), test::TUnprivilegedFiles::kNobody, test::TUnprivilegedFiles::kNobody) != 0)
+    throw std::runtime_error("cannot give " + aPath.string() + " to nobody");
+}
+
+// A folder the user may not write (another user's, 0755) holding files of the user's own: each is
+// replaced in place, through links from a folder of the user's too, shorter or longer; a writer
+// that raises half-way leaves it as it was. A new file there is refused naming the folder.
+TEST(FileReplacement, AFolderThatRefusesNewFilesStillLetsItsFilesBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user's folder: run as root";
+  const fs::path locked = FolderWithTarget("x");
+  fs::remove(locked / "target");
+  const fs::path own = test::Tmp("own");
+  test::TUnprivilegedFiles::MakeFolder(own);
+  OwnFile(locked / "target", "old content");
+  fs::create_symlink(locked / "target", own / "link");
+  fs::create_symlink("../" + locked.filename().string() + "/new", own / "dangling");
+  const ino_t inode = Inode(locked / "target");
+  test::TUnprivilegedFiles unprivileged;
+  const std::string target = (locked / "target").string();
+  const struct {
+    std::string name, bytes;
+  } writes[] = {
+      {target, "a longer content than before"},
+      {target, "short"},
+      {(own / "link").string(), std::string(200000, 'x')},
+      {target, ""},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name + ", " + std::to_string(w.bytes.size()) + " bytes");
+    WriteFileReplacing(w.name, w.bytes);
+    EXPECT_EQ(ReadFileBytes(target), w.bytes);
+    EXPECT_EQ(Inode(target), inode) << "written in place";
+  }
+  EXPECT_THROW(WriteHalfAndRaise(target), std::runtime_error);
+  EXPECT_EQ(ReadFileBytes(target), "");
+  for (const fs::path& name : {locked / "new", own / "dangling"})
+    EXPECT_EQ(MessageOf([&] { WriteFileReplacing(name.string(), "bytes"); }),
+              "Cannot create file \"" + name.string() + "\" in the folder \"" + locked.string() + "\": Permission denied");
+  EXPECT_EQ(EntriesIn(locked), 1) << "nothing made in the folder";
+  EXPECT_EQ(EntriesIn(own), 2);
+}
+
+// A folder with the sticky bit lets a file be made but not renamed over another user's file that
+// the user may write: the finished file is written over it in place and goes.
+TEST(FileReplacement, AStickyFolderTakesTheOutputInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user's file: run as root";
+  const fs::path dir = FolderWithTarget("old content");
+  fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(dir / "target", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  test::TUnprivilegedFiles unprivileged;
+  WriteFileReplacing((dir / "target").string(), "new content");
+  EXPECT_EQ(ReadFileBytes((dir / "target").string()), "new content");
+  EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
+}
+
+// In place too, a full disk is named: a longer output fails before the old bytes are touched, so
+// the earlier file stays whole; a shorter one needs no room and is written.
+TEST(FileReplacement, AFullDiskInPlaceKeepsTheEarlierFile) {
+  test::TSmallDisk disk(test::Tmp("disk"), 1 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::string target = (disk / "target").string();
+  const std::string old(20000, 'o');
+  OwnFile(target, old);
+  disk.Fill("filler");
+  test::TUnprivilegedFiles unprivileged;
+  EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, std::string(100000, 'n')); }),
+            "Cannot create file \"" + target + "\": No space left on device");
+  EXPECT_EQ(ReadFileBytes(target), old);
+  WriteFileReplacing(target, "shorter");
+  EXPECT_EQ(ReadFileBytes(target), "shorter");
   EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
 }
 

@@ -54,24 +54,55 @@ TEST(TextFile, FilesWithoutNulBytesReadAsBefore) {
   for (const auto& c : cases) EXPECT_EQ(UserTextFileAsUtf8(c.bytes), c.text) << test::HexDump(c.bytes);
 }
 
-// Unpaired surrogates become U+FFFD; an odd byte count and NUL bytes that are not UTF-16's are
-// clear errors, never a one-byte reading full of controls.
+// Headers that tools write in UTF-16 without a mark (spreadsheet exports, iconv) in scripts whose
+// units have no NUL byte at all, or a NUL low byte (U+3000, U+0400, U+4E00), read in both byte
+// orders: the whole file decides, not its first line.
+TEST(TextFile, UnmarkedUtf16OfEveryScriptReads) {
+  const char* texts[] = {
+      "\xD0\x98\xD0\xBC\xD1\x8F;\xD0\x9A\xD0\xBE\xD0\xB4;\xE5\x90\x8D\xE5\x89\x8D\r\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD;7;\xE5\xA4\xAA\xE9\x83\x8E\r\n",
+      "\xE5\x90\x8D\xE7\xA7\xB0;\xE4\xBB\xB7\xE6\xA0\xBC\n\xE8\x8C\xB6;12\n",
+      "\xD8\xA7\xD9\x84\xD8\xA7\xD8\xB3\xD9\x85;\xD8\xA7\xD9\x84\xD8\xB3\xD8\xB9\xD8\xB1\r\n\xD8\xB4\xD8\xA7\xD9\x8A;5\r\n",
+      "Name\xE3\x80\x80\xD0\x80;\xE4\xB8\x80\r\nA;B\r\n",                       // U+3000, U+0400, U+4E00
+      "\xF0\x9F\x98\x80;\xE4\xB8\x80\r\n",                                      // a surrogate pair
+      "\xD0\x80;1\r\n",                                                     // a NUL low byte beside Latin
+  };
+  for (const char* text : texts)
+    for (const bool little : {true, false}) {
+      SCOPED_TRACE(std::string(text) + (little ? " LE" : " BE"));
+      EXPECT_EQ(UserTextFileAsUtf8(Utf16FileBytes(text, little, false)), text);
+    }
+}
+
+// Unpaired surrogates after a mark become U+FFFD; an odd byte count after a mark is named. Without
+// a mark, NUL bytes that do not make the whole file UTF-16 (an odd count, NULs on both parities, a
+// U+0000 unit, a lone surrogate, a picture), and a NUL character after a mark, are refused with
+// what would make the file read.
 TEST(TextFile, BrokenUtf16AndBinaryBytes) {
   EXPECT_EQ(UserTextFileAsUtf8(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8)), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(UserTextFileAsUtf8(std::string("a\0\x01\xDC\r\0", 6)), "a\xEF\xBF\xBD\r");
   EXPECT_EQ(UserTextFileAsUtf8(std::string("\xFE\xFF\xD8\x3D", 4)), "\xEF\xBF\xBD");
+  const std::string refused = kNulBytesRefused;
+  EXPECT_EQ(refused,
+            "The file holds NUL bytes and is not read as text: if it is UTF-16, save it with a byte-order mark or as UTF-8");
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89", 33);
   const struct {
     const char* name;
     std::string bytes;
-    const char* message;
+    std::string message;
   } bad[] = {
       {"marked, odd", std::string("\xFF\xFE" "a\0b", 5), "The UTF-16 text ends inside a character"},
-      {"unmarked, odd", std::string("a\0b\0c", 5), "The UTF-16 text ends inside a character"},
-      {"UTF-8 with a NUL", std::string("Name;Preis\r\nTee\0;2\r\n", 20), "The file holds NUL bytes and is not a text file"},
-      {"UTF-8, a NUL after the first line", std::string("Name\r\n\0", 7), "The file holds NUL bytes and is not a text file"},
-      {"NULs on both byte positions", std::string("\x01\0\0\0\x02\0\0\0", 8), "The file holds NUL bytes and is not a text file"},
-      {"a U+0000 unit", std::string("a\0\0\0b\0", 6), "The file holds NUL bytes and is not a text file"},
-      {"only NUL", std::string(1, '\0'), "The file holds NUL bytes and is not a text file"},
+      {"unmarked, odd", std::string("a\0b\0c", 5), refused},
+      {"UTF-8 with NULs on both byte positions alike", std::string("Name;Preis\r\nTee\0\0;\r\n", 20), refused},
+      {"UTF-8, a NUL after the first line", std::string("Name\r\n\0", 7), refused},
+      {"NULs on both byte positions", std::string("\x01\0\0\0\x02\0\0\0", 8), refused},
+      {"a U+0000 unit", std::string("a\0\0\0b\0", 6), refused},
+      {"only NUL", std::string(1, '\0'), refused},
+      {"unmarked, a lone low surrogate", std::string("a\0\x01\xDC\r\0", 6), refused},
+      {"unmarked, a lone high surrogate at the end", std::string("a\0\x3D\xD8", 4), refused},
+      {"unmarked, two high surrogates", std::string("\xD8\x3D\xD8\x3D\x00\x41", 6), refused},
+      {"a PNG", png, refused},
+      {"a NUL after a UTF-8 mark", std::string("\xEF\xBB\xBF" "Name\0", 8), refused},
+      {"a U+0000 unit after a UTF-16 mark", Utf16FileBytes("Name", true, true) + std::string(2, '\0'), refused},
+      {"a U+0000 unit after a big-endian mark", Utf16FileBytes("Name", false, true) + std::string(2, '\0'), refused},
   };
   for (const auto& b : bad) {
     EXPECT_EQ(test::MessageOf([&] { UserTextFileAsUtf8(b.bytes); }), b.message) << b.name;
