@@ -154,7 +154,7 @@ void TPNDBaseBarcode::SetBarCode(const std::string& aValue) {
   NotifyRecalc();
 }
 
-std::string TPNDBaseBarcode::CodeText() const { return CodeValueText(TCodeValue{fCode, fCodeUtf8}); }
+std::string TPNDBaseBarcode::CodeText() const { return CodeValueText(StoredCode()); }
 
 void TPNDBaseBarcode::StoreCode(TCodeValue aValue) {
   fCode = std::move(aValue.bytes);
@@ -163,7 +163,7 @@ void TPNDBaseBarcode::StoreCode(TCodeValue aValue) {
 
 void TPNDBaseBarcode::SetCodeText(const std::string& aText) {
   TCodeValue value = CodeValueOfText(aText);
-  if (value == TCodeValue{fCode, fCodeUtf8}) return;
+  if (value == StoredCode()) return;
   StoreCode(std::move(value));
   NotifyRecalc();
 }

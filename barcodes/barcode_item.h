@@ -77,6 +77,7 @@ class TPNDBaseBarcode : public TPNDBaseCode,
   // Takes Windows-1252 bytes.
   void SetBarCode(const std::string& aValue);
   bool CodeIsUtf8() const { return fCodeUtf8; }
+  TCodeValue StoredCode() const { return TCodeValue{fCode, fCodeUtf8}; }
   // The code as typed (UTF-8), and set so: Windows-1252 bytes where they hold it, else kept as
   // typed, which no symbology encodes (the item shows the invalid code).
   std::string CodeText() const;

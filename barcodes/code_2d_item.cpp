@@ -158,9 +158,7 @@ void TPNDBase2DCode::SetPaddingY(float aValue) {
 void TPNDBase2DCode::FillData(bool aRecalc) {
   std::string value;
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
-  TCodeValue code = CodeOfValue(value);
-  fCode = std::move(code.bytes);
-  fCodeUtf8 = code.utf8;
+  StoreCode(CodeOfValue(value));
   if (!aRecalc) return;
   try {
     Recalc(1);
@@ -177,11 +175,12 @@ std::string TPNDBase2DCode::CodeText() const { return CodeValueText(StoredCode()
 
 TCodeValue TPNDBase2DCode::CodeOfValue(const std::string& aValue) const { return CodeValueOfText(aValue); }
 
-void TPNDBase2DCode::StoreCodeText(const std::string& aText) {
-  TCodeValue code = CodeValueOfText(aText);
-  fCode = std::move(code.bytes);
-  fCodeUtf8 = code.utf8;
+void TPNDBase2DCode::StoreCode(TCodeValue aValue) {
+  fCode = std::move(aValue.bytes);
+  fCodeUtf8 = aValue.utf8;
 }
+
+void TPNDBase2DCode::StoreCodeText(const std::string& aText) { StoreCode(CodeValueOfText(aText)); }
 
 void TPNDBase2DCode::SetCodeText(const std::string& aText) {
   const TCodeValue before = StoredCode();

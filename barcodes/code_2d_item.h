@@ -155,6 +155,7 @@ class TPNDBase2DCode : public TPNDBaseCode,
   virtual void ReadDataTail(TBinaryReader&) {}
   // The stored code from UTF-8 as records and JSON hold it (no accent removal).
   virtual void StoreCodeText(const std::string& aText);
+  void StoreCode(TCodeValue aValue);
 
   std::string fCode;
   // fCode holds the UTF-8 text of a value Windows-1252 cannot hold (PDF417 and Data Matrix).

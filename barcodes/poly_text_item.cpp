@@ -884,7 +884,7 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
       break;
     }
     case PT::poBarcode: {
-      if (!fIsValid || !CodeIsValid(TCodeValue{fCode, fCodeUtf8})) break;
+      if (!fIsValid || !CodeIsValid(StoredCode())) break;
       std::string code, pattern;
       PrepareCode(fCode, code, pattern, f128Auto);
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;

@@ -230,6 +230,7 @@ class TPNDBasePoly : public TPNDBaseItem,
   // cannot hold it (BarCodeIsUtf8; no linear symbology encodes it).
   const std::string& BarCode() const { return fCode; }
   bool BarCodeIsUtf8() const { return fCodeUtf8; }
+  TCodeValue StoredCode() const { return TCodeValue{fCode, fCodeUtf8}; }
 
   // ---- IQZLBarcode ----
   // The first segment's font height (3 mm without segments) and name ("Arial").

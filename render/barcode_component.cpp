@@ -79,7 +79,7 @@ void TPNDBarcode::Print(TPNDBaseDraw& base) {
   TPNDDraw* d = TPNDDraw::Of(base);
   if (d == nullptr || d->aG == nullptr) return;
   TPNDDraw& drw = *d;
-  TCodeValue code{fCode, fCodeUtf8};
+  TCodeValue code = StoredCode();
   if (FillType() != TQZLFillType::ftNone) {
     std::string bound;
     code = QZLab().BoundDataValue(FillType(), fField, fFormat, bound) ? CodeValueOfText(bound) : TCodeValue{};

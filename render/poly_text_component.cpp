@@ -74,7 +74,7 @@ void TPNDPolyText::Recalc(uint16_t aReason) {
         TPNDCalc::FontSettings("Arial", 3000, false, false, asc, desc, under, line, ratio);
       fRatio = ratio;
       fFace = TPNDCalc::CurrentSVGFace();
-      fIsValid = CodeIsValid(TCodeValue{fCode, fCodeUtf8});
+      fIsValid = CodeIsValid(StoredCode());
       if (fIsValid) PrepareCode(fCode, fCCode, fDrCode, f128Auto);
       CalcBarCodeHeight(0);
       CalcBarCodeWidth(fDrCode, false, 0);
@@ -123,7 +123,7 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
       // An invalid code shows no bars: the pattern Recalc kept is that of an earlier code. An
       // export must not leave a label without it unsaid.
       if (!fIsValid && drw.State == TQZLDrawState::dsExport)
-        ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeValueText(TCodeValue{fCode, fCodeUtf8}));
+        ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeValueText(StoredCode()));
       if (fIsValid)
         SkDrawBarcode(drw, *this, GetPoint(1), fColor, ClampToInt32(fBoundsRect.GetWidth()),
                       ClampToInt32(fBoundsRect.GetHeight()), fRatio);
@@ -255,7 +255,7 @@ void TPNDPolyText::PrintText(TPNDDraw& drw) {
 }
 
 void TPNDPolyText::PrintBarcode(TPNDDraw& drw) {
-  const TCodeValue code = GetIsData() ? CodeValue() : TCodeValue{fCode, fCodeUtf8};
+  const TCodeValue code = GetIsData() ? CodeValue() : StoredCode();
   const std::string& value = code.bytes;
   // Named as typed; a value Windows-1252 cannot hold is never encoded.
   const auto refuse = [&] { ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeValueText(code)); };

@@ -838,7 +838,8 @@ bool PopplerReadsRightToLeft(const std::vector<TReadMark>& aMarks) {
 void ForPoppler(pdfedit::TPictureEdit& aPicture) {
   aPicture.popplerOwn = true;
   aPicture.popplerText.clear();
-  for (const std::u16string& c : Characters(aPicture.text)) {
+  const std::vector<std::u16string> chars = Characters(aPicture.text);
+  for (const std::u16string& c : chars) {
     const char32_t u = CodePoint(c);
     if (u > 0xFFFF) continue;  // (all neutral to poppler)
     switch (u_charDirection(static_cast<UChar32>(u))) {
@@ -849,7 +850,6 @@ void ForPoppler(pdfedit::TPictureEdit& aPicture) {
         break;
     }
   }
-  const std::vector<std::u16string> chars = Characters(aPicture.text);
   for (auto c = chars.rbegin(); c != chars.rend(); ++c) aPicture.popplerText += *c;
 }
 
