@@ -119,7 +119,8 @@ TSVGLayout TSVGGlyphs::Layout(std::string_view aText, TParaDirection aDirection)
     char32_t c = 0;
     NextCodePoint(aText, pos, c);
     if (from > 0 && Kerns(previous, c)) layout.cuts.push_back({from, layout.advance});
-    layout.advance += Advance(c);
+    // CR LF ends a line once: the LF adds nothing to the CR's advance.
+    if (!(c == U'\n' && previous == U'\r')) layout.advance += Advance(c);
     previous = c;
   }
   return layout;

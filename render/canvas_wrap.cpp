@@ -39,7 +39,8 @@ class TCanvasMeter {
       return std::isfinite(a) ? static_cast<int64_t>(std::nearbyint(a)) : 0;
     }
     int64_t sum = 0;
-    for (; first != last; ++first) sum = SatAdd(sum, Units(*first));
+    for (const char32_t* c = first; c != last; ++c)
+      if (c == first || !EndsLineEndPair(*c, c[-1])) sum = SatAdd(sum, Units(*c));
     return sum;
   }
   int32_t Width(int64_t units) const { return ClampToInt32(units); }

@@ -426,7 +426,7 @@ int64_t TMeter::UnitsOf(const char32_t* first, const char32_t* last) const {
   for (; c != last && *c < face->ascii.size(); ++c) {
     const int64_t a = AsciiAdvance(*face, *c);
     if (a < 0) break;
-    sum += a;
+    if (c == first || !EndsLineEndPair(*c, c[-1])) sum += a;
   }
   if (c == last) return sum * kFine;
   if (PlainAdvances(first, last, face->shape, sum)) return sum * kFine;
@@ -537,11 +537,13 @@ int32_t MeasureText(const TMeter& meter, std::string_view txt, bool* aAscii = nu
   if (aAscii) *aAscii = false;
   if (!meter.face) return 0;
   int64_t units = 0;
+  char32_t before = 0;
   for (char c : txt) {
     const auto cp = static_cast<unsigned char>(c);
     const int64_t a = cp < 0x80 ? AsciiAdvance(*meter.face, cp) : TFace::kUncovered;
     if (a < 0) return meter.Width(meter.UnitsOfText(txt));
-    units += a;
+    if (!EndsLineEndPair(cp, before)) units += a;
+    before = cp;
   }
   if (aAscii) *aAscii = true;
   return meter.Width(units * TMeter::kFine);

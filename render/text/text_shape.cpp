@@ -357,13 +357,17 @@ void ShapeSegment(std::string_view aText, uint32_t aBegin, uint32_t aEnd, const 
   hb_buffer_set_script(buffer, aScript);
   hb_buffer_set_language(buffer, DefaultLanguage());
   hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
-  // The shaper would give a control the face lacks the missing glyph: a tab shapes as a blank, any
-  // other control as an invisible character (the blank's glyph, no advance), as the plain path
-  // draws them.
+  // The shaper would give a control the face lacks the missing glyph: a tab or a line end shapes as
+  // a blank, any other control (and the LF of a CR LF) as an invisible character (the blank's
+  // glyph, no advance), as the plain path draws them.
   unsigned added = 0;
   hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer, &added);
-  for (unsigned i = 0; i < added; ++i)
-    if (DrawnAsBlank(chars[i].codepoint)) chars[i].codepoint = AdvancesAsBlank(chars[i].codepoint) ? U' ' : 0x200B;
+  char32_t before = aBegin > 0 ? static_cast<unsigned char>(aText[aBegin - 1]) : 0;
+  for (unsigned i = 0; i < added; ++i) {
+    const char32_t c = chars[i].codepoint;
+    if (DrawnAsBlank(c)) chars[i].codepoint = AdvancesAsBlank(c, before) ? U' ' : 0x200B;
+    before = c;
+  }
   const TLoadedFace* loaded = Loaded(aFace);
   hb_shape(loaded->font, buffer, kFeatures, 2);
   unsigned count = 0;
@@ -390,11 +394,12 @@ std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace
   run.face = aPrimary;
   run.end = static_cast<uint32_t>(aText.size());
   size_t pos = 0;
-  char32_t cp = 0;
+  char32_t cp = 0, before = 0;
   while (pos < aText.size()) {
     const size_t at = pos;
+    before = cp;
     NextCodePoint(aText, pos, cp);
-    const int32_t advance = aLoaded.Advance(cp);
+    const int32_t advance = EndsLineEndPair(cp, before) ? 0 : aLoaded.Advance(cp);
     run.glyphs.push_back({aLoaded.Glyph(cp), advance, 0, 0, static_cast<uint32_t>(at)});
     run.advance += advance;
   }
@@ -778,11 +783,11 @@ bool PlainAdvances(const char32_t* aFirst, const char32_t* aLast, const TShapeFa
   const TLoadedFace* loaded = Loaded(aPrimary);
   if (!loaded) return false;
   int64_t sum = 0;
-  for (; aFirst != aLast; ++aFirst) {
-    if (*aFirst >= 0x300) return false;
-    const TLoadedFace::TPlain& p = loaded->Plain(*aFirst);
+  for (const char32_t* c = aFirst; c != aLast; ++c) {
+    if (*c >= 0x300) return false;
+    const TLoadedFace::TPlain& p = loaded->Plain(*c);
     if (p.glyph <= 0) return false;
-    sum += p.advance;
+    if (c == aFirst || !EndsLineEndPair(*c, c[-1])) sum += p.advance;
   }
   aSum = sum;
   return true;

@@ -202,10 +202,16 @@ class TShapedPrefixes {
 };
 
 // A C0 control character draws as white space with the blank's glyph, whatever the face maps it
-// to: a tab one blank wide, any other (a GS1 separator, a stray line end) with no width at all.
-// The text keeps the character itself.
+// to: a tab or a line end one blank wide (a value drawn on one line, such as a spreadsheet cell
+// written with a line break, keeps its words apart), any other (a GS1 separator) with no width at
+// all. CR LF is one line end: its LF adds nothing (AdvancesAsBlank with the character before).
+// The text keeps the characters themselves.
 constexpr bool DrawnAsBlank(char32_t aChar) { return aChar < 0x20; }
-constexpr bool AdvancesAsBlank(char32_t aChar) { return aChar == U'\t'; }
+constexpr bool AdvancesAsBlank(char32_t aChar) { return aChar == U'\t' || aChar == U'\r' || aChar == U'\n'; }
+constexpr bool EndsLineEndPair(char32_t aChar, char32_t aBefore) { return aChar == U'\n' && aBefore == U'\r'; }
+constexpr bool AdvancesAsBlank(char32_t aChar, char32_t aBefore) {
+  return AdvancesAsBlank(aChar) && !EndsLineEndPair(aChar, aBefore);
+}
 
 // The nominal glyph of one character in a face (0 when the face lacks it; a C0 control has the
 // blank's, see DrawnAsBlank).

@@ -339,7 +339,7 @@ int32_t TPNDCalc::CalcFlowTxtPoints(std::string_view txt, TxtLines& fTxt, int32_
     TQZLTxtInf& line = fTxt.front();
     line.bY = effH / 2 - step / 2;
     if (shape.PlacesSingleLineByText())
-      line.bX = shape.SingleLineLeft(text.Width(0, text.Size()), line.bY, usable);
+      line.bX = shape.SingleLineLeft(text.WidthWithoutBreaks(), line.bY, usable);
   } else if (fTxt.size() > 1 && shape.CentresLines()) {
     const int64_t free = effH - static_cast<int64_t>(fTxt.size()) * step - 2 * padV;
     if (free > 0) {

@@ -107,6 +107,15 @@ class TWrapText {
   int64_t Width(TRun r) const { return meter_.Width(Units(r)); }
   int64_t Width(size_t begin, size_t end) const { return Width(TRun{begin, end}); }
   int64_t LineWidth() const { return meter_.Width(LineUnits(line_.begin, line_.end)); }
+  // The width of the whole text without its hard breaks (which a text drawn on one line draws as
+  // blanks, but a wrapped one as line ends).
+  int64_t WidthWithoutBreaks() const {
+    std::vector<char32_t> kept;
+    kept.reserve(chars_.size());
+    for (char32_t c : chars_)
+      if (!IsBreak(c)) kept.push_back(c);
+    return meter_.Width(meter_.UnitsOf(kept.data(), kept.data() + kept.size()));
+  }
   // The width the fit tests give the line once the piece follows it: with a joined piece the line
   // is measured as one text; otherwise one blank is counted between them (however many there
   // are), rounded with the piece (the box wraps) or with the line (the flow-chart and pixel wraps).

@@ -15,6 +15,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/text_file.h"
+#include "support/pdf_reader_tools.h"
 #include "support/qt_test_app.h"
 #include "support/test_scratch.h"
 #include "support/test_support.h"
@@ -257,6 +258,63 @@ TEST(CsvEncoding, BadFilesAreClearErrors) {
   EXPECT_EQ(lone->Data().Numlabels(), 1);
   EXPECT_EQ(lone->Data().DataValue("Name", ""), "A\xEF\xBF\xBD");
   EXPECT_EQ(lone->Data().DataValue("Note", ""), "B");
+}
+
+// A cell written with a line break (Alt+Enter: CR LF, LF or CR) bound to a text and to a barcode's
+// digits, both drawn on one line: each line end draws as one blank, so every reader reads the two
+// words apart, each placed as in the label whose cell holds a blank, in print and the PDF export.
+TEST(CsvEncoding, ALineBreakInACellDrawnOnOneLineKeepsTheWordsApart) {
+  if (const std::string missing = test::MissingPdfReaders({"pdftotext"}); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string records = "Text\r\n\"Omega\r\nlast\"\r\n\"Omega\nlast\"\r\n\"Omega\rlast\"\r\nOmega last\r\n";
+  auto doc = SheetBoundTo(Tmp("breaks.csv"), records, TQZLCsvQuote::scqDoubleQuotes);
+  doc->BeginUpdate(true);
+  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{Text", "");
+  TPNDBarcode& bars = *TPNDFactory::AddBaseBarcode(*doc, test::SheetMM(4), test::SheetMM(14), "X", TQZLBarType::btCODE39EX);
+  bars.SetShowNumber(true);
+  bars.SetData(TQZLFillType::ftNone, "{Text", "");
+  doc->EndUpdate();
+  const std::string printed = Tmp("breaks-printed.pdf"), exported = Tmp("breaks.pdf");
+  ASSERT_EQ(test::PrintIntoPdf(*doc, printed), "");
+  doc->ExportDoc(TQZLExport::exPDF, exported, 1, 1, 80, false, false, false);
+  doc->WaitIdle();
+  ASSERT_EQ(doc->LastJobError(), "");
+  for (const std::string& pdf : {printed, exported}) {
+    SCOPED_TRACE(pdf);
+    const test::TPages pages = test::Words(pdf);
+    ASSERT_FALSE(pages.empty());
+    // Label 4 holds a blank; labels 1 to 3 the line ends.
+    const std::vector<test::TWord> blank = CellWords(pages, 2, 1);
+    ASSERT_EQ(Texts(blank), "Omega last Omega last");
+    for (int column = 1; column <= 3; ++column) {
+      const std::vector<test::TWord> words = CellWords(pages, 1, column);
+      ASSERT_EQ(Texts(words), Texts(blank)) << "label " << column;
+      // The text where label 4 has it; the digits, centred under bars of another width, with
+      // the same gap and widths.
+      const double shift = (column - 1) * test::kLabelW * 72.0 / 25.4;
+      for (size_t w = 0; w < 2; ++w) {
+        EXPECT_NEAR(words[w].x0 - shift, blank[w].x0, 0.2) << "label " << column << ", word " << w;
+        EXPECT_NEAR(words[w].x1 - shift, blank[w].x1, 0.2) << "label " << column << ", word " << w;
+      }
+      for (size_t w = 0; w < 4; w += 2) {
+        EXPECT_NEAR(words[w + 1].x0 - words[w].x1, blank[w + 1].x0 - blank[w].x1, 0.2) << "label " << column;
+        EXPECT_NEAR(words[w + 1].x1 - words[w].x0, blank[w + 1].x1 - blank[w].x0, 0.2) << "label " << column;
+      }
+    }
+  }
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts({printed, exported}, &error);
+  ASSERT_EQ(error, "");
+  for (const auto& [file, readers] : texts)
+    for (int r = 0; r < test::kPdfReaderCount; ++r) {
+      SCOPED_TRACE(file + ", " + test::kPdfReaders[r]);
+      ASSERT_FALSE(readers[r].pages.empty()) << readers[r].error;
+      const std::string& page = readers[r].pages.front();
+      EXPECT_EQ(page.find("Omegalast"), std::string::npos) << page;
+      // PDFium reads the maps' text as it is: the values' line ends as typed.
+      if (std::string(test::kPdfReaders[r]) == "pdfium")
+        for (const char* value : {"Omega\r\nlast\r\nOmega\r\nlast", "Omega\nlast\r\nOmega\nlast", "Omega\rlast\r\nOmega\rlast"})
+          EXPECT_NE(page.find(value), std::string::npos) << page;
+    }
 }
 
 }  // namespace

@@ -564,7 +564,8 @@ TEST(CanvasWrapTest, LaysLinesOutInPrinterPixels) {
 // A tab draws as one blank and any other C0 control as nothing, in the export pass, the PDF export,
 // print and the SVG: "Name:\tValue" draws the ink of "Name:" and of "Value" drawn where the text
 // with its tab ends, a GS1 text with its separators that of the text without them (no missing-glyph
-// box), and a paragraph's tabbed lines those of the same lines with blanks.
+// box), and a paragraph's tabbed lines those of the same lines with blanks. A line end in a text
+// drawn on one line (CR LF, LF or CR, as a spreadsheet cell holds it) draws as one blank too.
 TEST(TextPainterTest, TabsAndControlsDrawAsBlanks) {
   constexpr int kDpi = 300;
   const std::string gs1 = "(01)09501101020917\x1D(10)ABC123\x1D(21)XYZ";
@@ -589,13 +590,21 @@ TEST(TextPainterTest, TabsAndControlsDrawAsBlanks) {
   const TPNDText& whole = text(tabbed, 10, 10, "Name:\tValue");
   text(tabbed, 10, 30, gs1);
   paragraph(tabbed, "Name:\tValue\nKey:\t\tX\tY");
+  const TPNDText& crLf = text(tabbed, 5, 20, "Omega\r\nlast");
+  text(tabbed, 45, 20, "Omega\nlast");
+  text(tabbed, 85, 20, "Omega\rlast");
   tabbed.EndUpdate();
   apart.BeginUpdate(true);
   const TPNDText& name = text(apart, 10, 10, "Name:");
   const TPNDText& value = text(apart, 10 + nameAndTab.MeasuredWidth() / 1000.0, 10, "Value");
   text(apart, 10, 30, std::string(gs1).erase(29, 1).erase(18, 1));
   paragraph(apart, "Name: Value\nKey:  X Y");
+  const TPNDText& blank = text(apart, 5, 20, "Omega last");
+  text(apart, 45, 20, "Omega last");
+  text(apart, 85, 20, "Omega last");
   apart.EndUpdate();
+  EXPECT_EQ(crLf.MeasuredWidth(), blank.MeasuredWidth());
+  EXPECT_EQ(crLf.GetText(), "Omega\r\nlast");
   EXPECT_NEAR(whole.MeasuredWidth(), nameAndTab.MeasuredWidth() + value.MeasuredWidth(), 1);
   EXPECT_GT(whole.MeasuredWidth(), name.MeasuredWidth() + value.MeasuredWidth());
 
@@ -614,7 +623,8 @@ TEST(TextPainterTest, TabsAndControlsDrawAsBlanks) {
        test::RasterPdf(test::PrintDocumentPdf(apart, b + "-print.pdf", kDpi), kDpi)},
       {"SVG", test::RenderSvg(a + ".svg", kDpi), test::RenderSvg(b + ".svg", kDpi)},
   };
-  const QRect bands[] = {QRect(0, 10, 120, 10), QRect(0, 30, 120, 10), QRect(0, 50, 120, 30)};  // mm
+  const QRect bands[] = {QRect(0, 10, 120, 10), QRect(0, 20, 120, 10), QRect(0, 30, 120, 10),
+                         QRect(0, 50, 120, 30)};  // mm
   for (const auto& o : outputs) {
     ASSERT_FALSE(o.tabbed.isNull()) << o.output;
     ASSERT_EQ(o.tabbed.size(), o.apart.size()) << o.output;

@@ -264,10 +264,11 @@ TEST(TextShape, GraphemeBoundariesKeepMarksWithTheirBase) {
 namespace pnd {
 namespace {
 
-// A tab is one blank and every other C0 control nothing, on the plain path (Latin) and through the
-// shaper (Arabic beside it, a mark after it) alike: the text shapes to the glyphs of the same text
-// with blanks, or without the controls, plus a blank glyph without advance per control; no
-// missing-glyph box. The measured width and the SVG writers' advances agree.
+// A tab and a line end (CR, LF, or CR LF together) are one blank and every other C0 control
+// nothing, on the plain path (Latin) and through the shaper (Arabic beside it, a mark after it)
+// alike: the text shapes to the glyphs of the same text with blanks, or without the controls, plus
+// a blank glyph without advance per control; no missing-glyph box. The measured width and the SVG
+// writers' advances agree.
 TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
   struct TCase {
     const char* text;
@@ -277,7 +278,11 @@ TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
       {"Name:\tValue", "Name: Value"},
       {"\tA\t\tB\t", " A  B "},
       {"(01)09501101020917\x1D(10)ABC", "(01)09501101020917(10)ABC"},
-      {"\x1D\x1E\x04" "A\r\nB\x01", "AB"},
+      {"\x1D\x1E\x04" "A\r\nB\x01", "A B"},
+      {"Omega\nlast", "Omega last"},
+      {"Omega\rlast", "Omega last"},
+      {"\r\nOmega\r\n\r\nlast\n\r", " Omega  last  "},
+      {"\xD8\xA8\r\n\xD8\xA8\n\xD8\xA8", "\xD8\xA8 \xD8\xA8 \xD8\xA8"},
       {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\t42", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42"},
       {"(21)A\x1D" "e\xCC\x81", "(21)Ae\xCC\x81"},
       {"e\t\xCC\x81x\x1F", "e \xCC\x81x"},
@@ -304,8 +309,12 @@ TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
         EXPECT_NE(g.glyph, 0u) << "a missing-glyph box at byte " << g.cluster;
         // A control's glyph (the first of its cluster, which a mark after a tab joins).
         if (clusters.insert(g.cluster).second && c.text[g.cluster] > 0 && c.text[g.cluster] < 0x20) {
-          EXPECT_EQ(g.glyph, blank);
-          EXPECT_EQ(g.advance, c.text[g.cluster] == '\t' ? PlainAdvance(primary, U' ') : 0);
+          // The blank of the run's face, which may be the face of the words around it.
+          EXPECT_EQ(g.glyph, NominalGlyph(run.face, U' '));
+          const char32_t before = g.cluster > 0 ? static_cast<unsigned char>(c.text[g.cluster - 1]) : 0;
+          EXPECT_EQ(g.advance, AdvancesAsBlank(static_cast<unsigned char>(c.text[g.cluster]), before)
+                                   ? PlainAdvance(run.face, U' ')
+                                   : 0);
         }
         if (g.advance != 0 || g.glyph != blank) advancing.emplace_back(g.glyph, g.advance);
       }
