@@ -106,7 +106,7 @@ TEST_F(JsonDataDialog, ButtonsRefuseInvalidTextAndOkOnEmptyCancels) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST_F(JsonDataDialog, LoadReadsUtf8AndUtf16AlikeAndReportsAMissingFile) {
+TEST_F(JsonDataDialog, LoadReadsUtf8AndUtf16AlikeAndReportsAMissingFileOrAFolder) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pondari_json_dialog";
   std::filesystem::create_directories(dir);
   const std::string plain = (dir / "plain.json").string(), wide = (dir / "wide.json").string();
@@ -128,6 +128,13 @@ TEST_F(JsonDataDialog, LoadReadsUtf8AndUtf16AlikeAndReportsAMissingFile) {
   EXPECT_EQ(dialog.MemJson->toPlainText().toStdString(), "{\"k\":\"\xc3\xa9\"}");  // kept
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].kind, THostMessageKind::Error);
+  // A folder chosen as the file: the message names it and why it is no file.
+  host.fileAnswers.push_back(dir.string());
+  QTest::mouseClick(dialog.butLoad, Qt::LeftButton);
+  EXPECT_EQ(dialog.MemJson->toPlainText().toStdString(), "{\"k\":\"\xc3\xa9\"}");  // kept
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[1].kind, THostMessageKind::Error);
+  EXPECT_EQ(host.messages[1].text, "Cannot open file \"" + dir.string() + "\". Is a directory");
   std::filesystem::remove_all(dir);
 }
 
