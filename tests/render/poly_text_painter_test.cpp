@@ -294,6 +294,29 @@ TEST(PolyTextSvg, SegmentsFollowEachOtherOnOneCentreLine) {
   }
 }
 
+// A line end in a segment (CR LF, LF or CR, as a bound spreadsheet cell holds it) takes one
+// blank's width on the item's one line, and the segment keeps it.
+TEST(PolyTextSvg, ALineEndInASegmentTakesOneBlank) {
+  const auto width = [](const std::string& aText, std::string* aKept = nullptr) {
+    TPolyDoc doc;
+    TPNDPolyText& p = TPNDBaseItem::Create<TPNDPolyText>(doc, false);
+    p.AssignPoints({TQZLPto{20000, 30000}, TQZLPto{20000, 30000}});
+    TPNDDataPoly& d = p.AddElement(aText, "");
+    d.SetFontName("Liberation Sans");
+    d.SetFontHeight(4);
+    p.Recalc(1);
+    if (aKept) *aKept = p.GetItem(1)->GetResText();
+    return p.GetItem(1)->BaseWidth();
+  };
+  const int32_t blank = width("Omega last");
+  ASSERT_GT(blank, width("Omegalast"));
+  for (const std::string text : {"Omega\r\nlast", "Omega\nlast", "Omega\rlast"}) {
+    std::string kept;
+    EXPECT_EQ(width(text, &kept), blank) << text;
+    EXPECT_EQ(kept, text);
+  }
+}
+
 // ---- Codes ----
 
 void ExpectGS1FromEveryOutput(TRowKind aKind) {
