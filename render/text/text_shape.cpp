@@ -412,6 +412,8 @@ std::shared_ptr<TShapedText> ShapePlain(std::string_view aText, const TShapeFace
 struct TShapeLevels {
   std::vector<uint8_t> units;
   std::vector<std::pair<int32_t, uint8_t>> paragraphs;
+  // ICU found the text to run one way only and gave every unit the first paragraph's level.
+  bool oneWay = false;
   // Where a prefix cut would give blanks another face than the whole text gives them (see
   // BorrowWordFaces): the cuts after the first and up to the second byte of each pair.
   std::vector<std::pair<uint32_t, uint32_t>> untold;
@@ -517,6 +519,7 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
       const UBiDiLevel* l = ubidi_getLevels(s.bidi, &status);
       if (U_SUCCESS(status) && l) std::copy(l, l + n, levels.begin());
       if (aLevels) {
+        aLevels->oneWay = ubidi_getDirection(s.bidi) != UBIDI_MIXED;
         const int32_t count = ubidi_countParagraphs(s.bidi);
         for (int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
           int32_t start = 0, limit = 0;
@@ -862,6 +865,26 @@ bool Strong(UCharDirection d) { return d == U_LEFT_TO_RIGHT || d == U_RIGHT_TO_L
 
 bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER; }
 
+// Whether ICU finds a text whose classes (a bit per UCharDirection, and the directions of its
+// paragraphs as L or R) are aFlags to run in both directions: it holds a right-to-left class, or
+// an Arabic number with a neutral that may take its direction, and a left-to-right one.
+bool MixedClasses(uint32_t aFlags) {
+  auto bit = [](UCharDirection d) { return uint32_t{1} << d; };
+  const uint32_t ltr = bit(U_LEFT_TO_RIGHT) | bit(U_EUROPEAN_NUMBER) | bit(U_ARABIC_NUMBER) |
+                       bit(U_LEFT_TO_RIGHT_EMBEDDING) | bit(U_LEFT_TO_RIGHT_OVERRIDE) | bit(U_LEFT_TO_RIGHT_ISOLATE);
+  const uint32_t rtl = bit(U_RIGHT_TO_LEFT) | bit(U_RIGHT_TO_LEFT_ARABIC) | bit(U_RIGHT_TO_LEFT_EMBEDDING) |
+                       bit(U_RIGHT_TO_LEFT_OVERRIDE) | bit(U_RIGHT_TO_LEFT_ISOLATE);
+  const uint32_t neutral = bit(U_OTHER_NEUTRAL) | bit(U_COMMON_NUMBER_SEPARATOR) | bit(U_EUROPEAN_NUMBER_SEPARATOR) |
+                           bit(U_EUROPEAN_NUMBER_TERMINATOR) | bit(U_BLOCK_SEPARATOR) | bit(U_SEGMENT_SEPARATOR) |
+                           bit(U_WHITE_SPACE_NEUTRAL) | bit(U_BOUNDARY_NEUTRAL) | bit(U_LEFT_TO_RIGHT_EMBEDDING) |
+                           bit(U_LEFT_TO_RIGHT_OVERRIDE) | bit(U_RIGHT_TO_LEFT_EMBEDDING) |
+                           bit(U_RIGHT_TO_LEFT_OVERRIDE) | bit(U_POP_DIRECTIONAL_FORMAT) |
+                           bit(U_LEFT_TO_RIGHT_ISOLATE) | bit(U_RIGHT_TO_LEFT_ISOLATE) |
+                           bit(U_FIRST_STRONG_ISOLATE) | bit(U_POP_DIRECTIONAL_ISOLATE);
+  const bool rightToLeft = (aFlags & rtl) != 0 || ((aFlags & bit(U_ARABIC_NUMBER)) && (aFlags & neutral));
+  return rightToLeft && (aFlags & ltr) != 0;
+}
+
 // Where a prefix of a text, its directions resolved on its own (the bidirectional algorithm at the
 // automatic paragraph level), gives each of its characters the level the whole text gives it,
 // told from the whole text's levels without resolving the prefix. The algorithm looks ahead in a
@@ -972,9 +995,6 @@ class TPrefixDirections {
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
-  std::vector<uint32_t> brackets_;    // per cut: brackets before it
-  std::vector<bool> earlyNumbers_;    // per paragraph: it or one before it, not the first, has a
-                                      // number before its first strong character
   std::vector<uint32_t> separators_;  // per cut: segment separators before it
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
@@ -984,6 +1004,12 @@ class TPrefixDirections {
   std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
                                       // boundary neutral
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
+  bool oneWay_ = false;               // ICU resolved the whole text as running one way only
+  std::vector<uint32_t> flags_;       // per cut: the classes ICU first finds before it (see Resolve)
+  size_t controlFrom_ = kNone;        // the first embedding, override or isolate control or PDF
+  size_t seededFrom_ = kNone;         // the first character whose resolution takes its paragraph's
+                                      // level from the paragraph before where no control precedes
+                                      // it (see Resolve)
   // What Resolve works with and drops.
   std::vector<int> across_, isolates_, unlikeMarks_;
   std::vector<bool> rtlFsi_, closes_;
@@ -1218,15 +1244,51 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     }
   }
   if (firstLtr != kNone && firstRtl != kNone) mixedFrom_ = std::max(firstLtr, firstRtl) + 1;
+  // ICU decides whether a text runs one way only from the classes it holds and the directions of
+  // its paragraphs, and where the text has direction controls, once more after rules X1 to X8 from
+  // the classes those leave (without the directions of the paragraphs after the first): a text of
+  // several paragraphs whose one direction only a paragraph without strong characters contradicts
+  // resolves one way only with a control anywhere, and mixed without. Where the whole text resolved
+  // one way only, a prefix must be one that ICU finds one way only at once, from the classes it
+  // holds: per cut, those of the characters before it (an FSI as the isolate its first strong
+  // character makes it, in the prefix as in the whole text where that comes before the cut, see
+  // isolateAcross_) and the directions of their paragraphs.
+  oneWay_ = aLevels.oneWay;
+  flags_.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t flags = uint32_t{1} << class_[i];
+    flags |= uint32_t{1} << ((paragraphs_[paragraph_[i]].level & 1) ? U_RIGHT_TO_LEFT : U_LEFT_TO_RIGHT);
+    if (class_[i] == U_FIRST_STRONG_ISOLATE)
+      flags |= uint32_t{1} << (rtlFsi_[i] ? U_RIGHT_TO_LEFT_ISOLATE : U_LEFT_TO_RIGHT_ISOLATE);
+    if (aChars[i] > 0xFFFF) flags |= uint32_t{1} << U_BOUNDARY_NEUTRAL;
+    flags_[i + 1] = flags_[i] | flags;
+  }
 
-  earlyNumbers_.assign(paragraphs_.size(), false);
-  for (size_t p = 1; p < paragraphs_.size(); ++p)
-    earlyNumbers_[p] = earlyNumbers_[p - 1] || paragraphs_[p].firstNumber < paragraphs_[p].decider;
+  // ICU resolves a text of several paragraphs in one pass, and what starts the bracket pairs and
+  // numbers of a paragraph after the first depends on the whole text: where it holds no embedding,
+  // override or isolate control at all, the direction of the paragraph before (which rule N0 then
+  // takes as the embedding direction, and a number before the paragraph's first strong character as
+  // the strong character before it); where it holds one anywhere, the paragraph's own direction.
+  // The two differ only after a paragraph of the other direction, and only for its brackets and for
+  // numbers before its first strong character; a prefix that holds no control of a text that does,
+  // and holds such a character, resolves it otherwise than the text (see Holds). Everything else of
+  // a paragraph resolves as in a text that it starts.
+  controlFrom_ = kNone;
+  for (size_t i = 0; i < n && controlFrom_ == kNone; ++i)
+    if (Removed(class_[i]) && class_[i] != U_BOUNDARY_NEUTRAL) controlFrom_ = i;
+    else if (Initiator(class_[i]) || class_[i] == U_POP_DIRECTIONAL_ISOLATE) controlFrom_ = i;
+  seededFrom_ = kNone;
+  for (size_t p = 1; p < paragraphs_.size() && seededFrom_ == kNone; ++p) {
+    if (paragraphs_[p].level == paragraphs_[p - 1].level) continue;
+    const size_t to = p + 1 < paragraphs_.size() ? paragraphs_[p + 1].start : n;
+    for (size_t i = paragraphs_[p].start; i < to && seededFrom_ == kNone; ++i)
+      if (bracket_[i]) seededFrom_ = i;
+    if (paragraphs_[p].firstNumber < std::min(seededFrom_, paragraphs_[p].decider)) seededFrom_ = paragraphs_[p].firstNumber;
+  }
 
   trailStart_.assign(n + 1, 0);
   offLevel_.assign(n + 1, 0);
   offFirst_.assign(n + 1, 0);
-  brackets_.assign(n + 1, 0);
   separators_.assign(n + 1, 0);
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
@@ -1241,7 +1303,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     trailStart_[c] = !Trailing(class_[i]) ? c : (i == para.start ? i : trailStart_[i]);
     offLevel_[c] = offLevel_[i] + (level_[i] != para.level ? 1 : 0);
     offFirst_[c] = offFirst_[i] + (level_[i] != paragraphs_.front().level ? 1 : 0);
-    brackets_[c] = brackets_[i] + (bracket_[i] ? 1 : 0);
     separators_[c] = separators_[i] + (class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
@@ -1400,15 +1461,13 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   const size_t c = aCut;
   if (c == 0 || c >= class_.size()) return c == 0;
   if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
+  if (oneWay_ && MixedClasses(flags_[c])) return false;
   const uint32_t p = paragraph_[c - 1];
   if (bracketAcross_[c] && unlikeAcross_[c]) return false;
-  // ICU resolves a text of several paragraphs in one pass, and some of what it carries over from
-  // one paragraph to the next (the embedding direction of bracket pairs, the strong character
-  // before the numbers that open a paragraph) also depends on what follows: after the first
-  // paragraph, a prefix whose last paragraph holds brackets, or with such numbers in any of its
-  // paragraphs, is measured on its own.
-  if (p > 0 && (brackets_[c] != brackets_[paragraphs_[p].start] || earlyNumbers_[p - 1])) return false;
-  if (paragraph_[c] != p) return !earlyNumbers_[p];  // the prefix holds whole paragraphs
+  // A prefix without the controls of its text whose paragraphs start their brackets or numbers
+  // from the direction of the paragraph before (see Resolve).
+  if (seededFrom_ < c && controlFrom_ != kNone && controlFrom_ >= c) return false;
+  if (paragraph_[c] != p) return true;  // the prefix holds whole paragraphs
   const TParagraph& para = paragraphs_[p];
   if (para.level & 1) {
     if (!para.deciderRtl || para.decider >= c) return false;
@@ -1418,7 +1477,6 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (isolateAcross_[c]) return false;
   // The characters L1 sets at the end reach back to a closed isolate's initiator.
   if (trailStart_[c] < innerOpen_[c]) return false;
-  if (p > 0 && para.firstNumber < std::min(c, para.decider)) return false;
   // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
   // cut than before the character after it, whatever HarfBuzz marks: the last strong character
   // before the cut must run its own way.

@@ -17,10 +17,13 @@
 // BM_LongLineWrap wraps one line of many short stretches with brackets, numbers and right-to-left
 // words between them, 1, 2, 4 and 8 times as long, on one line (a box wider than the whole text)
 // and in an 80 mm box: price lines of tabs and a bracketed Hebrew word (10.8 kB once), words with
-// closed isolates around Hebrew and a vertical tab: the time per character stays flat. Paragraphs
-// split by record separators that hold brackets or open with a number (a tenth as long, 1, 2 and 4
-// times) are still measured prefix by prefix: their time grows with the square of the length. Run with
-// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
+// closed isolates around Hebrew and a vertical tab, and paragraphs split by record separators that
+// hold brackets and open with a number (a tenth as long): the time per character stays flat. The
+// same paragraphs in turn left to right and right to left (a tenth as long) still measure a few
+// prefixes of each right-to-left paragraph on their own (those that end after its opening number
+// or inside a pair of brackets that holds left-to-right words): their time per character grows
+// with the length. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for
+// medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -290,8 +293,9 @@ void BM_BadInputWrap(benchmark::State& state) {
 }
 
 // Lines of many short stretches, aTimes times as long.
-enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs };
-const char* const kLongLineNames[] = {"prices between tabs", "isolates and a vertical tab", "paragraphs with brackets"};
+enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections };
+const char* const kLongLineNames[] = {"prices between tabs", "isolates and a vertical tab", "paragraphs with brackets",
+                                      "paragraphs of both directions"};
 
 std::string LongLine(int64_t aKind, int64_t aTimes) {
   static const char* const kLatin[] = {"label", "stock", "order", "printer", "batch"};
@@ -306,6 +310,13 @@ std::string LongLine(int64_t aKind, int64_t aTimes) {
         out += std::string(kLatin[i % 5]) + " ";
         if (i % 4 == 3) out += "\u2067" + hebrew + "\u2069 ";
         if (i % 700 == 5) out += "\v ";
+      }
+      break;
+    case llBothDirections:
+      for (int64_t i = 0; i < 50 * aTimes; ++i) {
+        const std::string latin = kLatin[i % 5];
+        out += (i / 2 % 2 ? hebrew + " " + latin : latin + " " + hebrew) + " (" + kLatin[(i + 1) % 5] + ") ";
+        if (i % 2 == 1) out += "\x1e" + std::to_string(i) + " ";
       }
       break;
     default:
@@ -357,10 +368,9 @@ BENCHMARK(BM_BadInputWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
-  for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs})
+  for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections})
     for (int64_t width : {int64_t{kWide}, int64_t{80000}})
-      for (int64_t times : {1, 2, 4, 8})
-        if (kind != llParagraphs || times < 8) b->Args({kind, times, width});
+      for (int64_t times : {1, 2, 4, 8}) b->Args({kind, times, width});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });

@@ -499,6 +499,32 @@ TEST(WrapPrefixes, LongLinesWithControlsBreakAsEachLineAlone) {
   }
 }
 
+// Every line of aText from its start (and from a word a third of the way in, where aFromAThird) to
+// every end a wrap may give it, asked longer and longer and then back, measures as the line
+// measured as one text.
+void ExpectLinesMeasureAsOneText(const std::string& aText, bool aFromAThird) {
+  const std::vector<char32_t> chars = Chars(aText);
+  std::vector<size_t> starts, ends;
+  Boundaries(chars, starts, ends);
+  TxtLines lines;
+  const TMeter& meter = ThreadState().selected;
+  TWrapText<TMeter> wrap(aText, meter, lines);
+  std::vector<size_t> begins = {0};
+  if (aFromAThird) begins.push_back(starts[starts.size() / 3]);
+  for (size_t begin : begins) {
+    std::vector<size_t> line;
+    for (size_t end : ends)
+      if (end > begin) line.push_back(end);
+    for (size_t pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < line.size(); ++i) {
+        const size_t end = pass == 0 ? line[i] : line[line.size() - 1 - i];
+        ASSERT_EQ(wrap.LineUnits(begin, end), meter.UnitsOf(chars.data() + begin, chars.data() + end))
+            << "characters " << begin << " to " << end;
+      }
+    }
+  }
+}
+
 // Long lines where a bracket pair, an isolate left open or an unmatched terminator ties each
 // cut to what follows far after it, so that the line's stretch cannot tell its prefixes and
 // shorter stretches must: every prefix measures as one text, asked longer and longer and then
@@ -515,24 +541,7 @@ TEST(WrapPrefixes, PrefixesTiedToFarTextMeasureAsOneText) {
       if (word == 300) text += ")]";
     }
     SCOPED_TRACE(text.substr(0, 60));
-    const std::vector<char32_t> chars = Chars(text);
-    std::vector<size_t> starts, ends;
-    Boundaries(chars, starts, ends);
-    TxtLines lines;
-    const TMeter& meter = ThreadState().selected;
-    TWrapText<TMeter> wrap(text, meter, lines);
-    for (size_t begin : {size_t{0}, starts[starts.size() / 3]}) {
-      std::vector<size_t> line;
-      for (size_t end : ends)
-        if (end > begin) line.push_back(end);
-      for (size_t pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < line.size(); ++i) {
-          const size_t end = pass == 0 ? line[i] : line[line.size() - 1 - i];
-          ASSERT_EQ(wrap.LineUnits(begin, end), meter.UnitsOf(chars.data() + begin, chars.data() + end))
-              << "characters " << begin << " to " << end;
-        }
-      }
-    }
+    ExpectLinesMeasureAsOneText(text, /*aFromAThird=*/true);
     for (int32_t width : {150000, 1000000000}) ExpectLinesAsEachAlone(text, width);
   }
 }
@@ -852,6 +861,127 @@ TEST(WrapPrefixes, BadInputWrapsAsEachLineAlone) {
       ExpectLinesAsEachAlone(c.text, width);
       ExpectPrintedLinesAsEachAlone(c.text, paint, width / 400);
     }
+  }
+}
+
+// Lines of many paragraphs (split by record, group and file separators, next lines and paragraph
+// separators), each of either direction, opening with a number or a word, holding brackets with and
+// without strong characters inside, numbers, isolates closed and left open, embeddings, tabs and
+// vertical tabs: wherever one shaping tells a prefix, the prefix shaped on its own gives the same
+// runs. ICU carries the direction of the paragraph before into the bracket pairs and the opening
+// numbers of the next in a text without direction controls, and the next paragraph's own direction
+// where the text has one: the random lines have controls nowhere, early, or only far after most
+// cuts, so that a prefix often lacks the controls its line holds.
+TEST(WrapPrefixes, PrefixesOfManyParagraphsShapeAsOnTheirOwn) {
+  const char* const words[] = {"label", "stock", "\u05e9\u05dc\u05d5\u05dd", "\u05de\u05d7\u05d9\u05e8",
+                               "\u0645\u0646\u062a\u062c", "12", "3.5", "\u0661\u0662", "24.90", "15%"};
+  const char* const neutrals[] = {" ", " ", " ", "\t", "\x0b", ", ", ". ", "- ", "! "};
+  const char* const brackets[] = {"(label)", "(\u05e9\u05dc\u05d5\u05dd)", "(12)", "[\u05de\u05d7 x]", "()",
+                                  "(", ")", "[", "]", "{\u0645\u0646}", "(label \u05e9\u05dc\u05d5\u05dd)"};
+  const char* const controls[] = {"\u2067", "\u2066", "\u2068", "\u2069", "\u202b", "\u202a", "\u202e", "\u202c"};
+  const char* const separators[] = {"\x1e", "\x1e", "\u2029", "\x1c", "\x1d", "\u0085", " \x1e "};
+  // Found by hand: a pair that a paragraph after a left-to-right one resolves by the direction of
+  // the paragraph before where the line has no control, and by its own where an isolate follows the
+  // cut; numbers opening a right-to-left paragraph after a left-to-right one, the same. Found by
+  // random texts: right-to-left paragraphs and one of neutrals only (left to right), with an
+  // embedding or override at the end, which ICU then resolves all right to left (and a prefix
+  // without it as mixed).
+  const char* const found[] = {
+      "abc\x1e\u05e9\u05dc\u05d5\u05dd (abc) \u05e9\u05dc\u05d5\u05dd\x1exyz stock \u2067\u05e9\u2069",
+      "abc\x1e" "12 \u05e9\u05dc\u05d5\u05dd abc\x1exyz stock \u2067\u05e9\u2069",
+      "\u05e9\u05dc\u05d5\u05dd\x1e(abc \u05e9) abc\x1e" "12 abc\x1exyz \u2066x\u2069",
+      "\u05de )\u0085\x1e(+\U0001F600 \u05e9\u05dc\u2329 {\u0301]\u202a\u202e",
+      "-\u0645\u0646.}\x0b)\u0085\ufffd   \x1c}\x1e\u064e\u061c\u202e",
+  };
+  std::mt19937 gen(20261216);
+  size_t told = 0, cuts = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
+    for (int n = 0; n < 200; ++n) {
+      const uint32_t paragraphs = 2 + gen() % 6;
+      // Controls: none, anywhere, or only in the last paragraph.
+      const uint32_t controlKind = gen() % 3;
+      std::string text;
+      for (uint32_t p = 0; p < paragraphs; ++p) {
+        if (p > 0) text += separators[gen() % std::size(separators)];
+        if (gen() % 2) text += std::string(words[5 + gen() % 5]) + " ";
+        for (uint32_t k = 1 + gen() % 8; k > 0; --k) {
+          switch (gen() % 4) {
+            case 0: text += brackets[gen() % std::size(brackets)]; break;
+            case 1: text += neutrals[gen() % std::size(neutrals)]; break;
+            default:
+              if ((controlKind == 1 || (controlKind == 2 && p + 1 == paragraphs)) && gen() % 3 == 0)
+                text += controls[gen() % std::size(controls)];
+              text += words[gen() % std::size(words)];
+              break;
+          }
+          text += neutrals[gen() % 3];
+        }
+      }
+      const std::vector<char32_t> chars = Chars(text);
+      told += CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      cuts += chars.size() - 1;
+    }
+  }
+  EXPECT_GT(told * 4, cuts) << told << " of " << cuts;
+}
+
+// One long line of many paragraphs split by record separators, each opening with a number and
+// holding bracketed words of both directions: paragraphs all left to right, all right to left, in
+// turn of both directions, and so with an isolate at the end of the line. In paragraphs of one
+// direction one shaping tells every line a wrap asks for (each ends before a blank) but those that
+// end before a paragraph's first letter (a right-to-left paragraph whose prefix is left to right),
+// so the line wraps in time linear in its length. Every prefix from the line's start measures as
+// one text, and the box wrap breaks as the walk that measures every candidate line on its own.
+TEST(WrapPrefixes, OneLineOfManyParagraphsMeasuresAsEachLineAlone) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  const char* const latin[] = {"label", "stock", "order", "printer", "batch"};
+  struct TCase {
+    const char* name;
+    int direction;  // 0 left to right, 1 right to left, 2 in turn
+    const char* end;
+  };
+  const TCase cases[] = {{"left to right", 0, ""},
+                         {"right to left", 1, ""},
+                         {"both directions", 2, ""},
+                         {"both directions, an isolate at the end", 2, "\u2067" "x\u2069"}};
+  Select("Noto Sans");
+  const TShapeFace* face = ShapeFaceFor("Noto Sans", false, false);
+  ASSERT_NE(face, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto line = [&](int aTimes) {
+      std::string out;
+      for (int i = 0; i < aTimes; ++i) {
+        const bool rtl = c.direction == 1 || (c.direction == 2 && i / 2 % 2 == 1);
+        const std::string word = rtl ? hebrew : latin[i % 5];
+        out += word + " " + (rtl ? latin[i % 5] : hebrew) + " (" + latin[(i + 1) % 5] + ") [" + hebrew + " 7] ";
+        if (i % 2 == 1) out += "\x1e" + std::to_string(i) + " ";
+      }
+      return out + c.end;
+    };
+    const std::string text = line(200);
+    const std::vector<char32_t> chars = Chars(text);
+    if (c.direction < 2) {
+      const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+      bool letter = false;  // the paragraph has had its first letter
+      for (size_t end = 1; end < chars.size(); ++end) {
+        if (chars[end - 1] == U'\x1e') letter = false;
+        const char32_t ch = chars[end - 1];
+        letter = letter || (ch >= U'a' && ch <= U'z') || (ch >= 0x5d0 && ch <= 0x5ea);
+        size_t whole = 0;
+        TShapedPrefixes::TPart last;
+        if (letter && chars[end] == U' ' && chars[end - 1] != U' ')
+          EXPECT_TRUE(prefixes.Cut(end, whole, last)) << "the first " << end << " characters";
+      }
+    }
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 400), face, c.name);
+
+    const std::string shorter = line(24);
+    ExpectLinesMeasureAsOneText(shorter, /*aFromAThird=*/false);
+    for (int32_t width : {30000, 150000, 1000000000}) ExpectLinesAsEachAlone(shorter, width);
   }
 }
 
