@@ -1552,6 +1552,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
   // A marked line open since the run that begins it, and that run's text object.
   const TRunEdit* lineRun = nullptr;
   const TTextObject* lineText = nullptr;
+  bool lineMarkedInside = false;  // a run of it marks some of its glyphs
   for (const TRunEdit& run : aEdit.runs) {
     auto name = aFontNames.find({run.postScriptName, run.glyphCount});
     size_t found = walk.texts.size();
@@ -1572,11 +1573,13 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (added) known->second = &aScratch.Widths(fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle());
     const TWidths& width = *known->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
-    if (!run.lineText.empty()) lineRun = &run, lineText = &text;
+    if (!run.lineText.empty()) lineRun = &run, lineText = &text, lineMarkedInside = false;
+    // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
+    lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
     // The marks go round the graphics states saved round the line's first and last text objects.
-    if (run.lineEnds && lineRun && lineText->saveBegin != std::string::npos && text.restoreEnd != std::string::npos &&
-        lineText->savedOutside == text.savedOutside) {
+    if (run.lineEnds && lineRun && !lineMarkedInside && lineText->saveBegin != std::string::npos &&
+        text.restoreEnd != std::string::npos && lineText->savedOutside == text.savedOutside) {
       const bool inner = !lineRun->lineInnerText.empty();
       inserts.Insert(lineText->saveBegin,
                      "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +

@@ -80,7 +80,8 @@ struct TRunEdit {
   // A line of runs marked whole, from the graphics state saved round this run's text object to
   // its restore after the text object of the run that ends the line (lineEnds): its text for
   // poppler (lineText) and, inside, for the readers that take the innermost marked text
-  // (lineInnerText). Written only where every run of the line is shown and each of those two text
+  // (lineInnerText). Written only where every run of the line is shown, none marks glyphs of its
+  // own (words, or spans where its font takes no further codes), and each of those two text
   // objects has a state saved round it alone.
   std::u16string lineText, lineInnerText;
   bool lineEnds = false;

@@ -476,8 +476,8 @@ struct TRunPlan {
   // the page.
   std::optional<pdfedit::TRunEdit> edit;
   bool changes = false;
-  // Right to left, a glyph mapped to the mirror image of its character (a bracket), and the run
-  // otherwise shown as Qt wrote it: its line may be marked whole (MarkMirroredLines).
+  // Right to left, a glyph mapped to the mirror image of its character (a bracket): its line may
+  // be marked whole where no run of it marks glyphs of its own (MarkMirroredLines).
   bool mirrored = false;
   // As new, its lists' memory kept (a run read into the memory of one let go starts afresh).
   void Restart() {
@@ -801,7 +801,6 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
   aPlan.changes = changed || edit.together || !edit.spans.empty() || !edit.words.empty();
   for (const TCluster& c : aPlan.clusters)
     aPlan.mirrored = aPlan.mirrored || Mirrored(c);
-  aPlan.mirrored = aPlan.mirrored && !aPlan.changes;
   aPlan.changes = aPlan.changes || aPlan.mirrored;
   aPlan.edit = std::move(edit);
   aPlan.clusters.swap(fClusters);
@@ -956,9 +955,12 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
     place.size = run.pixelSize;
     place.mirrored = plan.mirrored;
     const qsizetype n = std::min({run.glyphs.size(), run.positions.size(), static_cast<qsizetype>(run.advances.size())});
-    place.plain = !run.turned && plan.edit && plan.edit->words.empty() && plan.edit->spans.empty() &&
-                  plan.edit->shown.empty() && plan.edit->outlined.empty() && !plan.edit->together && n > 0 &&
-                  n == run.glyphs.size();
+    // (A run shown with further codes, each glyph's its own piece, or shown together, where a
+    // glyph has no advance (a directional isolate's, a run of its own), adds no mark; a run whose
+    // font takes no further codes marks its clusters instead, and the editor then leaves the
+    // line unmarked.)
+    place.plain = !run.turned && plan.edit && plan.edit->words.empty() && plan.edit->outlined.empty() &&
+                  (plan.edit->shown.empty() || plan.face->shape) && n > 0 && n == run.glyphs.size();
     for (qsizetype g = 0; g < n; ++g) {
       const double x = run.positions[g].x(), right = x + run.advances[static_cast<size_t>(g)];
       if (g == 0) place.left = x, place.right = right, place.baseline = run.positions[g].y();

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -201,6 +202,10 @@ const std::vector<TMatrixCase>& MirroredCases() {
       {"Arabic, quotes", "قال «مرحبا» له", "Noto Sans Arabic"},
       {"Arabic, less and greater", "العدد < 10 > 5", "Noto Sans Arabic"},
       {"Arabic, Latin in brackets", "اسم (Pondari) هنا", "Arial"},
+      // A directional isolate is a run of its own, drawn without an advance (or, in a face that
+      // lacks it, by a glyph that takes a code of its own): the line is still marked whole.
+      {"Hebrew, a closing bracket after an isolate", "מחיר \u2067הנחה\u2069] היום", "DejaVu Sans"},
+      {"Arabic, isolates and a closing bracket", "السعر \u2066خصم\u2069 اليوم\u2067]عالم", "Arial"},
   };
   return cases;
 }
@@ -326,6 +331,15 @@ const TKnownGap kKnownGaps[] = {
     // and keeps the shape drawn (from Qt's file alike).
     {"Hebrew, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
     {"Arabic, Latin in brackets", "pdfium", U")", U"(", "PDFium leaves the bracket after a Latin word as drawn"},
+    // A bracket alone in a right-to-left line: readers that read it as drawn (mirrored) and do not
+    // mirror it back read the other bracket (from Qt's file alike); pdf.js drops the directional
+    // isolates besides (from Qt's file too).
+    {"Hebrew, a closing bracket after an isolate", "mupdf", U"]", U"[", "MuPDF reads a bracket as drawn"},
+    {"Hebrew, a closing bracket after an isolate", "pdfjs", U"]\u2067\u2069", U"[",
+     "pdf.js reads a bracket as drawn and drops isolates"},
+    {"Arabic, isolates and a closing bracket", "mupdf", U"]", U"[", "MuPDF reads a bracket as drawn"},
+    {"Arabic, isolates and a closing bracket", "pdfjs", U"]\u2066\u2067\u2069", U"[",
+     "pdf.js reads a bracket as drawn and drops isolates"},
 };
 
 // Whether a reading lacking aMissing and holding aForeign besides is a known gap.
@@ -643,6 +657,50 @@ TEST_F(PdfReaderMatrix, PageExportPart3) { RunPageExport(2); }
 
 TEST_F(PdfReaderMatrix, MirroredPunctuationInRightToLeftLines) {
   RunMatrix(TPath::PageExport, "mirrored punctuation, page export", 0, &MirroredCases());
+}
+
+// A random right-to-left line of Hebrew and Arabic words, Latin words, numbers, punctuation,
+// brackets (many of them alone) and directional isolates, ending in an isolate, a closing bracket
+// and a word.
+std::string RandomBracketLine(std::mt19937& aRandom) {
+  static const char* const kRtlWords[] = {"שלום", "מחיר", "עולם", "הנחה", "السعر", "خصم", "مرحبا", "اليوم"};
+  static const char* const kOther[] = {"ABC", "Pondari", "kg", "15", "24.90", "7", "%", ".", ",", "-", ":", "₪"};
+  static const char* const kBrackets[] = {"(", ")", "[", "]", "{", "}", "<", ">", "«", "»"};
+  static const char* const kIsolates[] = {"\u2066", "\u2067", "\u2068", "\u2069"};
+  const auto pick = [&](const auto& aList) {
+    return aList[std::uniform_int_distribution<size_t>(0, std::size(aList) - 1)(aRandom)];
+  };
+  std::string text = pick(kRtlWords);
+  for (int t = std::uniform_int_distribution<int>(2, 9)(aRandom); t > 0; --t) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(aRandom);
+    text += kind < 3 ? pick(kRtlWords) : kind < 5 ? pick(kOther) : kind < 7 ? pick(kBrackets) : kind < 8 ? pick(kIsolates) : " ";
+  }
+  return text + pick(kIsolates) + (aRandom() % 2 ? "]" : ")") + pick(kRtlWords);
+}
+
+// Random lines of brackets and isolates in right-to-left text, each alone on an exported page in
+// one of four faces: poppler reads no character that the line does not hold (a bracket as typed,
+// never the other one). (The other readers' readings of such lines are in the table above.)
+TEST_F(PdfReaderMatrix, BracketsAndIsolatesAtRandomReadAsTypedInPoppler) {
+  static const char* const kFaces[] = {"Noto Sans Hebrew", "Noto Sans Arabic", "DejaVu Sans", "Arial"};
+  folder = Tmp("files-random-brackets");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (uint32_t seed = 0; seed < 16; ++seed) {
+    std::mt19937 random(seed);
+    const char* face = kFaces[random() % std::size(kFaces)];
+    const std::string text = RandomBracketLine(random);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + face + ": " + text);
+    auto doc = CasePage({"random", text.c_str(), face}, folder);
+    const std::string file = folder + "/" + std::to_string(seed) + ".pdf";
+    ASSERT_EQ(WritePdf(*doc, TPath::PageExport, file), "");
+    const std::u32string read = Folded(test::RunCommand("pdftotext -enc UTF-8 '" + file + "' - 2>/dev/null"), true);
+    const std::u32string held = Utf8ToUtf32(text);
+    std::u32string foreign;
+    for (char32_t c : read)
+      if (c != U' ' && held.find(c) == std::u32string::npos) foreign += c;
+    EXPECT_TRUE(foreign.empty()) << "poppler reads «" << Utf32ToUtf8(read) << "», holding " << CodePoints(foreign);
+  }
 }
 
 TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }
