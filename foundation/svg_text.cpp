@@ -119,8 +119,7 @@ TSVGLayout TSVGGlyphs::Layout(std::string_view aText, TParaDirection aDirection)
     char32_t c = 0;
     NextCodePoint(aText, pos, c);
     if (from > 0 && Kerns(previous, c)) layout.cuts.push_back({from, layout.advance});
-    // CR LF ends a line once: the LF adds nothing to the CR's advance.
-    if (!(c == U'\n' && previous == U'\r')) layout.advance += Advance(c);
+    if (!EndsLineEndPair(c, previous)) layout.advance += Advance(c);
     previous = c;
   }
   return layout;

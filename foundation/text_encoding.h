@@ -11,6 +11,10 @@ namespace pnd {
 
 inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
+// Whether aChar is the LF of a CR LF pair: the pair is one line end (a text drawn on one line
+// gives it one blank's width, not two).
+constexpr bool EndsLineEndPair(char32_t aChar, char32_t aBefore) { return aChar == U'\n' && aBefore == U'\r'; }
+
 // ---- UTF-8 / UTF-32 ----------------------------------------------------------------------------
 
 // Decodes the code point that starts at pos and advances pos past it. Returns false (leaving pos

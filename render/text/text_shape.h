@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "foundation/bidi_paragraphs.h"
+#include "foundation/text_encoding.h"
 #include "foundation/txt_inf.h"
 #include "foundation/utf16_cursor.h"
 
@@ -208,7 +209,6 @@ class TShapedPrefixes {
 // The text keeps the characters themselves.
 constexpr bool DrawnAsBlank(char32_t aChar) { return aChar < 0x20; }
 constexpr bool AdvancesAsBlank(char32_t aChar) { return aChar == U'\t' || aChar == U'\r' || aChar == U'\n'; }
-constexpr bool EndsLineEndPair(char32_t aChar, char32_t aBefore) { return aChar == U'\n' && aBefore == U'\r'; }
 constexpr bool AdvancesAsBlank(char32_t aChar, char32_t aBefore) {
   return AdvancesAsBlank(aChar) && !EndsLineEndPair(aChar, aBefore);
 }
