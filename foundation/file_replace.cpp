@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "foundation/exceptions.h"
 #include "foundation/file_links.h"
@@ -22,9 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The message names the system's reason (errno), such as "No space left on device".
+// The message names the reason, such as the system's (errno) "No space left on device".
+[[noreturn]] void ThrowCreateError(const std::string& aFileName, const std::string& aReason) {
+  throw EPondari("Cannot create file \"" + aFileName + "\": " + aReason);
+}
 [[noreturn]] void ThrowCreateError(const std::string& aFileName, TFileNameError aError) {
-  throw EPondari("Cannot create file \"" + aFileName + "\": " + aError.Text());
+  ThrowCreateError(aFileName, aError.Text());
 }
 [[noreturn]] void ThrowCreateError(const std::string& aFileName, int aError) {
   ThrowCreateError(aFileName, TFileNameError{aError, false});
@@ -86,47 +91,86 @@ bool CopyRange(int aFrom, int aTo, off_t aAt, off_t aCount) {
   return true;
 }
 
-// A file for the finished output while it is made, outside the target's folder: an unnamed file
-// in the platform's temporary folder (TMPDIR, else /tmp), else one in memory; -1 with errno set
-// when neither can be had.
-int OpenScratch() {
+// The platform's temporary folder: TMPDIR, else /tmp.
+std::string TemporaryFolder() {
   const char* env = std::getenv("TMPDIR");
-  const std::string folder = env != nullptr && *env != '\0' ? env : "/tmp";
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return env != nullptr && *env != '\0' ? env : "/tmp";
+}
+
+// An unnamed file in aFolder for the finished output while it is made; -1 with errno set.
+int OpenScratch(const std::string& aFolder) {
+  int fd = ::open(aFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
-    std::string name = folder + "/pondari-save-XXXXXX";
+    std::string name = aFolder + "/pondari-save-XXXXXX";
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) ::unlink(name.c_str());
   }
-  if (fd < 0) fd = ::memfd_create("pondari-save", MFD_CLOEXEC);
   return fd;
 }
 
+int OpenMemoryScratch() { return ::memfd_create("pondari-save", MFD_CLOEXEC); }
+
+// Why the output could be held neither in the temporary folder nor in memory.
+std::string NoRoomForOutput(const std::string& aFolder, int aFolderError, int aMemoryError) {
+  return "No room for the output in the temporary folder \"" + aFolder + "\" (" +
+         TFileNameError{aFolderError != 0 ? aFolderError : EIO, false}.Text() + ") nor in memory (" +
+         TFileNameError{aMemoryError != 0 ? aMemoryError : EIO, false}.Text() + ")";
+}
+
+// Failures of a reservation that say the output will not fit; any other (a file system without
+// fallocate) leaves the writes to meet a full disk themselves.
+bool NoRoom(int aError) { return aError == ENOSPC || aError == EDQUOT || aError == EFBIG; }
+
+// WriteOverInPlace's answer when another save holds the target's lock.
+constexpr int kInUse = -1;
+constexpr const char* kInUseText = "The file is in use (another program is writing it)";
+constexpr auto kLockWait = std::chrono::seconds(3);
+
+// Locks the whole file aFd for writing, for as long as aFd stays open: an open file description
+// lock, held against other descriptions of this process too, and met by other programs' record
+// locks. A holder is waited for up to kLockWait; 0, kInUse, or 0 unlocked where the file system
+// has no locks to give.
+int LockForWriting(int aFd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // from the start, l_len 0: to the end, however long the file grows
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    if (::fcntl(aFd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return kInUse;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // Writes the finished output (aSize bytes of aSource) over the existing file aTarget in place, so
-// that its folder need not take a new file. The earlier file stays whole wherever the disk lets
-// it: room for the longer file is taken first (and the bytes past its old end written first), so
-// a full disk fails before a byte of the old file is overwritten. Returns 0 or the errno.
+// that its folder need not take a new file. The earlier file stays whole for every failure that
+// shows before a byte of it is written: the file is locked against other saves, then room for the
+// whole output is reserved, over the old extent (its holes) as past it, and the bytes past the old
+// end are written first (on a file system without reservations a full disk is met there). Returns
+// 0, kInUse or the errno.
 int WriteOverInPlace(const std::string& aTarget, int aSource, off_t aSize) {
   const int fd = ::open(aTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat old {};
-  int error = 0;
-  if (::fstat(fd, &old) != 0) {
-    error = errno;
-  } else {
-    const off_t kept = std::min(old.st_size, aSize);
-    if (aSize > old.st_size) {
-      // (File systems without fallocate still meet a full disk in the tail's writes, first.)
-      const int room = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, old.st_size, aSize - old.st_size);
-      if ((room != 0 && errno == ENOSPC) || !CopyRange(aSource, fd, old.st_size, aSize - old.st_size)) {
-        error = errno != 0 ? errno : EIO;
-        [[maybe_unused]] const int back = ::ftruncate(fd, old.st_size);  // the old length, and its blocks back
-      }
+  int error = LockForWriting(fd);
+  if (error == 0 && ::fstat(fd, &old) != 0) error = errno;
+  if (error == 0) {
+    // The old length is kept; blocks taken past it by a reservation that fell short go back at the
+    // truncation to that length.
+    if (aSize > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, aSize) != 0 && NoRoom(errno)) error = errno;
+    if (error == 0 && aSize > old.st_size && !CopyRange(aSource, fd, old.st_size, aSize - old.st_size))
+      error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+      [[maybe_unused]] const int back = ::ftruncate(fd, old.st_size);
     }
+    const off_t kept = std::min(old.st_size, aSize);
     if (error == 0 && !CopyRange(aSource, fd, 0, kept)) error = errno != 0 ? errno : EIO;
     if (error == 0 && aSize < old.st_size && ::ftruncate(fd, aSize) != 0) error = errno;
     if (error == 0 && !Flushed(fd)) error = errno != 0 ? errno : EIO;
   }
+  // (Closing lets the lock go.)
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
@@ -169,12 +213,13 @@ TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFi
     // target in place at the commit.
     if (!FolderRefuses(error)) ThrowCreateError(aFileName, error != 0 ? error : EIO);
     if (!exists || !S_ISREG(existing.st_mode)) ThrowFolderError(aFileName, fTarget, error);
-    const int scratch = OpenScratch();
-    if (scratch >= 0) fFile = ::fdopen(scratch, "w+b");
-    if (fFile == nullptr) {
-      const int scratchError = errno;
-      if (scratch >= 0) ::close(scratch);
-      ThrowCreateError(aFileName, scratchError != 0 ? scratchError : EIO);
+    fScratchFolder = TemporaryFolder();
+    fScratch = OpenScratch(fScratchFolder);
+    if (fScratch < 0) {
+      fScratchError = errno;
+      fScratch = OpenMemoryScratch();
+      if (fScratch < 0) ThrowCreateError(aFileName, NoRoomForOutput(fScratchFolder, fScratchError, errno));
+      fInMemory = true;
     }
     fInPlace = true;
     return;
@@ -184,7 +229,7 @@ TFileReplacement::TFileReplacement(const std::string& aFileName) : fFileName(aFi
 }
 
 TFileReplacement::~TFileReplacement() {
-  if (fInPlace && fFile != nullptr) std::fclose(fFile);
+  if (fScratch >= 0) ::close(fScratch);
   if (fTempName.empty()) return;  // committed, or already cleaned up after a failure
   if (fFile != nullptr) std::fclose(fFile);
   std::error_code ignored;
@@ -192,16 +237,58 @@ TFileReplacement::~TFileReplacement() {
 }
 
 void TFileReplacement::Fail(int aError) {
+  // A failing call that left errno unset still fails: the reason is then an input/output error.
+  Fail(TFileNameError{aError != 0 ? aError : EIO, false}.Text());
+}
+
+void TFileReplacement::Fail(const std::string& aReason) {
   if (fFile != nullptr) std::fclose(fFile);
   fFile = nullptr;
+  if (fScratch >= 0) ::close(fScratch);
+  fScratch = -1;
+  fPending.clear();
   std::error_code ignored;
   if (!fTempName.empty()) fs::remove(fTempName, ignored);
   fTempName.clear();
-  // A failing call that left errno unset still fails: the reason is then an input/output error.
-  ThrowCreateError(fFileName, aError != 0 ? aError : EIO);
+  ThrowCreateError(fFileName, aReason);
+}
+
+void TFileReplacement::ToScratch(std::string_view aBytes) {
+  if (WriteAllAt(fScratch, aBytes.data(), aBytes.size(), static_cast<off_t>(fScratchSize))) {
+    fScratchSize += static_cast<long long>(aBytes.size());
+    return;
+  }
+  // A temporary folder that fills (or fails otherwise) costs the save nothing while memory serves:
+  // the output made so far moves there and goes on from where it was.
+  const int folderError = errno;
+  if (fInMemory) Fail(NoRoomForOutput(fScratchFolder, fScratchError, folderError));
+  fScratchError = folderError;
+  const int memory = OpenMemoryScratch();
+  if (memory < 0) Fail(NoRoomForOutput(fScratchFolder, fScratchError, errno));
+  const bool moved = CopyRange(fScratch, memory, 0, static_cast<off_t>(fScratchSize));
+  const int memoryError = errno;
+  ::close(fScratch);
+  fScratch = memory;
+  fInMemory = true;
+  if (!moved) Fail(NoRoomForOutput(fScratchFolder, fScratchError, memoryError));
+  ToScratch(aBytes);
 }
 
 void TFileReplacement::Write(std::string_view aBytes) {
+  if (fInPlace) {
+    // Committed or failed before: the output is gone.
+    if (fScratch < 0) Fail(EBADF);
+    // Small pieces are gathered into writes of kPiece or more.
+    constexpr size_t kPiece = size_t{64} << 10;
+    if (fPending.size() + aBytes.size() < kPiece) {
+      fPending.append(aBytes);
+      return;
+    }
+    if (!fPending.empty()) ToScratch(fPending);
+    fPending.clear();
+    ToScratch(aBytes);
+    return;
+  }
   // Committed or failed before: the file is gone.
   if (fFile == nullptr) Fail(EBADF);
   errno = 0;
@@ -209,19 +296,19 @@ void TFileReplacement::Write(std::string_view aBytes) {
 }
 
 void TFileReplacement::Commit() {
-  if (fFile == nullptr) Fail(EBADF);
+  // Committed or failed before: the file or the output is gone.
   if (fInPlace) {
-    errno = 0;
-    if (std::fflush(fFile) != 0) Fail(errno);
-    const int scratch = ::fileno(fFile);
-    const off_t size = ::lseek(scratch, 0, SEEK_END);
-    if (size < 0) Fail(errno);
-    const int error = WriteOverInPlace(fTarget, scratch, size);
+    if (fScratch < 0) Fail(EBADF);
+    if (!fPending.empty()) ToScratch(fPending);
+    fPending.clear();
+    const int error = WriteOverInPlace(fTarget, fScratch, static_cast<off_t>(fScratchSize));
+    if (error == kInUse) Fail(kInUseText);
     if (error != 0) Fail(error);
-    std::fclose(fFile);
-    fFile = nullptr;
+    ::close(fScratch);
+    fScratch = -1;
     return;
   }
+  if (fFile == nullptr) Fail(EBADF);
   // What stdio still holds goes to the file (a full disk often shows only here), and the file to
   // the disk, before it takes the target's name: a power cut never leaves the name on a file
   // whose bytes are not there yet.
@@ -244,6 +331,7 @@ void TFileReplacement::Commit() {
     struct stat made {};
     const int inPlace = ::fstat(source, &made) != 0 ? errno : WriteOverInPlace(fTarget, source, made.st_size);
     ::close(source);
+    if (inPlace == kInUse) Fail(kInUseText);
     if (inPlace != 0) Fail(inPlace);
     fs::remove(fTempName, error);
     fTempName.clear();

@@ -1,7 +1,22 @@
-// Writing a file so that readers never see half of it: the bytes go to a new file beside the
-// target, which is flushed to the disk and then renamed over the target, and the folder is flushed
-// after the rename. The target is either the old file or the whole new one, also when the disk
-// fills up, the process is stopped half-way or the power fails just after a reported success.
+// Writing a file so that readers never see half of it. Two paths, chosen by the target's folder:
+//
+// Rename (a folder the user may write): the bytes go to a new file beside the target, which is
+// flushed to the disk and then renamed over the target, and the folder is flushed after the
+// rename. The target is either the old file or the whole new one, also when the disk fills up,
+// the process is killed half-way or the power fails just after a reported success. The name then
+// stands for a new file: other hard links to the old one keep the old bytes.
+//
+// In place (a folder that takes no new file, or refuses the rename over another user's file, while
+// the target may be written): the output is made whole outside the folder first, then written over
+// the target's own bytes and flushed, so every hard link sees the new bytes. Every failure that
+// can be foreseen refuses the save before the first byte of the target changes, leaving the old
+// file: the output that cannot be made, a disk or quota without room for the whole of it (room is
+// reserved over the old file's extent too, its holes filled, before any byte is written), another
+// save of the same file in progress. Nothing protects the target against what cannot be foreseen
+// once writing has begun: a kill or a power cut half-way leaves new bytes followed by old ones, and
+// on a copy-on-write file system (btrfs, ZFS, XFS with shared extents, a file under a snapshot)
+// a reservation cannot promise the room, as each block overwritten takes a new one, so a full disk
+// may still stop the write half-way there.
 #pragma once
 
 #include <cstdio>
@@ -35,11 +50,17 @@ void SetFileFlush(TFileFlush aFlush);
 // raises with the new file in place.
 // A folder that refuses the new file or the rename (one the user may not write, or another
 // user's file under the sticky bit) while the target exists and may be written: the output is
-// made whole first (in a file in TMPDIR, else in memory), then written over the target in place
-// and flushed. A failure before that leaves the target as it was, and so does a disk too full
-// for a longer file (its room is taken before the old bytes are overwritten). Where the target
-// does not exist either, the message names the folder: "Cannot create file "<name>" in the
-// folder "<folder>": Permission denied".
+// made whole first (in an unnamed file in TMPDIR; from the start in memory when that folder has no
+// room or cannot be used), then written over the target in place and flushed (see the top of this
+// file for what that promises). Where neither the temporary folder nor memory can hold the output,
+// the message names the folder: "Cannot create file "<name>": No room for the output in the
+// temporary folder "<folder>" (No space left on device) nor in memory (<reason>)". Saves in place
+// of one file take turns: each holds a lock on the target (an open file description lock, which
+// also meets other programs' record locks) from its first byte to the flush; one that finds the
+// lock held waits up to 3 seconds, then is refused with the target as it was: "Cannot create file
+// "<name>": The file is in use (another program is writing it)". Where the target does not exist
+// either, the message names the folder: "Cannot create file "<name>" in the folder "<folder>":
+// Permission denied".
 class TFileReplacement {
  public:
   explicit TFileReplacement(const std::string& aFileName);
@@ -51,14 +72,27 @@ class TFileReplacement {
   void Commit();
 
  private:
-  // Removes the temporary file and raises with aError's (errno's) text.
+  // Removes the temporary file (closes the scratch one) and raises with aError's (errno's) text,
+  // or with aReason.
   [[noreturn]] void Fail(int aError);
+  [[noreturn]] void Fail(const std::string& aReason);
+  // Appends to the scratch file; where the temporary folder fails (full), moves what it holds
+  // into memory and goes on there.
+  void ToScratch(std::string_view aBytes);
 
   std::string fFileName;
   std::string fTarget;  // the file replaced: fFileName, or the file that a link of that name names
   std::string fTempName;
-  std::FILE* fFile = nullptr;
-  bool fInPlace = false;  // fFile is a scratch file whose bytes go over the target at the commit
+  std::FILE* fFile = nullptr;  // the temporary file beside the target (the rename path)
+  // The in-place path: the output is made whole in fScratch (a file in the temporary folder
+  // fScratchFolder, or in memory), fPending bytes at a time, and goes over the target at the commit.
+  bool fInPlace = false;
+  int fScratch = -1;
+  bool fInMemory = false;
+  long long fScratchSize = 0;  // the bytes in fScratch
+  std::string fPending;
+  std::string fScratchFolder;
+  int fScratchError = 0;  // why the temporary folder did not serve, once it did not
 };
 
 }  // namespace pnd
