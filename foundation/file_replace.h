@@ -16,7 +16,8 @@
 // once writing has begun: a kill or a power cut half-way leaves new bytes followed by old ones, and
 // on a copy-on-write file system (btrfs, ZFS, XFS with shared extents, a file under a snapshot)
 // a reservation cannot promise the room, as each block overwritten takes a new one, so a full disk
-// may still stop the write half-way there.
+// may still stop the write half-way there; nor on one that takes no reservations (no fallocate),
+// where only the bytes past the old end, written first, meet a full disk before the old ones change.
 #pragma once
 
 #include <cstdio>

@@ -1,11 +1,19 @@
 // A file written whole or in pieces replaces its target only once it is complete.
 #include "foundation/file_replace.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -306,22 +314,253 @@ TEST(FileReplacement, AStickyFolderTakesTheOutputInPlace) {
   EXPECT_EQ(EntriesIn(dir), 1) << "no temporary file is left";
 }
 
-// In place too, a full disk is named: a longer output fails before the old bytes are touched, so
-// the earlier file stays whole; a shorter one needs no room and is written.
+// In place too, a full disk is named and refused before a byte of the old file changes: room is
+// taken for the whole output, past the old end and in the old file's holes alike, so a file of
+// data then a hole keeps its data. An output that needs no new block is written.
 TEST(FileReplacement, AFullDiskInPlaceKeepsTheEarlierFile) {
   test::TSmallDisk disk(test::Tmp("disk"), 1 << 20);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   const std::string target = (disk / "target").string();
-  const std::string old(20000, 'o');
-  OwnFile(target, old);
-  disk.Fill("filler");
+  const struct {
+    const char* name;
+    size_t data, length;  // the old file: data bytes, then a hole up to length
+    size_t written;
+    bool saved;
+  } cases[] = {
+      {"longer", 20000, 20000, 100000, false},
+      {"shorter", 20000, 20000, 7, true},
+      {"over data and hole", 40000, 300000, 300000, false},
+      {"into the hole", 40000, 300000, 60000, false},
+      {"past the hole", 40000, 300000, 400000, false},
+      {"within the data", 40000, 300000, 30000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(disk / "filler");
+    OwnFile(target, std::string(c.data, 'o'));
+    fs::resize_file(target, c.length);
+    const std::string old = ReadFileBytes(target);
+    disk.Fill("filler");
+    test::TUnprivilegedFiles unprivileged;
+    const std::string written(c.written, 'n');
+    if (c.saved) {
+      WriteFileReplacing(target, written);
+      EXPECT_EQ(ReadFileBytes(target), written);
+    } else {
+      EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, written); }),
+                "Cannot create file \"" + target + "\": No space left on device");
+      EXPECT_TRUE(ReadFileBytes(target) == old) << "the old bytes are kept";
+      EXPECT_EQ(fs::file_size(target), c.length);
+    }
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
+  }
+}
+
+// A file of the unprivileged user's own holding aOld, in a folder that takes no new file (root's):
+// the user's saves of it go in place. Needs root.
+std::string InPlaceTarget(const std::string& aOld) {
+  const fs::path dir = FolderWithTarget("");
+  OwnFile(dir / "target", aOld);
+  return (dir / "target").string();
+}
+
+// Takes a lock on aFile as a program that writes it would (a record lock of the whole file, or an
+// open file description lock), through a new open of its own.
+int LockedOpen(const std::string& aFile, int aCommand) {
+  const int fd = ::open(aFile.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd < 0 || ::fcntl(fd, aCommand, &lock) != 0) throw std::runtime_error("cannot lock " + aFile);
+  return fd;
+}
+
+// Another writer that never lets go of its lock: the save waits a few seconds for it, then is
+// refused naming the file as in use, the old bytes kept. Whether the holder is another program (a
+// record lock) or another save in this process (an open file description of its own).
+TEST(FileReplacement, ASaveInPlaceWaitsForAnotherWritersLockThenIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a folder that takes no new file: run as root";
+  const std::string target = InPlaceTarget("old content");
+  for (const bool otherProgram : {true, false}) {
+    SCOPED_TRACE(otherProgram ? "another program" : "this process");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pid_t holder = -1;
+    int held = -1;
+    if (otherProgram) {
+      holder = ::fork();
+      ASSERT_GE(holder, 0);
+      if (holder == 0) {
+        const int fd = ::open(target.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = ::write(pipeEnds[1], &locked, 1);
+        for (;;) ::pause();
+      }
+      char locked = 0;
+      ASSERT_EQ(::read(pipeEnds[0], &locked, 1), 1);
+      ASSERT_EQ(locked, 'y');
+    } else {
+      held = LockedOpen(target, F_OFD_SETLK);
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      test::TUnprivilegedFiles unprivileged;
+      EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, "new content"); }),
+                "Cannot create file \"" + target + "\": The file is in use (another program is writing it)");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 2.5) << "a holder is waited for";
+    EXPECT_LT(seconds, 10) << "and not for long";
+    EXPECT_EQ(ReadFileBytes(target), "old content");
+    if (holder > 0) {
+      ::kill(holder, SIGKILL);
+      ::waitpid(holder, nullptr, 0);
+    }
+    if (held >= 0) ::close(held);
+  }
   test::TUnprivilegedFiles unprivileged;
-  EXPECT_EQ(MessageOf([&] { WriteFileReplacing(target, std::string(100000, 'n')); }),
-            "Cannot create file \"" + target + "\": No space left on device");
-  EXPECT_EQ(ReadFileBytes(target), old);
-  WriteFileReplacing(target, "shorter");
-  EXPECT_EQ(ReadFileBytes(target), "shorter");
-  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "target"}));
+  WriteFileReplacing(target, "once the lock is gone");
+  EXPECT_EQ(ReadFileBytes(target), "once the lock is gone");
+}
+
+std::string lockedTarget;
+std::vector<bool> lockedAtFlush;
+
+int LockCheckingFlush(int aFd) {
+  struct stat entry {};
+  if (::fstat(aFd, &entry) != 0) return -1;
+  const int fd = ::open(lockedTarget.c_str(), O_RDONLY | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lockedAtFlush.push_back(fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK);
+  if (fd >= 0) ::close(fd);
+  return 0;
+}
+
+// The lock is held while the bytes go in, up to and with the flush; two saves of one file at once
+// take turns, so the file holds one whole output, never a mixture or a cut one.
+TEST(FileReplacement, SavesInPlaceOfOneFileTakeTurns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a folder that takes no new file: run as root";
+  const std::string old(3 << 20, 'o');
+  lockedTarget = InPlaceTarget(old);
+  lockedAtFlush.clear();
+  {
+    test::TUnprivilegedFiles unprivileged;
+    SetFileFlush(&LockCheckingFlush);
+    WriteFileReplacing(lockedTarget, "new content");
+    SetFileFlush(nullptr);
+  }
+  EXPECT_EQ(lockedAtFlush, std::vector<bool>{true});
+
+  const std::string outputs[] = {std::string(4 << 20, 'a'), std::string(2 << 20, 'b')};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    WriteFileBytes(lockedTarget, old);
+    test::TUnprivilegedFiles unprivileged;
+    std::string failures[2];
+    std::vector<std::thread> saves;
+    for (int i = 0; i < 2; ++i) {
+      const std::string& output = outputs[(i + round) % 2];
+      saves.emplace_back([&, i] {
+        const std::string message = MessageOf([&] { WriteFileReplacing(lockedTarget, output); });
+        if (message != "(no exception)") failures[i] = message;
+      });
+    }
+    for (auto& t : saves) t.join();
+    const std::string now = ReadFileBytes(lockedTarget);
+    EXPECT_TRUE(now == outputs[0] || now == outputs[1]) << "a file of " << now.size() << " bytes";
+    EXPECT_TRUE(failures[0].empty() || failures[1].empty()) << failures[0];
+    for (const std::string& f : failures) {
+      if (!f.empty()) {
+        EXPECT_NE(f.find("The file is in use"), std::string::npos) << f;
+      }
+    }
+  }
+}
+
+// Sets TMPDIR while the object lives.
+class TTemporaryFolder {
+ public:
+  explicit TTemporaryFolder(const std::string& aFolder) {
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) fOld = old;
+    fHad = old != nullptr;
+    ::setenv("TMPDIR", aFolder.c_str(), 1);
+  }
+  ~TTemporaryFolder() {
+    if (fHad)
+      ::setenv("TMPDIR", fOld.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  TTemporaryFolder(const TTemporaryFolder&) = delete;
+  TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
+
+ private:
+  std::string fOld;
+  bool fHad = false;
+};
+
+// The output of a save in place is made in the temporary folder; one that fills (from the start,
+// or half-way through the output) or cannot be used costs the save nothing: the output goes on in
+// memory. Where memory cannot hold it either, the message names the temporary folder and why.
+TEST(FileReplacement, AFullTemporaryFolderFallsBackToMemory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a folder that takes no new file: run as root";
+  const std::string tmpFolder = test::Tmp("tmpdir");
+  test::TSmallDisk tmp(tmpFolder, 256 << 10);
+  if (!tmp.Mounted()) GTEST_SKIP() << tmp.Reason();
+  fs::permissions(tmpFolder, fs::perms::all);
+  const std::string target = InPlaceTarget("old content");
+  // Ten pieces of 100 kB, each of its own letter: the folder fills in the third.
+  std::string output;
+  for (char piece = 'a'; piece < 'k'; ++piece) output += std::string(100000, piece);
+  const struct {
+    const char* name;
+    bool full;
+    std::string folder;
+  } cases[] = {
+      {"fills half-way", false, tmpFolder},
+      {"full from the start", true, tmpFolder},
+      {"no such folder", false, tmpFolder + "/none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(target, "old content");
+    if (c.full) tmp.Fill("filler");
+    TTemporaryFolder folder(c.folder);
+    test::TUnprivilegedFiles unprivileged;
+    TFileReplacement file(target);
+    for (size_t at = 0; at < output.size(); at += 100000) file.Write(std::string_view(output).substr(at, 100000));
+    file.Write("tail");
+    file.Commit();
+    EXPECT_TRUE(ReadFileBytes(target) == output + "tail");
+  }
+  EXPECT_EQ(tmp.Names(), std::vector<std::string>{"filler"}) << "no scratch file is left";
+
+  // Files may grow no longer than 128 kB (in memory too).
+  fs::remove(tmp / "filler");
+  WriteFileBytes(target, "old content");
+  TTemporaryFolder folder(tmpFolder);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {128 << 10, limit.rlim_max};
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  {
+    test::TUnprivilegedFiles unprivileged;
+    message = MessageOf([&] { WriteFileReplacing(target, output); });
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(message, "Cannot create file \"" + target + "\": No room for the output in the temporary folder \"" +
+                         tmpFolder + "\" (File too large) nor in memory (File too large)");
+  EXPECT_EQ(ReadFileBytes(target), "old content");
 }
 
 }  // namespace
