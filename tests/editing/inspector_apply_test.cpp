@@ -781,7 +781,7 @@ TEST_F(InspectorApplyCases, CodesTheirEncoderRefusesAreNotTaken) {
       {"Data Matrix, 1557 bytes of Windows-1252", TQZLItemType::itDataMatrix, 11, Times("é", 1557),
        "Data Matrix cannot encode \"" + Times("é", 40) + "...\": it holds at most 1,556 bytes here; this value has 1,557"},
       {"QR code", TQZLItemType::itQRCode, 12, Times("价", 1000),
-       "QR Code cannot encode \"" + shown + "\": it holds at most 2,331 bytes here; this value has 3,000"},
+       "QR Code cannot encode \"" + shown + "\": it holds at most 2,949 bytes here; this value has 3,000"},
       {"PDF417", TQZLItemType::itPDF417, 10, std::string(3000, '\x01'), ""},
   };
   for (const Case& c : cases) {
