@@ -236,6 +236,12 @@ void TPNDBaseBarcode::FillData(bool aRecalc) {
 
 // ---- Code preparation and sizes ----
 
+void TPNDBaseBarcode::CheckOutput() const {
+  // The code may have changed since the last recalculation: an output never encodes a code the
+  // symbology cannot hold.
+  if (!CodeIsValid()) ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeText());
+}
+
 bool TPNDBaseBarcode::CodeIsValid() const {
   return !fCodeUtf8 && TBarcode::IsValidCode(fCode, fCodeType, fCheckSum, fIgnoreParentheses);
 }
@@ -325,9 +331,8 @@ float TPNDBaseBarcode::RefY() const {
 
 void TPNDBaseBarcode::WriteSVG(std::vector<std::string>& svg, std::vector<std::string>&, TQZLExportSVG ExportType,
                                float Factor, bool) const {
-  // The code may have changed since the last recalculation; an export never encodes a code the
-  // symbology cannot hold.
-  if (!fIsValid || !CodeIsValid()) return;
+  CheckOutput();
+  if (!fIsValid) return;  // not laid out yet
   const TQZLRect& b = fBoundsRect;
   if (fFill) {
     auto n = [&](int64_t v) { return SVGNumber(ExportType, GetValMM(v), Factor); };

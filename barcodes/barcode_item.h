@@ -143,6 +143,9 @@ class TPNDBaseBarcode : public TPNDBaseCode,
  protected:
   // Whether the current code can be encoded with the item's symbology and flags.
   bool CodeIsValid() const;
+  // Every output that writes a label (export, SVG) refuses a code the symbology refuses, as the
+  // print does, instead of leaving the label without its code.
+  void CheckOutput() const;
   // The prepared code, its element pattern and the Code 128 subset sequence of the current code,
   // which must be valid. A full-ASCII Code 39 pattern is told whether a check character ends the
   // prepared code.

@@ -37,8 +37,22 @@ TPNDBase2DCode::TPNDBase2DCode(TPNDBaseLabel& aOwner, bool aPreview, TQZLItemTyp
 
 void TPNDBase2DCode::Recalc(uint16_t aReason) {
   TPNDBaseCode::Recalc(aReason);
-  Encode();
-  fRefused = false;
+  EncodeOrRefuse();
+}
+
+bool TPNDBase2DCode::RefusesCode(const TCodeValue& aCode) const {
+  TCodeBars bars;
+  return !EncodeBars(aCode, bars);
+}
+
+void TPNDBase2DCode::RefuseCode(const TCodeValue& aCode) const {
+  // QR codes keep UTF-8 without the flag; the other kinds flag it.
+  RefuseCodeValue(SymbologyName(), aCode, ItemType() == TQZLItemType::itQRCode,
+                  [this](const TCodeValue& aStart) { return !RefusesCode(aStart); });
+}
+
+void TPNDBase2DCode::CheckOutput() const {
+  if (CodeRefused()) ThrowCodeNotEncodable(SymbologyName(), CodeText());
 }
 
 const char* TPNDBase2DCode::SymbologyName() const {
@@ -71,15 +85,21 @@ void TPNDBase2DCode::SizeAgain() {
   CalcSize();
 }
 
-void TPNDBase2DCode::EncodeStored() {
+bool TPNDBase2DCode::EncodeStored() {
   try {
     Encode();
     fRefused = false;
   } catch (const EPondari&) {
-    // The code stays as stored; the user sees paddings and background until it is changed.
+    // The code stays as stored; the user sees paddings and background until it is changed, and
+    // every output refuses it.
     ClearSymbol();
     fRefused = true;
   }
+  return !fRefused;
+}
+
+void TPNDBase2DCode::EncodeOrRefuse() {
+  if (!EncodeStored()) RefuseCode(StoredCode());
 }
 
 // ---- Setters ----
@@ -160,13 +180,10 @@ void TPNDBase2DCode::FillData(bool aRecalc) {
   if (!QZLab().BoundDataValue(FillType(), fField, fFormat, value)) return;
   StoreCode(CodeOfValue(value));
   if (!aRecalc) return;
-  try {
-    Recalc(1);
-  } catch (const EPondari&) {
-    // A print copy never shows the symbol of another record's value.
-    ClearSymbol();
-    fRefused = true;
-  }
+  TPNDBaseCode::Recalc(1);
+  // A print copy never shows the symbol of another record's value: a refused one shows none and
+  // its output names it.
+  EncodeStored();
 }
 
 // ---- Code text ----
@@ -217,6 +234,7 @@ void TPNDBase2DCode::WriteSVG(std::vector<std::string>& svg, std::vector<std::st
     return "<rect x=\"" + n(r.Left) + "\" y=\"" + n(r.Top) + "\" width=\"" + n(r.Width()) + "\" height=\"" +
            n(r.Height()) + "\" ";
   };
+  CheckOutput();
   const TQZLRect& b = fBoundsRect;
   if (fFill) {
     const TRectF back = TRectF::Create(GetValMM(b.Left), GetValMM(b.Top), GetValMM(b.Right), GetValMM(b.Bottom));

@@ -101,6 +101,14 @@ class TPNDBase2DCode : public TPNDBaseCode,
   bool EncodeBars(const std::string& aCode, TCodeBars& aBars) const { return EncodeBars(TCodeValue{aCode, false}, aBars); }
   // Whether the stored code is one the encoder refused (the item shows no symbol for it).
   virtual bool CodeRefused() const { return fRefused; }
+  // Whether the encoder, with the item's settings, refuses aCode (the kind's stored form).
+  virtual bool RefusesCode(const TCodeValue& aCode) const;
+  // Raises ECodeNotEncodable for aCode, naming the kind, the value and how much of it the kind
+  // holds with the item's settings.
+  [[noreturn]] void RefuseCode(const TCodeValue& aCode) const;
+  // Every output that writes a label (export, SVG) refuses a stored code the encoder refused, as
+  // the print does, instead of leaving the label without its code.
+  void CheckOutput() const;
   // "PDF417", "QR Code" or "Data Matrix".
   const char* SymbologyName() const;
 
@@ -121,8 +129,12 @@ class TPNDBase2DCode : public TPNDBaseCode,
   void CalcBounds() override;
   // Point 2 from the symbol's size times the drawing scale, then the bounds.
   void CalcSize() override;
-  // Re-encodes the stored code for every reason; an encoder's refusal passes out.
+  // Re-encodes the stored code for every reason. A code the encoder refuses leaves the empty
+  // symbol and CodeRefused, and raises RefuseCode's error: the item never keeps the symbol of an
+  // earlier code.
   void Recalc(uint16_t aReason) override;
+  // The inspector's code row refuses a code the encoder refuses before anything changes.
+  void CheckInspector(const TInspectorEdit& aEdit) const override;
   void WriteData(TBinaryWriter& bW) const override;
   // Enumerations outside their range raise ERangeError; a stored code the encoder refuses is kept
   // (empty symbol) and the load goes on.
@@ -135,12 +147,15 @@ class TPNDBase2DCode : public TPNDBaseCode,
                  TCodeModuleLimits aLimits);
 
   // Recomputes the symbol from fCode and sizes the item; an encoder's refusal passes out and the
-  // item keeps its previous symbol (PDF417 refuses nothing here: see its class).
+  // item keeps its previous symbol (PDF417 refuses nothing here: see its class). Called through
+  // EncodeStored.
   virtual void Encode() = 0;
   // The symbol becomes the empty one (a stored code its encoder refuses).
   virtual void ClearSymbol() = 0;
-  // The readers' encoding: a refusal leaves an empty symbol instead of failing the load.
-  void EncodeStored();
+  // Encodes the stored code; a refusal leaves the empty symbol and CodeRefused, and false.
+  bool EncodeStored();
+  // EncodeStored, raising RefuseCode's error for a refusal.
+  void EncodeOrRefuse();
   // Width and height of the stored symbol from its extent; then CalcSize.
   void SizeFromSymbol(int64_t aModulesX, int64_t aRows);
 

@@ -6,6 +6,7 @@
 // Matrix encode it as UTF-8 after ECI 26; every other kind refuses it, naming it as typed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,14 @@ struct TCodeValue {
 TCodeValue CodeValueOfText(std::string_view aText);
 // The value as typed, UTF-8.
 std::string CodeValueText(const TCodeValue& aValue);
+
+// Raises ECodeNotEncodable for a value that its kind's encoder refuses (aEncodes answers for a
+// value): the kind, the value as typed, cut as a job's message cuts it, and where a start of the
+// value is taken, how much of it the kind holds: "Data Matrix cannot encode "...": it holds at
+// most 1,554 bytes here; this value has 1,557". The limit is the longest start, cut between
+// characters, that the encoder takes (found by halving), counted in the stored form's bytes
+// (Windows-1252, or UTF-8 with aUtf8Text).
+[[noreturn]] void RefuseCodeValue(std::string_view aKind, const TCodeValue& aValue, bool aUtf8Text,
+                                  const std::function<bool(const TCodeValue&)>& aEncodes);
 
 }  // namespace pnd

@@ -305,7 +305,9 @@ bool LookAheadChoosesBase256(std::span<const uint8_t> data, size_t pos, TLookAhe
 
 // ---- data encodation -----------------------------------------------------------------------------
 
-constexpr int kBase256MaxRun = 1556;  // a run of this length cannot be counted in two codewords
+// A run this long fits no symbol, not even as a field that runs to the symbol's end (latch, one
+// length codeword and the run fill the largest symbol's 1558 data codewords at 1556 bytes).
+constexpr int kBase256MaxRun = 1557;
 
 // Every byte takes at least half a codeword, so longer data would overrun the working buffer.
 constexpr size_t kMaxDataBytes = 2 * kECC200WorkBuffer;
@@ -326,10 +328,28 @@ class TCodewordWriter {
     Put(v > 255 ? v - 256 : v);
   }
   int Count() const { return count_; }
+  // Drops what was written from aCount on.
+  void Truncate(int aCount) { count_ = aCount; }
+
+  // The last Base256 run written: where its length field starts, how many codewords that field
+  // has, and the data bytes it holds.
+  struct TRun {
+    int lengthAt = -1;
+    int lengthCodewords = 0;
+    size_t first = 0, end = 0;
+  };
+  void MarkRun(TRun aRun) { run_ = aRun; }
+  // The last run, when it is the last thing written.
+  const TRun* FinalRun() const {
+    if (run_.lengthAt < 0) return nullptr;
+    const size_t written = static_cast<size_t>(run_.lengthAt + run_.lengthCodewords) + (run_.end - run_.first);
+    return written == static_cast<size_t>(count_) ? &run_ : nullptr;
+  }
 
  private:
   uint8_t* buf_;
   int count_ = 0;
+  TRun run_;
 };
 
 constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
@@ -347,6 +367,7 @@ size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, const int16_t* 
     if (pos - start >= static_cast<size_t>(kBase256MaxRun)) throw EPondari("Base256_Encode Error");
   }
   const int n = static_cast<int>(pos - start);
+  const int lengthAt = out.Count();
   if (n <= 249) {
     out.PutRandomized255(n);
   } else {
@@ -354,6 +375,7 @@ size_t Base256_Encode(std::span<const uint8_t> data, size_t pos, const int16_t* 
     out.PutRandomized255(n % 250);
   }
   for (size_t p = start; p < pos; ++p) out.PutRandomized255(data[p]);
+  out.MarkRun({lengthAt, out.Count() - lengthAt - n, start, pos});
   return pos;
 }
 
@@ -411,6 +433,24 @@ const TECC200SizeInfo* ChooseSize(TECC200Size size, TECC200Shape shape, int need
   return info.DataCodewords >= needed ? &info : nullptr;
 }
 
+// A Base256 run that ends the data may instead count its length as 0, "to the end of the
+// symbol", which saves the second codeword of a length above 249 but leaves no room for padding.
+// Rewrites such a final run so when the data then fill some size of the asked shape (or the
+// explicit size) exactly and fit none otherwise; returns that size, or nullptr.
+const TECC200SizeInfo* RunToSymbolEnd(std::span<const uint8_t> data, TECC200Size size, TECC200Shape shape,
+                                      TCodewordWriter& out) {
+  const TCodewordWriter::TRun* run = out.FinalRun();
+  if (run == nullptr || run->lengthCodewords != 2) return nullptr;
+  const int count = out.Count() - 1;
+  const TECC200SizeInfo* info = ChooseSize(size, shape, count);
+  if (info == nullptr || info->DataCodewords != count) return nullptr;
+  const TCodewordWriter::TRun r = *run;
+  out.Truncate(r.lengthAt);
+  out.PutRandomized255(0);
+  for (size_t p = r.first; p < r.end; ++p) out.PutRandomized255(data[p]);
+  return info;
+}
+
 // buffer holds kECC200WorkBuffer bytes; on return its first DataCodewords bytes are the codewords.
 const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Size size,
                                         TECC200Shape shape, uint8_t* buffer, bool gs1 = false,
@@ -434,6 +474,7 @@ const TECC200SizeInfo& MakeCodewordInto(std::span<const uint8_t> data, TECC200Si
   }
   ASCII_Encode(data, reach, out);
   const TECC200SizeInfo* info = ChooseSize(size, shape, out.Count());
+  if (!info) info = RunToSymbolEnd(data, size, shape, out);
   if (!info) throw EPondari("MakeCodeword Error");
   Randomize253(buffer, out.Count(), info->DataCodewords);
   return *info;

@@ -31,7 +31,8 @@ class TPNDBaseDataMatrix : public TPNDBase2DCode {
   const std::vector<uint8_t>& Modules() const { return fDataM; }
 
   // Encodes the stored code and sizes the item; the encoder's refusal ("MakeCodeword Error",
-  // "Base256_Encode Error") passes out and the item keeps its previous symbol.
+  // "Base256_Encode Error") passes out and the item keeps its previous symbol (Recalc then
+  // clears it and names the refusal).
   void EncodeMatrix();
   int64_t CalcBarCodeWidth(int64_t aCols) const { return SymbolWidth(aCols); }
   int64_t CalcBarCodeHeight(int64_t aRows) const { return SymbolHeight(aRows); }

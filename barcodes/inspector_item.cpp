@@ -13,6 +13,7 @@
 #include "editing/item_inspector.h"
 #include "editing/json_utils.h"
 #include "foundation/enum_set.h"
+#include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
 namespace pnd {
@@ -158,6 +159,15 @@ bool TPNDBaseBarcode::ApplyInspector(TInspectorEdit& aEdit) {
 
 namespace {
 
+// The inspector's code row of each two-dimensional kind.
+Op CodeOp(TQZLItemType aType) {
+  switch (aType) {
+    case TQZLItemType::itPDF417: return Op::PDF417Code;
+    case TQZLItemType::itQRCode: return Op::QRCode;
+    default: return Op::DataMatrixCode;
+  }
+}
+
 // The module sizes and ratio that the three two-dimensional codes share, each at its own
 // positions (aFirst: the bar width).
 bool Apply2DCodeSize(TPNDBase2DCode& aCode, TInspectorEdit& aEdit, int32_t aFirst) {
@@ -171,6 +181,13 @@ bool Apply2DCodeSize(TPNDBase2DCode& aCode, TInspectorEdit& aEdit, int32_t aFirs
 }
 
 }  // namespace
+
+// The code the row would store (each kind's setter makes the same of the text).
+void TPNDBase2DCode::CheckInspector(const TInspectorEdit& aEdit) const {
+  if (aEdit.Op() != CodeOp(ItemType())) return;
+  const TCodeValue code = CodeOfValue(ValidUtf8(aEdit.Txt()));
+  if (code != StoredCode() && RefusesCode(code)) RefuseCode(code);
+}
 
 bool TPNDBasePDF417::ApplyInspector(TInspectorEdit& aEdit) {
   switch (aEdit.Op()) {

@@ -159,6 +159,12 @@ TCodeBars TPNDBasePDF417::Bars(const TPdf417Symbol& aSymbol, bool aTruncated) {
   return out;
 }
 
+bool TPNDBasePDF417::RefusesCode(const TCodeValue& aCode) const {
+  TPDF417 encoder;
+  TPdf417Symbol symbol;
+  return Refusal(encoder.EncodeSymbol(aCode.bytes, fCorrecLevel, fCols, fRows, symbol, aCode.Charset()));
+}
+
 bool TPNDBasePDF417::EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const {
   TPDF417 encoder;
   TPdf417Symbol symbol;

@@ -55,9 +55,9 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
   static TCodeBars Bars(const TPdf417Symbol& aSymbol, bool aTruncated);
 
   TCodeBars StoredBars() const override { return Bars(fSymbol, fTruncated); }
-  bool CodeRefused() const override {
-    return fSymbol.error != TPdf417Error::peNone && fSymbol.error != TPdf417Error::peNothingToEncode;
-  }
+  bool CodeRefused() const override { return Refusal(fSymbol.error); }
+  // An empty code is no refusal: it shows the empty grid.
+  bool RefusesCode(const TCodeValue& aCode) const override;
   using TPNDBase2DCode::EncodeBars;
   bool EncodeBars(const TCodeValue& aCode, TCodeBars& aBars) const override;
 
@@ -85,6 +85,9 @@ class TPNDBasePDF417 : public TPNDBase2DCode {
  private:
   void Init();
   void SizeFromGrid();
+  static bool Refusal(TPdf417Error aError) {
+    return aError != TPdf417Error::peNone && aError != TPdf417Error::peNothingToEncode;
+  }
 };
 
 }  // namespace pnd

@@ -587,7 +587,20 @@ void TPNDBasePoly::ClearGrid() {
 }
 
 void TPNDBasePoly::EncodeMatrix() {
-  if (!MatrixKind()) return;
+  if (EncodeStored()) return;
+  // Named as the two-dimensional code items name it, with how much of it the kind holds.
+  const std::string text = MatrixText();
+  const bool qr = fType == PT::poQR;
+  RefuseCodeValue(MatrixKindName(), qr ? TCodeValue{text, false} : CodeValueOfText(text), qr,
+                  [this](const TCodeValue& aStart) {
+                    TCodeBars bars;
+                    return EncodeBars(CodeValueText(aStart), bars);
+                  });
+}
+
+bool TPNDBasePoly::EncodeStored() {
+  fMatrixRefused = false;
+  if (!MatrixKind()) return true;
   try {
     const bool gs1 = Gs1Data();
     if (fType == PT::poQR) {
@@ -602,20 +615,21 @@ void TPNDBasePoly::EncodeMatrix() {
                     TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, fDataM, fCols, fRows, gs1,
                     code.Charset());
     }
-  } catch (...) {
-    SizeMatrix();
-    throw;
+  } catch (const EPondari&) {
+    // Never the grid of an earlier text: the item shows none and every output refuses it.
+    ClearGrid();
+    fMatrixRefused = true;
   }
   SizeMatrix();
+  return !fMatrixRefused;
 }
 
-void TPNDBasePoly::EncodeStored() {
-  try {
-    EncodeMatrix();
-  } catch (const EPondari&) {
-    ClearGrid();
-    SizeMatrix();
-  }
+const char* TPNDBasePoly::MatrixKindName() const { return fType == PT::poQR ? "QR Code" : "Data Matrix"; }
+
+void TPNDBasePoly::CheckOutput() const {
+  if (fType == PT::poBarcode && !CodeIsValid(StoredCode()))
+    ThrowCodeNotEncodable(TBarcode::SymbologyName(fCodeType), CodeValueText(StoredCode()));
+  if (MatrixKind() && fMatrixRefused) ThrowCodeNotEncodable(MatrixKindName(), MatrixText());
 }
 
 bool TPNDBasePoly::Dark(int32_t aCol, int32_t aRow) const {
@@ -884,7 +898,8 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
       break;
     }
     case PT::poBarcode: {
-      if (!fIsValid || !CodeIsValid(StoredCode())) break;
+      CheckOutput();
+      if (!fIsValid) break;  // not laid out yet
       std::string code, pattern;
       PrepareCode(fCode, code, pattern, f128Auto);
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
@@ -896,6 +911,7 @@ void TPNDBasePoly::WriteSVG(std::vector<std::string>& svg, std::vector<std::stri
     }
     case PT::poQR:
     case PT::poDataMatrix: {
+      CheckOutput();
       const float x0 = GetPointMMX(1), y0 = GetPointMMY(1);
       const float W = paperMM(b.GetWidth()), H = paperMM(b.GetHeight());
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;

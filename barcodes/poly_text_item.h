@@ -249,9 +249,15 @@ class TPNDBasePoly : public TPNDBaseItem,
   std::string GetJoinedText() const;
   // The code text of the code kinds from the joined texts; empty for the text kind.
   void UpdateCode();
-  // Encodes the joined text of a 2-D kind into its grid and sizes the item; the encoder's
-  // refusal passes out after the item was sized, and the grid stays as it was.
+  // Encodes the joined text of a 2-D kind into its grid and sizes the item. A text the encoder
+  // refuses leaves the empty grid, and its refusal passes out naming the kind, the text and how
+  // much of it the kind holds.
   void EncodeMatrix();
+  // Every output that writes a label (export, SVG) refuses a code the item cannot show: a barcode
+  // its symbology refuses, a matrix text its encoder refused.
+  void CheckOutput() const;
+  // "QR Code" or "Data Matrix".
+  const char* MatrixKindName() const;
   int32_t CalcBarCodeHeight(int32_t aRows);
   int32_t CalcBarCodeWidth(const std::string& aPattern, bool aRebuild, int32_t aCols);
   // The same sizes without storing them (print passes size their own values).
@@ -318,8 +324,8 @@ class TPNDBasePoly : public TPNDBaseItem,
   bool ApplyInspector(TInspectorEdit& aEdit) override;
 
  protected:
-  // The readers' encoding: a joined text the encoder refuses leaves an empty grid.
-  void EncodeStored();
+  // The readers' encoding: a joined text the encoder refuses leaves an empty grid, and false.
+  bool EncodeStored();
   void ClearGrid();
 
   // What a padding re-computes: the code's size (code kinds) or the box around the segments.
@@ -354,6 +360,8 @@ class TPNDBasePoly : public TPNDBaseItem,
   TECC200Shape fDMShape = TECC200Shape::ecc200_Square;
   std::vector<uint8_t> fDataM;
   bool fIsValid = false;
+  // The matrix kinds' text was refused by the encoder (the grid is empty).
+  bool fMatrixRefused = false;
   int32_t fBarCodeWidth = 0;
   int32_t fBarCodeHeight = 0;
   double fRatio = 1.0;

@@ -55,7 +55,7 @@ void TPNDBaseQRCode::SetCode(const std::string& aValue) {
 void TPNDBaseQRCode::SetEncoding(TQRCodeEncoding aValue) {
   if (aValue == fEncoding) return;
   fEncoding = aValue;
-  EncodeMatrix();
+  EncodeOrRefuse();
 }
 
 TCodeValue TPNDBaseQRCode::CodeOfValue(const std::string& aValue) const {

@@ -27,7 +27,7 @@ class TPNDBaseQRCode : public TPNDBase2DCode {
   void SetCode(const std::string& aValue);
   bool ApplyInspector(TInspectorEdit& aEdit) override;
   TQRCodeEncoding Encoding() const { return fEncoding; }
-  // Stored and encoded at once (a refusal passes out); no undo command.
+  // Stored and encoded at once (a refusal leaves the empty symbol and passes out); no undo command.
   void SetEncoding(TQRCodeEncoding aValue);
 
   // The symbol's side in modules (0 while the code gave none).

@@ -199,6 +199,9 @@ class TPNDBaseItem : public TObject, public IQZLStroke {
   // The inspector edits that name the item's class (editing/inspector_edit.h): true when the
   // class took the edit; each class passes the others to its parent. The base takes none.
   virtual bool ApplyInspector(TInspectorEdit& aEdit);
+  // Refusals of an edit that the item makes before any item changes (a code its encoder
+  // refuses), so that a refused edit changes nothing and records nothing. The base has none.
+  virtual void CheckInspector(const TInspectorEdit& aEdit) const;
   virtual void CalcBounds();
   virtual void CalcSize() { CalcBounds(); }
   // Orders the two points of a two-point item, each axis on its own.

@@ -594,6 +594,8 @@ float TInspectorEdit::SingleMMInUnits() const { return fDoc->GetVal(SingleMMBase
 
 bool TPNDBaseItem::ApplyInspector(TInspectorEdit&) { return false; }
 
+void TPNDBaseItem::CheckInspector(const TInspectorEdit&) const {}
+
 bool TPND2DItem::ApplyInspector(TInspectorEdit& aEdit) {
   switch (aEdit.Op()) {
     case Op::AreaBackAlpha:
@@ -637,6 +639,7 @@ nlohmann::ordered_json TPNDBaseLabel::UpdateProp(TQZLInsProp aProp, int32_t aKin
   if (row != nullptr) {
     ReadValue(*row, aValue, edit);
     if (row->Check != nullptr) row->Check(edit, *this);
+    for (const TPNDBaseItem* item : fSelection) item->CheckInspector(edit);
   }
   const std::vector<TPNDBaseItem*> items = fSelection;
   TPNDUpdateGuard bracket(*this, true);

@@ -2,7 +2,7 @@
 
 namespace pnd {
 
-void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue) {
+void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue, std::string_view aWhy) {
   // A long value (a text of thousands of characters) is named by its start, cut between
   // characters: a UTF-8 continuation byte never starts the cut.
   constexpr size_t kShown = 40;
@@ -14,7 +14,9 @@ void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue)
     shown += aValue[i];
   }
   if (i < aValue.size()) shown += "...";
-  throw ECodeNotEncodable(std::string(aSymbology) + " cannot encode \"" + shown + "\"");
+  std::string message = std::string(aSymbology) + " cannot encode \"" + shown + "\"";
+  if (!aWhy.empty()) message.append(": ").append(aWhy);
+  throw ECodeNotEncodable(message);
 }
 
 }  // namespace pnd

@@ -64,8 +64,10 @@ class ECodeNotEncodable : public EPondari {
  public:
   using EPondari::EPondari;
 };
-// "<symbology> cannot encode "<value>"", a long value cut to its first 40 characters (UTF-8).
-[[noreturn]] void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue);
+// "<symbology> cannot encode "<value>"", a long value cut to its first 40 characters (UTF-8),
+// then ": " and aWhy when given.
+[[noreturn]] void ThrowCodeNotEncodable(std::string_view aSymbology, std::string_view aValue,
+                                        std::string_view aWhy = {});
 // A JSON value is not of the kind an operation takes: "Cannot cast array into object", with the
 // JSON type names of the value found and of the kind wanted.
 class EJsonCastError : public EPondari {

@@ -32,13 +32,13 @@ class TPNDPDF417 : public TPNDCode2DPainted<TPNDBasePDF417>, public TComponentCr
   using TPNDCode2DPainted::TPNDCode2DPainted;
 };
 
-// Recalc passes the encoder's refusal out; the item keeps its previous symbol.
+// Recalc passes the encoder's refusal out by name; the item then shows no symbol.
 class TPNDDataMatrix : public TPNDCode2DPainted<TPNDBaseDataMatrix>, public TComponentCreators<TPNDDataMatrix> {
  public:
   using TPNDCode2DPainted::TPNDCode2DPainted;
 };
 
-// Recalc passes the encoder's refusal out; the item keeps its previous symbol.
+// Recalc passes the encoder's refusal out by name; the item then shows no symbol.
 class TPNDQRCode : public TPNDCode2DPainted<TPNDBaseQRCode>, public TComponentCreators<TPNDQRCode> {
  public:
   using TPNDCode2DPainted::TPNDCode2DPainted;

@@ -132,8 +132,7 @@ QPainterPath RectPath(const QRectF& r, const QRectF& aLimit) {
 void DrawCode2D(TPNDDraw& drw, const TPNDBase2DCode& aItem) {
   if (drw.kC == nullptr) return;
   // An export must not leave a label without its code unsaid; the screen shows the empty symbol.
-  if (drw.State == TQZLDrawState::dsExport && aItem.CodeRefused())
-    ThrowCodeNotEncodable(aItem.SymbologyName(), aItem.CodeText());
+  if (drw.State == TQZLDrawState::dsExport) aItem.CheckOutput();
   const QRectF limit = DeviceLimit(drw.kC);
   drw.kP.dash.clear();
   drw.kP.style = TSkPaint::TStyle::Fill;

@@ -130,6 +130,7 @@ void TPNDPolyText::Draw(TPNDBaseDraw& base) {
       return;
     case PT::poQR:
     case PT::poDataMatrix: {
+      if (drw.State == TQZLDrawState::dsExport) CheckOutput();
       // The bounds are the turned box: its unturned width and height trade places at a quarter turn.
       const bool across = fAngle == TQZLAngle::ag90 || fAngle == TQZLAngle::ag270;
       SkPaintCodeBars(drw,
@@ -288,7 +289,7 @@ void TPNDPolyText::PrintBarcode(TPNDDraw& drw) {
 void TPNDPolyText::PrintMatrix(TPNDDraw& drw) {
   TCodeBars bars;
   const std::string text = MatrixText();
-  if (!EncodeBars(text, bars)) ThrowCodeNotEncodable(fType == PT::poQR ? "QR Code" : "Data Matrix", text);
+  if (!EncodeBars(text, bars)) ThrowCodeNotEncodable(MatrixKindName(), text);
   const int64_t scale = QZLab().Measure().DrawScale();
   const double boxW = BaseToPrintX(drw, SatMul(BarCodeWidthOf(std::string(), true, bars.modulesX), scale));
   const double boxH = BaseToPrintY(drw, SatMul(BarCodeHeightOf(bars.rows), scale));

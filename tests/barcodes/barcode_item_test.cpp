@@ -13,6 +13,7 @@
 #include "document/data.h"
 #include "document/print_info.h"
 #include "foundation/exceptions.h"
+#include "support/test_support.h"
 #include "foundation/svg_writers.h"
 #include "render/text/text_measure.h"
 
@@ -217,7 +218,7 @@ TEST_F(BarcodeItem, RecalcMeasuresAndPreparesOnlyForReasonsOneAndTwo) {
   }
 }
 
-TEST_F(BarcodeItem, InvalidCodeKeepsThePreparedCodesAndWritesNoSvg) {
+TEST_F(BarcodeItem, InvalidCodeKeepsThePreparedCodesAndItsSvgIsRefused) {
   TPNDBarcode& b = NewBarcode("");
   b.SetCodeType(BT::btEAN13);
   b.SetBarCode("5901234123457");
@@ -233,8 +234,10 @@ TEST_F(BarcodeItem, InvalidCodeKeepsThePreparedCodesAndWritesNoSvg) {
   // 60 modules of 0.3 mm and the paddings.
   EXPECT_EQ(b.BarCodeWidth(), 18000 + 6000);
   ASSERT_TRUE(b.GetFilled());
+  // The SVG refuses the code by name, as the print and the exports do.
   std::vector<std::string> svg, defs;
-  b.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+  EXPECT_EQ(test::MessageOf([&] { b.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false); }),
+            "EAN-13 cannot encode \"590123412345X\"");
   EXPECT_TRUE(svg.empty());
 
   // A code changed after the last recalculation is never encoded by an export.
@@ -242,7 +245,7 @@ TEST_F(BarcodeItem, InvalidCodeKeepsThePreparedCodesAndWritesNoSvg) {
   doc.RecalcQueued();
   ASSERT_TRUE(b.IsValid());
   b.SetBarCode("abc");
-  b.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+  EXPECT_THROW(b.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false), ECodeNotEncodable);
   EXPECT_TRUE(svg.empty());
 }
 

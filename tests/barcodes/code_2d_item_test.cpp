@@ -16,6 +16,7 @@
 #include "document/measure.h"
 #include "foundation/binary_stream.h"
 #include "foundation/exceptions.h"
+#include "foundation/number_format.h"
 #include "render/matrix_code_components.h"
 #include "support/document_fixture.h"
 #include "support/item_records.h"
@@ -332,13 +333,28 @@ TEST(Code2DItem, PastedItemsMoveOneStepAndAreSelected) {
 TEST(Code2DItem, StoredCodesTheEncoderRefusesStillLoad) {
   TCodeLabel doc;
   const std::string longCode(2000, 'x');
-  // The setter stores the code; the recalculation reports the refusal and keeps the old symbol.
+  const TFormatSettings userSettings = UserFormatSettings();
+  SetUserFormatSettings(TFormatSettings::Invariant());
+  // The setter stores the code; the recalculation reports the refusal by name and drops the old
+  // symbol: the item shows none, and an SVG refuses it as the print and the exports do.
   auto& dm = doc.Add<TPNDDataMatrix>("abc");
   dm.Recalc(2);
   dm.SetCode(longCode);
-  EXPECT_THROW(dm.Recalc(2), EPondari);
+  EXPECT_EQ(test::MessageOf([&] { dm.Recalc(2); }), "Data Matrix cannot encode \"" + std::string(40, 'x') +
+                                                        "...\": it holds at most 1,558 bytes here; this value has 2,000");
   EXPECT_EQ(dm.GetCode(), longCode);
+  EXPECT_EQ(dm.Rows(), 0);
+  EXPECT_TRUE(dm.CodeRefused());
+  EXPECT_TRUE(dm.StoredBars().bars.empty());
+  std::vector<std::string> svg, defs;
+  EXPECT_THROW(dm.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1.0f, false), ECodeNotEncodable);
+  dm.SetCode("abc");
+  dm.Recalc(2);
+  EXPECT_FALSE(dm.CodeRefused());
   EXPECT_EQ(dm.Rows(), 10);
+  dm.SetCode(longCode);
+  EXPECT_THROW(dm.Recalc(2), ECodeNotEncodable);
+  SetUserFormatSettings(userSettings);
 
   // Saved so, the document loads again: the code as stored, an empty symbol, paddings only; and
   // what it saves then loads and saves to the same bytes.
@@ -358,8 +374,9 @@ TEST(Code2DItem, StoredCodesTheEncoderRefusesStillLoad) {
   auto& qr = TPNDBaseItem::Create<TPNDQRCode>(doc, false);
   const std::string tooLong(8000, '7');
   qr.SetCode(tooLong);
-  EXPECT_THROW(qr.Recalc(2), EPondari);
-  EXPECT_EQ(qr.Rows(), 21);
+  EXPECT_THROW(qr.Recalc(2), ECodeNotEncodable);
+  EXPECT_EQ(qr.Rows(), 0);
+  EXPECT_TRUE(qr.CodeRefused());
   auto& qrLoaded = doc.Load<TPNDQRCode>(ItemRecord(qr));
   EXPECT_EQ(qrLoaded.GetCode(), tooLong);
   EXPECT_EQ(qrLoaded.Rows(), 0);

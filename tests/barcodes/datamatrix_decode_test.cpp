@@ -24,6 +24,7 @@ struct TCase {
   std::string data;
   TECC200Size size = TECC200Size::ecc200_Autosize;
   TECC200Shape shape = TECC200Shape::ecc200_Square;
+  TCodeCharset charset = TCodeCharset::win1252;
 };
 
 std::span<const uint8_t> Bytes(const std::string& s) {
@@ -50,7 +51,8 @@ void ExpectRoundTrip(const std::vector<TCase>& cases, const std::string& prefix,
     for (size_t i = first; i < last; ++i) {
       std::vector<uint8_t> modules;
       int16_t cols = 0, rows = 0;
-      ECC200_Encode(Bytes(cases[i].data), cases[i].size, cases[i].shape, modules, cols, rows);
+      ECC200_Encode(Bytes(cases[i].data), cases[i].size, cases[i].shape, modules, cols, rows, false,
+                    cases[i].charset);
       const std::string file = TmpPath(prefix + "_" + std::to_string(i) + ".pgm");
       // A small scale keeps the largest symbols quick to read; 3 pixels per module is ample.
       test::WriteModulesPgm(file, ToRows(modules, cols, rows), 3, 3);
@@ -111,6 +113,12 @@ TEST(DataMatrixDecode, TableOfInputsReadsBack) {
       // Bytes of 0x80..0x9F: ECI 23 and the run fill the largest symbol.
       {"largest symbol, ECI and one base256 run", Repeat("\x81\xFE\x90\xEF", 1553)},
       {"ECI before a base256 run", "ZFdCwze\x82p"},
+      // Runs whose length field says "to the end of the symbol".
+      {"largest symbol, a base256 run to its end", Repeat("\xA1\xFE\xB0\xEF", 1556)},
+      {"largest symbol, ECI and a base256 run to its end", Repeat("\x81\xFE\x90\xEF", 1554)},
+      {"64 x 64, a base256 run to its end", Repeat("\xC3\xA9", 278), TECC200Size::ecc200_64x64},
+      {"largest symbol, UTF-8 to its end", Repeat("\xE4\xBB\xB7", 1554), TECC200Size::ecc200_Autosize,
+       TECC200Shape::ecc200_Square, TCodeCharset::utf8},
       {"largest symbol, mixed", Repeat("Box \xB0 12 \xE4\xF6 label-", 1400)},
   };
   for (size_t n = 1; n <= 60; n += (n < 12 ? 1 : 7)) cases.push_back({"digits " + std::to_string(n), Digits(n)});
@@ -213,6 +221,47 @@ TEST(DataMatrixDecode, Windows1252TextsReadBackAsTyped) {
     ASSERT_TRUE(results[i].found) << texts[i];
     EXPECT_EQ(results[i].text, texts[i]);
     EXPECT_EQ(HexDump(results[i].bytes), HexDump(Utf8ToWin1252(texts[i])));
+  }
+}
+
+// The largest values, module for module as the reference encoder places them (zint --dump).
+TEST(DataMatrixDecode, RunsToTheSymbolEndMatchTheReference) {
+  if (!test::HaveTool("zint")) GTEST_SKIP() << "zint not installed";
+  struct {
+    const char* name;
+    std::string data;
+    TCodeCharset charset;
+    std::string zintArgs;
+  } cases[] = {
+      {"518 times U+4EF7 after ECI 26", Repeat("\xE4\xBB\xB7", 1554), TCodeCharset::utf8, "--eci=26"},
+      {"1556 bytes of Windows-1252", std::string(1556, '\xE9'), TCodeCharset::win1252, "--binary"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> modules;
+    int16_t cols = 0, rows = 0;
+    ECC200_Encode(Bytes(c.data), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square, modules, cols, rows, false,
+                  c.charset);
+    ASSERT_EQ(cols, 144);
+    const std::string input = TmpPath("reference_input.bin");
+    test::WriteFileBytes(input, c.data);
+    const std::string dump = test::RunCommand("zint -b 71 --square " + c.zintArgs + " --dump -i " + test::Quoted(input));
+    std::filesystem::remove(input);
+    std::string expected;
+    for (const std::string& row : ToRows(modules, cols, rows)) {
+      // zint writes each row as bytes of eight modules (the last filled with light ones), in
+      // hexadecimal, separated by spaces.
+      std::string hex;
+      for (size_t x = 0; x < row.size(); x += 8) {
+        int v = 0;
+        for (size_t k = 0; k < 8; ++k) v = v * 2 + (x + k < row.size() && row[x + k] == '1');
+        if (!hex.empty()) hex += ' ';
+        hex += "0123456789ABCDEF"[v >> 4];
+        hex += "0123456789ABCDEF"[v & 15];
+      }
+      expected += hex + "\n";
+    }
+    EXPECT_EQ(dump, expected);
   }
 }
 

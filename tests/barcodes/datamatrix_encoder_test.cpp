@@ -249,6 +249,40 @@ TEST(DataMatrixCodewords, Base256RunLengths) {
   EXPECT_EQ(Encode(std::string(1555, '\xF0')).size(), 1558u);
 }
 
+// A final run that two length codewords would push past every size counts its length as 0, "to
+// the end of the symbol", where the data then fill a size exactly; anything else keeps the counted
+// length, so the symbols of data that fitted before are unchanged.
+TEST(DataMatrixCodewords, Base256RunToTheSymbolEnd) {
+  struct {
+    const char* name;
+    std::string data;
+    TECC200Size size;
+    int lengthAt;  // 0-based position of the length field
+  } cases[] = {
+      {"1556 bytes fill 144 x 144", std::string(1556, '\xF0'), TECC200Size::ecc200_Autosize, 1},
+      {"after ECI 23, 1554 bytes", "\x80" + std::string(1553, '\xF0'), TECC200Size::ecc200_Autosize, 3},
+      {"explicit 64 x 64, 278 bytes", std::string(278, '\xF0'), TECC200Size::ecc200_64x64, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TECC200Size chosen{};
+    const Codewords cw = Encode(c.data, c.size, TECC200Shape::ecc200_Square, &chosen);
+    ASSERT_EQ(cw.size(), static_cast<size_t>(ECC200SizeInfo(chosen).DataCodewords));
+    EXPECT_EQ(cw[c.lengthAt - 1], 231);
+    EXPECT_EQ(cw[c.lengthAt], R255(0, c.lengthAt + 1));
+    const int n = static_cast<int>(c.data.size());
+    ASSERT_EQ(cw.size(), static_cast<size_t>(c.lengthAt + 1 + n));
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(cw[c.lengthAt + 1 + i], R255(static_cast<uint8_t>(c.data[i]), c.lengthAt + 2 + i));
+  }
+  // 278 bytes with automatic size keep their counted length in 72 x 72, as they always had.
+  TECC200Size chosen{};
+  const Codewords cw = Encode(std::string(278, '\xF0'), TECC200Size::ecc200_Autosize, TECC200Shape::ecc200_Square,
+                              &chosen);
+  EXPECT_EQ(chosen, TECC200Size::ecc200_72x72);
+  EXPECT_EQ(cw[1], R255(278 / 250 + 249, 2));
+}
+
 TEST(DataMatrixCodewords, LookAheadEndsARunAtDigits) {
   // Digits end a Base256 run; the encoder is in ASCII again without an unlatch codeword.
   const std::string data = std::string(10, '\xC4') + "1234567890";
@@ -316,8 +350,13 @@ TEST(DataMatrixErrors, DataThatNoSymbolHolds) {
        "MakeCodeword Error"},
       {"shape outside the enumeration", "A", TECC200Size::ecc200_Autosize, static_cast<TECC200Shape>(2),
        "MakeCodeword Error"},
-      {"Base256 run of 1556 bytes", std::string(1556, '\xF0'), TECC200Size::ecc200_Autosize,
+      {"Base256 run of 1557 bytes", std::string(1557, '\xF0'), TECC200Size::ecc200_Autosize,
        TECC200Shape::ecc200_Square, "Base256_Encode Error"},
+      // A run to the symbol's end leaves no room for the ECI before it, nor for anything after.
+      {"1555 bytes after ECI 23", std::string(1554, '\xF0') + "\x80", TECC200Size::ecc200_Autosize,
+       TECC200Shape::ecc200_Square, "MakeCodeword Error"},
+      {"digits after a full run", std::string(1556, '\xF0') + "1234", TECC200Size::ecc200_Autosize,
+       TECC200Shape::ecc200_Square, "MakeCodeword Error"},
       {"Base256 run far beyond", std::string(9000, '\x99'), TECC200Size::ecc200_Autosize,
        TECC200Shape::ecc200_Square, "Base256_Encode Error"},
       // Data longer than twice the working buffer cannot fit it and is refused before encoding,
@@ -340,7 +379,8 @@ TEST(DataMatrixErrors, DataThatNoSymbolHolds) {
   // One less than each limit is accepted.
   EXPECT_EQ(EncodeError(std::string(3116, '1')), "");
   EXPECT_EQ(EncodeError(std::string(1558, 'a')), "");
-  EXPECT_EQ(EncodeError(std::string(1555, '\xF0')), "");
+  EXPECT_EQ(EncodeError(std::string(1556, '\xF0')), "");
+  EXPECT_EQ(EncodeError(std::string(1553, '\xF0') + "\x80"), "");
 }
 
 TEST(DataMatrixErrors, Base256RunsBeyondTheWorkingBuffer) {

@@ -669,6 +669,22 @@ TEST(PolyTextJson, RefusedCodesDoNotFailALoad) {
     TPNDPolyText& again = doc.Load(w.Bytes());
     EXPECT_EQ(again.GetItem(1)->GetText().size(), 5000u);
     EXPECT_EQ(again.Rows(), 0);
+
+    // A text that grows past what the kind holds drops the grid of the earlier text: the SVG
+    // refuses it by name, as the print and the exports do.
+    again.GetItem(1)->SetText("short");
+    again.Recalc(1);
+    EXPECT_GT(again.Rows(), 0);
+    std::vector<std::string> svg, defs;
+    again.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+    const std::string refusal = test::MessageOf([&] {
+      again.GetItem(1)->SetText(std::string(5000, 'x'));
+      again.Recalc(1);
+    });
+    EXPECT_NE(refusal.find("cannot encode \"xxxx"), std::string::npos) << refusal;
+    EXPECT_EQ(again.Rows(), 0);
+    EXPECT_TRUE(again.StoredBars().bars.empty());
+    EXPECT_THROW(again.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false), ECodeNotEncodable);
   }
 }
 

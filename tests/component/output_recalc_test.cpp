@@ -117,7 +117,7 @@ TEST(OutputRecalc, AnExportedQRCodeMadeWithoutABracketDecodesToItsData) {
 }
 
 // A queued recalculation that fails (a Data Matrix code no symbol holds) fails the operation with
-// its error and writes nothing; it is reported once, and the next output goes through.
+// its error and writes nothing; it is reported once, and the next save goes through.
 TEST(OutputRecalc, AFailingRecalculationReachesTheCaller) {
   test::EnsureGuiApp();
   auto tooLong = [](TPondariVCL& d) { TPNDFactory::AddBaseDataMatrix(d, 0, 0, std::string(4000, 'x')); };
@@ -130,11 +130,21 @@ TEST(OutputRecalc, AFailingRecalculationReachesTheCaller) {
     EXPECT_THROW(out.run(*doc), EPondari);
     EXPECT_EQ(test::ReadFileBytes(Tmp("saved.json")), "earlier");
     EXPECT_EQ(test::ReadFileBytes(Tmp("saved.svg")), "earlier");
-    if (std::string(out.name) == "print") {
-      // The code is still one no symbol holds: the print job meets it and says so.
-      doc->Print();
+    // The code is still one no symbol holds, and the item shows none: every output that writes
+    // the label meets it and says so, never drawing the symbol of an earlier code; saves go through.
+    const std::string name = out.name;
+    if (name == "print" || name == "PNG export") {
+      if (name == "print")
+        doc->Print();
+      else
+        doc->ExportDoc(TQZLExport::exPNG, Tmp("export.png"), 1, 2, 80, false, false, false);
       doc->WaitIdle();
       EXPECT_NE(doc->LastJobError().find("Data Matrix cannot encode"), std::string::npos) << doc->LastJobError();
+      continue;
+    }
+    if (name == "SVG" || name == "SVG file") {
+      EXPECT_THROW(out.run(*doc), ECodeNotEncodable);
+      EXPECT_EQ(test::ReadFileBytes(Tmp("saved.svg")), "earlier");
       continue;
     }
     EXPECT_NO_THROW(out.run(*doc));

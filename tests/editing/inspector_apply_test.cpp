@@ -18,6 +18,7 @@
 #include "editing/edit_action.h"
 #include "editing/inspector_edit.h"
 #include "editing/json_utils.h"
+#include "foundation/number_format.h"
 #include "support/document_fixture.h"
 #include "support/test_support.h"
 #include "tests/editing/act_fixture.h"
@@ -751,6 +752,69 @@ TEST_F(InspectorApplyCases, BadInputIsRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(inspector.got.empty());
     EXPECT_FALSE(doc->Update());
   }
+}
+
+std::string Times(const std::string& aUnit, size_t aCount) {
+  std::string s;
+  for (size_t i = 0; i < aCount; ++i) s += aUnit;
+  return s;
+}
+
+// A code its encoder refuses is not taken: the edit changes nothing, records nothing and says
+// which kind refuses which value, and how much of it the kind holds. The longest value that fits
+// is taken and encoded.
+TEST_F(InspectorApplyCases, CodesTheirEncoderRefusesAreNotTaken) {
+  const TFormatSettings userSettings = UserFormatSettings();
+  SetUserFormatSettings(TFormatSettings::Invariant());
+  const std::string shown = Times("价", 40) + "...";
+  struct Case {
+    const char* name;
+    TQZLItemType type;
+    int32_t pos;
+    std::string code;
+    std::string message;
+  } cases[] = {
+      {"Data Matrix, 519 characters of UTF-8", TQZLItemType::itDataMatrix, 11, Times("价", 519),
+       "Data Matrix cannot encode \"" + shown + "\": it holds at most 1,554 bytes here; this value has 1,557"},
+      {"Data Matrix, 600 characters of UTF-8", TQZLItemType::itDataMatrix, 11, Times("价", 600),
+       "Data Matrix cannot encode \"" + shown + "\": it holds at most 1,554 bytes here; this value has 1,800"},
+      {"Data Matrix, 1557 bytes of Windows-1252", TQZLItemType::itDataMatrix, 11, Times("é", 1557),
+       "Data Matrix cannot encode \"" + Times("é", 40) + "...\": it holds at most 1,556 bytes here; this value has 1,557"},
+      {"QR code", TQZLItemType::itQRCode, 12, Times("价", 1000),
+       "QR Code cannot encode \"" + shown + "\": it holds at most 2,949 bytes here; this value has 3,000"},
+      {"PDF417", TQZLItemType::itPDF417, 10, std::string(3000, '\x01'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& code = static_cast<TPNDBase2DCode&>(Item(c.type));
+    SelectOnly(*doc, {&code});
+    doc->SetModified(false);
+    inspector.got.clear();
+    const auto before = Records(*doc);
+    const std::string text = code.CodeText();
+    const bool undoEmpty = doc->IsUndoEmpty();
+    const std::string message = test::MessageOf([&] { Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), c.pos, {{"txt", c.code}}); });
+    if (c.message.empty())
+      EXPECT_NE(message.find(std::string(code.SymbologyName()) + " cannot encode"), std::string::npos) << message;
+    else
+      EXPECT_EQ(message, c.message);
+    EXPECT_EQ(code.CodeText(), text);
+    EXPECT_FALSE(code.CodeRefused());
+    EXPECT_TRUE(Records(*doc) == before);
+    EXPECT_EQ(doc->IsUndoEmpty(), undoEmpty);
+    EXPECT_FALSE(doc->Modified());
+    EXPECT_TRUE(inspector.got.empty());
+  }
+  SetUserFormatSettings(userSettings);
+
+  auto& dm = static_cast<TPNDBaseDataMatrix&>(Item(TQZLItemType::itDataMatrix));
+  SelectOnly(*doc, {&dm});
+  const std::string fits = Times("价", 518);
+  EXPECT_EQ(Update(*doc, P::ipMemo, 2, Ty(T::iyBarcode), 11, {{"txt", fits}})["txt"], fits);
+  EXPECT_EQ(dm.CodeText(), fits);
+  EXPECT_FALSE(dm.CodeRefused());
+  EXPECT_EQ(dm.Cols(), 144);
+  EXPECT_FALSE(doc->IsUndoEmpty());
 }
 
 TEST_F(InspectorApplyCases, OneUndoRevertsEverySelectedItem) {

@@ -452,5 +452,45 @@ TEST(MatrixCodePainter, RefusedValuesAreReportedOnPaper) {
   }
 }
 
+// The largest Data Matrix value, 518 characters of UTF-8 (1,554 bytes after ECI 26), is kept,
+// painted and written as its 144 x 144 symbol and reads back exactly; one character more is
+// refused by every output that writes the label, and none of them draws the earlier symbol.
+TEST(MatrixCodePainter, LargestDataMatrixValueReadsBackAndOneMoreIsRefusedEverywhere) {
+  for (const char* tool : {"rsvg-convert", "ZXingReader"})
+    if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " not installed";
+  TCodeDoc doc;
+  doc.Measure().SetPaperSizeMM(60, 60);
+  doc.Measure().SetLabelSizeMM(60, 60);
+  auto& dm = TPNDBaseItem::Create<TPNDDataMatrix>(doc, false);
+  dm.AssignPoints({TQZLPto{5000, 5000}});
+  std::string largest;
+  for (int i = 0; i < 518; ++i) largest += "价";
+  dm.SetCodeText(largest);
+  dm.Recalc(2);
+  ASSERT_EQ(dm.Cols(), 144);
+  EXPECT_EQ(dm.CodeText(), largest);
+  const std::string stem = std::string(PONDARI_TEST_TMP) + "/" + std::to_string(getpid()) + "-largest";
+  doc.SaveSVG(stem + ".svg", TQZLExportSVG::svCurrentUnit, 1, false);
+  test::RenderSvg(stem + ".svg", 600).save(QString::fromStdString(stem + "-svg.png"));
+  test::PaintDocument(doc, TQZLDrawState::dsExport, 300).save(QString::fromStdString(stem + "-painted.png"));
+  test::RasterPdf(test::PrintDocumentPdf(doc, stem + "-printed.pdf", 300), 300)
+      .save(QString::fromStdString(stem + "-printed.png"));
+  test::ExportDocumentPdf(doc, stem + "-exported.pdf", 300).save(QString::fromStdString(stem + "-exported.png"));
+  for (const test::DecodeResult& r : test::DecodeFiles(
+           {stem + "-svg.png", stem + "-painted.png", stem + "-printed.png", stem + "-exported.png"})) {
+    ASSERT_TRUE(r.found) << r.file;
+    EXPECT_EQ(r.text, largest) << r.file;
+  }
+
+  dm.SetCodeText(largest + "价");
+  EXPECT_THROW(dm.Recalc(2), ECodeNotEncodable);
+  EXPECT_EQ(dm.CodeText(), largest + "价");
+  EXPECT_TRUE(dm.CodeRefused());
+  EXPECT_THROW(doc.SVG(TQZLExportSVG::svCurrentUnit, 1, false), ECodeNotEncodable);
+  EXPECT_THROW(test::PaintDocument(doc, TQZLDrawState::dsExport, 300), ECodeNotEncodable);
+  EXPECT_THROW(test::WriteDocumentPdf(doc, stem + "-refused-export.pdf", 100), ECodeNotEncodable);
+  EXPECT_THROW(test::PrintDocumentPdf(doc, stem + "-refused.pdf", 100), ECodeNotEncodable);
+}
+
 }  // namespace
 }  // namespace pnd

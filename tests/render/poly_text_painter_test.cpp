@@ -428,10 +428,10 @@ TEST(PolyTextPainter, InvalidBarcodeShowsNoBars) {
   ASSERT_FALSE(p.IsValid());
   ASSERT_FALSE(p.GetDrCode().empty());  // the earlier pattern is still there
   EXPECT_TRUE(test::InkBounds(test::PaintDocument(doc, TQZLDrawState::dsLabel, kPaintDpi)).isEmpty());
-  // An export does not leave the label without its code unsaid.
+  // An export does not leave the label without its code unsaid, nor does an SVG.
   EXPECT_THROW(test::PaintDocument(doc, TQZLDrawState::dsExport, kPaintDpi), ECodeNotEncodable);
   std::vector<std::string> svg, defs;
-  p.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false);
+  EXPECT_THROW(p.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, false), ECodeNotEncodable);
   EXPECT_TRUE(svg.empty());
 }
 
