@@ -7,6 +7,7 @@
 #include "document/base_label.h"
 #include "editing/edit_action.h"
 #include "document/change_kinds.h"
+#include "document/commands.h"
 #include "document/dim_style.h"
 #include "document/layer.h"
 #include "document/lib_symbol.h"
@@ -246,40 +247,37 @@ IQZLText* TPNDBaseLabel::GetTextObject() const {
 
 // ---- Stacking order ----
 
-namespace {
+size_t TPNDBaseLabel::StackPlace(const TPNDBaseItem* aItem) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i].get() == aItem) return i;
+  return fItems.size();
+}
 
-// Moves the item at aFrom to aTo, keeping the order of the others.
-void MoveItem(std::vector<std::unique_ptr<TPNDBaseItem>>& aItems, size_t aFrom, size_t aTo) {
+void TPNDBaseLabel::MoveInStack(size_t aFrom, size_t aTo) {
   if (aFrom < aTo)
-    std::rotate(aItems.begin() + aFrom, aItems.begin() + aFrom + 1, aItems.begin() + aTo + 1);
+    std::rotate(fItems.begin() + aFrom, fItems.begin() + aFrom + 1, fItems.begin() + aTo + 1);
   else if (aTo < aFrom)
-    std::rotate(aItems.begin() + aTo, aItems.begin() + aFrom, aItems.begin() + aFrom + 1);
+    std::rotate(fItems.begin() + aTo, fItems.begin() + aFrom, fItems.begin() + aFrom + 1);
 }
-
-size_t PositionOf(const std::vector<std::unique_ptr<TPNDBaseItem>>& aItems, const TPNDBaseItem* aItem) {
-  for (size_t i = 0; i < aItems.size(); ++i)
-    if (aItems[i].get() == aItem) return i;
-  return aItems.size();
-}
-
-}  // namespace
 
 void TPNDBaseLabel::SendToBack() {
   if (fSelection.empty() || fItems.size() < 2) return;
-  const size_t from = PositionOf(fItems, fSelection.front());
+  const size_t from = StackPlace(fSelection.front());
   if (from == 0 || from == fItems.size()) return;
   BeginUpdate(true);
-  MoveItem(fItems, from, 0);
+  TPNDOrderCmd::Record(*fSelection.front());
+  MoveInStack(from, 0);
   EndUpdate();
 }
 
 void TPNDBaseLabel::BringToFront() {
   if (fSelection.empty() || fItems.size() < 2) return;
-  const size_t from = PositionOf(fItems, fSelection.front());
+  const size_t from = StackPlace(fSelection.front());
   const size_t last = fItems.size() - 1;
   if (from >= last) return;
   BeginUpdate(true);
-  MoveItem(fItems, from, last);
+  TPNDOrderCmd::Record(*fSelection.front());
+  MoveInStack(from, last);
   EndUpdate();
 }
 

@@ -492,8 +492,12 @@ class TPNDBaseLabel : public TObject {
   bool SelectPrior();
   // The text facet of the first selected item when it is a text or rich text.
   IQZLText* GetTextObject() const;
+  // The first selected item to the bottom (top) of the stacking order, one undo step; nothing
+  // when it is there already.
   void SendToBack();
   void BringToFront();
+  // aItem's place in the stacking order (0 the bottom); ItemsCount when it is not an item.
+  size_t StackPlace(const TPNDBaseItem* aItem) const;
   // Reference line 1 to 4; raises EArgumentOutOfRangeException for any other index.
   TQZLRefLine& GetRefLine(int aIndex);
 
@@ -782,6 +786,9 @@ class TPNDBaseLabel : public TObject {
   friend class TPNDDimStyle;
   friend class TPNDCounter;
 
+  // Moves the item at place aFrom to place aTo, the others keeping their order.
+  void MoveInStack(size_t aFrom, size_t aTo);
+
   // GetJson without its last member, "Items".
   nlohmann::ordered_json JsonHead() const;
   // Writes the text of GetJsonString into aOut, calling aAfterItem after each item's object with
@@ -916,6 +923,8 @@ class TPNDBaseLabel : public TObject {
   // commands recorded in that order, and lets every list and the crossings go of them in one
   // pass each; a selected one is reported through OnUnSelectItem before it is freed.
   void FreeItems(const std::vector<TPNDBaseItem*>& aDoomed);
+  // FreeItems' delete commands, each with the place its item will be re-created at.
+  void RecordDeletes(const std::vector<TPNDBaseItem*>& aDoomed);
   // Makes the commands recorded until ReleaseUndoGroup one undo step, as an update bracket does;
   // false (and nothing to release) when a bracket or a read already holds the group.
   bool HoldUndoGroup();

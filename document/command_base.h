@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pnd {
 
@@ -44,6 +45,14 @@ class TPNDCmd {
   static void DetachAll(TPNDBaseLabel& aOwner);
 
  protected:
+  // What a command that names further items besides its own does when RekeyItem and DetachAll
+  // reach it.
+  virtual void RekeyOthers(int32_t, int32_t) {}
+  virtual void DetachOthers() {}
+  // The document's item list, for the commands of the stacking order.
+  static std::vector<std::unique_ptr<TPNDBaseItem>>& Items(TPNDBaseLabel& aOwner);
+  static void MoveInStack(TPNDBaseLabel& aOwner, size_t aFrom, size_t aTo);
+
   // Takes the group id now; the command is not on a stack until Push.
   TPNDCmd(TPNDBaseLabel& aOwner, int32_t aKind, int32_t aItemID, uint16_t aIndex);
   TPNDCmd(int32_t aKind, const TPNDBaseItem& aReceiver, uint16_t aIndex);

@@ -1,6 +1,7 @@
 #include "document/commands.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "document/base_label.h"
@@ -103,14 +104,23 @@ void TPNDCmd::Redo() {
 
 void TPNDCmd::RekeyItem(TPNDBaseLabel& aOwner, int32_t aFrom, int32_t aTo) {
   for (auto* stack : {&aOwner.fUndo, &aOwner.fRedo})
-    for (auto& cmd : *stack)
+    for (auto& cmd : *stack) {
       if (cmd->fID == aFrom) cmd->fID = aTo;
+      cmd->RekeyOthers(aFrom, aTo);
+    }
 }
 
 void TPNDCmd::DetachAll(TPNDBaseLabel& aOwner) {
   for (auto* stack : {&aOwner.fUndo, &aOwner.fRedo})
-    for (auto& cmd : *stack) cmd->fID = 0;
+    for (auto& cmd : *stack) {
+      cmd->fID = 0;
+      cmd->DetachOthers();
+    }
 }
+
+std::vector<std::unique_ptr<TPNDBaseItem>>& TPNDCmd::Items(TPNDBaseLabel& aOwner) { return aOwner.fItems; }
+
+void TPNDCmd::MoveInStack(TPNDBaseLabel& aOwner, size_t aFrom, size_t aTo) { aOwner.MoveInStack(aFrom, aTo); }
 
 // ---- Colour ----
 
@@ -168,13 +178,14 @@ void TPNDCreateCmd::DeleteReceiver(bool aUndoing) {
 void TPNDCreateCmd::Undo() { DeleteReceiver(true); }
 void TPNDCreateCmd::Redo() { DeleteReceiver(false); }
 
-void TPNDDeleteCmd::AddCommand(TPNDBaseItem& aReceiver) {
+void TPNDDeleteCmd::AddCommand(TPNDBaseItem& aReceiver, size_t aPlace) {
   if (!Recording(aReceiver)) return;
   std::unique_ptr<TPNDDeleteCmd> cmd(new TPNDDeleteCmd(kCmdDelete, aReceiver, 0));
   TBinaryWriter writer;
   writer.WriteInt32(kDeleteRecordVersion);
   aReceiver.WriteData(writer);
   cmd->fStream = writer.TakeBytes();
+  cmd->fPlace = aPlace;
   Push(std::move(cmd));
 }
 
@@ -184,11 +195,72 @@ void TPNDDeleteCmd::Recreate(bool aUndoing) {
   WithFlags(aUndoing, [this] {
     // The record brings the internal id back; commands find the new item by it.
     Owner().CreateElementFromStream(std::vector<uint8_t>(fStream.begin(), fStream.end()));
+    const TPNDBaseItem* item = Receiver();
+    const size_t from = Owner().StackPlace(item);
+    if (item != nullptr && from < Items(Owner()).size())
+      MoveInStack(Owner(), from, std::min(fPlace, Items(Owner()).size() - 1));
   });
 }
 
 void TPNDDeleteCmd::Undo() { Recreate(true); }
 void TPNDDeleteCmd::Redo() { Recreate(false); }
+
+// ---- Stacking order ----
+
+void TPNDOrderCmd::Record(TPNDBaseItem& aItem) {
+  if (!Recording(aItem)) return;
+  std::unique_ptr<TPNDOrderCmd> cmd(new TPNDOrderCmd(kCmdOrder, aItem, 0));
+  cmd->fPlace = aItem.QZLab().StackPlace(&aItem);
+  Push(std::move(cmd));
+}
+
+void TPNDOrderCmd::RecordOrder(TPNDBaseLabel& aOwner, std::vector<int32_t> aOrder) {
+  if (!aOwner.Options().Contains(TPondariOption::loUndoRedo) || aOrder.empty()) return;
+  std::unique_ptr<TPNDOrderCmd> cmd(new TPNDOrderCmd(aOwner, kCmdOrder, 0, 0));
+  cmd->fOrder = std::move(aOrder);
+  Push(std::move(cmd));
+}
+
+std::vector<int32_t> TPNDOrderCmd::OrderOf(TPNDBaseLabel& aOwner) {
+  std::vector<int32_t> ids;
+  ids.reserve(Items(aOwner).size());
+  for (const auto& item : Items(aOwner)) ids.push_back(item->InID());
+  return ids;
+}
+
+void TPNDOrderCmd::Apply() {
+  TPNDBaseLabel& doc = Owner();
+  auto& items = Items(doc);
+  if (fOrder.empty()) {
+    TPNDBaseItem* r = Receiver();
+    const size_t from = doc.StackPlace(r);
+    if (r == nullptr || from >= items.size()) return;
+    const size_t to = std::min(fPlace, items.size() - 1);
+    if (from == to) return;
+    Record(*r);
+    MoveInStack(doc, from, to);
+    return;
+  }
+  std::vector<int32_t> now = OrderOf(doc);
+  if (now == fOrder) return;
+  // The items the stored order names take the places those items hold now, in the stored order;
+  // an item it does not name keeps its place.
+  std::unordered_map<int32_t, size_t> rank;
+  rank.reserve(fOrder.size());
+  for (size_t i = 0; i < fOrder.size(); ++i) rank.emplace(fOrder[i], i);
+  std::vector<size_t> slots;
+  std::vector<std::pair<size_t, std::unique_ptr<TPNDBaseItem>>> named;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (auto found = rank.find(items[i]->InID()); found != rank.end()) {
+      slots.push_back(i);
+      named.emplace_back(found->second, std::move(items[i]));
+    }
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < slots.size(); ++k) items[slots[k]] = std::move(named[k].second);
+  RecordOrder(doc, std::move(now));
+}
+
+void TPNDOrderCmd::RekeyOthers(int32_t aFrom, int32_t aTo) { std::replace(fOrder.begin(), fOrder.end(), aFrom, aTo); }
 
 // ---- Base values ----
 

@@ -16,10 +16,12 @@
 //   text       1 IQZLFont font name, 2 IQZLText, 3/4 IQZLSText
 //   float      0/1/2 IQZLBar1D2D bar width, height, width factor; 3/4 IQZLCenter X, Y
 //   arc shape  0, an arc's defining points, analytic form and square (IQZLArcGrips)
+//   order      0, the stacking order (one item's place, or every item's)
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/command_base.h"
 #include "editing/editor_facets.h"
@@ -46,6 +48,7 @@ enum : int32_t {
   kCmdFloat = 12,
   kCmdArcShape = 13,
   kCmdItemRecord = 14,  // an item's whole record, written back in place (inspector edits)
+  kCmdOrder = 15,
 };
 
 class TPNDColorCmd final : public TPNDCmd {
@@ -77,19 +80,43 @@ class TPNDCreateCmd final : public TPNDCmd {
 class TPNDDeleteCmd final : public TPNDCmd {
  public:
   // Keeps the item's whole record (format version 3200, then the item's WriteData), the only
-  // copy of the item once it is freed.
-  static void AddCommand(TPNDBaseItem& aReceiver);
+  // copy of the item once it is freed, and aPlace, where it stands in the stacking order once the
+  // items deleted before it in the same step are gone.
+  static void AddCommand(TPNDBaseItem& aReceiver, size_t aPlace);
   void Apply() override {}
-  // Re-create the item from the record through the document's CreateElementFromStream; the item
-  // gets its internal id back, so the other commands reach it again.
+  // Re-create the item from the record through the document's CreateElementFromStream and put it
+  // back at its place; the item gets its internal id back, so the other commands reach it again.
+  // A step re-creates its items in the opposite order of their deletion, so each place holds.
   void Undo() override;
   void Redo() override;
   const std::string& Record() const { return fStream; }
+  size_t Place() const { return fPlace; }
 
  private:
   using TPNDCmd::TPNDCmd;
   void Recreate(bool aUndoing);
   std::string fStream;
+  size_t fPlace = 0;
+};
+
+// A change of the stacking order. A move of one item (to the bottom or the top) keeps that item's
+// place before the move; a re-sort of the items keeps the internal ids of all of them, bottom to
+// top, as they stood before it. Applying puts the order back and records the order it replaces,
+// or records nothing when the order is as stored.
+class TPNDOrderCmd final : public TPNDCmd {
+ public:
+  static void Record(TPNDBaseItem& aItem);
+  static void RecordOrder(TPNDBaseLabel& aOwner, std::vector<int32_t> aOrder);
+  // The items' internal ids bottom to top.
+  static std::vector<int32_t> OrderOf(TPNDBaseLabel& aOwner);
+  void Apply() override;
+
+ private:
+  using TPNDCmd::TPNDCmd;
+  void RekeyOthers(int32_t aFrom, int32_t aTo) override;
+  void DetachOthers() override { fOrder.clear(); }
+  size_t fPlace = 0;
+  std::vector<int32_t> fOrder;  // empty for the move of one item
 };
 
 class TPNDBaseValueCmd final : public TPNDCmd {

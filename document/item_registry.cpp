@@ -143,8 +143,16 @@ void TPNDBaseLabel::RecordCreated(const std::vector<TPNDBaseItem*>& aItems) {
   for (TPNDBaseItem* item : aItems) TPNDCreateCmd::AddCommand(*item);
 }
 
-void TPNDBaseLabel::Undo() { ReplayGroup(*this, fUndo, fUnReRef, true); }
+// A gesture under way ends first: its changes so far are one step, undone at once, and the rest
+// of the drag records a step of its own.
+void TPNDBaseLabel::Undo() {
+  GestureEnd();
+  ReplayGroup(*this, fUndo, fUnReRef, true);
+}
 
-void TPNDBaseLabel::Redo() { ReplayGroup(*this, fRedo, fUnReRef, false); }
+void TPNDBaseLabel::Redo() {
+  GestureEnd();
+  ReplayGroup(*this, fRedo, fUnReRef, false);
+}
 
 }  // namespace pnd

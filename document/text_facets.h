@@ -90,7 +90,7 @@ class TPNDFontFacet : public TPNDFontState, public IQZLFont {
   TAlphaColor GetFontColor() const override { return fFontColor; }
   void SetFontName(const std::string& aValue) override;
   void SetFontColor(TAlphaColor aValue) override;
-  // Millimetres; at least 1 mm.
+  // Millimetres; at least 1 mm. Records no undo step: only the inspector's edit of it does.
   void SetFontHeight(float aValue) override;
   void SetBold(bool aValue) override;
   void SetItalic(bool aValue) override;

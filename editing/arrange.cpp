@@ -1,10 +1,11 @@
 // Arranging items: the stacking order by layer, spacing, centring, aligning, sizing alike and
-// turning the label. Each arranging step but the turn and the stacking order is one undo step.
+// turning the label. Each arranging step but the turn is one undo step.
 #include <algorithm>
 #include <utility>
 
 #include "document/base_label.h"
 #include "document/change_kinds.h"
+#include "document/commands.h"
 #include "document/measure.h"
 #include "foundation/enum_set.h"
 #include "foundation/rounding.h"
@@ -14,6 +15,12 @@ namespace pnd {
 
 void TPNDBaseLabel::SortItemsZLayer() {
   if (!fLayerZOrder || fLayers.size() < 2) return;
+  // Inside a bracket or an undo step the re-sort belongs to that step (a layer edit, its undo):
+  // the order before it is recorded when it changes. A host's direct call records nothing.
+  const bool record = fOptions.Contains(TPondariOption::loUndoRedo) &&
+                      (fStates.Contains(TPondariState::lsUpdating) || fUndoing || fRedoing);
+  std::vector<int32_t> before;
+  if (record) before = TPNDOrderCmd::OrderOf(*this);
   // Each item's layer position is looked up once; an item on no layer of the list sorts first.
   // The sort is stable, so items of one layer keep their relative stacking order.
   std::vector<std::pair<int, std::unique_ptr<TPNDBaseItem>>> keyed;
@@ -29,6 +36,7 @@ void TPNDBaseLabel::SortItemsZLayer() {
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < keyed.size(); ++i) fItems[i] = std::move(keyed[i].second);
+  if (record && before != TPNDOrderCmd::OrderOf(*this)) TPNDOrderCmd::RecordOrder(*this, std::move(before));
 }
 
 namespace {

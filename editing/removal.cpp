@@ -50,9 +50,29 @@ void TPNDBaseLabel::PublishIntersections(std::vector<TIntSecPoint> aList) {
   fIntersect = std::move(aList);
 }
 
+void TPNDBaseLabel::RecordDeletes(const std::vector<TPNDBaseItem*>& aDoomed) {
+  if (!fOptions.Contains(TPondariOption::loUndoRedo)) return;
+  std::unordered_map<const TPNDBaseItem*, size_t> place;
+  place.reserve(aDoomed.size());
+  for (const TPNDBaseItem* item : aDoomed) place.emplace(item, 0);
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (auto found = place.find(fItems[i].get()); found != place.end()) found->second = i;
+  // Each item's place once those recorded before it are gone: its place now, less the earlier
+  // ones below it (counted in a Fenwick tree over the places), so that undo, re-creating them in
+  // the opposite order, puts each where it stood.
+  std::vector<size_t> below(fItems.size() + 1, 0);
+  for (TPNDBaseItem* item : aDoomed) {
+    const size_t at = place[item];
+    size_t earlier = 0;
+    for (size_t i = at; i > 0; i -= i & (~i + 1)) earlier += below[i];
+    TPNDDeleteCmd::AddCommand(*item, at - earlier);
+    for (size_t i = at + 1; i < below.size(); i += i & (~i + 1)) ++below[i];
+  }
+}
+
 void TPNDBaseLabel::FreeItems(const std::vector<TPNDBaseItem*>& aDoomed) {
   if (aDoomed.empty()) return;
-  for (TPNDBaseItem* item : aDoomed) TPNDDeleteCmd::AddCommand(*item);
+  RecordDeletes(aDoomed);
   const std::unordered_set<const TPNDBaseItem*> gone(aDoomed.begin(), aDoomed.end());
   auto isGone = [&gone](const TPNDBaseItem* item) { return gone.count(item) > 0; };
   std::vector<TPNDBaseItem*> unselected;

@@ -101,7 +101,7 @@ class IQZLFont {
   virtual TAlphaColor GetFontColor() const = 0;
   virtual void SetFontName(const std::string& Value) = 0;
   virtual void SetFontColor(TAlphaColor Value) = 0;
-  virtual void SetFontHeight(float Value) = 0;
+  virtual void SetFontHeight(float Value) = 0;  // no undo step on any kind; UpdateProp's edit is one
   virtual void SetInterline(float Value) = 0;
   virtual void SetBold(bool Value) = 0;
   virtual void SetItalic(bool Value) = 0;

@@ -79,7 +79,7 @@ class TPNDBaseLevel : public TPNDValueChart,
   TAlphaColor GetFontColor() const override { return fFontColor; }
   void SetFontName(const std::string& aValue) override;
   void SetFontColor(TAlphaColor aValue) override;
-  // At least 1 mm; no command.
+  // At least 1 mm; records no undo step (the inspector's edit of it does).
   void SetFontHeight(float aValue) override;
   void SetInterline(float) override {}
   void SetBold(bool aValue) override;

@@ -67,7 +67,7 @@ class TPNDBasePackage : public TPND2DItem,
   TAlphaColor GetFontColor() const { return fFontColor; }
   void SetBoxColor(TAlphaColor aValue);
   void SetFontColor(TAlphaColor aValue);
-  // Millimetres; at least 1 mm; a change asks for recalculation.
+  // Millimetres; at least 1 mm; a change asks for recalculation; no undo step (UpdateProp's is).
   float GetFontHeightSize() const { return static_cast<float>(fFontHSizes / 1000.0L); }
   float GetFontHeightBox() const { return static_cast<float>(fFontHBox / 1000.0L); }
   void SetFontHeightSize(float aValue);

@@ -76,7 +76,7 @@ class TPNDTableCell {
   const std::string& FontName() const { return fFontName; }
   void SetFontName(const std::string& aValue);
   float FontHeight() const { return static_cast<float>(fFontHeight / 1000.0L); }
-  void SetFontHeight(float aValue);
+  void SetFontHeight(float aValue);  // no undo step (the inspector's edit of it is one)
   bool Bold() const { return fBold; }
   void SetBold(bool aValue);
   bool Italic() const { return fItalic; }
@@ -264,7 +264,7 @@ class TPNDBaseTitle {
   const std::string& FontName() const { return fFontName; }
   void SetFontName(const std::string& aValue);
   float FontHeight() const { return static_cast<float>(fFontHeight / 1000.0L); }
-  void SetFontHeight(float aValue);
+  void SetFontHeight(float aValue);  // no undo step (the inspector's edit of it is one)
   bool Bold() const { return fBold; }
   void SetBold(bool aValue);
   bool Italic() const { return fItalic; }
