@@ -118,20 +118,22 @@ class TUnencodedCodes {
   std::set<std::string> fSeen;
 };
 
-// Runs one item's pass in a cell. A code the item cannot encode fails the job, naming where it
-// was met (aPlace: the record or label, or empty) and the item: inside a job it is collected and
-// the pass goes on, so that the job names every such code; elsewhere it raises at once.
+// Runs one item's pass in a cell. A code the item cannot encode, or a bound picture it cannot
+// draw, fails the job, naming where it was met (aPlace: the record or label, or empty) and the
+// item: inside a job it is collected and the pass goes on, so that the job names every such
+// value; elsewhere it raises at once.
 template <class TPass>
 void PassItem(const std::string& aPlace, int aIndex, const TPNDBaseItem& aItem, TPass&& aPass) {
   try {
     aPass();
-  } catch (const ECodeNotEncodable& e) {
+  } catch (const EValueNotDrawable& e) {
     std::string text =
         aPlace + "item " + std::to_string(aIndex + 1) + " (" + ItemKindName(aItem.ItemType()) + "): " + e.what();
     if (TUnencodedCodes* codes = TUnencodedCodes::Current()) {
       codes->Add(std::move(text));
       return;
     }
+    if (dynamic_cast<const EPictureNotReadable*>(&e) != nullptr) throw EPictureNotReadable(text);
     throw ECodeNotEncodable(text);
   }
 }

@@ -139,6 +139,12 @@ class TPNDData {
   std::string DataValue(const std::string& aName, const std::string& aFormat) const;
   // The bytes of a blob field of the current dataset record; false leaves aBytes alone.
   bool DataGraphic(const std::string& aName, std::vector<uint8_t>& aBytes) const;
+  // What field aName of the current record gives a picture: the bytes of a blob, graphic or
+  // stream field of a host dataset (Bytes, in aBytes); Text for a field of any other kind, CSV
+  // column or JSON member that holds a value, since text is no picture; None for a NULL or empty
+  // field, a name the source does not have, or while not linked. aBytes is set only for Bytes.
+  enum class TFieldPicture : uint8_t { None, Bytes, Text };
+  TFieldPicture FieldPicture(const std::string& aName, std::vector<uint8_t>& aBytes) const;
   // Whether an item bound to aName of source aFill has a value to show: never for ftNone and the
   // count types; a counter only while the print run fills counters (or counts); a question or
   // value list when one of exactly that name exists; the other sources when data has been loaded.

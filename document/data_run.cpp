@@ -384,18 +384,57 @@ std::string TPNDData::DataValue(const std::string& aName, const std::string& aFo
   }
 }
 
+namespace {
+
+// The host field kinds that hold encoded bytes (pictures among them).
+bool HoldsBytes(THostFieldKind k) {
+  return k == THostFieldKind::Blob || k == THostFieldKind::Graphic || k == THostFieldKind::OraBlob ||
+         k == THostFieldKind::Stream;
+}
+
+}  // namespace
+
 bool TPNDData::DataGraphic(const std::string& aName, std::vector<uint8_t>& aBytes) const {
   if (!fLinkData || fType != TQZLDataType::dtyDataset) return false;
   const IPNDDataset* ds = fDataset ? fDataset : CurrentDataset();
   if (!ds) return false;
   const int f = ds->FindField(aName);
-  if (f < 0) return false;
-  const THostFieldKind k = ds->FieldKind(f);
-  if (k != THostFieldKind::Blob && k != THostFieldKind::Graphic && k != THostFieldKind::OraBlob &&
-      k != THostFieldKind::Stream)
-    return false;
+  if (f < 0 || !HoldsBytes(ds->FieldKind(f))) return false;
   aBytes = ds->AsBytes(f);
   return !aBytes.empty();
+}
+
+TPNDData::TFieldPicture TPNDData::FieldPicture(const std::string& aName, std::vector<uint8_t>& aBytes) const {
+  if (!fLinkData) return TFieldPicture::None;
+  switch (fType) {
+    case TQZLDataType::dtyDataset: {
+      const IPNDDataset* ds = fDataset ? fDataset : CurrentDataset();
+      const int f = ds ? ds->FindField(aName) : -1;
+      if (f < 0 || ds->IsNull(f)) return TFieldPicture::None;
+      if (HoldsBytes(ds->FieldKind(f))) {
+        std::vector<uint8_t> bytes = ds->AsBytes(f);
+        if (bytes.empty()) return TFieldPicture::None;
+        aBytes = std::move(bytes);
+        return TFieldPicture::Bytes;
+      }
+      return ds->AsString(f).empty() ? TFieldPicture::None : TFieldPicture::Text;
+    }
+    case TQZLDataType::dtyJson: {
+      const TJson* records = JsonRecords();
+      if (!records || fPos < 1 || static_cast<size_t>(fPos) > records->size()) return TFieldPicture::None;
+      const TJson* member = FindJsonMember((*records)[static_cast<size_t>(fPos - 1)], aName);
+      if (!member || member->is_null() || (member->is_string() && member->get_ref<const std::string&>().empty()))
+        return TFieldPicture::None;
+      return TFieldPicture::Text;
+    }
+    case TQZLDataType::dtyCsv: {
+      const int col = GetCsvPos(aName);
+      if (col < 0 || static_cast<size_t>(col) >= fCsvFields.size() || fCsvFields[static_cast<size_t>(col)].empty())
+        return TFieldPicture::None;
+      return TFieldPicture::Text;
+    }
+    default: return TFieldPicture::None;
+  }
 }
 
 bool TPNDData::IsValidData(TQZLFillType aFill, const std::string& aName) const {

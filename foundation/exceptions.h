@@ -58,11 +58,21 @@ class EAbstractError : public EPondari {
  public:
   using EPondari::EPondari;
 };
-// A code item's value that its symbology cannot encode, met by a print or export job: the label
-// would leave without its code. The job adds the record and the item to the message.
-class ECodeNotEncodable : public EPondari {
+// A value that a print or export job cannot draw on a label, which would leave without it. The
+// job adds the record and the item to the message.
+class EValueNotDrawable : public EPondari {
  public:
   using EPondari::EPondari;
+};
+// A code item's value that its symbology cannot encode.
+class ECodeNotEncodable : public EValueNotDrawable {
+ public:
+  using EValueNotDrawable::EValueNotDrawable;
+};
+// A data-bound picture that cannot be drawn: its field holds text, or bytes no decoder reads.
+class EPictureNotReadable : public EValueNotDrawable {
+ public:
+  using EValueNotDrawable::EValueNotDrawable;
 };
 // "<symbology> cannot encode "<value>"", a long value cut to its first 40 characters (UTF-8),
 // then ": " and aWhy when given.

@@ -1,20 +1,44 @@
 #include "render/image_component.h"
 
 #include "document/base_label.h"
+#include "foundation/exceptions.h"
+#include "foundation/file_read.h"
 #include "render/draw_context.h"
 
 namespace pnd {
 
-QImage TPNDImage::DecodeSource() const {
-  if (!fArrayB.empty()) return DecodePicture(fArrayB);
-  if (fFile.empty()) return {};
-  return DecodePictureFile(ImagePath());
+namespace {
+
+using TSource = TPNDBaseImage::TRecordPicture::TSource;
+
+[[noreturn]] void RefuseUnreadable(const std::string& aField) {
+  throw EPictureNotReadable("field " + aField + " holds no picture that can be read");
+}
+
+}  // namespace
+
+TPaintPicture TPNDImage::SourcePicture() const {
+  if (!fArrayB.empty()) return TPaintPicture::FromBytes(fArrayB);
+  return TPaintPicture::FromFile(ImagePath());
 }
 
 void TPNDImage::ReadPicture(bool aStoreBytes) {
   const bool fromFile = fArrayB.empty();
-  fPicture = TPaintPicture(DecodeSource());
-  if (fromFile && fEmbeded && aStoreBytes && !fPicture.Empty()) StoreBytes(EncodePng(fPicture.Image()));
+  fPicture = SourcePicture();
+  if (!fPicture.Decodes()) fPicture = TPaintPicture();
+  if (fromFile && fEmbeded && aStoreBytes && !fPicture.Empty()) {
+    // Kept as PNG bytes; a picture too large to decode whole keeps its file's own bytes.
+    std::vector<uint8_t> png = EncodePng(fPicture.Image());
+    if (png.empty()) {
+      try {
+        const std::string file = ReadWholeFile(ImagePath());
+        png.assign(file.begin(), file.end());
+      } catch (const EPondari&) {
+        // (a file gone since its header was read: the item keeps referring to it)
+      }
+    }
+    StoreBytes(std::move(png));
+  }
   SetDecodedSize(fPicture.Width(), fPicture.Height());
   ClearNeedRead();
   fDecoded = true;
@@ -42,18 +66,37 @@ TImageSettings TPNDImage::Settings() const {
 void TPNDImage::Draw(TPNDBaseDraw& drw) {
   TPNDDraw* d = TPNDDraw::Of(drw);
   if (d == nullptr) return;
-  if (!fDecoded || fNeedRead) ReadPicture(d->State != TQZLDrawState::dsExport);
-  DrawImage(*d, fPicture, Settings(), GetPoint(1), GetPoint(2));
+  // A print copy shows what the sheet walk's record gave it (FillData); an export refuses a
+  // record whose picture cannot be drawn, the preview leaves its place empty.
+  const bool exporting = d->State == TQZLDrawState::dsExport;
+  const bool copy = FromPreview();
+  if (copy && ShownSource() == TSource::Refused) {
+    if (exporting) throw EPictureNotReadable(Refusal());
+    return;
+  }
+  if (!fDecoded || fNeedRead) ReadPicture(!exporting);
+  const bool record = copy && ShownSource() == TSource::Record;
+  if (record && exporting && fPicture.Empty()) RefuseUnreadable(fField);
+  if (!DrawImage(*d, fPicture, Settings(), GetPoint(1), GetPoint(2))) {
+    // Its header was read, its pixels were not: it shows nothing, as a picture of no size.
+    SetDecodedSize(0, 0);
+    if (record && exporting) RefuseUnreadable(fField);
+  }
 }
 
 void TPNDImage::Print(TPNDBaseDraw& drw) {
   TPNDDraw* d = TPNDDraw::Of(drw);
   if (d == nullptr) return;
-  if (fDecoded && !fNeedRead) {
-    PrintImage(*d, fPicture, Settings(), GetPoint(1), GetPoint(2));
+  // The record the sheet walk is on decides, as it decides for the print copies.
+  TRecordPicture shown = RecordPicture();
+  if (shown.source == TSource::Refused) throw EPictureNotReadable(shown.why);
+  if (shown.source == TSource::Record) {
+    const TPaintPicture picture = TPaintPicture::FromBytes(shown.bytes);
+    if (picture.Empty() || !PrintImage(*d, picture, Settings(), GetPoint(1), GetPoint(2))) RefuseUnreadable(fField);
     return;
   }
-  PrintImage(*d, TPaintPicture(DecodeSource()), Settings(), GetPoint(1), GetPoint(2));
+  const TPaintPicture picture = fDecoded && !fNeedRead ? fPicture : SourcePicture();
+  PrintImage(*d, picture, Settings(), GetPoint(1), GetPoint(2));
 }
 
 }  // namespace pnd

@@ -1,6 +1,7 @@
-// The component's class of the picture item: it decodes the picture (from the item's bytes, or
-// from its file in the image folder), records the picture's size in the item, keeps the decoded
-// picture until the item asks for a new decode, and paints it through the image painter.
+// The component's class of the picture item: it reads the picture (from the item's bytes, or
+// from its file in the image folder), records the picture's size in the item, keeps the picture
+// until the item asks for a new read, and paints it through the image painter, which decodes it
+// at the size drawn. Print, export and preview show what RecordPicture gives the label's record.
 #pragma once
 
 #include "items/lines/image_item.h"
@@ -13,12 +14,15 @@ class TPNDImage : public TPNDBaseImage, public TComponentCreators<TPNDImage> {
  public:
   using TPNDBaseImage::TPNDBaseImage;
 
-  // Decodes when no picture is held or the item asks for it, then paints.
+  // Reads the picture when none is held or the item asks for it, then paints. An export of a
+  // print copy whose record's picture cannot be drawn raises EPictureNotReadable naming the field.
   void Draw(TPNDBaseDraw& drw) override;
-  // Decodes for this print alone unless the held picture is current; writes nothing into the item.
+  // Paints the picture of the record the print is on (RecordPicture): the field's, raising
+  // EPictureNotReadable when it holds text or bytes no decoder reads, or the item's own (read for
+  // this print alone unless the held picture is current). Writes nothing into the item.
   void Print(TPNDBaseDraw& drw) override;
 
-  // Decodes the picture as a first Draw does: from the bytes, or from the file; an embedded item
+  // Reads the picture as a first Draw does: from the bytes, or from the file; an embedded item
   // without bytes then keeps the picture as PNG bytes when aStoreBytes (an export pass stores
   // none). Sets the item's picture size (0 when unreadable) and clears its need-read flag.
   void ReadPicture(bool aStoreBytes);
@@ -26,7 +30,7 @@ class TPNDImage : public TPNDBaseImage, public TComponentCreators<TPNDImage> {
 
  private:
   TImageSettings Settings() const;
-  QImage DecodeSource() const;
+  TPaintPicture SourcePicture() const;
 
   TPaintPicture fPicture;
   bool fDecoded = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,15 +20,20 @@ namespace pnd {
 
 namespace {
 
-// Reads one picture through a reader that has been told its source; refuses a picture whose
-// pixels would exceed the reader's allocation limit before any of them is allocated.
-QImage ReadLimited(QImageReader& aReader) {
-  const QSize size = aReader.size();
+// The most bytes the reader may allocate for one picture.
+long double AllocationLimitBytes() {
   const int limitMB = QImageReader::allocationLimit();
-  if (size.isValid() && limitMB > 0) {
-    const long double bytes = static_cast<long double>(size.width()) * size.height() * 4;
-    if (bytes > static_cast<long double>(limitMB) * 1024 * 1024) return {};
-  }
+  return limitMB > 0 ? static_cast<long double>(limitMB) * 1024 * 1024 : 0;
+}
+
+// Reads one picture through a reader that has been told its source (and the size to decode it
+// at, if any); refuses a picture whose pixels would exceed the reader's allocation limit before
+// any of them is allocated.
+QImage ReadLimited(QImageReader& aReader) {
+  const QSize scaled = aReader.scaledSize();
+  const QSize size = scaled.isValid() ? scaled : aReader.size();
+  const long double limit = AllocationLimitBytes();
+  if (size.isValid() && limit > 0 && static_cast<long double>(size.width()) * size.height() * 4 > limit) return {};
   QImage image;
   if (!aReader.read(&image)) return {};
   return image.convertToFormat(QImage::Format_ARGB32);
@@ -62,9 +69,20 @@ QPainterPath FramePath(const QRectF& r, bool aOval, double rx, double ry) {
   return path;
 }
 
-// The picture turned and scaled into aDest, clipped to the oval of aClip when given.
-void PaintPictureInto(QPainter& p, const QImage& aImage, const QRectF& aDest, TQZLAngle aAngle, const QRectF* aClip) {
-  if (aImage.isNull() || !FiniteRect(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return;
+// The device pixels that the rectangle aWidth x aHeight of the painter's current coordinates
+// covers, along its own sides.
+QSizeF DeviceSize(const QPainter& p, double aWidth, double aHeight) {
+  const QTransform t = p.combinedTransform();
+  const QPointF o = t.map(QPointF(0, 0));
+  const QPointF dx = t.map(QPointF(aWidth, 0)) - o, dy = t.map(QPointF(0, aHeight)) - o;
+  return {std::hypot(dx.x(), dx.y()), std::hypot(dy.x(), dy.y())};
+}
+
+// The picture turned and scaled into aDest, clipped to the oval of aClip when given, decoded at
+// the size it covers on the device. False when its pixels cannot be decoded.
+bool PaintPictureInto(QPainter& p, const TPaintPicture& aPicture, TQZLImgFilter aFilter, bool aPaper,
+                      const QRectF& aDest, TQZLAngle aAngle, const QRectF* aClip) {
+  if (aPicture.Empty() || !FiniteRect(aDest) || aDest.width() <= 0 || aDest.height() <= 0) return true;
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // PDF output keeps the picture's own pixels (no lossy compression of their colours).
@@ -83,22 +101,128 @@ void PaintPictureInto(QPainter& p, const QImage& aImage, const QRectF& aDest, TQ
     const double w = q % 2 ? aDest.height() : aDest.width(), h = q % 2 ? aDest.width() : aDest.height();
     target = QRectF(-w / 2, -h / 2, w, h);
   }
-  p.drawImage(target, aImage);
+  const QImage image = aPicture.Pixels(DeviceSize(p, target.width(), target.height()), aFilter, aPaper);
+  if (!image.isNull()) p.drawImage(target, image);
   p.restore();
+  return !image.isNull();
 }
 
 }  // namespace
 
-TPaintPicture::TPaintPicture(QImage aImage) : fImage(std::move(aImage)) {}
+struct TPaintPicture::TState {
+  QImage given;       // pixels at hand
+  QByteArray bytes;   // or the encoded picture
+  QString path;       // or its file
+  QSize size;         // the whole picture's
+  std::mutex lock;    // guards what follows
+  QSize decodedAt;    // the size the pixels were decoded at (invalid: none yet)
+  QImage decoded;
+  std::map<int, QImage> filtered;
 
-const QImage& TPaintPicture::Filtered(TQZLImgFilter aFilter, bool aPaper) const {
-  if (aFilter == TQZLImgFilter::ifNone || fImage.isNull()) return fImage;
-  const int key = static_cast<int>(Ord(aFilter)) * 2 + (aPaper ? 1 : 0);
-  auto it = fFiltered.find(key);
-  if (it == fFiltered.end()) it = fFiltered.emplace(key, Filter(fImage, aFilter, aPaper)).first;
-  return it->second;
+  // A reader over the encoded picture.
+  template <class F>
+  auto WithReader(F&& aUse) const {
+    if (!path.isEmpty()) {
+      QImageReader reader(path);
+      return aUse(reader);
+    }
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return aUse(reader);
+  }
+
+  // The pixels at aSize, decoded once per size; called with the lock held.
+  QImage DecodedAt(QSize aSize) {
+    if (decodedAt == aSize) return decoded;
+    decoded = WithReader([&](QImageReader& aReader) {
+      if (aSize != size) aReader.setScaledSize(aSize);
+      return ReadLimited(aReader);
+    });
+    decodedAt = aSize;
+    filtered.clear();
+    return decoded;
+  }
+};
+
+TPaintPicture::TPaintPicture(QImage aImage) {
+  if (aImage.isNull()) return;
+  fState = std::make_shared<TState>();
+  fState->size = aImage.size();
+  fState->given = std::move(aImage);
 }
 
+TPaintPicture TPaintPicture::FromBytes(const std::vector<uint8_t>& aBytes) {
+  TPaintPicture picture;
+  if (aBytes.empty()) return picture;
+  auto state = std::make_shared<TState>();
+  state->bytes = QByteArray(reinterpret_cast<const char*>(aBytes.data()), static_cast<qsizetype>(aBytes.size()));
+  state->size = state->WithReader([](QImageReader& aReader) { return aReader.size(); });
+  if (state->size.width() > 0 && state->size.height() > 0) picture.fState = std::move(state);
+  return picture;
+}
+
+TPaintPicture TPaintPicture::FromFile(const std::string& aPath) {
+  TPaintPicture picture;
+  if (aPath.empty() || !QFile::exists(QString::fromStdString(aPath))) return picture;
+  auto state = std::make_shared<TState>();
+  state->path = QString::fromStdString(aPath);
+  state->size = state->WithReader([](QImageReader& aReader) { return aReader.size(); });
+  if (state->size.width() > 0 && state->size.height() > 0) picture.fState = std::move(state);
+  return picture;
+}
+
+bool TPaintPicture::Empty() const { return !fState; }
+int TPaintPicture::Width() const { return fState ? fState->size.width() : 0; }
+int TPaintPicture::Height() const { return fState ? fState->size.height() : 0; }
+
+QImage TPaintPicture::Image() const {
+  if (!fState) return {};
+  if (!fState->given.isNull()) return fState->given;
+  std::lock_guard<std::mutex> lock(fState->lock);
+  return fState->DecodedAt(fState->size);
+}
+
+bool TPaintPicture::Decodes() const {
+  if (!fState) return false;
+  if (!fState->given.isNull()) return true;
+  const QSize whole = fState->size;
+  QSize at = whole;
+  if (int64_t{whole.width()} * whole.height() > kWholePixels) at = whole.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  std::lock_guard<std::mutex> lock(fState->lock);
+  return !fState->DecodedAt(at).isNull();
+}
+
+QImage TPaintPicture::Pixels(QSizeF aSize, TQZLImgFilter aFilter, bool aPaper) const {
+  if (!fState) return {};
+  TState& s = *fState;
+  std::lock_guard<std::mutex> lock(s.lock);
+  QImage pixels = s.given;
+  if (pixels.isNull()) {
+    const QSize whole = s.size;
+    QSize at = whole;
+    const int64_t wholePixels = int64_t{whole.width()} * whole.height();
+    if (wholePixels > kWholePixels && std::isfinite(aSize.width()) && std::isfinite(aSize.height())) {
+      // Never larger than the whole picture, and never past the reader's allocation limit.
+      long double w = std::clamp<long double>(std::ceil(aSize.width()), 1, whole.width());
+      long double h = std::clamp<long double>(std::ceil(aSize.height()), 1, whole.height());
+      const long double limitPixels = AllocationLimitBytes() / 4 * 0.9L;
+      if (limitPixels > 0 && w * h > limitPixels) {
+        const long double f = std::sqrt(limitPixels / (w * h));
+        w = std::max<long double>(std::floor(w * f), 1);
+        h = std::max<long double>(std::floor(h * f), 1);
+      }
+      at = QSize(static_cast<int>(w), static_cast<int>(h));
+    }
+    pixels = s.DecodedAt(at);
+  }
+  if (aFilter == TQZLImgFilter::ifNone || pixels.isNull()) return pixels;
+  const int key = static_cast<int>(Ord(aFilter)) * 2 + (aPaper ? 1 : 0);
+  auto it = s.filtered.find(key);
+  if (it == s.filtered.end()) it = s.filtered.emplace(key, Filter(pixels, aFilter, aPaper)).first;
+  return it->second;
+}
 QImage DecodePicture(const std::vector<uint8_t>& aBytes) {
   if (aBytes.empty()) return {};
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(aBytes.data()),
@@ -181,10 +305,11 @@ TImageRects ImageRects(const QRectF& aItem, const TImageSettings& s, QSizeF aPic
   return r;
 }
 
-void DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
+bool DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
                const TQZLPto& aP2) {
-  if (drw.kC == nullptr) return;
+  if (drw.kC == nullptr) return true;
   QPainter& p = *drw.kC;
+  bool decoded = true;
   if (!aPicture.Empty()) {
     const QRectF item = QRectF(SkPoint(drw, aP1), SkPoint(drw, aP2)).normalized();
     const bool turned = Turns(s.angle) % 2 != 0;
@@ -217,18 +342,19 @@ void DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSetting
       SkDrawPath(drw, FramePath(r.frame.adjusted(h, h, -h, -h), false, rx, ry));
     }
     drw.kP.strokeWidth = 0;
-    const QImage& image = aPicture.Filtered(s.filter, false);
-    PaintPictureInto(p, image, r.picture, s.angle, s.frame == TQZLFrame::pfCropCircle ? &r.picture : nullptr);
+    decoded = PaintPictureInto(p, aPicture, s.filter, false, r.picture, s.angle,
+                               s.frame == TQZLFrame::pfCropCircle ? &r.picture : nullptr);
   }
   if (s.isData && drw.State == TQZLDrawState::dsLabel) {
     const QPointF a = SkPoint(drw, s.anchor);
     SkDrawDataMark(drw, static_cast<float>(a.x()), static_cast<float>(a.y()));
   }
+  return decoded;
 }
 
-void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
+bool PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& s, const TQZLPto& aP1,
                 const TQZLPto& aP2) {
-  if (drw.aG == nullptr || aPicture.Empty()) return;
+  if (drw.aG == nullptr || aPicture.Empty()) return true;
   QPainter& p = *drw.aG;
   // The points already stand in the label's cell (the sheet walk's offset is in them).
   const QRectF item = QRectF(GPPointI(drw, aP1), GPPointI(drw, aP2)).normalized();
@@ -257,8 +383,8 @@ void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettin
       GPDrawPath(drw, path);
     }
   }
-  const QImage& image = aPicture.Filtered(s.filter, true);
-  PaintPictureInto(p, image, r.picture, s.angle, s.frame == TQZLFrame::pfCropCircle ? &inset.picture : nullptr);
+  return PaintPictureInto(p, aPicture, s.filter, true, r.picture, s.angle,
+                          s.frame == TQZLFrame::pfCropCircle ? &inset.picture : nullptr);
 }
 
 }  // namespace pnd

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,23 +21,40 @@ namespace pnd {
 
 class TPNDDraw;
 
-// A decoded picture and its filtered forms, made once per filter table and kept with it.
+// A picture to paint: pixels at hand, or encoded bytes or a file, of which only the header is
+// read until the picture is drawn. A picture larger than it is drawn is then decoded at the size
+// it is drawn at (the output's resolution), so that the memory it takes follows what is drawn,
+// not the file: a valid picture of any pixel size draws. The pixels of the last size drawn and
+// their filtered forms are kept; copies share them, and they may be asked from several threads.
 class TPaintPicture {
  public:
   TPaintPicture() = default;
   explicit TPaintPicture(QImage aImage);
-  bool Empty() const { return fImage.isNull(); }
-  int Width() const { return fImage.width(); }
-  int Height() const { return fImage.height(); }
-  const QImage& Image() const { return fImage; }
-  // The picture through a filter: the screen's table (0.299, 0.587, 0.114 for grey) or, with
-  // aPaper, the printer's (0.3, 0.59, 0.11); black and white is 1.5 x (R + G + B) in both.
-  // Components are clamped to 0 .. 255; alpha is kept.
-  const QImage& Filtered(TQZLImgFilter aFilter, bool aPaper) const;
+  static TPaintPicture FromBytes(const std::vector<uint8_t>& aBytes);
+  static TPaintPicture FromFile(const std::string& aPath);
+  // No picture: none given, or none whose header a decoder reads.
+  bool Empty() const;
+  // Whether its pixels decode: the whole picture when it is small, else a small rendition (a
+  // truncated file has its header but not its pixels).
+  bool Decodes() const;
+  // The whole picture's pixel size.
+  int Width() const;
+  int Height() const;
+  // The whole picture's pixels; empty when they cannot be decoded or exceed the reader's
+  // allocation limit.
+  QImage Image() const;
+  // The pixels that paint aSize device pixels (the picture unturned), through a filter: the
+  // screen's table (0.299, 0.587, 0.114 for grey) or, with aPaper, the printer's (0.3, 0.59,
+  // 0.11); black and white is 1.5 x (R + G + B) in both, components clamped to 0 .. 255, alpha
+  // kept. A picture of up to kWholePixels, or not larger than aSize, is decoded whole; a larger
+  // one at aSize (never above the allocation limit). Empty when its bytes cannot be decoded.
+  QImage Pixels(QSizeF aSize, TQZLImgFilter aFilter, bool aPaper) const;
+
+  static constexpr int64_t kWholePixels = 4'000'000;
 
  private:
-  QImage fImage;
-  mutable std::map<int, QImage> fFiltered;
+  struct TState;
+  std::shared_ptr<TState> fState;
 };
 
 // Decodes encoded bytes (PNG, JPEG, GIF, BMP, ...); a picture whose size would exceed the reader's
@@ -79,11 +97,12 @@ TImageRects ImageRects(const QRectF& aItem, const TImageSettings& aSettings, QSi
 
 // On the canvas of a screen, preview or export pass: frame, picture (filtered, turned, fitted) and
 // the data marker in the label view. An empty picture paints only the data marker. The grey
-// outline of a frameless picture shows in the label view only.
-void DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
+// outline of a frameless picture shows in the label view only. Both painters return false when
+// the picture's header was read but its pixels could not be decoded (a truncated file).
+bool DrawImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
                const TQZLPto& aP2);
 // On paper: whole-pixel offsets, the printer's filter table, the circle crop always a circle.
-void PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
+bool PrintImage(TPNDDraw& drw, const TPaintPicture& aPicture, const TImageSettings& aSettings, const TQZLPto& aP1,
                 const TQZLPto& aP2);
 
 }  // namespace pnd

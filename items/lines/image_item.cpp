@@ -208,23 +208,51 @@ void TPNDBaseImage::SetData(TQZLFillType aType, const std::string& aName, const 
 
 bool TPNDBaseImage::GetIsData() const { return aIsData && QZLab().Data().IsValidData(fFillType, fField); }
 
-void TPNDBaseImage::FillData(bool) {
-  if (fField.empty() || !QZLab().Data().HasData()) return;
+TPNDBaseImage::TRecordPicture TPNDBaseImage::RecordPicture() const {
+  using S = TRecordPicture::TSource;
+  TRecordPicture r;
+  if (fField.empty() || !GetIsData()) return r;
+  const TPNDData& data = QZLab().Data();
+  using F = TPNDData::TFieldPicture;
   std::vector<uint8_t> bytes;
-  bool found = false;
-  try {
-    found = QZLab().DataGraphic(fField, bytes);
-  } catch (const EPondari&) {
-    found = false;
+  const F held = data.FieldPicture(fField, bytes);
+  if (held == F::None) return r;
+  if (fFillType == TQZLFillType::ftImg64) {
+    // The field's text (or a blob's bytes taken as text) is the picture in Base64.
+    const std::string text = held == F::Bytes ? std::string(bytes.begin(), bytes.end()) : data.DataValue(fField, "");
+    try {
+      bytes = TextBytes(Base64Decode(text));
+    } catch (const EConvertError& e) {
+      r.source = S::Refused;
+      r.why = "field " + fField + " holds no picture in Base64: " + e.what();
+      return r;
+    }
+    if (bytes.empty()) return r;
+  } else if (held == F::Text) {
+    r.source = S::Refused;
+    r.why = "field " + fField + " holds text, not a picture";
+    return r;
   }
-  if (found) {
-    fArrayB = std::move(bytes);
-  } else {
-    // A record without a picture shows none: the previous record's bytes must not stay.
-    fImgWidth = 0;
-    fImgHeight = 0;
+  r.source = S::Record;
+  r.bytes = std::move(bytes);
+  return r;
+}
+
+void TPNDBaseImage::FillData(bool) {
+  TRecordPicture shown = RecordPicture();
+  fShown = shown.source;
+  fRefusal = std::move(shown.why);
+  if (fShown == TRecordPicture::TSource::Record) {
+    fArrayB = std::move(shown.bytes);
+  } else if (FromPreview()) {
+    // The previous record's bytes must not stay. A record without a picture shows the item's
+    // own, which a print copy does not keep itself.
     fArrayB.clear();
+    const auto* design = dynamic_cast<const TPNDBaseImage*>(QZLab().FindItemByInID(InID()));
+    if (fShown == TRecordPicture::TSource::Own && design != nullptr) fArrayB = design->fArrayB;
   }
+  // Until decoded, the size is the new picture's, not the previous record's.
+  SetDecodedSize(0, 0);
   fNeedRead = true;
 }
 

@@ -104,7 +104,21 @@ class TPNDBaseImage : public TPND2DItem,
   void ReadJson(int32_t aVersion, const nlohmann::ordered_json& aJson) override;
   void WriteSVG(std::vector<std::string>& svg, std::vector<std::string>& defs, TQZLExportSVG ExportType,
                 float Factor, bool attrID) const override;
-  // The bound picture of the current record; without one the picture is empty (size 0, no bytes).
+  // What the picture shows on the label of the data's current record, decided here for print,
+  // export and preview alike: the bound field's encoded picture (Record, its bytes; a Base64
+  // field's text decoded), the item's own picture (Own: not bound, no data, or a NULL or empty
+  // field), or a refusal (Refused, with the reason naming the field: it holds text, or text that
+  // is not Base64). Whether Record's bytes are a picture a decoder reads is the component's check.
+  struct TRecordPicture {
+    enum class TSource : uint8_t { Own, Record, Refused };
+    TSource source = TSource::Own;
+    std::vector<uint8_t> bytes;
+    std::string why;
+  };
+  TRecordPicture RecordPicture() const;
+  // A print copy takes what RecordPicture gives the current record: the field's bytes, the
+  // design item's own bytes (a NULL or empty field falls back to the item's own picture), or the
+  // refusal, which the export raises.
   void FillData(bool aRecalc) override;
   void WriteData(TBinaryWriter& bW) const override;
   // Enumerations out of range raise ERangeError, a byte count below 0 or past the record
@@ -120,6 +134,9 @@ class TPNDBaseImage : public TPND2DItem,
   void SetDecodedSize(int32_t aWidth, int32_t aHeight);
   void StoreBytes(std::vector<uint8_t> aBytes) { fArrayB = std::move(aBytes); }
   void ClearNeedRead() { fNeedRead = false; }
+  // Where a print copy's picture came from (FillData), and the refusal's reason.
+  TRecordPicture::TSource ShownSource() const { return fShown; }
+  const std::string& Refusal() const { return fRefusal; }
 
   std::string fFile;
   TQZLImgFilter fFilter = TQZLImgFilter::ifNone;
@@ -135,6 +152,8 @@ class TPNDBaseImage : public TPND2DItem,
   int32_t fPadding = 0;
   TQZLImgType fImageType = TQZLImgType::itNone;
   std::vector<uint8_t> fArrayB;
+  TRecordPicture::TSource fShown = TRecordPicture::TSource::Own;
+  std::string fRefusal;
 };
 
 }  // namespace pnd

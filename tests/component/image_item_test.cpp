@@ -224,13 +224,14 @@ TEST_F(ImageItemTest, DataBinding) {
     doc->Data().SetLinkData(false);
     EXPECT_EQ(image.FillType(), TQZLFillType::ftNone);
   }
-  // A record without a picture leaves none: neither size nor the previous record's bytes.
+  // Without data the item keeps its own picture, and is asked to read it again.
   image.SetData(TQZLFillType::ftField, "[Photo", "");
-  ASSERT_FALSE(image.Bytes().empty());
+  const std::vector<uint8_t> own = image.Bytes();
+  ASSERT_FALSE(own.empty());
   doc->Data().PrepareData();
   image.FillData(false);
-  EXPECT_TRUE(image.Bytes().empty());
-  EXPECT_EQ(image.ImgWidth(), 0);
+  EXPECT_EQ(image.Bytes(), own);
+  EXPECT_EQ(image.RecordPicture().source, TPNDBaseImage::TRecordPicture::TSource::Own);
   EXPECT_TRUE(image.NeedRead());
 }
 

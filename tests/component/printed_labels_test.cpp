@@ -2,23 +2,32 @@
 // every kind (turned ones among them, a symbol and the background picture too) on two pages with
 // margins and gaps, and the sheet of pictures of every sort (embedded, referenced, fitted, framed,
 // turned, larger than the label, and files that are missing, empty or no picture), on a sheet and
-// on continuous paper. Each job prints into a PDF file through a printer list and exports page by
-// page; both are rendered by pdftoppm and each label's ink, cell by cell, is compared.
+// on continuous paper; and pictures bound to a host dataset's blobs, each label's colour against its
+// record's. Each job prints into a PDF file through a printer list and exports page by page; both
+// are rendered by pdftoppm and each label's ink, cell by cell, is compared. Bound pictures that
+// cannot be drawn (bytes no decoder reads, a field of text) fail the print and the export.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "component/factory.h"
 #include "component/pondari_vcl.h"
 #include "document/layer.h"
+#include "document/data.h"
 #include "document/measure.h"
+#include "document/sqlite/sqlite_dataset.h"
+#include "foundation/base64.h"
 #include "items/text/symbol_definition.h"
 #include "render/image_component.h"
 #include "render/package_component.h"
@@ -314,6 +323,215 @@ TEST(PrintedLabels, PicturesPrintOnEveryLabelOfEveryPageWhereThePageExportPutsTh
     const int labels = std::min(c.records, c.pages * c.grid.rows * c.grid.columns);
     std::vector<std::string> inked{"whole label", "placed picture", "referenced picture", "cropped picture"};
     ExpectPrintMatchesExport(*doc, c.grid, c.pages, labels, kPictureParts, inked, folder);
+  }
+}
+
+// ---- Pictures from the data ----
+
+QRgb RecordColour(int aRecord) {
+  return qRgb(30 + (aRecord * 37) % 190, 30 + (aRecord * 83) % 190, 30 + (aRecord * 131) % 190);
+}
+constexpr QRgb kDesignGrey = qRgb(128, 128, 128);
+
+std::string Encoded(const QImage& aImage, const char* aFormat) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(aImage.save(&buffer, aFormat));
+  return data.toStdString();
+}
+
+// A SQLite file of aRecords products (id, name, photo BLOB, note TEXT); aPhoto gives record i's
+// blob (nullopt for NULL).
+std::string ProductsDatabase(const fs::path& aFolder, int aRecords,
+                             const std::function<std::optional<std::string>(int)>& aPhoto) {
+  const std::string path = (aFolder / "products.db").string();
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE products (id INTEGER, name VARCHAR(20), photo BLOB, note TEXT)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO products VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 1; i <= aRecords; ++i) {
+    const std::string name = test::RowName(i), note = "photo-" + std::to_string(i) + ".png";
+    const std::optional<std::string> photo = aPhoto(i);
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (photo)
+      sqlite3_bind_blob(insert, 3, photo->data(), static_cast<int>(photo->size()), SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_null(insert, 3);
+    sqlite3_bind_text(insert, 4, note.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return path;
+}
+
+// The sheet of the report: each label a frame, the name and a 20 x 20 mm grey design picture at
+// (45, 5) mm bound to aField.
+std::unique_ptr<TPondariVCL> PhotoSheet(const fs::path& aFolder, const std::string& aField) {
+  auto doc = test::EmptySheet();
+  doc->ImageFolder = aFolder.string();
+  QImage grey(64, 64, QImage::Format_RGB32);
+  grey.fill(kDesignGrey);
+  grey.save(QString::fromStdString((aFolder / "design.png").string()), "PNG");
+  doc->BeginUpdate(true);
+  TPNDFactory::AddBaseRectangle(*doc, test::SheetMM(1), test::SheetMM(1), test::SheetMM(68), test::SheetMM(40));
+  TPNDFactory::AddBaseText(*doc, test::SheetMM(4), test::SheetMM(4))->SetData(TQZLFillType::ftNone, "{name", "");
+  TPNDImage& photo = *TPNDFactory::AddImage(*doc, 45, 5, 20, 20, (aFolder / "design.png").string());
+  photo.SetEmbeded(true);
+  photo.ReadPicture(true);
+  photo.SetAspectRatio(false);
+  photo.SetData(TQZLFillType::ftNone, aField, "");
+  doc->EndUpdate();
+  return doc;
+}
+
+void BindDataset(TPondariVCL& aDoc, TSQLiteDataset& aDataset) {
+  TPNDData& data = aDoc.Data();
+  data.Datasets().Add().SetDataset(&aDataset);
+  data.SetDataSel("Products");
+  data.SetLinkData(true);
+}
+
+// The colour at the centre of label aLabel's picture (0-based, sheet order) on aPage.
+QRgb PictureCentre(const QImage& aPage, int aLabel) {
+  const int row = aLabel / test::kSheetColumns, column = aLabel % test::kSheetColumns;
+  return aPage.pixel(Px(column * test::kLabelW + 55), Px(test::kTopMargin + row * test::kLabelH + 15));
+}
+
+void ExpectColour(QRgb aFound, QRgb aWanted) {
+  EXPECT_NEAR(qRed(aFound), qRed(aWanted), 8);
+  EXPECT_NEAR(qGreen(aFound), qGreen(aWanted), 8);
+  EXPECT_NEAR(qBlue(aFound), qBlue(aWanted), 8);
+}
+
+// 30 records from a host dataset's blobs on two pages of 21 labels (the data ends before the
+// sheet): each printed and exported label shows its record's photo, among them one of 8000 x 8000
+// pixels (past the reader's allocation limit whole) and a 12,000 x 9,000 JPEG; a NULL and an empty
+// blob show the design picture.
+TEST(PrintedLabels, EachLabelPrintsItsRecordsPictureFromAHostDataset) {
+  if (!test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  const fs::path folder = Scratch("dataset pictures");
+  QImage jpeg(12000, 9000, QImage::Format_Grayscale8);
+  jpeg.fill(60);
+  const std::string bigJpeg = Encoded(jpeg, "JPEG");
+  jpeg = QImage();
+  const auto photo = [&](int i) -> std::optional<std::string> {
+    if (i == 5) return test::SolidRgbPng(8000, 8000, RecordColour(5));
+    if (i == 6) return bigJpeg;
+    if (i == 7) return std::nullopt;
+    if (i == 8) return std::string();
+    return test::SolidRgbPng(64, 64, RecordColour(i));
+  };
+  const auto wanted = [](int i) {
+    return i == 6 ? qRgb(60, 60, 60) : i == 7 || i == 8 ? kDesignGrey : RecordColour(i);
+  };
+  constexpr int kRecords = 30;
+  TSQLiteDataset products{ProductsDatabase(folder, kRecords, photo), "SELECT * FROM products ORDER BY id", "Products"};
+  auto doc = PhotoSheet(folder, "[photo");
+  BindDataset(*doc, products);
+  const std::string printed = (folder / "printed.pdf").string();
+  ASSERT_EQ(test::PrintIntoPdf(*doc, printed), "");
+  int record = 1;
+  for (int page = 1; page <= 2; ++page) {
+    const std::string exported = (folder / ("page" + std::to_string(page) + ".pdf")).string();
+    ASSERT_EQ(test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPDF, exported, page, 1, 80, false, false, false); }), "");
+    const QImage e = test::RasterPdf(exported, kDpi), p = test::RasterPdf(printed, kDpi, page);
+    ASSERT_FALSE(e.isNull());
+    ASSERT_FALSE(p.isNull());
+    for (int label = 0; label < test::kSheetRows * test::kSheetColumns && record <= kRecords; ++label, ++record) {
+      SCOPED_TRACE("page " + std::to_string(page) + ", record " + std::to_string(record));
+      {
+        SCOPED_TRACE("exported");
+        ExpectColour(PictureCentre(e, label), wanted(record));
+      }
+      {
+        SCOPED_TRACE("printed");
+        ExpectColour(PictureCentre(p, label), wanted(record));
+      }
+    }
+  }
+  // The labels past the data stay empty.
+  const QImage p2 = test::RasterPdf(printed, kDpi, 2);
+  EXPECT_EQ(PictureCentre(p2, 9), qRgb(255, 255, 255));
+}
+
+// A bound picture that cannot be drawn fails the print and the export, naming the record, the item
+// and the field and why, and writes no file: bytes no decoder reads (a truncated PNG too), and a
+// field of text (a dataset's text column, a CSV column, a JSON text member). A JSON member in the
+// Base64 kind is the picture.
+TEST(PrintedLabels, BoundPicturesThatCannotBeDrawnFailTheJob) {
+  const fs::path folder = Scratch("bad bound pictures");
+  const std::string png = test::SolidRgbPng(64, 64, RecordColour(2));
+  const auto photo = [&](int i) -> std::optional<std::string> {
+    if (i == 2) return std::string("this is not a picture at all");
+    if (i == 3) return png.substr(0, png.size() / 2);
+    return png;
+  };
+  TSQLiteDataset products{ProductsDatabase(folder, 4, photo), "SELECT * FROM products ORDER BY id", "Products"};
+  std::ofstream(folder / "rows.csv", std::ios::binary) << "Name;Photo\r\nA;a.png\r\nB;\r\n";
+  std::string base64 = Base64Encode(png);  // on one line, as a JSON text holds it
+  std::erase_if(base64, [](char c) { return c == '\r' || c == '\n'; });
+  const std::string json = R"({"Products": [{"Name": "A", "Photo": "a.png", "Pic": ")" + base64 +
+                           R"("}, {"Name": "B", "Photo": "", "Pic": "not base64 !"}]})";
+  struct Case {
+    const char* name;
+    const char* source;  // "dataset", "csv" or "json"
+    const char* field;
+    std::vector<std::string> named;  // what the job's error names
+  };
+  const Case cases[] = {
+      {"bytes that are no picture", "dataset", "[photo",
+       {"Record 2, item 3 (image): field photo holds no picture that can be read",
+        "Record 3, item 3 (image): field photo holds no picture that can be read"}},
+      {"a dataset's text column", "dataset", "[note", {"Record 1, item 3 (image): field note holds text, not a picture"}},
+      {"a CSV text column", "csv", "[Photo", {"Record 1, item 3 (image): field Photo holds text, not a picture"}},
+      {"a JSON text member", "json", "[Photo", {"Record 1, item 3 (image): field Photo holds text, not a picture"}},
+      {"a JSON member that is no Base64", "json", "6Pic", {"Record 2, item 3 (image): field Pic holds no picture in Base64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = PhotoSheet(folder, c.field);
+    if (std::string(c.source) == "dataset") {
+      BindDataset(*doc, products);
+    } else if (std::string(c.source) == "csv") {
+      test::BindCsvFile(*doc, (folder / "rows.csv").string());
+    } else {
+      doc->Data().SetJson(json);
+      doc->Data().SetDataSel("Products");
+      doc->Data().SetLinkData(true);
+    }
+    for (const bool print : {true, false}) {
+      SCOPED_TRACE(print ? "print" : "export");
+      const fs::path file = folder / (print ? "printed.pdf" : "exported.png");
+      fs::remove(file);
+      const std::string error =
+          print ? test::PrintIntoPdf(*doc, file.string())
+                : test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPNG, file.string(), 1, 1, 80, false, false, false); });
+      for (const std::string& named : c.named) EXPECT_NE(error.find(named), std::string::npos) << error;
+      EXPECT_FALSE(fs::exists(file));
+    }
+  }
+  // The Base64 member of the first record is its picture, printed and exported.
+  auto doc = PhotoSheet(folder, "6Pic");
+  doc->Data().SetJson(R"({"Products": [{"Name": "A", "Pic": ")" + base64 + R"("}, {"Name": "B", "Pic": ""}]})");
+  doc->Data().SetDataSel("Products");
+  doc->Data().SetLinkData(true);
+  if (!test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  const std::string printed = (folder / "base64.pdf").string(), exported = (folder / "base64-page.pdf").string();
+  ASSERT_EQ(test::PrintIntoPdf(*doc, printed), "");
+  ASSERT_EQ(test::JobOutcome(*doc, [&] { doc->ExportDoc(TQZLExport::exPDF, exported, 1, 1, 80, false, false, false); }), "");
+  for (const std::string& file : {printed, exported}) {
+    SCOPED_TRACE(file);
+    const QImage page = test::RasterPdf(file, kDpi);
+    ExpectColour(PictureCentre(page, 0), RecordColour(2));
+    ExpectColour(PictureCentre(page, 1), kDesignGrey);  // an empty member: the design picture
   }
 }
 

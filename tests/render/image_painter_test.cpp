@@ -1,10 +1,12 @@
 // The image painter as functions over a decoded picture: the frame, inset and aspect-ratio fitting
 // of the worked examples (and no picture where the padding leaves no room), on painted ink boxes
 // as well; the screen's and the printer's grey weights; the clamped black-and-white filter; turned
-// pictures; and pictures that cannot be decoded (truncated, garbled, claiming a size beyond the
-// reader's limit, missing) paint nothing.
+// pictures; pictures read from bytes of any pixel size (past the reader's allocation limit, a
+// 1 x 1 dot, a 30,000 x 100 strip) decoded at the size drawn; and pictures that cannot be decoded
+// (truncated, garbled, claiming a size beyond the reader's limit, missing) paint nothing.
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -131,12 +133,14 @@ TEST_F(ImagePaintTest, FittedPictureInkBoxes) {
 // brightens 1.5 x (R + G + B), clamped at white. Filtered pictures are made once.
 TEST_F(ImagePaintTest, FilterTables) {
   const TPaintPicture blue(Solid(4, 4, qRgb(0, 0, 255)));
-  EXPECT_EQ(qRed(blue.Filtered(TQZLImgFilter::ifGrayScale, false).pixel(1, 1)), 29);
-  EXPECT_EQ(qRed(blue.Filtered(TQZLImgFilter::ifGrayScale, true).pixel(1, 1)), 28);
-  EXPECT_EQ(&blue.Filtered(TQZLImgFilter::ifGrayScale, false), &blue.Filtered(TQZLImgFilter::ifGrayScale, false));
+  const QSizeF at(4, 4);
+  EXPECT_EQ(qRed(blue.Pixels(at, TQZLImgFilter::ifGrayScale, false).pixel(1, 1)), 29);
+  EXPECT_EQ(qRed(blue.Pixels(at, TQZLImgFilter::ifGrayScale, true).pixel(1, 1)), 28);
+  EXPECT_EQ(blue.Pixels(at, TQZLImgFilter::ifGrayScale, false).cacheKey(),
+            blue.Pixels(at, TQZLImgFilter::ifGrayScale, false).cacheKey());
   const TPaintPicture dark(Solid(4, 4, qRgb(40, 40, 40))), mid(Solid(4, 4, qRgb(100, 100, 100)));
-  EXPECT_EQ(qRed(dark.Filtered(TQZLImgFilter::ifBlackWhite, false).pixel(0, 0)), 180);
-  EXPECT_EQ(qRed(mid.Filtered(TQZLImgFilter::ifBlackWhite, true).pixel(0, 0)), 255);
+  EXPECT_EQ(qRed(dark.Pixels(at, TQZLImgFilter::ifBlackWhite, false).pixel(0, 0)), 180);
+  EXPECT_EQ(qRed(mid.Pixels(at, TQZLImgFilter::ifBlackWhite, true).pixel(0, 0)), 255);
   TImageSettings s;
   s.filter = TQZLImgFilter::ifGrayScale;
   s.aspectRatio = false;
@@ -169,6 +173,55 @@ TEST_F(ImagePaintTest, BadPicturesPaintNothing) {
   bound.anchor = P(10, 10);
   EXPECT_FALSE(test::InkBounds(Screen(TPaintPicture{}, bound, TQZLDrawState::dsLabel)).isNull());
   EXPECT_TRUE(test::InkBounds(Screen(TPaintPicture{}, bound, TQZLDrawState::dsExport)).isNull());
+}
+
+// A picture read from bytes draws at any pixel size: decoded at the size it is drawn at (10 mm at
+// 10 pixels a millimetre here), so that one past the reader's allocation limit draws as a small
+// one does; the painters say when a picture whose header was read cannot be decoded.
+TEST_F(ImagePaintTest, PicturesFromBytesDrawAtAnyPixelSize) {
+  // An 8000 x 8000 PNG: 256 MB to decode whole.
+  const std::string bigText = test::SolidRgbPng(8000, 8000, qRgb(20, 90, 200));
+  const std::vector<uint8_t> bigPng(bigText.begin(), bigText.end());
+  ASSERT_TRUE(DecodePicture(bigPng).isNull());  // whole, it is past the limit
+  const std::vector<uint8_t> strip = Encoded(Solid(30000, 100, qRgb(20, 90, 200)), "PNG");
+  const std::vector<uint8_t> dot = Encoded(Solid(1, 1, qRgb(20, 90, 200)), "PNG");
+  TImageSettings s;
+  s.aspectRatio = false;
+  for (const auto& [name, bytes, w, h] : {std::tuple{"8000 x 8000", &bigPng, 8000, 8000},
+                                          std::tuple{"30000 x 100", &strip, 30000, 100},
+                                          std::tuple{"1 x 1", &dot, 1, 1}}) {
+    SCOPED_TRACE(name);
+    const TPaintPicture picture = TPaintPicture::FromBytes(*bytes);
+    ASSERT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), w);
+    EXPECT_EQ(picture.Height(), h);
+    QImage page = test::BlankPage(40, 40, kDpi);
+    bool drawn = false;
+    test::PaintInto(page, TQZLDrawState::dsExport, doc,
+                    [&](TPNDDraw& drw) { drawn = DrawImage(drw, picture, s, P(10, 10), P(20, 20)); });
+    EXPECT_TRUE(drawn);
+    const QRect ink = test::InkBounds(page);
+    EXPECT_NEAR(ink.width(), 100, 2);
+    EXPECT_NEAR(ink.height(), 100, 2);
+    EXPECT_EQ(page.pixel(150, 150), qRgb(20, 90, 200));
+    // Memory follows what is drawn: the pixels kept are those of the 100 x 100 drawn.
+    const QImage kept = picture.Pixels(QSizeF(100, 100), TQZLImgFilter::ifNone, false);
+    EXPECT_LE(int64_t{kept.width()} * kept.height(), TPaintPicture::kWholePixels);
+    if (int64_t{w} * h > TPaintPicture::kWholePixels) {
+      EXPECT_NEAR(kept.width(), 100, 1);
+      EXPECT_NEAR(kept.height(), 100, 1);
+    }
+  }
+  // A PNG cut in half keeps its header, not its pixels: nothing is drawn, and the painters say so.
+  const std::vector<uint8_t> png = Encoded(Solid(64, 64, qRgb(0, 0, 0)), "PNG");
+  const TPaintPicture cut = TPaintPicture::FromBytes({png.begin(), png.begin() + static_cast<long>(png.size() / 2)});
+  ASSERT_FALSE(cut.Empty());
+  QImage page = test::BlankPage(40, 40, kDpi);
+  bool drawn = true;
+  test::PaintInto(page, TQZLDrawState::dsExport, doc, [&](TPNDDraw& drw) { drawn = DrawImage(drw, cut, s, P(10, 10), P(20, 20)); });
+  EXPECT_FALSE(drawn);
+  EXPECT_TRUE(test::InkBounds(page).isNull());
+  EXPECT_TRUE(TPaintPicture::FromBytes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}).Empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/paint_support.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -253,6 +255,50 @@ std::vector<int> RunsAlongRow(const QImage& aImage, int aY, int aX0, int aX1) {
     ++runs.back();
   }
   return runs;
+}
+
+std::string SolidRgbPng(int aWidth, int aHeight, QRgb aColour) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  const auto be32 = [](std::string& aTo, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) aTo += static_cast<char>((v >> shift) & 0xFF);
+  };
+  const auto chunk = [&](const char* aType, const std::string& aData) {
+    be32(png, static_cast<uint32_t>(aData.size()));
+    const std::string body = std::string(aType, 4) + aData;
+    png += body;
+    be32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string header;
+  be32(header, static_cast<uint32_t>(aWidth));
+  be32(header, static_cast<uint32_t>(aHeight));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  chunk("IHDR", header);
+  std::string row(1 + 3 * static_cast<size_t>(aWidth), '\0');
+  for (size_t x = 0; x < static_cast<size_t>(aWidth); ++x) {
+    row[1 + 3 * x] = static_cast<char>(qRed(aColour));
+    row[2 + 3 * x] = static_cast<char>(qGreen(aColour));
+    row[3 + 3 * x] = static_cast<char>(qBlue(aColour));
+  }
+  z_stream z{};
+  deflateInit(&z, 6);
+  std::string idat;
+  std::vector<char> out(size_t{1} << 16);
+  for (int y = 0; y <= aHeight; ++y) {
+    const bool last = y == aHeight;
+    z.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+    z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    int rc = Z_OK;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      idat.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+  }
+  deflateEnd(&z);
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
 }
 
 }  // namespace pnd::test

@@ -54,6 +54,9 @@ void WriteDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int a
 QImage ExportDocumentPdf(const TPNDBaseLabel& aDoc, const std::string& aPath, int aDpi);
 // Page aPage (the first by default) of a PDF at aDpi (pdftoppm), on white.
 QImage RasterPdf(const std::string& aPath, int aDpi, int aPage = 1);
+// An 8-bit RGB PNG of one colour, aWidth x aHeight pixels, encoded row by row: pictures far
+// larger than the reader's allocation limit are made in little memory.
+std::string SolidRgbPng(int aWidth, int aHeight, QRgb aColour);
 // An SVG file at aDpi (rsvg-convert), on white.
 QImage RenderSvg(const std::string& aPath, int aDpi);
 

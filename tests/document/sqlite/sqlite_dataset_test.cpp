@@ -156,9 +156,17 @@ TEST_F(SQLiteData, BlobFieldGivesThePictureBytes) {
   EXPECT_FALSE(doc->DataGraphic("name", keep));  // no blob field
   EXPECT_FALSE(doc->DataGraphic("nothing", keep));
   EXPECT_EQ(keep, std::vector<uint8_t>{7});
+  // What a field gives a picture: a blob its bytes, a field of text none, NULL or unknown nothing.
+  using P = TPNDData::TFieldPicture;
+  EXPECT_EQ(data.FieldPicture("photo", keep), P::Bytes);
+  EXPECT_EQ(data.FieldPicture("name", keep), P::Text);
+  EXPECT_EQ(data.FieldPicture("note", keep), P::Text);
+  EXPECT_EQ(data.FieldPicture("nothing", keep), P::None);
   data.NextRecord();
   EXPECT_FALSE(doc->DataGraphic("photo", keep));  // an empty blob: empty bytes
   EXPECT_TRUE(keep.empty());
+  EXPECT_EQ(data.FieldPicture("photo", keep), P::None);
+  EXPECT_EQ(data.FieldPicture("note", keep), P::None);  // NULL
 }
 
 TEST(SQLiteFiles, BadFilesAndQueriesRaiseDatabaseErrors) {
