@@ -205,15 +205,20 @@ void Fresh(const TCupsDaemon& d) {
   fs::remove(d.Output());
 }
 
-// The 45-label sheet (3 pages of rows N001 ...) on the queue through Qt's printer list.
-std::unique_ptr<TPondariVCL> SheetOnQueue(const TCupsDaemon& d) {
-  auto doc = test::NewSheet((d.dir / "rows45.csv").string(), 45, false);
+// Points aDoc at the daemon's queue through Qt's printer list; false when Qt does not list it.
+bool OnQueue(TPondariVCL& aDoc) {
   auto printers = std::make_shared<TQtPrinterList>();
   const std::vector<std::string> names = printers->PrinterNames();
   const auto queue = std::find(names.begin(), names.end(), kQueue);
-  EXPECT_NE(queue, names.end()) << "the daemon's queue is not among Qt's printers";
-  doc->SetPrinterList(printers);
-  doc->PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  aDoc.SetPrinterList(printers);
+  aDoc.PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  return queue != names.end();
+}
+
+// The 45-label sheet (3 pages of rows N001 ...) on the queue.
+std::unique_ptr<TPondariVCL> SheetOnQueue(const TCupsDaemon& d) {
+  auto doc = test::NewSheet((d.dir / "rows45.csv").string(), 45, false);
+  EXPECT_TRUE(OnQueue(*doc)) << "the daemon's queue is not among Qt's printers";
   return doc;
 }
 
@@ -352,12 +357,7 @@ TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
   ASSERT_TRUE(red.save(QString::fromStdString((d.dir / "red.png").string()), "PNG"));
   doc->ImageFolder = d.dir.string();
   ASSERT_NE(TPNDFactory::AddImage(*doc, 45, 5, 20, 20, (d.dir / "red.png").string()), nullptr);
-  auto printers = std::make_shared<TQtPrinterList>();
-  const std::vector<std::string> names = printers->PrinterNames();
-  const auto queue = std::find(names.begin(), names.end(), kQueue);
-  ASSERT_NE(queue, names.end()) << "the daemon's queue is not among Qt's printers";
-  doc->SetPrinterList(printers);
-  doc->PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  ASSERT_TRUE(OnQueue(*doc)) << "the daemon's queue is not among Qt's printers";
   doc->PrintInfo().SetCopies(2);
   doc->SetModified(false);  // a saved document: printing must not mark it modified
   doc->Print();
