@@ -253,6 +253,10 @@ std::shared_ptr<IPrinterList> TPondariVCL::Printers() {
 void TPondariVCL::StartJob(std::function<void()> aBody) {
   // Called with fJobLock held and the previous worker joined.
   fJobRunning = true;
+  {
+    std::lock_guard<std::mutex> lock(fOutcomeLock);
+    fLastJobWarning.clear();
+  }
   fWorker = std::thread([this, body = std::move(aBody)] {
     std::string error;
     try {
@@ -322,10 +326,6 @@ void TPondariVCL::StartPrint(const TPrintChoice& aChoice, bool aChosen) {
   }
   RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   std::shared_ptr<IPrinterList> printers = Printers();
-  {
-    std::lock_guard<std::mutex> outcome(fOutcomeLock);
-    fLastJobWarning.clear();
-  }
   StartJob([this, aChoice, aChosen, printers] { RunPrint(aChoice, aChosen, printers); });
 }
 
