@@ -58,6 +58,14 @@ struct THostTypedAnswer {
   TDateTime dateTime = 0;
 };
 
+// What a print dialog offers beside the printer: pages 1 .. pages of the run to choose from,
+// 1 .. maxCopies copies, their collation, and printing into a PDF file. Nothing else: a choice the
+// job would not honour is not offered.
+struct THostPrintOffer {
+  int32_t pages = 1;
+  int32_t maxCopies = 999;
+};
+
 class IHostUI {
  public:
   virtual ~IHostUI() = default;
@@ -95,9 +103,11 @@ class IHostUI {
   // Asks for the answer to a whole-number, number or date-time question; nothing on cancel.
   virtual std::optional<THostTypedAnswer> AskTypedAnswer(const THostTypedQuestion& question) = 0;
 
-  // Lets the user choose and set up the printer; the choices are written into printer. False when
-  // the user cancels, in which case printer is left as it was.
-  virtual bool PrintDialog(QPrinter& printer) = 0;
+  // Lets the user choose the printer (or a PDF file), the copies, their collation and the pages
+  // that offer allows; the choices are written into printer (printerName, outputFormat and
+  // outputFileName, copyCount, collateCopies, printRange with fromPage and toPage). False when the
+  // user cancels, in which case printer is left as it was.
+  virtual bool PrintDialog(QPrinter& printer, const THostPrintOffer& offer) = 0;
 };
 
 }  // namespace pnd

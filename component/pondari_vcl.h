@@ -61,6 +61,12 @@ class IPrinterList {
  public:
   virtual ~IPrinterList() = default;
   virtual std::vector<std::string> PrinterNames() const = 0;
+  // The printer a job goes to when its index names none: the system's default, by name; empty
+  // when there is none (as for a list that prints only to its own entries).
+  virtual std::string DefaultPrinter() const { return {}; }
+  // Why the list offers no printer at all, when the platform can say (its printing system does not
+  // answer); empty otherwise.
+  virtual std::string Unavailable() const { return {}; }
   // Points aPrinter at printer aIndex of PrinterNames (its name); a test's list may make it
   // write a PDF file instead.
   virtual void PreparePrinter(QPrinter& aPrinter, int aIndex) const;
@@ -73,6 +79,20 @@ class IPrinterList {
 class TQtPrinterList : public IPrinterList {
  public:
   std::vector<std::string> PrinterNames() const override;
+  std::string DefaultPrinter() const override;
+  std::string Unavailable() const override;
+};
+
+// What a print dialog chose for one job (the preview's print).
+struct TPrintChoice {
+  // The most copies a job takes (what the print dialog offers).
+  static constexpr int32_t kMaxCopies = 999;
+  std::string printer;   // an entry of the printer list, by name
+  std::string file;      // when not empty, a PDF file printed into instead of the printer
+  int32_t copies = 1;    // 1 .. kMaxCopies
+  bool collate = true;   // each copy whole in turn, else each page's copies together
+  int32_t fromPage = 0;  // pages of the run as the preview numbers them; 0 and 0: every page
+  int32_t toPage = 0;
 };
 
 class TPNDSharedVCL : public TPNDBaseLabel {
@@ -226,7 +246,19 @@ class TPondariVCL : public TPNDSharedVCL {
   // run is planned (CheckPrintData, with its prompts) on the calling thread; the pages are drawn
   // on a worker thread, which fires OnBeforePrint and OnAfterPrint. A job asked while another
   // runs waits for its end first.
+  //
+  // The printer: entry PrinterIndex() of the printer list; an index the list does not have leaves
+  // the printer as the last printer selection left it, else the list's default printer; without one
+  // the job fails, naming the index. A job for a CUPS queue asks the queue first: a queue that
+  // does not take jobs (or is gone, or a daemon that does not answer) fails the job with CUPS's
+  // reason, and so does a job CUPS refuses; a paused queue takes the job and LastJobWarning says it
+  // waits there. Copies() above 0 sets the copies (at most TPrintChoice::kMaxCopies); a PDF file
+  // gets them drawn, collated.
   void Print() override;
+  // The same with what a print dialog chose: its printer (or PDF file), copies, collation and
+  // pages. Copies outside 1 .. kMaxCopies and pages outside the run raise (EArgumentOutOfRange-
+  // Exception, ERangeError) before any job starts.
+  void Print(const TPrintChoice& aChoice);
   // Writes page aPage of the sheet (aPage > 0; the current page for aPage 0 without aFit) or the
   // drawing cut to its items' extents (aFit with aPage 0) as PDF, XPS, BMP, PNG, GIF or JPEG on a
   // worker thread. A sheet whose run is not planned, or was planned before an edit, is planned
@@ -245,6 +277,9 @@ class TPondariVCL : public TPNDSharedVCL {
   bool JobRunning() const { return fJobRunning.load(); }
   // The outcome of the last job that ended: empty, or its error text.
   std::string LastJobError() const;
+  // Beside the outcome of the last job: what the host should know although the job went through
+  // (a paused queue holds it); empty otherwise.
+  std::string LastJobWarning() const;
   // Called on the main thread (a queued call) when a job has ended, with its outcome; without a
   // Qt application it is called on the worker.
   std::function<void(const std::string& aError)> OnJobEnd;
@@ -339,7 +374,16 @@ class TPondariVCL : public TPNDSharedVCL {
     bool transparent = false;
     bool fit = false;
   };
-  void PrintPages(QPrinter& aPrinter, QPainter& aPainter);
+  // A print job: the choice's printer (empty: the print information's), copies and pages.
+  void StartPrint(const TPrintChoice& aChoice, bool aChosen);
+  void RunPrint(const TPrintChoice& aChoice, bool aChosen, const std::shared_ptr<IPrinterList>& aPrinters);
+  // The printer list's entry a job goes to (see Print).
+  int32_t JobPrinter(const TPrintChoice& aChoice, bool aChosen, const IPrinterList& aPrinters,
+                     const std::vector<std::string>& aNames) const;
+  // Pages aFrom .. aLast of the run (page aFrom first put on its first label), on pages of the
+  // printer from its current one.
+  void PrintPages(QPrinter& aPrinter, QPainter& aPainter, int32_t aFrom, int32_t aLast);
+  void NoteJobWarning(const std::string& aWarning);
   void RunExport(const TExportJob& aJob);
   // The background and every visible, exported item at the cell offset (aDSX, aDSY); a code one
   // cannot encode fails the job, its message led by aPlace (the cell's record, or empty).
@@ -358,6 +402,7 @@ class TPondariVCL : public TPNDSharedVCL {
   std::vector<IPNDComponentView*> fViews;  // refer, never own
   mutable std::mutex fOutcomeLock;
   std::string fLastJobError;
+  std::string fLastJobWarning;
 };
 
 }  // namespace pnd

@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QThread>
 
+#include "component/cups_queue.h"
 #include "component/host_ui.h"
 #include "component/item_creation.h"
 #include "component/pondari_vcl.h"
@@ -40,6 +41,10 @@ std::vector<std::string> TQtPrinterList::PrinterNames() const {
   for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
   return names;
 }
+
+std::string TQtPrinterList::DefaultPrinter() const { return QPrinterInfo::defaultPrinterName().toStdString(); }
+
+std::string TQtPrinterList::Unavailable() const { return CupsDaemonProblem(); }
 
 bool TPondariVCL::OnMainThread() const {
   if (QCoreApplication* app = QCoreApplication::instance()) return QThread::currentThread() == app->thread();

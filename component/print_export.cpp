@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "component/cups_queue.h"
 #include "component/item_creation.h"
 #include "component/pondari_vcl.h"
 #include "component/raster_export.h"
@@ -254,6 +255,10 @@ std::shared_ptr<IPrinterList> TPondariVCL::Printers() {
 void TPondariVCL::StartJob(std::function<void()> aBody) {
   // Called with fJobLock held and the previous worker joined.
   fJobRunning = true;
+  {
+    std::lock_guard<std::mutex> lock(fOutcomeLock);
+    fLastJobWarning.clear();
+  }
   fWorker = std::thread([this, body = std::move(aBody)] {
     std::string error;
     try {
@@ -279,7 +284,35 @@ void TPondariVCL::StartJob(std::function<void()> aBody) {
 
 // ---- Printing ----
 
+namespace {
+
+std::string PrinterCount(size_t aCount) { return std::to_string(aCount) + (aCount == 1 ? " printer" : " printers"); }
+
+}  // namespace
+
+void TPondariVCL::NoteJobWarning(const std::string& aWarning) {
+  std::lock_guard<std::mutex> lock(fOutcomeLock);
+  fLastJobWarning = aWarning;
+}
+
+std::string TPondariVCL::LastJobWarning() const {
+  std::lock_guard<std::mutex> lock(fOutcomeLock);
+  return fLastJobWarning;
+}
+
 void TPondariVCL::Print() {
+  TPrintChoice choice;
+  choice.copies = PrintInfo().Copies();
+  StartPrint(choice, false);
+}
+
+void TPondariVCL::Print(const TPrintChoice& aChoice) { StartPrint(aChoice, true); }
+
+void TPondariVCL::StartPrint(const TPrintChoice& aChoice, bool aChosen) {
+  // (0 and below, from the print information, leave the printer's own count.)
+  if (aChoice.copies > TPrintChoice::kMaxCopies || (aChosen && aChoice.copies < 1))
+    throw EArgumentOutOfRangeException(std::to_string(aChoice.copies) + " copies cannot be printed: a job prints 1 to " +
+                                       std::to_string(TPrintChoice::kMaxCopies) + " copies");
   std::lock_guard<std::mutex> lock(fJobLock);
   JoinWorker();
   // Planned first, so that a grid no run can hold is refused as such; then a grid off the paper
@@ -287,83 +320,162 @@ void TPondariVCL::Print() {
   CheckPrintData();
   CheckGridOnPaper(*this);
   CheckRunHasRecords(*this);
+  if (aChoice.fromPage != 0 || aChoice.toPage != 0) {
+    const int32_t pages = PrintInfo().PagesToPrint();
+    if (aChoice.fromPage < 1 || aChoice.toPage < aChoice.fromPage || aChoice.toPage > pages)
+      throw ERangeError("Pages " + std::to_string(aChoice.fromPage) + " to " + std::to_string(aChoice.toPage) +
+                        " are not pages of the run: it has " + std::to_string(pages) + (pages == 1 ? " page" : " pages"));
+  }
   RecalcBeforeOutput();  // here, on the calling thread: the job only reads the items
   std::shared_ptr<IPrinterList> printers = Printers();
-  StartJob([this, printers] {
-    const int32_t index = PrintInfo().PrinterIndex();
-    const std::vector<std::string> names = printers->PrinterNames();
-    if (index < 0 || static_cast<size_t>(index) >= names.size()) return;
-    if (OnBeforePrint) OnBeforePrint(this);
-    IncludeState(TPondariState::lsPrint);
-    // Once the job has been announced, its end is announced too, whatever fails.
-    struct TEnd {
-      TPondariVCL* doc;
-      ~TEnd() {
-        doc->ExcludeState(TPondariState::lsPrint);
-        try {
-          if (doc->OnAfterPrint) doc->OnAfterPrint(doc);
-        } catch (const std::exception&) {
-          // the host's handler failing does not undo the job
-        }
-      }
-    } end{this};
-
-    TPdfTextPrinter printer(QPrinter::HighResolution);
-    printers->PreparePrinter(printer, index);
-    printer.setFullPage(true);
-    const TPNDMeasure& m = Measure();
-    const int64_t paperW = m.GetSize(M::mtPaperWidth, false), paperH = m.GetSize(M::mtPaperHeight, false);
-    const bool landscape = paperH < paperW;
-    // The paper described upright (tenths of a millimetre), turned by the orientation.
-    const int64_t shortSide = Round(static_cast<ld>(landscape ? paperH : paperW) / 100.0L);
-    const int64_t longSide = Round(static_cast<ld>(landscape ? paperW : paperH) / 100.0L);
-    const QPageSize size(QSizeF(shortSide / 10.0, longSide / 10.0), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-    if (PrintInfo().Copies() > 0) printer.setCopyCount(PrintInfo().Copies());
-    printer.setDocName(QString::fromStdString(m.LabelName()));
-
-    printers->JobReady(printer);
-    // A PDF file is printed into memory, given its text layer and then put in its target's place
-    // (written beside it and renamed over it): a failing job keeps the earlier file.
-    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    // Only a PDF file is recorded for its text layer (which the printer list that prepared the
-    // printer may have turned off already).
-    if (file.isEmpty()) printer.SetRecording(false);
-    std::unique_ptr<TPrintedFile> printed;
-    std::unique_ptr<TTargetFile> target;
-    if (!file.isEmpty()) {
-      // Created first, so that a target that cannot be written fails the job before it prints.
-      target = std::make_unique<TTargetFile>(Text(file));
-      printed = std::make_unique<TPrintedFile>(Text(file));
-      printer.setOutputFileName(printed->Name());
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
-    TUnencodedCodes unencoded;
-    try {
-      PrintPages(printer, painter);
-      // Before the printer ends the job: a printer queue gets nothing, a file is not written.
-      unencoded.RaiseAny();
-      if (!painter.end()) throw EInvalidOpException("The printer could not finish the job");
-    } catch (...) {
-      printer.abort();
-      if (painter.isActive()) painter.end();
-      throw;
-    }
-    if (printed) {
-      // (Nothing recorded, nothing to add: the file as printed, never held whole in memory.)
-      if (printer.Recorded())
-        target->Write(printer.AddTextLayer(printed->Take()));
-      else
-        printed->CopyTo(*target);
-      target->Commit();
-    }
-  });
+  StartJob([this, aChoice, aChosen, printers] { RunPrint(aChoice, aChosen, printers); });
 }
 
-void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter) {
+int32_t TPondariVCL::JobPrinter(const TPrintChoice& aChoice, bool aChosen, const IPrinterList& aPrinters,
+                                const std::vector<std::string>& aNames) const {
+  auto indexOf = [&](const std::string& aName) {
+    const auto at = std::find(aNames.begin(), aNames.end(), aName);
+    return at == aNames.end() || aName.empty() ? -1 : static_cast<int32_t>(at - aNames.begin());
+  };
+  auto why = [&] {
+    const std::string reason = aPrinters.Unavailable();
+    return reason.empty() ? std::string() : ": " + reason;
+  };
+  if (aChosen) {
+    // (A PDF file needs no printer.)
+    if (!aChoice.file.empty()) return -1;
+    const int32_t index = indexOf(aChoice.printer);
+    if (index < 0)
+      throw EInvalidOpException("Printer \"" + aChoice.printer + "\" is not among the " + PrinterCount(aNames.size()) +
+                                " any more" + why());
+    return index;
+  }
+  const int32_t index = PrintInfo().PrinterIndex();
+  if (index >= 0 && static_cast<size_t>(index) < aNames.size()) return index;
+  // The printer stays as the last printer selection left it, else the system's default.
+  int32_t fallback = indexOf(SelectedPrinter());
+  if (fallback < 0) fallback = indexOf(aPrinters.DefaultPrinter());
+  if (fallback < 0)
+    throw EInvalidOpException("Printer " + std::to_string(index) + " is not in the list of " +
+                              PrinterCount(aNames.size()) + " and there is no default printer" + why());
+  return fallback;
+}
+
+void TPondariVCL::RunPrint(const TPrintChoice& aChoice, bool aChosen, const std::shared_ptr<IPrinterList>& aPrinters) {
+  const std::vector<std::string> names = aPrinters->PrinterNames();
+  const int32_t index = JobPrinter(aChoice, aChosen, *aPrinters, names);
+  if (OnBeforePrint) OnBeforePrint(this);
+  IncludeState(TPondariState::lsPrint);
+  // Once the job has been announced, its end is announced too, whatever fails.
+  struct TEnd {
+    TPondariVCL* doc;
+    ~TEnd() {
+      doc->ExcludeState(TPondariState::lsPrint);
+      try {
+        if (doc->OnAfterPrint) doc->OnAfterPrint(doc);
+      } catch (const std::exception&) {
+        // the host's handler failing does not undo the job
+      }
+    }
+  } end{this};
+
+  TPdfTextPrinter printer(QPrinter::HighResolution);
+  if (index >= 0) aPrinters->PreparePrinter(printer, index);
+  if (!aChoice.file.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(aChoice.file));
+  }
+  // A PDF file, or else a printer queue.
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  const std::string queue = toFile || index < 0 ? std::string() : names[static_cast<size_t>(index)];
+  printer.setFullPage(true);
+  const TPNDMeasure& m = Measure();
+  const int64_t paperW = m.GetSize(M::mtPaperWidth, false), paperH = m.GetSize(M::mtPaperHeight, false);
+  const bool landscape = paperH < paperW;
+  // The paper described upright (tenths of a millimetre), turned by the orientation.
+  const int64_t shortSide = Round(static_cast<ld>(landscape ? paperH : paperW) / 100.0L);
+  const int64_t longSide = Round(static_cast<ld>(landscape ? paperW : paperH) / 100.0L);
+  const QPageSize size(QSizeF(shortSide / 10.0, longSide / 10.0), QPageSize::Millimeter, QString(),
+                       QPageSize::ExactMatch);
+  printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF(0, 0, 0, 0)));
+  // A queue makes the copies; a file has no copy count, so the job draws them.
+  int32_t drawnCopies = 1;
+  if (aChoice.copies > 0) {
+    if (toFile)
+      drawnCopies = aChoice.copies;
+    else
+      printer.setCopyCount(aChoice.copies);
+  }
+  if (aChosen) printer.setCollateCopies(aChoice.collate);
+  const bool collate = !aChosen || aChoice.collate;
+  printer.setDocName(QString::fromStdString(m.LabelName()));
+
+  aPrinters->JobReady(printer);
+  // A PDF file is printed into memory, given its text layer and then put in its target's place
+  // (written beside it and renamed over it): a failing job keeps the earlier file.
+  const QString file = toFile ? printer.outputFileName() : QString();
+  // Only a PDF file is recorded for its text layer (which the printer list that prepared the
+  // printer may have turned off already).
+  if (file.isEmpty()) printer.SetRecording(false);
+  std::unique_ptr<TPrintedFile> printed;
+  std::unique_ptr<TTargetFile> target;
+  if (!file.isEmpty()) {
+    // Created first, so that a target that cannot be written fails the job before it prints.
+    target = std::make_unique<TTargetFile>(Text(file));
+    printed = std::make_unique<TPrintedFile>(Text(file));
+    printer.setOutputFileName(printed->Name());
+  } else {
+    // Asked last before the job, on this thread, so that CUPS's answer read after the job is the
+    // job's own: a queue that is gone or does not take jobs fails the job before it is drawn.
+    const TCupsQueueState state = AskCupsQueue(queue);
+    const std::string said = state.reason.empty() ? std::string() : " (CUPS: \"" + state.reason + "\")";
+    if (!state.accepting) throw EInvalidOpException("Queue \"" + queue + "\" does not accept jobs" + said);
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().toStdString() != queue)
+      throw EInvalidOpException("Queue \"" + queue + "\" could not be chosen for the job");
+    if (state.paused)
+      NoteJobWarning("Queue \"" + queue + "\" is paused: the job waits in it until the queue is resumed" + said);
+  }
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EInvalidOpException("The printer could not start the job");
+  TUnencodedCodes unencoded;
+  try {
+    const int32_t from = aChoice.fromPage > 0 ? aChoice.fromPage : 1;
+    const int32_t last = aChoice.toPage > 0 ? aChoice.toPage : PrintInfo().PagesToPrint();
+    bool first = true;
+    // Pages aFrom .. aLast once more, after a new printer page unless they are the job's first.
+    auto pass = [&](int32_t aFrom, int32_t aLast) {
+      if (!first && !printer.newPage()) throw EInvalidOpException("The printer could not start a new page");
+      first = false;
+      PrintPages(printer, painter, aFrom, aLast);
+    };
+    if (collate)
+      for (int32_t copy = 0; copy < drawnCopies; ++copy) pass(from, last);
+    else
+      for (int32_t page = from; page <= last; ++page)
+        for (int32_t copy = 0; copy < drawnCopies; ++copy) pass(page, page);
+    // Before the printer ends the job: a printer queue gets nothing, a file is not written.
+    unencoded.RaiseAny();
+    if (!painter.end()) throw EInvalidOpException("The printer could not finish the job");
+  } catch (...) {
+    printer.abort();
+    if (painter.isActive()) painter.end();
+    throw;
+  }
+  if (printed) {
+    // (Nothing recorded, nothing to add: the file as printed, never held whole in memory.)
+    if (printer.Recorded())
+      target->Write(printer.AddTextLayer(printed->Take()));
+    else
+      printed->CopyTo(*target);
+    target->Commit();
+  } else if (const std::string refusal = CupsJobRefusal(); !refusal.empty()) {
+    throw EInvalidOpException("CUPS refused the job for queue \"" + queue + "\": " + refusal);
+  }
+}
+
+void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter, int32_t aFrom, int32_t aLast) {
+  GoToPage(aFrom, false, false);
   TPNDDraw drw;
   FillDrawContext(drw, aPainter, TQZLDrawState::dsPrint, *this);
   UseModelResolution(drw);
@@ -373,13 +485,14 @@ void TPondariVCL::PrintPages(QPrinter& aPrinter, QPainter& aPainter) {
   auto pixels = [](int64_t aBase, int32_t aDpi) {
     return ClampToInt32(Round(static_cast<ld>(aBase * aDpi) / 25400.0L));
   };
-  int32_t row = info.FirstRow(), column = info.FirstCol();
-  while (info.CurrentPage() <= info.PagesToPrint() && info.CurrentLabel() <= info.LabelsToPrint()) {
+  // The first row and column hold on the run's first page only.
+  int32_t row = aFrom == 1 ? info.FirstRow() : 1, column = aFrom == 1 ? info.FirstCol() : 1;
+  while (info.CurrentPage() <= aLast && info.CurrentLabel() <= info.LabelsToPrint()) {
     if (row > rows || info.CurrentLabel() > info.LabelsToPrint()) {
       info.SetCurrentPage(info.CurrentPage() + 1);
       row = 1;
       column = 1;
-      if (info.CurrentPage() <= info.PagesToPrint() && !aPrinter.newPage())
+      if (info.CurrentPage() <= aLast && !aPrinter.newPage())
         throw EInvalidOpException("The printer could not start a new page");
       continue;
     }

@@ -10,9 +10,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QPrinter>
 #include <QString>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "component/dialogs/answer_prompts.h"
 
@@ -25,6 +29,23 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::optional<std::string> PathOrNothing(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
+}
+
+// Only what the job honours: the printer or a PDF file, copies, their collation and a range of the
+// run's pages.
+void OfferOnly(QPrintDialog& dialog, const THostPrintOffer& offer) {
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  dialog.setMinMax(1, std::max(offer.pages, 1));
+  for (const char* name : {"properties", "pagesRadioButton", "pagesLineEdit", "pageSetLabel", "pageSetCombo", "reverse"})
+    if (QWidget* w = dialog.findChild<QWidget*>(name)) {
+      w->setEnabled(false);
+      w->hide();
+    }
+  // The options tab: double-sided printing, colour mode and pages per sheet.
+  if (auto* tabs = dialog.findChild<QTabWidget*>("tabs"))
+    if (QWidget* options = dialog.findChild<QWidget*>("optionsTab")) tabs->setTabVisible(tabs->indexOf(options), false);
+  if (auto* copies = dialog.findChild<QSpinBox*>("copies")) copies->setMaximum(std::max(offer.maxCopies, 1));
 }
 
 }  // namespace
@@ -148,8 +169,9 @@ std::optional<TAlphaColor> TQtHostUI::ColorDialog(const std::string& title, TAlp
   return static_cast<TAlphaColor>(chosen.rgba());
 }
 
-bool TQtHostUI::PrintDialog(QPrinter& printer) {
+bool TQtHostUI::PrintDialog(QPrinter& printer, const THostPrintOffer& offer) {
   QPrintDialog dialog(&printer, parent_);
+  OfferOnly(dialog, offer);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -33,7 +33,11 @@ class TQtHostUI : public IHostUI {
   // The answer prompt TfSelAnswer: a spin edit (no decimals for whole numbers, two for numbers,
   // never below 0) or a date and a time editor, with Ok and Cancel.
   std::optional<THostTypedAnswer> AskTypedAnswer(const THostTypedQuestion& question) override;
-  bool PrintDialog(QPrinter& printer) override;
+  // Qt's print dialog offering only what the job honours: the printer or a PDF file, the copies
+  // and their collation, and a range of the offered pages (no page lists, page sets, reversed
+  // order, double-sided or colour settings, and no printer properties: the paper comes from the
+  // document).
+  bool PrintDialog(QPrinter& printer, const THostPrintOffer& offer) override;
 
  private:
   QWidget* parent_;

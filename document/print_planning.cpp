@@ -256,8 +256,15 @@ void TPNDBaseLabel::NextData() {
 void TPNDBaseLabel::GoToPage(int32_t aPage, bool aFillData, bool aCheck) {
   TPNDBasePrintInfo& info = *fPrintInfo;
   if (aPage < 1) aPage = 1;
+  // From the first label the counters start again too, as the plan left them.
+  auto restartCounters = [&] {
+    if (StepsCounters(info.FillType()))
+      for (const auto& counter : fCounters)
+        if (counter->Active()) counter->Reset();
+  };
   if (aPage == 1) {
     fData->RestartData();
+    restartCounters();
     info.SetCurrentLabel(1);
     info.SetCurrentPage(1);
   } else if (aPage == info.CurrentPage() && aCheck && (!aFillData || info.LastPageFill() == aPage)) {
@@ -266,6 +273,7 @@ void TPNDBaseLabel::GoToPage(int32_t aPage, bool aFillData, bool aCheck) {
   } else if (!fData->FieldRepeat().empty()) {
     // Records fill different numbers of labels: the run is stepped over the pages before.
     fData->RestartData();
+    restartCounters();
     const int32_t rows = fMeasure->Rows(), columns = fMeasure->Columns();
     const int64_t limit = info.LabelsToPrint();
     int64_t label = 1;

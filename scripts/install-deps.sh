@@ -26,6 +26,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   nlohmann-json3-dev libpcre2-dev libcurl4-openssl-dev libpugixml-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libqpdf-dev libdeflate-dev zlib1g-dev libgif-dev libzip-dev zipcmp zipmerge ziptool libsqlite3-dev
+  # libcups: a print job asks the queue's state before it and reads CUPS's answer after it
+  libcups2-dev
   # Fonts the measurement maps to, and faces for the world's scripts (Arabic, Hebrew, Devanagari
   # and Thai in the core Noto set; Chinese, Japanese and Korean; colour emoji), and the URW faces,
   # whose families come both as OpenType and as Type 1 files (ghostscript's fonts on many desktops)

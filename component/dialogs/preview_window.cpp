@@ -202,6 +202,8 @@ void TfPreview::Ini(TPondariVCL* aLabel) {
 
 void TfPreview::GoToPage(int32_t aPage, bool aCheck) {
   if (fLabel == nullptr || fLabel->JobRunning()) return;
+  // Moves stay within the run's pages, whoever asks.
+  aPage = std::clamp(aPage, 1, std::max(fLabel->PrintInfo().PagesToPrint(), 1));
   Run([&] { fLabel->GoToPage(aPage, true, aCheck); });
   if (fPrev != nullptr) fPrev->Draw();
   UpdateNavigation();
@@ -249,16 +251,36 @@ void TfPreview::PrintPages() {
   if (index < 0 || static_cast<size_t>(index) >= names.size()) index = 0;
   QPrinter printer;
   fLabel->PrinterList()->PreparePrinter(printer, index);
-  if (!Host()->PrintDialog(printer)) return;
-  // The printer chosen, by its place in the list; one the list does not name keeps the index.
-  const auto chosen = std::find(names.begin(), names.end(), printer.printerName().toStdString());
-  if (chosen != names.end()) index = static_cast<int32_t>(chosen - names.begin());
+  THostPrintOffer offer;
+  offer.pages = std::max(fLabel->PrintInfo().PagesToPrint(), 1);
+  offer.maxCopies = TPrintChoice::kMaxCopies;
+  if (!Host()->PrintDialog(printer, offer)) return;
+  // The job prints what the dialog chose: a queue by its name (the entry prepared when the dialog
+  // kept the list's own printer), or a PDF file; the copies, their collation and the pages.
+  TPrintChoice choice;
+  choice.printer = names[static_cast<size_t>(index)];
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    choice.file = printer.outputFileName().toStdString();
+  else if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
+    choice.printer = printer.printerName().toStdString();
+  choice.copies = printer.copyCount();
+  choice.collate = printer.collateCopies();
+  if (printer.printRange() == QPrinter::PageRange) {
+    choice.fromPage = printer.fromPage();
+    choice.toPage = printer.toPage();
+  }
+  // The printer chosen becomes the print information's, by its place in the list.
+  const auto chosen = std::find(names.begin(), names.end(), choice.printer);
   fRestorePage = shown > 0 ? shown : 1;
   fRestoreAfterPrint = true;
+  bool started = false;
   Run([&] {
-    fLabel->PrintInfo().SetPrinterIndex(index);
-    fLabel->Print();
+    if (chosen != names.end()) fLabel->PrintInfo().SetPrinterIndex(static_cast<int32_t>(chosen - names.begin()));
+    fLabel->Print(choice);
+    started = true;
   });
+  // A print refused before its job (its plan, its pages or copies) still returns to the page.
+  if (!started) Restore();
   UpdateNavigation();
 }
 
@@ -301,9 +323,15 @@ void TfPreview::Restore() {
 
 void TfPreview::JobEnded(const std::string& aError) {
   if (fLabel == nullptr) return;
-  if (!aError.empty() && Host() != nullptr)
-    Host()->MessageBox(THostMessageKind::Error, windowTitle().trimmed().toStdString(), aError, THostButtons::Ok);
-  if (fRestoreAtJobEnd) {
+  if (Host() != nullptr) {
+    const std::string title = windowTitle().trimmed().toStdString();
+    if (!aError.empty())
+      Host()->MessageBox(THostMessageKind::Error, title, aError, THostButtons::Ok);
+    else if (const std::string warning = fLabel->LastJobWarning(); !warning.empty())
+      Host()->MessageBox(THostMessageKind::Warning, title, warning, THostButtons::Ok);
+  }
+  // A job that failed before its end was announced still returns to the page shown.
+  if (fRestoreAtJobEnd || fRestoreAfterPrint) {
     fRestoreAtJobEnd = false;
     fRestoreAfterPrint = true;
     Restore();

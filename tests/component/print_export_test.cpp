@@ -215,19 +215,21 @@ TEST_F(PrintExport, PrintedSheetPutsEveryRowInItsCellAndEveryCodeReads) {
   EXPECT_FALSE(doc->Modified());
 }
 
-// The printer's settings: orientation and page from the paper, the copy count, the job's title.
+// The printer's settings: orientation and page from the paper, the job's title; a PDF file has no
+// copy count, so its copies are drawn (the printer's count stays 1).
 TEST_F(PrintExport, PrinterSettingsFollowThePaperAndCopies) {
   struct TCase {
     double w, h;
     int copies;
     bool landscape;
-    int expectedCopies;
+    const char* pages;
     const char* pageSize;
   };
+  const int expectedCopies = 1;
   const TCase cases[] = {
-      {210, 297, 0, false, 1, "595 x 842"},  // 0 leaves the driver's count
-      {210, 297, 3, false, 3, "595 x 842"},
-      {297, 210, 0, true, 1, "842 x 595"},
+      {210, 297, 0, false, "5", "595 x 842"},  // 0 leaves the count as it is
+      {210, 297, 3, false, "15", "595 x 842"},
+      {297, 210, 0, true, "9", "842 x 595"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", copies " + std::to_string(c.copies));
@@ -238,7 +240,8 @@ TEST_F(PrintExport, PrinterSettingsFollowThePaperAndCopies) {
     ASSERT_EQ(PrintNow(), "");
     std::lock_guard<std::mutex> guard(printers->lock);
     EXPECT_EQ(printers->landscape, c.landscape);
-    EXPECT_EQ(printers->copies, c.expectedCopies);
+    EXPECT_EQ(printers->copies, expectedCopies);
+    EXPECT_EQ(PdfInfo(printers->file, "Pages"), c.pages);
     EXPECT_EQ(printers->docName, "Sheet of rows");
     // Upright paper of the short side's width, turned for landscape.
     EXPECT_NEAR(printers->pageMM.width(), c.w, 0.01);
@@ -260,14 +263,49 @@ TEST_F(PrintExport, FirstRowAndColumnApplyToThePrintedFirstPageOnly) {
   ExpectRowsInCells(pages[5], 99, 100, 3, 2);
 }
 
-TEST_F(PrintExport, NoPrinterAtTheIndexMeansNoJobAndNoEvent) {
-  for (int index : {-99, 1}) {
-    doc->PrintInfo().SetPrinterIndex(index);
-    EXPECT_EQ(PrintNow(), "");
-    EXPECT_FALSE(fs::exists(printers->file)) << index;
+// A PDF printer list with a default printer of its own.
+class TDefaultPdfPrinters : public test::TPdfPrinters {
+ public:
+  using TPdfPrinters::TPdfPrinters;
+  std::string DefaultPrinter() const override { return "PDF file"; }
+};
+
+// An index the list does not have leaves the printer as the last selection left it, else takes
+// the list's default; without either the job fails naming the index, announces nothing and
+// writes nothing.
+TEST_F(PrintExport, AnIndexOutsideTheListTakesThePrinterLeftOrFails) {
+  doc->PrintInfo().SetPrinterIndex(7);  // the selection of index 0 stays
+  EXPECT_EQ(PrintNow(), "");
+  EXPECT_TRUE(fs::exists(printers->file));
+  EXPECT_EQ(before, 1);
+  struct TCase {
+    int index;
+    bool withDefault;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {7, false, "Printer 7 is not in the list of 1 printer and there is no default printer"},
+      {-1, false, "Printer -1 is not in the list of 1 printer and there is no default printer"},
+      {-99, false, "Printer -99 is not in the list of 1 printer and there is no default printer"},
+      {7, true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.withDefault ? " with a default" : ""));
+    // A document that never selected a printer.
+    auto fresh = test::NewSheet(Tmp("rows.csv"));
+    const std::string file = Tmp("fresh.pdf");
+    fs::remove(file);
+    fresh->SetPrinterList(c.withDefault ? std::make_shared<TDefaultPdfPrinters>(file)
+                                        : std::make_shared<test::TPdfPrinters>(file));
+    int announced = 0;
+    fresh->OnBeforePrint = [&](TObject*) { ++announced; };
+    fresh->PrintInfo().SetPrinterIndex(c.index);
+    fresh->Print();
+    fresh->WaitIdle();
+    EXPECT_EQ(fresh->LastJobError(), c.error);
+    EXPECT_EQ(fs::exists(file), c.withDefault);
+    EXPECT_EQ(announced, c.withDefault ? 1 : 0);
   }
-  EXPECT_EQ(before, 0);
-  EXPECT_EQ(after, 0);
 }
 
 // A job that cannot open its printer ends with its error; the announced job is closed: lsPrint

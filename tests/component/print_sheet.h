@@ -174,6 +174,20 @@ inline TPages Words(const std::string& aPdf) {
   return pages;
 }
 
+// The pages of the run that a printed file shows, page by page of the file: the run's page of the
+// first row name on it (0 for a page without one).
+inline std::vector<int> RunPagesOf(const std::string& aPdf) {
+  std::vector<int> shown;
+  for (const std::vector<TWord>& page : Words(aPdf)) {
+    int first = 0;
+    for (const TWord& w : page)
+      if (std::regex_match(w.text, std::regex("N[0-9]{3}")))
+        if (const int row = std::stoi(w.text.substr(1)); first == 0 || row < first) first = row;
+    shown.push_back(first == 0 ? 0 : CellOfLabel(first).page);
+  }
+  return shown;
+}
+
 // Whether the word's centre lies in the sheet cell (1-based row and column).
 inline bool InCell(const TWord& w, int aRow, int aColumn) {
   constexpr double kPt = 72.0 / 25.4;

@@ -12,7 +12,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -87,6 +91,37 @@ TEST(QtHostUI, ColorDialogGivesTheArgbColourOrNothing) {
 
   WhenShown<QColorDialog>([](QColorDialog* d) { d->reject(); });
   EXPECT_EQ(host.ColorDialog("Colour", 0xFF000000u), std::nullopt);
+}
+
+// The print dialog offers the run's pages, the copies up to the limit and their collation, and
+// none of the choices the job would not honour.
+TEST(QtHostUI, PrintDialogOffersOnlyWhatTheJobHonours) {
+  TQtHostUI host;
+  bool shown = false;
+  WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+    shown = true;
+    EXPECT_EQ(d->minPage(), 1);
+    EXPECT_EQ(d->maxPage(), 3);
+    EXPECT_TRUE(d->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(d->testOption(QAbstractPrintDialog::PrintCollateCopies));
+    EXPECT_TRUE(d->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_FALSE(d->testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(d->testOption(QAbstractPrintDialog::PrintCurrentPage));
+    for (const char* name : {"properties", "pagesRadioButton", "pagesLineEdit", "pageSetCombo", "reverse"})
+      if (auto* w = d->findChild<QWidget*>(name)) EXPECT_FALSE(w->isVisible()) << name;
+    if (auto* options = d->findChild<QWidget*>("optionsTab")) {
+      auto* tabs = d->findChild<QTabWidget*>("tabs");
+      ASSERT_NE(tabs, nullptr);
+      EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(options)));
+    }
+    auto* copies = d->findChild<QSpinBox*>("copies");
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->maximum(), 999);
+    d->reject();
+  });
+  QPrinter printer;
+  EXPECT_FALSE(host.PrintDialog(printer, THostPrintOffer{3, 999}));
+  EXPECT_TRUE(shown);
 }
 
 class UrlCatcher : public QObject {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class TRecordingHostUI : public IHostUI {
   std::vector<TListRequest> listRequests;
   std::vector<THostTypedQuestion> typedQuestions;
   int printDialogs = 0;
+  std::vector<THostPrintOffer> printOffers;
+  // What the user chooses in an accepted print dialog, written into its printer.
+  std::function<void(QPrinter&)> printChoices;
 
   bool openResult = true;
   std::deque<THostAnswer> messageAnswers;
@@ -119,10 +123,13 @@ class TRecordingHostUI : public IHostUI {
     return typedAnswers.empty() ? std::nullopt : Pop(typedAnswers);
   }
 
-  bool PrintDialog(QPrinter&) override {
+  bool PrintDialog(QPrinter& printer, const THostPrintOffer& offer) override {
     calls.push_back("PrintDialog");
     ++printDialogs;
-    return printAnswers.empty() ? false : Pop(printAnswers);
+    printOffers.push_back(offer);
+    const bool accepted = printAnswers.empty() ? false : Pop(printAnswers);
+    if (accepted && printChoices) printChoices(printer);
+    return accepted;
   }
 
  private:

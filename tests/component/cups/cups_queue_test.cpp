@@ -2,8 +2,10 @@
 // configuration in a temporary folder, listening on a socket there, with one queue on a file:
 // device whose PPD's only filter is a pass-through script that notes each job's title and copies.
 // CUPS_SERVER points Qt at the daemon before Qt starts; the sheet prints through the ordinary
-// printer list (Qt's CUPS printers), each label's picture in its place. Without cupsd, lpadmin,
-// root or an answer within 10 s the test is skipped with the reason.
+// printer list (Qt's CUPS printers), each label's picture in its place. A queue that refuses jobs,
+// a paused queue, a printer index the list does not have, the preview's copies and pages, a queue
+// gone before its job and a daemon that does not answer each give the job's outcome they should.
+// Without cupsd, lpadmin, root or an answer within 10 s the tests are skipped with the reason.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -22,12 +24,18 @@
 #include <string>
 #include <thread>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QPrinter>
+
+#include <cups/cups.h>
 
 #include "component/component_startup.h"
+#include "component/dialogs/preview_window.h"
 #include "document/print_info.h"
 #include "render/image_component.h"
+#include "support/document_fixture.h"
+#include "support/recording_host_ui.h"
 #include "support/test_support.h"
 #include "tests/component/print_sheet.h"
 
@@ -183,9 +191,164 @@ bool JobDone(const TCupsDaemon& d) {
   return false;
 }
 
+// A CUPS command against the test's daemon: aTool -h socket aArgs; its output (and exit status).
+std::string Cups(const std::string& aTool, const std::string& aArgs, int* aStatus = nullptr) {
+  return test::RunCommand(aTool + " -h '" + Daemon().Socket() + "' " + aArgs + " 2>&1", aStatus);
+}
+
+// Before a job: no notes, no output, every queue accepting, running and empty of jobs.
+void Fresh(const TCupsDaemon& d) {
+  Cups("/usr/bin/cancel", "-a");
+  Cups("/usr/sbin/cupsaccept", kQueue);
+  Cups("/usr/sbin/cupsenable", kQueue);
+  test::RunCommand("truncate -s 0 '" + d.Notes().string() + "'");
+  fs::remove(d.Output());
+}
+
+// Points aDoc at the daemon's queue through Qt's printer list; false when Qt does not list it.
+bool OnQueue(TPondariVCL& aDoc) {
+  auto printers = std::make_shared<TQtPrinterList>();
+  const std::vector<std::string> names = printers->PrinterNames();
+  const auto queue = std::find(names.begin(), names.end(), kQueue);
+  aDoc.SetPrinterList(printers);
+  aDoc.PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  return queue != names.end();
+}
+
+// The 45-label sheet (3 pages of rows N001 ...) on the queue.
+std::unique_ptr<TPondariVCL> SheetOnQueue(const TCupsDaemon& d) {
+  auto doc = test::NewSheet((d.dir / "rows45.csv").string(), 45, false);
+  EXPECT_TRUE(OnQueue(*doc)) << "the daemon's queue is not among Qt's printers";
+  return doc;
+}
+
+std::string PrintNow(TPondariVCL& aDoc) {
+  aDoc.Print();
+  aDoc.WaitIdle();
+  return aDoc.LastJobError();
+}
+
+#define NEED_DAEMON(d)                                                              \
+  if (!(d).ok) GTEST_SKIP() << "CUPS daemon not available: " << (d).reason;         \
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";           \
+  Fresh(d)
+
+// An item that makes the queue refuse jobs while the job is drawn: after the queue was asked.
+class TRejectingItem : public test::TTestItem {
+ public:
+  using TTestItem::TTestItem;
+  void Print(TPNDBaseDraw&) override {
+    if (!done) Cups("/usr/sbin/cupsreject", std::string("-r 'Jammed' ") + kQueue);
+    done = true;
+  }
+  bool done = false;
+};
+
+// A queue that does not take jobs fails the job with CUPS's reason, asked before the job or
+// answered to it; nothing reaches the queue. A paused queue takes the job and says so.
+TEST(CupsQueue, ARefusingQueueFailsTheJobAndAPausedOneWarns) {
+  TCupsDaemon& d = Daemon();
+  NEED_DAEMON(d);
+  auto doc = SheetOnQueue(d);
+  Cups("/usr/sbin/cupsreject", std::string("-r 'Out of labels' ") + kQueue);
+  EXPECT_EQ(PrintNow(*doc), "Queue \"pondari\" does not accept jobs (CUPS: \"Out of labels\")");
+  Cups("/usr/sbin/cupsaccept", kQueue);
+
+  TPNDBaseItem::Create<TRejectingItem>(*doc, false, TQZLItemType::itRectangle);
+  const std::string refused = PrintNow(*doc);
+  EXPECT_TRUE(refused.rfind("CUPS refused the job for queue \"pondari\": ", 0) == 0) << refused;
+  EXPECT_GT(refused.size(), std::string("CUPS refused the job for queue \"pondari\": ").size()) << refused;
+  EXPECT_EQ(Cups("/usr/bin/lpstat", std::string("-o ") + kQueue), "");
+  EXPECT_EQ(test::ReadFileBytes(d.Notes().string()), "");
+  Cups("/usr/sbin/cupsaccept", kQueue);
+
+  Cups("/usr/sbin/cupsdisable", std::string("-r 'Changing the roll' ") + kQueue);
+  EXPECT_EQ(PrintNow(*doc), "");
+  EXPECT_EQ(doc->LastJobWarning(),
+            "Queue \"pondari\" is paused: the job waits in it until the queue is resumed (CUPS: \"Changing the roll\")");
+  EXPECT_NE(Cups("/usr/bin/lpstat", std::string("-o ") + kQueue), "");  // held there
+  Fresh(d);
+  EXPECT_EQ(PrintNow(*doc), "");
+  EXPECT_EQ(doc->LastJobWarning(), "");
+  ASSERT_TRUE(JobDone(d));
+}
+
+// An index the list does not have prints on the default queue where one is set, and fails naming
+// the index where none is.
+TEST(CupsQueue, AnIndexOutsideTheListGoesToTheDefaultQueueOrFails) {
+  TCupsDaemon& d = Daemon();
+  NEED_DAEMON(d);
+  // No default: the one queue made the default is removed.
+  Cups("/usr/sbin/lpadmin", "-p spare -E -v file:///dev/null");
+  Cups("/usr/sbin/lpadmin", "-d spare");
+  Cups("/usr/sbin/lpadmin", "-x spare");
+  auto doc = test::NewSheet((d.dir / "rows45.csv").string(), 45, false);
+  doc->SetPrinterList(std::make_shared<TQtPrinterList>());
+  doc->PrintInfo().SetPrinterIndex(7);
+  EXPECT_EQ(PrintNow(*doc), "Printer 7 is not in the list of 1 printer and there is no default printer");
+  EXPECT_EQ(test::ReadFileBytes(d.Notes().string()), "");
+  Cups("/usr/sbin/lpadmin", std::string("-d ") + kQueue);
+  EXPECT_EQ(PrintNow(*doc), "");
+  ASSERT_TRUE(JobDone(d));
+  EXPECT_EQ(test::RunPagesOf(d.Output().string()), (std::vector<int>{1, 2, 3}));
+}
+
+// The preview prints what its dialog chose on the queue: 2 copies of page 2 send page 2 alone
+// with 2 copies; a queue gone between the choice and the job fails the job, naming it.
+TEST(CupsQueue, ThePreviewSendsTheChosenCopiesAndPages) {
+  TCupsDaemon& d = Daemon();
+  NEED_DAEMON(d);
+  test::TRecordingHostUI host;
+  auto doc = SheetOnQueue(d);
+  doc->SetHostUI(&host);
+  TfPreview w;
+  w.Ini(doc.get());
+  w.GoLast();
+  host.printAnswers.push_back(true);
+  host.printChoices = [](QPrinter& p) {
+    p.setPrinterName(kQueue);
+    p.setCopyCount(2);
+    p.setPrintRange(QPrinter::PageRange);
+    p.setFromTo(2, 2);
+  };
+  w.PrintPages();
+  doc->WaitIdle();
+  ASSERT_EQ(doc->LastJobError(), "");
+  ASSERT_TRUE(JobDone(d));
+  EXPECT_EQ(test::ReadFileBytes(d.Notes().string()), "title=Sheet of rows copies=2\n");
+  EXPECT_EQ(test::RunPagesOf(d.Output().string()), std::vector<int>{2});
+  QApplication::processEvents();
+  EXPECT_EQ(doc->PrintInfo().CurrentPage(), 3);
+
+  Cups("/usr/sbin/lpadmin", "-p gone -E -v file:///dev/null");
+  host.printAnswers.push_back(true);
+  host.printChoices = [](QPrinter& p) {
+    p.setPrinterName("gone");
+    Cups("/usr/sbin/lpadmin", "-x gone");
+  };
+  w.PrintPages();
+  doc->WaitIdle();
+  EXPECT_EQ(doc->LastJobError(), "Printer \"gone\" is not among the 1 printer any more");
+}
+
+// A daemon that does not answer: the job's error says so.
+TEST(CupsQueue, ADaemonThatDoesNotAnswerIsNamed) {
+  TCupsDaemon& d = Daemon();
+  NEED_DAEMON(d);
+  auto doc = SheetOnQueue(d);
+  const std::string dead = (d.dir / "no-daemon.sock").string();
+  setenv("CUPS_SERVER", dead.c_str(), 1);
+  cupsSetServer(nullptr);  // this thread reads the address again
+  const std::string error = PrintNow(*doc);
+  setenv("CUPS_SERVER", d.Socket().c_str(), 1);
+  cupsSetServer(nullptr);
+  EXPECT_TRUE(error.find("the CUPS daemon at " + dead + " does not answer") != std::string::npos) << error;
+}
+
 TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
   TCupsDaemon& d = Daemon();
   if (!d.ok) GTEST_SKIP() << "CUPS daemon not available: " << d.reason;
+  Fresh(d);
   if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "pdfinfo or pdftotext missing";
   auto doc = test::NewSheet((d.dir / "rows.csv").string(), 30);
   // A red picture of 20 x 20 mm at (45, 5) mm on every label.
@@ -194,12 +357,7 @@ TEST(CupsQueue, TheSheetPrintsThroughARealQueue) {
   ASSERT_TRUE(red.save(QString::fromStdString((d.dir / "red.png").string()), "PNG"));
   doc->ImageFolder = d.dir.string();
   ASSERT_NE(TPNDFactory::AddImage(*doc, 45, 5, 20, 20, (d.dir / "red.png").string()), nullptr);
-  auto printers = std::make_shared<TQtPrinterList>();
-  const std::vector<std::string> names = printers->PrinterNames();
-  const auto queue = std::find(names.begin(), names.end(), kQueue);
-  ASSERT_NE(queue, names.end()) << "the daemon's queue is not among Qt's printers";
-  doc->SetPrinterList(printers);
-  doc->PrintInfo().SetPrinterIndex(static_cast<int32_t>(queue - names.begin()));
+  ASSERT_TRUE(OnQueue(*doc)) << "the daemon's queue is not among Qt's printers";
   doc->PrintInfo().SetCopies(2);
   doc->SetModified(false);  // a saved document: printing must not mark it modified
   doc->Print();
@@ -249,15 +407,18 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   pnd::TCupsDaemon& cups = pnd::Daemon();
   if (!::testing::GTEST_FLAG(list_tests)) cups.Start();
-  // Qt's CUPS printer support asks the server CUPS_SERVER names, read when Qt first asks.
+  // Qt's CUPS printer support asks the server CUPS_SERVER names, read when Qt first asks; the
+  // default printer is the daemon's alone.
   if (cups.ok) setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
   pnd::StartupComponent();
   int qtArgc = 1;
   char name[] = "cups-queue-test";
   char* qtArgv[] = {name, nullptr};
   int result = 0;
   {
-    QGuiApplication app(qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);
     result = RUN_ALL_TESTS();
   }
   cups.Stop();

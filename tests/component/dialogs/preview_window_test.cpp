@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QToolButton>
 
 #include "component/dialogs/preview_control.h"
@@ -285,6 +286,82 @@ TEST(PreviewWindow, AFailedJobsTextReachesTheMessageBox) {
   // The component's own handlers are back once the window has gone.
   doc->OnJobEnd("x");
   EXPECT_EQ(userSaw, "x");
+}
+
+// Page moves stay within the run's pages, whoever asks.
+TEST(PreviewWindow, PageMovesStayWithinTheRun) {
+  test::TRecordingHostUI host;
+  auto doc = Labels(60, host, Tmp("unused.pdf"));
+  TfPreview w;
+  w.Ini(doc.get());
+  w.GoPrior();
+  EXPECT_EQ(doc->PrintInfo().CurrentPage(), 1);
+  w.GoLast();
+  w.GoNext();
+  EXPECT_EQ(doc->PrintInfo().CurrentPage(), 3);
+  EXPECT_EQ(w.edNumPage->text(), "3 / 3");
+}
+
+// The print prints what its dialog chose: copies, collation and pages of the run as the preview
+// numbers them, into the list's PDF printer or a PDF file the dialog names; the window returns to
+// the page it showed. What the job cannot print is refused with its reason, and nothing is written.
+TEST(PreviewWindow, PrintPrintsWhatTheDialogChose) {
+  if (!test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  test::TRecordingHostUI host;
+  const std::string listed = Tmp("chosen-list.pdf"), named = Tmp("chosen-file.pdf");
+  auto doc = test::NewSheet(Tmp("chosen.csv"), 45, false);  // 3 pages
+  doc->SetHostUI(&host);
+  doc->SetPrinterList(std::make_shared<test::TPdfPrinters>(listed));
+  doc->PrintInfo().SetPrinterIndex(0);
+  TfPreview w;
+  w.Ini(doc.get());
+  w.GoNext();
+  struct TCase {
+    int copies;
+    bool collate;
+    int from, to;
+    bool toNamedFile;
+    std::vector<int> pages;  // the run's pages, in the file's order; empty: refused
+    const char* error;
+  };
+  const TCase cases[] = {
+      {2, true, 2, 3, false, {2, 3, 2, 3}, ""},
+      {2, false, 2, 3, true, {2, 2, 3, 3}, ""},
+      {1, true, 0, 0, false, {1, 2, 3}, ""},
+      {1, true, 3, 4, false, {}, "Pages 3 to 4 are not pages of the run: it has 3 pages"},
+      {0, true, 0, 0, false, {}, "0 copies cannot be printed: a job prints 1 to 999 copies"},
+      {1000, true, 0, 0, false, {}, "1000 copies cannot be printed: a job prints 1 to 999 copies"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copies) + " copies, pages " + std::to_string(c.from) + "-" + std::to_string(c.to));
+    QFile::remove(QString::fromStdString(listed));
+    QFile::remove(QString::fromStdString(named));
+    host.messages.clear();
+    host.printAnswers.push_back(true);
+    host.printChoices = [&](QPrinter& p) {
+      p.setCopyCount(c.copies);
+      p.setCollateCopies(c.collate);
+      p.setPrintRange(c.from > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+      p.setFromTo(c.from, c.to);
+      if (c.toNamedFile) p.setOutputFileName(QString::fromStdString(named));
+    };
+    w.butPrint->click();
+    doc->WaitIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(host.printOffers.back().pages, 3);
+    EXPECT_EQ(doc->PrintInfo().CurrentPage(), 2);
+    EXPECT_EQ(w.edNumPage->text(), "2 / 3");
+    if (c.pages.empty()) {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].text, c.error);
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(listed)));
+      continue;
+    }
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(doc->LastJobError(), "");
+    EXPECT_EQ(QFile::exists(QString::fromStdString(listed)), !c.toNamedFile);
+    EXPECT_EQ(test::RunPagesOf(c.toNamedFile ? named : listed), c.pages);
+  }
 }
 
 TEST(PreviewWindow, LauncherShowsTheWindowOnTheDocument) {
