@@ -16,10 +16,14 @@ inline constexpr const char* kNulBytesRefused =
 // - FF FE or FE FF first: UTF-16, little- or big-endian, after the mark;
 // - no mark and no NUL byte: UTF-8 when the bytes are valid UTF-8, else Windows-1252
 //   (UnmarkedTextAsUtf8), so every such file reads as it always has;
-// - no mark but NUL bytes: UTF-16 without its mark when the whole file reads so: an even number
-//   of bytes, most NUL bytes on one parity (the high bytes: little-endian when those are the odd
-//   bytes, big-endian when the even; a character such as U+3000 puts a NUL on the other), no
-//   U+0000 unit and every surrogate paired.
+// - no mark but NUL bytes: UTF-16 without its mark when the text says so and the whole file
+//   reads so. The order is the one in which most of the line ends and blanks (LF and space bytes,
+//   leaving out those paired with a byte no one-byte text has beside them, halves of characters
+//   such as U+20AC) are whole units with their NUL on the high side; a file without LF or space
+//   goes by its CRs, and one without either (a word, one character) by the parity holding most
+//   NUL bytes (the high bytes': little-endian when those are the odd bytes). The whole file must
+//   then have an even number of bytes, no U+0000 unit and every surrogate paired. A one-byte text
+//   with a stray NUL (a C string's end) has its line ends and blanks between letters: refused.
 // Other NUL bytes, and a NUL character after a mark, raise EConvertError with kNulBytesRefused,
 // which says how to save such a file; never a one-byte code page full of controls. Marked UTF-16
 // of an odd number of bytes raises EConvertError; its unpaired surrogates become U+FFFD.
