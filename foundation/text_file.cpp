@@ -1,6 +1,7 @@
 #include "foundation/text_file.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <optional>
 
 #include "foundation/exceptions.h"
@@ -110,6 +111,25 @@ std::string UserTextFileAsUtf8(std::string_view aBytes) {
   const std::optional<TByteOrder> order = UnmarkedUtf16Order(aBytes);
   if (!order) RefuseNulBytes();
   return Utf16BytesAsUtf8(aBytes, *order == TByteOrder::little);
+}
+
+TTextPlace TextPlaceOf(std::string_view aText, size_t aOffset) {
+  TTextPlace place;
+  const size_t end = std::min(aOffset, aText.size());
+  for (size_t i = 0; i < end; ++i) {
+    const char c = aText[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= aText.size() || aText[i + 1] != '\n'))) {
+      ++place.line;
+      place.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
+      ++place.column;  // each character once, at its first byte
+    }
+  }
+  return place;
+}
+
+std::string MessageAt(const std::string& aMessage, TTextPlace aPlace) {
+  return aMessage + " (line " + std::to_string(aPlace.line) + ", column " + std::to_string(aPlace.column) + ")";
 }
 
 }  // namespace pnd

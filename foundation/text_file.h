@@ -2,6 +2,7 @@
 // and GPX files): which bytes mean which characters.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,16 @@ std::string UserTextFileAsUtf8(std::string_view aBytes);
 // UTF-16 bytes without a mark, little- or big-endian, as UTF-8; unpaired surrogates become
 // U+FFFD, an odd number of bytes raises EConvertError.
 std::string Utf16BytesAsUtf8(std::string_view aBytes, bool aLittleEndian);
+
+// Where reading a text stopped, for a message: line and column, both from 1, the column counted
+// in characters.
+struct TTextPlace {
+  size_t line = 1, column = 1;
+};
+// The place of the byte at aOffset of a UTF-8 text (its end when past it); CR LF, LF and CR end
+// lines.
+TTextPlace TextPlaceOf(std::string_view aText, size_t aOffset);
+// aMessage followed by " (line L, column C)".
+std::string MessageAt(const std::string& aMessage, TTextPlace aPlace);
 
 }  // namespace pnd
