@@ -74,7 +74,7 @@ void JsonFieldsOf(const nlohmann::ordered_json& aArray, TPNDFields& aFields) {
 
 }  // namespace
 
-bool JsonDepthWithin(std::string_view aText, int aLimit) {
+size_t JsonDepthExceededAt(std::string_view aText, int aLimit) {
   int depth = 0;
   bool inString = false;
   for (size_t i = 0; i < aText.size(); ++i) {
@@ -85,12 +85,12 @@ bool JsonDepthWithin(std::string_view aText, int aLimit) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '{' || c == '[') {
-      if (++depth > aLimit) return false;
+      if (++depth > aLimit) return i;
     } else if (c == '}' || c == ']') {
       --depth;
     }
   }
-  return true;
+  return std::string_view::npos;
 }
 
 const nlohmann::ordered_json* FindJsonMember(const nlohmann::ordered_json& aObject, const std::string& aName) {
@@ -102,9 +102,96 @@ const nlohmann::ordered_json* FindJsonMember(const nlohmann::ordered_json& aObje
   return nullptr;
 }
 
-nlohmann::ordered_json ParseJsonObject(const std::string& aText) {
-  if (aText.empty() || aText.front() != '{' || !JsonDepthWithin(aText, kMaxJsonDepth)) return {};
-  return nlohmann::ordered_json::parse(aText, nullptr, false);
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the \uXXXX escape at aText[aAt] (its backslash); -1 when there is none.
+int UnicodeEscapeAt(std::string_view aText, size_t aAt) {
+  if (aAt + 6 > aText.size() || aText[aAt] != '\\' || aText[aAt + 1] != 'u') return -1;
+  int value = 0;
+  for (size_t i = aAt + 2; i < aAt + 6; ++i) {
+    const int digit = HexDigitValue(aText[i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// The text with each escape of half a surrogate pair written \ufffd: the same length, so every
+// place in it stays where it was. aCopy holds the text when any escape changed.
+std::string_view WithLoneSurrogatesReplaced(std::string_view aText, std::string& aCopy) {
+  bool inString = false, copied = false;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (!inString) {
+      inString = c == '"';
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      continue;
+    }
+    if (c != '\\') continue;
+    const int unit = UnicodeEscapeAt(aText, i);
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high) {
+      const int next = UnicodeEscapeAt(aText, i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        i += 11;  // a whole pair
+        continue;
+      }
+    }
+    if (high || low) {
+      if (!copied) aCopy.assign(aText), copied = true;
+      aCopy.replace(i, 6, "\\ufffd");
+    }
+    ++i;  // the escaped character (or the u of an escape, whose digits are no quote or backslash)
+  }
+  return copied ? std::string_view(aCopy) : aText;
+}
+
+// The DOM parser, keeping the place of the byte where reading stopped for any refusal (a syntax
+// error, a number out of range); the parser calls this type's parse_error, not its base's.
+class TPlacedDomParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
+ public:
+  explicit TPlacedDomParser(nlohmann::ordered_json& aValue) : json_sax_dom_parser(aValue, false) {}
+  bool parse_error(std::size_t aPosition, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*error*/) {
+    stoppedAt = aPosition;
+    return false;
+  }
+  size_t stoppedAt = 0;
+};
+
+}  // namespace
+
+nlohmann::ordered_json ParseUserJson(std::string_view aText, TTextPlace* aRefusedAt) {
+  const auto refuse = [&](size_t aOffset) {
+    if (aRefusedAt) *aRefusedAt = TextPlaceOf(aText, aOffset);
+    return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  };
+  const size_t tooDeep = JsonDepthExceededAt(aText, kMaxJsonDepth);
+  if (tooDeep != std::string_view::npos) return refuse(tooDeep);
+  std::string copy;
+  const std::string_view text = WithLoneSurrogatesReplaced(aText, copy);
+  nlohmann::ordered_json value;
+  TPlacedDomParser parser(value);
+  if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &parser)) return value;
+  return refuse(parser.stoppedAt > 0 ? parser.stoppedAt - 1 : 0);  // counted from 1
+}
+
+nlohmann::ordered_json ParseJsonObject(std::string_view aText, TTextPlace* aRefusedAt) {
+  if (aText.empty() || aText.front() != '{') {
+    if (aRefusedAt) *aRefusedAt = TTextPlace{};
+    return {};
+  }
+  return ParseUserJson(aText, aRefusedAt);
 }
 
 bool DataNameUnassigns(const std::string& aName) {
@@ -203,10 +290,11 @@ void TPNDData::SetJson(const std::string& aValue) {
 
 void TPNDData::LoadJsonFields() {
   RemoveSources(TQZLDataType::dtyJson);
-  const nlohmann::ordered_json root = ParseJsonObject(fJson);
+  TTextPlace refusedAt;
+  const nlohmann::ordered_json root = ParseJsonObject(fJson, &refusedAt);
   if (!root.is_object()) {
     fJson.clear();
-    throw EConvertError(TPNDMsg::GetErrorValue("NoJson"));
+    throw EConvertError(MessageAt(TPNDMsg::GetErrorValue("NoJson"), refusedAt));
   }
   for (const auto& [name, value] : root.items()) {
     if (!value.is_array()) continue;

@@ -13,6 +13,7 @@
 #include "document/data_catalogue.h"
 #include "document/value_lists.h"
 #include "foundation/enums.h"
+#include "foundation/text_file.h"
 
 namespace pnd {
 
@@ -41,12 +42,19 @@ bool DataNameUnassigns(const std::string& aName);
 // Texts nested deeper than this are refused before parsing, so that no reader or writer recurses
 // without bound.
 inline constexpr int kMaxJsonDepth = 256;
-// Whether the brackets of a JSON text (outside its strings) nest at most aLimit deep.
-bool JsonDepthWithin(std::string_view aText, int aLimit);
+// The offset of the first bracket of a JSON text (outside its strings) that nests deeper than
+// aLimit; npos when none does.
+size_t JsonDepthExceededAt(std::string_view aText, int aLimit);
 
-// The data text parsed when it begins with "{" and its nesting stays within a fixed depth; any
-// other text gives a value that is no object (null or discarded).
-nlohmann::ordered_json ParseJsonObject(const std::string& aText);
+// A JSON text a user brings, parsed: a \u escape of half a surrogate pair (what a writer leaves of
+// a string cut inside a pair) reads as U+FFFD, as malformed bytes do. Text nested deeper than
+// kMaxJsonDepth, or that does not parse, gives a discarded value and, in aRefusedAt when given,
+// the place where reading stopped.
+nlohmann::ordered_json ParseUserJson(std::string_view aText, TTextPlace* aRefusedAt = nullptr);
+
+// The data text parsed (ParseUserJson) when it begins with "{"; any other text gives a value that
+// is no object (null or discarded), and aRefusedAt the place that made it none.
+nlohmann::ordered_json ParseJsonObject(std::string_view aText, TTextPlace* aRefusedAt = nullptr);
 
 // Member aName of a JSON object: the exact name first, else the first whose name equals it
 // without regard to ASCII case; nullptr for none or when aObject is no object.
@@ -69,7 +77,8 @@ class TPNDData {
   const std::string& Json() const { return fJson; }
   // A different text is stored without surrounding blanks and control characters and its
   // sources are built again (LoadJsonFields); a text that is no JSON object is cleared and
-  // raises EConvertError with the catalogue text "NoJson".
+  // raises EConvertError with the catalogue text "NoJson" and the line and column where reading
+  // stopped (MessageAt).
   void SetJson(const std::string& aValue);
   TQZLDataType DataType() const { return fType; }
   bool LinkData() const { return fLinkData; }

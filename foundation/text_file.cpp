@@ -1,6 +1,7 @@
 #include "foundation/text_file.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <optional>
 
 #include "foundation/exceptions.h"
@@ -11,6 +12,12 @@ namespace pnd {
 namespace {
 
 enum class TByteOrder { little, big };
+
+// A byte that one-byte text has around its line ends and blanks: printable ASCII, tab, CR, LF.
+bool OneByteText(char aByte) {
+  const auto c = static_cast<uint8_t>(aByte);
+  return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Whether the whole of the bytes reads as UTF-16 in that order without its mark: an even count,
 // no U+0000 unit and every surrogate paired.
@@ -29,18 +36,47 @@ bool WholeFileIsUtf16(std::string_view aBytes, TByteOrder aOrder) {
   return !highSurrogateOpen;
 }
 
-// The byte order of UTF-16 without its mark: the NUL bytes are the high bytes of the units of
-// ASCII and Latin-1 characters (Latin text, and the separators, digits and line ends beside other
-// scripts), so the parity that holds most of them is the high bytes' (little-endian when that is
-// the odd bytes). A character whose low byte is NUL (U+3000, U+0400, U+4E00) puts one on the other
-// parity, which the rule allows; as many on both says no order.
+// The byte order of UTF-16 without its mark, judged by the text's line ends and blanks. In UTF-16
+// each LF and space is a whole unit with its NUL on the high side (0A 00 little-endian, 00 0A
+// big-endian); in a one-byte text with a stray NUL (a C string's end) they stand paired with the
+// letters, digits, marks and blanks of one-byte text. Those bytes are also halves of other
+// characters (U+4E0A, U+2026; while U+20AC or U+0420 pair them with a byte that no one-byte text
+// around a line end has, and say nothing), so the order is the one in which most of the telling
+// ones are whole units. A file without LF or space judges by its CRs (old line ends), and one
+// without any of them, too short to say (a word, one character), by its NUL bytes: most on the
+// high bytes' parity (a character such as U+3000 puts one on the other). Whichever order wins, the
+// whole file must read in it.
 std::optional<TByteOrder> UnmarkedUtf16Order(std::string_view aBytes) {
-  size_t odd = 0, even = 0;
-  for (size_t i = 0; i < aBytes.size(); ++i)
-    if (aBytes[i] == '\0') ++(i % 2 == 1 ? odd : even);
-  if (odd == even) return std::nullopt;
-  const TByteOrder order = odd > even ? TByteOrder::little : TByteOrder::big;
-  if (WholeFileIsUtf16(aBytes, order)) return order;
+  if (aBytes.size() % 2 != 0) return std::nullopt;
+  struct TVotes {
+    size_t little = 0, big = 0, all = 0;
+    std::optional<TByteOrder> Order() const {
+      if (2 * little > all) return TByteOrder::little;
+      if (2 * big > all) return TByteOrder::big;
+      return std::nullopt;
+    }
+  };
+  const auto wholeUnits = [&](auto aIsSeparator) {
+    TVotes votes;
+    for (size_t i = 0; i < aBytes.size(); i += 2) {
+      const char a = aBytes[i], b = aBytes[i + 1];
+      if (aIsSeparator(a) && b == '\0') ++votes.little, ++votes.all;
+      else if (a == '\0' && aIsSeparator(b)) ++votes.big, ++votes.all;
+      else votes.all += static_cast<size_t>(aIsSeparator(a) && OneByteText(b)) +
+                        static_cast<size_t>(aIsSeparator(b) && OneByteText(a));
+    }
+    return votes;
+  };
+  TVotes votes = wholeUnits([](char c) { return c == '\n' || c == ' '; });
+  if (votes.all == 0) votes = wholeUnits([](char c) { return c == '\r'; });
+  if (votes.all == 0) {
+    // Each NUL byte is a vote for the order whose high bytes stand on its parity.
+    for (size_t i = 0; i < aBytes.size(); ++i)
+      if (aBytes[i] == '\0') ++(i % 2 == 1 ? votes.little : votes.big);
+    votes.all = votes.little + votes.big;
+  }
+  const std::optional<TByteOrder> order = votes.Order();
+  if (order && WholeFileIsUtf16(aBytes, *order)) return order;
   return std::nullopt;
 }
 
@@ -75,6 +111,25 @@ std::string UserTextFileAsUtf8(std::string_view aBytes) {
   const std::optional<TByteOrder> order = UnmarkedUtf16Order(aBytes);
   if (!order) RefuseNulBytes();
   return Utf16BytesAsUtf8(aBytes, *order == TByteOrder::little);
+}
+
+TTextPlace TextPlaceOf(std::string_view aText, size_t aOffset) {
+  TTextPlace place;
+  const size_t end = std::min(aOffset, aText.size());
+  for (size_t i = 0; i < end; ++i) {
+    const char c = aText[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= aText.size() || aText[i + 1] != '\n'))) {
+      ++place.line;
+      place.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
+      ++place.column;  // each character once, at its first byte
+    }
+  }
+  return place;
+}
+
+std::string MessageAt(const std::string& aMessage, TTextPlace aPlace) {
+  return aMessage + " (line " + std::to_string(aPlace.line) + ", column " + std::to_string(aPlace.column) + ")";
 }
 
 }  // namespace pnd

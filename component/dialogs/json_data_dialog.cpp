@@ -59,7 +59,11 @@ std::string TfJsonData::MemoText() const { return MemJson->toPlainText().toStdSt
 std::string TfJsonData::JsonText() const { return CompactJsonText(MemoText()); }
 
 void TfJsonData::ShowInvalid() {
-  fHost.MessageBox(THostMessageKind::Information, windowTitle().toStdString(), kNotValid, THostButtons::Ok);
+  // The message names where reading stopped, so that a long text can be mended.
+  TTextPlace place;
+  IsJsonObjectText(MemoText(), &place);
+  fHost.MessageBox(THostMessageKind::Information, windowTitle().toStdString(), MessageAt(kNotValid, place),
+                   THostButtons::Ok);
 }
 
 void TfJsonData::OkClick() {

@@ -1,5 +1,6 @@
 #include "component/dialogs/json_text.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +15,20 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::optional<json> ParseObject(std::string_view aText) {
-  if (aText.empty() || !JsonDepthWithin(aText, kMaxJsonDepth)) return std::nullopt;
-  json value = json::parse(aText.begin(), aText.end(), nullptr, false);
-  if (!value.is_object()) return std::nullopt;
-  return value;
+std::optional<json> ParseObject(std::string_view aText, TTextPlace* aRefusedAt = nullptr) {
+  if (aText.empty()) return std::nullopt;
+  json value = ParseUserJson(aText, aRefusedAt);
+  if (value.is_object()) return value;
+  if (aRefusedAt && !value.is_discarded())  // JSON, but no object: where the value begins
+    *aRefusedAt = TextPlaceOf(aText, std::min(aText.find_first_not_of(" \t\r\n"), aText.size()));
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool IsJsonObjectText(std::string_view aText) { return ParseObject(aText).has_value(); }
+bool IsJsonObjectText(std::string_view aText, TTextPlace* aRefusedAt) {
+  return ParseObject(aText, aRefusedAt).has_value();
+}
 
 std::string FormatJsonText(std::string_view aText) {
   const std::optional<json> value = ParseObject(aText);

@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text_file.h"
+
 namespace pnd {
 
-// False for the empty text, for text that does not parse and for any value that is no object.
-bool IsJsonObjectText(std::string_view aText);
+// False for the empty text, for text that does not parse and for any value that is no object;
+// then aRefusedAt (when given, and the text is not empty) holds where reading stopped, or where the
+// value that is no object begins. A \u escape of half a surrogate pair reads as U+FFFD.
+bool IsJsonObjectText(std::string_view aText, TTextPlace* aRefusedAt = nullptr);
 // The object indented with one tab per level, each line ended by CR LF (the memo's lines); the
 // empty text when aText is no JSON object.
 std::string FormatJsonText(std::string_view aText);

@@ -237,6 +237,7 @@ TEST(CsvEncoding, BadFilesAreClearErrors) {
        kNulBytesRefused},
       {"png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29), kNulBytesRefused},
       {"nul-after-mark", std::string("\xEF\xBB\xBFName;Note\r\nA\0;B\r\n", 20), kNulBytesRefused},
+      {"stray-nul-even", std::string("Anna Schmidt\nBob Meier\nCarla Braun\n\0", 36), kNulBytesRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

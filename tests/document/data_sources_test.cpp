@@ -78,14 +78,26 @@ TEST_F(DataSources, EmptyArraysAndNestedArraysWithoutObjectsGiveSourcesWithoutFi
 TEST_F(DataSources, TextThatIsNoJsonObjectIsClearedAndRaisesNoJson) {
   data.SetJson(R"({"A": [{"n": 1}]})");
   const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
-  for (const std::string& bad :
-       {std::string("[{\"A\": []}]"), std::string("{\"A\": [}"), std::string("no json"), deep}) {
+  // The message names where reading stopped, the column in characters.
+  const struct {
+    std::string text, place;
+  } bad[] = {
+      {"[{\"A\": []}]", "line 1, column 1"},
+      {"{\"A\": [}", "line 1, column 8"},
+      {"no json", "line 1, column 1"},
+      {deep, "line 1, column 261"},  // the bracket one level too deep
+      {"{\r\n  \"A\": [\r\n    {\"n\": 1,}\r\n  ]\r\n}", "line 3, column 13"},
+      {"{\"\xC3\x84\xE2\x82\xAC\": x}", "line 1, column 8"},
+      {"{\n\"A\": [{\"n\": 1e999}]}", "line 2, column 17"},  // a number no double holds, at its end
+      {"{\"A\": []", "line 1, column 9"},                      // the end of the text
+  };
+  for (const auto& b : bad) {
     data.SetJson(R"({"A": [{"n": 1}]})");
     try {
-      data.SetJson(bad);
-      FAIL() << bad.substr(0, 40);
+      data.SetJson(b.text);
+      FAIL() << b.text.substr(0, 40);
     } catch (const EConvertError& e) {
-      EXPECT_STREQ(e.what(), "Not a valid JSON");
+      EXPECT_EQ(std::string(e.what()), "Not a valid JSON (" + b.place + ")") << b.text.substr(0, 40);
     }
     EXPECT_EQ(data.Json(), "");
     EXPECT_EQ(data.Datasets().Count(), 0);
@@ -97,6 +109,34 @@ TEST_F(DataSources, TextThatIsNoJsonObjectIsClearedAndRaisesNoJson) {
   data.SetJson("{\"A\": [{\"s\": \"\xFF\"}]}");
   EXPECT_EQ(data.Json(), "{\"A\": [{\"s\": \"\xEF\xBF\xBD\"}]}");
   EXPECT_EQ(data.Datasets().Count(), 1);
+}
+
+// A \u escape of half a surrogate pair (what JSON writers leave of a string cut inside a pair) reads
+// as U+FFFD, as malformed bytes do; whole pairs and escaped backslashes stay what they are.
+TEST_F(DataSources, EscapesOfHalfASurrogatePairReadAsReplacementCharacters) {
+  const struct {
+    std::string escaped, text;
+  } cases[] = {
+      {R"(A\ud800B)", "A\xEF\xBF\xBD" "B"},
+      {R"(A\uDC00)", "A\xEF\xBF\xBD"},
+      {R"(\ud800)", "\xEF\xBF\xBD"},
+      {R"(\ud83d\ud83d\ude00)", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {R"(\ude00\ud83d)", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {R"(\ud83d\u0041)", "\xEF\xBF\xBD" "A"},
+      {R"(\\ud800)", "\\ud800"},
+      {R"(\"\ud800\")", "\"\xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases) {
+    const std::string json = R"({"Items":[{"Code":")" + c.escaped + R"("}],")" + c.escaped + R"(":1})";
+    const nlohmann::ordered_json value = ParseJsonObject(json);
+    ASSERT_TRUE(value.is_object()) << json;
+    EXPECT_EQ(value["Items"][0]["Code"].get<std::string>(), c.text) << json;
+    EXPECT_EQ(value.back().get<int>(), 1) << json;
+    EXPECT_EQ(std::next(value.begin()).key(), c.text) << json;
+  }
+  data.SetJson(R"({"Items":[{"Code":"A\ud800B"}]})");
+  ASSERT_EQ(data.Datasets().Count(), 1);
+  EXPECT_EQ(Fields(data.Datasets().Items(0)), (std::vector<FieldRow>{{"Code", TQZLFieldType::ftString}}));
 }
 
 TEST_F(DataSources, CsvFileBuildsOneSourceNamedByHeaderOrFieldNumbers) {

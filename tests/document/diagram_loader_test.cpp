@@ -139,6 +139,13 @@ TEST_F(DiagramEntry, NoFileNoCall) {
   EXPECT_THROW(doc.LoadFromDiagram(binary, TQZLDiagramFormat::dgAuto), EConvertError);
   EXPECT_EQ(test::MessageOf([&] { doc.LoadFromDiagram(binary, TQZLDiagramFormat::dgAuto); }),
             binary + ": " + kNulBytesRefused);
+  // Nor a text that ends in a stray NUL, of even length as well as odd: it never loads nothing
+  // without a word.
+  for (const std::string& text : {std::string("graph TD\n  A --> B\n"), std::string("graph TD\n  A --> BC\n")}) {
+    const std::string stray = File("stray.mmd", text + '\0');
+    EXPECT_EQ(test::MessageOf([&] { doc.LoadFromDiagram(stray, TQZLDiagramFormat::dgAuto); }),
+              stray + ": " + kNulBytesRefused);
+  }
   EXPECT_TRUE(calls.empty());
 }
 

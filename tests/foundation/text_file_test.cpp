@@ -73,6 +73,45 @@ TEST(TextFile, UnmarkedUtf16OfEveryScriptReads) {
     }
 }
 
+// Unmarked UTF-16 is known by its line ends and blanks, which stand as whole units with their NUL
+// on the high side: short texts whose characters put NULs on both parities (U+B300, U+AC00) read
+// in their own order, also with CR line ends only, and line ends and blanks that are bytes of other
+// characters (U+20AC, U+4E0A, U+0420, U+2026) do not turn the order. A text without any line end
+// or blank goes by the parity of its NUL bytes.
+TEST(TextFile, UnmarkedUtf16IsKnownByItsLineEndsAndBlanks) {
+  const char* texts[] = {
+      "\xEB\x8C\x80\xEA\xB0\x80\n\xEA\xB0\x80\xEB\x8C\x80\n",          // LF only
+      "\xEB\x8C\x80\xEA\xB0\x80\r\xEA\xB0\x80\xEB\x8C\x80\r",          // CR only
+      "\xEB\x8C\x80 \xEA\xB0\x80",                                      // one blank
+      "\xE4\xB8\x8A\xE6\xB5\xB7;12 \xE2\x82\xAC\n\xD0\xA0\xE2\x80\xA6 A\n",  // U+4E0A, U+20AC, U+0420
+      "A", "ab", "A\r",
+  };
+  for (const char* text : texts)
+    for (const bool little : {true, false}) {
+      SCOPED_TRACE(test::HexDump(text) + (little ? " LE" : " BE"));
+      EXPECT_EQ(UserTextFileAsUtf8(Utf16FileBytes(text, little, false)), text);
+    }
+}
+
+// A one-byte text with a stray NUL (the end of a C string) is no UTF-16 whatever its length and
+// wherever its line ends fall: its LF and space bytes stand between letters. An even length used
+// to read it as UTF-16 (CJK characters, or nothing a reader knew).
+TEST(TextFile, AStrayNulIsRefused) {
+  const std::string names[] = {
+      "Anna Schmidt\nBob Meier\nCarla Braun\n", "Anna\nBob\nCarla\n", "Ann\nBob\nCarl\n",
+      "Anna Schmidt\nBob Meier\nCarla Braun", "<?xml version=\"1.0\"?>\n<gpx></gpx>\n",
+      "graph TD\n  A --> B\n",
+  };
+  for (const std::string& text : names)
+    for (const std::string& bytes : {text + '\0', text + std::string(2, '\0'), 'x' + text + '\0',
+                                     '\0' + text, text.substr(0, 4) + '\0' + text.substr(4)}) {
+      SCOPED_TRACE(test::HexDump(bytes));
+      EXPECT_EQ(test::MessageOf([&] { UserTextFileAsUtf8(bytes); }), kNulBytesRefused);
+    }
+  for (const size_t size : {2, 4, 64})  // all NUL bytes
+    EXPECT_EQ(test::MessageOf([&] { UserTextFileAsUtf8(std::string(size, '\0')); }), kNulBytesRefused);
+}
+
 // Unpaired surrogates after a mark become U+FFFD; an odd byte count after a mark is named. Without
 // a mark, NUL bytes that do not make the whole file UTF-16 (an odd count, NULs on both parities, a
 // U+0000 unit, a lone surrogate, a picture), and a NUL character after a mark, are refused with

@@ -2,12 +2,14 @@
 // encoding, the linear symbologies' preparation, patterns and widths, Data Matrix and QR. Each
 // either refuses with the engine's error or gives a result that holds together: a PDF417 grid
 // holds its codewords within the symbol's limits and yields its module rows, a linear width is
-// positive for a valid code, a Data Matrix symbol has its rows times columns of modules.
+// positive for a valid code, a Data Matrix symbol has its rows times columns of modules. PDF417
+// and Data Matrix also take codes in UTF-8 (a value Windows-1252 lacks), which start with ECI 26.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "barcodes/code_value.h"
 #include "barcodes/datamatrix.h"
 #include "barcodes/linear_barcode.h"
 #include "barcodes/pdf417.h"
@@ -21,7 +23,21 @@ using namespace pnd;
 
 namespace {
 
-void Pdf417(int32_t k, int32_t c, int16_t cols, int16_t rows, uint8_t level, const std::string& code) {
+// A code as the items keep one: Windows-1252 bytes, or with bit 0 of aCharset UTF-8 text holding
+// a character Windows-1252 lacks (one of kBeyond1252, chosen by the other bits, is added where the
+// text has none), which PDF417 and Data Matrix encode after ECI 26.
+TCodeValue CodeValue(uint8_t aCharset, const std::string& aCode) {
+  if (!(aCharset & 1)) return {aCode, false};
+  static const char* const kBeyond1252[] = {"\xC4\x80", "\xD0\x96", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+                                            "\xD7\x90", "\xE2\x82\xBD", "\xEF\xBF\xBD", "\xCE\x91"};
+  TCodeValue value = CodeValueOfText(aCode);
+  if (!value.utf8) value = CodeValueOfText(((aCharset >> 1) & 8 ? "" : kBeyond1252[(aCharset >> 1) % 8]) + aCode +
+                                           kBeyond1252[(aCharset >> 4) % 8]);
+  PND_FUZZ_REQUIRE(value.utf8 && IsValidUtf8(value.bytes));
+  return value;
+}
+
+void Pdf417(int32_t k, int32_t c, int16_t cols, int16_t rows, uint8_t level, const TCodeValue& code) {
   uint16_t x = 0, y = 0;
   try {
     if (TPDF417::AdjustSize(x, y, k, c, cols, rows) == TPdf417Error::peNone) {
@@ -33,10 +49,12 @@ void Pdf417(int32_t k, int32_t c, int16_t cols, int16_t rows, uint8_t level, con
   }
   TPDF417 encoder;
   TPdf417Symbol symbol;
-  if (encoder.EncodeSymbol(code, static_cast<TQZLPdf417CorrectionLevel>(level % 10), cols, rows, symbol) ==
-      TPdf417Error::peNone) {
+  if (encoder.EncodeSymbol(code.bytes, static_cast<TQZLPdf417CorrectionLevel>(level % 10), cols, rows, symbol,
+                           code.Charset()) == TPdf417Error::peNone) {
     const auto module = PDF417ModuleRows(symbol.words, symbol.xCount, symbol.yCount, symbol.errorLevel, level & 16);
     PND_FUZZ_REQUIRE(module.size() == symbol.yCount);
+    // UTF-8 is announced before the first data codeword: ECI 927 with the value 26.
+    if (code.utf8) PND_FUZZ_REQUIRE(symbol.words[1] == 927 && symbol.words[2] == kEciUtf8);
   }
 }
 
@@ -56,13 +74,29 @@ void Linear(uint8_t type, uint8_t flags, int32_t barWidth, float factor, const s
   }
 }
 
-void DataMatrix(uint8_t size, const std::string& code) {
+void DataMatrix(uint8_t size, const TCodeValue& code) {
   std::vector<uint8_t> modules;
   int16_t cols = 0, rows = 0;
+  const auto bytes = std::span(reinterpret_cast<const uint8_t*>(code.bytes.data()), code.bytes.size());
+  const auto eccSize = static_cast<TECC200Size>(size % 31);
+  const auto shape = static_cast<TECC200Shape>((size >> 5) % 2);
   try {
-    ECC200_Encode(std::span(reinterpret_cast<const uint8_t*>(code.data()), code.size()),
-                  static_cast<TECC200Size>(size % 31), static_cast<TECC200Shape>((size >> 5) % 2), modules, cols, rows);
+    ECC200_Encode(bytes, eccSize, shape, modules, cols, rows, false, code.Charset());
     PND_FUZZ_REQUIRE(cols > 0 && rows > 0 && modules.size() == static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  } catch (const EPondari&) {
+  }
+  if (!code.utf8) return;
+  try {
+    // UTF-8 is announced first: ECI 241 with the value 26 + 1; GS1 data, all ASCII, refuse it.
+    TECC200Size chosen{};
+    std::vector<uint8_t> codewords;
+    MakeCodeword(bytes, eccSize, shape, chosen, codewords, code.Charset());
+    PND_FUZZ_REQUIRE(codewords.size() >= 2 && codewords[0] == 241 && codewords[1] == kEciUtf8 + 1);
+  } catch (const EPondari&) {
+  }
+  try {
+    ECC200_Encode(bytes, eccSize, shape, modules, cols, rows, true, code.Charset());
+    PND_FUZZ_REQUIRE(false);
   } catch (const EPondari&) {
   }
 }
@@ -91,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float f = in.Take<float>();
   const std::string code = in.Rest();
   switch (which % 4) {
-    case 0: Pdf417(i1, i2, s1, s2, a, code); break;
+    case 0: Pdf417(i1, i2, s1, s2, a, CodeValue(b, code)); break;
     case 1: Linear(a, b, i1, f, code); break;
-    case 2: DataMatrix(a, code); break;
+    case 2: DataMatrix(a, CodeValue(b, code)); break;
     default: QR(a, code); break;
   }
   return 0;

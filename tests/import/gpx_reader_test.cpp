@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_file.h"
 #include "support/test_support.h"
 
 namespace pnd {
@@ -106,6 +107,14 @@ TEST(GPXReader, Errors) {
     ADD_FAILURE();
   } catch (const EFileNotFoundException& e) {
     EXPECT_EQ(std::string(e.what()), std::string("GPX file not found: ") + PONDARI_TEST_TMP + "/none.gpx");
+  }
+  // A file that ends in a stray NUL (a C string's end) is no text, of either length: never read as
+  // UTF-16 and then found holding no GPX document.
+  const std::string points = Gpx(R"(<wpt lat="1" lon="2"/>)");
+  for (const std::string& bytes : {points + '\0', points + " " + '\0'}) {
+    const std::string file = std::string(PONDARI_TEST_TMP) + "/stray_nul.gpx";
+    test::WriteFileBytes(file, bytes);
+    EXPECT_EQ(test::MessageOf([&] { LoadGPXFile(file, data); }), file + ": " + kNulBytesRefused) << bytes.size();
   }
 }
 

@@ -58,6 +58,9 @@ TEST(JsonText, FileTextByItsByteOrderMark) {
   // UTF-16 without its mark is known by its NUL bytes; other NUL bytes make no text.
   EXPECT_EQ(JsonFileText(utf16le.substr(2)), utf8);
   EXPECT_THROW(JsonFileText(std::string("{\"k\":\0}", 7)), EConvertError);
+  EXPECT_THROW(JsonFileText(std::string("{\"Items\":[{\"Code\":\"A\"}]}\n\0", 26)), EConvertError);  // a stray NUL
+  // An escaped half of a surrogate pair reads as U+FFFD, as a malformed byte does.
+  EXPECT_EQ(CompactJsonText(R"({"Items":[{"Code":"A\ud800B"}]})"), "{\"Items\":[{\"Code\":\"A\xEF\xBF\xBD" "B\"}]}");
 }
 
 class JsonDataDialog : public ::testing::Test {
@@ -93,8 +96,9 @@ TEST_F(JsonDataDialog, ButtonsRefuseInvalidTextAndOkOnEmptyCancels) {
     QTest::mouseClick(dialog.butOK, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), -1);  // still open
   }
-  ASSERT_EQ(host.messages.size(), 4u);
-  for (const auto& m : host.messages) EXPECT_EQ(m.text, "JSON is not valid");
+  ASSERT_EQ(host.messages.size(), 4u);  // naming where reading stopped
+  for (int i : {0, 1}) EXPECT_EQ(host.messages[i].text, "JSON is not valid (line 1, column 1)");
+  for (int i : {2, 3}) EXPECT_EQ(host.messages[i].text, "JSON is not valid (line 1, column 2)");
 
   dialog.MemJson->setPlainText(R"( {"ok":true} )");
   QTest::mouseClick(dialog.butOK, Qt::LeftButton);
