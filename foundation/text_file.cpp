@@ -45,9 +45,21 @@ bool WholeFileIsUtf16(std::string_view aBytes, TByteOrder aOrder) {
 // ones are whole units. A file without LF or space judges by its CRs (old line ends), and one
 // without any of them, too short to say (a word, one character), by its NUL bytes: most on the
 // high bytes' parity (a character such as U+3000 puts one on the other). Whichever order wins, the
-// whole file must read in it.
+// whole file must read in it. The price: a script whose every letter has a 0A byte beside an ASCII
+// one (Gurmukhi, U+0A00..U+0A7F) outvotes its line ends and needs its mark, as the message says.
 std::optional<TByteOrder> UnmarkedUtf16Order(std::string_view aBytes) {
   if (aBytes.size() % 2 != 0) return std::nullopt;
+  // ASCII text with a stray NUL, also one too short for its line ends to tell (one line ending in
+  // LF and the NUL): every other byte is one-byte text, and more units pair two such bytes than
+  // hold a NUL, while UTF-16 of Latin text pairs each of its characters with a NUL.
+  size_t textPairs = 0, nulUnits = 0;
+  bool allText = true;
+  for (size_t i = 0; i < aBytes.size() && allText; i += 2) {
+    const char a = aBytes[i], b = aBytes[i + 1];
+    allText = (a == '\0' || OneByteText(a)) && (b == '\0' || OneByteText(b));
+    ++(a == '\0' || b == '\0' ? nulUnits : textPairs);
+  }
+  if (allText && textPairs > nulUnits) return std::nullopt;
   struct TVotes {
     size_t little = 0, big = 0, all = 0;
     std::optional<TByteOrder> Order() const {

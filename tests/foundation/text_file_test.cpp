@@ -100,7 +100,7 @@ TEST(TextFile, AStrayNulIsRefused) {
   const std::string names[] = {
       "Anna Schmidt\nBob Meier\nCarla Braun\n", "Anna\nBob\nCarla\n", "Ann\nBob\nCarl\n",
       "Anna Schmidt\nBob Meier\nCarla Braun", "<?xml version=\"1.0\"?>\n<gpx></gpx>\n",
-      "graph TD\n  A --> B\n",
+      "graph TD\n  A --> B\n", "{\"Items\":[{\"Code\":\"A\"}]}\n", "A;B\n",
   };
   for (const std::string& text : names)
     for (const std::string& bytes : {text + '\0', text + std::string(2, '\0'), 'x' + text + '\0',
