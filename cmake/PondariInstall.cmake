@@ -187,6 +187,6 @@ Description: Label and drawing engine: component, factory, items, painters, file
 Version: ${PROJECT_VERSION}
 Requires: Qt6Widgets Qt6PrintSupport Qt6Gui Qt6Core nlohmann_json freetype2 fontconfig harfbuzz harfbuzz-subset icu-uc libpcre2-8 libcurl libzip sqlite3 libqpdf libdeflate zlib
 Cflags: -std=c++20 -fPIC -I\${includedir}/pondari -I\${includedir} ${_pondari_pc_flags}
-Libs: -L\${libdir}${_pondari_pc_libs} -lgif ${_pondari_pc_flags}
+Libs: -L\${libdir}${_pondari_pc_libs} -lgif -lcups ${_pondari_pc_flags}
 ")
 install(FILES ${PROJECT_BINARY_DIR}/pondari.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
