@@ -102,8 +102,12 @@ inline void StartDocumentChecks() {
 inline void LoadPicturesAndWriteSvg(TPondariVCL& aDoc) {
   for (int i = 0; i < aDoc.ItemsCount(); ++i)
     if (auto* image = dynamic_cast<TPNDImage*>(&aDoc.ItemAt(i))) image->ReadPicture(false);
-  const std::string svg = aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true);
-  PND_FUZZ_REQUIRE(svg.size() > 0);
+  try {
+    const std::string svg = aDoc.SVG(TQZLExportSVG::svCurrentUnit, 1, true);
+    PND_FUZZ_REQUIRE(svg.size() > 0);
+  } catch (const ECodeNotEncodable&) {
+    // A stored code its encoder refuses fails the SVG as it fails print and export.
+  }
   QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
   for (TQZLDrawState state : {TQZLDrawState::dsLabel, TQZLDrawState::dsExport}) {
     image.fill(Qt::white);

@@ -185,7 +185,14 @@ inline void RequireUniqueIds(const TFuzzLabel& aDoc) {
 
 inline void RequireWellFormedSvg(const TPNDBaseItem& aItem) {
   std::vector<std::string> svg, defs;
-  aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, true);
+  try {
+    aItem.WriteSVG(svg, defs, TQZLExportSVG::svCurrentUnit, 1, true);
+  } catch (const ECodeNotEncodable& e) {
+    // A stored code its encoder refuses is refused by the SVG as by every other output, never
+    // written as an empty or earlier symbol; the refusal names the value in valid UTF-8.
+    PND_FUZZ_REQUIRE(ValidUtf8(e.what()) == e.what());
+    return;
+  }
   std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs>";
   for (const std::string& d : defs) text += d;
   text += "</defs>";
