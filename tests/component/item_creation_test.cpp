@@ -284,10 +284,11 @@ TEST_F(ItemCreationTest, UndoOfADeletionGivesTheItemBackWithItsId) {
 
     doc->DeleteItem(&item, true);
     ASSERT_EQ(doc->ItemsCount(), 1);
+    // The item comes back where it stood in the stacking order: under the rectangle made after it.
     doc->Undo();
     ASSERT_EQ(doc->ItemsCount(), 2);
-    EXPECT_EQ(&doc->ItemAt(0), other);
-    TPNDBaseItem& back = doc->ItemAt(1);
+    EXPECT_EQ(&doc->ItemAt(1), other);
+    TPNDBaseItem& back = doc->ItemAt(0);
     EXPECT_EQ(typeid(back), cls);
     EXPECT_EQ(back.InID(), id);
     EXPECT_EQ(Record(back), record);
@@ -300,8 +301,8 @@ TEST_F(ItemCreationTest, UndoOfADeletionGivesTheItemBackWithItsId) {
 
     doc->Undo();
     ASSERT_EQ(doc->ItemsCount(), 2);
-    EXPECT_EQ(doc->ItemAt(1).InID(), id);
-    EXPECT_EQ(Record(doc->ItemAt(1)), record);
+    EXPECT_EQ(doc->ItemAt(0).InID(), id);
+    EXPECT_EQ(Record(doc->ItemAt(0)), record);
   }
 }
 
