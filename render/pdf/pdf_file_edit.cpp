@@ -1577,7 +1577,10 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
-    // The marks go round the graphics states saved round the line's first and last text objects.
+    // The marks begin before the graphics state saved round the line's first text object, and
+    // end inside the one saved round its last, after that text object: poppler places a marked
+    // text by the glyphs it covers, in the space and the font of the state where the mark ends
+    // (ended after the restore, the line would read as a word without a height at its start).
     if (run.lineEnds && lineRun && !lineMarkedInside && lineText->saveBegin != std::string::npos &&
         text.restoreEnd != std::string::npos && lineText->savedOutside == text.savedOutside) {
       const bool inner = !lineRun->lineInnerText.empty();
@@ -1585,7 +1588,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
                      "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
                          (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
                                 : std::string()));
-      inserts.Insert(text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
+      inserts.Insert(text.end, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
     }
     if (run.lineEnds) lineRun = nullptr;
   }

@@ -77,8 +77,9 @@ struct TRunEdit {
   // baseline (readers that lay a marked text over the glyphs take the word whole, wherever its
   // letters stand), and clusters longer than a map can give.
   std::vector<TSpan> words;
-  // A line of runs marked whole, from the graphics state saved round this run's text object to
-  // its restore after the text object of the run that ends the line (lineEnds): its text for
+  // A line of runs marked whole, from before the graphics state saved round this run's text
+  // object to the end of the text object of the run that ends the line (lineEnds), inside the
+  // state saved round that one, where poppler places the marked text over the glyphs: its text for
   // poppler (lineText) and, inside, for the readers that take the innermost marked text
   // (lineInnerText). Written only where every run of the line is shown, none marks glyphs of its
   // own (words, or spans where its font takes no further codes), and each of those two text

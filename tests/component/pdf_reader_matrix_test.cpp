@@ -36,6 +36,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 
 #include "render/barcode_component.h"
 #include "component/factory.h"
@@ -229,13 +230,19 @@ std::string LogoFile(const std::string& aFolder) {
 // The case's page: its item at (5, 5) mm, and for the logo case the picture first, then the text
 // beside it. A turned text turns about its anchor: a quarter turn reads upwards from it, a half
 // turn leftwards.
-std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::string& aFolder) {
+// A blank page of the cases' size.
+std::unique_ptr<TPondariVCL> BlankPage(const std::string& aFolder) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->ImageFolder = aFolder;
   doc->Measure().SetPaperSizeMM(kPageW, kPageH);
   doc->Measure().SetLabelSizeMM(kPageW, kPageH);
   doc->Measure().SetMarginLeft(0);
   doc->Measure().SetMarginTop(0);
+  return doc;
+}
+
+std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::string& aFolder) {
+  auto doc = BlankPage(aFolder);
   doc->BeginUpdate(true);
   switch (aCase.shape) {
     case TShape::RichText: {
@@ -701,6 +708,142 @@ TEST_F(PdfReaderMatrix, BracketsAndIsolatesAtRandomReadAsTypedInPoppler) {
       if (c != U' ' && held.find(c) == std::u32string::npos) foreign += c;
     EXPECT_TRUE(foreign.empty()) << "poppler reads «" << Utf32ToUtf8(read) << "», holding " << CodePoints(foreign);
   }
+}
+
+// The ink of the first page of a PDF file drawn at 300 dpi, in points from the page's top left
+// corner (empty where nothing is drawn).
+QRectF InkBox(const std::string& aFile) {
+  const QImage page = test::RasterPdf(aFile, 300);
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 160) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  if (right < left) return {};
+  const double k = 72.0 / 300;
+  return QRectF(QPointF(left * k, top * k), QPointF((right + 1) * k, (bottom + 1) * k));
+}
+
+// One right-to-left line on a blank page: its text, face, anchor and height in millimetres, and
+// the page's width where the cases' is too narrow for it.
+struct TPlacedLine {
+  std::string text;
+  const char* face;
+  double x, y, height;
+  double pageWidth = kPageW;
+};
+
+std::unique_ptr<TPondariVCL> LinePage(const TPlacedLine& aLine, const std::string& aFolder) {
+  auto doc = BlankPage(aFolder);
+  doc->Measure().SetPaperSizeMM(aLine.pageWidth, kPageH);
+  doc->Measure().SetLabelSizeMM(aLine.pageWidth, kPageH);
+  doc->BeginUpdate(true);
+  auto* text = dynamic_cast<TPNDText*>(doc->NewText(MM(aLine.x), MM(aLine.y)));
+  text->SetFontName(aLine.face);
+  text->SetFontHeight(static_cast<float>(aLine.height));
+  text->SetText(aLine.text);
+  doc->EndUpdate();
+  doc->RecalcQueued();
+  return doc;
+}
+
+// poppler's words of a line, aWords (their union), round the line's ink: its ends within 1 mm,
+// its height covered, and no taller than the line's em (aHeight, in millimetres) above or below.
+void ExpectRoundTheInk(const QRectF& aWords, const QRectF& aInk, double aHeight) {
+  const double mm = 72 / 25.4;
+  EXPECT_NEAR(aWords.left(), aInk.left(), 1 * mm);
+  EXPECT_NEAR(aWords.right(), aInk.right(), 1 * mm);
+  EXPECT_LE(aWords.top(), aInk.top() + 0.2 * mm);
+  EXPECT_GE(aWords.bottom(), aInk.bottom() - 0.2 * mm);
+  EXPECT_GT(aWords.top(), aInk.top() - aHeight * mm);
+  EXPECT_LT(aWords.bottom(), aInk.bottom() + aHeight * mm);
+}
+
+bool MarkedWhole(const std::string& aFile) {
+  return test::RunCommand("qpdf --stream-data=uncompress '" + aFile + "' - 2>/dev/null").find("/Span <</ActualText") !=
+         std::string::npos;
+}
+
+// Right-to-left lines that the layer marks whole (for their brackets), at several sizes and places,
+// in one face and with fallback faces: poppler places the line's marked text by the glyphs it
+// covers, in the space of the line's last text object, so a poppler viewer has a box round the
+// line's ink to highlight a hit in (1 mm either way at most), not a point at the line's start.
+TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxRoundItsInk) {
+  folder = Tmp("files-rtl-boxes");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const TPlacedLine lines[] = {
+      {"מחיר: ₪19.90 (במקום ₪24.90) – מבצע 2+1", "Noto Sans Hebrew", 5, 30, 4},
+      {"שלום (עולם)", "DejaVu Sans", 60, 70, 2.5},
+      {"السعر (25 ر.س)", "Noto Sans Arabic", 20, 10, 6},
+      {"קוד (ABC-12) בלבד", "Noto Sans Hebrew", 30, 50, 3},
+      {"(מבצע) היום", "Noto Sans Hebrew", 10, 80, 4},
+      {"מחיר 12.90 (מבצע)", "Noto Sans Hebrew", 10, 60, 4},
+  };
+  const double mm = 72 / 25.4;
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    const TPlacedLine& line = lines[i];
+    SCOPED_TRACE(line.text + " in " + line.face);
+    const std::string file = folder + "/" + std::to_string(i) + ".pdf";
+    ASSERT_EQ(WritePdf(*LinePage(line, folder), TPath::PageExport, file), "");
+    ASSERT_TRUE(MarkedWhole(file)) << "the line is not marked whole";
+    const QRectF ink = InkBox(file);
+    ASSERT_FALSE(ink.isEmpty());
+    std::string error;
+    const std::vector<test::TPopplerWord> words = test::PopplerWords(file, 1, &error);
+    ASSERT_FALSE(words.empty()) << error;
+    std::string listed;
+    QRectF all;
+    for (const test::TPopplerWord& w : words) {
+      char box[96];
+      std::snprintf(box, sizeof box, " [%.2f %.2f %.2f %.2f]", w.xMin, w.yMin, w.xMax, w.yMax);
+      listed += "«" + w.text + "»" + box + " ";
+      all |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+    }
+    char inkText[96];
+    std::snprintf(inkText, sizeof inkText, "ink [%.2f %.2f %.2f %.2f]", ink.left(), ink.top(), ink.right(), ink.bottom());
+    SCOPED_TRACE(std::string(inkText) + "; poppler's words: " + listed);
+    for (const test::TPopplerWord& w : words) {
+      // Each word a box over the line's ink, not a point.
+      EXPECT_GT(w.xMax - w.xMin, 1 * mm) << w.text;
+      EXPECT_GT(w.yMax - w.yMin, 1 * mm) << w.text;
+      EXPECT_GE(w.xMin, ink.left() - 1 * mm) << w.text;
+      EXPECT_LE(w.xMax, ink.right() + 1 * mm) << w.text;
+    }
+    ExpectRoundTheInk(all, ink, line.height);
+  }
+}
+
+// A right-to-left line of 500 words with brackets, marked whole, on a page as wide as the line: a
+// sound file, poppler reads the line's characters alone and has a box round its ink.
+TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarkedWhole) {
+  folder = Tmp("files-rtl-long");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  static const char* const kWords[] = {"שלום", "(עולם)", "מחיר", "[הנחה]", "מבצע", "היום"};
+  std::string text;
+  for (int w = 0; w < 500; ++w) text += (w ? " " : "") + std::string(kWords[w % std::size(kWords)]);
+  const TPlacedLine line{text, "Noto Sans Hebrew", 5, 30, 1.5, 1500};
+  const std::string file = folder + "/long.pdf";
+  ASSERT_EQ(WritePdf(*LinePage(line, folder), TPath::PageExport, file), "");
+  int rc = 0;
+  const std::string check = test::RunCommand("qpdf --check '" + file + "' 2>&1", &rc);
+  EXPECT_EQ(rc, 0) << check;
+  ASSERT_TRUE(MarkedWhole(file)) << "the line is not marked whole";
+  const std::u32string read = Folded(test::RunCommand("pdftotext -enc UTF-8 '" + file + "' - 2>/dev/null"), true);
+  const std::u32string held = Utf8ToUtf32(text);
+  std::u32string foreign;
+  for (char32_t c : read)
+    if (c != U' ' && held.find(c) == std::u32string::npos) foreign += c;
+  EXPECT_TRUE(foreign.empty()) << CodePoints(foreign);
+  EXPECT_EQ(std::count(read.begin(), read.end(), U' ') + 1, 500) << "poppler reads another count of words";
+  std::string error;
+  const std::vector<test::TPopplerWord> words = test::PopplerWords(file, 1, &error);
+  ASSERT_FALSE(words.empty()) << error;
+  QRectF all;
+  for (const test::TPopplerWord& w : words) all |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+  const QRectF ink = InkBox(file);
+  ASSERT_FALSE(ink.isEmpty());
+  ExpectRoundTheInk(all, ink, line.height);
 }
 
 TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }

@@ -163,4 +163,53 @@ inline std::string CodePoints(const std::u32string& aText) {
   return out;
 }
 
+// A word as poppler gives it (pdftotext -bbox-layout): its text and its box in points, from the
+// page's top left corner.
+struct TPopplerWord {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Poppler's words on page aPage (1 first) of aFile, in the order it reads them; aError tells why
+// there are none where pdftotext failed or wrote what is not its word list.
+inline std::vector<TPopplerWord> PopplerWords(const std::string& aFile, int aPage = 1, std::string* aError = nullptr) {
+  int rc = 0;
+  const std::string page = std::to_string(aPage);
+  const std::string out = RunCommand("pdftotext -enc UTF-8 -bbox-layout -f " + page + " -l " + page + " '" + aFile +
+                                         "' - 2>/dev/null",
+                                     &rc);
+  std::vector<TPopplerWord> words;
+  if (rc != 0 || out.find("<page ") == std::string::npos) {
+    if (aError) *aError = "pdftotext -bbox-layout failed (exit " + std::to_string(rc) + ")";
+    return words;
+  }
+  // <word xMin="1.0" yMin="2.0" xMax="3.0" yMax="4.0">text</word>, the text with XML's escapes.
+  for (size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+    TPopplerWord word;
+    const size_t open = out.find('>', at), close = out.find("</word>", at);
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        std::sscanf(out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &word.xMin, &word.yMin,
+                    &word.xMax, &word.yMax) != 4) {
+      if (aError) *aError = "pdftotext -bbox-layout wrote a word that does not read: " + out.substr(at, 200);
+      return {};
+    }
+    const std::string raw = out.substr(open + 1, close - open - 1);
+    static const std::pair<const char*, char> kEscapes[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+                                                            {"&amp;", '&'}};
+    for (size_t i = 0; i < raw.size();) {
+      bool escaped = false;
+      for (const auto& [name, c] : kEscapes)
+        if (raw.compare(i, std::char_traits<char>::length(name), name) == 0) {
+          word.text += c;
+          i += std::char_traits<char>::length(name);
+          escaped = true;
+          break;
+        }
+      if (!escaped) word.text += raw[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
 }  // namespace pnd::test
