@@ -1349,14 +1349,34 @@ class TOutlineForms {
 // together by one operator (readers that order what they read by place then keep a mark with its
 // base), and the run's words (else, where the font took no further codes, its clusters) marked
 // with their text, each shown from its first glyph on the baseline (a reader lays a marked text
-// from the first glyph shown, on its baseline, to the end of the last); false when there is
-// nothing to change.
-bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
-               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, TEdits& aEdits) {
+// from the first glyph shown, on its baseline, to the end of the last); with aStretches, the
+// marks of a line marked stretch by stretch that begin or end in the run (where it marks nothing
+// of its own); false when there is nothing to change.
+bool CanShowAgain(const TTextObject& aText, const TRunEdit& aRun) {
   const size_t n = aText.codes.size();
-  if (n == 0 || aRun.shown.size() != n || aRun.outlined.size() != n || !(aText.size > 0)) return false;
+  return n > 0 && aRun.shown.size() == n && aRun.outlined.size() == n && aText.size > 0;
+}
+
+// Whether ShowAgain writes every one of aMarks in a run of aGlyphs glyphs (each at a glyph of the
+// run, in glyph order, those that end after a glyph after those that begin before it).
+bool StretchesFit(const std::vector<TStretchMark>& aMarks, size_t aGlyphs) {
+  size_t s = 0;
+  for (size_t g = 0; g < aGlyphs; ++g) {
+    while (s < aMarks.size() && aMarks[s].glyph == g && aMarks[s].begins) ++s;
+    while (s < aMarks.size() && aMarks[s].glyph == g && !aMarks[s].begins) ++s;
+  }
+  return s == aMarks.size();
+}
+
+bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
+               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, TEdits& aEdits,
+               const std::vector<TStretchMark>* aStretches = nullptr) {
+  const size_t n = aText.codes.size();
+  if (!CanShowAgain(aText, aRun)) return false;
   const std::vector<TSpan>* marked = !aRun.words.empty() ? &aRun.words : !aCodes ? &aRun.spans : nullptr;
-  bool changed = aRun.together || (marked && !marked->empty());
+  if (marked && marked->empty()) marked = nullptr;
+  if (marked || (aStretches && aStretches->empty())) aStretches = nullptr;
+  bool changed = aRun.together || marked || aStretches;
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
     changed = aRun.shown[g] != aText.codes[g] || aRun.outlined[g];
   if (!changed) return false;
@@ -1371,7 +1391,17 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   std::vector<std::pair<size_t, const TSpan*>>& order = aEdits.order;
   order.clear();
   size_t s = 0;
-  for (size_t g = 0; g < n;) {
+  if (aStretches) {
+    // (In glyph order, as the line gives them: StretchesFit holds for them.)
+    for (size_t g = 0; g < n; ++g) {
+      for (; s < aStretches->size() && (*aStretches)[s].glyph == g && (*aStretches)[s].begins; ++s)
+        order.emplace_back(kBegin, &(*aStretches)[s].texts);
+      order.emplace_back(g, nullptr);
+      for (; s < aStretches->size() && (*aStretches)[s].glyph == g && !(*aStretches)[s].begins; ++s)
+        order.emplace_back(kEnd, &(*aStretches)[s].texts);
+    }
+  }
+  for (size_t g = aStretches ? n : 0; g < n;) {
     while (s < spans.size() && (spans[s]->end <= g || spans[s]->first >= spans[s]->end || spans[s]->end > n)) ++s;
     if (s < spans.size() && spans[s]->first == g) {
       const TSpan& span = *spans[s];
@@ -1553,7 +1583,28 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
   const TRunEdit* lineRun = nullptr;
   const TTextObject* lineText = nullptr;
   bool lineMarkedInside = false;  // a run of it marks some of its glyphs
+  // A line marked stretch by stretch opens a mark in one run and closes it in another: it is
+  // marked only where every run of it, from aFirst on (its text objects searched from aFrom on),
+  // is found in order and shown again, and none marks glyphs of its own.
+  const auto stretchesShown = [&](size_t aFirst, size_t aFrom) {
+    for (size_t r = aFirst, at = aFrom; r < aEdit.runs.size(); ++r) {
+      const TRunEdit& run = aEdit.runs[r];
+      const auto name = aFontNames.find({run.postScriptName, run.glyphCount});
+      if (name == aFontNames.end()) return false;
+      size_t i = at;
+      while (i < walk.texts.size() && !Shows(walk.texts[i], run, name->second)) ++i;
+      const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
+      if (i == walk.texts.size() || !CanShowAgain(walk.texts[i], run) || !run.words.empty() ||
+          (!extended && !run.spans.empty()) || !StretchesFit(run.stretchMarks, walk.texts[i].codes.size()))
+        return false;
+      if (run.lineEnds) return true;
+      at = i + 1;
+    }
+    return false;
+  };
+  bool stretching = false;  // in a line marked stretch by stretch
   for (const TRunEdit& run : aEdit.runs) {
+    if (run.lineStretched) stretching = stretchesShown(static_cast<size_t>(&run - aEdit.runs.data()), t);
     auto name = aFontNames.find({run.postScriptName, run.glyphCount});
     size_t found = walk.texts.size();
     if (name != aFontNames.end())
@@ -1576,7 +1627,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (!run.lineText.empty()) lineRun = &run, lineText = &text, lineMarkedInside = false;
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
-    ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
+    ShowAgain(text, run, width, extended, aForms, usedForms, inserts, stretching ? &run.stretchMarks : nullptr);
     // The marks begin before the graphics state saved round the line's first text object, and
     // end inside the one saved round its last, after that text object: poppler places a marked
     // text by the glyphs it covers, in the space and the font of the state where the mark ends
@@ -1590,7 +1641,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
                                 : std::string()));
       inserts.Insert(text.end, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
     }
-    if (run.lineEnds) lineRun = nullptr;
+    if (run.lineEnds) lineRun = nullptr, stretching = false;
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");

@@ -56,6 +56,14 @@ struct TSpan {
   bool asDrawn = false;
 };
 
+// A mark of a line marked stretch by stretch: it begins before glyph `glyph` of its run, with the
+// stretch's texts (as a span's: `text` for poppler, `innerText` inside), or ends after that glyph.
+struct TStretchMark {
+  uint32_t glyph = 0;
+  bool begins = false;
+  TSpan texts;
+};
+
 // One glyph run as Qt writes it: one text object of one font and size, each glyph moved to and
 // shown alone.
 struct TRunEdit {
@@ -86,6 +94,14 @@ struct TRunEdit {
   // objects has a state saved round it alone.
   std::u16string lineText, lineInnerText;
   bool lineEnds = false;
+  // Instead, where some blanks of such a line lie between runs of two faces (where pdf.js starts
+  // an item anyway), the line marked stretch by stretch between those blanks, each blank left
+  // bare so that poppler ends a word there and gives each stretch a box of its own: this run
+  // begins such a line (lineStretched; lineEnds on the run that ends it), and stretchMarks holds
+  // the marks that begin or end in it, in glyph order. Written only where every run of the line is
+  // shown again and none marks glyphs of its own.
+  bool lineStretched = false;
+  std::vector<TStretchMark> stretchMarks;
 };
 
 // A colour glyph's picture: the image drawn over [x0, x1] x [y0, y1] in the page's points, and the

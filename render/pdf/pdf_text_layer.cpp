@@ -933,7 +933,8 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
   // to right on one baseline, with such a bracket among them) is marked whole: for poppler with
   // the characters as typed, in the order drawn, and inside, for PDFium and MuPDF (which take the
   // innermost marked text), as the maps give them. pdf.js reads the maps alone and starts a new
-  // item at each mark, so the marks go only round a whole line. (Giving the bracket as typed in
+  // item at each mark, so the marks go only round a whole line, or round its stretches between
+  // blanks where pdf.js starts an item anyway (below). (Giving the bracket as typed in
   // the map and the shape drawn inside the mark instead would read right in pdf.js and PDFium
   // alike, but MuPDF, which lays the marked text over the glyphs, then reads some of the line
   // twice where the two differ.)
@@ -974,6 +975,14 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
   // (aEdit's runs are the page's marks but its pictures, in order.)
   std::vector<size_t> index(runs.size());
   for (size_t k = 0, n = 0; k < runs.size(); ++k) index[k] = runs[k] ? n++ : n;
+  struct TLineGlyph {
+    size_t run = 0;  // (of runs)
+    uint32_t glyph = 0;
+    std::u16string typed, shown;
+    bool blank = false;
+  };
+  std::vector<TLineGlyph> glyphs;
+  std::vector<char> lineBreaks;
   for (size_t first = 0; first < runs.size();) {
     // The runs of one line: of one size, each beginning where the last ended. It is marked only
     // where every run of it is plain: a mark inside the line would split pdf.js's item.
@@ -989,17 +998,56 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
       mirrored = mirrored || places[k].mirrored;
     }
     if (plain && mirrored) {
-      std::u16string typed, shown;
+      // The line's glyphs in the order drawn: each one's run and place in it, its characters as
+      // typed (for poppler) and as the maps give them, and whether it is a blank alone.
+      glyphs.clear();
       for (size_t k = first; k < end; ++k) {
         const TRunPlan& plan = runs[k]->run->plan;
         for (const TCluster& c : Clusters(*plan.run, plan.face->shape))
-          for (size_t g = c.first; g < c.end; ++g) {
-            typed += Mirrored(c) ? c.text : c.Piece(g - c.first);
-            shown += c.Piece(g - c.first);
-          }
+          for (size_t g = c.first; g < c.end; ++g)
+            glyphs.push_back({k, static_cast<uint32_t>(g), Mirrored(c) ? c.text : c.Piece(g - c.first),
+                              c.Piece(g - c.first), c.end - c.first == 1 && c.text == u" "});
       }
-      aEdit.runs[index[first]].lineText = std::move(typed);
-      aEdit.runs[index[first]].lineInnerText = std::move(shown);
+      // poppler takes a mark's text as one word over the glyphs it covers. A blank between runs of
+      // two faces is where pdf.js starts a new item anyway (a mark anywhere else would split its
+      // item, and it turns each item round alone): the line is marked stretch by stretch between
+      // such blanks, which stay bare, so that poppler has a box for each stretch.
+      const auto face = [&](size_t aRun) -> const std::string& { return aEdit.runs[index[aRun]].postScriptName; };
+      std::vector<char>& breaks = lineBreaks;
+      breaks.assign(glyphs.size(), 0);
+      bool stretched = false;
+      for (size_t i = 1; i + 1 < glyphs.size(); ++i) {
+        const TLineGlyph &before = glyphs[i - 1], &blank = glyphs[i], &after = glyphs[i + 1];
+        breaks[i] = blank.blank && !before.blank && !after.blank &&
+                    (face(before.run) != face(blank.run) || face(after.run) != face(blank.run));
+        stretched = stretched || breaks[i];
+      }
+      if (stretched) {
+        aEdit.runs[index[first]].lineStretched = true;
+        for (size_t i = 0; i < glyphs.size();) {
+          size_t j = i;
+          pdfedit::TStretchMark begin, close;
+          begin.begins = true;
+          for (; j < glyphs.size() && !breaks[j]; ++j) {
+            begin.texts.text += glyphs[j].typed;
+            begin.texts.innerText += glyphs[j].shown;
+          }
+          begin.glyph = glyphs[i].glyph;
+          close.glyph = glyphs[j - 1].glyph;
+          close.texts.innerText = begin.texts.innerText;
+          aEdit.runs[index[glyphs[i].run]].stretchMarks.push_back(std::move(begin));
+          aEdit.runs[index[glyphs[j - 1].run]].stretchMarks.push_back(std::move(close));
+          i = j + 1;  // (past the blank)
+        }
+      } else {
+        std::u16string typed, shown;
+        for (const TLineGlyph& g : glyphs) {
+          typed += g.typed;
+          shown += g.shown;
+        }
+        aEdit.runs[index[first]].lineText = std::move(typed);
+        aEdit.runs[index[first]].lineInnerText = std::move(shown);
+      }
       aEdit.runs[index[end - 1]].lineEnds = true;
     }
     first = end;

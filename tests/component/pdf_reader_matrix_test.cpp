@@ -710,17 +710,43 @@ TEST_F(PdfReaderMatrix, BracketsAndIsolatesAtRandomReadAsTypedInPoppler) {
   }
 }
 
-// The ink of the first page of a PDF file drawn at 300 dpi, in points from the page's top left
-// corner (empty where nothing is drawn).
-QRectF InkBox(const std::string& aFile) {
+// The ink of a page drawn at 300 dpi: its box, and on a page of one line its words (stretches of
+// ink apart by gaps of aGap points or more), in points from the page's top left corner.
+struct TInk {
+  QRectF box;  // (empty where nothing is drawn)
+  std::vector<std::pair<double, double>> words;  // each word's left and right
+};
+
+TInk InkOf(const std::string& aFile, double aGap) {
   const QImage page = test::RasterPdf(aFile, 300);
+  const double k = 72.0 / 300;
+  TInk ink;
+  std::vector<char> inked(static_cast<size_t>(std::max(0, page.width())));
   int left = page.width(), right = -1, top = page.height(), bottom = -1;
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x)
-      if (qGray(page.pixel(x, y)) < 160) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-  if (right < left) return {};
-  const double k = 72.0 / 300;
-  return QRectF(QPointF(left * k, top * k), QPointF((right + 1) * k, (bottom + 1) * k));
+      if (qGray(page.pixel(x, y)) < 160) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        inked[static_cast<size_t>(x)] = 1;
+      }
+  if (right < left) return ink;
+  ink.box = QRectF(QPointF(left * k, top * k), QPointF((right + 1) * k, (bottom + 1) * k));
+  for (int x = left; x <= right;) {
+    const int from = x;
+    int end = x;  // past the word's last column with ink
+    for (;;) {
+      while (end <= right && inked[static_cast<size_t>(end)]) ++end;
+      int next = end;
+      while (next <= right && !inked[static_cast<size_t>(next)]) ++next;
+      if (next > right || (next - end) * k >= aGap) {
+        x = next;
+        break;
+      }
+      end = next;
+    }
+    ink.words.emplace_back(from * k, end * k);
+  }
+  return ink;
 }
 
 // One right-to-left line on a blank page: its text, face, anchor and height in millimetres, and
@@ -746,76 +772,95 @@ std::unique_ptr<TPondariVCL> LinePage(const TPlacedLine& aLine, const std::strin
   return doc;
 }
 
-// poppler's words of a line, aWords (their union), round the line's ink: its ends within 1 mm,
-// its height covered, and no taller than the line's em (aHeight, in millimetres) above or below.
-void ExpectRoundTheInk(const QRectF& aWords, const QRectF& aInk, double aHeight) {
+// poppler's words of the one line on a page, against the line's ink: together round it (their
+// ends within 1 mm of the ink's, its height covered, no more than the line's em above or below),
+// each a box over whole words of the ink (its ends within 1 mm of an ink word's), not a share of
+// the line, and none over another's; aCount of them where not 0.
+void ExpectPopplerBoxesOverInk(const std::string& aFile, double aHeight, size_t aCount) {
   const double mm = 72 / 25.4;
-  EXPECT_NEAR(aWords.left(), aInk.left(), 1 * mm);
-  EXPECT_NEAR(aWords.right(), aInk.right(), 1 * mm);
-  EXPECT_LE(aWords.top(), aInk.top() + 0.2 * mm);
-  EXPECT_GE(aWords.bottom(), aInk.bottom() - 0.2 * mm);
-  EXPECT_GT(aWords.top(), aInk.top() - aHeight * mm);
-  EXPECT_LT(aWords.bottom(), aInk.bottom() + aHeight * mm);
+  // (A gap of a tenth of an em: a blank's is wider; a word's letters stand closer, but for a few
+  // gaps around digits and points, which split the ink's word and so ask no more of poppler's.)
+  const TInk ink = InkOf(aFile, 0.1 * aHeight * mm);
+  ASSERT_FALSE(ink.box.isEmpty());
+  std::string error;
+  std::vector<test::TPopplerWord> words = test::PopplerWords(aFile, 1, &error);
+  ASSERT_FALSE(words.empty()) << error;
+  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+  std::string listed = "ink words", shown;
+  char box[96];
+  for (const auto& [l, r] : ink.words) {
+    std::snprintf(box, sizeof box, " [%.1f %.1f]", l, r);
+    listed += box;
+  }
+  listed += "; poppler's words";
+  QRectF all;
+  for (const test::TPopplerWord& w : words) {
+    std::snprintf(box, sizeof box, " [%.1f %.1f %.1f %.1f]", w.xMin, w.yMin, w.xMax, w.yMax);
+    listed += " «" + w.text + "»" + box;
+    all |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+  }
+  SCOPED_TRACE(listed);
+  EXPECT_NEAR(all.left(), ink.box.left(), 1 * mm);
+  EXPECT_NEAR(all.right(), ink.box.right(), 1 * mm);
+  EXPECT_LE(all.top(), ink.box.top() + 0.2 * mm);
+  EXPECT_GE(all.bottom(), ink.box.bottom() - 0.2 * mm);
+  EXPECT_GT(all.top(), ink.box.top() - aHeight * mm);
+  EXPECT_LT(all.bottom(), ink.box.bottom() + aHeight * mm);
+  const auto near = [&](double a, double b) { return std::abs(a - b) <= 1 * mm; };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const test::TPopplerWord& w = words[i];
+    EXPECT_GT(w.xMax - w.xMin, 0.5 * mm) << w.text;
+    EXPECT_GT(w.yMax - w.yMin, 0.5 * aHeight * mm) << w.text;
+    EXPECT_TRUE(std::any_of(ink.words.begin(), ink.words.end(), [&](const auto& k) { return near(k.first, w.xMin); }))
+        << "«" << w.text << "» begins where no word of the ink does";
+    EXPECT_TRUE(std::any_of(ink.words.begin(), ink.words.end(), [&](const auto& k) { return near(k.second, w.xMax); }))
+        << "«" << w.text << "» ends where no word of the ink does";
+    if (i > 0) EXPECT_LE(words[i - 1].xMax, w.xMin + 0.2 * mm) << "«" << words[i - 1].text << "» over «" << w.text << "»";
+  }
+  if (aCount) EXPECT_EQ(words.size(), aCount);
 }
 
-bool MarkedWhole(const std::string& aFile) {
+// Whether a file has a /Span mark with its text for poppler.
+bool Marked(const std::string& aFile) {
   return test::RunCommand("qpdf --stream-data=uncompress '" + aFile + "' - 2>/dev/null").find("/Span <</ActualText") !=
          std::string::npos;
 }
 
 // Right-to-left lines that the layer marks whole (for their brackets), at several sizes and places,
-// in one face and with fallback faces: poppler places the line's marked text by the glyphs it
-// covers, in the space of the line's last text object, so a poppler viewer has a box round the
-// line's ink to highlight a hit in (1 mm either way at most), not a point at the line's start.
-TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxRoundItsInk) {
+// in one face and with fallback faces, the last text object in either: poppler places a marked text
+// by the glyphs it covers, in the space of the text object where its mark ends, so a poppler
+// viewer has boxes over the line's ink to highlight a hit in, not a point at the line's start.
+// Where a blank lies between runs of two faces, the line is marked stretch by stretch and poppler
+// has a box for each stretch; a line in one face is one word to poppler.
+TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
   folder = Tmp("files-rtl-boxes");
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const TPlacedLine lines[] = {
-      {"מחיר: ₪19.90 (במקום ₪24.90) – מבצע 2+1", "Noto Sans Hebrew", 5, 30, 4},
-      {"שלום (עולם)", "DejaVu Sans", 60, 70, 2.5},
-      {"السعر (25 ر.س)", "Noto Sans Arabic", 20, 10, 6},
-      {"קוד (ABC-12) בלבד", "Noto Sans Hebrew", 30, 50, 3},
-      {"(מבצע) היום", "Noto Sans Hebrew", 10, 80, 4},
-      {"מחיר 12.90 (מבצע)", "Noto Sans Hebrew", 10, 60, 4},
+  struct TCase {
+    TPlacedLine line;
+    size_t words;  // poppler's
   };
-  const double mm = 72 / 25.4;
-  for (size_t i = 0; i < std::size(lines); ++i) {
-    const TPlacedLine& line = lines[i];
+  const TCase cases[] = {
+      {{"מחיר: ₪19.90 (במקום ₪24.90) – מבצע 2+1", "Noto Sans Hebrew", 5, 30, 4}, 7},
+      {{"שלום (עולם)", "DejaVu Sans", 60, 70, 2.5}, 1},
+      {{"السعر (25 ر.س)", "Noto Sans Arabic", 20, 10, 6}, 2},
+      {{"קוד (ABC-12) בלבד", "Noto Sans Hebrew", 30, 50, 3}, 3},
+      {{"(מבצע) היום", "Noto Sans Hebrew", 10, 80, 4}, 2},
+      {{"מחיר 12.90 (מבצע)", "Noto Sans Hebrew", 10, 60, 4}, 3},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TPlacedLine& line = cases[i].line;
     SCOPED_TRACE(line.text + " in " + line.face);
     const std::string file = folder + "/" + std::to_string(i) + ".pdf";
     ASSERT_EQ(WritePdf(*LinePage(line, folder), TPath::PageExport, file), "");
-    ASSERT_TRUE(MarkedWhole(file)) << "the line is not marked whole";
-    const QRectF ink = InkBox(file);
-    ASSERT_FALSE(ink.isEmpty());
-    std::string error;
-    const std::vector<test::TPopplerWord> words = test::PopplerWords(file, 1, &error);
-    ASSERT_FALSE(words.empty()) << error;
-    std::string listed;
-    QRectF all;
-    for (const test::TPopplerWord& w : words) {
-      char box[96];
-      std::snprintf(box, sizeof box, " [%.2f %.2f %.2f %.2f]", w.xMin, w.yMin, w.xMax, w.yMax);
-      listed += "«" + w.text + "»" + box + " ";
-      all |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
-    }
-    char inkText[96];
-    std::snprintf(inkText, sizeof inkText, "ink [%.2f %.2f %.2f %.2f]", ink.left(), ink.top(), ink.right(), ink.bottom());
-    SCOPED_TRACE(std::string(inkText) + "; poppler's words: " + listed);
-    for (const test::TPopplerWord& w : words) {
-      // Each word a box over the line's ink, not a point.
-      EXPECT_GT(w.xMax - w.xMin, 1 * mm) << w.text;
-      EXPECT_GT(w.yMax - w.yMin, 1 * mm) << w.text;
-      EXPECT_GE(w.xMin, ink.left() - 1 * mm) << w.text;
-      EXPECT_LE(w.xMax, ink.right() + 1 * mm) << w.text;
-    }
-    ExpectRoundTheInk(all, ink, line.height);
+    ASSERT_TRUE(Marked(file)) << "the line is not marked";
+    ExpectPopplerBoxesOverInk(file, line.height, cases[i].words);
   }
 }
 
-// A right-to-left line of 500 words with brackets, marked whole, on a page as wide as the line: a
-// sound file, poppler reads the line's characters alone and has a box round its ink.
-TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarkedWhole) {
+// A right-to-left line of 500 words with brackets, marked, on a page as wide as the line: a sound
+// file, poppler reads 500 words of the line's characters alone, with boxes over its ink.
+TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarked) {
   folder = Tmp("files-rtl-long");
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -828,7 +873,7 @@ TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarkedWhole) {
   int rc = 0;
   const std::string check = test::RunCommand("qpdf --check '" + file + "' 2>&1", &rc);
   EXPECT_EQ(rc, 0) << check;
-  ASSERT_TRUE(MarkedWhole(file)) << "the line is not marked whole";
+  ASSERT_TRUE(Marked(file)) << "the line is not marked";
   const std::u32string read = Folded(test::RunCommand("pdftotext -enc UTF-8 '" + file + "' - 2>/dev/null"), true);
   const std::u32string held = Utf8ToUtf32(text);
   std::u32string foreign;
@@ -836,14 +881,7 @@ TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarkedWhole) {
     if (c != U' ' && held.find(c) == std::u32string::npos) foreign += c;
   EXPECT_TRUE(foreign.empty()) << CodePoints(foreign);
   EXPECT_EQ(std::count(read.begin(), read.end(), U' ') + 1, 500) << "poppler reads another count of words";
-  std::string error;
-  const std::vector<test::TPopplerWord> words = test::PopplerWords(file, 1, &error);
-  ASSERT_FALSE(words.empty()) << error;
-  QRectF all;
-  for (const test::TPopplerWord& w : words) all |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
-  const QRectF ink = InkBox(file);
-  ASSERT_FALSE(ink.isEmpty());
-  ExpectRoundTheInk(all, ink, line.height);
+  ExpectPopplerBoxesOverInk(file, line.height, 0);
 }
 
 TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }
