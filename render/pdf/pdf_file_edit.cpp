@@ -1463,6 +1463,24 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
     last = code;
     lx = aText.x[g];
     ly = aText.y[g];
+    if (aCodes && aRun.after.size() == n && aRun.after[g] != TRunEdit::kNoCode) {
+      // Right after the glyph in the content, a thousandth of an em before its width ends (readers
+      // that order a line's glyphs by place then keep it before the next glyph, which a width
+      // rounded up could pass; PDFium takes a larger gap to the next glyph for a blank where Qt's
+      // text units are small), so that every reader reads it after the glyph's own text;
+      // invisible, and nothing moves on for it.
+      const double ax = aText.x[g] + std::max(0.0, aWidths.Of(code) - 1) * aText.size / 1000;
+      show += ">] TJ\n3 Tr ";
+      AppendNum(show, ax - px);
+      show += ' ';
+      AppendNum(show, aText.y[g] - py);
+      show += " Td [<";
+      Hex16(show, aRun.after[g]);
+      show += ">] TJ\n0 Tr\n";
+      px = ax;
+      py = aText.y[g];
+      open = false;
+    }
   }
   if (open) show += ">] TJ\n";
   aEdits.edits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], showFrom, show.size()});
@@ -1577,7 +1595,10 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
     ShowAgain(text, run, width, extended, aForms, usedForms, inserts);
-    // The marks go round the graphics states saved round the line's first and last text objects.
+    // The marks begin before the graphics state saved round the line's first text object, and
+    // end inside the one saved round its last, after that text object: poppler places a marked
+    // text by the glyphs it covers, in the space and the font of the state where the mark ends
+    // (ended after the restore, the line would read as a word without a height at its start).
     if (run.lineEnds && lineRun && !lineMarkedInside && lineText->saveBegin != std::string::npos &&
         text.restoreEnd != std::string::npos && lineText->savedOutside == text.savedOutside) {
       const bool inner = !lineRun->lineInnerText.empty();
@@ -1585,7 +1606,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
                      "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
                          (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
                                 : std::string()));
-      inserts.Insert(text.restoreEnd, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
+      inserts.Insert(text.end, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
     }
     if (run.lineEnds) lineRun = nullptr;
   }

@@ -61,7 +61,7 @@ using test::Tmp;
 int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
 // What a case puts on its page besides (or instead of) a plain text item.
-enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore };
+enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore, Paragraph };
 
 struct TMatrixCase {
   const char* name;
@@ -210,6 +210,24 @@ const std::vector<TMatrixCase>& MirroredCases() {
   return cases;
 }
 
+// Marks over or under the letters of scripts written left to right: clusters that the maps give
+// as a base and its marks (a vowel sign, an anusvara, a virama and the letter after it), in
+// words, at the start of a line and in a paragraph of two lines.
+const std::vector<TMatrixCase>& MarkCases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Devanagari, vowel signs over letters", "शुद्ध देसी घी", "Noto Sans Devanagari"},
+      {"Devanagari, anusvara and vowel under", "ठंडी दूध", "Noto Sans Devanagari"},
+      {"Telugu, vowel sign", "కారం పొడి", "Noto Sans Telugu"},
+      {"Kannada, conjunct and vowel", "ಶ್ರೀಗಂಧದ ಎಣ್ಣೆ", "Noto Sans Kannada"},
+      {"Gujarati, vowel signs", "કેસર શ્રીખંડ", "Noto Sans Gujarati"},
+      {"Khmer, vowel over a letter", "គុណភាព ខ្ពស់", "Noto Sans Khmer"},
+      {"Tibetan, vowel over a letter", "ཀི་ལོ་ གྲམ", "Noto Serif Tibetan"},
+      {"Devanagari paragraph under a Latin line", "Fabriqué en Belgique\nठंडी और सूखी जगह पर रखें", "Noto Sans",
+       TShape::Paragraph},
+  };
+  return cases;
+}
+
 constexpr double kPageW = 150, kPageH = 100;
 
 // A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
@@ -229,13 +247,19 @@ std::string LogoFile(const std::string& aFolder) {
 // The case's page: its item at (5, 5) mm, and for the logo case the picture first, then the text
 // beside it. A turned text turns about its anchor: a quarter turn reads upwards from it, a half
 // turn leftwards.
-std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::string& aFolder) {
+// A blank page of the cases' size.
+std::unique_ptr<TPondariVCL> BlankPage(const std::string& aFolder) {
   auto doc = TPNDBaseLabel::Create<TPondariVCL>();
   doc->ImageFolder = aFolder;
   doc->Measure().SetPaperSizeMM(kPageW, kPageH);
   doc->Measure().SetLabelSizeMM(kPageW, kPageH);
   doc->Measure().SetMarginLeft(0);
   doc->Measure().SetMarginTop(0);
+  return doc;
+}
+
+std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::string& aFolder) {
+  auto doc = BlankPage(aFolder);
   doc->BeginUpdate(true);
   switch (aCase.shape) {
     case TShape::RichText: {
@@ -243,6 +267,12 @@ std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::strin
       r.SetFontName(aCase.face);
       r.SetFontHeight(4.0f);
       r.SetText(aCase.source);
+      break;
+    }
+    case TShape::Paragraph: {
+      TPNDParagraph& p = *TPNDFactory::AddBaseParagraph(*doc, MM(5), MM(5), MM(120), MM(40));
+      p.SetFontName(aCase.face);
+      p.SetText(aCase.text);
       break;
     }
     case TShape::Ean13: {
@@ -409,6 +439,13 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
   return readings;
 }
 
+// Per case, what the bounds over the whole table count: whether it is under them, and per reader
+// whether ours, Qt's and cairo's files read exactly.
+struct TCaseTally {
+  bool bounded = false;
+  std::array<std::array<bool, 3>, kReaderCount> exact{};  // ours, Qt, cairo
+};
+
 class PdfReaderMatrix : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -428,6 +465,8 @@ class PdfReaderMatrix : public ::testing::Test {
   void RunPageExport(int aPart);
 
   std::string folder;  // the part's files
+  // Per case of the last table run, whether each reader read ours, Qt's and cairo's files exactly.
+  std::map<size_t, TCaseTally> tallies;
 };
 
 // The table runs in kParts tests per path, each with every kParts-th case (so that no test runs
@@ -439,13 +478,6 @@ bool InPart(size_t aCase, int aPart) { return static_cast<int>(aCase % kParts) =
 const char* PathKey(TPath aPath) {
   return aPath == TPath::PageExport ? "page" : aPath == TPath::FittedDrawing ? "fitted" : "print";
 }
-
-// Per case, what the bounds over the whole table count: whether it is under them, and per reader
-// whether ours, Qt's and cairo's files read exactly.
-struct TCaseTally {
-  bool bounded = false;
-  std::array<std::array<bool, 3>, kReaderCount> exact{};  // ours, Qt, cairo
-};
 
 // Each part keeps its cases' tallies in a file of the path's folder (the last part to finish
 // finds them all); a part removes its own when it starts.
@@ -572,7 +604,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart, c
   std::string table = std::string("PDF reader matrix, ") + aPathName +
                       (aTable ? std::string() : ", part " + std::to_string(aPart + 1) + " of " + std::to_string(kParts)) +
                       " (ok = exact; otherwise what the reader read)\n";
-  std::map<size_t, TCaseTally> tallies;
+  tallies.clear();
   std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
     if (!inPart(i)) continue;
@@ -659,6 +691,82 @@ TEST_F(PdfReaderMatrix, MirroredPunctuationInRightToLeftLines) {
   RunMatrix(TPath::PageExport, "mirrored punctuation, page export", 0, &MirroredCases());
 }
 
+// Words with marks over or under their letters (Indic, Khmer, Tibetan), and a Devanagari paragraph
+// under a Latin line: every reader reads them whole, pdf.js too (which takes a glyph whose text
+// holds a mark for a mark without a width), and pdf.js's find, as its viewer runs it, finds the
+// words in them.
+TEST_F(PdfReaderMatrix, MarksOverLettersReadWholeInEveryReader) {
+  RunMatrix(TPath::PageExport, "marks over letters, page export", 0, &MarkCases());
+  const std::vector<TMatrixCase>& cases = MarkCases();
+  ASSERT_EQ(tallies.size(), cases.size());
+  for (const auto& [i, tally] : tallies)
+    for (int r = 0; r < kReaderCount; ++r)
+      EXPECT_TRUE(tally.exact[r][0]) << cases[i].name << " in " << kReaders[r];
+  std::vector<std::string> files;
+  for (size_t i = 0; i < cases.size(); ++i) files.push_back(folder + "/" + std::to_string(i) + "-ours.pdf");
+  const std::vector<std::string> queries = {"देसी", "ठंडी", "सूखी", "કેસર"};
+  std::string error;
+  const auto found = test::PdfJsFinds(files, queries, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const std::string& query : queries) {
+    int matches = 0;
+    for (const std::string& file : files) matches += std::max(0, found.at(file).at(query));
+    // (देसी in the first case; ठंडी in the second and the paragraph; the others once.)
+    EXPECT_EQ(matches, query == "ठंडी" ? 2 : 1) << "pdf.js's find for " << query;
+  }
+}
+
+// A right-to-left line marked whole (for its brackets): poppler places the line's marked text by
+// the glyphs it covers, so a poppler viewer has a box to highlight a hit in, round the line's ink
+// (1 mm either way at most), not a point at its start.
+TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesRoundItsInk) {
+  folder = Tmp("files-rtl-boxes");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const char* const line = "מחיר: ₪19.90 (במקום ₪24.90) – מבצע 2+1";
+  const std::string file = folder + "/line.pdf";
+  auto doc = BlankPage(folder);
+  // (4 mm high, so that the line stays on the page.)
+  doc->BeginUpdate(true);
+  auto* text = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(30)));
+  text->SetFontName("Noto Sans Hebrew");
+  text->SetFontHeight(4);
+  text->SetText(line);
+  doc->EndUpdate();
+  doc->RecalcQueued();
+  ASSERT_EQ(WritePdf(*doc, TPath::PageExport, file), "");
+  ASSERT_NE(test::RunCommand("qpdf --stream-data=uncompress '" + file + "' - 2>/dev/null").find("/Span <</ActualText"),
+            std::string::npos)
+      << "the line is not marked whole";
+  // The ink, from the page drawn at 300 dpi, in points.
+  const QImage page = test::RasterPdf(file, 300);
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 160) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(right, left);
+  const double k = 72.0 / 300, mm = 72 / 25.4;
+  // poppler's words: "<word xMin=".." yMin=".." xMax=".." yMax="..">text</word>".
+  const std::string boxes = test::RunCommand("pdftotext -bbox '" + file + "' - 2>/dev/null");
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  int words = 0;
+  for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+    double b[4];
+    ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &b[0], &b[1], &b[2], &b[3]), 4);
+    EXPECT_GT(b[2] - b[0], 1 * mm) << boxes;
+    EXPECT_GT(b[3] - b[1], 1 * mm) << boxes;
+    x0 = std::min(x0, b[0]), y0 = std::min(y0, b[1]), x1 = std::max(x1, b[2]), y1 = std::max(y1, b[3]);
+    ++words;
+  }
+  ASSERT_GT(words, 0) << boxes;
+  EXPECT_NEAR(x0, left * k, 1 * mm) << boxes;
+  EXPECT_NEAR(x1, (right + 1) * k, 1 * mm) << boxes;
+  EXPECT_LE(y0, top * k + 0.2 * mm) << boxes;
+  EXPECT_GE(y1, (bottom + 1) * k - 0.2 * mm) << boxes;
+  EXPECT_LT(y1 - y0, (bottom + 1 - top) * k + 2 * mm) << boxes;
+}
+
 // A random right-to-left line of Hebrew and Arabic words, Latin words, numbers, punctuation,
 // brackets (many of them alone) and directional isolates, ending in an isolate, a closing bracket
 // and a word.
@@ -711,5 +819,59 @@ TEST_F(PdfReaderMatrix, PrintIntoPdfPart1) { RunMatrix(TPath::Print, "print into
 TEST_F(PdfReaderMatrix, PrintIntoPdfPart2) { RunMatrix(TPath::Print, "print into a PDF file", 1); }
 TEST_F(PdfReaderMatrix, PrintIntoPdfPart3) { RunMatrix(TPath::Print, "print into a PDF file", 2); }
 
+
+// Where PDFium joins two items one under the other into one line: pairs of items (Latin, and an
+// Arabic line above a Latin one) 2 to 4 mm high, 9 to 80 mm apart, each exported alone; prints
+// per pair, height and distance whether PDFium reads them on one line, and what it reads. A
+// measurement for docs/pdf-text-layer.md, run on demand (PONDARI_PROBE_PDFIUM=1): it checks nothing.
+TEST_F(PdfReaderMatrix, PdfiumLineJoinsTable) {
+  if (!std::getenv("PONDARI_PROBE_PDFIUM")) GTEST_SKIP() << "a measurement: PONDARI_PROBE_PDFIUM=1 runs it";
+  folder = Tmp("files-probe");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  struct TPair { const char* a; const char* fa; const char* b; const char* fb; };
+  const TPair pairs[] = {{"Best before 2026-04-30", "DejaVu Sans", "DT-0452-KSA", "DejaVu Sans"},
+                         {"ينتهي في 2026-04-30", "Noto Sans Arabic", "Order 58213", "DejaVu Sans"},
+                         {"Price 12.50", "Liberation Sans", "weight", "Liberation Sans"},
+                         {"Total", "Liberation Sans", "Order 58213", "Liberation Sans"},
+                         {"Order", "Liberation Sans", "lot 7", "Liberation Sans"},
+                         {"Total", "Liberation Sans", "ilot", "Liberation Sans"}};
+  const double heights[] = {2, 3, 4};
+  const double distances[] = {9, 24, 30, 40, 50, 60, 80};
+  std::vector<std::string> files;
+  std::vector<std::string> labels;
+  for (size_t p = 0; p < std::size(pairs); ++p)
+    for (double h : heights)
+      for (double d : distances) {
+        auto doc = BlankPage(folder);
+        doc->BeginUpdate(true);
+        auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+        t->SetFontName(pairs[p].fa);
+        t->SetFontHeight(static_cast<float>(h));
+        t->SetText(pairs[p].a);
+        auto* u = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5 + d)));
+        u->SetFontName(pairs[p].fb);
+        u->SetFontHeight(static_cast<float>(h));
+        u->SetText(pairs[p].b);
+        doc->EndUpdate();
+        doc->RecalcQueued();
+        const std::string file = folder + "/" + std::to_string(files.size()) + ".pdf";
+        ASSERT_EQ(WritePdf(*doc, TPath::PageExport, file), "");
+        files.push_back(file);
+        char label[64];
+        std::snprintf(label, sizeof label, "pair %zu h %.0f d %.0f", p, h, d);
+        labels.push_back(label);
+      }
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts(files, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& page = texts.at(files[i])[3].pages.empty() ? std::string() : texts.at(files[i])[3].pages[0];
+    const bool joined = page.find('\n') == std::string::npos;
+    std::string flat = page;
+    for (char& c : flat) if (c == '\n' || c == '\r') c = '|';
+    std::printf("%s %s «%s»\n", labels[i].c_str(), joined ? "JOINED" : "apart", flat.c_str());
+  }
+}
 }  // namespace
 }  // namespace pnd
