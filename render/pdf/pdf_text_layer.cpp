@@ -629,20 +629,17 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
   // drawn as one, or a cluster shown by one glyph): readers that read only the maps (pdf.js) take
   // a glyph whose text holds a nonspacing mark for a mark without a width, and so put a blank
   // after it in the word, or join it to the line before. The glyph is shown for the characters
-  // before its first such mark, and the rest follows it as a code of its own, invisible and
-  // without a width, where the glyph ends; every reader then reads the cluster in order.
+  // before its first such mark, and the rest follows it, where the glyph ends, as a glyph of its
+  // own that draws nothing and has no width; every reader then reads the cluster in order.
   // (A cluster marked with its text as a word is left as it is: readers that read the marked text
-  // would read the marks twice. The code that follows shows the glyph itself, invisibly: its box
-  // reaches on to the next glyph, where a mark's would stand back over the base and leave a gap
-  // that PDFium reads as a blank where Qt's text units are small.)
+  // would read the marks twice.)
   const auto baseAndMarks = [&](size_t g, uint32_t aCode, const std::u16string& aText, double aWidth) {
     size_t at = run.rtl ? std::u16string::npos : MarksAfterBase(aText);
     for (const pdfedit::TSpan& word : aEdit.words)
       if (word.first <= g && g < word.end) at = std::u16string::npos;
     if (at == std::u16string::npos) return false;
     shown()[g] = face.Extra(aCode, aText.substr(0, at), aWidth);
-    if (aEdit.after.empty()) aEdit.after.assign(aPlan.codes.size(), pdfedit::TRunEdit::kNoCode);
-    aEdit.after[g] = face.Extra(aCode, aText.substr(at), 0);
+    aEdit.after.emplace_back(static_cast<uint32_t>(g), aText.substr(at));
     return true;
   };
   // Right to left, readers that read only the maps (pdf.js) or order by their own rules (MuPDF)
@@ -832,6 +829,8 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
     }
     MarkStackedWords(aPlan, edit);
   }
+  // (By glyph, as the editor looks them up.)
+  if (!std::is_sorted(edit.after.begin(), edit.after.end())) std::sort(edit.after.begin(), edit.after.end());
   // A right-to-left run in letters that poppler alone reads in the order they stand: marked whole
   // with its text in logical order for poppler (which reads the text of a /Span alone), and
   // inside with the text for the readers that turn it round themselves, which take the innermost

@@ -61,7 +61,7 @@ using test::Tmp;
 int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
 // What a case puts on its page besides (or instead of) a plain text item.
-enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore, Paragraph };
+enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore, Paragraph, LongLine };
 
 struct TMatrixCase {
   const char* name;
@@ -228,6 +228,22 @@ const std::vector<TMatrixCase>& MarkCases() {
   return cases;
 }
 
+// Texts of marks that no one means to type, and a long line of them: a letter with five marks,
+// a mark alone at a line's start, a line of 2,000 clusters.
+const std::vector<TMatrixCase>& UnusualMarkCases() {
+  static const std::string line = [] {
+    std::string out;
+    for (int i = 0; i < 500; ++i) out += i ? " देसी ठंडी" : "देसी ठंडी";
+    return out;
+  }();
+  static const std::vector<TMatrixCase> cases = {
+      {"Devanagari, five marks on one letter", "कें़ँ॑ देसी घी", "Noto Sans Devanagari"},
+      {"Devanagari, a mark alone at a line's start", "Fabriqué en Belgique\nे देसी घी", "Noto Sans", TShape::Paragraph},
+      {"Devanagari, 2,000 clusters on a line", line.c_str(), "Noto Sans Devanagari", TShape::LongLine},
+  };
+  return cases;
+}
+
 constexpr double kPageW = 150, kPageH = 100;
 
 // A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
@@ -273,6 +289,16 @@ std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::strin
       TPNDParagraph& p = *TPNDFactory::AddBaseParagraph(*doc, MM(5), MM(5), MM(120), MM(40));
       p.SetFontName(aCase.face);
       p.SetText(aCase.text);
+      break;
+    }
+    case TShape::LongLine: {
+      // (On a page as wide as the line, 2 mm high.)
+      doc->Measure().SetPaperSizeMM(4500, kPageH);
+      doc->Measure().SetLabelSizeMM(4500, kPageH);
+      auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+      t->SetFontName(aCase.face);
+      t->SetFontHeight(2);
+      t->SetText(aCase.text);
       break;
     }
     case TShape::Ean13: {
@@ -714,6 +740,33 @@ TEST_F(PdfReaderMatrix, MarksOverLettersReadWholeInEveryReader) {
     // (देसी in the first case; ठंडी in the second and the paragraph; the others once.)
     EXPECT_EQ(matches, query == "ठंडी" ? 2 : 1) << "pdf.js's find for " << query;
   }
+}
+
+// Marks that no one means to type, and a long line of them: every reader reads each text's
+// characters and nothing else, no worse than from Qt's file. A letter with five marks and the line
+// of 2,000 clusters read exactly in every reader, and pdf.js's find finds each word of the line
+// wherever it stands. (A mark alone at a line's start, drawn on a dotted circle, has no base that
+// a map could give: pdf.js and MuPDF put it at the end of the line above; poppler and PDFium read
+// it exactly.)
+TEST_F(PdfReaderMatrix, UnusualMarksReadAsTheirCharacters) {
+  RunMatrix(TPath::PageExport, "unusual marks, page export", 0, &UnusualMarkCases());
+  const std::vector<TMatrixCase>& cases = UnusualMarkCases();
+  ASSERT_EQ(tallies.size(), cases.size());
+  for (const auto& [i, tally] : tallies)
+    for (int r = 0; r < kReaderCount; ++r) {
+      const std::string reader = kReaders[r];
+      const bool lone = std::string(cases[i].name).find("alone") != std::string::npos;
+      if (!lone || reader == "poppler" || reader == "pdfium") {
+        EXPECT_TRUE(tally.exact[r][0]) << cases[i].name << " in " << reader;
+      }
+    }
+  const std::string line = folder + "/2-ours.pdf";
+  std::string error;
+  const auto found = test::PdfJsFinds({line}, {"देसी", "ठंडी", "सी ठं"}, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(found.at(line).at("देसी"), 500);
+  EXPECT_EQ(found.at(line).at("ठंडी"), 500);
+  EXPECT_EQ(found.at(line).at("सी ठं"), 500);
 }
 
 // A right-to-left line marked whole (for its brackets): poppler places the line's marked text by
