@@ -348,6 +348,7 @@ struct TTextObject {
   size_t begin = 0, end = 0;
   bool plain = true;
   std::string font;
+  std::string fontToken;  // the font's name as the content writes it
   double size = 0;
   double tm[6] = {1, 0, 0, 1, 0, 0};
   std::vector<uint32_t> codes;
@@ -361,6 +362,7 @@ struct TTextObject {
     begin = end = 0;
     plain = true;
     font.clear();
+    fontToken.clear();
     size = 0;
     tm[0] = tm[3] = 1, tm[1] = tm[2] = tm[4] = tm[5] = 0;
     codes.clear(), x.clear(), y.clear(), glyphBegin.clear(), glyphEnd.clear();
@@ -497,6 +499,7 @@ class TWalk {
       case L::Op("Tf"):
         if (double size = 0; o.Count() == 2 && o.Operand(0).kind == TContentTokenKind::kName && Number(o, 1, size)) {
           text->font = ContentName(o.Bytes(o.Operand(0)));
+          text->fontToken = o.Bytes(o.Operand(0));
           text->size = size;
         } else {
           text->plain = false;
@@ -1057,31 +1060,22 @@ class TRewrite {
   std::set<QPDFObjGen> fDropped;                  // left out, not yet passed
 };
 
-// The text glyphs of the pictures: per picture text, a small embedded Type 3 font of one glyph
-// that draws nothing, whose map gives the text. The glyph is shown as ordinary (not invisible)
-// text, so that tools which rewrite a file's text keep it; its code is a blank's and its name
-// none a reader knows, so that a tool which drops the map leaves a blank rather than another
-// character; one font per text, as each font has that one code.
-class TPictureFonts {
+// Small embedded Type 3 fonts of one glyph that draws nothing, whose maps give a text: over an
+// emoji picture, the picture's text; after a glyph shown for its base alone, the marks drawn with
+// it. The glyph is shown as ordinary (not invisible) text, so that tools which rewrite a file's
+// text keep it; its code is a blank's and its name none a reader knows, so that a tool which drops
+// the map leaves a blank rather than another character; one font per text, as each font has that
+// one code.
+class TEmptyGlyphFonts {
  public:
-  explicit TPictureFonts(TRewrite& aRewrite) : fRewrite(aRewrite) {}
-  // The resource name and font of aText's glyph.
-  std::pair<std::string, QPDFObjectHandle> Font(const std::u16string& aText) {
-    auto [it, added] = fFonts.try_emplace(aText);
-    if (added) {
-      if (!fGlyph.isInitialized()) fGlyph = fRewrite.NewStream("500 0 0 0 500 1000 d1");
-      QPDFObjectHandle font = QPDFObjectHandle::parse(
-          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-          "/Encoding << /Type /Encoding /Differences [32 /PndPicture] >> /FirstChar 32 /LastChar 32 "
-          "/Widths [500] /Resources << >> >>");
-      QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
-      procs.replaceKey("/PndPicture", fGlyph);
-      font.replaceKey("/CharProcs", procs);
-      font.replaceKey("/ToUnicode", fRewrite.NewStream(ToUnicodeCMap({{kCode, aText}}, 1)));
-      it->second = {"/PndPictureText" + std::to_string(fFonts.size()), fRewrite.NewObject(font)};
-    }
-    return it->second;
-  }
+  explicit TEmptyGlyphFonts(TRewrite& aRewrite) : fRewrite(aRewrite) {}
+  // The resource name and font of aText's glyph over a picture, kWidth wide.
+  std::pair<std::string, QPDFObjectHandle> Font(const std::u16string& aText) { return Of(fPictures, aText); }
+  // The resource name and font of aText's glyph after a glyph shown for its base alone: without
+  // a width, so that nothing moves on for it, and a box that reaches half an em on from where it
+  // stands, over the next glyph (a box that stood back over the base would leave a gap that
+  // PDFium reads as a blank where Qt's text units are small).
+  std::pair<std::string, QPDFObjectHandle> Following(const std::u16string& aText) { return Of(fFollowing, aText); }
   static constexpr uint32_t kCode = 0x20;
   // The glyph's width in text space: half the size, as readers that guess a Type 3 font's size
   // from its widths take a generic letter to be.
@@ -1112,9 +1106,35 @@ class TPictureFonts {
   }
 
  private:
+  // The glyphs of one kind: their glyph procedure (all share one), width and names.
+  struct TKind {
+    const char* glyph;   // the glyph's name
+    const char* prefix;  // of the fonts' resource names
+    int width;           // in the glyph's units, a thousandth of the size
+    QPDFObjectHandle procedure;
+    std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fonts;  // by text
+  };
+  std::pair<std::string, QPDFObjectHandle> Of(TKind& aKind, const std::u16string& aText) {
+    auto [it, added] = aKind.fonts.try_emplace(aText);
+    if (added) {
+      const std::string width = std::to_string(aKind.width);
+      if (!aKind.procedure.isInitialized()) aKind.procedure = fRewrite.NewStream(width + " 0 0 0 500 1000 d1");
+      QPDFObjectHandle font = QPDFObjectHandle::parse(
+          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+          "/Encoding << /Type /Encoding /Differences [32 " + std::string(aKind.glyph) +
+          "] >> /FirstChar 32 /LastChar 32 /Widths [" + width + "] /Resources << >> >>");
+      QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
+      procs.replaceKey(aKind.glyph, aKind.procedure);
+      font.replaceKey("/CharProcs", procs);
+      font.replaceKey("/ToUnicode", fRewrite.NewStream(ToUnicodeCMap({{kCode, aText}}, 1)));
+      it->second = {aKind.prefix + std::to_string(aKind.fonts.size()), fRewrite.NewObject(font)};
+    }
+    return it->second;
+  }
+
   TRewrite& fRewrite;
-  QPDFObjectHandle fGlyph;  // the one glyph procedure all share
-  std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fFonts;
+  TKind fPictures{"/PndPicture", "/PndPictureText", static_cast<int>(kWidth * 1000), {}, {}};
+  TKind fFollowing{"/PndMarks", "/PndMarksText", 0, {}, {}};
   std::map<std::u16string, std::pair<std::string, QPDFObjectHandle>> fMarks;  // by the glyph's text
 };
 
@@ -1344,14 +1364,8 @@ class TOutlineForms {
   std::map<std::pair<TKey, uint32_t>, std::pair<std::string, QPDFObjectHandle>> fForms;
 };
 
-// Shows a run again: with the codes it is shown with where the font took further codes (aCodes),
-// the glyphs drawn as outlines after the text object (in its fill), the glyphs on one line shown
-// together by one operator (readers that order what they read by place then keep a mark with its
-// base), and the run's words (else, where the font took no further codes, its clusters) marked
-// with their text, each shown from its first glyph on the baseline (a reader lays a marked text
-// from the first glyph shown, on its baseline, to the end of the last); with aStretches, the
-// marks of a line marked stretch by stretch that begin or end in the run (where it marks nothing
-// of its own); false when there is nothing to change.
+// Whether ShowAgain can show the run again: it has glyphs, a size and a code and an outline flag
+// for each glyph.
 bool CanShowAgain(const TTextObject& aText, const TRunEdit& aRun) {
   const size_t n = aText.codes.size();
   return n > 0 && aRun.shown.size() == n && aRun.outlined.size() == n && aText.size > 0;
@@ -1368,8 +1382,18 @@ bool StretchesFit(const std::vector<TStretchMark>& aMarks, size_t aGlyphs) {
   return s == aMarks.size();
 }
 
+// Shows a run again: with the codes it is shown with where the font took further codes (aCodes),
+// the glyphs drawn as outlines after the text object (in its fill), the glyphs on one line shown
+// together by one operator (readers that order what they read by place then keep a mark with its
+// base), a base's marks as a glyph of their own that draws nothing (aGlyphFonts), and the run's
+// words (else, where the font took no further codes, its clusters) marked with their text, each
+// shown from its first glyph on the baseline (a reader lays a marked text from the first glyph
+// shown, on its baseline, to the end of the last); with aStretches, the marks of a line marked
+// stretch by stretch that begin or end in the run (where it marks nothing of its own); false when
+// there is nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
-               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms, TEdits& aEdits,
+               TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms,
+               TEmptyGlyphFonts& aGlyphFonts, std::map<std::string, QPDFObjectHandle>& aUsedFonts, TEdits& aEdits,
                const std::vector<TStretchMark>* aStretches = nullptr) {
   const size_t n = aText.codes.size();
   if (!CanShowAgain(aText, aRun)) return false;
@@ -1377,6 +1401,7 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   if (marked && marked->empty()) marked = nullptr;
   if (marked || (aStretches && aStretches->empty())) aStretches = nullptr;
   bool changed = aRun.together || marked || aStretches;
+  changed = changed || (aCodes && !aRun.after.empty());
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
     changed = aRun.shown[g] != aText.codes[g] || aRun.outlined[g];
   if (!changed) return false;
@@ -1430,6 +1455,9 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
   const double unitsPerEm = aCodes ? aForms.UnitsPerEm(font) : 0;
   const double scale = unitsPerEm > 0 ? aText.size / unitsPerEm : 0;
   const double tiny = 1e-6 * std::max(1.0, aText.size);
+  // Where the width of the glyph before a marks' glyph ends (NaN: the last glyph shown had none).
+  double baseEnd = std::nan("");
+  constexpr double kBefore = 0.0001, kPast = 0.001;  // of the size
   uint32_t last = 0;      // the code shown last, while a list is open
   bool open = false;
   double lx = 0, ly = 0;  // where the last glyph of the open list stands
@@ -1479,20 +1507,60 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
         show.resize(at);
       else
         show += " <";
+      lx = aText.x[g];
     } else {
       if (open) show += ">] TJ\n";
-      AppendNum(show, aText.x[g] - px);
+      double x = aText.x[g];
+      // After a marks' glyph, pdf.js reads any gap to the glyph's width end as a blank (it
+      // measures it against the marks, which it takes to have no width): a glyph that begins
+      // within a thousandth of an em past that end, as the widths' rounding leaves it, begins
+      // a little before it.
+      if (!std::isnan(baseEnd) && std::abs(aText.y[g] - py) <= tiny && x > baseEnd - kBefore * aText.size &&
+          x <= baseEnd + kPast * aText.size)
+        x = baseEnd - kBefore * aText.size;
+      AppendNum(show, x - px);
       show += ' ';
       AppendNum(show, aText.y[g] - py);
       show += " Td [<";
-      px = aText.x[g];
+      px = lx = x;
       py = aText.y[g];
       open = true;
     }
+    baseEnd = std::nan("");
     Hex16(show, code);
     last = code;
-    lx = aText.x[g];
     ly = aText.y[g];
+    const std::u16string* marks = nullptr;
+    if (aCodes && !aRun.after.empty()) {
+      auto it = std::lower_bound(aRun.after.begin(), aRun.after.end(), g, [](const auto& a, size_t b) { return a.first < b; });
+      if (it != aRun.after.end() && it->first == g) marks = &it->second;
+    }
+    if (marks) {
+      // The marks' glyph right after the glyph in the content, a thousandth of an em before its
+      // width ends (readers that order a line's glyphs by place then keep it before the next
+      // glyph, which a width rounded up could pass), at the run's size; then the run's font again.
+      const auto& [name, glyphFont] = aGlyphFonts.Following(*marks);
+      aUsedFonts.emplace(name, glyphFont);
+      // (From where the glyph was written, which may be a little before its place.)
+      const double ax = lx + std::max(0.0, aWidths.Of(code) - 1) * aText.size / 1000;
+      if (aWidths.Of(code) > 1) baseEnd = lx + aWidths.Of(code) * aText.size / 1000;
+      show += ">] TJ\n";
+      show += name;
+      show += ' ';
+      AppendNum(show, aText.size);
+      show += " Tf ";
+      AppendNum(show, ax - px);
+      show += ' ';
+      AppendNum(show, aText.y[g] - py);
+      show += " Td <20> Tj\n";
+      show += aText.fontToken;
+      show += ' ';
+      AppendNum(show, aText.size);
+      show += " Tf\n";
+      px = ax;
+      py = aText.y[g];
+      open = false;
+    }
   }
   if (open) show += ">] TJ\n";
   aEdits.edits.push_back({aText.glyphBegin[0], aText.glyphEnd[n - 1], showFrom, show.size()});
@@ -1525,7 +1593,7 @@ bool Marked(const TRunEdit& aRun) {
 // glyph, so the line before ends at it; the end blank counts bigger than any glyph of up to six
 // times its size, on a text matrix scaled so that the next line ends it from a third of an em
 // away. To other readers each is a blank a twentieth of an em wide and under an em high.
-std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std::map<std::string, QPDFObjectHandle>& aUsed) {
+std::string LineBounds(const TPictureEdit& aPicture, TEmptyGlyphFonts& aFonts, std::map<std::string, QPDFObjectHandle>& aUsed) {
   const double w = aPicture.x1 - aPicture.x0, h = aPicture.y1 - aPicture.y0;
   if (!(w > 0) || !(h > 0) || !(aPicture.size > 0)) return "";
   const auto& [name, font] = aFonts.Font(u" ");
@@ -1533,7 +1601,7 @@ std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std:
   const double em = aPicture.size * h;  // in points
   const double across = aPicture.size * h / w;  // an em across the square
   // The end blank counts as 100 em (in points), and its text space is 0.004 pt high per unit.
-  const double size = 100 * em / TPictureFonts::kWidth;
+  const double size = 100 * em / TEmptyGlyphFonts::kWidth;
   return "BT " + name + " 1 Tf " + Num(0.1 * across) + " 0 0 " + Num(aPicture.size) + " " +
          Num(aPicture.lineFrom - 0.01 * across) + " " + Num(aPicture.baseline) + " Tm <20> Tj ET\nBT " + name + " " +
          Num(size) + " Tf " + Num(std::max(0.0005 / w, 0.00001)) + " 0 0 " + Num(std::max(0.004 / h, 0.00001)) + " " +
@@ -1542,7 +1610,7 @@ std::string LineBounds(const TPictureEdit& aPicture, TPictureFonts& aFonts, std:
 
 void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit,
               const std::map<TKey, std::string>& aFontNames, const std::set<TKey>& aExtended,
-              TPictureFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite, TWalk& aWalk,
+              TEmptyGlyphFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite, TWalk& aWalk,
               TPageScratch& aScratch, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
@@ -1577,6 +1645,8 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
   // The widths of the page's fonts by resource name (each font's read once for every page).
   std::map<std::string, const TWidths*> widths;
   std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
+  // The fonts of the glyphs that draw nothing (the pictures' and the marks'), by resource name.
+  std::map<std::string, QPDFObjectHandle> pictureFonts;
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
   // A marked line open since the run that begins it, and that run's text object.
@@ -1627,7 +1697,8 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (!run.lineText.empty()) lineRun = &run, lineText = &text, lineMarkedInside = false;
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
-    ShowAgain(text, run, width, extended, aForms, usedForms, inserts, stretching ? &run.stretchMarks : nullptr);
+    ShowAgain(text, run, width, extended, aForms, usedForms, aPictureFonts, pictureFonts, inserts,
+              stretching ? &run.stretchMarks : nullptr);
     // The marks begin before the graphics state saved round the line's first text object, and
     // end inside the one saved round its last, after that text object: poppler places a marked
     // text by the glyphs it covers, in the space and the font of the state where the mark ends
@@ -1645,7 +1716,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");
-  std::map<std::string, QPDFObjectHandle> pictureFonts, pictureMarks;  // by resource name
+  std::map<std::string, QPDFObjectHandle> pictureMarks;  // by resource name
   size_t d = 0;
   for (const TPictureEdit& picture : aEdit.pictures) {
     size_t found = walk.draws.size();
@@ -1663,10 +1734,10 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     pictureFonts.emplace(name, font);
     // In the image's unit square: the text's glyph over the pen's way, on the text's baseline.
     const size_t at = walk.draws[found].end;
-    std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TPictureFonts::kWidth) + " 0 0 " + Num(picture.size) +
+    std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TEmptyGlyphFonts::kWidth) + " 0 0 " + Num(picture.size) +
                        " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n";
     if (picture.popplerOwn) {
-      const TPictureFonts::TMarks marks = aPictureFonts.Marks(picture.text, picture.popplerText);
+      const TEmptyGlyphFonts::TMarks marks = aPictureFonts.Marks(picture.text, picture.popplerText);
       pictureMarks.emplace(marks.name, marks.properties);
       text = "\n" + marks.before + text + marks.after + "\n";
     }
@@ -1716,7 +1787,7 @@ struct TPdfEditor::TImpl {
   QPDF pdf;
   std::vector<QPDFObjectHandle> pages;
   std::unique_ptr<TRewrite> rewrite;
-  std::unique_ptr<TPictureFonts> pictureFonts;
+  std::unique_ptr<TEmptyGlyphFonts> pictureFonts;
   std::unique_ptr<TOutlineForms> forms;
   std::vector<TFontMap> fonts;
   TWalk walk;  // reads each page's content
@@ -1873,7 +1944,7 @@ TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFo
   for (const TFontMap& map : d.fonts) wanted.insert(map.postScriptName);
   d.FindFonts(std::move(wanted));
   d.NewMaps();
-  d.pictureFonts = std::make_unique<TPictureFonts>(*d.rewrite);
+  d.pictureFonts = std::make_unique<TEmptyGlyphFonts>(*d.rewrite);
   d.forms = std::make_unique<TOutlineForms>(*d.rewrite);
   for (const TFontMap& map : d.fonts)
     if (d.extended.count({map.postScriptName, map.glyphCount})) d.forms->Add({map.postScriptName, map.glyphCount}, map);

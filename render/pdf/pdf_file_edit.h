@@ -79,6 +79,10 @@ struct TRunEdit {
   // drawn as their outlines, which readers do not read); else the spans mark the clusters.
   std::vector<uint32_t> shown;
   std::vector<char> outlined;  // per glyph: drawn as its code's outline (the font map's) when true
+  // Where the font takes further codes: glyphs shown for their bases alone, each with the text of
+  // the marks drawn with it, by glyph. A glyph that draws nothing and stands for that text follows
+  // each, without a width, where its width ends.
+  std::vector<std::pair<uint32_t, std::u16string>> after;
   // The run has glyphs without an advance (marks): its glyphs on one line are shown together.
   bool together = false;
   // Glyphs always marked as standing for their text: right-to-left words whose letters leave the

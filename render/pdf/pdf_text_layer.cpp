@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "foundation/exceptions.h"
 #include "render/pdf/pdf_file_edit.h"
@@ -322,6 +323,23 @@ std::u16string AsDrawnAlone(const TRun& aRun, size_t aGlyph, const std::u16strin
   return std::u16string(1, static_cast<char16_t>(image));
 }
 
+// Where the marks after a text's base begin: at its first nonspacing mark, where characters that
+// are none come before it (npos where none do, or where the last of them is a format character,
+// which pdf.js passes over at a glyph's end).
+size_t MarksAfterBase(const std::u16string& aText) {
+  UChar32 before = 0;  // the character before
+  for (size_t i = 0; i < aText.size();) {
+    UChar32 u = aText[i];
+    size_t n = 1;
+    if (U16_IS_LEAD(u) && i + 1 < aText.size() && U16_IS_TRAIL(aText[i + 1])) u = U16_GET_SUPPLEMENTARY(u, aText[i + 1]), n = 2;
+    if (u_charType(u) == U_NON_SPACING_MARK)
+      return i == 0 || u_charType(before) == U_FORMAT_CHAR ? std::u16string::npos : i;
+    before = u;
+    i += n;
+  }
+  return std::u16string::npos;
+}
+
 // Whether a cluster is one glyph that the map gives as the mirror image of its character.
 bool Mirrored(const TCluster& aCluster) {
   return aCluster.end - aCluster.first == 1 && aCluster.text.size() == 1 && aCluster.single.size() == 1 &&
@@ -607,6 +625,23 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
     if (aEdit.outlined.empty()) aEdit.outlined.resize(aPlan.codes.size());
     return aEdit.outlined;
   };
+  // Left to right, a glyph shown for a base and the marks after it (a consonant and its vowel sign
+  // drawn as one, or a cluster shown by one glyph): readers that read only the maps (pdf.js) take
+  // a glyph whose text holds a nonspacing mark for a mark without a width, and so put a blank
+  // after it in the word, or join it to the line before. The glyph is shown for the characters
+  // before its first such mark, and the rest follows it, where the glyph ends, as a glyph of its
+  // own that draws nothing and has no width; every reader then reads the cluster in order.
+  // (A cluster marked with its text as a word is left as it is: readers that read the marked text
+  // would read the marks twice.)
+  const auto baseAndMarks = [&](size_t g, uint32_t aCode, const std::u16string& aText, double aWidth) {
+    size_t at = run.rtl ? std::u16string::npos : MarksAfterBase(aText);
+    for (const pdfedit::TSpan& word : aEdit.words)
+      if (word.first <= g && g < word.end) at = std::u16string::npos;
+    if (at == std::u16string::npos) return false;
+    shown()[g] = face.Extra(aCode, aText.substr(0, at), aWidth);
+    aEdit.after.emplace_back(static_cast<uint32_t>(g), aText.substr(at));
+    return true;
+  };
   // Right to left, readers that read only the maps (pdf.js) or order by their own rules (MuPDF)
   // take a glyph of several characters led by a mark apart from its word: such a cluster keeps
   // its glyphs, with their marks, as the maps or the mark above tell it. Left to right, glyphs on
@@ -665,7 +700,8 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
       double width = 0;
       for (size_t g = c.first; g < c.end; ++g) width += Advance(run, g);
       const uint32_t code = aPlan.codes[carrier];
-      shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
+      if (!baseAndMarks(carrier, code, c.text, std::nearbyint(width * 10) / 10))
+        shown()[carrier] = face.Extra(code, c.text, std::nearbyint(width * 10) / 10);
       for (size_t g = c.first; g < c.end; ++g)
         if (g != carrier) outline(g);
       return true;
@@ -682,10 +718,15 @@ bool TLayerPlanner::ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& 
     if (piece.empty() && face.shape) {
       outline(g);
       changed = true;
-    } else if (!piece.empty() && face.chosen[code] != piece) {
+    } else if (!piece.empty()) {
       const double* most = face.widths[code].Most();
-      shown()[g] = face.Extra(code, piece, most ? *most : Advance(run, g));
-      changed = true;
+      const double width = most ? *most : Advance(run, g);
+      if (baseAndMarks(g, code, piece, width)) {
+        changed = true;
+      } else if (face.chosen[code] != piece) {
+        shown()[g] = face.Extra(code, piece, width);
+        changed = true;
+      }
     }
   }
   return changed;
@@ -788,6 +829,8 @@ void TLayerPlanner::PlanRunEdit(TRunPlan& aPlan) {
     }
     MarkStackedWords(aPlan, edit);
   }
+  // (By glyph, as the editor looks them up.)
+  if (!std::is_sorted(edit.after.begin(), edit.after.end())) std::sort(edit.after.begin(), edit.after.end());
   // A right-to-left run in letters that poppler alone reads in the order they stand: marked whole
   // with its text in logical order for poppler (which reads the text of a /Span alone), and
   // inside with the text for the readers that turn it round themselves, which take the innermost
@@ -833,21 +876,28 @@ bool PopplerReadsRightToLeft(const std::vector<TReadMark>& aMarks) {
 // line would read turned round (a flag as another). Poppler is given the emoji's characters the
 // other way round where they are all neutral to it, so that it reads them in order; where the
 // sequence holds a letter, a digit or a character poppler counts with numbers (a keycap's digit or
-// number sign), which it leaves in place, nothing.
+// number sign), which it leaves in place, those characters alone: a keycap reads as its base
+// (`Aisle 1️⃣` as `Aisle 1`) rather than not at all.
 void ForPoppler(pdfedit::TPictureEdit& aPicture) {
   aPicture.popplerOwn = true;
   aPicture.popplerText.clear();
   const std::vector<std::u16string> chars = Characters(aPicture.text);
+  std::u16string kept;  // the characters poppler leaves in place, in order
   for (const std::u16string& c : chars) {
     const char32_t u = CodePoint(c);
     if (u > 0xFFFF) continue;  // (all neutral to poppler)
     switch (u_charDirection(static_cast<UChar32>(u))) {
       case U_LEFT_TO_RIGHT: case U_EUROPEAN_NUMBER: case U_EUROPEAN_NUMBER_SEPARATOR: case U_EUROPEAN_NUMBER_TERMINATOR:
       case U_ARABIC_NUMBER: case U_COMMON_NUMBER_SEPARATOR:
-        return;
+        kept += c;
+        break;
       default:
         break;
     }
+  }
+  if (!kept.empty()) {
+    aPicture.popplerText = kept;
+    return;
   }
   for (auto c = chars.rbegin(); c != chars.rend(); ++c) aPicture.popplerText += *c;
 }

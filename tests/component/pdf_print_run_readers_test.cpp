@@ -219,10 +219,19 @@ TEST_P(PdfPrintRunReaders, EveryReaderGetsTheItemsCharactersAndEveryEmojiFieldWh
           whole[f] += read;
           labelWhole = labelWhole && read;
           // (poppler on a page it reads right to left: the emoji that ends a field comes first,
-          // or, a keycap, is left out; every sequence it reads is whole, checked below.)
-          if (f == 3 && !read && !(one && r == 0 && popplerRightToLeft))
+          // or, a keycap, reads as its base alone (`Aisle 1`); every sequence it reads is whole,
+          // checked below.)
+          const bool popplerTurns = one && r == 0 && popplerRightToLeft;
+          if (f == 3 && !read && !popplerTurns)
             broken.push_back(std::string(reader) + ", label " + std::to_string(l + 1) + ": «" + fields[f] + "» is not whole on page " +
                              std::to_string(p + 1));
+          if (f == 3 && !read && popplerTurns && fields[f].ends_with("\u20E3")) {
+            std::u32string base = test::Folded(fields[f], false);
+            std::erase_if(base, [](char32_t c) { return c == U'\uFE0F' || c == U'\u20E3'; });
+            if (Occurrences(page, base) == 0)
+              broken.push_back(std::string(reader) + ", label " + std::to_string(l + 1) + ": «" + fields[f] +
+                               "» does not read even as its keycap's base on page " + std::to_string(p + 1));
+          }
         }
         wholeLabels += labelWhole;
       }

@@ -62,7 +62,7 @@ using test::Tmp;
 int64_t MM(double v) { return static_cast<int64_t>(v * 1000 + 0.5); }
 
 // What a case puts on its page besides (or instead of) a plain text item.
-enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore };
+enum class TShape { Text, Turned90, Turned180, RichText, Ean13, LogoBefore, Paragraph, LongLine };
 
 struct TMatrixCase {
   const char* name;
@@ -211,6 +211,40 @@ const std::vector<TMatrixCase>& MirroredCases() {
   return cases;
 }
 
+// Marks over or under the letters of scripts written left to right: clusters that the maps give
+// as a base and its marks (a vowel sign, an anusvara, a virama and the letter after it), in
+// words, at the start of a line and in a paragraph of two lines.
+const std::vector<TMatrixCase>& MarkCases() {
+  static const std::vector<TMatrixCase> cases = {
+      {"Devanagari, vowel signs over letters", "शुद्ध देसी घी", "Noto Sans Devanagari"},
+      {"Devanagari, anusvara and vowel under", "ठंडी दूध", "Noto Sans Devanagari"},
+      {"Telugu, vowel sign", "కారం పొడి", "Noto Sans Telugu"},
+      {"Kannada, conjunct and vowel", "ಶ್ರೀಗಂಧದ ಎಣ್ಣೆ", "Noto Sans Kannada"},
+      {"Gujarati, vowel signs", "કેસર શ્રીખંડ", "Noto Sans Gujarati"},
+      {"Khmer, vowel over a letter", "គុណភាព ខ្ពស់", "Noto Sans Khmer"},
+      {"Tibetan, vowel over a letter", "ཀི་ལོ་ གྲམ", "Noto Serif Tibetan"},
+      {"Devanagari paragraph under a Latin line", "Fabriqué en Belgique\nठंडी और सूखी जगह पर रखें", "Noto Sans",
+       TShape::Paragraph},
+  };
+  return cases;
+}
+
+// Texts of marks that no one means to type, and a long line of them: a letter with five marks,
+// a mark alone at a line's start, a line of 2,000 clusters.
+const std::vector<TMatrixCase>& UnusualMarkCases() {
+  static const std::string line = [] {
+    std::string out;
+    for (int i = 0; i < 500; ++i) out += i ? " देसी ठंडी" : "देसी ठंडी";
+    return out;
+  }();
+  static const std::vector<TMatrixCase> cases = {
+      {"Devanagari, five marks on one letter", "कें़ँ॑ देसी घी", "Noto Sans Devanagari"},
+      {"Devanagari, a mark alone at a line's start", "Fabriqué en Belgique\nे देसी घी", "Noto Sans", TShape::Paragraph},
+      {"Devanagari, 2,000 clusters on a line", line.c_str(), "Noto Sans Devanagari", TShape::LongLine},
+  };
+  return cases;
+}
+
 constexpr double kPageW = 150, kPageH = 100;
 
 // A picture of the emoji bitmaps' pixel size (136 x 128), a coloured logo.
@@ -250,6 +284,22 @@ std::unique_ptr<TPondariVCL> CasePage(const TMatrixCase& aCase, const std::strin
       r.SetFontName(aCase.face);
       r.SetFontHeight(4.0f);
       r.SetText(aCase.source);
+      break;
+    }
+    case TShape::Paragraph: {
+      TPNDParagraph& p = *TPNDFactory::AddBaseParagraph(*doc, MM(5), MM(5), MM(120), MM(40));
+      p.SetFontName(aCase.face);
+      p.SetText(aCase.text);
+      break;
+    }
+    case TShape::LongLine: {
+      // (On a page as wide as the line, 2 mm high.)
+      doc->Measure().SetPaperSizeMM(4500, kPageH);
+      doc->Measure().SetLabelSizeMM(4500, kPageH);
+      auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+      t->SetFontName(aCase.face);
+      t->SetFontHeight(2);
+      t->SetText(aCase.text);
       break;
     }
     case TShape::Ean13: {
@@ -416,6 +466,13 @@ TReadings ReadAll(const std::vector<std::pair<std::string, std::string>>& aFiles
   return readings;
 }
 
+// Per case, what the bounds over the whole table count: whether it is under them, and per reader
+// whether ours, Qt's and cairo's files read exactly.
+struct TCaseTally {
+  bool bounded = false;
+  std::array<std::array<bool, 3>, kReaderCount> exact{};  // ours, Qt, cairo
+};
+
 class PdfReaderMatrix : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -435,6 +492,8 @@ class PdfReaderMatrix : public ::testing::Test {
   void RunPageExport(int aPart);
 
   std::string folder;  // the part's files
+  // Per case of the last table run, whether each reader read ours, Qt's and cairo's files exactly.
+  std::map<size_t, TCaseTally> tallies;
 };
 
 // The table runs in kParts tests per path, each with every kParts-th case (so that no test runs
@@ -446,13 +505,6 @@ bool InPart(size_t aCase, int aPart) { return static_cast<int>(aCase % kParts) =
 const char* PathKey(TPath aPath) {
   return aPath == TPath::PageExport ? "page" : aPath == TPath::FittedDrawing ? "fitted" : "print";
 }
-
-// Per case, what the bounds over the whole table count: whether it is under them, and per reader
-// whether ours, Qt's and cairo's files read exactly.
-struct TCaseTally {
-  bool bounded = false;
-  std::array<std::array<bool, 3>, kReaderCount> exact{};  // ours, Qt, cairo
-};
 
 // Each part keeps its cases' tallies in a file of the path's folder (the last part to finish
 // finds them all); a part removes its own when it starts.
@@ -579,7 +631,7 @@ void PdfReaderMatrix::RunMatrix(TPath aPath, const char* aPathName, int aPart, c
   std::string table = std::string("PDF reader matrix, ") + aPathName +
                       (aTable ? std::string() : ", part " + std::to_string(aPart + 1) + " of " + std::to_string(kParts)) +
                       " (ok = exact; otherwise what the reader read)\n";
-  std::map<size_t, TCaseTally> tallies;
+  tallies.clear();
   std::vector<std::string> worse, tabs, unlike;
   for (size_t i = 0; i < n; ++i) {
     if (!inPart(i)) continue;
@@ -664,6 +716,58 @@ TEST_F(PdfReaderMatrix, PageExportPart3) { RunPageExport(2); }
 
 TEST_F(PdfReaderMatrix, MirroredPunctuationInRightToLeftLines) {
   RunMatrix(TPath::PageExport, "mirrored punctuation, page export", 0, &MirroredCases());
+}
+
+// Words with marks over or under their letters (Indic, Khmer, Tibetan), and a Devanagari paragraph
+// under a Latin line: every reader reads them whole, pdf.js too (which takes a glyph whose text
+// holds a mark for a mark without a width), and pdf.js's find, as its viewer runs it, finds the
+// words in them.
+TEST_F(PdfReaderMatrix, MarksOverLettersReadWholeInEveryReader) {
+  RunMatrix(TPath::PageExport, "marks over letters, page export", 0, &MarkCases());
+  const std::vector<TMatrixCase>& cases = MarkCases();
+  ASSERT_EQ(tallies.size(), cases.size());
+  for (const auto& [i, tally] : tallies)
+    for (int r = 0; r < kReaderCount; ++r)
+      EXPECT_TRUE(tally.exact[r][0]) << cases[i].name << " in " << kReaders[r];
+  std::vector<std::string> files;
+  for (size_t i = 0; i < cases.size(); ++i) files.push_back(folder + "/" + std::to_string(i) + "-ours.pdf");
+  const std::vector<std::string> queries = {"देसी", "ठंडी", "सूखी", "કેસર"};
+  std::string error;
+  const auto found = test::PdfJsFinds(files, queries, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const std::string& query : queries) {
+    int matches = 0;
+    for (const std::string& file : files) matches += std::max(0, found.at(file).at(query));
+    // (देसी in the first case; ठंडी in the second and the paragraph; the others once.)
+    EXPECT_EQ(matches, query == "ठंडी" ? 2 : 1) << "pdf.js's find for " << query;
+  }
+}
+
+// Marks that no one means to type, and a long line of them: every reader reads each text's
+// characters and nothing else, no worse than from Qt's file. A letter with five marks and the line
+// of 2,000 clusters read exactly in every reader, and pdf.js's find finds each word of the line
+// wherever it stands. (A mark alone at a line's start, drawn on a dotted circle, has no base that
+// a map could give: pdf.js and MuPDF put it at the end of the line above; poppler and PDFium read
+// it exactly.)
+TEST_F(PdfReaderMatrix, UnusualMarksReadAsTheirCharacters) {
+  RunMatrix(TPath::PageExport, "unusual marks, page export", 0, &UnusualMarkCases());
+  const std::vector<TMatrixCase>& cases = UnusualMarkCases();
+  ASSERT_EQ(tallies.size(), cases.size());
+  for (const auto& [i, tally] : tallies)
+    for (int r = 0; r < kReaderCount; ++r) {
+      const std::string reader = kReaders[r];
+      const bool lone = std::string(cases[i].name).find("alone") != std::string::npos;
+      if (!lone || reader == "poppler" || reader == "pdfium") {
+        EXPECT_TRUE(tally.exact[r][0]) << cases[i].name << " in " << reader;
+      }
+    }
+  const std::string line = folder + "/2-ours.pdf";
+  std::string error;
+  const auto found = test::PdfJsFinds({line}, {"देसी", "ठंडी", "सी ठं"}, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(found.at(line).at("देसी"), 500);
+  EXPECT_EQ(found.at(line).at("ठंडी"), 500);
+  EXPECT_EQ(found.at(line).at("सी ठं"), 500);
 }
 
 // A random right-to-left line of Hebrew and Arabic words, Latin words, numbers, punctuation,
@@ -815,9 +919,13 @@ void ExpectPopplerBoxesOverInk(const std::string& aFile, double aHeight, size_t 
         << "«" << w.text << "» begins where no word of the ink does";
     EXPECT_TRUE(std::any_of(ink.words.begin(), ink.words.end(), [&](const auto& k) { return near(k.second, w.xMax); }))
         << "«" << w.text << "» ends where no word of the ink does";
-    if (i > 0) EXPECT_LE(words[i - 1].xMax, w.xMin + 0.2 * mm) << "«" << words[i - 1].text << "» over «" << w.text << "»";
+    if (i > 0) {
+      EXPECT_LE(words[i - 1].xMax, w.xMin + 0.2 * mm) << "«" << words[i - 1].text << "» over «" << w.text << "»";
+    }
   }
-  if (aCount) EXPECT_EQ(words.size(), aCount);
+  if (aCount) {
+    EXPECT_EQ(words.size(), aCount);
+  }
 }
 
 // Whether a file has a /Span mark with its text for poppler.
@@ -892,5 +1000,59 @@ TEST_F(PdfReaderMatrix, PrintIntoPdfPart1) { RunMatrix(TPath::Print, "print into
 TEST_F(PdfReaderMatrix, PrintIntoPdfPart2) { RunMatrix(TPath::Print, "print into a PDF file", 1); }
 TEST_F(PdfReaderMatrix, PrintIntoPdfPart3) { RunMatrix(TPath::Print, "print into a PDF file", 2); }
 
+
+// Where PDFium joins two items one under the other into one line: pairs of items (Latin, and an
+// Arabic line above a Latin one) 2 to 4 mm high, 9 to 80 mm apart, each exported alone; prints
+// per pair, height and distance whether PDFium reads them on one line, and what it reads. A
+// measurement for docs/pdf-text-layer.md, run on demand (PONDARI_PROBE_PDFIUM=1): it checks nothing.
+TEST_F(PdfReaderMatrix, PdfiumLineJoinsTable) {
+  if (!std::getenv("PONDARI_PROBE_PDFIUM")) GTEST_SKIP() << "a measurement: PONDARI_PROBE_PDFIUM=1 runs it";
+  folder = Tmp("files-probe");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  struct TPair { const char* a; const char* fa; const char* b; const char* fb; };
+  const TPair pairs[] = {{"Best before 2026-04-30", "DejaVu Sans", "DT-0452-KSA", "DejaVu Sans"},
+                         {"ينتهي في 2026-04-30", "Noto Sans Arabic", "Order 58213", "DejaVu Sans"},
+                         {"Price 12.50", "Liberation Sans", "weight", "Liberation Sans"},
+                         {"Total", "Liberation Sans", "Order 58213", "Liberation Sans"},
+                         {"Order", "Liberation Sans", "lot 7", "Liberation Sans"},
+                         {"Total", "Liberation Sans", "ilot", "Liberation Sans"}};
+  const double heights[] = {2, 3, 4};
+  const double distances[] = {9, 24, 30, 40, 50, 60, 80};
+  std::vector<std::string> files;
+  std::vector<std::string> labels;
+  for (size_t p = 0; p < std::size(pairs); ++p)
+    for (double h : heights)
+      for (double d : distances) {
+        auto doc = BlankPage(folder);
+        doc->BeginUpdate(true);
+        auto* t = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5)));
+        t->SetFontName(pairs[p].fa);
+        t->SetFontHeight(static_cast<float>(h));
+        t->SetText(pairs[p].a);
+        auto* u = dynamic_cast<TPNDText*>(doc->NewText(MM(5), MM(5 + d)));
+        u->SetFontName(pairs[p].fb);
+        u->SetFontHeight(static_cast<float>(h));
+        u->SetText(pairs[p].b);
+        doc->EndUpdate();
+        doc->RecalcQueued();
+        const std::string file = folder + "/" + std::to_string(files.size()) + ".pdf";
+        ASSERT_EQ(WritePdf(*doc, TPath::PageExport, file), "");
+        files.push_back(file);
+        char label[64];
+        std::snprintf(label, sizeof label, "pair %zu h %.0f d %.0f", p, h, d);
+        labels.push_back(label);
+      }
+  std::string error;
+  const test::TPdfTexts texts = test::ReadPdfTexts(files, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& page = texts.at(files[i])[3].pages.empty() ? std::string() : texts.at(files[i])[3].pages[0];
+    const bool joined = page.find('\n') == std::string::npos;
+    std::string flat = page;
+    for (char& c : flat) if (c == '\n' || c == '\r') c = '|';
+    std::printf("%s %s «%s»\n", labels[i].c_str(), joined ? "JOINED" : "apart", flat.c_str());
+  }
+}
 }  // namespace
 }  // namespace pnd

@@ -36,8 +36,11 @@ std::vector<pnd::pdfedit::TFontMap> Fonts() {
 }
 
 std::vector<pnd::pdfedit::TPageEdit> Pages() {
-  // "i" and its accent shown by code 4, which stands for both; their glyphs drawn as outlines.
-  return {pnd::test::SeedPageEdit({1, 4, 3}, {0, 1, 1}, 2, u"Hi\u0301", true)};
+  // "i" and its accent shown by code 4, which stands for both; their glyphs drawn as outlines;
+  // "H" followed by a mark's glyph that draws nothing.
+  std::vector<pnd::pdfedit::TPageEdit> pages = {pnd::test::SeedPageEdit({1, 4, 3}, {0, 1, 1}, 2, u"Hi\u0301", true)};
+  pages[0].runs[0].after = {{0, u"\u0323"}};
+  return pages;
 }
 
 }  // namespace
@@ -74,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PND_FUZZ_REQUIRE(pnd::fuzz::HoldsText(after, u"Hi\u0301"));
     PND_FUZZ_REQUIRE(pnd::fuzz::HoldsText(after, u"\U0001F4E6"));
     PND_FUZZ_REQUIRE(pnd::fuzz::HoldsText(after, u"H"));
+    // (Where the font took the further code, the mark's glyph after "H" is there too.)
+    PND_FUZZ_REQUIRE(!pnd::fuzz::HoldsText(after, u"i\u0301") || pnd::fuzz::HoldsText(after, u"\u0323"));
   }
   // What the edit adds: a map, widths, two outline forms, a picture's font and glyph, the run shown
   // again, the new objects' table entries; and what writing the changed objects again may add

@@ -455,6 +455,46 @@ TEST(PdfFileEditTest, MarksALineOfSeveralRunsWhole) {
   EXPECT_EQ(read.contents[0].find("EMC"), std::string::npos) << read.contents[0];
 }
 
+// Glyphs shown for their bases alone, each followed by a glyph that draws nothing and gives the
+// marks drawn with it: ordinary text (no render mode set, so that tools which rewrite a file's text
+// keep it), in a Type 3 font of its own per text of marks (the same marks twice: one font), at the
+// run's size, a thousandth of an em before the base's width ends; then the run's font again, named
+// as the content names it. The next glyph, where it begins at the base's width end, begins a
+// ten-thousandth of an em before it; one that begins a tenth of an em past it stays in its place.
+TEST(PdfFileEditTest, ShowsABasesMarksAsAGlyphThatDrawsNothingAfterIt) {
+  TFile file;
+  // (The font named with an escape, as a producer may write it.)
+  file.content = "q 1 0 0 1 50 50 cm\nBT\n/F#35 10 Tf {tm} Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n4 0 Td <0003> Tj\nET\nQ\n";
+  TPageEdit page = Page();
+  pdfedit::TRunEdit& run = page.runs[0];
+  run.words.clear();
+  run.together = false;
+  run.shown = {1, 2, 3};
+  run.outlined = {0, 0, 0};
+  run.x = {0, 7, 11};
+  run.after = {{0, u"\u0301"}, {1, u"\u0301"}};
+  int untouched = -1;
+  const std::string out = EditPdf(file.Bytes(), {Font()}, {page}, untouched);
+  EXPECT_EQ(untouched, 0);
+  ExpectSound(out);
+  const fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  EXPECT_TRUE(fuzz::HoldsText(read, u"\u0301"));
+  ASSERT_EQ(read.contents.size(), 1u);
+  const std::string& content = read.contents[0];
+  EXPECT_NE(content.find("0 0 Td [<0001>] TJ\n/PndMarksText1 10 Tf 6.99 0 Td <20> Tj\n/F#35 10 Tf\n"
+                         "0.009 0 Td [<0002>] TJ\n/PndMarksText1 10 Tf 2.99 0 Td <20> Tj\n/F#35 10 Tf\n"
+                         "1.011 0 Td [<0003>] TJ\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(content.find("Tr"), std::string::npos) << content;
+  EXPECT_EQ(content.find("/PndMarksText2"), std::string::npos) << content;
+  // The marks' font: a Type 3 font whose one glyph has no width.
+  const size_t marks = out.find("/PndMarks ");
+  ASSERT_NE(marks, std::string::npos) << out;
+  const size_t font = out.rfind("<<", marks);
+  EXPECT_NE(out.substr(font, out.find("endobj", marks) - font).find("/Widths [ 0 ]"), std::string::npos) << out;
+}
+
 // A number past what any page holds in a run's matrix leaves the run as it was drawn; a width past
 // it is written within what readers take. The file's own numbers are kept as they stand; those
 // the editor writes are sound, never bytes it did not write.

@@ -79,6 +79,32 @@ inline TPdfTexts ReadPdfTexts(const std::vector<std::string>& aFiles, std::strin
   return texts;
 }
 
+// How many matches pdf.js's find, as its viewer runs it, gives for each query in each file
+// (tests/support/pdf_readers/find_text.mjs): per file, per query; empty, with aError telling why,
+// where the script gave no JSON.
+inline std::map<std::string, std::map<std::string, int>> PdfJsFinds(const std::vector<std::string>& aFiles,
+                                                                    const std::vector<std::string>& aQueries,
+                                                                    std::string* aError) {
+  const std::string script = std::string(PONDARI_TEST_DATA) + "/../../support/pdf_readers/find_text.mjs";
+  std::string command = "node '" + script + "'";
+  for (const std::string& file : aFiles) command += " '" + file + "'";
+  command += " --";
+  for (const std::string& query : aQueries) command += " '" + query + "'";
+  const std::string err = Tmp("find.err");
+  int rc = 0;
+  const std::string out = RunCommand(command + " 2>'" + err + "'", &rc);
+  std::map<std::string, std::map<std::string, int>> found;
+  const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    if (aError) *aError = "pdf.js's find gave no JSON (exit " + std::to_string(rc) + "): " + ReadFileBytes(err);
+    return found;
+  }
+  for (const std::string& file : aFiles)
+    for (const std::string& query : aQueries)
+      found[file][query] = json.contains(file) && json[file].contains(query) ? json[file][query].get<int>() : -1;
+  return found;
+}
+
 // Unicode's white space.
 inline bool Blank(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
