@@ -995,7 +995,9 @@ class TPrefixDirections {
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
-  std::vector<uint32_t> separators_;  // per cut: segment separators before it
+  std::vector<bool> beforeSeparator_; // per character: rule L1 sets it to the paragraph's level
+                                      // for a segment separator after it (only blanks, isolate
+                                      // controls and what X9 takes out lie between)
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   std::vector<TWalk> walk_;           // per character
@@ -1071,19 +1073,30 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   opening_.assign(n, false);
   strongClose_.assign(n, false);
   closedBy_.assign(n, kUnknown);
-  // Bracket pairs as rule BD16 matches them, told where it surely does: in a paragraph without
-  // explicit controls (one isolating run sequence), up to the first of them and while the stack
-  // holds its 63 entries; a pair with a strong character or a number inside, which rule N0 then
-  // resolves, makes its closing bracket strong for what follows it in a prefix as in the whole
-  // text (its resolution looks at what the pair holds and what comes before it).
+  // Bracket pairs as rule BD16 matches them, told where it surely does: within each isolating run
+  // sequence of a paragraph up to its first embedding, override or PDF (which split level runs
+  // otherwise than isolates do), while each stack holds its 63 entries and isolates nest no deeper
+  // than their levels can go. An isolate's initiator starts a sequence of its own (whether the
+  // paragraph closes it or not) and its matching PDI ends it, so a pair never spans the edge of an
+  // isolate and the brackets inside an isolate pair among themselves. A pair with a strong
+  // character or a number of its own sequence inside, which rule N0 then resolves, makes its
+  // closing bracket strong for what follows it in a prefix as in the whole text (its resolution
+  // looks at what the pair holds and what comes before it).
   struct TPairOpen {
     char32_t kind;
     size_t at;
-    size_t strongs;  // strong characters and numbers before it
+    size_t strongs;  // strong characters and numbers of its sequence before it
   };
-  std::vector<TPairOpen> pairStack;
+  struct TSequence {
+    std::vector<TPairOpen> stack;
+    size_t strongs = 0;
+  };
+  std::vector<TSequence> sequences(1);  // the sequences open at the character, innermost last
   bool pairing = true;
-  size_t strongs = 0;
+  auto unpair = [&](const TSequence& aSequence) {  // what is still open there is never closed
+    if (pairing)
+      for (const TPairOpen& open : aSequence.stack) closedBy_[open.at] = kUnmatched;
+  };
   std::vector<int>& across = across_;
   std::vector<int>& isolates = isolates_;
   across.assign(n + 2, 0);
@@ -1122,26 +1135,29 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) {
       endParagraph();
       // What is still open at the end of a paragraph paired as BD16 pairs it is never closed.
-      if (pairing)
-        for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
-      pairStack.clear();
+      for (const TSequence& sequence : sequences) unpair(sequence);
+      sequences.assign(1, TSequence{});
       pairing = true;
     }
     TParagraph& para = paragraphs_[paragraph_[i]];
     const UCharDirection d = class_[i];
     if (Removed(d) && d != U_BOUNDARY_NEUTRAL) pairing = false;
-    if (Initiator(d) || d == U_POP_DIRECTIONAL_ISOLATE) pairing = false;
-    if (StrongOrNumber(d)) ++strongs;
+    if (StrongOrNumber(d)) ++sequences.back().strongs;
     // An isolate that the whole text closes ends its outer run sequence early in a prefix that
     // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
     // from its first strong character: a prefix without it is left to right.
     if (Initiator(d)) {
       open.push_back({i, d == U_FIRST_STRONG_ISOLATE, false});
+      // Past 60 isolates a level could overflow, and an isolate that overflows starts no sequence.
+      if (sequences.size() > 60) pairing = false;
+      sequences.emplace_back();
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
         match_[i] = static_cast<uint32_t>(open.back().at);
         closed.emplace_back(open.back().at, i);
         open.pop_back();
+        unpair(sequences.back());
+        sequences.pop_back();
       }
     } else if (Strong(d)) {
       if (open.empty() && para.decider == kNone) {
@@ -1166,13 +1182,15 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
       if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
       if (type == U_BPT_OPEN) opening_[i] = true;
+      TSequence& sequence = sequences.back();
+      std::vector<TPairOpen>& pairStack = sequence.stack;
       if (pairing && type == U_BPT_OPEN) {
         if (pairStack.size() >= 63) pairing = false;
-        else pairStack.push_back({kind, i, strongs});
+        else pairStack.push_back({kind, i, sequence.strongs});
       } else if (pairing) {
         for (size_t k = pairStack.size(); k-- > 0;)
           if (pairStack[k].kind == kind) {
-            strongClose_[i] = strongs > pairStack[k].strongs;
+            strongClose_[i] = sequence.strongs > pairStack[k].strongs;
             closedBy_[pairStack[k].at] = static_cast<uint32_t>(i);
             // Those opened after it are never closed.
             for (size_t above = k + 1; above < pairStack.size(); ++above) closedBy_[pairStack[above].at] = kUnmatched;
@@ -1185,8 +1203,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     }
   }
   endParagraph();
-  if (pairing)
-    for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
+  for (const TSequence& sequence : sequences) unpair(sequence);
   ExplicitLevels(rtlFsi);
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
@@ -1289,7 +1306,13 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   trailStart_.assign(n + 1, 0);
   offLevel_.assign(n + 1, 0);
   offFirst_.assign(n + 1, 0);
-  separators_.assign(n + 1, 0);
+  beforeSeparator_.assign(n, false);
+  for (size_t i = n, nextSeparator = 0; i-- > 0;) {
+    beforeSeparator_[i] = nextSeparator != 0;
+    const UCharDirection d = class_[i];
+    if (d == U_SEGMENT_SEPARATOR) nextSeparator = 1;
+    else if (d != U_WHITE_SPACE_NEUTRAL && !Removed(d) && !Initiator(d) && d != U_POP_DIRECTIONAL_ISOLATE) nextSeparator = 0;
+  }
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
   unplain_.assign(n + 1, 0);
@@ -1303,7 +1326,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     trailStart_[c] = !Trailing(class_[i]) ? c : (i == para.start ? i : trailStart_[i]);
     offLevel_[c] = offLevel_[i] + (level_[i] != para.level ? 1 : 0);
     offFirst_[c] = offFirst_[i] + (level_[i] != paragraphs_.front().level ? 1 : 0);
-    separators_[c] = separators_[i] + (class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
     const UCharDirection d = class_[i];
@@ -1561,9 +1583,11 @@ void TPrefixDirections::Walks() {
         w = noted(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).
+        // A segment separator inside it that sets its initiator (and with it the neutrals before)
+        // to the paragraph's level is left to shaping.
         if (match_[k] == kUnmatched) {
           w = noted(k, rest(k));
-        } else {
+        } else if (!beforeSeparator_[match_[k]]) {
           const size_t m = match_[k];
           w = noted(k, noted(m, rest(m)));
         }
@@ -1615,7 +1639,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
       if (d != U_WHITE_SPACE_NEUTRAL && d != U_SEGMENT_SEPARATOR && d != U_POP_DIRECTIONAL_ISOLATE) return false;
       if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
         k = match_[k];
-        if (!note(k)) return false;
+        if (beforeSeparator_[k] || !note(k)) return false;
       }
     }
     if (k == para.start) k = kNone;
@@ -1634,8 +1658,11 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (end == TWalk::kStrong) strong = w.strong;
   }
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
-  // A segment separator after them would set the white space among them to the paragraph's level.
-  if (separators_[t] != separators_[firstBeforeTrail]) return false;
+  // A segment separator after them would set the white space among them to the paragraph's level:
+  // the walk passes none but inside the isolates it steps over, where one does so only through
+  // the isolate's initiator (refused above and in the walks), and the prefix holds those from t on
+  // as the whole text does. An isolate's initiator at the end is set so by one inside its isolate.
+  if (aInitiator && beforeSeparator_[aLast]) return false;
   if (end == TWalk::kIsolate) return true;
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
