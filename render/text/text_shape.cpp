@@ -951,8 +951,10 @@ class TPrefixDirections {
   // plain neutrals of that sequence (no isolate, no character X9 takes out), aFix->from and
   // aFix->level say so.
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
-  // Fills explicit_ from the paragraphs' levels and the directions of their FSIs.
+  // Fills explicit_ and overridden_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
+  // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
+  void PairBrackets();
   // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
   // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
   // it: a strong character follows it at once).
@@ -976,6 +978,8 @@ class TPrefixDirections {
   std::vector<UCharDirection> class_;
   std::vector<uint8_t> level_;
   std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
+  std::vector<bool> overridden_;      // per character: an override turns it strong (rule X6)
+  std::vector<char32_t> kind_;        // per bracket: the opening bracket of its kind
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
@@ -1069,34 +1073,11 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
+  kind_.assign(n, 0);
   bracket_.assign(n, false);
   opening_.assign(n, false);
   strongClose_.assign(n, false);
   closedBy_.assign(n, kUnknown);
-  // Bracket pairs as rule BD16 matches them, told where it surely does: within each isolating run
-  // sequence of a paragraph up to its first embedding, override or PDF (which split level runs
-  // otherwise than isolates do), while each stack holds its 63 entries and isolates nest no deeper
-  // than their levels can go. An isolate's initiator starts a sequence of its own (whether the
-  // paragraph closes it or not) and its matching PDI ends it, so a pair never spans the edge of an
-  // isolate and the brackets inside an isolate pair among themselves. A pair with a strong
-  // character or a number of its own sequence inside, which rule N0 then resolves, makes its
-  // closing bracket strong for what follows it in a prefix as in the whole text (its resolution
-  // looks at what the pair holds and what comes before it).
-  struct TPairOpen {
-    char32_t kind;
-    size_t at;
-    size_t strongs;  // strong characters and numbers of its sequence before it
-  };
-  struct TSequence {
-    std::vector<TPairOpen> stack;
-    size_t strongs = 0;
-  };
-  std::vector<TSequence> sequences(1);  // the sequences open at the character, innermost last
-  bool pairing = true;
-  auto unpair = [&](const TSequence& aSequence) {  // what is still open there is never closed
-    if (pairing)
-      for (const TPairOpen& open : aSequence.stack) closedBy_[open.at] = kUnmatched;
-  };
   std::vector<int>& across = across_;
   std::vector<int>& isolates = isolates_;
   across.assign(n + 2, 0);
@@ -1134,30 +1115,19 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   for (size_t i = 0; i < n; ++i) {
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) {
       endParagraph();
-      // What is still open at the end of a paragraph paired as BD16 pairs it is never closed.
-      for (const TSequence& sequence : sequences) unpair(sequence);
-      sequences.assign(1, TSequence{});
-      pairing = true;
     }
     TParagraph& para = paragraphs_[paragraph_[i]];
     const UCharDirection d = class_[i];
-    if (Removed(d) && d != U_BOUNDARY_NEUTRAL) pairing = false;
-    if (StrongOrNumber(d)) ++sequences.back().strongs;
     // An isolate that the whole text closes ends its outer run sequence early in a prefix that
     // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
     // from its first strong character: a prefix without it is left to right.
     if (Initiator(d)) {
       open.push_back({i, d == U_FIRST_STRONG_ISOLATE, false});
-      // Past 60 isolates a level could overflow, and an isolate that overflows starts no sequence.
-      if (sequences.size() > 60) pairing = false;
-      sequences.emplace_back();
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
         match_[i] = static_cast<uint32_t>(open.back().at);
         closed.emplace_back(open.back().at, i);
         open.pop_back();
-        unpair(sequences.back());
-        sequences.pop_back();
       }
     } else if (Strong(d)) {
       if (open.empty() && para.decider == kNone) {
@@ -1182,29 +1152,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
       if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
       if (type == U_BPT_OPEN) opening_[i] = true;
-      TSequence& sequence = sequences.back();
-      std::vector<TPairOpen>& pairStack = sequence.stack;
-      if (pairing && type == U_BPT_OPEN) {
-        if (pairStack.size() >= 63) pairing = false;
-        else pairStack.push_back({kind, i, sequence.strongs});
-      } else if (pairing) {
-        for (size_t k = pairStack.size(); k-- > 0;)
-          if (pairStack[k].kind == kind) {
-            strongClose_[i] = sequence.strongs > pairStack[k].strongs;
-            closedBy_[pairStack[k].at] = static_cast<uint32_t>(i);
-            // Those opened after it are never closed.
-            for (size_t above = k + 1; above < pairStack.size(); ++above) closedBy_[pairStack[above].at] = kUnmatched;
-            pairStack.resize(k);
-            break;
-          }
-      }
+      kind_[i] = kind;
       if (type == U_BPT_OPEN && it->firstOpen == kNone) it->firstOpen = i;
       if (type == U_BPT_CLOSE) it->lastClose = i;
     }
   }
   endParagraph();
-  for (const TSequence& sequence : sequences) unpair(sequence);
   ExplicitLevels(rtlFsi);
+  PairBrackets();
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
   // The cuts that an opening bracket LoneAlike refuses may be paired across: up to its closing
@@ -1368,11 +1323,13 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   struct TEntry {
     uint8_t level;
     bool isolate;
+    bool override = false;
   };
   std::vector<TEntry> stack;
   int overflowIsolates = 0, overflowEmbeddings = 0, validIsolates = 0;
   const size_t n = class_.size();
   explicit_.assign(n, 0);
+  overridden_.assign(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) {
       stack.assign(1, {paragraphs_[paragraph_[i]].level, false});
@@ -1382,6 +1339,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
     const uint8_t level = stack.back().level;
     const uint8_t odd = static_cast<uint8_t>((level + 1) | 1), even = static_cast<uint8_t>((level + 2) & ~1);
     explicit_[i] = level;
+    overridden_[i] = stack.back().override;
     switch (d) {
       case U_RIGHT_TO_LEFT_EMBEDDING:
       case U_LEFT_TO_RIGHT_EMBEDDING:
@@ -1389,7 +1347,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
       case U_LEFT_TO_RIGHT_OVERRIDE: {
         const uint8_t next = d == U_RIGHT_TO_LEFT_EMBEDDING || d == U_RIGHT_TO_LEFT_OVERRIDE ? odd : even;
         if (next <= kMaxDepth && overflowIsolates == 0 && overflowEmbeddings == 0)
-          stack.push_back({next, false});
+          stack.push_back({next, false, d == U_RIGHT_TO_LEFT_OVERRIDE || d == U_LEFT_TO_RIGHT_OVERRIDE});
         else if (overflowIsolates == 0)
           ++overflowEmbeddings;
         break;
@@ -1417,6 +1375,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
           --validIsolates;
         }
         explicit_[i] = stack.back().level;
+        overridden_[i] = stack.back().override;
         break;
       case U_POP_DIRECTIONAL_FORMAT:
         if (overflowIsolates > 0) break;
@@ -1428,6 +1387,77 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
       default: break;
     }
   }
+}
+
+void TPrefixDirections::PairBrackets() {
+  // Rule BD16 within each isolating run sequence: the level runs of what X9 keeps, by the levels
+  // of rules X1 to X8, a run that starts at an isolate's matching PDI continuing the sequence of its
+  // initiator. A bracket that an override turns strong pairs with nothing. While a stack holds its
+  // 63 entries; past that, what follows in the paragraph is not told. A pair with a strong
+  // character or a number of its own sequence inside, which rule N0 then resolves, makes its
+  // closing bracket strong for what follows it in a prefix as in the whole text (its resolution
+  // looks at what the pair holds and what comes before it).
+  struct TPairOpen {
+    char32_t kind;
+    size_t at;
+    size_t strongs;  // strong characters and numbers of its sequence before it
+  };
+  struct TSequence {
+    std::vector<TPairOpen> stack;
+    size_t strongs = 0;
+  };
+  const size_t n = class_.size();
+  std::vector<TSequence> sequences;
+  std::vector<uint32_t> sequenceOf(n, 0);
+  bool pairing = true;
+  size_t kept = kNone;  // the last character X9 keeps in the paragraph
+  auto endParagraph = [&] {
+    // What is still open at the end of a paragraph is never closed.
+    if (pairing)
+      for (const TSequence& sequence : sequences)
+        for (const TPairOpen& open : sequence.stack) closedBy_[open.at] = kUnmatched;
+    sequences.clear();
+    pairing = true;
+    kept = kNone;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
+    const UCharDirection d = class_[i];
+    if (Removed(d)) continue;
+    if (kept != kNone && explicit_[i] == explicit_[kept]) {
+      sequenceOf[i] = sequenceOf[kept];
+    } else if (d == U_POP_DIRECTIONAL_ISOLATE && match_[i] != kUnmatched && kept != kNone && match_[i] >= paragraphs_[paragraph_[i]].start) {
+      sequenceOf[i] = sequenceOf[match_[i]];
+    } else {
+      sequenceOf[i] = static_cast<uint32_t>(sequences.size());
+      sequences.emplace_back();
+    }
+    kept = i;
+    TSequence& sequence = sequences[sequenceOf[i]];
+    if (overridden_[i]) {
+      if (opening_[i]) closedBy_[i] = kUnmatched;
+      ++sequence.strongs;
+      continue;
+    }
+    if (StrongOrNumber(d)) ++sequence.strongs;
+    if (!bracket_[i] || !pairing) continue;
+    std::vector<TPairOpen>& stack = sequence.stack;
+    if (opening_[i]) {
+      if (stack.size() >= 63) pairing = false;
+      else stack.push_back({kind_[i], i, sequence.strongs});
+      continue;
+    }
+    for (size_t k = stack.size(); k-- > 0;)
+      if (stack[k].kind == kind_[i]) {
+        strongClose_[i] = sequence.strongs > stack[k].strongs;
+        closedBy_[stack[k].at] = static_cast<uint32_t>(i);
+        // Those opened after it are never closed.
+        for (size_t above = k + 1; above < stack.size(); ++above) closedBy_[stack[above].at] = kUnmatched;
+        stack.resize(k);
+        break;
+      }
+  }
+  endParagraph();
 }
 
 bool TPrefixDirections::LoneAlike(size_t aOpen) const {
