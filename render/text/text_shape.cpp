@@ -955,6 +955,9 @@ class TPrefixDirections {
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
   // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
   void PairBrackets();
+  // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
+  // close before aEnd.
+  bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
   // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
   // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
   // it: a strong character follows it at once).
@@ -983,6 +986,7 @@ class TPrefixDirections {
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
+  std::vector<uint32_t> closerOf_;    // per isolate initiator: its terminator, kUnmatched for none
   std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
                                       // there whose outer neutrals resolve otherwise without it, or an
                                       // FSI that a later character turns right to left
@@ -1073,6 +1077,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
+  closerOf_.assign(n, kUnmatched);
   kind_.assign(n, 0);
   bracket_.assign(n, false);
   opening_.assign(n, false);
@@ -1126,6 +1131,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
         match_[i] = static_cast<uint32_t>(open.back().at);
+        closerOf_[open.back().at] = static_cast<uint32_t>(i);
         closed.emplace_back(open.back().at, i);
         open.pop_back();
       }
@@ -1536,22 +1542,46 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
     const size_t k = lastStrong_[c] - 1;
     if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0)) return false;
   }
-  // The characters at the end that L1 sets to the paragraph's level.
+  // The characters at the end that L1 sets to the paragraph's level: where the whole text gives
+  // some of them another level, only a prefix told with them shaped apart holds.
   const size_t t = trailStart_[c];
-  if (offLevel_[c] != offLevel_[t]) return false;
-  if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
+  const bool offTrail = offLevel_[c] != offLevel_[t];
+  if (offTrail && !aFix) return false;
+  if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return !offTrail;
   TTailFix fix;
-  if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) return true;
+  if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) {
+    if (!offTrail) return true;
+    // Told from the cut before them, with them shaped apart at the paragraph's level, where the
+    // character before them lies at another level (so that they run apart from it in the prefix
+    // too, and no borrowing of faces, see TShapedPrefixes, reaches them).
+    if (t > para.start && t < c && level_[t - 1] != para.level) *aFix = TTailFix{t - 1, t, t, para.level, para.level};
+    return false;
+  }
   // Neutrals that the prefix alone gives another level: told where they are plain (blanks,
   // punctuation other than brackets, separators, emoji with their joiners and marks), and few
-  // where L1 sets some of them (see TShapedPrefixes).
+  // where L1 sets some of them (see TShapedPrefixes); also where isolates that close before the
+  // cut lie among a few of them, whose insides keep their levels but for what L1 sets.
   if (aFix && fix.from != kNone && (t == c || c - fix.from <= static_cast<size_t>(kTailSteps)) &&
-      unplain_[c] == unplain_[fix.from]) {
+      (unplain_[c] == unplain_[fix.from] ||
+       (t < c && c - fix.from <= static_cast<size_t>(kTailSteps) && PlainAroundIsolates(fix.from, t, c)))) {
     fix.trail = t;
     fix.paragraphLevel = para.level;
     *aFix = fix;
   }
   return false;
+}
+
+bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const {
+  for (size_t i = aFrom; i < aTo;) {
+    if (unplain_[i + 1] == unplain_[i]) {
+      ++i;
+    } else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched && closerOf_[i] < aEnd) {
+      i = closerOf_[i] + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 void TPrefixDirections::Walks() {
@@ -1920,13 +1950,85 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     shape(aTo);
   };
   // A prefix that ends in blanks that L1 sets: its neutrals shaped apart, for few of them only.
+  // The characters [aFrom, aTo) itemised as the prefix that ends at aTo itemises them, at the
+  // levels aLevels gives them (per character from aFrom): clusters in their faces, those of a
+  // right-to-left word in a fallback face lending it to the neutrals after it, common ones in the
+  // script before them; each run shaped with the text before aTo as context and given to aRun.
+  std::vector<TCluster> tailClusters;
+  TUtf16 tailText;
+  std::vector<int32_t> tailCharAt;
+  auto shapeApart = [&](size_t aFrom, size_t aTo, const std::vector<uint8_t>& aLevels, auto&& aRun) {
+    ToUtf16(std::string_view(text).substr(bytes[aFrom], bytes[aTo] - bytes[aFrom]), tailText);
+    // The character of each code unit (both halves of a surrogate pair), and of the end.
+    tailCharAt.assign(tailText.units.size() + 1, static_cast<int32_t>(aTo - aFrom));
+    for (size_t k = aFrom; k < aTo; ++k) {
+      const size_t u = units[k] - units[aFrom];
+      tailCharAt[u] = static_cast<int32_t>(k - aFrom);
+      if (aFirst[k] > 0xFFFF && u + 1 < tailText.units.size()) tailCharAt[u + 1] = static_cast<int32_t>(k - aFrom);
+    }
+    tailClusters.clear();
+    for (size_t k = aFrom; k < aTo;) {
+      size_t end = k + 1;
+      while (end < aTo && !boundary[end]) ++end;
+      hb_script_t script = HB_SCRIPT_COMMON;
+      for (size_t i = k; i < end; ++i)
+        if (RealScript(ScriptOf(aFirst[i]))) {
+          script = ScriptOf(aFirst[i]);
+          break;
+        }
+      const int32_t to = end == aTo ? static_cast<int32_t>(tailText.units.size()) : static_cast<int32_t>(units[end] - units[aFrom]);
+      tailClusters.push_back({static_cast<int32_t>(units[k] - units[aFrom]), to,
+                              ClusterFace(aPrimary, *loaded, aFirst + k, aFirst + end), script, aLevels[k - aFrom]});
+      k = end;
+    }
+    BorrowWordFaces(tailClusters, tailText, tailCharAt, nullptr);
+    hb_script_t last = tailScript(aFrom);
+    for (TCluster& cluster : tailClusters) {
+      if (RealScript(cluster.script)) last = cluster.script;
+      else cluster.script = last;
+    }
+    const std::string_view context = std::string_view(text).substr(0, bytes[aTo]);
+    for (size_t i = 0; i < tailClusters.size();) {
+      size_t j = i + 1;
+      const TCluster& first = tailClusters[i];
+      while (j < tailClusters.size() && tailClusters[j].face == first.face && tailClusters[j].script == first.script &&
+             tailClusters[j].level == first.level)
+        ++j;
+      segment = TShapedRun{};
+      ShapeSegment(context, bytes[aFrom] + tailText.bytes[static_cast<size_t>(first.from)],
+                   bytes[aFrom] + tailText.bytes[static_cast<size_t>(tailClusters[j - 1].to)], first.face, first.script,
+                   first.level, segment);
+      aRun(segment);
+      i = j;
+    }
+  };
+  std::vector<uint8_t> tailLevels;
   auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
     if (!tailAllowed(fix)) return;
-    for (size_t i = fix.from; i < c; ++i)
-      if (RealScript(ScriptOf(aFirst[i]))) return;
+    // Real scripts only inside isolates that close among the neutrals: those keep the levels the
+    // whole text gives them; the neutrals around them take the level they take alone.
+    bool inside = false;
+    tailLevels.clear();
+    for (size_t i = fix.from, depth = 0; i < c; ++i) {
+      const UCharDirection d = u_charDirection(static_cast<UChar32>(aFirst[i]));
+      const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
+      const bool content = i < fix.trail && depth > 0 && !closes;
+      if (d == U_LEFT_TO_RIGHT_ISOLATE || d == U_RIGHT_TO_LEFT_ISOLATE || d == U_FIRST_STRONG_ISOLATE) ++depth;
+      else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
+      if (!content && RealScript(ScriptOf(aFirst[i]))) return;
+      inside = inside || content;
+      tailLevels.push_back(content ? levels.units[units[i]] : i < fix.trail ? fix.level : fix.paragraphLevel);
+    }
     TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0, {}};
-    shapeNeutrals(fix.from, c, fix.trail, fix, c,
-                  [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    if (inside) {
+      // Common characters before the first of another script take the script before them.
+      tailScript(fix.from);
+      if (scriptBefore[fix.from] == HB_SCRIPT_COMMON) return;
+      shapeApart(fix.from, c, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    } else {
+      shapeNeutrals(fix.from, c, fix.trail, fix, c,
+                    [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    }
     tailed.last = tails_.back();
     tails_.pop_back();
     tailed.count = static_cast<uint32_t>(tails_.size()) - tailed.first;

@@ -682,19 +682,28 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
 
 // Random lines of isolates of every kind, closed, nested and left open, holding numbers of both
 // kinds and brackets (pairs inside an isolate, pairs around one, brackets whose partner lies
-// beyond an isolate's edge), with segment separators, control bytes and U+FFFD inside and outside
-// them: brackets pair within the isolate that holds them, and wherever one shaping of the line
-// tells a prefix, the prefix shaped on its own gives the same runs.
+// beyond an isolate's edge), with embeddings, segment separators, control bytes and U+FFFD inside
+// and outside them: brackets pair within the isolating run sequence that holds them, and wherever
+// one shaping of the line tells a prefix (those whose last neutrals and closed isolates are shaped
+// apart included), the prefix shaped on its own gives the same runs.
 TEST(WrapPrefixes, PrefixesOfIsolatesWithNumbersAndBracketsShapeAsOnTheirOwn) {
   const char* const pieces[] = {
       "\u2066", "\u2067", "\u2068", "\u2069", "\u2069", "(", ")", "[", "]", "123", "\u0667\u0668", "(456)",
       "[10]", "x", "label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646", " ", " ", " ", "\t", "\x0b", "\x1f",
+      " \u2067\u05e9\u05dc\u05d5\u05dd\u2069", " \u2066label\u2069", " \u2067\u0645\u0646, \u2069", "\u202b", "\u202c",
       "\x00", "\x01", "\ufffd", "?", "\u4e2d\u6587", "\uff0c", "\u2067(12)\u2069", "(\u2066x\u2069)", "12.5", "%"};
   constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   // Found by hand: a vertical tab inside an isolate sets the blanks before it to the paragraph's
-  // level, and through them the initiator and the blank before the isolate.
+  // level, and through them the initiator and the blank before the isolate; closed isolates inside
+  // one of the other direction left open (the blank and the initiator before a closed one resolve
+  // otherwise in a prefix that ends after it), with Arabic in a fallback face lending it to the
+  // comma and blank after a word, and blanks before the terminator.
   const char* const found[] = {"label \u2067\x0b\u05e9\u2069 stock", "label \u2067 \x01\x0b\u05e9\u2069 x",
-                               "\u05e9 ( \u2066(x\u2069 ]) 1"};
+                               "\u05e9 ( \u2066(x\u2069 ]) 1",
+                               "stock \u2067\u05e9\u05dcck order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label \u2067\u05e9\u2069 x",
+                               "\u2067label \u2067\u0645\u0646, \u0645\u0646\u2069 x \u2066\u0645\u0646, \u2069 y",
+                               "\u2067label \u2067\u05e9 \u2069 x (\u2066\u05e9\u2069) \u2067a\u2069\u2069 b",
+                               "\u05e9 \u2066x \u2067\u05e9\u2069 y \u2068\u4e2d\uff0c\u2069 z"};
   std::mt19937 gen(20261217);
   size_t told = 0, cuts = 0;
   for (const char* font : {"Noto Sans", "Arial"}) {
