@@ -961,7 +961,8 @@ class TPrefixDirections {
   // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
   // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
   // it: a strong character follows it at once).
-  bool LoneAlike(size_t aOpen) const;
+  // aAfter is then the strong character after it (a few plain neutrals may lie between them).
+  bool LoneAlike(size_t aOpen, size_t& aAfter) const;
   // The walk TailAlike makes back from a character before those that rule L1 sets, over the
   // neutrals that end a run sequence to where it stops, told once per character (from the walk
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
@@ -1173,7 +1174,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   std::vector<int>& unlike = unlikeMarks_;
   unlike.assign(n + 2, 0);
   for (size_t o = 0; o < n; ++o) {
-    if (!opening_[o] || closedBy_[o] == kUnmatched || LoneAlike(o)) continue;
+    if (!opening_[o] || closedBy_[o] == kUnmatched) continue;
+    // Where the bracket resolves alike as either, the prefixes that end before the strong
+    // character after it still differ (their lone bracket meets their end).
+    size_t after = o;
+    if (LoneAlike(o, after)) {
+      if (after > o + 1) mark(unlike, o + 1, after);
+      continue;
+    }
     size_t last = closedBy_[o];
     if (closedBy_[o] == kUnknown) {
       const size_t p = paragraph_[o];
@@ -1466,43 +1474,69 @@ void TPrefixDirections::PairBrackets() {
   endParagraph();
 }
 
-bool TPrefixDirections::LoneAlike(size_t aOpen) const {
+bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
   // A lone opening bracket is a neutral, which rule N1 resolves with the neutrals before it (back
   // to a strong character s) by s and the strong character after it; paired, rule N0 makes it
   // strong, and the neutrals before it take their level from s and the bracket. Where the bracket
   // and those neutrals have the level in the whole text that they take as a lone neutral's
   // sequence, the prefix gives them the same: told here for plain neutrals (blanks, punctuation
-  // other than brackets, segment separators) between two strong characters of one embedding, within
-  // a few steps. The whole text's levels hold rule L1's: a segment separator and the blanks before
-  // it take the paragraph's level in both.
+  // other than brackets, segment separators before it) between two strong characters of one
+  // embedding (or the start of the bracket's sequence), within a few steps. The whole text's levels
+  // hold rule L1's: a segment separator and the blanks before it take the paragraph's level in both.
   const size_t o = aOpen, n = class_.size();
   const TParagraph& para = paragraphs_[paragraph_[o]];
-  if (o + 1 >= n || o == para.start || paragraph_[o + 1] != paragraph_[o] || !Strong(class_[o + 1])) return false;
+  if (o == para.start) return false;
   const uint8_t e = explicit_[o];
-  if (explicit_[o + 1] != e) return false;
   auto plain = [&](UCharDirection d) {
     return d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_OTHER_NEUTRAL ||
            d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_TERMINATOR;
   };
+  // The strong character after it, over a few plain neutrals of its embedding.
+  size_t q = o + 1;
+  for (int steps = 0;; ++q, ++steps) {
+    if (steps > kTailSteps || q >= n || paragraph_[q] != paragraph_[o] || explicit_[q] != e) return false;
+    if (Strong(class_[q])) break;
+    if (!plain(class_[q]) || bracket_[q] || class_[q] == U_SEGMENT_SEPARATOR) return false;
+  }
+  aAfter = q;
+  // Back over what X9 takes out; a character of another embedding level before the neutrals ends
+  // the bracket's level run, and with it its isolating run sequence (no isolate joins them: the
+  // neutrals are no terminator), whose start (sos) then stands for s.
   size_t s = o - 1;
+  bool start = false;
   for (int steps = 0;; --s, ++steps) {
     if (steps > kTailSteps) return false;
-    if (Strong(class_[s]) || strongClose_[s]) break;
-    if (!plain(class_[s]) || bracket_[s] || explicit_[s] != e || s == para.start) return false;
+    const UCharDirection d = class_[s];
+    if (Removed(d)) {
+      if (s == para.start) return false;
+      continue;
+    }
+    if (explicit_[s] != e) {
+      start = true;
+      break;
+    }
+    if (Strong(d) || strongClose_[s]) break;
+    if (!plain(d) || bracket_[s] || s == para.start) return false;
   }
-  if (explicit_[s] != e) return false;
   // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
-  // closing bracket that N0 made strong runs the way its level says (e or e + 1).
-  const bool rtlBefore = strongClose_[s] ? (level_[s] & 1) != 0 : class_[s] != U_LEFT_TO_RIGHT;
-  const bool rtlAfter = class_[o + 1] != U_LEFT_TO_RIGHT;
+  // closing bracket that N0 made strong runs the way its level says (e or e + 1); a sequence's
+  // start, the way the higher of its level and the level before it says.
+  const bool rtlBefore = start            ? (std::max(explicit_[s], e) & 1) != 0
+                         : strongClose_[s] ? (level_[s] & 1) != 0
+                                           : class_[s] != U_LEFT_TO_RIGHT;
+  const bool rtlAfter = class_[q] != U_LEFT_TO_RIGHT;
   const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
   const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
   if (level_[o] != lone) return false;
+  // The neutrals after it take the same (N1 with the bracket, strong when paired, or with s).
+  for (size_t k = o + 1; k < q; ++k)
+    if (level_[k] != lone) return false;
   // The neutrals before it, but those that rule L1 sets (a segment separator and the blanks before
   // it), which take the paragraph's level in both.
   bool setByL1 = false;
   for (size_t k = o - 1; k > s; --k) {
     const UCharDirection d = class_[k];
+    if (Removed(d)) continue;
     if (d == U_SEGMENT_SEPARATOR) {
       setByL1 = true;
       continue;

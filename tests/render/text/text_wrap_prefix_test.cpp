@@ -697,13 +697,15 @@ TEST(WrapPrefixes, PrefixesOfIsolatesWithNumbersAndBracketsShapeAsOnTheirOwn) {
   // level, and through them the initiator and the blank before the isolate; closed isolates inside
   // one of the other direction left open (the blank and the initiator before a closed one resolve
   // otherwise in a prefix that ends after it), with Arabic in a fallback face lending it to the
-  // comma and blank after a word, and blanks before the terminator.
+  // comma and blank after a word, and blanks before the terminator. Found by the fuzzer: opening
+  // brackets followed by U+FFFD before the next strong character, one of them paired far after.
   const char* const found[] = {"label \u2067\x0b\u05e9\u2069 stock", "label \u2067 \x01\x0b\u05e9\u2069 x",
                                "\u05e9 ( \u2066(x\u2069 ]) 1",
                                "stock \u2067\u05e9\u05dcck order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label \u2067\u05e9\u2069 x",
                                "\u2067label \u2067\u0645\u0646, \u0645\u0646\u2069 x \u2066\u0645\u0646, \u2069 y",
                                "\u2067label \u2067\u05e9 \u2069 x (\u2066\u05e9\u2069) \u2067a\u2069\u2069 b",
-                               "\u05e9 \u2066x \u2067\u05e9\u2069 y \u2068\u4e2d\uff0c\u2069 z"};
+                               "\u05e9 \u2066x \u2067\u05e9\u2069 y \u2068\u4e2d\uff0c\u2069 z",
+                               "label X(V(c(\ufffd\u05dd\u2069 order (\ufffd ?x \u202b\u05e9\u202c (! \u05e9) y)"};
   std::mt19937 gen(20261217);
   size_t told = 0, cuts = 0;
   for (const char* font : {"Noto Sans", "Arial"}) {
@@ -727,7 +729,8 @@ TEST(WrapPrefixes, PrefixesOfIsolatesWithNumbersAndBracketsShapeAsOnTheirOwn) {
 
 // Long lines of one kind each in a box wider than all of it: isolates of every kind holding
 // numbers and brackets; words with closed isolates around Hebrew, every fiftieth of which holds
-// control bytes, U+FFFD, a vertical tab and a long run of Chinese with its commas; words of three
+// control bytes, U+FFFD, a vertical tab and a long run of Chinese with its commas; embedded
+// Hebrew words each before a pair of brackets around Latin words and a number; words of three
 // scripts and Chinese in turn, in either paragraph direction. One shaping of the line tells every
 // line a wrap asks for but a few, whatever the length (so that the line wraps in time linear in
 // its length); every prefix of a shorter line of the kind (with shorter runs of Chinese) measures
@@ -755,6 +758,8 @@ TEST(WrapPrefixes, OneShapingTellsLongLinesOfIsolatesNumbersAndScripts) {
          return out + "\u2069 ";
        },
        2},
+      {"embedded words before brackets",
+       [&](int i, int) { return std::string(latin[i % 3]) + " \u202b" + hebrew + "\u202c (" + latin[(i + 1) % 3] + " 12) "; }, 0},
       {"scripts in turn",
        [&](int i, int) { return std::string(latin[i % 3]) + " " + hebrew + " 12 " + arabic + " " + chinese + " (" + hebrew + ") \u0661\u0662 "; },
        0},
