@@ -968,7 +968,7 @@ class TPrefixDirections {
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
   // sequence) costs no more than one after a few.
   struct TWalk {
-    enum TEnd : uint8_t { kFail, kStrong, kIsolate, kStart };
+    enum TEnd : uint8_t { kFail, kStrong, kIsolate, kStart, kRunStart };
     TEnd end = kFail;     // a character it cannot tell, a strong character or number, an isolate's
                           // initiator, or the paragraph's start
     bool noted = false;   // it passed neutrals, all at one level:
@@ -1010,6 +1010,9 @@ class TPrefixDirections {
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   std::vector<TWalk> walk_;           // per character
+  std::vector<bool> runStart_;        // per character: the last character X9 keeps before it in its
+                                      // paragraph has another embedding level, and is no isolate's
+                                      // initiator (its isolating run sequence starts there)
   std::vector<uint32_t> unplain_;     // per cut: characters before it that are not plain neutrals
                                       // (see Holds)
   std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
@@ -1621,8 +1624,14 @@ bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEn
 void TPrefixDirections::Walks() {
   const size_t n = class_.size();
   walk_.resize(n);
-  // Per paragraph, the last character before the one at hand that is not a boundary neutral, and
-  // the last that is neither that nor a mark (a mark's base).
+  runStart_.assign(n, false);
+  for (size_t k = 0, before = kNone; k < n; ++k) {
+    if (k == paragraphs_[paragraph_[k]].start) before = kNone;
+    runStart_[k] = before != kNone && explicit_[before] != explicit_[k] && !Initiator(class_[before]);
+    if (!Removed(class_[k])) before = k;
+  }
+  // Per paragraph, the last character before the one at hand that X9 keeps, and the last that is
+  // neither taken out nor a mark (a mark's base).
   size_t kept = kNone, base = kNone;
   for (size_t k = 0; k < n; ++k) {
     const TParagraph& para = paragraphs_[paragraph_[k]];
@@ -1630,8 +1639,13 @@ void TPrefixDirections::Walks() {
     const UCharDirection d = class_[k];
     TWalk& w = walk_[k];
     w = TWalk{};
-    // The walk of what comes before i, for a walk that goes on there.
-    auto rest = [&](size_t i) { return i == para.start ? TWalk{TWalk::kStart} : walk_[i - 1]; };
+    // The walk of what comes before i, for a walk that goes on there: where i starts its sequence
+    // after a character of another embedding level (what X9 takes out between passed over), it
+    // ends at that start.
+    auto rest = [&](size_t i) {
+      if (runStart_[i] && !Removed(class_[i])) return TWalk{TWalk::kRunStart};
+      return i == para.start ? TWalk{TWalk::kStart} : walk_[i - 1];
+    };
     // Notes the neutral at i before the walk r that goes on from it: one level for all.
     auto noted = [&](size_t i, const TWalk& r) {
       if (r.end == TWalk::kFail || (r.noted && r.level != level_[i])) return TWalk{};
@@ -1666,7 +1680,7 @@ void TPrefixDirections::Walks() {
       // never): the sequence of what follows it starts there, at its embedding level e in both,
       // so its neutrals take e in both.
       w.end = TWalk::kIsolate;
-    } else if (d == U_BOUNDARY_NEUTRAL) {
+    } else if (Removed(d)) {
       w = rest(k);
     } else {
       // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
@@ -1687,8 +1701,8 @@ void TPrefixDirections::Walks() {
         }
       }
     }
-    if (d != U_BOUNDARY_NEUTRAL) kept = k;
-    if (d != U_BOUNDARY_NEUTRAL && d != U_DIR_NON_SPACING_MARK) base = k;
+    if (!Removed(d)) kept = k;
+    if (!Removed(d) && d != U_DIR_NON_SPACING_MARK) base = k;
   }
 }
 
@@ -1720,6 +1734,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (k == para.start) k = kNone;
     else --k;
   }
+  size_t above = aInitiator ? aLast : kNone;  // the character the walk goes on from
   for (int steps = 0; k != kNone && k >= t; ++steps) {
     if (steps > kTailSteps) return false;
     const UCharDirection d = class_[k];
@@ -1735,11 +1750,14 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
         k = match_[k];
         if (beforeSeparator_[k] || !note(k)) return false;
       }
+      above = k;
     }
     if (k == para.start) k = kNone;
     else --k;
   }
-  if (k != kNone) {
+  if (k != kNone && above != kNone && runStart_[above]) {
+    end = TWalk::kRunStart;
+  } else if (k != kNone) {
     const TWalk& w = walk_[k];
     if (w.end == TWalk::kFail) return false;
     if (w.noted) {
@@ -1758,6 +1776,10 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // as the whole text does. An isolate's initiator at the end is set so by one inside its isolate.
   if (aInitiator && beforeSeparator_[aLast]) return false;
   if (end == TWalk::kIsolate) return true;
+  // At the start of a sequence after another embedding level, the prefix gives them the sequence's
+  // level e (its start and its end both run e's way or against each other), as the whole text
+  // must.
+  if (end == TWalk::kRunStart) return tailLevel == explicit_[firstBeforeTrail];
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
