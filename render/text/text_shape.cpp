@@ -1494,11 +1494,11 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
     return d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_OTHER_NEUTRAL ||
            d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_TERMINATOR;
   };
-  // The strong character after it, over a few plain neutrals of its embedding.
+  // The strong character or number after it, over a few plain neutrals of its embedding.
   size_t q = o + 1;
   for (int steps = 0;; ++q, ++steps) {
     if (steps > kTailSteps || q >= n || paragraph_[q] != paragraph_[o] || explicit_[q] != e) return false;
-    if (Strong(class_[q])) break;
+    if (StrongOrNumber(class_[q])) break;
     if (!plain(class_[q]) || bracket_[q] || class_[q] == U_SEGMENT_SEPARATOR) return false;
   }
   aAfter = q;
@@ -1518,16 +1518,33 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
       start = true;
       break;
     }
-    if (Strong(d) || strongClose_[s]) break;
+    if (StrongOrNumber(d) || strongClose_[s]) break;
     if (!plain(d) || bracket_[s] || s == para.start) return false;
   }
   // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
   // closing bracket that N0 made strong runs the way its level says (e or e + 1); a sequence's
-  // start, the way the higher of its level and the level before it says.
-  const bool rtlBefore = start            ? (std::max(explicit_[s], e) & 1) != 0
-                         : strongClose_[s] ? (level_[s] & 1) != 0
-                                           : class_[s] != U_LEFT_TO_RIGHT;
-  const bool rtlAfter = class_[q] != U_LEFT_TO_RIGHT;
+  // start, the way the higher of its level and the level before it says. Numbers count as right
+  // to left, but a European number that rule W7 made left to right (looking back from it): at an
+  // even e, its level says which (e for W7's, e + 2 for a number); at an odd one, the strong
+  // character or sequence start before the bracket does, where W7 finds it.
+  auto europeanRtl = [&](size_t aAt, bool& aRtl) {
+    if (!(e & 1)) {
+      aRtl = level_[aAt] != e;
+      return true;
+    }
+    if (aAt != q) return false;
+    if (start) aRtl = (std::max(explicit_[s], e) & 1) != 0;
+    else if (Strong(class_[s])) aRtl = class_[s] != U_LEFT_TO_RIGHT;
+    else return false;
+    return true;
+  };
+  bool rtlBefore = true, rtlAfter = true;
+  if (start) rtlBefore = (std::max(explicit_[s], e) & 1) != 0;
+  else if (strongClose_[s]) rtlBefore = (level_[s] & 1) != 0;
+  else if (class_[s] == U_EUROPEAN_NUMBER) { if (!europeanRtl(s, rtlBefore)) return false; }
+  else rtlBefore = class_[s] != U_LEFT_TO_RIGHT;
+  if (class_[q] == U_EUROPEAN_NUMBER) { if (!europeanRtl(q, rtlAfter)) return false; }
+  else rtlAfter = class_[q] != U_LEFT_TO_RIGHT;
   const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
   const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
   if (level_[o] != lone) return false;

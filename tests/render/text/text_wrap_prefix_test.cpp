@@ -698,14 +698,17 @@ TEST(WrapPrefixes, PrefixesOfIsolatesWithNumbersAndBracketsShapeAsOnTheirOwn) {
   // one of the other direction left open (the blank and the initiator before a closed one resolve
   // otherwise in a prefix that ends after it), with Arabic in a fallback face lending it to the
   // comma and blank after a word, and blanks before the terminator. Found by the fuzzer: opening
-  // brackets followed by U+FFFD before the next strong character, one of them paired far after.
+  // brackets followed by U+FFFD before the next strong character, one of them paired far after;
+  // brackets between numbers of both kinds around Chinese.
   const char* const found[] = {"label \u2067\x0b\u05e9\u2069 stock", "label \u2067 \x01\x0b\u05e9\u2069 x",
                                "\u05e9 ( \u2066(x\u2069 ]) 1",
                                "stock \u2067\u05e9\u05dcck order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label \u2067\u05e9\u2069 x",
                                "\u2067label \u2067\u0645\u0646, \u0645\u0646\u2069 x \u2066\u0645\u0646, \u2069 y",
                                "\u2067label \u2067\u05e9 \u2069 x (\u2066\u05e9\u2069) \u2067a\u2069\u2069 b",
                                "\u05e9 \u2066x \u2067\u05e9\u2069 y \u2068\u4e2d\uff0c\u2069 z",
-                               "label X(V(c(\ufffd\u05dd\u2069 order (\ufffd ?x \u202b\u05e9\u202c (! \u05e9) y)"};
+                               "label X(V(c(\ufffd\u05dd\u2069 order (\ufffd ?x \u202b\u05e9\u202c (! \u05e9) y)",
+                               "\u2066\u0667\u0668\u0669 [1\uff0c\u4e2d\u6587 \ufffd0]\u2069 x \u2067\u05e9 (2 \u05e9) 3 [4\u2069 y]",
+                               "\u05e9 12 (3 x) \u202b\u0661 [4 \u05e9]\u202c 5 [z 6]"};
   std::mt19937 gen(20261217);
   size_t told = 0, cuts = 0;
   for (const char* font : {"Noto Sans", "Arial"}) {
