@@ -951,18 +951,24 @@ class TPrefixDirections {
   // plain neutrals of that sequence (no isolate, no character X9 takes out), aFix->from and
   // aFix->level say so.
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
-  // Fills explicit_ from the paragraphs' levels and the directions of their FSIs.
+  // Fills explicit_ and overridden_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
+  // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
+  void PairBrackets();
+  // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
+  // close before aEnd.
+  bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
   // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
   // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
   // it: a strong character follows it at once).
-  bool LoneAlike(size_t aOpen) const;
+  // aAfter is then the strong character after it (a few plain neutrals may lie between them).
+  bool LoneAlike(size_t aOpen, size_t& aAfter) const;
   // The walk TailAlike makes back from a character before those that rule L1 sets, over the
   // neutrals that end a run sequence to where it stops, told once per character (from the walk
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
   // sequence) costs no more than one after a few.
   struct TWalk {
-    enum TEnd : uint8_t { kFail, kStrong, kIsolate, kStart };
+    enum TEnd : uint8_t { kFail, kStrong, kIsolate, kStart, kRunStart };
     TEnd end = kFail;     // a character it cannot tell, a strong character or number, an isolate's
                           // initiator, or the paragraph's start
     bool noted = false;   // it passed neutrals, all at one level:
@@ -976,9 +982,12 @@ class TPrefixDirections {
   std::vector<UCharDirection> class_;
   std::vector<uint8_t> level_;
   std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
+  std::vector<bool> overridden_;      // per character: an override turns it strong (rule X6)
+  std::vector<char32_t> kind_;        // per bracket: the opening bracket of its kind
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
   std::vector<uint32_t> match_;       // per isolate terminator: its initiator
+  std::vector<uint32_t> closerOf_;    // per isolate initiator: its terminator, kUnmatched for none
   std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
                                       // there whose outer neutrals resolve otherwise without it, or an
                                       // FSI that a later character turns right to left
@@ -995,10 +1004,15 @@ class TPrefixDirections {
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
-  std::vector<uint32_t> separators_;  // per cut: segment separators before it
+  std::vector<bool> beforeSeparator_; // per character: rule L1 sets it to the paragraph's level
+                                      // for a segment separator after it (only blanks, isolate
+                                      // controls and what X9 takes out lie between)
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   std::vector<TWalk> walk_;           // per character
+  std::vector<bool> runStart_;        // per character: the last character X9 keeps before it in its
+                                      // paragraph has another embedding level, and is no isolate's
+                                      // initiator (its isolating run sequence starts there)
   std::vector<uint32_t> unplain_;     // per cut: characters before it that are not plain neutrals
                                       // (see Holds)
   std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
@@ -1067,23 +1081,12 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // One pass per paragraph: isolates matched as rule BD9 matches them, the paragraph's first strong
   // character outside them, and the first opening and last closing bracket of each kind.
   match_.assign(n, kUnmatched);
+  closerOf_.assign(n, kUnmatched);
+  kind_.assign(n, 0);
   bracket_.assign(n, false);
   opening_.assign(n, false);
   strongClose_.assign(n, false);
   closedBy_.assign(n, kUnknown);
-  // Bracket pairs as rule BD16 matches them, told where it surely does: in a paragraph without
-  // explicit controls (one isolating run sequence), up to the first of them and while the stack
-  // holds its 63 entries; a pair with a strong character or a number inside, which rule N0 then
-  // resolves, makes its closing bracket strong for what follows it in a prefix as in the whole
-  // text (its resolution looks at what the pair holds and what comes before it).
-  struct TPairOpen {
-    char32_t kind;
-    size_t at;
-    size_t strongs;  // strong characters and numbers before it
-  };
-  std::vector<TPairOpen> pairStack;
-  bool pairing = true;
-  size_t strongs = 0;
   std::vector<int>& across = across_;
   std::vector<int>& isolates = isolates_;
   across.assign(n + 2, 0);
@@ -1121,17 +1124,9 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   for (size_t i = 0; i < n; ++i) {
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) {
       endParagraph();
-      // What is still open at the end of a paragraph paired as BD16 pairs it is never closed.
-      if (pairing)
-        for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
-      pairStack.clear();
-      pairing = true;
     }
     TParagraph& para = paragraphs_[paragraph_[i]];
     const UCharDirection d = class_[i];
-    if (Removed(d) && d != U_BOUNDARY_NEUTRAL) pairing = false;
-    if (Initiator(d) || d == U_POP_DIRECTIONAL_ISOLATE) pairing = false;
-    if (StrongOrNumber(d)) ++strongs;
     // An isolate that the whole text closes ends its outer run sequence early in a prefix that
     // cuts it; one it never closes ends it at its initiator in both. An FSI takes its direction
     // from its first strong character: a prefix without it is left to right.
@@ -1140,6 +1135,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
       if (!open.empty()) {
         match_[i] = static_cast<uint32_t>(open.back().at);
+        closerOf_[open.back().at] = static_cast<uint32_t>(i);
         closed.emplace_back(open.back().at, i);
         open.pop_back();
       }
@@ -1166,28 +1162,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
       if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
       if (type == U_BPT_OPEN) opening_[i] = true;
-      if (pairing && type == U_BPT_OPEN) {
-        if (pairStack.size() >= 63) pairing = false;
-        else pairStack.push_back({kind, i, strongs});
-      } else if (pairing) {
-        for (size_t k = pairStack.size(); k-- > 0;)
-          if (pairStack[k].kind == kind) {
-            strongClose_[i] = strongs > pairStack[k].strongs;
-            closedBy_[pairStack[k].at] = static_cast<uint32_t>(i);
-            // Those opened after it are never closed.
-            for (size_t above = k + 1; above < pairStack.size(); ++above) closedBy_[pairStack[above].at] = kUnmatched;
-            pairStack.resize(k);
-            break;
-          }
-      }
+      kind_[i] = kind;
       if (type == U_BPT_OPEN && it->firstOpen == kNone) it->firstOpen = i;
       if (type == U_BPT_CLOSE) it->lastClose = i;
     }
   }
   endParagraph();
-  if (pairing)
-    for (const TPairOpen& open : pairStack) closedBy_[open.at] = kUnmatched;
   ExplicitLevels(rtlFsi);
+  PairBrackets();
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
   // The cuts that an opening bracket LoneAlike refuses may be paired across: up to its closing
@@ -1195,7 +1177,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   std::vector<int>& unlike = unlikeMarks_;
   unlike.assign(n + 2, 0);
   for (size_t o = 0; o < n; ++o) {
-    if (!opening_[o] || closedBy_[o] == kUnmatched || LoneAlike(o)) continue;
+    if (!opening_[o] || closedBy_[o] == kUnmatched) continue;
+    // Where the bracket resolves alike as either, the prefixes that end before the strong
+    // character after it still differ (their lone bracket meets their end).
+    size_t after = o;
+    if (LoneAlike(o, after)) {
+      if (after > o + 1) mark(unlike, o + 1, after);
+      continue;
+    }
     size_t last = closedBy_[o];
     if (closedBy_[o] == kUnknown) {
       const size_t p = paragraph_[o];
@@ -1289,7 +1278,13 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   trailStart_.assign(n + 1, 0);
   offLevel_.assign(n + 1, 0);
   offFirst_.assign(n + 1, 0);
-  separators_.assign(n + 1, 0);
+  beforeSeparator_.assign(n, false);
+  for (size_t i = n, nextSeparator = 0; i-- > 0;) {
+    beforeSeparator_[i] = nextSeparator != 0;
+    const UCharDirection d = class_[i];
+    if (d == U_SEGMENT_SEPARATOR) nextSeparator = 1;
+    else if (d != U_WHITE_SPACE_NEUTRAL && !Removed(d) && !Initiator(d) && d != U_POP_DIRECTIONAL_ISOLATE) nextSeparator = 0;
+  }
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
   unplain_.assign(n + 1, 0);
@@ -1303,7 +1298,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     trailStart_[c] = !Trailing(class_[i]) ? c : (i == para.start ? i : trailStart_[i]);
     offLevel_[c] = offLevel_[i] + (level_[i] != para.level ? 1 : 0);
     offFirst_[c] = offFirst_[i] + (level_[i] != paragraphs_.front().level ? 1 : 0);
-    separators_[c] = separators_[i] + (class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
     const UCharDirection d = class_[i];
@@ -1346,11 +1340,13 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   struct TEntry {
     uint8_t level;
     bool isolate;
+    bool override = false;
   };
   std::vector<TEntry> stack;
   int overflowIsolates = 0, overflowEmbeddings = 0, validIsolates = 0;
   const size_t n = class_.size();
   explicit_.assign(n, 0);
+  overridden_.assign(n, false);
   for (size_t i = 0; i < n; ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) {
       stack.assign(1, {paragraphs_[paragraph_[i]].level, false});
@@ -1360,6 +1356,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
     const uint8_t level = stack.back().level;
     const uint8_t odd = static_cast<uint8_t>((level + 1) | 1), even = static_cast<uint8_t>((level + 2) & ~1);
     explicit_[i] = level;
+    overridden_[i] = stack.back().override;
     switch (d) {
       case U_RIGHT_TO_LEFT_EMBEDDING:
       case U_LEFT_TO_RIGHT_EMBEDDING:
@@ -1367,7 +1364,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
       case U_LEFT_TO_RIGHT_OVERRIDE: {
         const uint8_t next = d == U_RIGHT_TO_LEFT_EMBEDDING || d == U_RIGHT_TO_LEFT_OVERRIDE ? odd : even;
         if (next <= kMaxDepth && overflowIsolates == 0 && overflowEmbeddings == 0)
-          stack.push_back({next, false});
+          stack.push_back({next, false, d == U_RIGHT_TO_LEFT_OVERRIDE || d == U_LEFT_TO_RIGHT_OVERRIDE});
         else if (overflowIsolates == 0)
           ++overflowEmbeddings;
         break;
@@ -1395,6 +1392,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
           --validIsolates;
         }
         explicit_[i] = stack.back().level;
+        overridden_[i] = stack.back().override;
         break;
       case U_POP_DIRECTIONAL_FORMAT:
         if (overflowIsolates > 0) break;
@@ -1408,43 +1406,157 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   }
 }
 
-bool TPrefixDirections::LoneAlike(size_t aOpen) const {
+void TPrefixDirections::PairBrackets() {
+  // Rule BD16 within each isolating run sequence: the level runs of what X9 keeps, by the levels
+  // of rules X1 to X8, a run that starts at an isolate's matching PDI continuing the sequence of its
+  // initiator. A bracket that an override turns strong pairs with nothing. While a stack holds its
+  // 63 entries; past that, what follows in the paragraph is not told. A pair with a strong
+  // character or a number of its own sequence inside, which rule N0 then resolves, makes its
+  // closing bracket strong for what follows it in a prefix as in the whole text (its resolution
+  // looks at what the pair holds and what comes before it).
+  struct TPairOpen {
+    char32_t kind;
+    size_t at;
+    size_t strongs;  // strong characters and numbers of its sequence before it
+  };
+  struct TSequence {
+    std::vector<TPairOpen> stack;
+    size_t strongs = 0;
+  };
+  const size_t n = class_.size();
+  std::vector<TSequence> sequences;
+  std::vector<uint32_t> sequenceOf(n, 0);
+  bool pairing = true;
+  size_t kept = kNone;  // the last character X9 keeps in the paragraph
+  auto endParagraph = [&] {
+    // What is still open at the end of a paragraph is never closed.
+    if (pairing)
+      for (const TSequence& sequence : sequences)
+        for (const TPairOpen& open : sequence.stack) closedBy_[open.at] = kUnmatched;
+    sequences.clear();
+    pairing = true;
+    kept = kNone;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
+    const UCharDirection d = class_[i];
+    if (Removed(d)) continue;
+    if (kept != kNone && explicit_[i] == explicit_[kept]) {
+      sequenceOf[i] = sequenceOf[kept];
+    } else if (d == U_POP_DIRECTIONAL_ISOLATE && match_[i] != kUnmatched && kept != kNone && match_[i] >= paragraphs_[paragraph_[i]].start) {
+      sequenceOf[i] = sequenceOf[match_[i]];
+    } else {
+      sequenceOf[i] = static_cast<uint32_t>(sequences.size());
+      sequences.emplace_back();
+    }
+    kept = i;
+    TSequence& sequence = sequences[sequenceOf[i]];
+    if (overridden_[i]) {
+      if (opening_[i]) closedBy_[i] = kUnmatched;
+      ++sequence.strongs;
+      continue;
+    }
+    if (StrongOrNumber(d)) ++sequence.strongs;
+    if (!bracket_[i] || !pairing) continue;
+    std::vector<TPairOpen>& stack = sequence.stack;
+    if (opening_[i]) {
+      if (stack.size() >= 63) pairing = false;
+      else stack.push_back({kind_[i], i, sequence.strongs});
+      continue;
+    }
+    for (size_t k = stack.size(); k-- > 0;)
+      if (stack[k].kind == kind_[i]) {
+        strongClose_[i] = sequence.strongs > stack[k].strongs;
+        closedBy_[stack[k].at] = static_cast<uint32_t>(i);
+        // Those opened after it are never closed.
+        for (size_t above = k + 1; above < stack.size(); ++above) closedBy_[stack[above].at] = kUnmatched;
+        stack.resize(k);
+        break;
+      }
+  }
+  endParagraph();
+}
+
+bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
   // A lone opening bracket is a neutral, which rule N1 resolves with the neutrals before it (back
   // to a strong character s) by s and the strong character after it; paired, rule N0 makes it
   // strong, and the neutrals before it take their level from s and the bracket. Where the bracket
   // and those neutrals have the level in the whole text that they take as a lone neutral's
   // sequence, the prefix gives them the same: told here for plain neutrals (blanks, punctuation
-  // other than brackets, segment separators) between two strong characters of one embedding, within
-  // a few steps. The whole text's levels hold rule L1's: a segment separator and the blanks before
-  // it take the paragraph's level in both.
+  // other than brackets, segment separators before it) between two strong characters of one
+  // embedding (or the start of the bracket's sequence), within a few steps. The whole text's levels
+  // hold rule L1's: a segment separator and the blanks before it take the paragraph's level in both.
   const size_t o = aOpen, n = class_.size();
   const TParagraph& para = paragraphs_[paragraph_[o]];
-  if (o + 1 >= n || o == para.start || paragraph_[o + 1] != paragraph_[o] || !Strong(class_[o + 1])) return false;
+  if (o == para.start) return false;
   const uint8_t e = explicit_[o];
-  if (explicit_[o + 1] != e) return false;
   auto plain = [&](UCharDirection d) {
     return d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_OTHER_NEUTRAL ||
            d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_TERMINATOR;
   };
+  // The strong character or number after it, over a few plain neutrals of its embedding.
+  size_t q = o + 1;
+  for (int steps = 0;; ++q, ++steps) {
+    if (steps > kTailSteps || q >= n || paragraph_[q] != paragraph_[o] || explicit_[q] != e) return false;
+    if (StrongOrNumber(class_[q])) break;
+    if (!plain(class_[q]) || bracket_[q] || class_[q] == U_SEGMENT_SEPARATOR) return false;
+  }
+  aAfter = q;
+  // Back over what X9 takes out; a character of another embedding level before the neutrals ends
+  // the bracket's level run, and with it its isolating run sequence (no isolate joins them: the
+  // neutrals are no terminator), whose start (sos) then stands for s.
   size_t s = o - 1;
+  bool start = false;
   for (int steps = 0;; --s, ++steps) {
     if (steps > kTailSteps) return false;
-    if (Strong(class_[s]) || strongClose_[s]) break;
-    if (!plain(class_[s]) || bracket_[s] || explicit_[s] != e || s == para.start) return false;
+    const UCharDirection d = class_[s];
+    if (Removed(d)) {
+      if (s == para.start) return false;
+      continue;
+    }
+    if (explicit_[s] != e) {
+      start = true;
+      break;
+    }
+    if (StrongOrNumber(d) || strongClose_[s]) break;
+    if (!plain(d) || bracket_[s] || s == para.start) return false;
   }
-  if (explicit_[s] != e) return false;
   // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
-  // closing bracket that N0 made strong runs the way its level says (e or e + 1).
-  const bool rtlBefore = strongClose_[s] ? (level_[s] & 1) != 0 : class_[s] != U_LEFT_TO_RIGHT;
-  const bool rtlAfter = class_[o + 1] != U_LEFT_TO_RIGHT;
+  // closing bracket that N0 made strong runs the way its level says (e or e + 1); a sequence's
+  // start, the way the higher of its level and the level before it says. Numbers count as right
+  // to left, but a European number that rule W7 made left to right (looking back from it): at an
+  // even e, its level says which (e for W7's, e + 2 for a number); at an odd one, the strong
+  // character or sequence start before the bracket does, where W7 finds it.
+  auto europeanRtl = [&](size_t aAt, bool& aRtl) {
+    if (!(e & 1)) {
+      aRtl = level_[aAt] != e;
+      return true;
+    }
+    if (aAt != q) return false;
+    if (start) aRtl = (std::max(explicit_[s], e) & 1) != 0;
+    else if (Strong(class_[s])) aRtl = class_[s] != U_LEFT_TO_RIGHT;
+    else return false;
+    return true;
+  };
+  bool rtlBefore = true, rtlAfter = true;
+  if (start) rtlBefore = (std::max(explicit_[s], e) & 1) != 0;
+  else if (strongClose_[s]) rtlBefore = (level_[s] & 1) != 0;
+  else if (class_[s] == U_EUROPEAN_NUMBER) { if (!europeanRtl(s, rtlBefore)) return false; }
+  else rtlBefore = class_[s] != U_LEFT_TO_RIGHT;
+  if (class_[q] == U_EUROPEAN_NUMBER) { if (!europeanRtl(q, rtlAfter)) return false; }
+  else rtlAfter = class_[q] != U_LEFT_TO_RIGHT;
   const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
   const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
   if (level_[o] != lone) return false;
+  // The neutrals after it take the same (N1 with the bracket, strong when paired, or with s).
+  for (size_t k = o + 1; k < q; ++k)
+    if (level_[k] != lone) return false;
   // The neutrals before it, but those that rule L1 sets (a segment separator and the blanks before
   // it), which take the paragraph's level in both.
   bool setByL1 = false;
   for (size_t k = o - 1; k > s; --k) {
     const UCharDirection d = class_[k];
+    if (Removed(d)) continue;
     if (d == U_SEGMENT_SEPARATOR) {
       setByL1 = true;
       continue;
@@ -1484,17 +1596,28 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
     const size_t k = lastStrong_[c] - 1;
     if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0)) return false;
   }
-  // The characters at the end that L1 sets to the paragraph's level.
+  // The characters at the end that L1 sets to the paragraph's level: where the whole text gives
+  // some of them another level, only a prefix told with them shaped apart holds.
   const size_t t = trailStart_[c];
-  if (offLevel_[c] != offLevel_[t]) return false;
-  if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return true;
+  const bool offTrail = offLevel_[c] != offLevel_[t];
+  if (offTrail && !aFix) return false;
+  if (lastKept_[c] == 0 || lastKept_[c] - 1 < para.start) return !offTrail;
   TTailFix fix;
-  if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) return true;
+  if (TailAlike(lastKept_[c] - 1, t, para, /*aInitiator=*/false, aFix ? &fix : nullptr)) {
+    if (!offTrail) return true;
+    // Told from the cut before them, with them shaped apart at the paragraph's level, where the
+    // character before them lies at another level (so that they run apart from it in the prefix
+    // too, and no borrowing of faces, see TShapedPrefixes, reaches them).
+    if (t > para.start && t < c && level_[t - 1] != para.level) *aFix = TTailFix{t - 1, t, t, para.level, para.level};
+    return false;
+  }
   // Neutrals that the prefix alone gives another level: told where they are plain (blanks,
   // punctuation other than brackets, separators, emoji with their joiners and marks), and few
-  // where L1 sets some of them (see TShapedPrefixes).
+  // where L1 sets some of them (see TShapedPrefixes); also where isolates that close before the
+  // cut lie among a few of them, whose insides keep their levels but for what L1 sets.
   if (aFix && fix.from != kNone && (t == c || c - fix.from <= static_cast<size_t>(kTailSteps)) &&
-      unplain_[c] == unplain_[fix.from]) {
+      (unplain_[c] == unplain_[fix.from] ||
+       (t < c && c - fix.from <= static_cast<size_t>(kTailSteps) && PlainAroundIsolates(fix.from, t, c)))) {
     fix.trail = t;
     fix.paragraphLevel = para.level;
     *aFix = fix;
@@ -1502,11 +1625,30 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   return false;
 }
 
+bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const {
+  for (size_t i = aFrom; i < aTo;) {
+    if (unplain_[i + 1] == unplain_[i]) {
+      ++i;
+    } else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched && closerOf_[i] < aEnd) {
+      i = closerOf_[i] + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 void TPrefixDirections::Walks() {
   const size_t n = class_.size();
   walk_.resize(n);
-  // Per paragraph, the last character before the one at hand that is not a boundary neutral, and
-  // the last that is neither that nor a mark (a mark's base).
+  runStart_.assign(n, false);
+  for (size_t k = 0, before = kNone; k < n; ++k) {
+    if (k == paragraphs_[paragraph_[k]].start) before = kNone;
+    runStart_[k] = before != kNone && explicit_[before] != explicit_[k] && !Initiator(class_[before]);
+    if (!Removed(class_[k])) before = k;
+  }
+  // Per paragraph, the last character before the one at hand that X9 keeps, and the last that is
+  // neither taken out nor a mark (a mark's base).
   size_t kept = kNone, base = kNone;
   for (size_t k = 0; k < n; ++k) {
     const TParagraph& para = paragraphs_[paragraph_[k]];
@@ -1514,8 +1656,13 @@ void TPrefixDirections::Walks() {
     const UCharDirection d = class_[k];
     TWalk& w = walk_[k];
     w = TWalk{};
-    // The walk of what comes before i, for a walk that goes on there.
-    auto rest = [&](size_t i) { return i == para.start ? TWalk{TWalk::kStart} : walk_[i - 1]; };
+    // The walk of what comes before i, for a walk that goes on there: where i starts its sequence
+    // after a character of another embedding level (what X9 takes out between passed over), it
+    // ends at that start.
+    auto rest = [&](size_t i) {
+      if (runStart_[i] && !Removed(class_[i])) return TWalk{TWalk::kRunStart};
+      return i == para.start ? TWalk{TWalk::kStart} : walk_[i - 1];
+    };
     // Notes the neutral at i before the walk r that goes on from it: one level for all.
     auto noted = [&](size_t i, const TWalk& r) {
       if (r.end == TWalk::kFail || (r.noted && r.level != level_[i])) return TWalk{};
@@ -1550,7 +1697,7 @@ void TPrefixDirections::Walks() {
       // never): the sequence of what follows it starts there, at its embedding level e in both,
       // so its neutrals take e in both.
       w.end = TWalk::kIsolate;
-    } else if (d == U_BOUNDARY_NEUTRAL) {
+    } else if (Removed(d)) {
       w = rest(k);
     } else {
       // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
@@ -1561,16 +1708,18 @@ void TPrefixDirections::Walks() {
         w = noted(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).
+        // A segment separator inside it that sets its initiator (and with it the neutrals before)
+        // to the paragraph's level is left to shaping.
         if (match_[k] == kUnmatched) {
           w = noted(k, rest(k));
-        } else {
+        } else if (!beforeSeparator_[match_[k]]) {
           const size_t m = match_[k];
           w = noted(k, noted(m, rest(m)));
         }
       }
     }
-    if (d != U_BOUNDARY_NEUTRAL) kept = k;
-    if (d != U_BOUNDARY_NEUTRAL && d != U_DIR_NON_SPACING_MARK) base = k;
+    if (!Removed(d)) kept = k;
+    if (!Removed(d) && d != U_DIR_NON_SPACING_MARK) base = k;
   }
 }
 
@@ -1602,6 +1751,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (k == para.start) k = kNone;
     else --k;
   }
+  size_t above = aInitiator ? aLast : kNone;  // the character the walk goes on from
   for (int steps = 0; k != kNone && k >= t; ++steps) {
     if (steps > kTailSteps) return false;
     const UCharDirection d = class_[k];
@@ -1615,13 +1765,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
       if (d != U_WHITE_SPACE_NEUTRAL && d != U_SEGMENT_SEPARATOR && d != U_POP_DIRECTIONAL_ISOLATE) return false;
       if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
         k = match_[k];
-        if (!note(k)) return false;
+        if (beforeSeparator_[k] || !note(k)) return false;
       }
+      above = k;
     }
     if (k == para.start) k = kNone;
     else --k;
   }
-  if (k != kNone) {
+  if (k != kNone && above != kNone && runStart_[above]) {
+    end = TWalk::kRunStart;
+  } else if (k != kNone) {
     const TWalk& w = walk_[k];
     if (w.end == TWalk::kFail) return false;
     if (w.noted) {
@@ -1634,9 +1787,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (end == TWalk::kStrong) strong = w.strong;
   }
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
-  // A segment separator after them would set the white space among them to the paragraph's level.
-  if (separators_[t] != separators_[firstBeforeTrail]) return false;
+  // A segment separator after them would set the white space among them to the paragraph's level:
+  // the walk passes none but inside the isolates it steps over, where one does so only through
+  // the isolate's initiator (refused above and in the walks), and the prefix holds those from t on
+  // as the whole text does. An isolate's initiator at the end is set so by one inside its isolate.
+  if (aInitiator && beforeSeparator_[aLast]) return false;
   if (end == TWalk::kIsolate) return true;
+  // At the start of a sequence after another embedding level, the prefix gives them the sequence's
+  // level e (its start and its end both run e's way or against each other), as the whole text
+  // must.
+  if (end == TWalk::kRunStart) return tailLevel == explicit_[firstBeforeTrail];
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
@@ -1863,13 +2023,85 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     shape(aTo);
   };
   // A prefix that ends in blanks that L1 sets: its neutrals shaped apart, for few of them only.
+  // The characters [aFrom, aTo) itemised as the prefix that ends at aTo itemises them, at the
+  // levels aLevels gives them (per character from aFrom): clusters in their faces, those of a
+  // right-to-left word in a fallback face lending it to the neutrals after it, common ones in the
+  // script before them; each run shaped with the text before aTo as context and given to aRun.
+  std::vector<TCluster> tailClusters;
+  TUtf16 tailText;
+  std::vector<int32_t> tailCharAt;
+  auto shapeApart = [&](size_t aFrom, size_t aTo, const std::vector<uint8_t>& aLevels, auto&& aRun) {
+    ToUtf16(std::string_view(text).substr(bytes[aFrom], bytes[aTo] - bytes[aFrom]), tailText);
+    // The character of each code unit (both halves of a surrogate pair), and of the end.
+    tailCharAt.assign(tailText.units.size() + 1, static_cast<int32_t>(aTo - aFrom));
+    for (size_t k = aFrom; k < aTo; ++k) {
+      const size_t u = units[k] - units[aFrom];
+      tailCharAt[u] = static_cast<int32_t>(k - aFrom);
+      if (aFirst[k] > 0xFFFF && u + 1 < tailText.units.size()) tailCharAt[u + 1] = static_cast<int32_t>(k - aFrom);
+    }
+    tailClusters.clear();
+    for (size_t k = aFrom; k < aTo;) {
+      size_t end = k + 1;
+      while (end < aTo && !boundary[end]) ++end;
+      hb_script_t script = HB_SCRIPT_COMMON;
+      for (size_t i = k; i < end; ++i)
+        if (RealScript(ScriptOf(aFirst[i]))) {
+          script = ScriptOf(aFirst[i]);
+          break;
+        }
+      const int32_t to = end == aTo ? static_cast<int32_t>(tailText.units.size()) : static_cast<int32_t>(units[end] - units[aFrom]);
+      tailClusters.push_back({static_cast<int32_t>(units[k] - units[aFrom]), to,
+                              ClusterFace(aPrimary, *loaded, aFirst + k, aFirst + end), script, aLevels[k - aFrom]});
+      k = end;
+    }
+    BorrowWordFaces(tailClusters, tailText, tailCharAt, nullptr);
+    hb_script_t last = tailScript(aFrom);
+    for (TCluster& cluster : tailClusters) {
+      if (RealScript(cluster.script)) last = cluster.script;
+      else cluster.script = last;
+    }
+    const std::string_view context = std::string_view(text).substr(0, bytes[aTo]);
+    for (size_t i = 0; i < tailClusters.size();) {
+      size_t j = i + 1;
+      const TCluster& first = tailClusters[i];
+      while (j < tailClusters.size() && tailClusters[j].face == first.face && tailClusters[j].script == first.script &&
+             tailClusters[j].level == first.level)
+        ++j;
+      segment = TShapedRun{};
+      ShapeSegment(context, bytes[aFrom] + tailText.bytes[static_cast<size_t>(first.from)],
+                   bytes[aFrom] + tailText.bytes[static_cast<size_t>(tailClusters[j - 1].to)], first.face, first.script,
+                   first.level, segment);
+      aRun(segment);
+      i = j;
+    }
+  };
+  std::vector<uint8_t> tailLevels;
   auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
     if (!tailAllowed(fix)) return;
-    for (size_t i = fix.from; i < c; ++i)
-      if (RealScript(ScriptOf(aFirst[i]))) return;
+    // Real scripts only inside isolates that close among the neutrals: those keep the levels the
+    // whole text gives them; the neutrals around them take the level they take alone.
+    bool inside = false;
+    tailLevels.clear();
+    for (size_t i = fix.from, depth = 0; i < c; ++i) {
+      const UCharDirection d = u_charDirection(static_cast<UChar32>(aFirst[i]));
+      const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
+      const bool content = i < fix.trail && depth > 0 && !closes;
+      if (d == U_LEFT_TO_RIGHT_ISOLATE || d == U_RIGHT_TO_LEFT_ISOLATE || d == U_FIRST_STRONG_ISOLATE) ++depth;
+      else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
+      if (!content && RealScript(ScriptOf(aFirst[i]))) return;
+      inside = inside || content;
+      tailLevels.push_back(content ? levels.units[units[i]] : i < fix.trail ? fix.level : fix.paragraphLevel);
+    }
     TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0, {}};
-    shapeNeutrals(fix.from, c, fix.trail, fix, c,
-                  [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    if (inside) {
+      // Common characters before the first of another script take the script before them.
+      tailScript(fix.from);
+      if (scriptBefore[fix.from] == HB_SCRIPT_COMMON) return;
+      shapeApart(fix.from, c, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    } else {
+      shapeNeutrals(fix.from, c, fix.trail, fix, c,
+                    [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+    }
     tailed.last = tails_.back();
     tails_.pop_back();
     tailed.count = static_cast<uint32_t>(tails_.size()) - tailed.first;

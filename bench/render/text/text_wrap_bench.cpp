@@ -22,10 +22,17 @@
 // same paragraphs in turn left to right and right to left (a tenth as long) still measure a few
 // prefixes of each right-to-left paragraph on their own (those that end after its opening number
 // or inside a pair of brackets that holds left-to-right words): their time per character grows
-// with the length. Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for
-// medians.
+// with the length; so do words in embeddings and overrides beside isolates, brackets and tabs (a
+// fortieth as long), where prefixes that end at neutrals right after an embedding's end, or at an
+// isolate that follows one, are measured on their own. BM_FuzzInputWrap wraps two inputs of the text_wrap fuzz target that once timed
+// out (one line of Arial in a box of 2 km: isolates holding numbers and brackets; words with
+// isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
+// times over: the time per byte stays flat. Run with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench/render/bench_app.h"
@@ -293,9 +300,9 @@ void BM_BadInputWrap(benchmark::State& state) {
 }
 
 // Lines of many short stretches, aTimes times as long.
-enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections };
+enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections, llEmbeddedBesideIsolates };
 const char* const kLongLineNames[] = {"prices between tabs", "isolates and a vertical tab", "paragraphs with brackets",
-                                      "paragraphs of both directions"};
+                                      "paragraphs of both directions", "embeddings beside isolates"};
 
 std::string LongLine(int64_t aKind, int64_t aTimes) {
   static const char* const kLatin[] = {"label", "stock", "order", "printer", "batch"};
@@ -319,6 +326,11 @@ std::string LongLine(int64_t aKind, int64_t aTimes) {
         if (i % 2 == 1) out += "\x1e" + std::to_string(i) + " ";
       }
       break;
+    case llEmbeddedBesideIsolates:
+      for (int64_t i = 0; i < 25 * aTimes; ++i)
+        out += std::string(kLatin[i % 5]) + " \u202b" + hebrew + " 12\u202c \u202e\u0645\u0646\u062a\u062c\u202c \u2067" +
+               hebrew + "\u2069 \u2066x (1)\u2069\t\v ";
+      break;
     default:
       for (int64_t i = 0; i < 50 * aTimes; ++i) {
         out += std::string(kLatin[i % 5]) + " " + hebrew + " (" + kLatin[(i + 1) % 5] + ") ";
@@ -333,6 +345,50 @@ std::string LongLine(int64_t aKind, int64_t aTimes) {
 void BM_LongLineWrap(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(2));
   NotoSansWraps(state, LongLine(state.range(0), state.range(1)), width, kLongLineNames[state.range(0)]);
+}
+
+// Inputs of the text_wrap fuzz target that once timed out, their text repeated: the fields (font,
+// kind, height, box width and height, paddings, spacing), then the text. Both are one line of
+// Arial 4 mm in a box of 2 km: isolates of every kind holding numbers and brackets (3.4 kB), and
+// words with closed isolates around Hebrew, one of which holds control bytes, U+FFFD and 400 runs of
+// Chinese with its commas (11.7 kB).
+const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_line_timeout",
+                                   "box_isolates_control_bytes_and_chinese_one_line_timeout"};
+const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese"};
+
+// Args: the input, repetitions of its text.
+void BM_FuzzInputWrap(benchmark::State& state) {
+  std::ifstream in(std::string(PONDARI_TEXT_WRAP_CORPUS) + "/" + kFuzzInputs[state.range(0)], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr size_t kFields = 26;
+  if (bytes.size() <= kFields) {
+    state.SkipWithError("fuzz input missing");
+    return;
+  }
+  auto field = [&](size_t aAt) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[aAt + k])) << (8 * k);
+    return static_cast<int32_t>(v);
+  };
+  const int32_t height = field(2), width = field(6), boxHeight = field(10), padH = field(14), padV = field(18);
+  std::string text;
+  for (int64_t i = 0; i < state.range(1); ++i) text.append(bytes, kFields);
+  int32_t asc = 0, des = 0, und = 0, lh = 0;
+  double ratio = 0;
+  TPNDCalc::FontSettings("Arial", height, false, false, asc, des, und, lh, ratio);
+  TxtLines lines;
+  for (auto _ : state) {
+    ClearShapeCache();
+    lines.clear();
+    benchmark::DoNotOptimize(TPNDCalc::CalcTxtPts(text, lines, width, boxHeight, padH, padV, TQZLHorzAlign::haLeft,
+                                                  TQZLVertAlign::vaTop, 1));
+  }
+  state.SetLabel(kFuzzInputNames[state.range(0)]);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()) * 1e-9,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void Lengths(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> aLengths,
@@ -368,9 +424,14 @@ BENCHMARK(BM_BadInputWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
-  for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections})
+  for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections, llEmbeddedBesideIsolates})
     for (int64_t width : {int64_t{kWide}, int64_t{80000}})
       for (int64_t times : {1, 2, 4, 8}) b->Args({kind, times, width});
+  b->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
+  for (int64_t input : {0, 1})
+    for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <span>
 #include <string>
@@ -676,6 +677,126 @@ TEST(WrapPrefixes, CutsInsideIsolatesAroundChineseHold) {
           << "characters " << begin << " to " << end;
     }
     for (int32_t width : {40000, 150000, 1000000000}) ExpectLinesAsEachAlone(text, width);
+  }
+}
+
+// Random lines of isolates of every kind, closed, nested and left open, holding numbers of both
+// kinds and brackets (pairs inside an isolate, pairs around one, brackets whose partner lies
+// beyond an isolate's edge), with embeddings, segment separators, control bytes and U+FFFD inside
+// and outside them: brackets pair within the isolating run sequence that holds them, and wherever
+// one shaping of the line tells a prefix (those whose last neutrals and closed isolates are shaped
+// apart included), the prefix shaped on its own gives the same runs.
+TEST(WrapPrefixes, PrefixesOfIsolatesWithNumbersAndBracketsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {
+      "\u2066", "\u2067", "\u2068", "\u2069", "\u2069", "(", ")", "[", "]", "123", "\u0667\u0668", "(456)",
+      "[10]", "x", "label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646", " ", " ", " ", "\t", "\x0b", "\x1f",
+      " \u2067\u05e9\u05dc\u05d5\u05dd\u2069", " \u2066label\u2069", " \u2067\u0645\u0646, \u2069", "\u202b", "\u202c",
+      "\x00", "\x01", "\ufffd", "?", "\u4e2d\u6587", "\uff0c", "\u2067(12)\u2069", "(\u2066x\u2069)", "12.5", "%"};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  // Found by hand: a vertical tab inside an isolate sets the blanks before it to the paragraph's
+  // level, and through them the initiator and the blank before the isolate; closed isolates inside
+  // one of the other direction left open (the blank and the initiator before a closed one resolve
+  // otherwise in a prefix that ends after it), with Arabic in a fallback face lending it to the
+  // comma and blank after a word, and blanks before the terminator. Found by the fuzzer: opening
+  // brackets followed by U+FFFD before the next strong character, one of them paired far after;
+  // brackets between numbers of both kinds around Chinese.
+  const char* const found[] = {"label \u2067\x0b\u05e9\u2069 stock", "label \u2067 \x01\x0b\u05e9\u2069 x",
+                               "\u05e9 ( \u2066(x\u2069 ]) 1",
+                               "stock \u2067\u05e9\u05dcck order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label \u2067\u05e9\u2069 x",
+                               "\u2067label \u2067\u0645\u0646, \u0645\u0646\u2069 x \u2066\u0645\u0646, \u2069 y",
+                               "\u2067label \u2067\u05e9 \u2069 x (\u2066\u05e9\u2069) \u2067a\u2069\u2069 b",
+                               "\u05e9 \u2066x \u2067\u05e9\u2069 y \u2068\u4e2d\uff0c\u2069 z",
+                               "label X(V(c(\ufffd\u05dd\u2069 order (\ufffd ?x \u202b\u05e9\u202c (! \u05e9) y)",
+                               "\u2066\u0667\u0668\u0669 [1\uff0c\u4e2d\u6587 \ufffd0]\u2069 x \u2067\u05e9 (2 \u05e9) 3 [4\u2069 y]",
+                               "\u05e9 12 (3 x) \u202b\u0661 [4 \u05e9]\u202c 5 [z 6]"};
+  std::mt19937 gen(20261217);
+  size_t told = 0, cuts = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (const char* text : found) CheckCuts(Chars(text), face, std::string(font) + ", " + text);
+    for (int n = 0; n < 250; ++n) {
+      std::string text;
+      for (uint32_t k = 3 + gen() % 30; k > 0; --k) {
+        const char* piece = pieces[gen() % kPieces];
+        // A NUL piece is a one-byte string.
+        text += *piece ? std::string(piece) : std::string(1, '\0');
+      }
+      const std::vector<char32_t> chars = Chars(text);
+      told += CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      cuts += chars.size() - 1;
+    }
+  }
+  EXPECT_GT(told * 4, cuts) << told << " of " << cuts;
+}
+
+// Long lines of one kind each in a box wider than all of it: isolates of every kind holding
+// numbers and brackets; words with closed isolates around Hebrew, every fiftieth of which holds
+// control bytes, U+FFFD, a vertical tab and a long run of Chinese with its commas; embedded
+// Hebrew words each before a pair of brackets around Latin words and a number; words of three
+// scripts and Chinese in turn, in either paragraph direction. One shaping of the line tells every
+// line a wrap asks for but a few, whatever the length (so that the line wraps in time linear in
+// its length); every prefix of a shorter line of the kind (with shorter runs of Chinese) measures
+// as one text, and the box wrap breaks as the walk that measures every candidate line on its own.
+TEST(WrapPrefixes, OneShapingTellsLongLinesOfIsolatesNumbersAndScripts) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd", arabic = "\u0645\u0646\u062a\u062c";
+  const std::string chinese = "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\uff0c";
+  const char* const latin[] = {"label", "stock", "order"};
+  struct TCase {
+    const char* name;
+    std::function<std::string(int, int)> unit;  // the i-th stretch of the line, n long runs of Chinese
+    size_t untoldPerFifty;  // at most this many untold lines per 50 stretches, and 4 more
+  };
+  const TCase cases[] = {
+      {"isolates with numbers and brackets",
+       [&](int, int) { return std::string("\u2067" "123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 "); }, 0},
+      {"isolates around Hebrew, Chinese in one with control bytes",
+       [&](int i, int n) {
+         std::string out = std::string(latin[i % 3]) + " \u2067" + hebrew;
+         if (i % 50 == 10) {
+           out += std::string("\ufffd\x01") + '\0' + "\x0b?";
+           for (int k = 0; k < n; ++k) out += chinese;
+           out += "\u05dc\u05d5\u05dd";
+         }
+         return out + "\u2069 ";
+       },
+       2},
+      {"embedded words before brackets",
+       [&](int i, int) { return std::string(latin[i % 3]) + " \u202b" + hebrew + "\u202c (" + latin[(i + 1) % 3] + " 12) "; }, 0},
+      {"scripts in turn",
+       [&](int i, int) { return std::string(latin[i % 3]) + " " + hebrew + " 12 " + arabic + " " + chinese + " (" + hebrew + ") \u0661\u0662 "; },
+       0},
+      {"scripts in turn, right to left",
+       [&](int i, int) { return hebrew + " " + latin[i % 3] + " 12 " + arabic + " [x] " + chinese + " \u0661\u0662 "; },
+       0},
+  };
+  Select("Arial");
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto line = [&](int aUnits, int aChinese) {
+      std::string out;
+      for (int i = 0; i < aUnits; ++i) out += c.unit(i, aChinese);
+      return out;
+    };
+    const std::vector<char32_t> chars = Chars(line(400, 40));
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    std::vector<size_t> starts, ends;
+    Boundaries(chars, starts, ends);
+    size_t untold = 0;
+    for (size_t end : ends) {
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      TShapedPrefixes::TTail tail;
+      if (end < chars.size() && !prefixes.Cut(end, whole, last, tail)) ++untold;
+    }
+    EXPECT_LE(untold, 4 + c.untoldPerFifty * 8) << untold << " of " << ends.size() << " lines untold";
+
+    const std::string shorter = line(24, 2);
+    CheckCuts(Chars(shorter), face, c.name);
+    ExpectLinesMeasureAsOneText(shorter, /*aFromAThird=*/true);
+    for (int32_t width : {30000, 150000, 1000000000}) ExpectLinesAsEachAlone(shorter, width);
   }
 }
 
