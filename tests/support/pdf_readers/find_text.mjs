@@ -7,11 +7,9 @@
 //
 // The viewer's module expects a browser: the little of one that its find needs is stubbed.
 import { readFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import path from "node:path";
 
-const require = createRequire(import.meta.url);
-const root = path.dirname(require.resolve("pdfjs-dist/package.json"));
+import { openPdfjsDocument } from "./pdfjs_document.mjs";
+
 const pdfjs = await import("pdfjs-dist/legacy/build/pdf.mjs");
 globalThis.pdfjsLib = pdfjs;
 globalThis.window ??= globalThis;
@@ -46,15 +44,7 @@ function find(eventBus, aQuery) {
 
 const result = {};
 for (const file of files) {
-  const doc = await pdfjs.getDocument({
-    data: new Uint8Array(readFileSync(file)),
-    cMapUrl: path.join(root, "cmaps") + "/",
-    cMapPacked: true,
-    standardFontDataUrl: path.join(root, "standard_fonts") + "/",
-    disableFontFace: true,
-    useSystemFonts: false,
-    verbosity: 0,
-  }).promise;
+  const doc = await openPdfjsDocument(pdfjs, readFileSync(file)).promise;
   const eventBus = new EventBus();
   const linkService = new PDFLinkService({ eventBus });
   // (No viewer: the pages are all there, none to scroll to.)

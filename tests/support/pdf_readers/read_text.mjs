@@ -16,7 +16,8 @@
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import path from "node:path";
+
+import { openPdfjsDocument } from "./pdfjs_document.mjs";
 
 const require = createRequire(import.meta.url);
 
@@ -54,17 +55,8 @@ async function loadMupdf() {
 
 async function loadPdfjs() {
   const pdfjs = await import("pdfjs-dist/legacy/build/pdf.mjs");
-  const root = path.dirname(require.resolve("pdfjs-dist/package.json"));
   return async (bytes) => {
-    const task = pdfjs.getDocument({
-      data: new Uint8Array(bytes),
-      cMapUrl: path.join(root, "cmaps") + "/",
-      cMapPacked: true,
-      standardFontDataUrl: path.join(root, "standard_fonts") + "/",
-      disableFontFace: true,
-      useSystemFonts: false,
-      verbosity: 0,
-    });
+    const task = openPdfjsDocument(pdfjs, bytes);
     const doc = await task.promise;
     const pages = [];
     try {
