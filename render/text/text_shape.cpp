@@ -983,6 +983,10 @@ class TPrefixDirections {
   std::vector<uint8_t> level_;
   std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
   std::vector<bool> overridden_;      // per character: an override turns it strong (rule X6)
+  // Per cut: an isolate initiator of the cut's paragraph before it overflowed the 125 levels. ICU
+  // then takes it (and its PDI) for a blank within its run sequence, which the walks here, that
+  // match isolates as rule BD9 does, do not follow: such prefixes are left to shaping.
+  std::vector<bool> isolateOverflow_;
   std::vector<char32_t> kind_;        // per bracket: the opening bracket of its kind
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
@@ -1207,10 +1211,24 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // right-to-left one (at an odd level) or an RLI, RLE or RLO that opens an isolate or embedding (any
   // with fewer than 60 embeddings and isolates opened before it, so that its level cannot overflow;
   // an embedding with a character after it); before that, the whole text's levels must be the first
-  // paragraph's.
+  // paragraph's. ICU also counts a text as right to left once a character that X9 keeps enters an
+  // odd embedding level other than the one of the character it kept last (or of the paragraph's
+  // start), and once an LRI or RLI stands at an odd level: deep or overflowing embeddings
+  // (thousands of RLEs in a row) are right to left from the first character inside.
   size_t firstLtr = kNone, firstRtl = kNone;
   size_t opened = 0;
+  uint8_t keptLevel = 0;  // the explicit level of the character X9 kept last, in ICU's order
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
+    if (i == 0 || paragraph_[i] != paragraph_[i - 1]) keptLevel = paragraphs_[paragraph_[i]].level;
+    if (!Removed(class_[i])) {
+      const bool odd = (explicit_[i] & 1) != 0;
+      if (firstRtl == kNone && odd && (class_[i] == U_LEFT_TO_RIGHT_ISOLATE || class_[i] == U_RIGHT_TO_LEFT_ISOLATE))
+        firstRtl = i;
+      if (firstRtl == kNone && odd && explicit_[i] != keptLevel && !Initiator(class_[i]) &&
+          class_[i] != U_POP_DIRECTIONAL_ISOLATE && class_[i] != U_BLOCK_SEPARATOR && class_[i] != U_SEGMENT_SEPARATOR)
+        firstRtl = i;
+      keptLevel = explicit_[i];
+    }
     if (firstLtr == kNone && class_[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
     if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
@@ -1347,10 +1365,13 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   const size_t n = class_.size();
   explicit_.assign(n, 0);
   overridden_.assign(n, false);
+  isolateOverflow_.assign(n + 1, false);
+  bool isolateOverflowed = false;
   for (size_t i = 0; i < n; ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) {
       stack.assign(1, {paragraphs_[paragraph_[i]].level, false});
       overflowIsolates = overflowEmbeddings = validIsolates = 0;
+      isolateOverflowed = false;
     }
     const UCharDirection d = class_[i];
     const uint8_t level = stack.back().level;
@@ -1379,6 +1400,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
           stack.push_back({next, true});
         } else {
           ++overflowIsolates;
+          isolateOverflowed = true;
         }
         break;
       }
@@ -1403,6 +1425,7 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
         break;
       default: break;
     }
+    isolateOverflow_[i + 1] = isolateOverflowed;
   }
 }
 
@@ -1574,6 +1597,7 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (c == 0 || c >= class_.size()) return c == 0;
   if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
   if (oneWay_ && MixedClasses(flags_[c])) return false;
+  if (isolateOverflow_[c]) return false;
   const uint32_t p = paragraph_[c - 1];
   if (bracketAcross_[c] && unlikeAcross_[c]) return false;
   // A prefix without the controls of its text whose paragraphs start their brackets or numbers

@@ -473,6 +473,60 @@ TEST(WrapPrefixes, ControlsAtTheEdgesAndDeepNestingWrapAsEachLineAlone) {
     for (int32_t width : {9000, 40000, 1000000000}) ExpectLinesAsEachAlone(text, width);
 }
 
+// Deep and overflowing embeddings (up to past the 125 levels) before words with no right-to-left
+// letter: a prefix that enters an odd embedding level holds both directions as ICU counts them
+// even where no right-to-left character follows. Random lines of such runs of controls, words,
+// numbers and neutrals: every cut one shaping tells shapes as the prefix alone; and one shaping of
+// a long line inside thousands of right-to-left embeddings tells every line the wrap asks for.
+TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {"\u202b", "\u202a", "\u202e", "\u202d", "\u202c", "\u202c", "\u2067", "\u2066",
+                                "\u2068", "\u2069", "label", "x", "\u4e2d\u6587", "\uff0c", " ", " ", "12",
+                                "\ufffd", "\t", "\x1e", "(", ")", "\u0661", "\u05e9"};
+  constexpr uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+  const int depths[] = {0, 1, 2, 59, 61, 62, 63, 64, 124, 126, 130};
+  // Found by the fuzzer (shortened): thousands of RLEs before Latin, Chinese and U+FFFD.
+  std::string found;
+  for (int i = 0; i < 140; ++i) found += "\u202b";
+  found += "\ufffd\ufffda \x00,q\x00\ufffd \u4e2d\u6587\uff0c x\u202c\u202c \u2067 12 (3)\u2069 y";
+  // Found by random lines: an isolate initiator past the 125 levels, which ICU takes for a blank
+  // within its run sequence (a comma after it resolves with the number that follows).
+  std::string overflowing = "\u202bx";
+  for (int i = 0; i < 130; ++i) overflowing += "\u202b";
+  overflowing += "\u4e2d12\u2067\uff0c12\u2067xlabel \u2067\uff0c 3";
+  std::mt19937 gen(20261218);
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    CheckCuts(Chars(found), face, std::string(font) + ", found");
+    CheckCuts(Chars(overflowing), face, std::string(font) + ", an isolate past the levels");
+    for (int n = 0; n < 120; ++n) {
+      std::string text;
+      const char* const opener = gen() % 2 ? "\u202b" : (gen() % 2 ? "\u202e" : "\u202a");
+      for (int k = depths[gen() % std::size(depths)]; k > 0; --k) text += k % 7 == 3 && gen() % 2 ? "\u202a" : opener;
+      for (uint32_t k = 3 + gen() % 25; k > 0; --k) text += pieces[gen() % kPieces];
+      CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+    }
+  }
+
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += "\u202b";
+  for (int i = 0; i < 200; ++i) line += i % 3 ? "label stock \u4e2d\u6587\uff0c " : "\ufffda \u202cx ";
+  const std::vector<char32_t> chars = Chars(line);
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+  size_t untold = 0, asked = 0;
+  for (size_t end = 3001; end < chars.size(); ++end) {
+    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+    ++asked;
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+  }
+  EXPECT_LE(untold, 4u) << untold << " of " << asked << " lines untold";
+}
+
 // Long lines of words with embedded and isolated right-to-left words and with paragraph
 // separators, in boxes from a few words to wider than the line: the lines of the walk that
 // measures every candidate line on its own.
