@@ -1610,7 +1610,7 @@ std::string LineBounds(const TPictureEdit& aPicture, TEmptyGlyphFonts& aFonts, s
 
 void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit,
               const std::map<TKey, std::string>& aFontNames, const std::set<TKey>& aExtended,
-              TEmptyGlyphFonts& aPictureFonts, TOutlineForms& aForms, TRewrite& aRewrite, TWalk& aWalk,
+              TEmptyGlyphFonts& aGlyphFonts, TOutlineForms& aForms, TRewrite& aRewrite, TWalk& aWalk,
               TPageScratch& aScratch, int& aUntouched) {
   const auto untouched = [&] {
     aUntouched += static_cast<int>(std::count_if(aEdit.runs.begin(), aEdit.runs.end(),
@@ -1646,7 +1646,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
   std::map<std::string, const TWidths*> widths;
   std::map<std::string, QPDFObjectHandle> usedForms;  // by resource name
   // The fonts of the glyphs that draw nothing (the pictures' and the marks'), by resource name.
-  std::map<std::string, QPDFObjectHandle> pictureFonts;
+  std::map<std::string, QPDFObjectHandle> glyphFonts;
   // Runs: each the next text object that shows it; one that none shows is passed over.
   size_t t = 0;
   // A marked line open since the run that begins it, and that run's text object.
@@ -1697,7 +1697,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (!run.lineText.empty()) lineRun = &run, lineText = &text, lineMarkedInside = false;
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
-    ShowAgain(text, run, width, extended, aForms, usedForms, aPictureFonts, pictureFonts, inserts,
+    ShowAgain(text, run, width, extended, aForms, usedForms, aGlyphFonts, glyphFonts, inserts,
               stretching ? &run.stretchMarks : nullptr);
     // The marks begin before the graphics state saved round the line's first text object, and
     // end inside the one saved round its last, after that text object: poppler places a marked
@@ -1730,18 +1730,18 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
       continue;
     }
     d = found + 1;
-    const auto& [name, font] = aPictureFonts.Font(picture.text);
-    pictureFonts.emplace(name, font);
+    const auto& [name, font] = aGlyphFonts.Font(picture.text);
+    glyphFonts.emplace(name, font);
     // In the image's unit square: the text's glyph over the pen's way, on the text's baseline.
     const size_t at = walk.draws[found].end;
     std::string text = "\nBT " + name + " 1 Tf " + Num(picture.way / TEmptyGlyphFonts::kWidth) + " 0 0 " + Num(picture.size) +
                        " " + Num(picture.from) + " " + Num(picture.baseline) + " Tm <20> Tj ET\n";
     if (picture.popplerOwn) {
-      const TEmptyGlyphFonts::TMarks marks = aPictureFonts.Marks(picture.text, picture.popplerText);
+      const TEmptyGlyphFonts::TMarks marks = aGlyphFonts.Marks(picture.text, picture.popplerText);
       pictureMarks.emplace(marks.name, marks.properties);
       text = "\n" + marks.before + text + marks.after + "\n";
     }
-    if (picture.bounds) text += LineBounds(picture, aPictureFonts, pictureFonts);
+    if (picture.bounds) text += LineBounds(picture, aGlyphFonts, glyphFonts);
     inserts.Insert(at, text);
   }
   std::vector<TEdit>& edits = inserts.edits;
@@ -1773,7 +1773,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     aRewrite.Changed(dict, resources.isIndirect() ? resources : page);
     return true;
   };
-  if (!name("/Font", pictureFonts) || !name("/XObject", usedForms) || !name("/Properties", pictureMarks)) return untouched();
+  if (!name("/Font", glyphFonts) || !name("/XObject", usedForms) || !name("/Properties", pictureMarks)) return untouched();
   const TRewrite::TFromOld fromOld{data, edits, inserts.text};
   aRewrite.SetStream(contents, out, inflated ? &fromOld : nullptr);
   aScratch.resources.Share(page, resources, aRewrite);
@@ -1787,7 +1787,7 @@ struct TPdfEditor::TImpl {
   QPDF pdf;
   std::vector<QPDFObjectHandle> pages;
   std::unique_ptr<TRewrite> rewrite;
-  std::unique_ptr<TEmptyGlyphFonts> pictureFonts;
+  std::unique_ptr<TEmptyGlyphFonts> glyphFonts;
   std::unique_ptr<TOutlineForms> forms;
   std::vector<TFontMap> fonts;
   TWalk walk;  // reads each page's content
@@ -1944,7 +1944,7 @@ TPdfEditor::TPdfEditor(const std::string& aPdf, const std::vector<TFontMap>& aFo
   for (const TFontMap& map : d.fonts) wanted.insert(map.postScriptName);
   d.FindFonts(std::move(wanted));
   d.NewMaps();
-  d.pictureFonts = std::make_unique<TEmptyGlyphFonts>(*d.rewrite);
+  d.glyphFonts = std::make_unique<TEmptyGlyphFonts>(*d.rewrite);
   d.forms = std::make_unique<TOutlineForms>(*d.rewrite);
   for (const TFontMap& map : d.fonts)
     if (d.extended.count({map.postScriptName, map.glyphCount})) d.forms->Add({map.postScriptName, map.glyphCount}, map);
@@ -1962,7 +1962,7 @@ void TPdfEditor::EditPage(size_t aPage, const TPageEdit& aEdit) {
     if (!d.resourceNames.count({run.postScriptName, run.glyphCount})) d.Find(run.postScriptName, run.glyphCount);
   try {
     pdfedit::EditPage(QPDFPageObjectHelper(d.pages[aPage]), aPage + 1, aEdit, d.resourceNames, d.extended,
-                      *d.pictureFonts, *d.forms, *d.rewrite, d.walk, d.scratch, d.untouched);
+                      *d.glyphFonts, *d.forms, *d.rewrite, d.walk, d.scratch, d.untouched);
   } catch (const EDamagedContent&) {
     throw;
   } catch (const std::exception&) {
