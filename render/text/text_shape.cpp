@@ -927,6 +927,9 @@ class TPrefixDirections {
   // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text;
   // where they do not only because of their last neutrals (see TTailFix), aFix says how.
   bool Holds(size_t aCut, TTailFix* aFix = nullptr) const;
+  // The class the resolution gives character i of the text resolved last: its own, but blanks for
+  // the controls of isolates past the 125 levels, which isolate nothing.
+  UCharDirection Class(size_t i) const { return class_[i]; }
 
  private:
 
@@ -983,10 +986,12 @@ class TPrefixDirections {
   std::vector<uint8_t> level_;
   std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
   std::vector<bool> overridden_;      // per character: an override turns it strong (rule X6)
-  // Per cut: an isolate initiator of the cut's paragraph before it overflowed the 125 levels. ICU
-  // then takes it (and its PDI) for a blank within its run sequence, which the walks here, that
-  // match isolates as rule BD9 does, do not follow: such prefixes are left to shaping.
-  std::vector<bool> isolateOverflow_;
+  // The isolate initiators that overflow the 125 levels, and the PDIs that close them. ICU takes
+  // them for blanks within their run sequence (their insides stay at the level around them), and so
+  // do the walks here once Resolve has given them that class; given_ keeps the classes the text
+  // gives (where any overflow), for what ICU reads before rules X1 to X8.
+  std::vector<size_t> overflowed_;
+  std::vector<UCharDirection> given_;
   std::vector<char32_t> kind_;        // per bracket: the opening bracket of its kind
   std::vector<uint32_t> paragraph_;   // per character
   std::vector<TParagraph> paragraphs_;
@@ -1031,7 +1036,7 @@ class TPrefixDirections {
   // What Resolve works with and drops.
   std::vector<int> across_, isolates_, unlikeMarks_;
   std::vector<bool> rtlFsi_, closes_;
-  std::vector<std::pair<size_t, size_t>> closed_;
+  std::vector<std::pair<size_t, size_t>> closed_, rtlFsiMarks_;
 };
 
 void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
@@ -1113,6 +1118,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   closed.clear();
   std::vector<bool>& rtlFsi = rtlFsi_;  // an FSI the whole text turns right to left
   rtlFsi.assign(n, false);
+  rtlFsiMarks_.clear();  // such an FSI, and the strong character that turns it
   auto kindOf = [](char32_t c) -> char32_t {
     if (c == 0x2329) return 0x3008;  // canonically equivalent to U+3008 and U+3009
     if (c == 0x232A) return 0x3009;
@@ -1152,6 +1158,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
         if (d != U_LEFT_TO_RIGHT) {
           mark(isolates, open.back().at + 1, i);
           rtlFsi[open.back().at] = true;
+          rtlFsiMarks_.emplace_back(open.back().at, i);
         }
       }
     }
@@ -1173,6 +1180,27 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   }
   endParagraph();
   ExplicitLevels(rtlFsi);
+  // Isolates past the 125 levels isolate nothing: their controls are blanks of the sequence around
+  // them, matched with nothing, and an FSI among them turns nothing right to left.
+  if (!overflowed_.empty()) {
+    given_ = class_;
+    for (size_t i : overflowed_) {
+      if (Initiator(class_[i]) && closerOf_[i] != kUnmatched) {
+        match_[closerOf_[i]] = kUnmatched;
+        closerOf_[i] = kUnmatched;
+      }
+      class_[i] = U_WHITE_SPACE_NEUTRAL;
+    }
+    closed.erase(std::remove_if(closed.begin(), closed.end(),
+                                [&](const std::pair<size_t, size_t>& aIsolate) { return class_[aIsolate.first] == U_WHITE_SPACE_NEUTRAL; }),
+                 closed.end());
+    for (const auto& [fsi, strong] : rtlFsiMarks_)
+      if (class_[fsi] == U_WHITE_SPACE_NEUTRAL) {
+        --isolates[fsi + 1];
+        ++isolates[strong + 1];
+      }
+  }
+  const std::vector<UCharDirection>& given = overflowed_.empty() ? class_ : given_;
   PairBrackets();
   bracketAcross_.assign(n + 1, false);
   isolateAcross_.assign(n + 1, false);
@@ -1220,26 +1248,26 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   uint8_t keptLevel = 0;  // the explicit level of the character X9 kept last, in ICU's order
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) keptLevel = paragraphs_[paragraph_[i]].level;
-    if (!Removed(class_[i])) {
+    if (!Removed(given[i])) {
       const bool odd = (explicit_[i] & 1) != 0;
-      if (firstRtl == kNone && odd && (class_[i] == U_LEFT_TO_RIGHT_ISOLATE || class_[i] == U_RIGHT_TO_LEFT_ISOLATE))
+      if (firstRtl == kNone && odd && (given[i] == U_LEFT_TO_RIGHT_ISOLATE || given[i] == U_RIGHT_TO_LEFT_ISOLATE))
         firstRtl = i;
-      if (firstRtl == kNone && odd && explicit_[i] != keptLevel && !Initiator(class_[i]) &&
-          class_[i] != U_POP_DIRECTIONAL_ISOLATE && class_[i] != U_BLOCK_SEPARATOR && class_[i] != U_SEGMENT_SEPARATOR)
+      if (firstRtl == kNone && odd && explicit_[i] != keptLevel && !Initiator(given[i]) &&
+          given[i] != U_POP_DIRECTIONAL_ISOLATE && given[i] != U_BLOCK_SEPARATOR && given[i] != U_SEGMENT_SEPARATOR)
         firstRtl = i;
       keptLevel = explicit_[i];
     }
-    if (firstLtr == kNone && class_[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
-    if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT || class_[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
+    if (firstLtr == kNone && given[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
+    if (firstRtl == kNone && (given[i] == U_RIGHT_TO_LEFT || given[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
-    if (firstRtl == kNone && class_[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
+    if (firstRtl == kNone && given[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;
     // An RLE or RLO that opens an embedding, once a character that X9 keeps follows it inside the
     // embedding (not a PDI, which may close it with an isolate, nor the end of a paragraph or segment).
-    if (firstRtl == kNone && (class_[i] == U_RIGHT_TO_LEFT_EMBEDDING || class_[i] == U_RIGHT_TO_LEFT_OVERRIDE) &&
-        opened < 60 && i + 1 < n && !Removed(class_[i + 1]) && class_[i + 1] != U_BLOCK_SEPARATOR &&
-        class_[i + 1] != U_SEGMENT_SEPARATOR && class_[i + 1] != U_POP_DIRECTIONAL_ISOLATE)
+    if (firstRtl == kNone && (given[i] == U_RIGHT_TO_LEFT_EMBEDDING || given[i] == U_RIGHT_TO_LEFT_OVERRIDE) &&
+        opened < 60 && i + 1 < n && !Removed(given[i + 1]) && given[i + 1] != U_BLOCK_SEPARATOR &&
+        given[i + 1] != U_SEGMENT_SEPARATOR && given[i + 1] != U_POP_DIRECTIONAL_ISOLATE)
       firstRtl = i + 1;
-    switch (class_[i]) {
+    switch (given[i]) {
       case U_LEFT_TO_RIGHT_EMBEDDING:
       case U_RIGHT_TO_LEFT_EMBEDDING:
       case U_LEFT_TO_RIGHT_OVERRIDE:
@@ -1263,9 +1291,9 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   oneWay_ = aLevels.oneWay;
   flags_.assign(n + 1, 0);
   for (size_t i = 0; i < n; ++i) {
-    uint32_t flags = uint32_t{1} << class_[i];
+    uint32_t flags = uint32_t{1} << given[i];
     flags |= uint32_t{1} << ((paragraphs_[paragraph_[i]].level & 1) ? U_RIGHT_TO_LEFT : U_LEFT_TO_RIGHT);
-    if (class_[i] == U_FIRST_STRONG_ISOLATE)
+    if (given[i] == U_FIRST_STRONG_ISOLATE)
       flags |= uint32_t{1} << (rtlFsi_[i] ? U_RIGHT_TO_LEFT_ISOLATE : U_LEFT_TO_RIGHT_ISOLATE);
     if (aChars[i] > 0xFFFF) flags |= uint32_t{1} << U_BOUNDARY_NEUTRAL;
     flags_[i + 1] = flags_[i] | flags;
@@ -1282,8 +1310,8 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // a paragraph resolves as in a text that it starts.
   controlFrom_ = kNone;
   for (size_t i = 0; i < n && controlFrom_ == kNone; ++i)
-    if (Removed(class_[i]) && class_[i] != U_BOUNDARY_NEUTRAL) controlFrom_ = i;
-    else if (Initiator(class_[i]) || class_[i] == U_POP_DIRECTIONAL_ISOLATE) controlFrom_ = i;
+    if (Removed(given[i]) && given[i] != U_BOUNDARY_NEUTRAL) controlFrom_ = i;
+    else if (Initiator(given[i]) || given[i] == U_POP_DIRECTIONAL_ISOLATE) controlFrom_ = i;
   seededFrom_ = kNone;
   for (size_t p = 1; p < paragraphs_.size() && seededFrom_ == kNone; ++p) {
     if (paragraphs_[p].level == paragraphs_[p - 1].level) continue;
@@ -1365,13 +1393,11 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
   const size_t n = class_.size();
   explicit_.assign(n, 0);
   overridden_.assign(n, false);
-  isolateOverflow_.assign(n + 1, false);
-  bool isolateOverflowed = false;
+  overflowed_.clear();
   for (size_t i = 0; i < n; ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) {
       stack.assign(1, {paragraphs_[paragraph_[i]].level, false});
       overflowIsolates = overflowEmbeddings = validIsolates = 0;
-      isolateOverflowed = false;
     }
     const UCharDirection d = class_[i];
     const uint8_t level = stack.back().level;
@@ -1400,13 +1426,14 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
           stack.push_back({next, true});
         } else {
           ++overflowIsolates;
-          isolateOverflowed = true;
+          overflowed_.push_back(i);
         }
         break;
       }
       case U_POP_DIRECTIONAL_ISOLATE:
         if (overflowIsolates > 0) {
           --overflowIsolates;
+          overflowed_.push_back(i);
         } else if (validIsolates > 0) {
           overflowEmbeddings = 0;
           while (!stack.back().isolate) stack.pop_back();
@@ -1425,7 +1452,6 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
         break;
       default: break;
     }
-    isolateOverflow_[i + 1] = isolateOverflowed;
   }
 }
 
@@ -1597,7 +1623,6 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (c == 0 || c >= class_.size()) return c == 0;
   if (offFirst_[c] != 0 && (mixedFrom_ == kNone || c < mixedFrom_)) return false;
   if (oneWay_ && MixedClasses(flags_[c])) return false;
-  if (isolateOverflow_[c]) return false;
   const uint32_t p = paragraph_[c - 1];
   if (bracketAcross_[c] && unlikeAcross_[c]) return false;
   // A prefix without the controls of its text whose paragraphs start their brackets or numbers
@@ -2107,7 +2132,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     bool inside = false;
     tailLevels.clear();
     for (size_t i = fix.from, depth = 0; i < c; ++i) {
-      const UCharDirection d = u_charDirection(static_cast<UChar32>(aFirst[i]));
+      const UCharDirection d = directions.Class(i);
       const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
       const bool content = i < fix.trail && depth > 0 && !closes;
       if (d == U_LEFT_TO_RIGHT_ISOLATE || d == U_RIGHT_TO_LEFT_ISOLATE || d == U_FIRST_STRONG_ISOLATE) ++depth;

@@ -27,12 +27,14 @@
 // isolate that follows one, are measured on their own. BM_FuzzInputWrap wraps two inputs of the text_wrap fuzz target that once timed
 // out (one line of Arial in a box of 2 km: isolates holding numbers and brackets; words with
 // isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
-// times over: the time per byte stays flat. It also wraps three later finds, once and twice over,
-// whose time per byte still grows with the length: isolates that hold numbers and brackets among
-// control bytes; isolates whose terminators are lost, left open around long stretches of the
-// others; and thousands of nested right-to-left embeddings around such isolates, which overflow
-// the levels (those two still time out under the fuzzer's sanitizers, so they are kept in data/
-// beside this file instead of in the fuzz corpus). Run with --benchmark_repetitions=5
+// times over: the time per byte stays flat; and a later find, words with isolates around Hebrew
+// inside embeddings that reach past the 125 levels (whose isolates then isolate nothing), 1 to 8
+// times over too. It also wraps three later finds, once and twice over, whose time per byte still
+// grows with the length: isolates that hold numbers and brackets among control bytes; isolates
+// whose terminators are lost, left open around long stretches of the others; and thousands of
+// nested right-to-left embeddings around such isolates, which overflow the levels (those two still
+// time out under the fuzzer's sanitizers, so they are kept in data/ beside this file instead of in
+// the fuzz corpus). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
@@ -360,11 +362,13 @@ void BM_LongLineWrap(benchmark::State& state) {
 const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_line_timeout",
                                    "box_isolates_control_bytes_and_chinese_one_line_timeout",
                                    "box_isolates_numbers_and_control_bytes_one_line_timeout",
+                                   "box_words_with_isolates_inside_embeddings_past_the_levels_one_line_timeout",
                                    "isolates_with_lost_terminators", "nested_rtl_embeddings_around_isolates"};
-constexpr int64_t kFirstSlowInput = 3;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
+constexpr int64_t kFirstSlowInput = 4;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
-                                       "isolates with numbers among control bytes", "isolates with lost terminators",
-                                       "nested right-to-left embeddings"};
+                                       "isolates with numbers among control bytes",
+                                       "words with isolates inside embeddings past the levels",
+                                       "isolates with lost terminators", "nested right-to-left embeddings"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -441,10 +445,10 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
-  for (int64_t input : {0, 1})
+  for (int64_t input : {0, 1, 3})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   // Still slower than linear: eight times over would take many seconds.
-  for (int64_t input : {2, 3, 4})
+  for (int64_t input : {2, 4, 5})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });

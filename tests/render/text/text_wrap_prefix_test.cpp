@@ -477,7 +477,9 @@ TEST(WrapPrefixes, ControlsAtTheEdgesAndDeepNestingWrapAsEachLineAlone) {
 // letter: a prefix that enters an odd embedding level holds both directions as ICU counts them
 // even where no right-to-left character follows. Random lines of such runs of controls, words,
 // numbers and neutrals: every cut one shaping tells shapes as the prefix alone; and one shaping of
-// a long line inside thousands of right-to-left embeddings tells every line the wrap asks for.
+// a long line inside thousands of right-to-left embeddings tells every line the wrap asks for, as
+// it does for words with isolates around Hebrew inside embeddings past the levels (whose isolates
+// then isolate nothing).
 TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
   const char* const pieces[] = {"\u202b", "\u202a", "\u202e", "\u202d", "\u202c", "\u202c", "\u2067", "\u2066",
                                 "\u2068", "\u2069", "label", "x", "\u4e2d\u6587", "\uff0c", " ", " ", "12",
@@ -493,12 +495,19 @@ TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
   std::string overflowing = "\u202bx";
   for (int i = 0; i < 130; ++i) overflowing += "\u202b";
   overflowing += "\u4e2d12\u2067\uff0c12\u2067xlabel \u2067\uff0c 3";
+  // Found by the fuzzer (shortened): words with isolates around Hebrew, inside embeddings that
+  // reach past the levels and close again.
+  std::string isolatesPast;
+  for (int i = 0; i < 70; ++i) isolatesPast += "\u202b";
+  isolatesPast += "label \u2067\u05e9\u05dc\u05d5\u05dd\u2069 stock, \u2068(x)\u2069 order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 12";
+  isolatesPast += "\u202c\u202c\u202c label \u2067\u05e9\u05dc\u05d5\u05dd\u2069 \ufffd{";
   std::mt19937 gen(20261218);
   for (const char* font : {"Noto Sans", "Arial"}) {
     const TShapeFace* face = ShapeFaceFor(font, false, false);
     ASSERT_NE(face, nullptr) << font;
     CheckCuts(Chars(found), face, std::string(font) + ", found");
     CheckCuts(Chars(overflowing), face, std::string(font) + ", an isolate past the levels");
+    CheckCuts(Chars(isolatesPast), face, std::string(font) + ", isolates around Hebrew past the levels");
     for (int n = 0; n < 120; ++n) {
       std::string text;
       const char* const opener = gen() % 2 ? "\u202b" : (gen() % 2 ? "\u202e" : "\u202a");
@@ -508,23 +517,31 @@ TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
     }
   }
 
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  // The lines a wrap asks for (each ends before a blank) after the first aFrom characters that one
+  // shaping of aLine cannot tell.
+  auto untoldLines = [&](const std::string& aLine, size_t aFrom) {
+    const std::vector<char32_t> chars = Chars(aLine);
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    size_t untold = 0;
+    for (size_t end = aFrom; end < chars.size(); ++end) {
+      if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+      size_t whole = 0;
+      TShapedPrefixes::TPart last;
+      TShapedPrefixes::TTail tail;
+      if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+    }
+    return untold;
+  };
   std::string line;
   for (int i = 0; i < 3000; ++i) line += "\u202b";
   for (int i = 0; i < 200; ++i) line += i % 3 ? "label stock \u4e2d\u6587\uff0c " : "\ufffda \u202cx ";
-  const std::vector<char32_t> chars = Chars(line);
-  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
-  ASSERT_NE(face, nullptr);
-  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-  size_t untold = 0, asked = 0;
-  for (size_t end = 3001; end < chars.size(); ++end) {
-    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
-    ++asked;
-    size_t whole = 0;
-    TShapedPrefixes::TPart last;
-    TShapedPrefixes::TTail tail;
-    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
-  }
-  EXPECT_LE(untold, 4u) << untold << " of " << asked << " lines untold";
+  EXPECT_LE(untoldLines(line, 3001), 4u);
+  line.clear();
+  for (int i = 0; i < 70; ++i) line += "\u202b";
+  for (int i = 0; i < 200; ++i) line += i % 5 ? "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u2069 order " : "\u202c{x \u202b";
+  EXPECT_LE(untoldLines(line, 71), 4u);
 }
 
 // Long lines of words with embedded and isolated right-to-left words and with paragraph
