@@ -917,9 +917,13 @@ class TPrefixDirections {
   // Where a prefix's last neutrals resolve alone at another level than the whole text gives them,
   // and nothing else differs: from where they start (they reach to the cut), the level they take
   // alone before the characters that rule L1 sets (from trail on, at the paragraph's level).
+  // Where they start a run sequence, what X9 takes out before them (an embedding's end) takes
+  // their level and is shaped with them: the neutrals proper start at plain.
   struct TTailFix {
-    size_t strong = kNone;  // the strong character or number before them
+    size_t strong = kNone;  // the strong character or number before them, or the last character
+                            // of another embedding level before the sequence they start
     size_t from = kNone;
+    size_t plain = kNone;
     size_t trail = kNone;
     uint8_t level = 0;
     uint8_t paragraphLevel = 0;
@@ -1347,9 +1351,11 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     lastKept_[c] = Removed(class_[i]) ? lastKept_[i] : c;
     lastStrong_[c] = Strong(class_[i]) ? c : lastStrong_[i];
     const UCharDirection d = class_[i];
+    // The end of an embedding counts too: a walk over neutrals passes one only where it changes no
+    // level (past the 125 levels, or with nothing to end), and it takes the level of what follows.
     const bool plain = !bracket_[i] && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
                                         d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
-                                        d == U_DIR_NON_SPACING_MARK);
+                                        d == U_POP_DIRECTIONAL_FORMAT || d == U_DIR_NON_SPACING_MARK);
     unplain_[c] = unplain_[i] + (plain ? 0 : 1);
   }
 
@@ -1657,16 +1663,17 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
     // Told from the cut before them, with them shaped apart at the paragraph's level, where the
     // character before them lies at another level (so that they run apart from it in the prefix
     // too, and no borrowing of faces, see TShapedPrefixes, reaches them).
-    if (t > para.start && t < c && level_[t - 1] != para.level) *aFix = TTailFix{t - 1, t, t, para.level, para.level};
+    if (t > para.start && t < c && level_[t - 1] != para.level) *aFix = TTailFix{t - 1, t, t, t, para.level, para.level};
     return false;
   }
   // Neutrals that the prefix alone gives another level: told where they are plain (blanks,
   // punctuation other than brackets, separators, emoji with their joiners and marks), and few
   // where L1 sets some of them (see TShapedPrefixes); also where isolates that close before the
-  // cut lie among a few of them, whose insides keep their levels but for what L1 sets.
+  // cut lie among a few of them, whose insides keep their levels but for what L1 sets (an isolate
+  // that ends the prefix included).
   if (aFix && fix.from != kNone && (t == c || c - fix.from <= static_cast<size_t>(kTailSteps)) &&
-      (unplain_[c] == unplain_[fix.from] ||
-       (t < c && c - fix.from <= static_cast<size_t>(kTailSteps) && PlainAroundIsolates(fix.from, t, c)))) {
+      (unplain_[c] == unplain_[fix.plain] ||
+       (c - fix.from <= static_cast<size_t>(kTailSteps) && PlainAroundIsolates(fix.plain, t, c)))) {
     fix.trail = t;
     fix.paragraphLevel = para.level;
     *aFix = fix;
@@ -1728,8 +1735,11 @@ void TPrefixDirections::Walks() {
       // Marks take the class of their base (X9's characters between are passed over): a strong
       // character's or a number's, or a neutral's, which they then are. After an isolate's
       // initiator or terminator they are neutrals too. Marks at a paragraph's start or after a
-      // bracket are left to shaping.
-      if (base != kNone && StrongOrNumber(class_[base])) {
+      // bracket are left to shaping, and so are those that start a run sequence after another
+      // embedding level (they take the class of its start, whichever their base).
+      if (runStart_[k]) {
+        w = TWalk{};
+      } else if (base != kNone && StrongOrNumber(class_[base])) {
         w.end = TWalk::kStrong;
         w.strong = static_cast<uint32_t>(base);
       } else if (base != kNone && !bracket_[base] &&
@@ -1809,14 +1819,19 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
       k = kNone;
       break;
     }
-    if (d != U_BOUNDARY_NEUTRAL) {
-      // Blanks, segment separators and isolates' terminators.
+    if (!Removed(d)) {
+      // Blanks, segment separators and isolates' terminators (and what X9 takes out between).
       if (d != U_WHITE_SPACE_NEUTRAL && d != U_SEGMENT_SEPARATOR && d != U_POP_DIRECTIONAL_ISOLATE) return false;
       if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
         k = match_[k];
         if (beforeSeparator_[k] || !note(k)) return false;
       }
       above = k;
+      // An embedding's control passed over may end its sequence here.
+      if (runStart_[k]) {
+        --k;
+        break;
+      }
     }
     if (k == para.start) k = kNone;
     else --k;
@@ -1845,7 +1860,22 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // At the start of a sequence after another embedding level, the prefix gives them the sequence's
   // level e (its start and its end both run e's way or against each other), as the whole text
   // must.
-  if (end == TWalk::kRunStart) return tailLevel == explicit_[firstBeforeTrail];
+  if (end == TWalk::kRunStart) {
+    if (tailLevel == explicit_[firstBeforeTrail]) return true;
+    // Where the whole text gives them e + 1 (what follows runs against e), the prefix is told with
+    // them shaped apart at e, from after the last character of the other level: what X9 takes out
+    // between takes the level of the neutral after it. Not after a right-to-left letter, whose
+    // word may lend its face to them at one level and not at the other.
+    const size_t before = lastKept_[firstBeforeTrail];
+    if (aFix && !aInitiator && mixedFrom_ != kNone && t >= mixedFrom_ && runStart_[firstBeforeTrail] && before != 0 &&
+        class_[before - 1] != U_RIGHT_TO_LEFT && class_[before - 1] != U_RIGHT_TO_LEFT_ARABIC) {
+      aFix->strong = before - 1;
+      aFix->from = before;
+      aFix->plain = firstBeforeTrail;
+      aFix->level = explicit_[firstBeforeTrail];
+    }
+    return false;
+  }
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
@@ -1861,6 +1891,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (aFix && !aInitiator && mixedFrom_ != kNone && t >= mixedFrom_) {
       aFix->strong = strong;
       aFix->from = afterMarks_[strong + 1];
+      aFix->plain = aFix->from;
       aFix->level = e;
     }
     return false;
@@ -2005,9 +2036,16 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     break;
   }
   // HarfBuzz reads up to five characters after a run as its context (Arabic joining), skipping
-  // those transparent to joining: the first character after the cut must join nothing, which
-  // reads as the end of the text does, so every run before the cut sees the context it sees in the
-  // prefix.
+  // those transparent to joining: the first of them after the cut that is not transparent (an
+  // embedding's end is) must join nothing, or all five be transparent, which reads as the end of
+  // the text does, so every run before the cut sees the context it sees in the prefix.
+  auto joinsNothingAfter = [&](size_t aCut) {
+    for (size_t k = aCut; k < n && k < aCut + 5; ++k) {
+      const auto type = u_getIntPropertyValue(static_cast<UChar32>(aFirst[k]), UCHAR_JOINING_TYPE);
+      if (type != U_JT_TRANSPARENT) return type == U_JT_NON_JOINING;
+    }
+    return true;
+  };
   // A prefix whose last neutrals take another level alone is told from the cut before them and
   // those neutrals shaped apart, as the prefix alone itemises them: each cluster in its face, all
   // of them in the script before them (they have none of their own), at the level they take alone.
@@ -2019,12 +2057,6 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // at another level, and a mark of no script (an RLM) between them would take the word's face in
   // the one prefix and not in the other. A left-to-right character (a flag's regional indicators)
   // or a number lies at an even level, so it ends any such borrowing at itself.
-  auto tailAllowed = [&](const TPrefixDirections::TTailFix& aFix) {
-    if (aFix.strong >= n || !cuts_[aFix.from]) return false;
-    const char32_t strong = aFirst[aFix.strong];
-    const UCharDirection d = u_charDirection(static_cast<UChar32>(strong));
-    return RealScript(ScriptOf(strong)) || d == U_LEFT_TO_RIGHT || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER;
-  };
   auto tailScript = [&](size_t aFrom) {
     if (scriptBefore.empty()) {
       scriptBefore.assign(n + 1, HB_SCRIPT_COMMON);
@@ -2039,6 +2071,17 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       }
     }
     return scriptBefore[aFrom] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[aFrom];
+  };
+  // Any other character before them (a neutral before what rule L1 sets, or before an
+  // embedding's end) will do where no right-to-left word before it may lend its face up to them:
+  // the last script before them runs left to right.
+  auto tailAllowed = [&](const TPrefixDirections::TTailFix& aFix) {
+    if (aFix.strong >= n || !cuts_[aFix.from]) return false;
+    const char32_t strong = aFirst[aFix.strong];
+    const UCharDirection d = u_charDirection(static_cast<UChar32>(strong));
+    if (RealScript(ScriptOf(strong)) || d == U_LEFT_TO_RIGHT || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) return true;
+    return d != U_RIGHT_TO_LEFT && d != U_RIGHT_TO_LEFT_ARABIC &&
+           hb_script_get_horizontal_direction(tailScript(aFix.from)) != HB_DIRECTION_RTL;
   };
   // The runs of the neutrals [aFrom, aTo) as the prefix that ends at aTo itemises them (each
   // cluster in its face, at aLevel before aTrail and at the paragraph's level from there), shaped
@@ -2211,7 +2254,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       while (run + 1 < runAt.size() && runAt[run + 1] < c) ++run;
       const TCutAt& at = within[c - from];
       if (!at.safe || !boundary[c] ||
-          (c < n && u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) != U_JT_NON_JOINING))
+          !joinsNothingAfter(c))
         continue;
       const TPart& cut = tails_[first + run];
       tailed_.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(from), first, static_cast<uint32_t>(run),
@@ -2225,10 +2268,14 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     if (!boundary[c]) continue;
     TPrefixDirections::TTailFix fix;
     if (directions.Holds(c, &fix)) {
-      cuts_[c] = safe && c >= firstScript &&
-                 u_getIntPropertyValue(static_cast<UChar32>(aFirst[c]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
+      cuts_[c] = safe && c >= firstScript && joinsNothingAfter(c);
     } else if (fix.from < c && c >= firstScript) {
-      if (fix.trail < c) {
+      // A few neutrals around isolates are shaped apart one cut at a time, as are those that L1
+      // sets in part.
+      bool isolates = false;
+      for (size_t i = fix.from; fix.trail >= c && c - fix.from <= 64 && i < c && !isolates; ++i)
+        isolates = Initiator(directions.Class(i));
+      if (fix.trail < c || isolates) {
         shapeTail(c, fix);
       } else {
         if (!group.empty() && (groupFix.from != fix.from || groupFix.level != fix.level)) tellGroup();

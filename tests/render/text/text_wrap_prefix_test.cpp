@@ -544,6 +544,61 @@ TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
   EXPECT_LE(untoldLines(line, 71), 4u);
 }
 
+// Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
+// sequence at the outer level e, which the prefix alone gives them, where the whole text may give
+// them e + 1 (a left-to-right word follows in a right-to-left embedding, say). Random lines of
+// words of both directions, numbers, neutrals, marks and emoji in nested embeddings and overrides
+// that close before neutrals: every cut one shaping tells shapes as the prefix alone, some of them
+// with those neutrals shaped apart; and a long line of such closings, found by the fuzzer, has
+// every line the wrap asks for told.
+TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
+  const char* const openers[] = {"\u202b", "\u202a", "\u202e", "\u202d"};
+  const char* const words[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0633\u0639\u0631", "12", "\u0661\u0662",
+                               "\u4e2d\u6587", "x\u0301", "\u2067\u05d0\u2069", "(ok)"};
+  const char* const neutrals[] = {" ", "\ufffd", ",", "!", "\ufffd\ufffd", "\U0001F600", "\u0301", " - ",
+                                  "\u00a0", "("};
+  std::mt19937 gen(20261217);
+  size_t tailed = 0;
+  for (const char* font : {"Noto Sans", "Arial", "DejaVu Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 150; ++n) {
+      std::string text = gen() % 3 ? "" : words[gen() % std::size(words)];
+      for (uint32_t k = 2 + gen() % 5; k > 0; --k) {
+        const uint32_t depth = 1 + gen() % 3;
+        for (uint32_t d = 0; d < depth; ++d) text += openers[gen() % std::size(openers)];
+        for (uint32_t w = 1 + gen() % 2; w > 0; --w) text += std::string(words[gen() % std::size(words)]) + (gen() % 2 ? " " : "");
+        for (uint32_t d = 0; d < depth; ++d) text += "\u202c";
+        for (uint32_t m = 1 + gen() % 2; m > 0; --m) text += neutrals[gen() % std::size(neutrals)];
+        text += words[gen() % std::size(words)];
+        text += " ";
+      }
+      CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
+    }
+  }
+  EXPECT_GT(tailed, 0u);
+
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  std::string line;
+  for (int i = 0; i < 70; ++i) line += "\u202b";
+  for (int i = 0; i < 150; ++i) {
+    line += "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u202c\u2069 order ";
+    if (i % 10 == 9) line += "lab\ufffd\ufffd\u202c\u202c\u202c\ufffd\ufffd label \u202b\u202b\u202b";
+  }
+  const std::vector<char32_t> chars = Chars(line);
+  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+  size_t untold = 0;
+  for (size_t end = 71; end < chars.size(); ++end) {
+    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+  }
+  EXPECT_LE(untold, 4u);
+}
+
 // Long lines of words with embedded and isolated right-to-left words and with paragraph
 // separators, in boxes from a few words to wider than the line: the lines of the walk that
 // measures every candidate line on its own.
