@@ -1917,6 +1917,7 @@ struct TPrefixScratch {
   std::vector<int32_t> starts;
   std::vector<uint32_t> clusterBytes;
   std::vector<hb_script_t> scriptBefore;
+  std::vector<uint32_t> lastScript, lent;
   TPrefixDirections directions;
 };
 
@@ -2072,16 +2073,46 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     }
     return scriptBefore[aFrom] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scriptBefore[aFrom];
   };
+  // Per cut, once asked: one past the last character of a script of its own before it, and how
+  // many characters before it the whole text draws in another face than their cluster's own (lent
+  // by a right-to-left word, see BorrowWordFaces).
+  std::vector<uint32_t>& lastScript = scratch.lastScript;
+  std::vector<uint32_t>& lent = scratch.lent;
+  lastScript.clear();
+  lent.clear();
+  auto faceTables = [&] {
+    if (!lent.empty()) return;
+    lastScript.assign(n + 1, 0);
+    lent.assign(n + 1, 0);
+    for (size_t k = 0; k < n;) {
+      size_t end = k + 1;
+      while (end < n && !boundary[end]) ++end;
+      const bool other = runs_[runOf_[k]].face != ClusterFace(aPrimary, *loaded, aFirst + k, aFirst + end);
+      for (size_t i = k; i < end; ++i) {
+        lastScript[i + 1] = RealScript(ScriptOf(aFirst[i])) ? static_cast<uint32_t>(i + 1) : lastScript[i];
+        lent[i + 1] = lent[i] + (other ? 1 : 0);
+      }
+      k = end;
+    }
+  };
   // Any other character before them (a neutral before what rule L1 sets, or before an
   // embedding's end) will do where no right-to-left word before it may lend its face up to them:
-  // the last script before them runs left to right.
+  // the last script before them runs left to right. After a right-to-left word, what L1 sets alone
+  // will do where the whole text lends none of the characters after the word its face and the
+  // word lies at another level than the paragraph's: the prefix alone then lends them nothing
+  // either (what L1 sets, at the paragraph's level, ends the word's stretch).
   auto tailAllowed = [&](const TPrefixDirections::TTailFix& aFix) {
     if (aFix.strong >= n || !cuts_[aFix.from]) return false;
     const char32_t strong = aFirst[aFix.strong];
     const UCharDirection d = u_charDirection(static_cast<UChar32>(strong));
     if (RealScript(ScriptOf(strong)) || d == U_LEFT_TO_RIGHT || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) return true;
-    return d != U_RIGHT_TO_LEFT && d != U_RIGHT_TO_LEFT_ARABIC &&
-           hb_script_get_horizontal_direction(tailScript(aFix.from)) != HB_DIRECTION_RTL;
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return false;
+    if (hb_script_get_horizontal_direction(tailScript(aFix.from)) != HB_DIRECTION_RTL) return true;
+    if (aFix.from != aFix.trail) return false;
+    faceTables();
+    const size_t word = lastScript[aFix.from];
+    return word != 0 && lent[aFix.from] == lent[word] && units[word - 1] < levels.units.size() &&
+           levels.units[units[word - 1]] != aFix.paragraphLevel;
   };
   // The runs of the neutrals [aFrom, aTo) as the prefix that ends at aTo itemises them (each
   // cluster in its face, at aLevel before aTrail and at the paragraph's level from there), shaped

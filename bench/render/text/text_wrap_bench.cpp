@@ -29,9 +29,7 @@
 // isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
 // times over: the time per byte stays flat; and a later find, words with isolates around Hebrew
 // inside embeddings that reach past the 125 levels (whose isolates then isolate nothing), 1 to 8
-// times over too, whose time per byte still grows slowly (each copy leaves one prefix measured on
-// its own: one that ends with an isolate closed after a Hebrew word and a neutral, where the
-// word's face may reach the neutral in one and not in the other). It also wraps three later finds, once and twice over, whose time per byte still
+// times over too (one shaping of each stretch tells every prefix). It also wraps three later finds, once and twice over, whose time per byte still
 // grows with the length: isolates that hold numbers and brackets among control bytes; isolates
 // whose terminators are lost, left open around long stretches of the others; and thousands of
 // nested right-to-left embeddings around such isolates, which overflow the levels (those two still

@@ -583,7 +583,8 @@ TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
   std::string line;
   for (int i = 0; i < 70; ++i) line += "\u202b";
   for (int i = 0; i < 150; ++i) {
-    line += "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u202c\u2069 order ";
+    line += i % 2 ? "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u202c\u2069 order "
+                  : "label stock \u2067\u05e9\u05dc\u05d5\u05dd\ufffd\u202c\u2069 order ";
     if (i % 10 == 9) line += "lab\ufffd\ufffd\u202c\u202c\u202c\ufffd\ufffd label \u202b\u202b\u202b";
   }
   const std::vector<char32_t> chars = Chars(line);
