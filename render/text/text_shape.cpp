@@ -1464,8 +1464,11 @@ void TPrefixDirections::ExplicitLevels(const std::vector<bool>& aRtlFsi) {
 void TPrefixDirections::PairBrackets() {
   // Rule BD16 within each isolating run sequence: the level runs of what X9 keeps, by the levels
   // of rules X1 to X8, a run that starts at an isolate's matching PDI continuing the sequence of its
-  // initiator. A bracket that an override turns strong pairs with nothing. While a stack holds its
-  // 63 entries; past that, what follows in the paragraph is not told. A pair with a strong
+  // initiator. A bracket that an override turns strong pairs with nothing. The algorithm stops
+  // pairing where its stack of 63 entries is full; ICU's stack grows, and pairs on as before (a
+  // line of many brackets left open resolves so), and so does this. A closing bracket looks down
+  // the stack only where a bracket of its kind is open there, so that closing brackets of another
+  // kind cost nothing however deep the stack. A pair with a strong
   // character or a number of its own sequence inside, which rule N0 then resolves, makes its
   // closing bracket strong for what follows it in a prefix as in the whole text (its resolution
   // looks at what the pair holds and what comes before it).
@@ -1476,21 +1479,24 @@ void TPrefixDirections::PairBrackets() {
   };
   struct TSequence {
     std::vector<TPairOpen> stack;
+    std::vector<std::pair<char32_t, uint32_t>> open;  // per kind on the stack: how many
     size_t strongs = 0;
   };
   const size_t n = class_.size();
   std::vector<TSequence> sequences;
   std::vector<uint32_t> sequenceOf(n, 0);
-  bool pairing = true;
   size_t kept = kNone;  // the last character X9 keeps in the paragraph
   auto endParagraph = [&] {
     // What is still open at the end of a paragraph is never closed.
-    if (pairing)
-      for (const TSequence& sequence : sequences)
-        for (const TPairOpen& open : sequence.stack) closedBy_[open.at] = kUnmatched;
+    for (const TSequence& sequence : sequences)
+      for (const TPairOpen& open : sequence.stack) closedBy_[open.at] = kUnmatched;
     sequences.clear();
-    pairing = true;
     kept = kNone;
+  };
+  auto count = [](TSequence& aSequence, char32_t aKind) -> uint32_t& {
+    for (auto& [kind, count] : aSequence.open)
+      if (kind == aKind) return count;
+    return aSequence.open.emplace_back(aKind, 0).second;
   };
   for (size_t i = 0; i < n; ++i) {
     if (i > 0 && paragraph_[i] != paragraph_[i - 1]) endParagraph();
@@ -1512,19 +1518,23 @@ void TPrefixDirections::PairBrackets() {
       continue;
     }
     if (StrongOrNumber(d)) ++sequence.strongs;
-    if (!bracket_[i] || !pairing) continue;
+    if (!bracket_[i]) continue;
     std::vector<TPairOpen>& stack = sequence.stack;
     if (opening_[i]) {
-      if (stack.size() >= 63) pairing = false;
-      else stack.push_back({kind_[i], i, sequence.strongs});
+      stack.push_back({kind_[i], i, sequence.strongs});
+      ++count(sequence, kind_[i]);
       continue;
     }
+    if (count(sequence, kind_[i]) == 0) continue;
     for (size_t k = stack.size(); k-- > 0;)
       if (stack[k].kind == kind_[i]) {
         strongClose_[i] = sequence.strongs > stack[k].strongs;
         closedBy_[stack[k].at] = static_cast<uint32_t>(i);
         // Those opened after it are never closed.
-        for (size_t above = k + 1; above < stack.size(); ++above) closedBy_[stack[above].at] = kUnmatched;
+        for (size_t above = k; above < stack.size(); ++above) {
+          if (above > k) closedBy_[stack[above].at] = kUnmatched;
+          --count(sequence, stack[above].kind);
+        }
         stack.resize(k);
         break;
       }

@@ -32,9 +32,10 @@
 // times over too (one shaping of each stretch tells every prefix). It also wraps three later finds, once and twice over, whose time per byte still
 // grows with the length: isolates that hold numbers and brackets among control bytes; isolates
 // whose terminators are lost, left open around long stretches of the others; and thousands of
-// nested right-to-left embeddings around such isolates, which overflow the levels (those two still
-// time out under the fuzzer's sanitizers, so they are kept in data/ beside this file instead of in
-// the fuzz corpus). Run with --benchmark_repetitions=5
+// nested right-to-left embeddings around such isolates, which overflow the levels; and words with
+// isolates after 67 braces left open, with such isolates at the end (those three still time out
+// under the fuzzer's sanitizers, so they are kept in data/ beside this file instead of in the fuzz
+// corpus). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
@@ -363,12 +364,14 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "box_isolates_control_bytes_and_chinese_one_line_timeout",
                                    "box_isolates_numbers_and_control_bytes_one_line_timeout",
                                    "box_words_with_isolates_inside_embeddings_past_the_levels_one_line_timeout",
-                                   "isolates_with_lost_terminators", "nested_rtl_embeddings_around_isolates"};
+                                   "isolates_with_lost_terminators", "nested_rtl_embeddings_around_isolates",
+                                   "words_and_isolates_after_open_braces"};
 constexpr int64_t kFirstSlowInput = 4;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
                                        "words with isolates inside embeddings past the levels",
-                                       "isolates with lost terminators", "nested right-to-left embeddings"};
+                                       "isolates with lost terminators", "nested right-to-left embeddings",
+                                       "words and isolates after open braces"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -448,7 +451,7 @@ BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
   for (int64_t input : {0, 1, 3})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   // Still slower than linear: eight times over would take many seconds.
-  for (int64_t input : {2, 4, 5})
+  for (int64_t input : {2, 4, 5, 6})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });

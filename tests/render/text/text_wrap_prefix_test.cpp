@@ -544,6 +544,44 @@ TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
   EXPECT_LE(untoldLines(line, 71), 4u);
 }
 
+// More opening brackets left open than the algorithm's stack of 63 holds: ICU pairs the brackets
+// after them as before, and so does the prefix check. Random lines of 55 to 75 opening brackets
+// and then words of both directions, numbers, isolates and brackets: every cut one shaping tells
+// shapes as the prefix alone; and a long line of words with isolates after 70 open braces (as
+// the fuzzer made it) has every line the wrap asks for told.
+TEST(WrapPrefixes, PrefixesAfterManyOpenBracketsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {"(", ")", "[", "]", "{", "label", "\u05e9\u05dc\u05d5\u05dd", "\u0633\u0639\u0631",
+                                "12", " ", ", ", "\u2067", "\u2069"};
+  std::mt19937 gen(20261217);
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 200; ++n) {
+      std::string text = gen() % 2 ? "\u05d0 " : "a ";
+      for (int k = 55 + static_cast<int>(gen() % 21); k > 0; --k) text += gen() % 3 ? "{" : (gen() % 2 ? "(" : "[");
+      for (uint32_t k = 5 + gen() % 25; k > 0; --k) text += pieces[gen() % std::size(pieces)];
+      CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+    }
+  }
+
+  std::string line(70, '{');
+  for (int i = 0; i < 150; ++i)
+    line += i % 2 ? "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u2069 order " : "(x) \u2066\u0667\u0668 [10]\u2069 ";
+  const std::vector<char32_t> chars = Chars(line);
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+  size_t untold = 0;
+  for (size_t end = 71; end < chars.size(); ++end) {
+    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+  }
+  EXPECT_LE(untold, 4u);
+}
+
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
 // sequence at the outer level e, which the prefix alone gives them, where the whole text may give
 // them e + 1 (a left-to-right word follows in a right-to-left embedding, say). Random lines of
