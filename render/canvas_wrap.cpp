@@ -61,8 +61,8 @@ class TCanvasMeter {
   // additions, and a prefix whose units that difference could change is measured on its own.
   class TPrefixes {
    public:
-    TPrefixes(const TCanvasMeter& aMeter, const char32_t* aFirst, const char32_t* aLast)
-        : meter_(aMeter), shaped_(aFirst, aLast, FaceShape(aMeter.face_)) {
+    TPrefixes(const TCanvasMeter& aMeter, const char32_t* aFirst, const char32_t* aLast, const uint8_t* aAsked = nullptr)
+        : meter_(aMeter), shaped_(aFirst, aLast, FaceShape(aMeter.face_), aAsked) {
       ems_.push_back(0);
       magnitude_.push_back(0);
       odd_.push_back(false);
@@ -98,8 +98,19 @@ class TCanvasMeter {
         odd = odd || tailOdd_[end] != tailOdd_[tail.first] || (tail.last.level & 1) != 0;
         terms += end + 2;
       }
+      // A prefix inside an isolate whose outer neutrals are shaped apart: the runs before the
+      // isolate are those before them, then theirs (see TShapedPrefixes::Middle). Its sums are
+      // differences of running sums, so it always takes the rounding check below.
+      TShapedPrefixes::TMiddle middle;
+      const bool middled = shaped_.Middle(aChars, middle);
+      if (middled) {
+        const size_t end = middle.first + middle.count;
+        sum += ems_[middle.whole] + Ems(middle.last) + (tailEms_[end] - tailEms_[middle.first]) - ems_[middle.resume];
+        magnitude += magnitude_[middle.whole] + std::fabs(Ems(middle.last)) + tailMagnitude_[end] + magnitude_[middle.resume];
+        terms += middle.whole + end + middle.resume + 4;
+      }
       aUnits = meter_.UnitsOfEms(sum);
-      if ((whole == 0 && !tail.last.face) || !odd) return true;
+      if (!middled && ((whole == 0 && !tail.last.face) || !odd)) return true;
       // Each of the sums of n terms lies within (n - 1) roundings of 2^-64 of the magnitudes from
       // the exact one; the units are monotone in the sum.
       const long double slack = 2 * static_cast<long double>(terms) * std::ldexp(1.0L, -63) * magnitude;

@@ -451,8 +451,9 @@ bool TMeter::PlainUnits(char32_t cp, int64_t& units) const {
   return true;
 }
 
-TMeter::TPrefixes::TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast)
-    : primary_(aMeter.face ? aMeter.face->shape : nullptr), shaped_(aFirst, aLast, primary_) {
+TMeter::TPrefixes::TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast,
+                             const uint8_t* aAsked)
+    : primary_(aMeter.face ? aMeter.face->shape : nullptr), shaped_(aFirst, aLast, primary_, aAsked) {
   whole_.push_back(0);
   for (const TShapedPrefixes::TPart& run : shaped_.Runs())
     whole_.push_back(whole_.back() + FineUnits(run.face, run.advance, primary_));
@@ -469,6 +470,10 @@ bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
   aUnits = whole_[whole] + FineUnits(last.face, last.advance, primary_);
   if (tail.last.face)
     aUnits += tails_[tail.first + tail.count] - tails_[tail.first] + FineUnits(tail.last.face, tail.last.advance, primary_);
+  TShapedPrefixes::TMiddle middle;
+  if (shaped_.Middle(aChars, middle))
+    aUnits += whole_[middle.whole] + FineUnits(middle.last.face, middle.last.advance, primary_) +
+              tails_[middle.first + middle.count] - tails_[middle.first] - whole_[middle.resume];
   return true;
 }
 

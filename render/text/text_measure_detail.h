@@ -41,7 +41,7 @@ struct TMeter {
   // TShapedPrefixes); false for a prefix that must be measured on its own.
   class TPrefixes {
    public:
-    TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast);
+    TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast, const uint8_t* aAsked = nullptr);
     bool Units(size_t aChars, int64_t& aUnits) const;
 
    private:

@@ -934,6 +934,23 @@ class TPrefixDirections {
   // The class the resolution gives character i of the text resolved last: its own, but blanks for
   // the controls of isolates past the 125 levels, which isolate nothing.
   UCharDirection Class(size_t i) const { return class_[i]; }
+  // An isolate that the whole text closes after a cut is open there, and the neutrals that end its
+  // outer sequence at its initiator resolve alone at another level (the sequence's end meets them
+  // in the prefix, what follows the isolate in the whole text): the prefix is told with them, from
+  // after the strong character before them (strong) to after the initiator (to), shaped apart at
+  // that level. Holds tells such cuts as if they were shaped so; Segment says which (false for a
+  // cut inside no such isolate).
+  struct TSegment {
+    size_t strong = 0;
+    size_t from = 0;
+    size_t to = 0;
+    uint8_t level = 0;
+  };
+  bool Segment(size_t aCut, TSegment& aSegment) const {
+    if (segmentAt_.empty() || segmentAt_[aCut] == 0) return false;
+    aSegment = segments_[segmentAt_[aCut] - 1];
+    return true;
+  }
 
  private:
 
@@ -1041,6 +1058,9 @@ class TPrefixDirections {
   std::vector<int> across_, isolates_, unlikeMarks_;
   std::vector<bool> rtlFsi_, closes_;
   std::vector<std::pair<size_t, size_t>> closed_, rtlFsiMarks_;
+  std::vector<TSegment> segments_;    // see Segment
+  std::vector<uint32_t> segmentAt_;   // per cut: one past the segment told there, 0 for none (empty
+                                      // where the text has none)
 };
 
 void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
@@ -1367,10 +1387,42 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
   std::vector<bool>& closes = closes_;
   closes.assign(n, false);
+  // Where the neutrals before the isolate (few and plain) take the sequence's level e in the prefix
+  // and e + 1 in the whole text, its cuts are told with them shaped apart (see Segment), where no
+  // other such isolate is open.
+  segments_.clear();
+  segmentAt_.clear();
+  struct TOpenSegment {
+    size_t first, last;  // its cuts
+    uint32_t index;
+  };
+  std::vector<TOpenSegment> segmentCuts;
   for (const auto& [initiator, terminator] : closed) {
     closes[initiator] = true;
     const TParagraph& para = paragraphs_[paragraph_[initiator]];
-    if (!TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true)) mark(isolates, initiator + 1, terminator);
+    TTailFix fix;
+    if (TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true, &fix)) continue;
+    if (fix.from != kNone && fix.from <= initiator && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
+        unplain_[initiator] == unplain_[fix.from] && class_[fix.strong] != U_RIGHT_TO_LEFT &&
+        class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
+      segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level});
+      segmentCuts.push_back({initiator + 1, terminator, static_cast<uint32_t>(segments_.size())});
+    } else {
+      mark(isolates, initiator + 1, terminator);
+    }
+  }
+  if (!segments_.empty()) {
+    // Isolates nest: the open ones at a cut form a stack.
+    std::sort(segmentCuts.begin(), segmentCuts.end(),
+              [](const TOpenSegment& a, const TOpenSegment& b) { return a.first < b.first; });
+    segmentAt_.assign(n + 1, 0);
+    std::vector<TOpenSegment> open;
+    for (size_t c = 0, next = 0; c <= n; ++c) {
+      while (!open.empty() && open.back().last < c) open.pop_back();
+      for (; next < segmentCuts.size() && segmentCuts[next].first == c; ++next) open.push_back(segmentCuts[next]);
+      if (open.size() == 1 && c >= mixedFrom_) segmentAt_[c] = open.back().index;
+      else if (!open.empty()) mark(isolates, c, c);
+    }
   }
   innerOpen_.assign(n + 1, 0);
   std::vector<uint32_t> inner;
@@ -1898,7 +1950,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // mixed: one it finds to run one way only is given the paragraph's level throughout.
   const uint8_t e = explicit_[strong];
   auto fix = [&] {
-    if (aFix && !aInitiator && mixedFrom_ != kNone && t >= mixedFrom_) {
+    if (aFix && (aInitiator || (mixedFrom_ != kNone && t >= mixedFrom_))) {
       aFix->strong = strong;
       aFix->from = afterMarks_[strong + 1];
       aFix->plain = aFix->from;
@@ -1938,7 +1990,8 @@ TPrefixScratch& PrefixScratch() {
 
 }  // namespace
 
-TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary) {
+TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary,
+                                 const uint8_t* aAsked) {
   const size_t n = static_cast<size_t>(aLast - aFirst);
   runOf_.assign(n, 0);
   before_.assign(n + 1, 0);
@@ -2317,7 +2370,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       for (size_t i = fix.from; fix.trail >= c && c - fix.from <= 64 && i < c && !isolates; ++i)
         isolates = Initiator(directions.Class(i));
       if (fix.trail < c || isolates) {
-        shapeTail(c, fix);
+        if (!aAsked || aAsked[c]) shapeTail(c, fix);
       } else {
         if (!group.empty() && (groupFix.from != fix.from || groupFix.level != fix.level)) tellGroup();
         groupFix = fix;
@@ -2328,7 +2381,65 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   tellGroup();
   // The cuts of the groups and those told one by one, in one order.
   std::sort(tailed_.begin(), tailed_.end(), [](const TTailed& a, const TTailed& b) { return a.cut < b.cut; });
+  // Cuts inside an isolate whose outer neutrals resolve alone at another level: those neutrals
+  // shaped apart once per isolate (with the initiator, its last), the runs before them as the cut
+  // before them gives them, and the isolate's from the one shaping (it starts a run there). Where
+  // that cannot be told, neither can the cut.
+  TPrefixDirections::TSegment outer;
+  struct TShapedSegment {
+    size_t to;
+    bool ok;
+    TMiddle middle;
+  };
+  std::vector<TShapedSegment> shapedSegments;
+  std::vector<uint32_t> untold;
+  for (size_t c = 1; c < n; ++c) {
+    if (!directions.Segment(c, outer)) continue;
+    size_t whole = 0;
+    TPart last;
+    TTail tail;
+    if (!Cut(c, whole, last, tail)) continue;
+    auto it = std::find_if(shapedSegments.begin(), shapedSegments.end(),
+                           [&](const TShapedSegment& a) { return a.to == outer.to; });
+    if (it == shapedSegments.end()) {
+      TShapedSegment shaped{outer.to, false, {}};
+      TPrefixDirections::TTailFix fix;
+      fix.strong = outer.strong;
+      fix.from = outer.from;
+      fix.level = outer.level;
+      size_t beforeWhole = 0;
+      if (outer.to < n && runOf_[outer.to - 1] != runOf_[outer.to] && tailAllowed(fix) &&
+          Cut(outer.from, beforeWhole, shaped.middle.last)) {
+        shaped.ok = true;
+        shaped.middle.whole = static_cast<uint32_t>(beforeWhole);
+        shaped.middle.first = static_cast<uint32_t>(tails_.size());
+        shaped.middle.resume = runOf_[outer.to];
+        shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
+                      [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+        shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
+      }
+      it = shapedSegments.insert(shapedSegments.end(), shaped);
+    }
+    if (it->ok && c > outer.to && whole >= it->middle.resume) {
+      middles_.emplace_back(static_cast<uint32_t>(c), it->middle);
+    } else {
+      cuts_[c] = false;
+      untold.push_back(static_cast<uint32_t>(c));
+    }
+  }
+  if (!untold.empty())
+    tailed_.erase(std::remove_if(tailed_.begin(), tailed_.end(),
+                                 [&](const TTailed& t) { return std::binary_search(untold.begin(), untold.end(), t.cut); }),
+                  tailed_.end());
   if (n > kScratchChars) scratch = TPrefixScratch{};
+}
+
+bool TShapedPrefixes::Middle(size_t aChars, TMiddle& aMiddle) const {
+  const auto m = std::lower_bound(middles_.begin(), middles_.end(), aChars,
+                                  [](const std::pair<uint32_t, TMiddle>& a, size_t aCut) { return a.first < aCut; });
+  if (m == middles_.end() || m->first != aChars) return false;
+  aMiddle = m->second;
+  return true;
 }
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aTail) const {

@@ -158,7 +158,11 @@ class TShapedPrefixes {
     int64_t advance = 0;    // in the face's units
   };
 
-  TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary);
+  // aAsked, where given, marks per cut (1 to the count - 1) those that may be asked for: a cut
+  // that only shaping its last neutrals apart tells is left untold elsewhere (a wrap asks only
+  // where a line may end, never inside a run of direction controls, say).
+  TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, const TShapeFace* aPrimary,
+                  const uint8_t* aAsked = nullptr);
 
   // The runs of the text, whole, in logical order.
   const std::vector<TPart>& Runs() const { return runs_; }
@@ -184,6 +188,18 @@ class TShapedPrefixes {
   // The runs of the neutrals shaped apart, for all the cuts that have them: a measurement that
   // adds them up once can tell each cut's tail in constant time.
   const std::vector<TPart>& TailRuns() const { return tails_; }
+  // A prefix that ends inside an isolate the text closes after it, where the neutrals before the
+  // isolate take another level alone (the end of the prefix meets them, not what follows the
+  // isolate) and their runs are shaped apart: its runs are those Cut gives, but for
+  // Runs()[0, resume), which stand for Runs()[0, whole), last, and TailRuns()[first, first + count).
+  // False for any other cut.
+  struct TMiddle {
+    uint32_t whole = 0;
+    TPart last;
+    uint32_t first = 0, count = 0;
+    uint32_t resume = 0;
+  };
+  bool Middle(size_t aChars, TMiddle& aMiddle) const;
 
  private:
   // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
@@ -196,6 +212,7 @@ class TShapedPrefixes {
   };
   std::vector<TPart> runs_;
   std::vector<TTailed> tailed_;     // by cut, ascending
+  std::vector<std::pair<uint32_t, TMiddle>> middles_;  // by cut, ascending
   std::vector<TPart> tails_;
   std::vector<uint32_t> runOf_;     // per character: its run in Runs()
   std::vector<int64_t> before_;     // per cut: advance of the cut run before it

@@ -78,6 +78,12 @@ class TWrapText {
     }
   }
 
+  // Whether a line may end at j, where a piece ends: after a word's character, before a blank, a
+  // hard break, a break inside a word or the end. Only such lines are measured.
+  bool PieceEnd(size_t j) const {
+    return j > 0 && InWord(j - 1) && (j == Size() || !InWord(j) || (!inWordBreak_.empty() && inWordBreak_[j]));
+  }
+
   size_t Size() const { return chars_.size(); }
   char32_t At(size_t j) const { return chars_[j]; }
 
@@ -158,7 +164,7 @@ class TWrapText {
         const size_t want = std::max(2 * (end - begin), kFirstStretch);
         size_t stop = end;
         while (stop < Size() && stop - begin < want && !IsBreak(chars_[stop])) ++stop;
-        prefixes_ = std::make_unique<TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop);
+        prefixes_ = std::make_unique<TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop, Asked(begin, stop));
         prefixEnd_ = stop;
       }
       int64_t units = 0;
@@ -188,7 +194,8 @@ class TWrapText {
       size_t stop = std::min(prefixEnd_, end + std::max(end - begin, size_t{64}));
       if (shorter_ && shorterBegin_ == begin && shorterEnd_ >= end) stop = end + (shorterEnd_ - end) / 2;
       if (stop <= end) return false;
-      shorter_ = std::make_unique<typename M::TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop);
+      shorter_ = std::make_unique<typename M::TPrefixes>(meter_, chars_.data() + begin, chars_.data() + stop,
+                                                         Asked(begin, stop));
       shorterBegin_ = begin;
       shorterEnd_ = stop;
       if (shorter_->Units(end - begin, units)) {
@@ -237,6 +244,14 @@ class TWrapText {
  private:
   int64_t Units(TRun r) const { return meter_.UnitsOf(chars_.data() + r.begin, chars_.data() + r.end); }
 
+  // The cuts of the stretch [begin, stop) that may be asked for (lines from begin that end where a
+  // piece ends), by cut from begin; kept in asked_ for the call.
+  const uint8_t* Asked(size_t begin, size_t stop) const {
+    asked_.assign(stop - begin + 1, 0);
+    for (size_t j = begin + 1; j <= stop; ++j) asked_[j - begin] = PieceEnd(j) ? 1 : 0;
+    return asked_.data();
+  }
+
   bool InWord(size_t j) const { return chars_[j] != kBlank && !IsBreak(chars_[j]); }
 
   const TMeterT& meter_;
@@ -261,6 +276,7 @@ class TWrapText {
   mutable size_t shorterEnd_ = 0;
   mutable int shorterFailures_ = 0;
   mutable size_t shorterWait_ = 0;
+  mutable std::vector<uint8_t> asked_;  // see Asked
 };
 
 // The walk of the rectangular wrap: the text's hard breaks and pieces placed on lines of at most

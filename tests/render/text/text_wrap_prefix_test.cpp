@@ -267,7 +267,19 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
     if (!prefixes.Cut(c, whole, last, tail)) continue;
     ++told;
     if (aTailed && tail.last.face) ++*aTailed;
-    std::vector<TShapedPrefixes::TPart> fast(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
+    std::vector<TShapedPrefixes::TPart> fast;
+    TShapedPrefixes::TMiddle middle;
+    if (prefixes.Middle(c, middle)) {
+      // The runs before an isolate whose outer neutrals are shaped apart.
+      fast.assign(prefixes.Runs().begin(), prefixes.Runs().begin() + middle.whole);
+      if (middle.last.face) fast.push_back(middle.last);
+      const auto runs = prefixes.TailRuns().begin() + middle.first;
+      fast.insert(fast.end(), runs, runs + middle.count);
+      fast.insert(fast.end(), prefixes.Runs().begin() + middle.resume,
+                  prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
+    } else {
+      fast.assign(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
+    }
     fast.push_back(last);
     if (tail.last.face) {
       const auto runs = prefixes.TailRuns().begin() + tail.first;
@@ -573,6 +585,57 @@ TEST(WrapPrefixes, PrefixesAfterManyOpenBracketsShapeAsOnTheirOwn) {
   const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
   size_t untold = 0;
   for (size_t end = 71; end < chars.size(); ++end) {
+    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+  }
+  EXPECT_LE(untold, 4u);
+}
+
+// A prefix that ends inside an isolate the line closes further on: the neutrals before the
+// isolate's initiator meet the end of their run sequence in the prefix, what follows the isolate
+// in the whole line, and may take another level (a blank between two left-to-right words in a
+// right-to-left paragraph, say). Random lines of a word, neutrals, an isolate of words of both
+// directions and a word after it: every cut one shaping tells shapes as the prefix alone (those
+// inside the isolate with the neutrals before it shaped apart); and in a long line of that kind
+// every line the wrap asks for is told.
+TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
+  const char* const starts[] = {"\u05d0 ", "a ", "\u0633 ", ""};
+  const char* const words[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0633\u0639\u0631", "12", "\u0661\u0662", "\u4e2d\u6587"};
+  const char* const neutrals[] = {" ", " - ", ", ", "\ufffd", "  ", ""};
+  const char* const isolates[] = {"\u2067", "\u2066", "\u2068"};
+  std::mt19937 gen(20261217);
+  size_t told = 0;
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 150; ++n) {
+      std::string text = starts[gen() % std::size(starts)];
+      for (uint32_t k = 1 + gen() % 3; k > 0; --k) {
+        text += words[gen() % std::size(words)];
+        text += neutrals[gen() % std::size(neutrals)];
+        text += isolates[gen() % std::size(isolates)];
+        for (uint32_t w = 1 + gen() % 3; w > 0; --w) text += std::string(words[gen() % std::size(words)]) + " ";
+        text += "\u2069";
+        text += neutrals[gen() % std::size(neutrals)];
+      }
+      text += words[gen() % std::size(words)];
+      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+    }
+  }
+  EXPECT_GT(told, 0u);
+
+  std::string line = "\u05d0 ribbon \u2067";
+  for (int i = 0; i < 300; ++i) line += i % 2 ? "stock \u05e9\u05dc\u05d5\u05dd " : "order (12) ";
+  line += "\u2069 label";
+  const std::vector<char32_t> chars = Chars(line);
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+  size_t untold = 0;
+  for (size_t end = 11; end < chars.size(); ++end) {
     if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
     size_t whole = 0;
     TShapedPrefixes::TPart last;
