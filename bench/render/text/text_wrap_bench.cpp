@@ -18,13 +18,12 @@
 // words between them, 1, 2, 4 and 8 times as long, on one line (a box wider than the whole text)
 // and in an 80 mm box: price lines of tabs and a bracketed Hebrew word (10.8 kB once), words with
 // closed isolates around Hebrew and a vertical tab, and paragraphs split by record separators that
-// hold brackets and open with a number (a tenth as long): the time per character stays flat. The
+// hold brackets and open with a number (a tenth as long), and words in embeddings and overrides
+// beside isolates, brackets and tabs (a fortieth as long): the time per character stays flat. The
 // same paragraphs in turn left to right and right to left (a tenth as long) still measure a few
 // prefixes of each right-to-left paragraph on their own (those that end after its opening number
 // or inside a pair of brackets that holds left-to-right words): their time per character grows
-// with the length; so do words in embeddings and overrides beside isolates, brackets and tabs (a
-// fortieth as long), where prefixes that end at neutrals right after an embedding's end, or at an
-// isolate that follows one, are measured on their own. BM_FuzzInputWrap wraps two inputs of the text_wrap fuzz target that once timed
+// with the length. BM_FuzzInputWrap wraps two inputs of the text_wrap fuzz target that once timed
 // out (one line of Arial in a box of 2 km: isolates holding numbers and brackets; words with
 // isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
 // times over: the time per byte stays flat; and a later find, words with isolates around Hebrew
