@@ -945,9 +945,10 @@ bool Marked(const std::string& aFile) {
 // only for the readers that take the innermost marked text: poppler has a box for each word, and
 // pdf.js reads the brackets as typed too; but where its first glyph drawn is a bracket whose typed
 // character is the one drawn last (a line in brackets at both ends), it is marked as before, one
-// word to poppler, as MuPDF would read nothing of it after that glyph. The lines in one face read
-// their characters and nothing else in every reader, exactly in poppler and PDFium, and in pdf.js
-// where the maps give the brackets as typed.
+// word to poppler, as MuPDF would read nothing of it after that glyph, and so is a line that pdf.js
+// takes for left to right (few Hebrew letters), which it reads better with the shapes drawn. The
+// lines in one face without Latin words read their characters and nothing else in every reader,
+// exactly in poppler and PDFium, and in pdf.js where the maps give the brackets as typed.
 TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
   folder = Tmp("files-rtl-boxes");
   fs::remove_all(folder);
@@ -968,6 +969,7 @@ TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
       {{"(מבצע) מחיר ליחידה [חדש] היום", "DejaVu Sans", 15, 20, 3.5}, 5, true, true},
       {{"اسم (منتج) هنا", "Arial", 40, 90, 4}, 3, true, true},
       {{"(שלום) (עולם)", "DejaVu Sans", 30, 75, 3}, 1, true},
+      {{"קוד (ABCDEFGH)", "DejaVu Sans", 10, 50, 4}, 1},
   };
   std::vector<std::pair<std::string, std::string>> files;
   for (size_t i = 0; i < std::size(cases); ++i) {
