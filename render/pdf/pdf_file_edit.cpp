@@ -357,6 +357,8 @@ struct TTextObject {
   // The graphics state saved round it, as Qt writes it (q ... BT ... ET Q): where that q begins
   // and that Q ends (npos: none), and how many states are saved outside it.
   size_t saveBegin = std::string::npos, restoreEnd = std::string::npos, savedOutside = 0;
+  // The graphics state set last before it (its name as the content writes it; empty: none).
+  std::string stateToken;
   // As new, its lists' memory kept.
   void Clear() {
     begin = end = 0;
@@ -368,6 +370,7 @@ struct TTextObject {
     codes.clear(), x.clear(), y.clear(), glyphBegin.clear(), glyphEnd.clear();
     saveBegin = restoreEnd = std::string::npos;
     savedOutside = 0;
+    stateToken.clear();
   }
 };
 
@@ -421,6 +424,8 @@ class TWalk {
     texts.clear();
     draws.clear();
     fStack.clear();
+    fStates.clear();
+    fState.clear();
     fText = nullptr;
     fMatrix = {};
     fMove = 0;
@@ -448,13 +453,18 @@ class TWalk {
       case L::Op("q"):
         fSave = start, fSavedOutside = fStack.size(), fSaveShared = false;
         fStack.push_back(fMatrix);
+        fStates.push_back(fState);
         return;
       case L::Op("Q"):
         if (!fStack.empty()) fMatrix = fStack.back(), fStack.pop_back();
+        if (!fStates.empty()) fState = std::move(fStates.back()), fStates.pop_back();
         if (!texts.empty() && !text && texts.back().end != 0 && texts.back().restoreEnd == std::string::npos &&
             texts.back().saveBegin != std::string::npos && fStack.size() == texts.back().savedOutside)
           texts.back().restoreEnd = end;
         fSave = std::string::npos;
+        return;
+      case L::Op("gs"):
+        if (!text && o.Count() == 1 && o.Operand(0).kind == TContentTokenKind::kName) fState = o.Bytes(o.Operand(0));
         return;
       case L::Op("cm"): {
         double m[6];
@@ -475,6 +485,7 @@ class TWalk {
         // (Only a q that saves round this text object alone.)
         fText->saveBegin = fSaveShared ? std::string::npos : fSave;
         fText->savedOutside = fSavedOutside;
+        fText->stateToken = fState;
         fSaveShared = true;
         fX = fY = 0;
         fMoved = false;
@@ -558,6 +569,8 @@ class TWalk {
   double fX = 0, fY = 0;  // the line's start in text space
   TMatrix fMatrix;
   std::vector<TMatrix> fStack;
+  std::string fState;               // the graphics state set last (its name), and as each q saved it
+  std::vector<std::string> fStates;
   std::vector<TTextObject> fSpare;  // text objects of pages read before, kept for their memory
 };
 
@@ -1389,18 +1402,28 @@ bool StretchesFit(const std::vector<TStretchMark>& aMarks, size_t aGlyphs) {
 // words (else, where the font took no further codes, its clusters) marked with their text, each
 // shown from its first glyph on the baseline (a reader lays a marked text from the first glyph
 // shown, on its baseline, to the end of the last); with aStretches, the marks of a line marked
-// stretch by stretch that begin or end in the run (where it marks nothing of its own); false when
-// there is nothing to change.
+// stretch by stretch that begin or end in the run (where it marks nothing of its own); with
+// aTyped, the glyphs of a line whose maps give its brackets as typed shown by their typedCodes,
+// and the graphics state set again before its stateAgain; false when there is nothing to change.
 bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aWidths, bool aCodes,
                TOutlineForms& aForms, std::map<std::string, QPDFObjectHandle>& aUsedForms,
                TEmptyGlyphFonts& aGlyphFonts, std::map<std::string, QPDFObjectHandle>& aUsedFonts, TEdits& aEdits,
-               const std::vector<TStretchMark>* aStretches = nullptr) {
+               const std::vector<TStretchMark>* aStretches = nullptr, bool aTyped = false) {
   const size_t n = aText.codes.size();
   if (!CanShowAgain(aText, aRun)) return false;
+  aTyped = aTyped && aCodes;
+  const auto shownCode = [&](size_t g) {
+    if (aTyped) {
+      const auto it = std::lower_bound(aRun.typedCodes.begin(), aRun.typedCodes.end(), g,
+                                       [](const auto& a, size_t b) { return a.first < b; });
+      if (it != aRun.typedCodes.end() && it->first == g) return it->second;
+    }
+    return aRun.shown[g];
+  };
   const std::vector<TSpan>* marked = !aRun.words.empty() ? &aRun.words : !aCodes ? &aRun.spans : nullptr;
   if (marked && marked->empty()) marked = nullptr;
   if (marked || (aStretches && aStretches->empty())) aStretches = nullptr;
-  bool changed = aRun.together || marked || aStretches;
+  bool changed = aRun.together || marked || aStretches || (aTyped && (!aRun.typedCodes.empty() || !aRun.stateAgain.empty()));
   changed = changed || (aCodes && !aRun.after.empty());
   for (size_t g = 0; g < n && !changed && aCodes; ++g)
     changed = aRun.shown[g] != aText.codes[g] || aRun.outlined[g];
@@ -1497,7 +1520,12 @@ bool ShowAgain(const TTextObject& aText, const TRunEdit& aRun, const TWidths& aW
       }
       continue;
     }
-    const uint32_t code = aCodes ? aRun.shown[g] : aText.codes[g];
+    if (aTyped && !aText.stateToken.empty() && std::binary_search(aRun.stateAgain.begin(), aRun.stateAgain.end(), g)) {
+      if (open) show += ">] TJ\n", open = false;
+      show += aText.stateToken;
+      show += " gs\n";
+    }
+    const uint32_t code = aCodes ? shownCode(g) : aText.codes[g];
     if (open && std::abs(aText.y[g] - ly) <= tiny) {
       // (A glyph that follows its code's width on goes into the same string.)
       const size_t at = show.size();
@@ -1673,6 +1701,32 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     return false;
   };
   bool stretching = false;  // in a line marked stretch by stretch
+  // A line whose maps may give its brackets as typed (lineTyped) is shown so only where every run
+  // of it, from aFirst on (its text objects searched from aFrom on), is found in order and shown
+  // again in a font that takes further codes, none marks glyphs of its own, each text object where
+  // the state is set again has a state to set, and its mark can go round it as a whole line's.
+  const auto typedShown = [&](size_t aFirst, size_t aFrom) {
+    const TTextObject* first = nullptr;
+    for (size_t r = aFirst, at = aFrom; r < aEdit.runs.size(); ++r) {
+      const TRunEdit& run = aEdit.runs[r];
+      const TKey key{run.postScriptName, run.glyphCount};
+      const auto name = aFontNames.find(key);
+      if (name == aFontNames.end() || aExtended.count(key) == 0) return false;
+      size_t i = at;
+      while (i < walk.texts.size() && !Shows(walk.texts[i], run, name->second)) ++i;
+      if (i == walk.texts.size() || !CanShowAgain(walk.texts[i], run) || !run.words.empty() ||
+          (!run.stateAgain.empty() && walk.texts[i].stateToken.empty()))
+        return false;
+      const TTextObject& text = walk.texts[i];
+      if (!first) first = &text;
+      if (run.lineEnds)
+        return first->saveBegin != std::string::npos && text.restoreEnd != std::string::npos &&
+               first->savedOutside == text.savedOutside;
+      at = i + 1;
+    }
+    return false;
+  };
+  bool typing = false;  // in a line shown with its brackets' typed codes
   for (const TRunEdit& run : aEdit.runs) {
     if (run.lineStretched) stretching = stretchesShown(static_cast<size_t>(&run - aEdit.runs.data()), t);
     auto name = aFontNames.find({run.postScriptName, run.glyphCount});
@@ -1686,6 +1740,7 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (found == walk.texts.size()) {
       if (Marked(run)) ++aUntouched;
       lineRun = nullptr;  // (a line is marked only where every run of it is shown)
+      typing = false;
       continue;
     }
     t = found + 1;
@@ -1694,25 +1749,34 @@ void EditPage(QPDFPageObjectHelper aPage, size_t aNumber, const TPageEdit& aEdit
     if (added) known->second = &aScratch.Widths(fontDict.isDictionary() ? fontDict.getKey(text.font) : QPDFObjectHandle());
     const TWidths& width = *known->second;
     const bool extended = aExtended.count({run.postScriptName, run.glyphCount}) > 0;
-    if (!run.lineText.empty()) lineRun = &run, lineText = &text, lineMarkedInside = false;
+    if (!run.lineText.empty()) {
+      lineRun = &run, lineText = &text, lineMarkedInside = false;
+      typing = run.lineTyped && typedShown(static_cast<size_t>(&run - aEdit.runs.data()), found);
+    }
     // (Its clusters are marked where its font takes no further codes: marks inside the line's.)
     lineMarkedInside = lineMarkedInside || !run.words.empty() || (!extended && !run.spans.empty());
     ShowAgain(text, run, width, extended, aForms, usedForms, aGlyphFonts, glyphFonts, inserts,
-              stretching ? &run.stretchMarks : nullptr);
+              stretching ? &run.stretchMarks : nullptr, typing);
     // The marks begin before the graphics state saved round the line's first text object, and
     // end inside the one saved round its last, after that text object: poppler places a marked
     // text by the glyphs it covers, in the space and the font of the state where the mark ends
     // (ended after the restore, the line would read as a word without a height at its start).
     if (run.lineEnds && lineRun && !lineMarkedInside && lineText->saveBegin != std::string::npos &&
         text.restoreEnd != std::string::npos && lineText->savedOutside == text.savedOutside) {
-      const bool inner = !lineRun->lineInnerText.empty();
-      inserts.Insert(lineText->saveBegin,
-                     "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
-                         (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
-                                : std::string()));
-      inserts.Insert(text.end, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
+      if (typing) {
+        // (For the readers that take the innermost marked text alone: poppler reads the maps.)
+        inserts.Insert(lineText->saveBegin, "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n");
+        inserts.Insert(text.end, "\nEMC\n");
+      } else {
+        const bool inner = !lineRun->lineInnerText.empty();
+        inserts.Insert(lineText->saveBegin,
+                       "/Span <</ActualText " + TextString(lineRun->lineText) + ">> BDC\n" +
+                           (inner ? "/PndText <</ActualText " + TextString(lineRun->lineInnerText) + ">> BDC\n"
+                                  : std::string()));
+        inserts.Insert(text.end, inner ? "\nEMC\nEMC\n" : "\nEMC\n");
+      }
     }
-    if (run.lineEnds) lineRun = nullptr, stretching = false;
+    if (run.lineEnds) lineRun = nullptr, stretching = false, typing = false;
   }
   // Pictures: each the next image drawn over its place.
   QPDFObjectHandle xobjects = resources.getKey("/XObject");

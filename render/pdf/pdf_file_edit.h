@@ -98,12 +98,22 @@ struct TRunEdit {
   // objects has a state saved round it alone.
   std::u16string lineText, lineInnerText;
   bool lineEnds = false;
+  // Where the line is in one face: with lineTyped, it may instead be shown with the glyphs of
+  // typedCodes (glyph, code), whose maps give its brackets as typed, and marked with
+  // lineInnerText alone (poppler and pdf.js then read the maps); the graphics state is set again
+  // before the glyphs of stateAgain (in order), so that MuPDF lays the marked text over the line
+  // piece by piece. Written so only where the font takes further codes and every text object of
+  // the line has the state it sets; else as above.
+  bool lineTyped = false;
+  std::vector<std::pair<uint32_t, uint32_t>> typedCodes;
+  std::vector<uint32_t> stateAgain;
   // Instead, where some blanks of such a line lie between runs of two faces (where pdf.js starts
   // an item anyway), the line marked stretch by stretch between those blanks, each blank left
   // bare so that poppler ends a word there and gives each stretch a box of its own: this run
   // begins such a line (lineStretched; lineEnds on the run that ends it), and stretchMarks holds
-  // the marks that begin or end in it, in glyph order. Written only where every run of the line is
-  // shown again and none marks glyphs of its own.
+  // the marks that begin or end in it, in glyph order (a stretch that the maps give as typed has
+  // none). Written only where every run of the line is shown again and none marks glyphs of its
+  // own.
   bool lineStretched = false;
   std::vector<TStretchMark> stretchMarks;
 };

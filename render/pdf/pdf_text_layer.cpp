@@ -313,8 +313,9 @@ TRightToLeft RightToLeftReaders(const std::u16string& aText) {
 // image: the map gives that image, as Qt's own map does. PDFium, which mirrors every such
 // character of a stretch it turns round, then reads the bracket as typed (given as typed, it
 // would read the other one); pdf.js and MuPDF, which do not mirror, read it as from Qt's file,
-// and poppler too but where its line is marked whole (MarkMirroredLines). (A face that draws the
-// mirrored form by a glyph of its own keeps the character as typed.)
+// and poppler too but where its line is marked whole (MarkMirroredLines), which may instead give
+// it as typed by a code of its own. (A face that draws the mirrored form by a glyph of its own
+// keeps the character as typed.)
 std::u16string AsDrawnAlone(const TRun& aRun, size_t aGlyph, const std::u16string& aText, const TShapeFace* aFace) {
   if (!aRun.rtl || !aFace || aText.size() != 1 || !u_isMirrored(aText[0])) return aText;
   const UChar32 image = u_charMirror(aText[0]);
@@ -545,7 +546,8 @@ class TLayerPlanner {
   // A cluster that the maps cannot tell (where the font takes no further codes), or longer than a
   // map can give, is marked with its text.
   void MarkClusters(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit) const;
-  static void MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit& aEdit);
+  // (Without aEdit, only the further codes its lines take.)
+  static void MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit);
   // A glyph that stands for another text than its code's map gives, and a cluster of several
   // glyphs that readers would not read whole, are shown with further codes; whether any was.
   bool ShowWithFurtherCodes(const TRunPlan& aPlan, const TCluster& aCluster, pdfedit::TRunEdit& aEdit);
@@ -940,7 +942,11 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
     if (!plan.edit) PlanRunEdit(plan);
     content = content || plan.changes;
   }
-  if (!aEdit) return content;
+  if (!aEdit) {
+    // (The further codes of the lines' brackets, as the edit will ask them.)
+    if (content) MarkMirroredLines(aMarks, nullptr);
+    return content;
+  }
   aEdit->content = content;
   if (!content) aEdit->pictures.clear();
   if (!aEdit->pictures.empty() && PopplerReadsRightToLeft(aMarks)) {
@@ -973,21 +979,20 @@ bool TLayerPlanner::PlanPage(const std::vector<TReadMark>& aMarks, pdfedit::TPag
     }
   }
   aEdit->runs.resize(runs);
-  if (content) MarkMirroredLines(aMarks, *aEdit);
+  if (content) MarkMirroredLines(aMarks, aEdit);
   return content;
 }
 
-void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit& aEdit) {
+void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfedit::TPageEdit* aEdit) {
   // The maps give a bracket of a right-to-left line as the shape drawn (AsDrawnAlone), which
   // poppler reads as it stands. A line of runs shown as Qt wrote them (one after the other, left
   // to right on one baseline, with such a bracket among them) is marked whole: for poppler with
   // the characters as typed, in the order drawn, and inside, for PDFium and MuPDF (which take the
   // innermost marked text), as the maps give them. pdf.js reads the maps alone and starts a new
   // item at each mark, so the marks go only round a whole line, or round its stretches between
-  // blanks where pdf.js starts an item anyway (below). (Giving the bracket as typed in
-  // the map and the shape drawn inside the mark instead would read right in pdf.js and PDFium
-  // alike, but MuPDF, which lays the marked text over the glyphs, then reads some of the line
-  // twice where the two differ.)
+  // blanks where pdf.js starts an item anyway (below), and a stretch that the maps give as typed
+  // is left bare. poppler takes a mark's text as one word: a line in one face has its brackets
+  // given as typed by the maps instead, where it can (below), and only the shapes drawn marked.
   struct TPlace {
     double left = 0, right = 0, baseline = 0, size = 0;
     bool plain = false, mirrored = false;
@@ -1033,6 +1038,27 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
   };
   std::vector<TLineGlyph> glyphs;
   std::vector<char> lineBreaks;
+  // Whether the maps may give a line's brackets as typed, with its drawn shapes marked for PDFium
+  // and MuPDF alone (below): not where MuPDF, at the line's first glyph, would take a bracket's
+  // typed character for the end of the marked text and read nothing after it, nor where pdf.js
+  // takes the line for left to right, which it does where fewer than 3 in 10 of its characters
+  // (of more than 4) are Hebrew or Arabic letters or Arabic digits, and reads it in the order
+  // drawn, where the shapes drawn read better.
+  const auto mapsMayGiveTyped = [](const std::vector<TLineGlyph>& aGlyphs, const std::u16string& aTyped,
+                                   const std::u16string& aShown) {
+    if (aGlyphs.empty() || aTyped.size() != aShown.size()) return false;
+    for (const TLineGlyph& g : aGlyphs)
+      if (g.typed.empty()) return false;
+    const TLineGlyph& lead = aGlyphs.front();
+    if (lead.typed != lead.shown && lead.typed.back() == aShown.back()) return false;
+    size_t rightToLeft = 0;
+    for (char16_t u : aTyped) {
+      const UCharDirection d = u_charDirection(u);
+      if ((u >= 0x0590 && u <= 0x05F4) || (u >= 0x0600 && u <= 0x06FF && (d == U_RIGHT_TO_LEFT_ARABIC || d == U_ARABIC_NUMBER)))
+        ++rightToLeft;
+    }
+    return aTyped.size() <= 4 || 10 * rightToLeft >= 3 * aTyped.size();
+  };
   for (size_t first = 0; first < runs.size();) {
     // The runs of one line: of one size, each beginning where the last ended. It is marked only
     // where every run of it is plain: a mark inside the line would split pdf.js's item.
@@ -1062,7 +1088,7 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
       // two faces is where pdf.js starts a new item anyway (a mark anywhere else would split its
       // item, and it turns each item round alone): the line is marked stretch by stretch between
       // such blanks, which stay bare, so that poppler has a box for each stretch.
-      const auto face = [&](size_t aRun) -> const std::string& { return aEdit.runs[index[aRun]].postScriptName; };
+      const auto face = [&](size_t aRun) { return runs[aRun]->run->plan.face; };
       std::vector<char>& breaks = lineBreaks;
       breaks.assign(glyphs.size(), 0);
       bool stretched = false;
@@ -1073,20 +1099,30 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
         stretched = stretched || breaks[i];
       }
       if (stretched) {
-        aEdit.runs[index[first]].lineStretched = true;
+        if (!aEdit) {
+          first = end;
+          continue;
+        }
+        aEdit->runs[index[first]].lineStretched = true;
         for (size_t i = 0; i < glyphs.size();) {
           size_t j = i;
           pdfedit::TStretchMark begin, close;
           begin.begins = true;
+          bool differs = false;
           for (; j < glyphs.size() && !breaks[j]; ++j) {
             begin.texts.text += glyphs[j].typed;
             begin.texts.innerText += glyphs[j].shown;
+            differs = differs || glyphs[j].typed != glyphs[j].shown;
           }
-          begin.glyph = glyphs[i].glyph;
-          close.glyph = glyphs[j - 1].glyph;
-          close.texts.innerText = begin.texts.innerText;
-          aEdit.runs[index[glyphs[i].run]].stretchMarks.push_back(std::move(begin));
-          aEdit.runs[index[glyphs[j - 1].run]].stretchMarks.push_back(std::move(close));
+          // (A stretch whose maps give it as typed is left bare: poppler then has a box for each
+          // of its words.)
+          if (differs) {
+            begin.glyph = glyphs[i].glyph;
+            close.glyph = glyphs[j - 1].glyph;
+            close.texts.innerText = begin.texts.innerText;
+            aEdit->runs[index[glyphs[i].run]].stretchMarks.push_back(std::move(begin));
+            aEdit->runs[index[glyphs[j - 1].run]].stretchMarks.push_back(std::move(close));
+          }
           i = j + 1;  // (past the blank)
         }
       } else {
@@ -1095,13 +1131,54 @@ void TLayerPlanner::MarkMirroredLines(const std::vector<TReadMark>& aMarks, pdfe
           typed += g.typed;
           shown += g.shown;
         }
-        aEdit.runs[index[first]].lineText = std::move(typed);
-        aEdit.runs[index[first]].lineInnerText = std::move(shown);
+        bool oneFace = true;
+        for (size_t k = first + 1; k < end; ++k) oneFace = oneFace && face(k) == face(first);
+        if (oneFace && mapsMayGiveTyped(glyphs, typed, shown)) {
+          // The maps give each bracket of the line as typed, by a code of its own, and the mark
+          // goes only to the readers that take the innermost marked text (PDFium and MuPDF):
+          // poppler then builds its words from the glyphs, a box over each word, and pdf.js
+          // reads the brackets as typed. MuPDF lays the marked text over the glyphs it is given
+          // at a time, matching their characters from either end of what is left of it, and at
+          // the first glyph knows no place to put the rest: where a bracket's typed character
+          // meets the marked text's last one there, it would read nothing more. The line is
+          // given to it in pieces (by setting the graphics state again between the glyphs, which
+          // draws the same), each either read as the maps give it or a bracket put on its glyph
+          // from the marked text, in order.
+          TFace& lineFace = *face(first);
+          const char16_t last = shown.back();
+          for (size_t i = 0; i < glyphs.size(); ++i) {
+            const TLineGlyph& g = glyphs[i];
+            if (g.typed == g.shown) continue;
+            const TRunPlan& plan = runs[g.run]->run->plan;
+            const uint32_t code = plan.codes[g.glyph];
+            const double* most = lineFace.widths[code].Most();
+            const double width = most ? *most : Advance(*plan.run, g.glyph);
+            const uint32_t typedCode = lineFace.chosen[code] == g.typed ? code : lineFace.Extra(code, g.typed, width);
+            if (!aEdit) continue;
+            aEdit->runs[index[g.run]].typedCodes.emplace_back(g.glyph, typedCode);
+            size_t piece = i + 1;  // (where its piece ends)
+            while (piece < glyphs.size() && glyphs[piece - 1].typed.back() == last) ++piece;
+            if (i > 0) aEdit->runs[index[g.run]].stateAgain.push_back(g.glyph);
+            if (piece < glyphs.size())
+              aEdit->runs[index[glyphs[piece].run]].stateAgain.push_back(glyphs[piece].glyph);
+          }
+          if (aEdit) aEdit->runs[index[first]].lineTyped = true;
+        }
+        if (aEdit) {
+          aEdit->runs[index[first]].lineText = std::move(typed);
+          aEdit->runs[index[first]].lineInnerText = std::move(shown);
+        }
       }
-      aEdit.runs[index[end - 1]].lineEnds = true;
+      if (aEdit) aEdit->runs[index[end - 1]].lineEnds = true;
     }
     first = end;
   }
+  if (aEdit)
+    for (pdfedit::TRunEdit& run : aEdit->runs) {
+      std::sort(run.typedCodes.begin(), run.typedCodes.end());
+      std::sort(run.stateAgain.begin(), run.stateAgain.end());
+      run.stateAgain.erase(std::unique(run.stateAgain.begin(), run.stateAgain.end()), run.stateAgain.end());
+    }
 }
 
 std::vector<pdfedit::TFontMap> TLayerPlanner::FontMaps() {

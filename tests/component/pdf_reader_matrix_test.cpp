@@ -928,9 +928,10 @@ void ExpectPopplerBoxesOverInk(const std::string& aFile, double aHeight, size_t 
   }
 }
 
-// Whether a file has a /Span mark with its text for poppler.
+// Whether a file marks a text with its characters: for poppler (a /Span), or, where the maps give
+// a line's brackets as typed, for the readers that take the innermost marked text.
 bool Marked(const std::string& aFile) {
-  return test::RunCommand("qpdf --stream-data=uncompress '" + aFile + "' - 2>/dev/null").find("/Span <</ActualText") !=
+  return test::RunCommand("qpdf --stream-data=uncompress '" + aFile + "' - 2>/dev/null").find(" <</ActualText") !=
          std::string::npos;
 }
 
@@ -938,8 +939,16 @@ bool Marked(const std::string& aFile) {
 // in one face and with fallback faces, the last text object in either: poppler places a marked text
 // by the glyphs it covers, in the space of the text object where its mark ends, so a poppler
 // viewer has boxes over the line's ink to highlight a hit in, not a point at the line's start.
-// Where a blank lies between runs of two faces, the line is marked stretch by stretch and poppler
-// has a box for each stretch; a line in one face is one word to poppler.
+// Where a blank lies between runs of two faces, the line is marked stretch by stretch (a stretch
+// that the maps give as typed left bare) and poppler has a box for each marked stretch and each
+// word of the others. A line in one face has its brackets given as typed by the maps and is marked
+// only for the readers that take the innermost marked text: poppler has a box for each word, and
+// pdf.js reads the brackets as typed too; but where its first glyph drawn is a bracket whose typed
+// character is the one drawn last (a line in brackets at both ends), it is marked as before, one
+// word to poppler, as MuPDF would read nothing of it after that glyph, and so is a line that pdf.js
+// takes for left to right (few Hebrew letters), which it reads better with the shapes drawn. The
+// lines in one face without Latin words read their characters and nothing else in every reader,
+// exactly in poppler and PDFium, and in pdf.js where the maps give the brackets as typed.
 TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
   folder = Tmp("files-rtl-boxes");
   fs::remove_all(folder);
@@ -947,15 +956,22 @@ TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
   struct TCase {
     TPlacedLine line;
     size_t words;  // poppler's
+    // Read exactly by poppler and PDFium (and pdf.js, where the maps give the brackets as typed).
+    bool exact = false, pdfjsExact = false;
   };
   const TCase cases[] = {
       {{"מחיר: ₪19.90 (במקום ₪24.90) – מבצע 2+1", "Noto Sans Hebrew", 5, 30, 4}, 7},
-      {{"שלום (עולם)", "DejaVu Sans", 60, 70, 2.5}, 1},
+      {{"שלום (עולם)", "DejaVu Sans", 60, 70, 2.5}, 2, true, true},
       {{"السعر (25 ر.س)", "Noto Sans Arabic", 20, 10, 6}, 2},
       {{"קוד (ABC-12) בלבד", "Noto Sans Hebrew", 30, 50, 3}, 3},
       {{"(מבצע) היום", "Noto Sans Hebrew", 10, 80, 4}, 2},
       {{"מחיר 12.90 (מבצע)", "Noto Sans Hebrew", 10, 60, 4}, 3},
+      {{"(מבצע) מחיר ליחידה [חדש] היום", "DejaVu Sans", 15, 20, 3.5}, 5, true, true},
+      {{"اسم (منتج) هنا", "Arial", 40, 90, 4}, 3, true, true},
+      {{"(שלום) (עולם)", "DejaVu Sans", 30, 75, 3}, 1, true},
+      {{"קוד (ABCDEFGH)", "DejaVu Sans", 10, 50, 4}, 1},
   };
+  std::vector<std::pair<std::string, std::string>> files;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const TPlacedLine& line = cases[i].line;
     SCOPED_TRACE(line.text + " in " + line.face);
@@ -963,11 +979,26 @@ TEST_F(PdfReaderMatrix, RightToLeftLineMarkedWholeHasPopplerBoxesOverItsInk) {
     ASSERT_EQ(WritePdf(*LinePage(line, folder), TPath::PageExport, file), "");
     ASSERT_TRUE(Marked(file)) << "the line is not marked";
     ExpectPopplerBoxesOverInk(file, line.height, cases[i].words);
+    files.emplace_back(file, line.text);
+  }
+  const TReadings readings = ReadAll(files);
+  ASSERT_EQ(readings.size(), files.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line.text + " in " + cases[i].line.face);
+    for (int r = 0; r < kReaderCount && cases[i].exact; ++r) {
+      const TReading& o = readings.at(files[i].first).readers[r];
+      const std::string reader = kReaders[r];
+      EXPECT_TRUE(o.missing.empty() && o.foreign.empty()) << reader << " reads «" << o.shown << "»";
+      if (reader == "poppler" || reader == "pdfium" || (reader == "pdfjs" && cases[i].pdfjsExact)) {
+        EXPECT_TRUE(o.exact) << reader << " reads «" << o.shown << "»";
+      }
+    }
   }
 }
 
 // A right-to-left line of 500 words with brackets, marked, on a page as wide as the line: a sound
-// file, poppler reads 500 words of the line's characters alone, with boxes over its ink.
+// file, poppler reads 500 words of the line's characters alone, with a box over each word's ink
+// (the brackets' words marked, the others bare).
 TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarked) {
   folder = Tmp("files-rtl-long");
   fs::remove_all(folder);
@@ -989,7 +1020,7 @@ TEST_F(PdfReaderMatrix, RightToLeftLineOf500WordsMarked) {
     if (c != U' ' && held.find(c) == std::u32string::npos) foreign += c;
   EXPECT_TRUE(foreign.empty()) << CodePoints(foreign);
   EXPECT_EQ(std::count(read.begin(), read.end(), U' ') + 1, 500) << "poppler reads another count of words";
-  ExpectPopplerBoxesOverInk(file, line.height, 0);
+  ExpectPopplerBoxesOverInk(file, line.height, 500);
 }
 
 TEST_F(PdfReaderMatrix, FittedDrawingPart1) { RunMatrix(TPath::FittedDrawing, "fitted drawing", 0); }

@@ -72,6 +72,7 @@ struct TFile {
   std::string widths = "[0 [500 700 300 0]]";
   std::string map = kMap + kOwnMap + kMapEnd;
   std::string pageExtra;
+  std::string resourcesExtra;  // (in the page's resources)
   std::vector<std::pair<int, std::string>> more;
   std::string trailer;
   std::map<int, size_t> at;
@@ -84,8 +85,8 @@ struct TFile {
         {1, "<< /Type /Catalog /Pages 2 0 R >>"},
         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F5 5 0 R >> "
-            "/XObject << /Im9 8 0 R >> >> " +
-                pageExtra + " >>"},
+            "/XObject << /Im9 8 0 R >> " +
+                resourcesExtra + " >> " + pageExtra + " >>"},
         {4, Stream("", Content() + "q 20 0 0 20 100 100 cm /Im9 Do Q\n")},
         {5, "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+PndSeed /Encoding /Identity-H /DescendantFonts [6 0 R] "
             "/ToUnicode 7 0 R >>"},
@@ -453,6 +454,60 @@ TEST(PdfFileEditTest, MarksALineOfSeveralRunsWhole) {
   ASSERT_EQ(read.contents.size(), 1u);
   EXPECT_EQ(read.contents[0].find("BDC"), std::string::npos) << read.contents[0];
   EXPECT_EQ(read.contents[0].find("EMC"), std::string::npos) << read.contents[0];
+}
+
+// A line whose maps may give its brackets as typed is shown with the typed glyphs' codes and
+// marked only for the readers that take the innermost marked text, the graphics state set again
+// (as the content last set it) before the glyphs asked. Where its text object sets no state that
+// could be set again, the line is marked for poppler as before, shown with the codes it had.
+TEST(PdfFileEditTest, ShowsALineWithItsBracketsTypedWhereItsStateCanBeSetAgain) {
+  TFile file;
+  file.resourcesExtra = "/ExtGState << /GSa << /CA 1 >> >>";
+  file.content = "q 1 0 0 1 50 50 cm\n/GSa gs\nBT\n/F5 10 Tf {tm} Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n"
+                 "3 0 Td <0003> Tj\nET\nQ\n";
+  TPageEdit edit = Page();
+  pdfedit::TRunEdit& run = edit.runs[0];
+  run.words.clear();
+  run.together = false;
+  run.lineText = u"H\u00ED!";  // (code 4 shows glyph 2 as í)
+  run.lineInnerText = u"Hi!";
+  run.lineEnds = run.lineTyped = true;
+  run.typedCodes = {{1, 4}};
+  run.stateAgain = {1, 2};
+  const auto count = [](const std::string& aContent, const std::string& aWord) {
+    size_t n = 0;
+    for (size_t at = aContent.find(aWord); at != std::string::npos; at = aContent.find(aWord, at + 1)) ++n;
+    return n;
+  };
+  int untouched = -1;
+  std::string out = EditPdf(file.Bytes(), {Font()}, {edit}, untouched);
+  ExpectSound(out);
+  fuzz::TPdfRead read = fuzz::ReadPdf(out);
+  ASSERT_EQ(read.contents.size(), 1u);
+  std::string content = read.contents[0];
+  EXPECT_EQ(content.find("/Span"), std::string::npos) << content;
+  EXPECT_EQ(count(content, "/PndText <</ActualText"), 1u) << content;
+  EXPECT_EQ(count(content, "BDC"), 1u) << content;
+  EXPECT_EQ(count(content, "/GSa gs"), 3u) << content;
+  EXPECT_LT(content.find("BDC"), content.find("q 1 0 0 1 50 50 cm")) << content;
+  EXPECT_NE(content.find("<0004>"), std::string::npos) << content;
+  EXPECT_EQ(content.find("<0002>"), std::string::npos) << content;
+  EXPECT_TRUE(fuzz::HoldsText(read, u"Hi!"));
+
+  // No state set before the text object: as before.
+  TFile stateless = file;
+  stateless.content = "q 1 0 0 1 50 50 cm\nBT\n/F5 10 Tf {tm} Tm\n0 0 Td <0001> Tj\n7 0 Td <0002> Tj\n"
+                      "3 0 Td <0003> Tj\nET\nQ\n";
+  out = EditPdf(stateless.Bytes(), {Font()}, {edit}, untouched);
+  ExpectSound(out);
+  read = fuzz::ReadPdf(out);
+  ASSERT_EQ(read.contents.size(), 1u);
+  content = read.contents[0];
+  EXPECT_EQ(count(content, "/Span <</ActualText"), 1u) << content;
+  EXPECT_EQ(count(content, "BDC"), 2u) << content;
+  EXPECT_EQ(content.find("0004"), std::string::npos) << content;
+  EXPECT_EQ(content.find(" gs"), std::string::npos) << content;
+  EXPECT_TRUE(fuzz::HoldsText(read, u"H\u00ED!"));
 }
 
 // Glyphs shown for their bases alone, each followed by a glyph that draws nothing and gives the
