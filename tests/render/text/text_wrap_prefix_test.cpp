@@ -305,6 +305,22 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
   return told;
 }
 
+// The lines a wrap asks for (each ends before a blank) after the first aFrom characters of aLine
+// that one shaping of the line cannot tell.
+size_t UntoldLines(const std::string& aLine, size_t aFrom, const TShapeFace* aFace) {
+  const std::vector<char32_t> chars = Chars(aLine);
+  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), aFace);
+  size_t untold = 0;
+  for (size_t end = aFrom; end < chars.size(); ++end) {
+    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
+    size_t whole = 0;
+    TShapedPrefixes::TPart last;
+    TShapedPrefixes::TTail tail;
+    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
+  }
+  return untold;
+}
+
 // Random lines of words in three scripts with every kind of direction control, paragraph
 // separators, brackets, numbers, marks and neutrals between and inside them: wherever one shaping
 // of the line tells a prefix, the prefix shaped on its own gives the same runs (faces, levels and
@@ -531,29 +547,14 @@ TEST(WrapPrefixes, PrefixesInsideDeepEmbeddingsShapeAsOnTheirOwn) {
 
   const TShapeFace* face = ShapeFaceFor("Arial", false, false);
   ASSERT_NE(face, nullptr);
-  // The lines a wrap asks for (each ends before a blank) after the first aFrom characters that one
-  // shaping of aLine cannot tell.
-  auto untoldLines = [&](const std::string& aLine, size_t aFrom) {
-    const std::vector<char32_t> chars = Chars(aLine);
-    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-    size_t untold = 0;
-    for (size_t end = aFrom; end < chars.size(); ++end) {
-      if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
-      size_t whole = 0;
-      TShapedPrefixes::TPart last;
-      TShapedPrefixes::TTail tail;
-      if (!prefixes.Cut(end, whole, last, tail)) ++untold;
-    }
-    return untold;
-  };
   std::string line;
   for (int i = 0; i < 3000; ++i) line += "\u202b";
   for (int i = 0; i < 200; ++i) line += i % 3 ? "label stock \u4e2d\u6587\uff0c " : "\ufffda \u202cx ";
-  EXPECT_LE(untoldLines(line, 3001), 4u);
+  EXPECT_LE(UntoldLines(line, 3001, face), 4u);
   line.clear();
   for (int i = 0; i < 70; ++i) line += "\u202b";
   for (int i = 0; i < 200; ++i) line += i % 5 ? "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u2069 order " : "\u202c{x \u202b";
-  EXPECT_LE(untoldLines(line, 71), 4u);
+  EXPECT_LE(UntoldLines(line, 71, face), 4u);
 }
 
 // More opening brackets left open than the algorithm's stack of 63 holds: ICU pairs the brackets
@@ -579,19 +580,9 @@ TEST(WrapPrefixes, PrefixesAfterManyOpenBracketsShapeAsOnTheirOwn) {
   std::string line(70, '{');
   for (int i = 0; i < 150; ++i)
     line += i % 2 ? "label stock \u2067\u05e9\u05dc\u05d5\u05dd\u2069 order " : "(x) \u2066\u0667\u0668 [10]\u2069 ";
-  const std::vector<char32_t> chars = Chars(line);
   const TShapeFace* face = ShapeFaceFor("Arial", false, false);
   ASSERT_NE(face, nullptr);
-  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-  size_t untold = 0;
-  for (size_t end = 71; end < chars.size(); ++end) {
-    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
-    size_t whole = 0;
-    TShapedPrefixes::TPart last;
-    TShapedPrefixes::TTail tail;
-    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
-  }
-  EXPECT_LE(untold, 4u);
+  EXPECT_LE(UntoldLines(line, 71, face), 4u);
 }
 
 // A prefix that ends inside an isolate the line closes further on: the neutrals before the
@@ -630,19 +621,9 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
   std::string line = "\u05d0 ribbon \u2067";
   for (int i = 0; i < 300; ++i) line += i % 2 ? "stock \u05e9\u05dc\u05d5\u05dd " : "order (12) ";
   line += "\u2069 label";
-  const std::vector<char32_t> chars = Chars(line);
   const TShapeFace* face = ShapeFaceFor("Arial", false, false);
   ASSERT_NE(face, nullptr);
-  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-  size_t untold = 0;
-  for (size_t end = 11; end < chars.size(); ++end) {
-    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
-    size_t whole = 0;
-    TShapedPrefixes::TPart last;
-    TShapedPrefixes::TTail tail;
-    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
-  }
-  EXPECT_LE(untold, 4u);
+  EXPECT_LE(UntoldLines(line, 11, face), 4u);
 }
 
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
@@ -688,17 +669,7 @@ TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
                   : "label stock \u2067\u05e9\u05dc\u05d5\u05dd\ufffd\u202c\u2069 order ";
     if (i % 10 == 9) line += "lab\ufffd\ufffd\u202c\u202c\u202c\ufffd\ufffd label \u202b\u202b\u202b";
   }
-  const std::vector<char32_t> chars = Chars(line);
-  const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-  size_t untold = 0;
-  for (size_t end = 71; end < chars.size(); ++end) {
-    if (chars[end] != U' ' || chars[end - 1] == U' ') continue;
-    size_t whole = 0;
-    TShapedPrefixes::TPart last;
-    TShapedPrefixes::TTail tail;
-    if (!prefixes.Cut(end, whole, last, tail)) ++untold;
-  }
-  EXPECT_LE(untold, 4u);
+  EXPECT_LE(UntoldLines(line, 71, face), 4u);
 }
 
 // Long lines of words with embedded and isolated right-to-left words and with paragraph
