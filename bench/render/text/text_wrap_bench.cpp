@@ -28,11 +28,12 @@
 // isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
 // times over: the time per byte stays flat; and a later find, words with isolates around Hebrew
 // inside embeddings that reach past the 125 levels (whose isolates then isolate nothing), 1 to 8
-// times over too (one shaping of each stretch tells every prefix). It also wraps three later finds, once and twice over, whose time per byte still
-// grows with the length: isolates that hold numbers and brackets among control bytes; isolates
-// whose terminators are lost, left open around long stretches of the others; and thousands of
-// nested right-to-left embeddings around such isolates, which overflow the levels; and words with
-// isolates after 67 braces left open, with such isolates at the end (those three still time out
+// times over too (one shaping of each stretch tells every prefix). It also wraps four later finds,
+// once and twice over, whose time per byte still grows with the length: isolates that hold numbers
+// and brackets among control bytes; thousands of nested right-to-left embeddings around such
+// isolates, which overflow the levels (a few prefixes of each copy measured on their own); isolates
+// whose terminators are lost, left open around long stretches of the others; and words with
+// isolates after 67 braces left open, with such isolates at the end (those last two still time out
 // under the fuzzer's sanitizers, so they are kept in data/ beside this file instead of in the fuzz
 // corpus). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
@@ -363,13 +364,13 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "box_isolates_control_bytes_and_chinese_one_line_timeout",
                                    "box_isolates_numbers_and_control_bytes_one_line_timeout",
                                    "box_words_with_isolates_inside_embeddings_past_the_levels_one_line_timeout",
-                                   "isolates_with_lost_terminators", "nested_rtl_embeddings_around_isolates",
-                                   "words_and_isolates_after_open_braces"};
-constexpr int64_t kFirstSlowInput = 4;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
+                                   "box_nested_rtl_embeddings_around_isolates_one_line_timeout",
+                                   "isolates_with_lost_terminators", "words_and_isolates_after_open_braces"};
+constexpr int64_t kFirstSlowInput = 5;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
                                        "words with isolates inside embeddings past the levels",
-                                       "isolates with lost terminators", "nested right-to-left embeddings",
+                                       "nested right-to-left embeddings", "isolates with lost terminators",
                                        "words and isolates after open braces"};
 
 // Args: the input, repetitions of its text.

@@ -672,6 +672,51 @@ TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
   EXPECT_LE(UntoldLines(line, 71, face), 4u);
 }
 
+// Isolates opened past the 125 levels (inside overflowing right-to-left embeddings), which ICU
+// takes with their PDIs for blanks: random lines of such runs of embeddings (some of them
+// overrides) around isolates of every kind, closed and left open, holding numbers of both kinds,
+// brackets, Chinese, U+FFFD and right-to-left words (Arabic in a fallback face, whose face the
+// blanks after it may take), with PDFs that bring the levels back down: every cut one shaping tells
+// shapes as the prefix alone. One shaping of a long line of such isolates inside thousands of
+// embeddings, or of thousands of isolates opened and never closed, tells every line the wrap asks
+// for after the first word.
+TEST(WrapPrefixes, PrefixesAroundIsolatesPastTheLevelsShapeAsOnTheirOwn) {
+  const char* const pieces[] = {"\u2066", "\u2067", "\u2068", "\u2069", "\u2069", "\u2069", "123", "(456)", "(",
+                                ")", "[10]", "\u0667\u0668", "x", "label", "\u4e2d\u6587", "\uff0c", " ", " ",
+                                "\ufffd", "\u0645\u0646", "\u05e9", "\u202c", "\u202b", "!", "\t", "\x01",
+                                "\u202c\u202c\u202c\u202c\u202c\u202c", "\u202b\u202b\u202b\u202b\u202b\u202b"};
+  const int depths[] = {62, 63, 124, 125, 126, 130};
+  std::mt19937 gen(20261219);
+  for (const char* font : {"Noto Sans", "Arial"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 100; ++n) {
+      std::string text = gen() % 3 == 0 ? "a " : "";
+      const char* const opener = gen() % 4 == 0 ? (gen() % 2 ? "\u202e" : "\u202d") : "\u202b";
+      for (int k = depths[gen() % std::size(depths)]; k > 0; --k) text += k == 40 && gen() % 2 ? "\u202a" : opener;
+      for (uint32_t k = 4 + gen() % 30; k > 0; --k) text += pieces[gen() % std::size(pieces)];
+      CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+    }
+  }
+
+  // Long lines: closed isolates inside 3,000 embeddings, and 2,000 right-to-left isolates opened
+  // one after another (before words of both directions) and never closed.
+  std::string embedded = "a ";
+  for (int i = 0; i < 3000; ++i) embedded += "\u202b";
+  for (int i = 0; i < 200; ++i)
+    embedded += "\u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 \u4e2d\u6587\uff0c\u4e2d ";
+  std::string open;
+  for (int i = 0; i < 2000; ++i) open += i % 2 ? "\u2067label " : "\u2067\u05e9\u05dc\u05d5\u05dd ";
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  for (const std::string* line : {&embedded, &open}) {
+    // From the second word on (the first is measured on its own once).
+    const std::vector<char32_t> chars = Chars(*line);
+    const size_t second = static_cast<size_t>(std::find(chars.begin(), chars.end(), U' ') - chars.begin()) + 1;
+    EXPECT_EQ(UntoldLines(*line, second + 1, face), 0u);
+  }
+}
+
 // Long lines of words with embedded and isolated right-to-left words and with paragraph
 // separators, in boxes from a few words to wider than the line: the lines of the walk that
 // measures every candidate line on its own.
