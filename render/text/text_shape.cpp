@@ -945,6 +945,7 @@ class TPrefixDirections {
     size_t from = 0;
     size_t to = 0;
     uint8_t level = 0;
+    bool isolates = false;  // closed isolates lie among the neutrals (their insides keep their levels)
   };
   bool Segment(size_t aCut, TSegment& aSegment) const {
     if (segmentAt_.empty() || segmentAt_[aCut] == 0) return false;
@@ -1402,10 +1403,15 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const TParagraph& para = paragraphs_[paragraph_[initiator]];
     TTailFix fix;
     if (TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true, &fix)) continue;
-    if (fix.from != kNone && fix.from <= initiator && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
-        unplain_[initiator] == unplain_[fix.from] && class_[fix.strong] != U_RIGHT_TO_LEFT &&
-        class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
-      segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level});
+    // Closed isolates among them (stepped over) keep their insides' levels; those neutrals are
+    // shaped apart once per isolate, so they may be many, but not unbounded.
+    constexpr size_t kSegmentChars = 4096;
+    const bool plain = fix.from != kNone && fix.from <= initiator && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
+                       unplain_[initiator] == unplain_[fix.from];
+    const bool aroundIsolates = !plain && fix.from != kNone && fix.from <= initiator &&
+                                initiator - fix.from < kSegmentChars && PlainAroundIsolates(fix.from, initiator, initiator);
+    if ((plain || aroundIsolates) && class_[fix.strong] != U_RIGHT_TO_LEFT && class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
+      segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level, aroundIsolates});
       segmentCuts.push_back({initiator + 1, terminator, static_cast<uint32_t>(segments_.size())});
     } else {
       mark(isolates, initiator + 1, terminator);
@@ -2414,8 +2420,24 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         shaped.middle.whole = static_cast<uint32_t>(beforeWhole);
         shaped.middle.first = static_cast<uint32_t>(tails_.size());
         shaped.middle.resume = runOf_[outer.to];
-        shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
-                      [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+        if (!outer.isolates) {
+          shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
+                        [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+        } else if (tailScript(outer.from) != HB_SCRIPT_LATIN || scriptBefore[outer.from] != HB_SCRIPT_COMMON) {
+          // The insides of the isolates among the neutrals keep the levels the whole text gives them.
+          tailLevels.clear();
+          for (size_t i = outer.from, depth = 0; i < outer.to; ++i) {
+            const UCharDirection d = directions.Class(i);
+            const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
+            const bool content = depth > 0 && !closes && i + 1 < outer.to;
+            if (Initiator(d) && i + 1 < outer.to) ++depth;
+            else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
+            tailLevels.push_back(content ? levels.units[units[i]] : outer.level);
+          }
+          shapeApart(outer.from, outer.to, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+        } else {
+          shaped.ok = false;
+        }
         shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
       }
       it = shapedSegments.insert(shapedSegments.end(), shaped);

@@ -605,7 +605,8 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
     for (int n = 0; n < 150; ++n) {
       std::string text = starts[gen() % std::size(starts)];
       for (uint32_t k = 1 + gen() % 3; k > 0; --k) {
-        text += words[gen() % std::size(words)];
+        // (Without a word, the isolate before stands among the neutrals before this one.)
+        if (gen() % 3) text += words[gen() % std::size(words)];
         text += neutrals[gen() % std::size(neutrals)];
         text += isolates[gen() % std::size(isolates)];
         for (uint32_t w = 1 + gen() % 3; w > 0; --w) text += std::string(words[gen() % std::size(words)]) + " ";
