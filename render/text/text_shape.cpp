@@ -947,11 +947,14 @@ class TPrefixDirections {
     uint8_t level = 0;
     bool isolates = false;  // closed isolates lie among the neutrals (their insides keep their levels)
   };
-  bool Segment(size_t aCut, TSegment& aSegment) const {
+  // Also which of the SegmentCount() segments it is (aIndex).
+  bool Segment(size_t aCut, TSegment& aSegment, size_t& aIndex) const {
     if (segmentAt_.empty() || segmentAt_[aCut] == 0) return false;
-    aSegment = segments_[segmentAt_[aCut] - 1];
+    aIndex = segmentAt_[aCut] - 1;
+    aSegment = segments_[aIndex];
     return true;
   }
+  size_t SegmentCount() const { return segments_.size(); }
 
  private:
 
@@ -2121,12 +2124,6 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // of them in the script before them (they have none of their own), at the level they take alone.
   std::vector<hb_script_t>& scriptBefore = scratch.scriptBefore;  // per cluster boundary: the script a common
   scriptBefore.clear();                                            // cluster there takes, once asked
-  // The strong character before them must have a script of its own, or be a left-to-right
-  // character or a number: blanks after a right-to-left word in a fallback face (see
-  // BorrowWordFaces) take its face up to the cut before them, but not where they follow that word
-  // at another level, and a mark of no script (an RLM) between them would take the word's face in
-  // the one prefix and not in the other. A left-to-right character (a flag's regional indicators)
-  // or a number lies at an even level, so it ends any such borrowing at itself.
   auto tailScript = [&](size_t aFrom) {
     if (scriptBefore.empty()) {
       scriptBefore.assign(n + 1, HB_SCRIPT_COMMON);
@@ -2164,6 +2161,12 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       k = end;
     }
   };
+  // The strong character before them must have a script of its own, or be a left-to-right
+  // character or a number: blanks after a right-to-left word in a fallback face (see
+  // BorrowWordFaces) take its face up to the cut before them, but not where they follow that word
+  // at another level, and a mark of no script (an RLM) between them would take the word's face in
+  // the one prefix and not in the other. A left-to-right character (a flag's regional indicators)
+  // or a number lies at an even level, so it ends any such borrowing at itself.
   // Any other character before them (a neutral before what rule L1 sets, or before an
   // embedding's end) will do where no right-to-left word before it may lend its face up to them:
   // the last script before them runs left to right. After a right-to-left word, what L1 sets alone
@@ -2268,27 +2271,40 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     }
   };
   std::vector<uint8_t> tailLevels;
+  // Into tailLevels, the levels of [aFrom, aTo) as the prefix alone gives them, where isolates that
+  // close among them before aTrail keep the levels the whole text gives their insides and the rest
+  // take aLevel before aTrail, aTrailLevel from there; false where a character of a script of its
+  // own lies outside those isolates. aInside tells whether any isolate did.
+  auto apartLevels = [&](size_t aFrom, size_t aTo, size_t aTrail, uint8_t aLevel, uint8_t aTrailLevel, bool& aInside) {
+    aInside = false;
+    tailLevels.clear();
+    for (size_t i = aFrom, depth = 0; i < aTo; ++i) {
+      const UCharDirection d = directions.Class(i);
+      const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
+      const bool content = i < aTrail && depth > 0 && !closes;
+      if (Initiator(d)) ++depth;
+      else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
+      if (!content && RealScript(ScriptOf(aFirst[i]))) return false;
+      aInside = aInside || content;
+      tailLevels.push_back(content ? levels.units[units[i]] : i < aTrail ? aLevel : aTrailLevel);
+    }
+    return true;
+  };
+  // Common characters before the first of another script take the script before them: shaping
+  // such neutrals apart needs one there.
+  auto scriptBeforeThem = [&](size_t aFrom) {
+    tailScript(aFrom);
+    return scriptBefore[aFrom] != HB_SCRIPT_COMMON;
+  };
   auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
     if (!tailAllowed(fix)) return;
     // Real scripts only inside isolates that close among the neutrals: those keep the levels the
     // whole text gives them; the neutrals around them take the level they take alone.
     bool inside = false;
-    tailLevels.clear();
-    for (size_t i = fix.from, depth = 0; i < c; ++i) {
-      const UCharDirection d = directions.Class(i);
-      const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
-      const bool content = i < fix.trail && depth > 0 && !closes;
-      if (d == U_LEFT_TO_RIGHT_ISOLATE || d == U_RIGHT_TO_LEFT_ISOLATE || d == U_FIRST_STRONG_ISOLATE) ++depth;
-      else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
-      if (!content && RealScript(ScriptOf(aFirst[i]))) return;
-      inside = inside || content;
-      tailLevels.push_back(content ? levels.units[units[i]] : i < fix.trail ? fix.level : fix.paragraphLevel);
-    }
+    if (!apartLevels(fix.from, c, fix.trail, fix.level, fix.paragraphLevel, inside)) return;
     TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0, {}};
     if (inside) {
-      // Common characters before the first of another script take the script before them.
-      tailScript(fix.from);
-      if (scriptBefore[fix.from] == HB_SCRIPT_COMMON) return;
+      if (!scriptBeforeThem(fix.from)) return;
       shapeApart(fix.from, c, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
     } else {
       shapeNeutrals(fix.from, c, fix.trail, fix, c,
@@ -2372,8 +2388,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     } else if (fix.from < c && c >= firstScript) {
       // A few neutrals around isolates are shaped apart one cut at a time, as are those that L1
       // sets in part.
+      // (Holds takes such isolates among a few neutrals only: kFewNeutrals.)
+      constexpr size_t kFewNeutrals = 64;
       bool isolates = false;
-      for (size_t i = fix.from; fix.trail >= c && c - fix.from <= 64 && i < c && !isolates; ++i)
+      for (size_t i = fix.from; fix.trail >= c && c - fix.from <= kFewNeutrals && i < c && !isolates; ++i)
         isolates = Initiator(directions.Class(i));
       if (fix.trail < c || isolates) {
         if (!aAsked || aAsked[c]) shapeTail(c, fix);
@@ -2393,22 +2411,21 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // that cannot be told, neither can the cut.
   TPrefixDirections::TSegment outer;
   struct TShapedSegment {
-    size_t to;
-    bool ok;
+    bool shaped = false;
+    bool ok = false;
     TMiddle middle;
   };
-  std::vector<TShapedSegment> shapedSegments;
+  std::vector<TShapedSegment> shapedSegments(directions.SegmentCount());
   std::vector<uint32_t> untold;
-  for (size_t c = 1; c < n; ++c) {
-    if (!directions.Segment(c, outer)) continue;
+  for (size_t c = 1, index = 0; c < n; ++c) {
+    if (!directions.Segment(c, outer, index)) continue;
     size_t whole = 0;
     TPart last;
     TTail tail;
     if (!Cut(c, whole, last, tail)) continue;
-    auto it = std::find_if(shapedSegments.begin(), shapedSegments.end(),
-                           [&](const TShapedSegment& a) { return a.to == outer.to; });
-    if (it == shapedSegments.end()) {
-      TShapedSegment shaped{outer.to, false, {}};
+    TShapedSegment& shaped = shapedSegments[index];
+    if (!shaped.shaped) {
+      shaped.shaped = true;
       TPrefixDirections::TTailFix fix;
       fix.strong = outer.strong;
       fix.from = outer.from;
@@ -2420,30 +2437,23 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         shaped.middle.whole = static_cast<uint32_t>(beforeWhole);
         shaped.middle.first = static_cast<uint32_t>(tails_.size());
         shaped.middle.resume = runOf_[outer.to];
+        bool inside = false;
         if (!outer.isolates) {
           shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
                         [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
-        } else if (tailScript(outer.from) != HB_SCRIPT_LATIN || scriptBefore[outer.from] != HB_SCRIPT_COMMON) {
-          // The insides of the isolates among the neutrals keep the levels the whole text gives them.
-          tailLevels.clear();
-          for (size_t i = outer.from, depth = 0; i < outer.to; ++i) {
-            const UCharDirection d = directions.Class(i);
-            const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
-            const bool content = depth > 0 && !closes && i + 1 < outer.to;
-            if (Initiator(d) && i + 1 < outer.to) ++depth;
-            else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
-            tailLevels.push_back(content ? levels.units[units[i]] : outer.level);
-          }
+        } else if (apartLevels(outer.from, outer.to, outer.to - 1, outer.level, outer.level, inside) &&
+                   scriptBeforeThem(outer.from)) {
+          // The insides of the isolates among the neutrals keep the levels the whole text gives them
+          // (the initiator, last, opens none).
           shapeApart(outer.from, outer.to, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
         } else {
           shaped.ok = false;
         }
         shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
       }
-      it = shapedSegments.insert(shapedSegments.end(), shaped);
     }
-    if (it->ok && c > outer.to && whole >= it->middle.resume) {
-      middles_.emplace_back(static_cast<uint32_t>(c), it->middle);
+    if (shaped.ok && c > outer.to && whole >= shaped.middle.resume) {
+      middles_.emplace_back(static_cast<uint32_t>(c), shaped.middle);
     } else {
       cuts_[c] = false;
       untold.push_back(static_cast<uint32_t>(c));
