@@ -97,6 +97,12 @@ class TCanvasMeter {
         magnitude += tailMagnitude_[end] + std::fabs(Ems(tail.last));
         odd = odd || tailOdd_[end] != tailOdd_[tail.first] || (tail.last.level & 1) != 0;
         terms += end + 2;
+        // What L1 sets after them, shaped apart.
+        const size_t trailEnd = tail.trailFirst + tail.trailCount;
+        sum += tailEms_[trailEnd] - tailEms_[tail.trailFirst];
+        magnitude += tailMagnitude_[trailEnd];
+        odd = odd || tailOdd_[trailEnd] != tailOdd_[tail.trailFirst];
+        terms += trailEnd + 1;
       }
       // A prefix inside an isolate whose outer neutrals are shaped apart: the runs before the
       // isolate are those before them, then theirs (see TShapedPrefixes::Middle). Its sums are

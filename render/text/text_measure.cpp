@@ -469,7 +469,8 @@ bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
   if (!primary_ || !shaped_.Cut(aChars, whole, last, tail)) return false;
   aUnits = whole_[whole] + FineUnits(last.face, last.advance, primary_);
   if (tail.last.face)
-    aUnits += tails_[tail.first + tail.count] - tails_[tail.first] + FineUnits(tail.last.face, tail.last.advance, primary_);
+    aUnits += tails_[tail.first + tail.count] - tails_[tail.first] + FineUnits(tail.last.face, tail.last.advance, primary_) +
+              tails_[tail.trailFirst + tail.trailCount] - tails_[tail.trailFirst];
   TShapedPrefixes::TMiddle middle;
   if (shaped_.Middle(aChars, middle))
     aUnits += whole_[middle.whole] + FineUnits(middle.last.face, middle.last.advance, primary_) +

@@ -927,6 +927,7 @@ class TPrefixDirections {
     size_t trail = kNone;
     uint8_t level = 0;
     uint8_t paragraphLevel = 0;
+    bool isolates = false;  // closed isolates lie among them (their insides keep their levels)
   };
   // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text;
   // where they do not only because of their last neutrals (see TTailFix), aFix says how.
@@ -955,6 +956,7 @@ class TPrefixDirections {
     return true;
   }
   size_t SegmentCount() const { return segments_.size(); }
+  const TSegment& SegmentOf(size_t aIndex) const { return segments_[aIndex]; }
 
  private:
 
@@ -979,6 +981,8 @@ class TPrefixDirections {
   // plain neutrals of that sequence (no isolate, no character X9 takes out), aFix->from and
   // aFix->level say so.
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
+  // Where PlainAroundIsolates has walked from, what it reached (see there).
+  mutable std::unordered_map<size_t, std::vector<uint32_t>> walksFrom_;
   // Fills explicit_ and overridden_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
   // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
@@ -1074,6 +1078,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   unknown_ = false;
   mixedFrom_ = kNone;
   paragraphs_.clear();
+  walksFrom_.clear();
   class_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const UCharDirection d = u_charDirection(static_cast<UChar32>(aChars[i]));
@@ -1406,13 +1411,13 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const TParagraph& para = paragraphs_[paragraph_[initiator]];
     TTailFix fix;
     if (TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true, &fix)) continue;
-    // Closed isolates among them (stepped over) keep their insides' levels; those neutrals are
-    // shaped apart once per isolate, so they may be many, but not unbounded.
-    constexpr size_t kSegmentChars = 4096;
+    // Closed isolates among them (stepped over) keep their insides' levels; the neutrals of the
+    // isolates after one strong character are shaped apart once for all of them (see
+    // TShapedPrefixes), so they may be many.
     const bool plain = fix.from != kNone && fix.from <= initiator && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
                        unplain_[initiator] == unplain_[fix.from];
     const bool aroundIsolates = !plain && fix.from != kNone && fix.from <= initiator &&
-                                initiator - fix.from < kSegmentChars && PlainAroundIsolates(fix.from, initiator, initiator);
+                                PlainAroundIsolates(fix.from, initiator, initiator);
     if ((plain || aroundIsolates) && class_[fix.strong] != U_RIGHT_TO_LEFT && class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
       segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level, aroundIsolates});
       segmentCuts.push_back({initiator + 1, terminator, static_cast<uint32_t>(segments_.size())});
@@ -1738,13 +1743,14 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
     return false;
   }
   // Neutrals that the prefix alone gives another level: told where they are plain (blanks,
-  // punctuation other than brackets, separators, emoji with their joiners and marks), and few
-  // where L1 sets some of them (see TShapedPrefixes); also where isolates that close before the
-  // cut lie among a few of them, whose insides keep their levels but for what L1 sets (an isolate
-  // that ends the prefix included).
-  if (aFix && fix.from != kNone && (t == c || c - fix.from <= static_cast<size_t>(kTailSteps)) &&
-      (unplain_[c] == unplain_[fix.plain] ||
-       (c - fix.from <= static_cast<size_t>(kTailSteps) && PlainAroundIsolates(fix.plain, t, c)))) {
+  // punctuation other than brackets, separators, emoji with their joiners and marks), with few of
+  // them set by L1 (see TShapedPrefixes); also where isolates that close before the cut lie among
+  // them, whose insides keep their levels but for what L1 sets (an isolate that ends the prefix
+  // included). However many there are: TShapedPrefixes shapes a long stretch of them once for all
+  // the cuts that end it, and what L1 sets once per cut.
+  if (aFix && fix.from != kNone && c - t <= static_cast<size_t>(kTailSteps) &&
+      (unplain_[c] == unplain_[fix.plain] || PlainAroundIsolates(fix.plain, t, c))) {
+    fix.isolates = unplain_[c] != unplain_[fix.plain];
     fix.trail = t;
     fix.paragraphLevel = para.level;
     *aFix = fix;
@@ -1753,16 +1759,28 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
 }
 
 bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const {
-  for (size_t i = aFrom; i < aTo;) {
-    if (unplain_[i + 1] == unplain_[i]) {
-      ++i;
-    } else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched && closerOf_[i] < aEnd) {
-      i = closerOf_[i] + 1;
-    } else {
-      return false;
+  if (aFrom >= aTo) return true;
+  // The walk from aFrom over plain neutrals, stepping over each closed isolate from its initiator
+  // to after its terminator, is the same for every cut that asks from there, and the walks of two
+  // starts never share a step (a strong character of their sequence lies between them): each is
+  // kept once, as the places it reaches in turn, up to the first it cannot pass.
+  const auto [at, added] = walksFrom_.try_emplace(aFrom);
+  std::vector<uint32_t>& reached = at->second;
+  if (added) {
+    const size_t n = class_.size();
+    size_t i = aFrom;
+    while (true) {
+      reached.push_back(static_cast<uint32_t>(i));
+      if (i >= n) break;
+      if (unplain_[i + 1] == unplain_[i]) ++i;
+      else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched) i = closerOf_[i] + 1;
+      else break;
     }
   }
-  return true;
+  // The first place reached at aTo or past it; an isolate stepped over to get there must close
+  // before aEnd (it ends right before that place), and so then do those before it.
+  const auto first = std::lower_bound(reached.begin(), reached.end(), static_cast<uint32_t>(aTo));
+  return first != reached.end() && *first <= aEnd;
 }
 
 void TPrefixDirections::Walks() {
@@ -2378,6 +2396,73 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     }
     group.clear();
   };
+  // The cuts that end the neutrals after one strong character further and further on where those
+  // are many and either hold closed isolates or end in what L1 sets (blanks and isolates'
+  // terminators at the paragraph's level): the neutrals, with the isolates' insides at their own
+  // levels, are shaped once up to the last of those cuts, and each cut is told from that shaping
+  // cut where L1 starts (as the line's runs are cut, see tellGroup), then what L1 sets shaped
+  // apart: a few characters per cut, so that isolates with a blank between each cost one shaping
+  // however many cuts follow them. What L1 sets at the level of the neutrals runs on with them:
+  // such a cut is told from the shaping cut at its end.
+  struct TLongCut {
+    size_t cut;
+    TPrefixDirections::TTailFix fix;
+  };
+  std::vector<TLongCut> longGroup;
+  auto tellLongGroup = [&] {
+    if (longGroup.empty()) return;
+    const TPrefixDirections::TTailFix& fix = longGroup.front().fix;
+    const size_t from = fix.from, to = longGroup.back().cut;
+    bool inside = false;
+    if (!apartLevels(from, to, to, fix.level, fix.level, inside) || (inside && !scriptBeforeThem(from))) {
+      longGroup.clear();
+      return;
+    }
+    within.assign(to - from + 1, TCutAt{0, false});
+    const uint32_t first = static_cast<uint32_t>(tails_.size());
+    std::vector<uint32_t> runAt;  // per run of the neutrals: its first character
+    shapeApart(from, to, tailLevels, [&](const TShapedRun& run) {
+      const size_t runFrom = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.begin) - bytes.begin());
+      const size_t runTo = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin());
+      runAt.push_back(static_cast<uint32_t>(runFrom));
+      tails_.push_back({run.face, run.level, run.advance});
+      std::vector<TShapedGlyph> glyphs = run.glyphs;
+      std::stable_sort(glyphs.begin(), glyphs.end(),
+                       [](const TShapedGlyph& a, const TShapedGlyph& b) { return a.cluster < b.cluster; });
+      size_t g = 0;
+      int64_t advance = 0;
+      for (size_t c = runFrom + 1; c <= runTo && c <= to; ++c) {
+        for (; g < glyphs.size() && glyphs[g].cluster < bytes[c]; ++g) advance += glyphs[g].advance;
+        bool starts = false, unsafe = false;
+        for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == bytes[c]; ++h) {
+          starts = true;
+          unsafe = unsafe || glyphs[h].unsafeToBreak;
+        }
+        within[c - from] = {c == runTo ? run.advance : advance, c == runTo || (starts && !unsafe)};
+      }
+    });
+    std::vector<uint8_t> trailLevels;
+    for (const TLongCut& at : longGroup) {
+      const size_t c = at.cut;
+      // Where the shaping is cut: where L1 starts, or at the cut where L1 sets nothing or the
+      // level the neutrals have.
+      const size_t u = at.fix.level == at.fix.paragraphLevel ? c : at.fix.trail;
+      if (u <= from || !within[u - from].safe || !boundary[u] || !joinsNothingAfter(u) || !tailAllowed(at.fix)) continue;
+      size_t run = 0;
+      while (run + 1 < runAt.size() && runAt[run + 1] < u) ++run;
+      const TPart& cut = tails_[first + run];
+      TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(from), first, static_cast<uint32_t>(run),
+                     TPart{cut.face, cut.level, within[u - from].advance}};
+      if (u < c) {
+        trailLevels.assign(c - u, at.fix.paragraphLevel);
+        tailed.trailFirst = static_cast<uint32_t>(tails_.size());
+        shapeApart(u, c, trailLevels, [&](const TShapedRun& r) { tails_.push_back({r.face, r.level, r.advance}); });
+        tailed.trailCount = static_cast<uint32_t>(tails_.size()) - tailed.trailFirst;
+      }
+      tailed_.push_back(tailed);
+    }
+    longGroup.clear();
+  };
   for (size_t c = 1; c < n; ++c) {
     const bool safe = cuts_[c];
     cuts_[c] = false;
@@ -2387,13 +2472,16 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       cuts_[c] = safe && c >= firstScript && joinsNothingAfter(c);
     } else if (fix.from < c && c >= firstScript) {
       // A few neutrals around isolates are shaped apart one cut at a time, as are those that L1
-      // sets in part.
-      // (Holds takes such isolates among a few neutrals only: kFewNeutrals.)
+      // sets in part; many, once for all their cuts.
       constexpr size_t kFewNeutrals = 64;
       bool isolates = false;
       for (size_t i = fix.from; fix.trail >= c && c - fix.from <= kFewNeutrals && i < c && !isolates; ++i)
         isolates = Initiator(directions.Class(i));
-      if (fix.trail < c || isolates) {
+      if (c - fix.from > kFewNeutrals && (fix.trail < c || fix.isolates)) {
+        if (!longGroup.empty() && (longGroup.front().fix.from != fix.from || longGroup.front().fix.level != fix.level))
+          tellLongGroup();
+        if (!aAsked || aAsked[c]) longGroup.push_back({c, fix});
+      } else if (fix.trail < c || isolates) {
         if (!aAsked || aAsked[c]) shapeTail(c, fix);
       } else {
         if (!group.empty() && (groupFix.from != fix.from || groupFix.level != fix.level)) tellGroup();
@@ -2403,6 +2491,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     }
   }
   tellGroup();
+  tellLongGroup();
   // The cuts of the groups and those told one by one, in one order.
   std::sort(tailed_.begin(), tailed_.end(), [](const TTailed& a, const TTailed& b) { return a.cut < b.cut; });
   // Cuts inside an isolate whose outer neutrals resolve alone at another level: those neutrals
@@ -2416,6 +2505,59 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     TMiddle middle;
   };
   std::vector<TShapedSegment> shapedSegments(directions.SegmentCount());
+  // Isolates whose neutrals start at one place (after one strong character, at one level): each
+  // later one's neutrals run on from an earlier one's, over that isolate, closed among them. Their
+  // neutrals are shaped once up to the last initiator, with the insides of the isolates among them
+  // at their own levels, and each isolate's are the runs of that shaping up to its initiator, which
+  // ends a run there (its isolate's inside lies at another level): so that thousands of isolates
+  // after one strong character cost one shaping. Where the characters after an initiator could
+  // change the glyphs before it (Arabic joining) or the shaping gives no run end there, its
+  // neutrals are shaped on their own, if not too many.
+  struct TSegmentGroup {
+    std::vector<uint32_t> members;  // by their initiators
+    bool shaped = false;
+    uint32_t first = 0;             // its runs in tails_
+    std::vector<size_t> runEnds;    // per run: where it ends
+  };
+  std::vector<TSegmentGroup> segmentGroups;
+  std::vector<uint32_t> groupOf(directions.SegmentCount());
+  {
+    std::map<std::pair<size_t, uint8_t>, uint32_t> groupAt;
+    for (size_t k = 0; k < directions.SegmentCount(); ++k) {
+      const TPrefixDirections::TSegment& segment = directions.SegmentOf(k);
+      const auto [at, added] = groupAt.try_emplace({segment.from, segment.level}, static_cast<uint32_t>(segmentGroups.size()));
+      if (added) segmentGroups.emplace_back();
+      groupOf[k] = at->second;
+      segmentGroups[at->second].members.push_back(static_cast<uint32_t>(k));
+    }
+    for (TSegmentGroup& group : segmentGroups)
+      std::sort(group.members.begin(), group.members.end(),
+                [&](uint32_t a, uint32_t b) { return directions.SegmentOf(a).to < directions.SegmentOf(b).to; });
+  }
+  // The runs of the neutrals of segment aIndex from its group's shaping: false where that does not
+  // tell them.
+  auto groupRuns = [&](size_t aIndex, TMiddle& aMiddle) {
+    TSegmentGroup& group = segmentGroups[groupOf[aIndex]];
+    const TPrefixDirections::TSegment& last = directions.SegmentOf(group.members.back());
+    if (!group.shaped) {
+      group.shaped = true;
+      bool inside = false;
+      if (apartLevels(last.from, last.to, last.to - 1, last.level, last.level, inside)) {
+        group.first = static_cast<uint32_t>(tails_.size());
+        shapeApart(last.from, last.to, tailLevels, [&](const TShapedRun& run) {
+          tails_.push_back({run.face, run.level, run.advance});
+          group.runEnds.push_back(static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin()));
+        });
+      }
+    }
+    const size_t to = directions.SegmentOf(aIndex).to;
+    const auto end = std::lower_bound(group.runEnds.begin(), group.runEnds.end(), to);
+    if (end == group.runEnds.end() || *end != to || (to != last.to && !joinsNothingAfter(to))) return false;
+    aMiddle.first = group.first;
+    aMiddle.count = static_cast<uint32_t>(end - group.runEnds.begin()) + 1;
+    return true;
+  };
+  constexpr size_t kSegmentChars = 4096;  // the most neutrals shaped apart for one isolate alone
   std::vector<uint32_t> untold;
   for (size_t c = 1, index = 0; c < n; ++c) {
     if (!directions.Segment(c, outer, index)) continue;
@@ -2433,23 +2575,28 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       size_t beforeWhole = 0;
       if (outer.to < n && runOf_[outer.to - 1] != runOf_[outer.to] && tailAllowed(fix) &&
           Cut(outer.from, beforeWhole, shaped.middle.last)) {
-        shaped.ok = true;
         shaped.middle.whole = static_cast<uint32_t>(beforeWhole);
-        shaped.middle.first = static_cast<uint32_t>(tails_.size());
         shaped.middle.resume = runOf_[outer.to];
-        bool inside = false;
-        if (!outer.isolates) {
-          shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
-                        [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
-        } else if (apartLevels(outer.from, outer.to, outer.to - 1, outer.level, outer.level, inside) &&
-                   scriptBeforeThem(outer.from)) {
-          // The insides of the isolates among the neutrals keep the levels the whole text gives them
-          // (the initiator, last, opens none).
-          shapeApart(outer.from, outer.to, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
-        } else {
-          shaped.ok = false;
+        // Common characters among isolates' insides take the script before the neutrals.
+        if (outer.isolates && !scriptBeforeThem(outer.from)) {
+        } else if (groupRuns(index, shaped.middle)) {
+          shaped.ok = true;
+        } else if (outer.to - outer.from <= kSegmentChars) {
+          shaped.ok = true;
+          shaped.middle.first = static_cast<uint32_t>(tails_.size());
+          bool inside = false;
+          if (!outer.isolates) {
+            shapeNeutrals(outer.from, outer.to, outer.to, fix, outer.to,
+                          [&](size_t, const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+          } else if (apartLevels(outer.from, outer.to, outer.to - 1, outer.level, outer.level, inside)) {
+            // The insides of the isolates among the neutrals keep the levels the whole text gives
+            // them (the initiator, last, opens none).
+            shapeApart(outer.from, outer.to, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
+          } else {
+            shaped.ok = false;
+          }
+          shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
         }
-        shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
       }
     }
     if (shaped.ok && c > outer.to && whole >= shaped.middle.resume) {
@@ -2480,7 +2627,7 @@ bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aT
                                   [](const TTailed& a, size_t aCut) { return a.cut < aCut; });
   if (t != tailed_.end() && t->cut == aChars) {
     if (!Cut(t->from, aWhole, aLast)) return false;
-    aTail = TTail{t->first, t->count, t->last};
+    aTail = TTail{t->first, t->count, t->last, t->trailFirst, t->trailCount};
     return true;
   }
   return Cut(aChars, aWhole, aLast);

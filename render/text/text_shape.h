@@ -171,19 +171,23 @@ class TShapedPrefixes {
   // prefix: aWhole 0 and aLast without a face). False when one shaping does not tell them.
   bool Cut(size_t aChars, size_t& aWhole, TPart& aLast) const;
   // The runs that follow aLast in a prefix whose last neutrals are shaped apart (see below):
-  // TailRuns()[first, first + count), then last; no runs (last without a face) for any other cut.
+  // TailRuns()[first, first + count), then last, then TailRuns()[trailFirst, trailFirst +
+  // trailCount); no runs (last without a face) for any other cut.
   struct TTail {
     uint32_t first = 0;
     uint32_t count = 0;
     TPart last;
+    uint32_t trailFirst = 0;
+    uint32_t trailCount = 0;
   };
   // The same, and also where the prefix's last neutrals (blanks, punctuation and emoji after its
   // last strong character) take another level alone than in the whole text (a comma after a
   // Chinese character in a right-to-left isolate, emoji after a flag in a right-to-left
   // paragraph, say): those prefixes are told from the whole text's levels with the neutrals at
   // the level they take alone, the runs before them cut from the one shaping and the neutrals
-  // shaped apart, once for all the cuts that end them further and further on. aTail then holds
-  // the runs that follow aLast.
+  // shaped apart, once for all the cuts that end them further and further on (closed isolates
+  // among them included), and what rule L1 sets at the prefix's end (its last blanks and
+  // isolates' terminators) shaped apart per cut. aTail then holds the runs that follow aLast.
   bool Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aTail) const;
   // The runs of the neutrals shaped apart, for all the cuts that have them: a measurement that
   // adds them up once can tell each cut's tail in constant time.
@@ -203,12 +207,13 @@ class TShapedPrefixes {
 
  private:
   // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
-  // their runs (those in tails_ whole, and the last as cut).
+  // their runs (those in tails_ whole, the last as cut, and those of what L1 sets after them).
   struct TTailed {
     uint32_t cut = 0;
     uint32_t from = 0;
     uint32_t first = 0, count = 0;
     TPart last;
+    uint32_t trailFirst = 0, trailCount = 0;
   };
   std::vector<TPart> runs_;
   std::vector<TTailed> tailed_;     // by cut, ascending

@@ -285,6 +285,8 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
       const auto runs = prefixes.TailRuns().begin() + tail.first;
       fast.insert(fast.end(), runs, runs + tail.count);
       fast.push_back(tail.last);
+      const auto trail = prefixes.TailRuns().begin() + tail.trailFirst;
+      fast.insert(fast.end(), trail, trail + tail.trailCount);
     }
     const std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
     bool same = fast.size() == alone.size();
@@ -671,6 +673,64 @@ TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
     if (i % 10 == 9) line += "lab\ufffd\ufffd\u202c\u202c\u202c\ufffd\ufffd label \u202b\u202b\u202b";
   }
   EXPECT_LE(UntoldLines(line, 71, face), 4u);
+}
+
+// Many closed isolates after one strong character, with blanks and punctuation between them,
+// inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
+// gives the neutrals and isolates back to that character another level than the whole text does
+// (where the same direction follows them), and a prefix inside a later isolate gives its initiator
+// and the neutrals before it another level. Random lines of such isolates (holding numbers of both
+// kinds, brackets, Hebrew, Arabic and Chinese): every cut one shaping tells shapes as the prefix
+// alone, some of them from one shaping of a stretch of neutrals longer than any shaped per cut with
+// what rule L1 sets at the end shaped apart. Long lines of such isolates, whose first terminators
+// are lost so that the isolates after them are nested inside, have every line the wrap asks for
+// after the first word told.
+TEST(WrapPrefixes, NeutralsAroundManyIsolatesAfterOneStrongCharacterShapeAsOnTheirOwn) {
+  const char* const starts[] = {"\u05d0 ", "a ", ""};
+  const char* const outers[] = {"\u2067", "\u2066", "\u2068", ""};
+  const char* const strong[] = {"label", "stock", "\u05e9\u05dc\u05d5\u05dd", "12"};
+  const char* const words[] = {"123", "(456)", "\u0667\u0668\u0669", "[10]", "x", "\u05e9\u05dc\u05d5\u05dd",
+                               "\u0633\u0639\u0631", "\u4e2d\u6587", "order"};
+  const char* const neutrals[] = {" ", " - ", ", ", "  "};
+  const char* const isolates[] = {"\u2067", "\u2066", "\u2068"};
+  std::mt19937 gen(20261218);
+  size_t trailed = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 60; ++n) {
+      std::string text = std::string(starts[gen() % std::size(starts)]) + outers[gen() % std::size(outers)];
+      text += strong[gen() % std::size(strong)];
+      for (uint32_t k = 6 + gen() % 6; k > 0; --k) {
+        text += neutrals[gen() % std::size(neutrals)];
+        text += isolates[gen() % std::size(isolates)];
+        for (uint32_t w = 1 + gen() % 2; w > 0; --w) text += std::string(w == 1 ? "" : " ") + words[gen() % std::size(words)];
+        text += "\u2069";
+      }
+      text += neutrals[gen() % std::size(neutrals)];
+      text += strong[gen() % std::size(strong)];
+      if (gen() % 2) text += std::string("\u2069 ") + strong[gen() % std::size(strong)];
+      const std::vector<char32_t> chars = Chars(text);
+      CheckCuts(chars, face, std::string(font) + " #" + std::to_string(n));
+      const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+      for (size_t c = 1; c < chars.size(); ++c) {
+        size_t whole = 0;
+        TShapedPrefixes::TPart last;
+        TShapedPrefixes::TTail tail;
+        if (prefixes.Cut(c, whole, last, tail) && tail.trailCount > 0) ++trailed;
+      }
+    }
+  }
+  EXPECT_GT(trailed, 0u);
+
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  std::string lost;
+  for (int i = 0; i < 300; ++i) lost += "\u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 ";
+  lost += "\u2067label ";
+  for (int i = 0; i < 300; ++i) lost += "\u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 ";
+  lost += "stock order";
+  EXPECT_LE(UntoldLines(lost, 10, face), 4u);
 }
 
 // Isolates opened past the 125 levels (inside overflowing right-to-left embeddings), which ICU
