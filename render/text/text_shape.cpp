@@ -1973,13 +1973,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // level.
   if (strong == kNone) return tailLevel == para.level;
   // Where the prefix gives them e and the whole text does not, aFix says so: they start after s
-  // and its marks (which take s's level in both). Only in a prefix that ICU surely resolves as
-  // mixed: one it finds to run one way only is given the paragraph's level throughout.
+  // and its marks (which take s's level in both), with the boundary neutrals right before them
+  // (ICU gives those the level of the character after them). Only in a prefix that ICU surely
+  // resolves as mixed: one it finds to run one way only is given the paragraph's level throughout.
   const uint8_t e = explicit_[strong];
   auto fix = [&] {
     if (aFix && (aInitiator || (mixedFrom_ != kNone && t >= mixedFrom_))) {
+      size_t from = afterMarks_[strong + 1];
+      while (from > strong + 1 && class_[from - 1] == U_BOUNDARY_NEUTRAL) --from;
       aFix->strong = strong;
-      aFix->from = afterMarks_[strong + 1];
+      aFix->from = from;
       aFix->plain = aFix->from;
       aFix->level = e;
     }
