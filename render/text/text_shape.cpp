@@ -987,6 +987,15 @@ class TPrefixDirections {
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
   // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
   void PairBrackets();
+  // Whether the bracket at i is a neutral like any other in every prefix that holds it and in the
+  // whole text: a closing one that pairs with nothing or with a pair that rule N0 leaves alone
+  // (its pairing looks only at what comes before it), or an opening one whose closing bracket, if
+  // any, is such (in a prefix that ends before that one, it is a lone neutral).
+  bool NeutralBracket(size_t i) const {
+    if (!bracket_[i] || overridden_[i]) return false;
+    if (!opening_[i]) return !strongClose_[i];
+    return closedBy_[i] == kUnmatched || (closedBy_[i] != kUnknown && !strongClose_[closedBy_[i]]);
+  }
   // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
   // close before aEnd.
   bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
@@ -1382,7 +1391,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const UCharDirection d = class_[i];
     // The end of an embedding counts too: a walk over neutrals passes one only where it changes no
     // level (past the 125 levels, or with nothing to end), and it takes the level of what follows.
-    const bool plain = !bracket_[i] && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+    const bool plain = (!bracket_[i] || NeutralBracket(i)) && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
                                         d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
                                         d == U_POP_DIRECTIONAL_FORMAT || d == U_DIR_NON_SPACING_MARK);
     unplain_[c] = unplain_[i] + (plain ? 0 : 1);
@@ -1852,7 +1861,7 @@ void TPrefixDirections::Walks() {
       const bool separator = (d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR) && kept != kNone &&
                              class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
                              class_[kept] != U_DIR_NON_SPACING_MARK;
-      if (separator || d == U_WHITE_SPACE_NEUTRAL || (d == U_OTHER_NEUTRAL && !bracket_[k])) {
+      if (separator || d == U_WHITE_SPACE_NEUTRAL || (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
         w = noted(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).

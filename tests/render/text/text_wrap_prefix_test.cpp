@@ -692,7 +692,8 @@ TEST(WrapPrefixes, NeutralsAroundManyIsolatesAfterOneStrongCharacterShapeAsOnThe
   const char* const words[] = {"123", "(456)", "\u0667\u0668\u0669", "[10]", "x", "\u05e9\u05dc\u05d5\u05dd",
                                "\u0633\u0639\u0631", "\u4e2d\u6587", "order"};
   // Control bytes are boundary neutrals, which take the level of the character after them.
-  const char* const neutrals[] = {" ", " - ", ", ", "  ", "\x01 ", "\x01\x02\ufffd"};
+  // Brackets that pair with nothing, or with no strong character between them, are neutrals too.
+  const char* const neutrals[] = {" ", " - ", ", ", "  ", "\x01 ", "\x01\x02\ufffd", "] ", " (", ") ", " [-] "};
   const char* const isolates[] = {"\u2067", "\u2066", "\u2068"};
   std::mt19937 gen(20261218);
   size_t trailed = 0;
@@ -737,6 +738,10 @@ TEST(WrapPrefixes, NeutralsAroundManyIsolatesAfterOneStrongCharacterShapeAsOnThe
   for (int i = 0; i < 300; ++i) controls += " \u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069";
   controls += " order";
   EXPECT_LE(UntoldLines(controls, 10, face), 4u);
+  // And after a closing bracket that pairs with nothing.
+  std::string bracket = "label stock 0]";
+  for (int i = 0; i < 300; ++i) bracket += " \u2068x\u2069 \u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069";
+  EXPECT_LE(UntoldLines(bracket, 10, face), 4u);
 }
 
 // Isolates opened past the 125 levels (inside overflowing right-to-left embeddings), which ICU
