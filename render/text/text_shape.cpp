@@ -2357,6 +2357,26 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     bool safe;
   };
   std::vector<TCutAt> within;  // per character of the group's neutrals after the first
+  // Per character inside a run of neutrals shaped apart from aFrom on, into within: the advance
+  // before it and whether the run may be cut there, as for the line's runs; its end is a cut.
+  auto noteCuts = [&](const TShapedRun& aRun, size_t aFrom) {
+    std::vector<TShapedGlyph> glyphs = aRun.glyphs;
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const TShapedGlyph& a, const TShapedGlyph& b) { return a.cluster < b.cluster; });
+    const size_t runFrom = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), aRun.begin) - bytes.begin());
+    const size_t runTo = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), aRun.end) - bytes.begin());
+    size_t g = 0;
+    int64_t advance = 0;
+    for (size_t c = runFrom + 1; c <= runTo; ++c) {
+      for (; g < glyphs.size() && glyphs[g].cluster < bytes[c]; ++g) advance += glyphs[g].advance;
+      bool starts = false, unsafe = false;
+      for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == bytes[c]; ++h) {
+        starts = true;
+        unsafe = unsafe || glyphs[h].unsafeToBreak;
+      }
+      within[c - aFrom] = {c == runTo ? aRun.advance : advance, c == runTo || (starts && !unsafe)};
+    }
+  };
   auto tellGroup = [&] {
     if (group.empty()) return;
     const size_t from = groupFix.from;
@@ -2374,24 +2394,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       shapeNeutrals(from, to, to, groupFix, to, [&](size_t aRunFrom, const TShapedRun& run) {
         runAt.push_back(static_cast<uint32_t>(aRunFrom));
         tails_.push_back({run.face, run.level, run.advance});
-        // Per character inside the run, the advance before it and whether the run may be cut
-        // there, as for the line's runs; its end is a cut.
-        size_t c = aRunFrom + 1;
-        int64_t advance = 0;
-        std::vector<TShapedGlyph> glyphs = run.glyphs;
-        std::stable_sort(glyphs.begin(), glyphs.end(),
-                         [](const TShapedGlyph& a, const TShapedGlyph& b) { return a.cluster < b.cluster; });
-        size_t g = 0;
-        const size_t runTo = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin());
-        for (; c <= runTo; ++c) {
-          for (; g < glyphs.size() && glyphs[g].cluster < bytes[c]; ++g) advance += glyphs[g].advance;
-          bool starts = false, unsafe = false;
-          for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == bytes[c]; ++h) {
-            starts = true;
-            unsafe = unsafe || glyphs[h].unsafeToBreak;
-          }
-          within[c - from] = {c == runTo ? run.advance : advance, c == runTo || (starts && !unsafe)};
-        }
+        noteCuts(run, from);
       });
     }
     size_t run = 0;
@@ -2435,23 +2438,9 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     std::vector<uint32_t> runAt;  // per run of the neutrals: its first character
     shapeApart(from, to, tailLevels, [&](const TShapedRun& run) {
       const size_t runFrom = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.begin) - bytes.begin());
-      const size_t runTo = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), run.end) - bytes.begin());
       runAt.push_back(static_cast<uint32_t>(runFrom));
       tails_.push_back({run.face, run.level, run.advance});
-      std::vector<TShapedGlyph> glyphs = run.glyphs;
-      std::stable_sort(glyphs.begin(), glyphs.end(),
-                       [](const TShapedGlyph& a, const TShapedGlyph& b) { return a.cluster < b.cluster; });
-      size_t g = 0;
-      int64_t advance = 0;
-      for (size_t c = runFrom + 1; c <= runTo && c <= to; ++c) {
-        for (; g < glyphs.size() && glyphs[g].cluster < bytes[c]; ++g) advance += glyphs[g].advance;
-        bool starts = false, unsafe = false;
-        for (size_t h = g; h < glyphs.size() && glyphs[h].cluster == bytes[c]; ++h) {
-          starts = true;
-          unsafe = unsafe || glyphs[h].unsafeToBreak;
-        }
-        within[c - from] = {c == runTo ? run.advance : advance, c == runTo || (starts && !unsafe)};
-      }
+      noteCuts(run, from);
     });
     std::vector<uint8_t> trailLevels;
     for (const TLongCut& at : longGroup) {
