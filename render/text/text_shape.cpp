@@ -956,6 +956,47 @@ class TPrefixDirections {
     return true;
   }
   size_t SegmentCount() const { return segments_.size(); }
+  // A cut a few characters into a paragraph whose first strong character comes after it (a
+  // number after a record separator, say): alone, that part of the paragraph takes level 0, or what
+  // the paragraph before lends its numbers and brackets, where the whole text gives it the level
+  // of what follows. Such a prefix resolves the part and the paragraph before it as a text that
+  // starts with that paragraph does (or with the one before it, see ResolvesAsFirst), where the
+  // levels of the paragraphs it starts with are their own (they hold a strong character) and the
+  // text holds no direction control before it (ICU lends a paragraph the direction of the one
+  // before only in a text without them). aStart is where the part starts, aBefore where that text
+  // does.
+  bool PartialParagraph(size_t aCut, size_t& aStart, size_t& aBefore) const {
+    if (flat_ || unknown_ || aCut == 0 || aCut >= class_.size()) return false;
+    const uint32_t p = paragraph_[aCut - 1];
+    if (p == 0 || paragraph_[aCut] != p) return false;
+    const TParagraph& para = paragraphs_[p];
+    const TParagraph& before = paragraphs_[p - 1];
+    if ((para.decider != kNone && para.decider < aCut) || aCut - para.start > static_cast<size_t>(kTailSteps) ||
+        before.decider == kNone || before.decider >= para.start)
+      return false;
+    aStart = para.start;
+    aBefore = before.start;
+    // Where the paragraph before takes its brackets or numbers from the one before it, the text
+    // starts with that one.
+    if (!ResolvesAsFirst(para.start)) {
+      const TParagraph& first = paragraphs_[p - 2];
+      if (first.decider == kNone || first.decider >= before.start) return false;
+      aBefore = first.start;
+    }
+    return controlFrom_ == kNone || controlFrom_ >= aBefore;
+  }
+  // Whether the paragraph before the one at aStart resolves as at a text's start: it is the first,
+  // or follows one of its own direction, or holds no brackets and no numbers before its first
+  // strong character (which the paragraph before it would start).
+  bool ResolvesAsFirst(size_t aStart) const {
+    const uint32_t p = paragraph_[aStart];
+    if (p < 2 || paragraphs_[p - 2].level == paragraphs_[p - 1].level) return true;
+    const TParagraph& before = paragraphs_[p - 1];
+    if (before.firstNumber < before.decider) return false;
+    for (size_t i = before.start; i < aStart; ++i)
+      if (bracket_[i]) return false;
+    return true;
+  }
   const TSegment& SegmentOf(size_t aIndex) const { return segments_[aIndex]; }
 
  private:
@@ -2121,6 +2162,9 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     for (int32_t u : scratch.starts) clusterBytes.push_back(t.bytes[static_cast<size_t>(u)]);
     for (size_t c = 0; c <= n; ++c) boundary[c] = std::binary_search(clusterBytes.begin(), clusterBytes.end(), bytes[c]);
   }
+  // Per cut: where HarfBuzz lets the one shaping be cut (what a prefix that ends further on may cut
+  // it at, whatever the prefix that ends there resolves).
+  const std::vector<bool> shapingCuts = cuts_;
   // Faces: blanks after a right-to-left word that the rest of the text keeps in their own faces.
   for (const auto& [after, upTo] : levels.untold)
     for (size_t c = static_cast<size_t>(std::upper_bound(bytes.begin(), bytes.end(), after) - bytes.begin());
@@ -2493,6 +2537,57 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   }
   tellGroup();
   tellLongGroup();
+  // The cuts a few characters into a paragraph whose direction comes after them: the paragraphs
+  // before it from the one shaping, and that part of it from a shaping of it with the paragraph
+  // before it (see PartialParagraph), where one shaping tells the paragraphs before the part, both
+  // run both ways (so that ICU resolves them in full, not as running one way only) and a character
+  // of a script of its own in the paragraph before sets the script of what follows. Where the part's first run goes on from the paragraph before
+  // (at the level of both), the prefix is told from where that run starts, inside that paragraph.
+  for (size_t c = 1; c < n; ++c) {
+    size_t start = 0, before = 0;
+    if (cuts_[c] || !boundary[c] || c < firstScript || (aAsked && !aAsked[c]) ||
+        !directions.PartialParagraph(c, start, before) || !cuts_[start])
+      continue;
+    bool ltr = false, rtl = false, script = false;
+    for (size_t i = before; i < c; ++i) {
+      const UCharDirection d = directions.Class(i);
+      ltr = ltr || d == U_LEFT_TO_RIGHT;
+      rtl = rtl || d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
+      script = script || (i < start && RealScript(ScriptOf(aFirst[i])));
+    }
+    if (!ltr || !rtl || !script) continue;
+    const std::shared_ptr<const TShapedText> part =
+        ShapeText(std::string_view(text).substr(bytes[before], bytes[c] - bytes[before]), aPrimary);
+    std::vector<const TShapedRun*> after;
+    const uint32_t at = bytes[start] - bytes[before];
+    uint32_t first = UINT32_MAX;  // where the run that holds the part's first character starts
+    for (const TShapedRun& run : part->runs)
+      if (run.end > at) {
+        after.push_back(&run);
+        first = std::min(first, run.begin);
+      }
+    if (after.empty() || first == 0) continue;
+    const size_t from = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), bytes[before] + first) - bytes.begin());
+    // The runs before it: the whole text's, cut there (the paragraphs before the part resolve alone
+    // as the whole text's do: one shaping tells the prefix that ends with them).
+    if (from <= before || from > start || bytes[from] != bytes[before] + first || !shapingCuts[from] ||
+        !boundary[from])
+      continue;
+    std::sort(after.begin(), after.end(), [](const TShapedRun* a, const TShapedRun* b) { return a->begin < b->begin; });
+    // The separator before the part in a face lent by a right-to-left word (see BorrowWordFaces):
+    // what follows it decides, and the part alone may end that word's stretch.
+    if (runs_[runOf_[start - 1]].face != ClusterFace(aPrimary, *loaded, aFirst + start - 1, aFirst + start)) continue;
+    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(from), static_cast<uint32_t>(tails_.size()), 0, {}};
+    const uint32_t run = runOf_[from - 1];
+    tailed.ownCut = true;
+    tailed.whole = run;
+    tailed.before = TPart{runs_[run].face, runs_[run].level, before_[from]};
+    for (const TShapedRun* run : after) tails_.push_back({run->face, run->level, run->advance});
+    tailed.last = tails_.back();
+    tails_.pop_back();
+    tailed.count = static_cast<uint32_t>(tails_.size()) - tailed.first;
+    tailed_.push_back(tailed);
+  }
   // The cuts of the groups and those told one by one, in one order.
   std::sort(tailed_.begin(), tailed_.end(), [](const TTailed& a, const TTailed& b) { return a.cut < b.cut; });
   // Cuts inside an isolate whose outer neutrals resolve alone at another level: those neutrals
@@ -2627,7 +2722,12 @@ bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aT
   const auto t = std::lower_bound(tailed_.begin(), tailed_.end(), aChars,
                                   [](const TTailed& a, size_t aCut) { return a.cut < aCut; });
   if (t != tailed_.end() && t->cut == aChars) {
-    if (!Cut(t->from, aWhole, aLast)) return false;
+    if (t->ownCut) {
+      aWhole = t->whole;
+      aLast = t->before;
+    } else if (!Cut(t->from, aWhole, aLast)) {
+      return false;
+    }
     aTail = TTail{t->first, t->count, t->last, t->trailFirst, t->trailCount};
     return true;
   }

@@ -214,6 +214,11 @@ class TShapedPrefixes {
     uint32_t first = 0, count = 0;
     TPart last;
     uint32_t trailFirst = 0, trailCount = 0;
+    // The runs before from where they are not those of the prefix that ends there: Runs()[0,
+    // whole), then before.
+    bool ownCut = false;
+    uint32_t whole = 0;
+    TPart before;
   };
   std::vector<TPart> runs_;
   std::vector<TTailed> tailed_;     // by cut, ascending

@@ -1368,10 +1368,11 @@ TEST(WrapPrefixes, PrefixesOfManyParagraphsShapeAsOnTheirOwn) {
 // One long line of many paragraphs split by record separators, each opening with a number and
 // holding bracketed words of both directions: paragraphs all left to right, all right to left, in
 // turn of both directions, and so with an isolate at the end of the line. In paragraphs of one
-// direction one shaping tells every line a wrap asks for (each ends before a blank) but those that
-// end before a paragraph's first letter (a right-to-left paragraph whose prefix is left to right),
-// so the line wraps in time linear in its length. Every prefix from the line's start measures as
-// one text, and the box wrap breaks as the walk that measures every candidate line on its own.
+// direction one shaping tells every line a wrap asks for (each ends before a blank), so the line
+// wraps in time linear in its length; in paragraphs in turn it tells those that end after a
+// paragraph's opening number (which the prefix alone resolves in the direction of the paragraph
+// before). Every prefix from the line's start measures as one text, and the box wrap breaks as the
+// walk that measures every candidate line on its own.
 TEST(WrapPrefixes, OneLineOfManyParagraphsMeasuresAsEachLineAlone) {
   const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
   const char* const latin[] = {"label", "stock", "order", "printer", "batch"};
@@ -1401,7 +1402,7 @@ TEST(WrapPrefixes, OneLineOfManyParagraphsMeasuresAsEachLineAlone) {
     };
     const std::string text = line(200);
     const std::vector<char32_t> chars = Chars(text);
-    if (c.direction < 2) {
+    if (!*c.end) {
       const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
       bool letter = false;  // the paragraph has had its first letter
       for (size_t end = 1; end < chars.size(); ++end) {
@@ -1410,12 +1411,12 @@ TEST(WrapPrefixes, OneLineOfManyParagraphsMeasuresAsEachLineAlone) {
         letter = letter || (ch >= U'a' && ch <= U'z') || (ch >= 0x5d0 && ch <= 0x5ea);
         size_t whole = 0;
         TShapedPrefixes::TPart last;
-        if (letter && chars[end] == U' ' && chars[end - 1] != U' ')
-          EXPECT_TRUE(prefixes.Cut(end, whole, last)) << "the first " << end << " characters";
+        TShapedPrefixes::TTail tail;
+        if (chars[end] == U' ' && chars[end - 1] != U' ' && (c.direction < 2 || !letter))
+          EXPECT_TRUE(prefixes.Cut(end, whole, last, tail)) << "the first " << end << " characters";
       }
     }
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 400), face, c.name);
-
     const std::string shorter = line(24);
     ExpectLinesMeasureAsOneText(shorter, /*aFromAThird=*/false);
     for (int32_t width : {30000, 150000, 1000000000}) ExpectLinesAsEachAlone(shorter, width);
