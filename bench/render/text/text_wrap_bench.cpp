@@ -356,10 +356,12 @@ void BM_LongLineWrap(benchmark::State& state) {
 }
 
 // Inputs of the text_wrap fuzz target that once timed out, their text repeated: the fields (font,
-// kind, height, box width and height, paddings, spacing), then the text. Both are one line of
-// Arial 4 mm in a box of 2 km: isolates of every kind holding numbers and brackets (3.4 kB), and
-// words with closed isolates around Hebrew, one of which holds control bytes, U+FFFD and 400 runs of
-// Chinese with its commas (11.7 kB).
+// kind, height, box width and height, paddings, spacing), then the text. Each is one line of
+// Arial 4 mm in a box of 2 km. The first two came with the issue: isolates of every kind holding
+// numbers and brackets (3.4 kB), and words with closed isolates around Hebrew, one of which holds
+// control bytes, U+FFFD and 400 runs of Chinese with its commas (11.7 kB). The rest are the
+// fuzzer's later finds; the last, words and isolates around Hebrew with font file paths, control
+// bytes and a closing bracket that pairs with nothing (11.7 kB), now wraps in linear time.
 const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_line_timeout",
                                    "box_isolates_control_bytes_and_chinese_one_line_timeout",
                                    "box_isolates_numbers_and_control_bytes_one_line_timeout",
