@@ -1024,6 +1024,7 @@ class TPrefixDirections {
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
   // Where PlainAroundIsolates has walked from, what it reached (see there).
   mutable std::unordered_map<size_t, std::vector<uint32_t>> walksFrom_;
+  mutable size_t walkSteps_ = 0;  // the places they hold together
   // Fills explicit_ and overridden_ from the paragraphs' levels and the directions of their FSIs.
   void ExplicitLevels(const std::vector<bool>& aRtlFsi);
   // Fills closedBy_ and strongClose_ from the isolating run sequences that explicit_ gives.
@@ -1129,6 +1130,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   mixedFrom_ = kNone;
   paragraphs_.clear();
   walksFrom_.clear();
+  walkSteps_ = 0;
   class_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const UCharDirection d = u_charDirection(static_cast<UChar32>(aChars[i]));
@@ -1812,12 +1814,23 @@ bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEn
   if (aFrom >= aTo) return true;
   // The walk from aFrom over plain neutrals, stepping over each closed isolate from its initiator
   // to after its terminator, is the same for every cut that asks from there, and the walks of two
-  // starts never share a step (a strong character of their sequence lies between them): each is
-  // kept once, as the places it reaches in turn, up to the first it cannot pass.
+  // starts rarely share a step (a strong character of their sequence lies between them): each is
+  // kept once, as the places it reaches in turn, up to the first it cannot pass. Should the walks
+  // kept grow past a few times the text, the others go a few steps only.
+  const size_t n = class_.size();
+  if (walksFrom_.find(aFrom) == walksFrom_.end() && walkSteps_ > 8 * n) {
+    size_t i = aFrom;
+    for (int steps = 0; i < aTo; ++steps) {
+      if (steps > kTailSteps) return false;
+      if (unplain_[i + 1] == unplain_[i]) ++i;
+      else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched && closerOf_[i] < aEnd) i = closerOf_[i] + 1;
+      else return false;
+    }
+    return true;
+  }
   const auto [at, added] = walksFrom_.try_emplace(aFrom);
   std::vector<uint32_t>& reached = at->second;
   if (added) {
-    const size_t n = class_.size();
     size_t i = aFrom;
     while (true) {
       reached.push_back(static_cast<uint32_t>(i));
@@ -1826,6 +1839,7 @@ bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEn
       else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched) i = closerOf_[i] + 1;
       else break;
     }
+    walkSteps_ += reached.size();
   }
   // The first place reached at aTo or past it; an isolate stepped over to get there must close
   // before aEnd (it ends right before that place), and so then do those before it.
@@ -2370,13 +2384,23 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     tailScript(aFrom);
     return scriptBefore[aFrom] != HB_SCRIPT_COMMON;
   };
+  // A prefix told with its last neutrals shaped apart: its cut, the cut before them, and their runs.
+  auto tailedAt = [](size_t aCut, size_t aFrom, uint32_t aFirst, uint32_t aCount, TPart aLast) {
+    TTailed t;
+    t.cut = static_cast<uint32_t>(aCut);
+    t.from = static_cast<uint32_t>(aFrom);
+    t.first = aFirst;
+    t.count = aCount;
+    t.last = aLast;
+    return t;
+  };
   auto shapeTail = [&](size_t c, const TPrefixDirections::TTailFix& fix) {
     if (!tailAllowed(fix)) return;
     // Real scripts only inside isolates that close among the neutrals: those keep the levels the
     // whole text gives them; the neutrals around them take the level they take alone.
     bool inside = false;
     if (!apartLevels(fix.from, c, fix.trail, fix.level, fix.paragraphLevel, inside)) return;
-    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(fix.from), static_cast<uint32_t>(tails_.size()), 0, {}};
+    TTailed tailed = tailedAt(c, fix.from, static_cast<uint32_t>(tails_.size()), 0, {});
     if (inside) {
       if (!scriptBeforeThem(fix.from)) return;
       shapeApart(fix.from, c, tailLevels, [&](const TShapedRun& run) { tails_.push_back({run.face, run.level, run.advance}); });
@@ -2450,8 +2474,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
           !joinsNothingAfter(c))
         continue;
       const TPart& cut = tails_[first + run];
-      tailed_.push_back({static_cast<uint32_t>(c), static_cast<uint32_t>(from), first, static_cast<uint32_t>(run),
-                         TPart{cut.face, cut.level, at.advance}});
+      tailed_.push_back(tailedAt(c, from, first, static_cast<uint32_t>(run), TPart{cut.face, cut.level, at.advance}));
     }
     group.clear();
   };
@@ -2496,8 +2519,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       size_t run = 0;
       while (run + 1 < runAt.size() && runAt[run + 1] < u) ++run;
       const TPart& cut = tails_[first + run];
-      TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(from), first, static_cast<uint32_t>(run),
-                     TPart{cut.face, cut.level, within[u - from].advance}};
+      TTailed tailed = tailedAt(c, from, first, static_cast<uint32_t>(run), TPart{cut.face, cut.level, within[u - from].advance});
       if (u < c) {
         trailLevels.assign(c - u, at.fix.paragraphLevel);
         tailed.trailFirst = static_cast<uint32_t>(tails_.size());
@@ -2541,8 +2563,9 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // before it from the one shaping, and that part of it from a shaping of it with the paragraph
   // before it (see PartialParagraph), where one shaping tells the paragraphs before the part, both
   // run both ways (so that ICU resolves them in full, not as running one way only) and a character
-  // of a script of its own in the paragraph before sets the script of what follows. Where the part's first run goes on from the paragraph before
-  // (at the level of both), the prefix is told from where that run starts, inside that paragraph.
+  // of a script of its own in the paragraph before sets the script of what follows. Where the
+  // part's first run goes on from the paragraph before (at the level of both), the prefix is told
+  // from where that run starts, inside that paragraph.
   for (size_t c = 1; c < n; ++c) {
     size_t start = 0, before = 0;
     if (cuts_[c] || !boundary[c] || c < firstScript || (aAsked && !aAsked[c]) ||
@@ -2577,7 +2600,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     // The separator before the part in a face lent by a right-to-left word (see BorrowWordFaces):
     // what follows it decides, and the part alone may end that word's stretch.
     if (runs_[runOf_[start - 1]].face != ClusterFace(aPrimary, *loaded, aFirst + start - 1, aFirst + start)) continue;
-    TTailed tailed{static_cast<uint32_t>(c), static_cast<uint32_t>(from), static_cast<uint32_t>(tails_.size()), 0, {}};
+    TTailed tailed = tailedAt(c, from, static_cast<uint32_t>(tails_.size()), 0, {});
     const uint32_t run = runOf_[from - 1];
     tailed.ownCut = true;
     tailed.whole = run;
@@ -2674,10 +2697,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         shaped.middle.whole = static_cast<uint32_t>(beforeWhole);
         shaped.middle.resume = runOf_[outer.to];
         // Common characters among isolates' insides take the script before the neutrals.
-        if (outer.isolates && !scriptBeforeThem(outer.from)) {
-        } else if (groupRuns(index, shaped.middle)) {
+        const bool scripted = !outer.isolates || scriptBeforeThem(outer.from);
+        if (scripted && groupRuns(index, shaped.middle)) {
           shaped.ok = true;
-        } else if (outer.to - outer.from <= kSegmentChars) {
+        } else if (scripted && outer.to - outer.from <= kSegmentChars) {
           shaped.ok = true;
           shaped.middle.first = static_cast<uint32_t>(tails_.size());
           bool inside = false;
