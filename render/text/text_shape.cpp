@@ -1102,6 +1102,8 @@ class TPrefixDirections {
   std::vector<bool> runStart_;        // per character: the last character X9 keeps before it in its
                                       // paragraph has another embedding level, and is no isolate's
                                       // initiator (its isolating run sequence starts there)
+  std::vector<bool> lonelyTerminator_;  // per character: a European number terminator that stays
+                                        // a neutral (see Resolve)
   std::vector<uint32_t> unplain_;     // per cut: characters before it that are not plain neutrals
                                       // (see Holds)
   std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
@@ -1419,6 +1421,23 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
   unplain_.assign(n + 1, 0);
+  // A European number terminator with no European number next to it (past other terminators and
+  // what X9 takes out) stays a neutral in every prefix (rule W6): where a number follows it after
+  // a cut, the prefix ends it as a neutral and the whole text does not, so such a number counts.
+  lonelyTerminator_.assign(n, false);
+  for (size_t i = 0, before = kNone; i < n; ++i) {
+    if (i == paragraphs_[paragraph_[i]].start) before = kNone;
+    if (class_[i] == U_EUROPEAN_NUMBER_TERMINATOR) lonelyTerminator_[i] = before == kNone || class_[before] != U_EUROPEAN_NUMBER;
+    else if (!Removed(class_[i])) before = i;
+  }
+  for (size_t i = n, after = kNone; i-- > 0;) {
+    if (class_[i] == U_EUROPEAN_NUMBER_TERMINATOR) {
+      if (after != kNone && class_[after] == U_EUROPEAN_NUMBER) lonelyTerminator_[i] = false;
+    } else if (!Removed(class_[i])) {
+      after = i;
+    }
+    if (i == paragraphs_[paragraph_[i]].start) after = kNone;
+  }
   afterMarks_.assign(n + 1, static_cast<uint32_t>(n));
   for (size_t c = n; c-- > 0;)
     afterMarks_[c] = class_[c] == U_DIR_NON_SPACING_MARK || class_[c] == U_BOUNDARY_NEUTRAL ? afterMarks_[c + 1]
@@ -1434,7 +1453,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const UCharDirection d = class_[i];
     // The end of an embedding counts too: a walk over neutrals passes one only where it changes no
     // level (past the 125 levels, or with nothing to end), and it takes the level of what follows.
-    const bool plain = (!bracket_[i] || NeutralBracket(i)) && (d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+    const bool plain = (!bracket_[i] || NeutralBracket(i)) && (lonelyTerminator_[i] || d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
                                         d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
                                         d == U_POP_DIRECTIONAL_FORMAT || d == U_DIR_NON_SPACING_MARK);
     unplain_[c] = unplain_[i] + (plain ? 0 : 1);
@@ -1916,7 +1935,8 @@ void TPrefixDirections::Walks() {
       const bool separator = (d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR) && kept != kNone &&
                              class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
                              class_[kept] != U_DIR_NON_SPACING_MARK;
-      if (separator || d == U_WHITE_SPACE_NEUTRAL || (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
+      if (separator || d == U_WHITE_SPACE_NEUTRAL || lonelyTerminator_[k] ||
+          (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
         w = noted(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).

@@ -470,7 +470,9 @@ TEST(WrapPrefixes, PrefixesAcrossBracketPairsShapeAsOnTheirOwn) {
       TShapedPrefixes::TPart last;
       if (chars[end] == U' ' && !prefixes.Cut(end, whole, last)) ++unknown;
     }
-    if (std::string_view(price).substr(0, 5) == "Preis") EXPECT_EQ(unknown, 0u) << price;
+    if (std::string_view(price).substr(0, 5) == "Preis") {
+      EXPECT_EQ(unknown, 0u) << price;
+    }
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 200), face, price);
     for (int32_t width : {30000, 80000, 1000000000}) ExpectLinesAsEachAlone(text, width);
   }
@@ -690,10 +692,12 @@ TEST(WrapPrefixes, NeutralsAroundManyIsolatesAfterOneStrongCharacterShapeAsOnThe
   const char* const outers[] = {"\u2067", "\u2066", "\u2068", ""};
   const char* const strong[] = {"label", "stock", "\u05e9\u05dc\u05d5\u05dd", "12"};
   const char* const words[] = {"123", "(456)", "\u0667\u0668\u0669", "[10]", "x", "\u05e9\u05dc\u05d5\u05dd",
-                               "\u0633\u0639\u0631", "\u4e2d\u6587", "order"};
+                               "\u0633\u0639\u0631", "\u4e2d\u6587", "order", "$12", "12%"};
   // Control bytes are boundary neutrals, which take the level of the character after them.
-  // Brackets that pair with nothing, or with no strong character between them, are neutrals too.
-  const char* const neutrals[] = {" ", " - ", ", ", "  ", "\x01 ", "\x01\x02\ufffd", "] ", " (", ") ", " [-] "};
+  // Brackets that pair with nothing, or with no strong character between them, are neutrals too,
+  // and so are currency signs with no number next to them.
+  const char* const neutrals[] = {" ", " - ", ", ", "  ", "\x01 ", "\x01\x02\ufffd", "] ", " (", ") ", " [-] ", " $",
+                                  "% "};
   const char* const isolates[] = {"\u2067", "\u2066", "\u2068"};
   std::mt19937 gen(20261218);
   size_t trailed = 0;
@@ -742,6 +746,10 @@ TEST(WrapPrefixes, NeutralsAroundManyIsolatesAfterOneStrongCharacterShapeAsOnThe
   std::string bracket = "label stock 0]";
   for (int i = 0; i < 300; ++i) bracket += " \u2068x\u2069 \u2067123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069";
   EXPECT_LE(UntoldLines(bracket, 10, face), 4u);
+  // And after a currency sign between two isolates.
+  std::string currency = "label stock \u2068x\u2069$";
+  for (int i = 0; i < 300; ++i) currency += "\u2066\u0667\u0668\u0669 [10]\u2069 \u2067123 (456)\u2069 ";
+  EXPECT_LE(UntoldLines(currency, 10, face), 4u);
 }
 
 // Isolates opened past the 125 levels (inside overflowing right-to-left embeddings), which ICU
@@ -1412,8 +1420,9 @@ TEST(WrapPrefixes, OneLineOfManyParagraphsMeasuresAsEachLineAlone) {
         size_t whole = 0;
         TShapedPrefixes::TPart last;
         TShapedPrefixes::TTail tail;
-        if (chars[end] == U' ' && chars[end - 1] != U' ' && (c.direction < 2 || !letter))
+        if (chars[end] == U' ' && chars[end - 1] != U' ' && (c.direction < 2 || !letter)) {
           EXPECT_TRUE(prefixes.Cut(end, whole, last, tail)) << "the first " << end << " characters";
+        }
       }
     }
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 400), face, c.name);
