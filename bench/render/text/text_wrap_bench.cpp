@@ -368,14 +368,15 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "box_words_with_isolates_inside_embeddings_past_the_levels_one_line_timeout",
                                    "box_nested_rtl_embeddings_around_isolates_one_line_timeout",
                                    "isolates_with_lost_terminators", "words_and_isolates_after_open_braces",
-                                   "words_isolates_and_font_paths", "isolates_in_nested_embeddings"};
+                                   "words_isolates_and_font_paths", "isolates_in_nested_embeddings",
+                                   "isolates_and_long_runs_of_marks"};
 constexpr int64_t kFirstSlowInput = 5;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
                                        "words with isolates inside embeddings past the levels",
                                        "nested right-to-left embeddings", "isolates with lost terminators",
                                        "words and isolates after open braces", "words, isolates and font paths",
-                                       "isolates in nested embeddings"};
+                                       "isolates in nested embeddings", "isolates and long runs of marks"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -455,7 +456,7 @@ BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
   for (int64_t input : {0, 1, 3, 7})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   // Still slower than linear: eight times over would take many seconds.
-  for (int64_t input : {2, 4, 5, 6, 8})
+  for (int64_t input : {2, 4, 5, 6, 8, 9})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });
