@@ -978,24 +978,12 @@ class TPrefixDirections {
     aBefore = before.start;
     // Where the paragraph before takes its brackets or numbers from the one before it, the text
     // starts with that one.
-    if (!ResolvesAsFirst(para.start)) {
+    if (!ResolvesAsFirst(p)) {
       const TParagraph& first = paragraphs_[p - 2];
       if (first.decider == kNone || first.decider >= before.start) return false;
       aBefore = first.start;
     }
     return controlFrom_ == kNone || controlFrom_ >= aBefore;
-  }
-  // Whether the paragraph before the one at aStart resolves as at a text's start: it is the first,
-  // or follows one of its own direction, or holds no brackets and no numbers before its first
-  // strong character (which the paragraph before it would start).
-  bool ResolvesAsFirst(size_t aStart) const {
-    const uint32_t p = paragraph_[aStart];
-    if (p < 2 || paragraphs_[p - 2].level == paragraphs_[p - 1].level) return true;
-    const TParagraph& before = paragraphs_[p - 1];
-    if (before.firstNumber < before.decider) return false;
-    for (size_t i = before.start; i < aStart; ++i)
-      if (bracket_[i]) return false;
-    return true;
   }
   const TSegment& SegmentOf(size_t aIndex) const { return segments_[aIndex]; }
 
@@ -1013,6 +1001,7 @@ class TPrefixDirections {
     size_t decider = kNone;       // its first strong character outside isolates
     bool deciderRtl = false;
     size_t firstNumber = kNone;   // its first European or Arabic number
+    bool brackets = false;        // it holds a paired bracket
   };
   // Whether the neutrals that end a run sequence resolve alike where the sequence ends there (in a
   // prefix) and where it goes on (in the whole text). The sequence's last character before the end
@@ -1022,6 +1011,14 @@ class TPrefixDirections {
   // plain neutrals of that sequence (no isolate, no character X9 takes out), aFix->from and
   // aFix->level say so.
   bool TailAlike(size_t aLast, size_t aTrail, const TParagraph& aPara, bool aInitiator, TTailFix* aFix = nullptr) const;
+  // Whether paragraph p - 1 resolves as at a text's start: it is the first, or follows one of its
+  // own direction, or holds no brackets and no numbers before its first strong character (which
+  // the paragraph before it would start).
+  bool ResolvesAsFirst(uint32_t p) const {
+    if (p < 2 || paragraphs_[p - 2].level == paragraphs_[p - 1].level) return true;
+    const TParagraph& before = paragraphs_[p - 1];
+    return !before.brackets && !(before.firstNumber < before.decider);
+  }
   // Where PlainAroundIsolates has walked from, what it reached (see there).
   mutable std::unordered_map<size_t, std::vector<uint32_t>> walksFrom_;
   mutable size_t walkSteps_ = 0;  // the places they hold together
@@ -1256,6 +1253,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
                           : u_getIntPropertyValue(static_cast<UChar32>(aChars[i]), UCHAR_BIDI_PAIRED_BRACKET_TYPE);
     if (type == U_BPT_OPEN || type == U_BPT_CLOSE) {
       bracket_[i] = true;
+      para.brackets = true;
       const char32_t kind = kindOf(type == U_BPT_OPEN ? aChars[i] : static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(aChars[i]))));
       auto it = std::find_if(kinds.begin(), kinds.end(), [&](const TKind& k) { return k.kind == kind; });
       if (it == kinds.end()) it = kinds.insert(kinds.end(), TKind{kind, kNone, kNone});
@@ -2586,19 +2584,35 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // of a script of its own in the paragraph before sets the script of what follows. Where the
   // part's first run goes on from the paragraph before (at the level of both), the prefix is told
   // from where that run starts, inside that paragraph.
+  struct TDirections {
+    bool ltr = false, rtl = false;
+    void Add(UCharDirection d) {
+      ltr = ltr || d == U_LEFT_TO_RIGHT;
+      rtl = rtl || d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
+    }
+  };
+  // What the paragraphs before the part hold, kept for the cuts of one part.
+  size_t scannedFrom = SIZE_MAX, scannedTo = 0;
+  TDirections scannedDirections;
+  bool scannedScript = false;
   for (size_t c = 1; c < n; ++c) {
     size_t start = 0, before = 0;
     if (cuts_[c] || !boundary[c] || c < firstScript || (aAsked && !aAsked[c]) ||
         !directions.PartialParagraph(c, start, before) || !cuts_[start])
       continue;
-    bool ltr = false, rtl = false, script = false;
-    for (size_t i = before; i < c; ++i) {
-      const UCharDirection d = directions.Class(i);
-      ltr = ltr || d == U_LEFT_TO_RIGHT;
-      rtl = rtl || d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
-      script = script || (i < start && RealScript(ScriptOf(aFirst[i])));
+    if (scannedFrom != before || scannedTo != start) {
+      scannedFrom = before;
+      scannedTo = start;
+      scannedDirections = TDirections{};
+      scannedScript = false;
+      for (size_t i = before; i < start; ++i) {
+        scannedDirections.Add(directions.Class(i));
+        scannedScript = scannedScript || RealScript(ScriptOf(aFirst[i]));
+      }
     }
-    if (!ltr || !rtl || !script) continue;
+    TDirections both = scannedDirections;
+    for (size_t i = start; i < c; ++i) both.Add(directions.Class(i));
+    if (!both.ltr || !both.rtl || !scannedScript) continue;
     const std::shared_ptr<const TShapedText> part =
         ShapeText(std::string_view(text).substr(bytes[before], bytes[c] - bytes[before]), aPrimary);
     std::vector<const TShapedRun*> after;
@@ -2653,7 +2667,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // change the glyphs before it (Arabic joining) or the shaping gives no run end there, its
   // neutrals are shaped on their own, if not too many.
   struct TSegmentGroup {
-    std::vector<uint32_t> members;  // by their initiators
+    uint32_t last = 0;              // the segment whose initiator comes last
     bool shaped = false;
     uint32_t first = 0;             // its runs in tails_
     std::vector<size_t> runEnds;    // per run: where it ends
@@ -2665,19 +2679,20 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     for (size_t k = 0; k < directions.SegmentCount(); ++k) {
       const TPrefixDirections::TSegment& segment = directions.SegmentOf(k);
       const auto [at, added] = groupAt.try_emplace({segment.from, segment.level}, static_cast<uint32_t>(segmentGroups.size()));
-      if (added) segmentGroups.emplace_back();
+      if (added) {
+        segmentGroups.emplace_back();
+        segmentGroups.back().last = static_cast<uint32_t>(k);
+      }
       groupOf[k] = at->second;
-      segmentGroups[at->second].members.push_back(static_cast<uint32_t>(k));
+      uint32_t& last = segmentGroups[at->second].last;
+      if (directions.SegmentOf(last).to < segment.to) last = static_cast<uint32_t>(k);
     }
-    for (TSegmentGroup& group : segmentGroups)
-      std::sort(group.members.begin(), group.members.end(),
-                [&](uint32_t a, uint32_t b) { return directions.SegmentOf(a).to < directions.SegmentOf(b).to; });
   }
   // The runs of the neutrals of segment aIndex from its group's shaping: false where that does not
   // tell them.
   auto groupRuns = [&](size_t aIndex, TMiddle& aMiddle) {
     TSegmentGroup& group = segmentGroups[groupOf[aIndex]];
-    const TPrefixDirections::TSegment& last = directions.SegmentOf(group.members.back());
+    const TPrefixDirections::TSegment& last = directions.SegmentOf(group.last);
     if (!group.shaped) {
       group.shaped = true;
       bool inside = false;
