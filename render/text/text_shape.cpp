@@ -1738,14 +1738,21 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
     else return false;
     return true;
   };
-  bool rtlBefore = true, rtlAfter = true;
+  bool rtlBefore = true, rtlAfter = true, knownBefore = true, knownAfter = true;
   if (start) rtlBefore = (std::max(explicit_[s], e) & 1) != 0;
   else if (strongClose_[s]) rtlBefore = (level_[s] & 1) != 0;
-  else if (class_[s] == U_EUROPEAN_NUMBER) { if (!europeanRtl(s, rtlBefore)) return false; }
+  else if (class_[s] == U_EUROPEAN_NUMBER) knownBefore = europeanRtl(s, rtlBefore);
   else rtlBefore = class_[s] != U_LEFT_TO_RIGHT;
-  if (class_[q] == U_EUROPEAN_NUMBER) { if (!europeanRtl(q, rtlAfter)) return false; }
+  if (class_[q] == U_EUROPEAN_NUMBER) knownAfter = europeanRtl(q, rtlAfter);
   else rtlAfter = class_[q] != U_LEFT_TO_RIGHT;
-  const bool rtl = rtlBefore == rtlAfter ? rtlAfter : (e & 1) != 0;
+  // Either side running the embedding's way settles it: both agree on that way, or they differ
+  // and rule N2 takes it.
+  const bool embeddingRtl = (e & 1) != 0;
+  bool rtl = embeddingRtl;
+  if (!(knownBefore && rtlBefore == embeddingRtl) && !(knownAfter && rtlAfter == embeddingRtl)) {
+    if (!knownBefore || !knownAfter) return false;
+    rtl = rtlAfter;  // both run against the embedding
+  }
   const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
   if (level_[o] != lone) return false;
   // The neutrals after it take the same (N1 with the bracket, strong when paired, or with s).

@@ -476,6 +476,20 @@ TEST(WrapPrefixes, PrefixesAcrossBracketPairsShapeAsOnTheirOwn) {
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 200), face, price);
     for (int32_t width : {30000, 80000, 1000000000}) ExpectLinesAsEachAlone(text, width);
   }
+
+  // A bracket between an Arabic number and a European one in a right-to-left embedding, closed
+  // far after: whether the European number runs left to right (a Latin word before it) or not, the
+  // lone bracket takes the embedding's level, as the pair does.
+  for (const char* start : {"\u202b\u05e9 \u0661\u0662 [1 ", "\u202blabel \u0661\u0662 [1 ", "\u202b\u0661 [1\uff0c",
+                            "\u202b\u05e9\u0661 (3 label "}) {
+    std::string text = start;
+    for (int i = 0; i < 150; ++i) text += i % 3 ? "label stock " : "\u4e2d\u6587 12 \u05e9\u05dc\u05d5\u05dd ";
+    text += "]) \u05e9 ";
+    const std::vector<char32_t> chars = Chars(text);
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 120), face, start);
+    CheckCuts(chars, face, start);
+    EXPECT_LE(UntoldLines(text, 8, face), 4u) << start;
+  }
 }
 
 // Bad input: thousands of nested embeddings and isolates (far past the deepest level), controls
