@@ -1043,6 +1043,19 @@ class TPrefixDirections {
   // it: a strong character follows it at once).
   // aAfter is then the strong character after it (a few plain neutrals may lie between them).
   bool LoneAlike(size_t aOpen, size_t& aAfter) const;
+  // The sequence of neutrals a lone opening bracket at aOpen ends up in: they lie between the
+  // strong character or number s (or the last character before the bracket's sequence, start)
+  // and q, and take level alone. False where not told.
+  struct TLone {
+    size_t s = 0, q = 0;
+    uint8_t level = 0;
+    bool start = false;
+  };
+  bool LoneLevel(size_t aOpen, TLone& aLone) const;
+  // Whether rule W7 turns the European number at aAt left to right: the first strong character
+  // before it in its isolating run sequence, or the sequence's start, runs left to right (aLtr).
+  // Over closed isolates in one step; false where not told within a few steps.
+  bool EuropeanLtr(size_t aAt, bool& aLtr) const;
   // The walk TailAlike makes back from a character before those that rule L1 sets, over the
   // neutrals that end a run sequence to where it stops, told once per character (from the walk
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
@@ -1677,15 +1690,46 @@ void TPrefixDirections::PairBrackets() {
   endParagraph();
 }
 
-bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
+bool TPrefixDirections::EuropeanLtr(size_t aAt, bool& aLtr) const {
+  const uint8_t e = explicit_[aAt];
+  const TParagraph& para = paragraphs_[paragraph_[aAt]];
+  for (size_t k = aAt, steps = 0;; ++steps) {
+    if (steps > static_cast<size_t>(kTailSteps)) return false;
+    if (k == para.start) {
+      aLtr = (std::max(para.level, e) & 1) == 0;
+      return true;
+    }
+    --k;
+    const UCharDirection d = class_[k];
+    if (Removed(d)) continue;
+    // A closed isolate belongs to another sequence: on from its initiator, a neutral of this one.
+    if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
+      k = match_[k];
+      continue;
+    }
+    if (explicit_[k] != e) {
+      aLtr = (std::max(explicit_[k], e) & 1) == 0;
+      return true;
+    }
+    if (overridden_[k]) {
+      aLtr = (e & 1) == 0;
+      return true;
+    }
+    if (Strong(d)) {
+      aLtr = d == U_LEFT_TO_RIGHT;
+      return true;
+    }
+    if (Initiator(d)) return false;
+  }
+}
+
+bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
   // A lone opening bracket is a neutral, which rule N1 resolves with the neutrals before it (back
   // to a strong character s) by s and the strong character after it; paired, rule N0 makes it
-  // strong, and the neutrals before it take their level from s and the bracket. Where the bracket
-  // and those neutrals have the level in the whole text that they take as a lone neutral's
-  // sequence, the prefix gives them the same: told here for plain neutrals (blanks, punctuation
-  // other than brackets, segment separators before it) between two strong characters of one
-  // embedding (or the start of the bracket's sequence), within a few steps. The whole text's levels
-  // hold rule L1's: a segment separator and the blanks before it take the paragraph's level in both.
+  // strong, and the neutrals before it take their level from s and the bracket. Told here for plain
+  // neutrals (blanks, punctuation other than brackets, segment separators before it) between two
+  // strong characters of one embedding (or the start of the bracket's sequence), within a few
+  // steps.
   const size_t o = aOpen, n = class_.size();
   const TParagraph& para = paragraphs_[paragraph_[o]];
   if (o == para.start) return false;
@@ -1701,7 +1745,6 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
     if (StrongOrNumber(class_[q])) break;
     if (!plain(class_[q]) || bracket_[q] || class_[q] == U_SEGMENT_SEPARATOR) return false;
   }
-  aAfter = q;
   // Back over what X9 takes out; a character of another embedding level before the neutrals ends
   // the bracket's level run, and with it its isolating run sequence (no isolate joins them: the
   // neutrals are no terminator), whose start (sos) then stands for s.
@@ -1725,17 +1768,16 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
   // closing bracket that N0 made strong runs the way its level says (e or e + 1); a sequence's
   // start, the way the higher of its level and the level before it says. Numbers count as right
   // to left, but a European number that rule W7 made left to right (looking back from it): at an
-  // even e, its level says which (e for W7's, e + 2 for a number); at an odd one, the strong
-  // character or sequence start before the bracket does, where W7 finds it.
+  // even e, its level says which (e for W7's, e + 2 for a number); at an odd one, the first strong
+  // character or sequence start before it does (see EuropeanLtr).
   auto europeanRtl = [&](size_t aAt, bool& aRtl) {
     if (!(e & 1)) {
       aRtl = level_[aAt] != e;
       return true;
     }
-    if (aAt != q) return false;
-    if (start) aRtl = (std::max(explicit_[s], e) & 1) != 0;
-    else if (Strong(class_[s])) aRtl = class_[s] != U_LEFT_TO_RIGHT;
-    else return false;
+    bool ltr = false;
+    if (!EuropeanLtr(aAt, ltr)) return false;
+    aRtl = !ltr;
     return true;
   };
   bool rtlBefore = true, rtlAfter = true, knownBefore = true, knownAfter = true;
@@ -1753,15 +1795,26 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
     if (!knownBefore || !knownAfter) return false;
     rtl = rtlAfter;  // both run against the embedding
   }
-  const uint8_t lone = rtl == ((e & 1) != 0) ? e : static_cast<uint8_t>(e + 1);
-  if (level_[o] != lone) return false;
+  aLone = TLone{s, q, rtl == embeddingRtl ? e : static_cast<uint8_t>(e + 1), start};
+  return true;
+}
+
+bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
+  // Where the bracket and the neutrals around it have the level in the whole text that they take
+  // as a lone neutral's sequence, the prefix gives them the same. The whole text's levels hold
+  // rule L1's: a segment separator and the blanks before it take the paragraph's level in both.
+  TLone lone;
+  if (!LoneLevel(aOpen, lone)) return false;
+  const size_t o = aOpen;
+  aAfter = lone.q;
+  if (level_[o] != lone.level) return false;
   // The neutrals after it take the same (N1 with the bracket, strong when paired, or with s).
-  for (size_t k = o + 1; k < q; ++k)
-    if (level_[k] != lone) return false;
+  for (size_t k = o + 1; k < lone.q; ++k)
+    if (level_[k] != lone.level) return false;
   // The neutrals before it, but those that rule L1 sets (a segment separator and the blanks before
   // it), which take the paragraph's level in both.
   bool setByL1 = false;
-  for (size_t k = o - 1; k > s; --k) {
+  for (size_t k = o - 1; k > lone.s; --k) {
     const UCharDirection d = class_[k];
     if (Removed(d)) continue;
     if (d == U_SEGMENT_SEPARATOR) {
@@ -1769,7 +1822,7 @@ bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
       continue;
     }
     if (d != U_WHITE_SPACE_NEUTRAL) setByL1 = false;
-    if (!setByL1 && level_[k] != lone) return false;
+    if (!setByL1 && level_[k] != lone.level) return false;
   }
   return true;
 }
