@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -941,12 +942,17 @@ class TPrefixDirections {
   // after the strong character before them (strong) to after the initiator (to), shaped apart at
   // that level. Holds tells such cuts as if they were shaped so; Segment says which (false for a
   // cut inside no such isolate).
+  // So too a cut after an opening bracket that the whole text pairs after it, where the bracket
+  // and the neutrals around it (from after the strong character before them to the one after
+  // them, to) take another level as a lone neutral's sequence (bracket): the rest of the prefix
+  // resolves as the whole text does (see LoneSegment).
   struct TSegment {
     size_t strong = 0;
     size_t from = 0;
     size_t to = 0;
     uint8_t level = 0;
     bool isolates = false;  // closed isolates lie among the neutrals (their insides keep their levels)
+    bool bracket = false;
   };
   // Also which of the SegmentCount() segments it is (aIndex).
   bool Segment(size_t aCut, TSegment& aSegment, size_t& aIndex) const {
@@ -1052,6 +1058,13 @@ class TPrefixDirections {
     bool start = false;
   };
   bool LoneLevel(size_t aOpen, TLone& aLone) const;
+  // Where a lone opening bracket at aOpen and the neutrals around it take another level than the
+  // whole text gives them, whether nothing else in a prefix that holds the strong character after
+  // them differs: they are blanks and other neutrals that no rule turns into numbers or sets at the
+  // paragraph's level, between two characters of the bracket's embedding, and no bracket lies among
+  // them (the brackets paired after them look back no further than that strong character). aLone
+  // then says where they lie and the level they take alone.
+  bool LoneSegment(size_t aOpen, TLone& aLone) const;
   // Whether rule W7 turns the European number at aAt left to right: the first strong character
   // before it in its isolating run sequence, or the sequence's start, runs left to right (aLtr).
   // Over closed isolates in one step; false where not told within a few steps.
@@ -1130,6 +1143,14 @@ class TPrefixDirections {
   std::vector<bool> rtlFsi_, closes_;
   std::vector<std::pair<size_t, size_t>> closed_, rtlFsiMarks_;
   std::vector<TSegment> segments_;    // see Segment
+  // The lone brackets' segments and the cuts [first, last] each may tell, until Resolve adds them to
+  // segments_.
+  struct TLoneCuts {
+    size_t first = 0, last = 0;
+    TSegment segment;
+  };
+  std::vector<TLoneCuts> loneCuts_;
+  std::vector<long long> loneEvents_;
   std::vector<uint32_t> segmentAt_;   // per cut: one past the segment told there, 0 for none (empty
                                       // where the text has none)
 };
@@ -1306,6 +1327,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // bracket, or to its paragraph's end where its pair is not told.
   std::vector<int>& unlike = unlikeMarks_;
   unlike.assign(n + 2, 0);
+  loneCuts_.clear();
   for (size_t o = 0; o < n; ++o) {
     if (!opening_[o] || closedBy_[o] == kUnmatched) continue;
     // Where the bracket resolves alike as either, the prefixes that end before the strong
@@ -1319,6 +1341,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     if (closedBy_[o] == kUnknown) {
       const size_t p = paragraph_[o];
       last = p + 1 < paragraphs_.size() ? paragraphs_[p + 1].start : n;
+    }
+    // The cuts after the strong character after it are told with its neutrals shaped apart, where
+    // no other bracket of this kind or isolate segment is open there (see Segment).
+    TLone lone;
+    if (closedBy_[o] != kUnknown && LoneSegment(o, lone) && lone.q < last) {
+      mark(unlike, o + 1, lone.q);
+      loneCuts_.push_back({lone.q + 1, last, {lone.s, lone.s + 1, lone.q, lone.level, false, true}});
+      continue;
     }
     mark(unlike, o + 1, last);
   }
@@ -1518,6 +1548,29 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       for (; next < segmentCuts.size() && segmentCuts[next].first == c; ++next) open.push_back(segmentCuts[next]);
       if (open.size() == 1 && c >= mixedFrom_) segmentAt_[c] = open.back().index;
       else if (!open.empty()) mark(isolates, c, c);
+    }
+  }
+  // The cuts of the lone brackets' segments: where exactly one is open (the index of the one open
+  // is the sum of those open) and no isolate's segment is, it tells the cut; elsewhere the cut is
+  // left to shaping.
+  if (!loneCuts_.empty()) {
+    std::vector<long long>& events = loneEvents_;
+    events.assign(2 * (n + 2), 0);  // per cut: segments opening and closing there, and their indexes
+    for (const TLoneCuts& cuts : loneCuts_) {
+      segments_.push_back(cuts.segment);
+      const long long index = static_cast<long long>(segments_.size());
+      events[2 * cuts.first] += 1;
+      events[2 * cuts.first + 1] += index;
+      events[2 * (cuts.last + 1)] -= 1;
+      events[2 * (cuts.last + 1) + 1] -= index;
+    }
+    if (segmentAt_.empty()) segmentAt_.assign(n + 1, 0);
+    for (size_t c = 0, open = 0, sum = 0; c <= n; ++c) {
+      open = static_cast<size_t>(static_cast<long long>(open) + events[2 * c]);
+      sum = static_cast<size_t>(static_cast<long long>(sum) + events[2 * c + 1]);
+      if (open == 0) continue;
+      if (open == 1 && segmentAt_[c] == 0 && c >= mixedFrom_) segmentAt_[c] = static_cast<uint32_t>(sum);
+      else unlikeAcross_[c] = true;
     }
   }
   innerOpen_.assign(n + 1, 0);
@@ -1796,6 +1849,19 @@ bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
     rtl = rtlAfter;  // both run against the embedding
   }
   aLone = TLone{s, q, rtl == embeddingRtl ? e : static_cast<uint8_t>(e + 1), start};
+  return true;
+}
+
+bool TPrefixDirections::LoneSegment(size_t aOpen, TLone& aLone) const {
+  // After a right-to-left word, the neutrals may take its face (see BorrowWordFaces) at the one
+  // level and not at the other.
+  if (!LoneLevel(aOpen, aLone) || aLone.start || class_[aLone.s] == U_RIGHT_TO_LEFT ||
+      class_[aLone.s] == U_RIGHT_TO_LEFT_ARABIC)
+    return false;
+  for (size_t k = aLone.s + 1; k < aLone.q; ++k) {
+    const UCharDirection d = class_[k];
+    if ((d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL) || (bracket_[k] && k != aOpen)) return false;
+  }
   return true;
 }
 
@@ -2715,6 +2781,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   struct TShapedSegment {
     bool shaped = false;
     bool ok = false;
+    bool checked = false;
     TMiddle middle;
   };
   std::vector<TShapedSegment> shapedSegments(directions.SegmentCount());
@@ -2735,10 +2802,12 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   std::vector<TSegmentGroup> segmentGroups;
   std::vector<uint32_t> groupOf(directions.SegmentCount());
   {
-    std::map<std::pair<size_t, uint8_t>, uint32_t> groupAt;
+    // A lone bracket's segment forms a group of its own.
+    std::map<std::tuple<size_t, uint8_t, size_t>, uint32_t> groupAt;
     for (size_t k = 0; k < directions.SegmentCount(); ++k) {
       const TPrefixDirections::TSegment& segment = directions.SegmentOf(k);
-      const auto [at, added] = groupAt.try_emplace({segment.from, segment.level}, static_cast<uint32_t>(segmentGroups.size()));
+      const auto [at, added] = groupAt.try_emplace({segment.from, segment.level, segment.bracket ? k : SIZE_MAX},
+                                                   static_cast<uint32_t>(segmentGroups.size()));
       if (added) {
         segmentGroups.emplace_back();
         segmentGroups.back().last = static_cast<uint32_t>(k);
@@ -2812,6 +2881,20 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
           shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
         }
       }
+    }
+    // A lone bracket's neutrals may take the level of the run before or after them, which the
+    // prefix alone then runs on with them: their sum is that run's advance only in faces whose
+    // units are the primary face's (the measurement scales each run's advance on its own).
+    if (shaped.ok && outer.bracket && !shaped.checked) {
+      shaped.checked = true;
+      const TPart& before = runs_[runOf_[outer.from - 1]];
+      const TPart& after = runs_[shaped.middle.resume];
+      const TPart& first = shaped.middle.count > 0 ? tails_[shaped.middle.first] : before;
+      const TPart& end = shaped.middle.count > 0 ? tails_[shaped.middle.first + shaped.middle.count - 1] : after;
+      auto scaled = [&](const TPart& a, const TPart& b) {
+        return a.face == b.face && a.level == b.level && a.face->unitsPerEm != aPrimary->unitsPerEm;
+      };
+      shaped.ok = shaped.middle.count > 0 && !scaled(before, first) && !scaled(end, after);
     }
     if (shaped.ok && c > outer.to && whole >= shaped.middle.resume) {
       middles_.emplace_back(static_cast<uint32_t>(c), shaped.middle);

@@ -288,13 +288,28 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
       const auto trail = prefixes.TailRuns().begin() + tail.trailFirst;
       fast.insert(fast.end(), trail, trail + tail.trailCount);
     }
-    const std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
+    std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
+    // A lone bracket's neutrals shaped apart may take the level of the run before or after them,
+    // which the prefix alone runs on with them (in a face whose units are the primary face's).
+    if (prefixes.Middle(c, middle)) {
+      for (std::vector<TShapedPrefixes::TPart>* list : {&fast, &alone}) {
+        std::vector<TShapedPrefixes::TPart> joined;
+        for (const TShapedPrefixes::TPart& run : *list) {
+          if (!joined.empty() && joined.back().face == run.face && joined.back().level == run.level &&
+              run.face->unitsPerEm == aFace->unitsPerEm)
+            joined.back().advance += run.advance;
+          else
+            joined.push_back(run);
+        }
+        *list = joined;
+      }
+    }
     bool same = fast.size() == alone.size();
     for (size_t k = 0; same && k < fast.size(); ++k)
       same = fast[k].face == alone[k].face && fast[k].level == alone[k].level && fast[k].advance == alone[k].advance;
     if (!same) {
       std::string runs;
-      for (const std::vector<TShapedPrefixes::TPart>* list : {&std::as_const(fast), &alone}) {
+      for (const std::vector<TShapedPrefixes::TPart>* list : {&std::as_const(fast), &std::as_const(alone)}) {
         runs += list == &fast ? " told:" : " alone:";
         for (const auto& r : *list) runs += " " + std::to_string(r.level) + "/" + std::to_string(r.advance);
       }
@@ -490,6 +505,35 @@ TEST(WrapPrefixes, PrefixesAcrossBracketPairsShapeAsOnTheirOwn) {
     CheckCuts(chars, face, start);
     EXPECT_LE(UntoldLines(text, 8, face), 4u) << start;
   }
+
+  // A bracket that the pair makes run one way (Hebrew inside it) and that alone, between two
+  // numbers that rule W7 turns left to right, runs the other: the prefixes after the number that
+  // follows it are told with the bracket and the blank before it shaped apart at their lone level,
+  // whether that level runs on with the numbers' runs or not. Two such brackets in a row are left
+  // to shaping.
+  struct TLoneCase {
+    const char* start;
+    bool told;
+  };
+  size_t middles = 0;
+  for (const TLoneCase& lone : {TLoneCase{"label 12 (3 \u05e9\u05dc\u05d5\u05dd ", true},
+                                TLoneCase{"\u202blabel 12 (3 \u05e9\u05dc\u05d5\u05dd ", true},
+                                TLoneCase{"\u202blabel 12 !([3 \u05e9 ", false}, TLoneCase{"x 7 (\u0661 \u05e9 ", true},
+                                TLoneCase{"\u05e9 label 4 (5 \u05e9 ", true}}) {
+    std::string text = lone.start;
+    for (int i = 0; i < 150; ++i) text += i % 4 ? "label stock 12 " : "\u4e2d\u6587 (\u05e9\u05dc\u05d5\u05dd 12) ";
+    text += ") \u05e9] label";
+    const std::vector<char32_t> chars = Chars(text);
+    CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 150), face, lone.start);
+    CheckCuts(chars, face, lone.start);
+    if (lone.told) {
+      EXPECT_LE(UntoldLines(text, 16, face), 4u) << lone.start;
+    }
+    const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
+    TShapedPrefixes::TMiddle middle;
+    for (size_t c = 1; c < chars.size(); ++c) middles += prefixes.Middle(c, middle) ? 1 : 0;
+  }
+  EXPECT_GT(middles, 0u);
 }
 
 // Bad input: thousands of nested embeddings and isolates (far past the deepest level), controls
