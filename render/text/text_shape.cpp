@@ -2771,6 +2771,36 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     tailed.count = static_cast<uint32_t>(tails_.size()) - tailed.first;
     tailed_.push_back(tailed);
   }
+  // The cuts among blanks and punctuation after a right-to-left word in a fallback face that the
+  // whole text keeps in their own faces (what follows them decides, see BorrowWordFaces), but a
+  // prefix that ends among them gives the word's face: they run on with the word there. Told where
+  // their levels are the whole text's (and so the word's): the word's run cut after it, and the
+  // neutrals up to the cut from one shaping of them in its face, as one part.
+  for (const auto& [after, upTo] : levels.untold) {
+    const size_t from = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), after) - bytes.begin());
+    const size_t to = static_cast<size_t>(std::upper_bound(bytes.begin(), bytes.end(), upTo) - bytes.begin()) - 1;
+    if (from == 0 || from >= to || to > n || bytes[from] != after || !cuts_[from] || !boundary[from]) continue;
+    const uint32_t word = runOf_[from - 1];
+    const TPart& run = runs_[word];
+    if (!(run.level & 1) || !run.face) continue;
+    segment = TShapedRun{};
+    ShapeSegment(std::string_view(text).substr(0, bytes[to]), bytes[from], bytes[to], run.face, tailScript(from), run.level,
+                 segment);
+    within.assign(to - from + 1, TCutAt{0, false});
+    noteCuts(segment, from);
+    for (size_t c = from + 1; c <= to && c < n; ++c) {
+      size_t index = 0;
+      TPrefixDirections::TSegment inside;
+      if (cuts_[c] || !boundary[c] || c < firstScript || (aAsked && !aAsked[c]) || !within[c - from].safe ||
+          !joinsNothingAfter(c) || directions.Segment(c, inside, index) || !directions.Holds(c))
+        continue;
+      TTailed tailed = tailedAt(c, from, static_cast<uint32_t>(tails_.size()), 0, {});
+      tailed.ownCut = true;
+      tailed.whole = word;
+      tailed.before = TPart{run.face, run.level, before_[from] + within[c - from].advance};
+      tailed_.push_back(tailed);
+    }
+  }
   // The cuts of the groups and those told one by one, in one order.
   std::sort(tailed_.begin(), tailed_.end(), [](const TTailed& a, const TTailed& b) { return a.cut < b.cut; });
   // Cuts inside an isolate whose outer neutrals resolve alone at another level: those neutrals

@@ -1221,6 +1221,19 @@ TEST(WrapPrefixes, RandomMixedLinesMeasureAsEachLineAlone) {
     }
   }
   EXPECT_GT(tailed, 100u);
+
+  // Punctuation after right-to-left words in a fallback face, at the words' level, before what
+  // keeps it in its own face in the whole line (a blank at another level, a Latin word): a prefix
+  // that ends after it gives it the word's face. One shaping tells those prefixes too.
+  const TShapeFace* noto = ShapeFaceFor("Noto Sans", false, false);
+  std::string line;
+  for (int i = 0; i < 60; ++i)
+    line += "label \u05e9\u05dc\u05d5\u05dd, \u05de\u05d7\u05d9\u05e8: 12 (\u05e9\u05dc\u05d5\u05dd) "
+            "\u0645\u0646\u062a\u062c!! stock ";
+  const std::vector<char32_t> chars = Chars(line);
+  CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 200), noto, "punctuation after words");
+  EXPECT_LE(UntoldLines(line, 10, noto), 4u);
+  for (int32_t width : {12000, 40000}) ExpectLinesAsEachAlone(line.substr(0, 600), width);
 }
 
 // Random lines of long runs of neutrals after a strong character or a number, in either direction:
