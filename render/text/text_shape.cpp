@@ -324,6 +324,17 @@ const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPr
   for (const char32_t* c = aFirst; c != aLast && covered; ++c)
     covered = IgnorableForCover(*c) || aPrimaryLoaded.Covers(*c);
   if (covered && !(asText && aPrimary->color)) return aPrimary;
+  // Most clusters the primary face lacks are one character (a Hebrew or Chinese letter): the face
+  // of each is kept per thread, so that a long line of them asks the fallback order once per
+  // character, not once per cluster.
+  const bool one = aLast - aFirst == 1;
+  std::unordered_map<char32_t, const TShapeFace*>* known = nullptr;
+  if (one) {
+    thread_local std::unordered_map<const TShapeFace*, std::unordered_map<char32_t, const TShapeFace*>> faces;
+    known = &faces[aPrimary];
+    const auto at = known->find(*aFirst);
+    if (at != known->end()) return at->second;
+  }
   // A character shown as an emoji by default takes a colour emoji face when one covers it, before
   // the faces of the primary face's order.
   TFontFile file;
@@ -331,9 +342,11 @@ const TShapeFace* ClusterFace(const TShapeFace* aPrimary, const TLoadedFace& aPr
   if (emoji) file = FallbackFontFile("emoji", false, false, aFirst, aLast);
   if (file.path.empty())
     file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aLast, asText);
-  if (file.path.empty() && aLast - aFirst > 1)
+  if (file.path.empty() && !one)
     file = FallbackFontFile(aPrimary->family, aPrimary->bold, aPrimary->italic, aFirst, aFirst + 1, asText);
-  return faceOf(file);
+  const TShapeFace* face = faceOf(file);
+  if (known) known->emplace(*aFirst, face);
+  return face;
 }
 
 hb_script_t ScriptOf(char32_t c) { return hb_unicode_script(hb_unicode_funcs_get_default(), c); }

@@ -453,10 +453,10 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
-  for (int64_t input : {0, 1, 3, 7})
+  for (int64_t input : {0, 1, 3, 7, 6, 9, 8, 4})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
-  // Still slower than linear: eight times over would take many seconds.
-  for (int64_t input : {2, 4, 5, 6, 8, 9})
+  // Still slower than linear: eight times over would take seconds.
+  for (int64_t input : {2, 5})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });
