@@ -104,12 +104,12 @@ class TCanvasMeter {
         odd = odd || tailOdd_[trailEnd] != tailOdd_[tail.trailFirst];
         terms += trailEnd + 1;
       }
-      // A prefix inside an isolate whose outer neutrals are shaped apart: the runs before the
-      // isolate are those before them, then theirs (see TShapedPrefixes::Middle). Its sums are
+      // A prefix inside isolates whose outer neutrals are shaped apart: the runs before each
+      // isolate are those before them, then theirs (see TShapedPrefixes::Middles). Its sums are
       // differences of running sums, so it always takes the rounding check below.
-      TShapedPrefixes::TMiddle middle;
-      const bool middled = shaped_.Middle(aChars, middle);
-      if (middled) {
+      const std::span<const TShapedPrefixes::TMiddle> middles = shaped_.Middles(aChars);
+      const bool middled = !middles.empty();
+      for (const TShapedPrefixes::TMiddle& middle : middles) {
         const size_t end = middle.first + middle.count;
         sum += ems_[middle.whole] + Ems(middle.last) + (tailEms_[end] - tailEms_[middle.first]) - ems_[middle.resume];
         magnitude += magnitude_[middle.whole] + std::fabs(Ems(middle.last)) + tailMagnitude_[end] + magnitude_[middle.resume];

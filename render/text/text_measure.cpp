@@ -471,8 +471,7 @@ bool TMeter::TPrefixes::Units(size_t aChars, int64_t& aUnits) const {
   if (tail.last.face)
     aUnits += tails_[tail.first + tail.count] - tails_[tail.first] + FineUnits(tail.last.face, tail.last.advance, primary_) +
               tails_[tail.trailFirst + tail.trailCount] - tails_[tail.trailFirst];
-  TShapedPrefixes::TMiddle middle;
-  if (shaped_.Middle(aChars, middle))
+  for (const TShapedPrefixes::TMiddle& middle : shaped_.Middles(aChars))
     aUnits += whole_[middle.whole] + FineUnits(middle.last.face, middle.last.advance, primary_) +
               tails_[middle.first + middle.count] - tails_[middle.first] - whole_[middle.resume];
   return true;

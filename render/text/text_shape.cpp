@@ -1005,6 +1005,11 @@ class TPrefixDirections {
     return controlFrom_ == kNone || controlFrom_ >= aBefore;
   }
   const TSegment& SegmentOf(size_t aIndex) const { return segments_[aIndex]; }
+  // One past the segment of the isolate that segment aIndex lies in (its isolate nests in that
+  // one, and a cut inside it is told with both), 0 for none.
+  uint32_t SegmentParent(size_t aIndex) const { return segmentParent_[aIndex]; }
+  // How many isolates nested so a cut may be told inside.
+  static constexpr size_t kNestedSegments = 4;
 
  private:
 
@@ -1156,6 +1161,8 @@ class TPrefixDirections {
   std::vector<bool> rtlFsi_, closes_;
   std::vector<std::pair<size_t, size_t>> closed_, rtlFsiMarks_;
   std::vector<TSegment> segments_;    // see Segment
+  std::vector<uint32_t> segmentParent_;  // per segment: one past the segment of the isolate it lies
+                                         // in, 0 for none
   // The lone brackets' segments and the cuts [first, last] each may tell, until Resolve adds them to
   // segments_.
   struct TLoneCuts {
@@ -1526,6 +1533,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // other such isolate is open.
   segments_.clear();
   segmentAt_.clear();
+  segmentParent_.clear();
   struct TOpenSegment {
     size_t first, last;  // its cuts
     uint32_t index;
@@ -1556,10 +1564,15 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
               [](const TOpenSegment& a, const TOpenSegment& b) { return a.first < b.first; });
     segmentAt_.assign(n + 1, 0);
     std::vector<TOpenSegment> open;
+    segmentParent_.assign(segments_.size(), 0);
     for (size_t c = 0, next = 0; c <= n; ++c) {
       while (!open.empty() && open.back().last < c) open.pop_back();
-      for (; next < segmentCuts.size() && segmentCuts[next].first == c; ++next) open.push_back(segmentCuts[next]);
-      if (open.size() == 1 && c >= mixedFrom_) segmentAt_[c] = open.back().index;
+      for (; next < segmentCuts.size() && segmentCuts[next].first == c; ++next) {
+        segmentParent_[segmentCuts[next].index - 1] = open.empty() ? 0 : open.back().index;
+        open.push_back(segmentCuts[next]);
+      }
+      // Isolates nested so are told one part per isolate, a few deep.
+      if (!open.empty() && open.size() <= kNestedSegments && c >= mixedFrom_) segmentAt_[c] = open.back().index;
       else if (!open.empty()) mark(isolates, c, c);
     }
   }
@@ -1571,6 +1584,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     events.assign(2 * (n + 2), 0);  // per cut: segments opening and closing there, and their indexes
     for (const TLoneCuts& cuts : loneCuts_) {
       segments_.push_back(cuts.segment);
+      segmentParent_.push_back(0);
       const long long index = static_cast<long long>(segments_.size());
       events[2 * cuts.first] += 1;
       events[2 * cuts.first + 1] += index;
@@ -2670,8 +2684,11 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     for (const TLongCut& at : longGroup) {
       const size_t c = at.cut;
       // Where the shaping is cut: where L1 starts, or at the cut where L1 sets nothing or the
-      // level the neutrals have.
-      const size_t u = at.fix.level == at.fix.paragraphLevel ? c : at.fix.trail;
+      // level the neutrals have (not where it sets characters inside an isolate that closes at the
+      // cut, which the shaping gives their isolate's level).
+      bool runsOn = at.fix.level == at.fix.paragraphLevel;
+      for (size_t k = std::max(at.fix.trail, from); runsOn && k < c; ++k) runsOn = tailLevels[k - from] == at.fix.paragraphLevel;
+      const size_t u = runsOn ? c : at.fix.trail;
       if (u <= from || !within[u - from].safe || !boundary[u] || !joinsNothingAfter(u) || !tailAllowed(at.fix)) continue;
       size_t run = 0;
       while (run + 1 < runAt.size() && runAt[run + 1] < u) ++run;
@@ -2824,7 +2841,6 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   struct TShapedSegment {
     bool shaped = false;
     bool ok = false;
-    bool checked = false;
     TMiddle middle;
   };
   std::vector<TShapedSegment> shapedSegments(directions.SegmentCount());
@@ -2885,13 +2901,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   };
   constexpr size_t kSegmentChars = 4096;  // the most neutrals shaped apart for one isolate alone
   std::vector<uint32_t> untold;
-  for (size_t c = 1, index = 0; c < n; ++c) {
-    if (!directions.Segment(c, outer, index)) continue;
-    size_t whole = 0;
-    TPart last;
-    TTail tail;
-    if (!Cut(c, whole, last, tail)) continue;
-    TShapedSegment& shaped = shapedSegments[index];
+  // The parts of segment aIndex, shaped once.
+  auto shapedSegment = [&](size_t aIndex) -> TShapedSegment& {
+    const TPrefixDirections::TSegment& outer = directions.SegmentOf(aIndex);
+    TShapedSegment& shaped = shapedSegments[aIndex];
     if (!shaped.shaped) {
       shaped.shaped = true;
       TPrefixDirections::TTailFix fix;
@@ -2905,7 +2918,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         shaped.middle.resume = runOf_[outer.to];
         // Common characters among isolates' insides take the script before the neutrals.
         const bool scripted = !outer.isolates || scriptBeforeThem(outer.from);
-        if (scripted && groupRuns(index, shaped.middle)) {
+        if (scripted && groupRuns(aIndex, shaped.middle)) {
           shaped.ok = true;
         } else if (scripted && outer.to - outer.from <= kSegmentChars) {
           shaped.ok = true;
@@ -2924,23 +2937,44 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
           shaped.middle.count = static_cast<uint32_t>(tails_.size()) - shaped.middle.first;
         }
       }
+      // A lone bracket's neutrals may take the level of the run before or after them, which the
+      // prefix alone then runs on with them: their sum is that run's advance only in faces whose
+      // units are the primary face's (the measurement scales each run's advance on its own).
+      if (shaped.ok && outer.bracket) {
+        const TPart& before = runs_[runOf_[outer.from - 1]];
+        const TPart& after = runs_[shaped.middle.resume];
+        const TPart& first = shaped.middle.count > 0 ? tails_[shaped.middle.first] : before;
+        const TPart& end = shaped.middle.count > 0 ? tails_[shaped.middle.first + shaped.middle.count - 1] : after;
+        auto scaled = [&](const TPart& a, const TPart& b) {
+          return a.face == b.face && a.level == b.level && a.face->unitsPerEm != aPrimary->unitsPerEm;
+        };
+        shaped.ok = shaped.middle.count > 0 && !scaled(before, first) && !scaled(end, after);
+      }
     }
-    // A lone bracket's neutrals may take the level of the run before or after them, which the
-    // prefix alone then runs on with them: their sum is that run's advance only in faces whose
-    // units are the primary face's (the measurement scales each run's advance on its own).
-    if (shaped.ok && outer.bracket && !shaped.checked) {
-      shaped.checked = true;
-      const TPart& before = runs_[runOf_[outer.from - 1]];
-      const TPart& after = runs_[shaped.middle.resume];
-      const TPart& first = shaped.middle.count > 0 ? tails_[shaped.middle.first] : before;
-      const TPart& end = shaped.middle.count > 0 ? tails_[shaped.middle.first + shaped.middle.count - 1] : after;
-      auto scaled = [&](const TPart& a, const TPart& b) {
-        return a.face == b.face && a.level == b.level && a.face->unitsPerEm != aPrimary->unitsPerEm;
-      };
-      shaped.ok = shaped.middle.count > 0 && !scaled(before, first) && !scaled(end, after);
+    return shaped;
+  };
+  std::vector<const TMiddle*> chain;  // the parts of one cut, innermost first
+  for (size_t c = 1, index = 0; c < n; ++c) {
+    if (!directions.Segment(c, outer, index)) continue;
+    size_t whole = 0;
+    TPart last;
+    TTail tail;
+    if (!Cut(c, whole, last, tail)) continue;
+    // Each part stands for runs that end before the next one's (or the cut's) own.
+    chain.clear();
+    bool ok = true;
+    size_t end = whole;
+    for (size_t k = index + 1; k != 0 && ok; k = directions.SegmentParent(k - 1)) {
+      const TShapedSegment& shaped = shapedSegment(k - 1);
+      ok = shaped.ok && c > directions.SegmentOf(k - 1).to && end >= shaped.middle.resume;
+      end = shaped.middle.whole;
+      chain.push_back(&shaped.middle);
     }
-    if (shaped.ok && c > outer.to && whole >= shaped.middle.resume) {
-      middles_.emplace_back(static_cast<uint32_t>(c), shaped.middle);
+    if (ok) {
+      for (auto m = chain.rbegin(); m != chain.rend(); ++m) {
+        middleCuts_.push_back(static_cast<uint32_t>(c));
+        middles_.push_back(**m);
+      }
     } else {
       cuts_[c] = false;
       untold.push_back(static_cast<uint32_t>(c));
@@ -2953,12 +2987,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   if (n > kScratchChars) scratch = TPrefixScratch{};
 }
 
-bool TShapedPrefixes::Middle(size_t aChars, TMiddle& aMiddle) const {
-  const auto m = std::lower_bound(middles_.begin(), middles_.end(), aChars,
-                                  [](const std::pair<uint32_t, TMiddle>& a, size_t aCut) { return a.first < aCut; });
-  if (m == middles_.end() || m->first != aChars) return false;
-  aMiddle = m->second;
-  return true;
+std::span<const TShapedPrefixes::TMiddle> TShapedPrefixes::Middles(size_t aChars) const {
+  const auto range = std::equal_range(middleCuts_.begin(), middleCuts_.end(), static_cast<uint32_t>(std::min<size_t>(aChars, UINT32_MAX)));
+  return std::span<const TMiddle>(middles_).subspan(static_cast<size_t>(range.first - middleCuts_.begin()),
+                                                   static_cast<size_t>(range.second - range.first));
 }
 
 bool TShapedPrefixes::Cut(size_t aChars, size_t& aWhole, TPart& aLast, TTail& aTail) const {

@@ -196,14 +196,16 @@ class TShapedPrefixes {
   // isolate take another level alone (the end of the prefix meets them, not what follows the
   // isolate) and their runs are shaped apart: its runs are those Cut gives, but for
   // Runs()[0, resume), which stand for Runs()[0, whole), last, and TailRuns()[first, first + count).
-  // False for any other cut.
+  // Inside isolates nested so, one such part per isolate, the outermost first: each stands for the
+  // runs from the resume of the one before it (or the start) to its own resume. None for any other
+  // cut. Each part adds to the prefix the difference of its runs and Runs()[whole, resume).
   struct TMiddle {
     uint32_t whole = 0;
     TPart last;
     uint32_t first = 0, count = 0;
     uint32_t resume = 0;
   };
-  bool Middle(size_t aChars, TMiddle& aMiddle) const;
+  std::span<const TMiddle> Middles(size_t aChars) const;
 
  private:
   // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
@@ -222,7 +224,8 @@ class TShapedPrefixes {
   };
   std::vector<TPart> runs_;
   std::vector<TTailed> tailed_;     // by cut, ascending
-  std::vector<std::pair<uint32_t, TMiddle>> middles_;  // by cut, ascending
+  std::vector<uint32_t> middleCuts_;  // the cuts with parts in middles_, ascending (repeated per part)
+  std::vector<TMiddle> middles_;
   std::vector<TPart> tails_;
   std::vector<uint32_t> runOf_;     // per character: its run in Runs()
   std::vector<int64_t> before_;     // per cut: advance of the cut run before it

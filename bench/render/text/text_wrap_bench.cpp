@@ -22,20 +22,20 @@
 // beside isolates, brackets and tabs (a fortieth as long): the time per character stays flat. The
 // same paragraphs in turn left to right and right to left (a tenth as long) still measure a few
 // prefixes of each right-to-left paragraph on their own (those that end after its opening number
-// or inside a pair of brackets that holds left-to-right words): their time per character grows
-// with the length. BM_FuzzInputWrap wraps two inputs of the text_wrap fuzz target that once timed
-// out (one line of Arial in a box of 2 km: isolates holding numbers and brackets; words with
-// isolates around Hebrew, one of which holds control bytes and Chinese), their text 1, 2, 4 and 8
-// times over: the time per byte stays flat; and a later find, words with isolates around Hebrew
-// inside embeddings that reach past the 125 levels (whose isolates then isolate nothing), 1 to 8
-// times over too (one shaping of each stretch tells every prefix). It also wraps four later finds,
-// once and twice over, whose time per byte still grows with the length: isolates that hold numbers
-// and brackets among control bytes; thousands of nested right-to-left embeddings around such
-// isolates, which overflow the levels (a few prefixes of each copy measured on their own); isolates
-// whose terminators are lost, left open around long stretches of the others; and words with
-// isolates after 67 braces left open, with such isolates at the end (those last two still time out
-// under the fuzzer's sanitizers, so they are kept in data/ beside this file instead of in the fuzz
-// corpus). Run with --benchmark_repetitions=5
+// or inside a pair of brackets that holds left-to-right words), few enough that their time per
+// character stays about flat too. BM_FuzzInputWrap wraps inputs of the text_wrap fuzz target that once timed out
+// (one line of Arial in a box of 2 km), their text 1, 2, 4 and 8 times over: isolates holding
+// numbers and brackets; words with isolates around Hebrew, one of which holds control bytes and
+// Chinese; such words inside embeddings that reach past the 125 levels (whose isolates then
+// isolate nothing); words, isolates and font paths; words and isolates after 67 braces left open
+// and closed far on; isolates among long runs of combining marks; isolates in nested embeddings;
+// and thousands of nested right-to-left embeddings around isolates with numbers and brackets. The
+// time per byte of the first four stays flat, that of the last four grows a little. It wraps two
+// more once and twice over, whose time per byte still grows with the length: isolates that hold
+// numbers and brackets among control bytes, and isolates whose terminators are lost, left open
+// around long stretches of the others. The inputs from the lost terminators on are kept in data/
+// beside this file instead of in the fuzz corpus: they took seconds under the fuzzer's
+// sanitizers. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 

@@ -267,19 +267,18 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
     if (!prefixes.Cut(c, whole, last, tail)) continue;
     ++told;
     if (aTailed && tail.last.face) ++*aTailed;
+    // The runs before each isolate whose outer neutrals are shaped apart, outermost first.
     std::vector<TShapedPrefixes::TPart> fast;
-    TShapedPrefixes::TMiddle middle;
-    if (prefixes.Middle(c, middle)) {
-      // The runs before an isolate whose outer neutrals are shaped apart.
-      fast.assign(prefixes.Runs().begin(), prefixes.Runs().begin() + middle.whole);
+    const auto middles = prefixes.Middles(c);
+    size_t from = 0;
+    for (const TShapedPrefixes::TMiddle& middle : middles) {
+      fast.insert(fast.end(), prefixes.Runs().begin() + from, prefixes.Runs().begin() + middle.whole);
       if (middle.last.face) fast.push_back(middle.last);
       const auto runs = prefixes.TailRuns().begin() + middle.first;
       fast.insert(fast.end(), runs, runs + middle.count);
-      fast.insert(fast.end(), prefixes.Runs().begin() + middle.resume,
-                  prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
-    } else {
-      fast.assign(prefixes.Runs().begin(), prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
+      from = middle.resume;
     }
+    fast.insert(fast.end(), prefixes.Runs().begin() + from, prefixes.Runs().begin() + static_cast<std::ptrdiff_t>(whole));
     fast.push_back(last);
     if (tail.last.face) {
       const auto runs = prefixes.TailRuns().begin() + tail.first;
@@ -291,7 +290,7 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
     std::vector<TShapedPrefixes::TPart> alone = RunsAlone(aChars, c, aFace);
     // A lone bracket's neutrals shaped apart may take the level of the run before or after them,
     // which the prefix alone runs on with them (in a face whose units are the primary face's).
-    if (prefixes.Middle(c, middle)) {
+    if (!middles.empty()) {
       for (std::vector<TShapedPrefixes::TPart>* list : {&fast, &alone}) {
         std::vector<TShapedPrefixes::TPart> joined;
         for (const TShapedPrefixes::TPart& run : *list) {
@@ -530,8 +529,7 @@ TEST(WrapPrefixes, PrefixesAcrossBracketPairsShapeAsOnTheirOwn) {
       EXPECT_LE(UntoldLines(text, 16, face), 4u) << lone.start;
     }
     const TShapedPrefixes prefixes(chars.data(), chars.data() + chars.size(), face);
-    TShapedPrefixes::TMiddle middle;
-    for (size_t c = 1; c < chars.size(); ++c) middles += prefixes.Middle(c, middle) ? 1 : 0;
+    for (size_t c = 1; c < chars.size(); ++c) middles += prefixes.Middles(c).empty() ? 0 : 1;
   }
   EXPECT_GT(middles, 0u);
 }
@@ -652,8 +650,9 @@ TEST(WrapPrefixes, PrefixesAfterManyOpenBracketsShapeAsOnTheirOwn) {
 // in the whole line, and may take another level (a blank between two left-to-right words in a
 // right-to-left paragraph, say). Random lines of a word, neutrals, an isolate of words of both
 // directions and a word after it: every cut one shaping tells shapes as the prefix alone (those
-// inside the isolate with the neutrals before it shaped apart); and in a long line of that kind
-// every line the wrap asks for is told.
+// inside the isolate with the neutrals before it shaped apart, and inside isolates nested in it
+// with the neutrals before each); and in long lines of that kind every line the wrap asks for is
+// told.
 TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
   const char* const starts[] = {"\u05d0 ", "a ", "\u0633 ", ""};
   const char* const words[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0633\u0639\u0631", "12", "\u0661\u0662", "\u4e2d\u6587"};
@@ -671,7 +670,15 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
         if (gen() % 3) text += words[gen() % std::size(words)];
         text += neutrals[gen() % std::size(neutrals)];
         text += isolates[gen() % std::size(isolates)];
-        for (uint32_t w = 1 + gen() % 3; w > 0; --w) text += std::string(words[gen() % std::size(words)]) + " ";
+        for (uint32_t w = 1 + gen() % 3; w > 0; --w) {
+          text += std::string(words[gen() % std::size(words)]) + " ";
+          // An isolate nested in it, its neutrals after a word of the outer one.
+          if (gen() % 3 == 0) {
+            text += std::string(words[gen() % std::size(words)]) + neutrals[gen() % std::size(neutrals)] +
+                    isolates[gen() % std::size(isolates)] + words[gen() % std::size(words)] + " " +
+                    words[gen() % std::size(words)] + "\u2069 ";
+          }
+        }
         text += "\u2069";
         text += neutrals[gen() % std::size(neutrals)];
       }
@@ -687,6 +694,16 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
   const TShapeFace* face = ShapeFaceFor("Arial", false, false);
   ASSERT_NE(face, nullptr);
   EXPECT_LE(UntoldLines(line, 11, face), 4u);
+
+  // Isolates in it whose own neutrals (a dash between Latin words, in the right-to-left isolate)
+  // take another level in a prefix that ends inside them.
+  auto nested = [](int aCopies) {
+    std::string text = "\u05d0 ribbon \u2067";
+    for (int i = 0; i < aCopies; ++i) text += i % 2 ? "stock - \u2066order 12 label\u2069 x " : "\u05e9\u05dc\u05d5\u05dd x ";
+    return text + "\u2069 label";
+  };
+  for (const char* font : {"Arial", "Noto Sans"}) CheckCuts(Chars(nested(6)), ShapeFaceFor(font, false, false), font);
+  EXPECT_LE(UntoldLines(nested(400), 11, face), 4u);
 }
 
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
