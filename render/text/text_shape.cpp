@@ -1182,6 +1182,11 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   unknown_ = false;
   mixedFrom_ = kNone;
   paragraphs_.clear();
+  // A text that runs one way only (or that ICU could not resolve) has no segments: none of the
+  // text resolved before may be left.
+  segments_.clear();
+  segmentAt_.clear();
+  segmentParent_.clear();
   walksFrom_.clear();
   walkSteps_ = 0;
   class_.resize(n);

@@ -704,6 +704,12 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
   };
   for (const char* font : {"Arial", "Noto Sans"}) CheckCuts(Chars(nested(6)), ShapeFaceFor(font, false, false), font);
   EXPECT_LE(UntoldLines(nested(400), 11, face), 4u);
+
+  // Such a line, then a longer one that runs one way only, on one thread (which keeps the tables
+  // of the last line resolved): nothing of the first is read for the second.
+  std::string plain;
+  for (int i = 0; i < 100; ++i) plain += "label stock ";
+  for (const std::string& text : {nested(2), plain}) EXPECT_GT(CheckCuts(Chars(text), face, "one after the other"), 0u);
 }
 
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
