@@ -1103,6 +1103,7 @@ class TPrefixDirections {
   void Walks();
   bool flat_ = true;
   bool unknown_ = false;  // the whole text's levels are missing (ICU failed)
+  const char32_t* chars_ = nullptr;  // the text resolved last (while it is being measured)
   std::vector<UCharDirection> class_;
   std::vector<uint8_t> level_;
   std::vector<uint8_t> explicit_;     // per character: its embedding level by rules X1 to X8
@@ -1178,6 +1179,7 @@ class TPrefixDirections {
 void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std::vector<uint32_t>& aUnitOf,
                                 const TShapeLevels& aLevels) {
   const size_t n = aCount;
+  chars_ = aChars;
   flat_ = true;
   unknown_ = false;
   mixedFrom_ = kNone;
@@ -1949,10 +1951,15 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (trailStart_[c] < innerOpen_[c]) return false;
   // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
   // cut than before the character after it, whatever HarfBuzz marks: the last strong character
-  // before the cut must run its own way.
+  // before the cut must run its own way, or be a letter of a left-to-right script that joins
+  // nothing (Latin or Chinese turned right to left, whose glyphs do not change with their order).
   if (lastStrong_[c] != 0 && lastStrong_[c] - 1 >= para.start) {
     const size_t k = lastStrong_[c] - 1;
-    if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0)) return false;
+    if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0) &&
+        !(class_[k] == U_LEFT_TO_RIGHT && RealScript(ScriptOf(chars_[k])) &&
+          hb_script_get_horizontal_direction(ScriptOf(chars_[k])) == HB_DIRECTION_LTR &&
+          u_getIntPropertyValue(static_cast<UChar32>(chars_[k]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING))
+      return false;
   }
   // The characters at the end that L1 sets to the paragraph's level: where the whole text gives
   // some of them another level, only a prefix told with them shaped apart holds.

@@ -419,6 +419,16 @@ TEST(WrapPrefixes, OneShapingTellsEveryLineOfTextsWithControls) {
     // And what it tells is what shaping each alone gives (a shorter line of the same kind).
     CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 300), face, c.name);
   }
+
+  // Latin and Chinese that a right-to-left override turns, whose glyphs do not change with their
+  // order: every line of them is told. Arabic that an override turns left to right is shaped alone.
+  std::string turned = "order \u202e";
+  for (int word = 0; word < 200; ++word) turned += word % 3 == 2 ? "\u4e2d\u6587 " : "label stock ";
+  turned += "\u202c \u202d" + arabic + " " + arabic + " label\u202c " + hebrew;
+  EXPECT_LE(UntoldLines(turned, 6, face), 4u) << font;
+  const std::vector<char32_t> chars = Chars(turned);
+  CheckCuts(std::vector<char32_t>(chars.begin(), chars.begin() + 120), face, "turned");
+  CheckCuts(std::vector<char32_t>(chars.end() - 40, chars.end()), face, "turned Arabic");
   }
 }
 
