@@ -33,7 +33,9 @@
 // time per byte of the first four stays flat, that of the last four grows a little. It wraps two
 // more once and twice over, whose time per byte still grows with the length: isolates that hold
 // numbers and brackets among control bytes, and isolates whose terminators are lost, left open
-// around long stretches of the others. The inputs from the lost terminators on are kept in data/
+// around long stretches of the others; and, once and twice over, the latest find: isolates after
+// long runs of tabs (segment separators among the neutrals before an isolate closed further on),
+// whose prefixes there are each measured on their own, which makes each copy of it slow. The inputs from the lost terminators on are kept in data/
 // beside this file instead of in the fuzz corpus: they took seconds under the fuzzer's
 // sanitizers. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
@@ -369,14 +371,15 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "box_nested_rtl_embeddings_around_isolates_one_line_timeout",
                                    "isolates_with_lost_terminators", "words_and_isolates_after_open_braces",
                                    "words_isolates_and_font_paths", "isolates_in_nested_embeddings",
-                                   "isolates_and_long_runs_of_marks"};
+                                   "isolates_and_long_runs_of_marks", "isolates_after_runs_of_tabs"};
 constexpr int64_t kFirstSlowInput = 5;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
                                        "words with isolates inside embeddings past the levels",
                                        "nested right-to-left embeddings", "isolates with lost terminators",
                                        "words and isolates after open braces", "words, isolates and font paths",
-                                       "isolates in nested embeddings", "isolates and long runs of marks"};
+                                       "isolates in nested embeddings", "isolates and long runs of marks",
+                                       "isolates after runs of tabs"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -456,7 +459,7 @@ BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
   for (int64_t input : {0, 1, 3, 7, 6, 9, 8, 4})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   // Still slower than linear: eight times over would take seconds.
-  for (int64_t input : {2, 5})
+  for (int64_t input : {2, 5, 10})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });
