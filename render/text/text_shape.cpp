@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -879,6 +879,14 @@ bool Strong(UCharDirection d) { return d == U_LEFT_TO_RIGHT || d == U_RIGHT_TO_L
 
 bool StrongOrNumber(UCharDirection d) { return Strong(d) || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER; }
 
+// Whether a letter of a left-to-right script that joins nothing (Latin, Chinese), which keeps its
+// glyph in either order: an override may turn it right to left without changing how it shapes.
+bool KeepsGlyphsTurned(char32_t c) {
+  const hb_script_t script = ScriptOf(c);
+  return RealScript(script) && hb_script_get_horizontal_direction(script) == HB_DIRECTION_LTR &&
+         u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING;
+}
+
 // Whether ICU finds a text whose classes (a bit per UCharDirection, and the directions of its
 // paragraphs as L or R) are aFlags to run in both directions: it holds a right-to-left class, or
 // an Arabic number with a neutral that may take its direction, and a left-to-right one.
@@ -1062,11 +1070,6 @@ class TPrefixDirections {
   // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
   // close before aEnd.
   bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
-  // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
-  // neutral in a prefix that ends after it, and so do the neutrals before it (nothing else sees
-  // it: a strong character follows it at once).
-  // aAfter is then the strong character after it (a few plain neutrals may lie between them).
-  bool LoneAlike(size_t aOpen, size_t& aAfter) const;
   // The sequence of neutrals a lone opening bracket at aOpen ends up in: they lie between the
   // strong character or number s (or the last character before the bracket's sequence, start)
   // and q, and take level alone. False where not told.
@@ -1076,13 +1079,17 @@ class TPrefixDirections {
     bool start = false;
   };
   bool LoneLevel(size_t aOpen, TLone& aLone) const;
-  // Where a lone opening bracket at aOpen and the neutrals around it take another level than the
-  // whole text gives them, whether nothing else in a prefix that holds the strong character after
-  // them differs: they are blanks and other neutrals that no rule turns into numbers or sets at the
-  // paragraph's level, between two characters of the bracket's embedding, and no bracket lies among
-  // them (the brackets paired after them look back no further than that strong character). aLone
-  // then says where they lie and the level they take alone.
-  bool LoneSegment(size_t aOpen, TLone& aLone) const;
+  // Whether the opening bracket at aOpen, paired in the whole text, takes the same level as a lone
+  // neutral in a prefix that ends after it (aLone, from LoneLevel), and so do the neutrals before
+  // it (nothing else sees it: a strong character, aLone.q, follows it after a few plain neutrals).
+  bool LoneAlike(size_t aOpen, const TLone& aLone) const;
+  // Where a lone opening bracket and the neutrals around it (aLone, from LoneLevel) take another
+  // level than the whole text gives them, whether nothing else in a prefix that holds the strong
+  // character after them differs: they are blanks and other neutrals that no rule turns into
+  // numbers or sets at the paragraph's level, between two characters of the bracket's embedding,
+  // and no other bracket lies among them (the brackets paired after them look back no further than
+  // that strong character).
+  bool LoneSegment(const TLone& aLone) const;
   // Whether rule W7 turns the European number at aAt left to right: the first strong character
   // before it in its isolating run sequence, or the sequence's start, runs left to right (aLtr).
   // Over closed isolates in one step; false where not told within a few steps.
@@ -1359,9 +1366,10 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     if (!opening_[o] || closedBy_[o] == kUnmatched) continue;
     // Where the bracket resolves alike as either, the prefixes that end before the strong
     // character after it still differ (their lone bracket meets their end).
-    size_t after = o;
-    if (LoneAlike(o, after)) {
-      if (after > o + 1) mark(unlike, o + 1, after);
+    TLone lone;
+    const bool resolved = LoneLevel(o, lone);
+    if (resolved && LoneAlike(o, lone)) {
+      if (lone.q > o + 1) mark(unlike, o + 1, lone.q);
       continue;
     }
     size_t last = closedBy_[o];
@@ -1371,8 +1379,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     }
     // The cuts after the strong character after it are told with its neutrals shaped apart, where
     // no other bracket of this kind or isolate segment is open there (see Segment).
-    TLone lone;
-    if (closedBy_[o] != kUnknown && LoneSegment(o, lone) && lone.q < last) {
+    if (resolved && closedBy_[o] != kUnknown && LoneSegment(lone) && lone.q < last) {
       mark(unlike, o + 1, lone.q);
       loneCuts_.push_back({lone.q + 1, last, {lone.s, lone.s + 1, lone.q, lone.level, false, true}});
       continue;
@@ -1538,9 +1545,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // Where the neutrals before the isolate (few and plain) take the sequence's level e in the prefix
   // and e + 1 in the whole text, its cuts are told with them shaped apart (see Segment), where no
   // other such isolate is open.
-  segments_.clear();
-  segmentAt_.clear();
-  segmentParent_.clear();
   struct TOpenSegment {
     size_t first, last;  // its cuts
     uint32_t index;
@@ -1886,27 +1890,24 @@ bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
   return true;
 }
 
-bool TPrefixDirections::LoneSegment(size_t aOpen, TLone& aLone) const {
+bool TPrefixDirections::LoneSegment(const TLone& aLone) const {
   // After a right-to-left word, the neutrals may take its face (see BorrowWordFaces) at the one
   // level and not at the other.
-  if (!LoneLevel(aOpen, aLone) || aLone.start || class_[aLone.s] == U_RIGHT_TO_LEFT ||
-      class_[aLone.s] == U_RIGHT_TO_LEFT_ARABIC)
-    return false;
+  if (aLone.start || class_[aLone.s] == U_RIGHT_TO_LEFT || class_[aLone.s] == U_RIGHT_TO_LEFT_ARABIC) return false;
+  // LoneLevel passed no bracket between s and q but the one it resolved.
   for (size_t k = aLone.s + 1; k < aLone.q; ++k) {
     const UCharDirection d = class_[k];
-    if ((d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL) || (bracket_[k] && k != aOpen)) return false;
+    if (d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL) return false;
   }
   return true;
 }
 
-bool TPrefixDirections::LoneAlike(size_t aOpen, size_t& aAfter) const {
+bool TPrefixDirections::LoneAlike(size_t aOpen, const TLone& aLone) const {
   // Where the bracket and the neutrals around it have the level in the whole text that they take
   // as a lone neutral's sequence, the prefix gives them the same. The whole text's levels hold
   // rule L1's: a segment separator and the blanks before it take the paragraph's level in both.
-  TLone lone;
-  if (!LoneLevel(aOpen, lone)) return false;
+  const TLone& lone = aLone;
   const size_t o = aOpen;
-  aAfter = lone.q;
   if (level_[o] != lone.level) return false;
   // The neutrals after it take the same (N1 with the bracket, strong when paired, or with s).
   for (size_t k = o + 1; k < lone.q; ++k)
@@ -1956,9 +1957,7 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   if (lastStrong_[c] != 0 && lastStrong_[c] - 1 >= para.start) {
     const size_t k = lastStrong_[c] - 1;
     if ((class_[k] == U_LEFT_TO_RIGHT) == ((level_[k] & 1) != 0) &&
-        !(class_[k] == U_LEFT_TO_RIGHT && RealScript(ScriptOf(chars_[k])) &&
-          hb_script_get_horizontal_direction(ScriptOf(chars_[k])) == HB_DIRECTION_LTR &&
-          u_getIntPropertyValue(static_cast<UChar32>(chars_[k]), UCHAR_JOINING_TYPE) == U_JT_NON_JOINING))
+        !(class_[k] == U_LEFT_TO_RIGHT && KeepsGlyphsTurned(chars_[k])))
       return false;
   }
   // The characters at the end that L1 sets to the paragraph's level: where the whole text gives
