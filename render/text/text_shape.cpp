@@ -949,7 +949,8 @@ class TPrefixDirections {
     size_t trail = kNone;
     uint8_t level = 0;
     uint8_t paragraphLevel = 0;
-    bool isolates = false;  // closed isolates lie among them (their insides keep their levels)
+    bool isolates = false;  // closed isolates lie among them (their insides keep their levels, and
+                            // so does what a segment separator inside one sets, see Separated)
   };
   // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text;
   // where they do not only because of their last neutrals (see TTailFix), aFix says how.
@@ -957,6 +958,9 @@ class TPrefixDirections {
   // The class the resolution gives character i of the text resolved last: its own, but blanks for
   // the controls of isolates past the 125 levels, which isolate nothing.
   UCharDirection Class(size_t i) const { return class_[i]; }
+  // Whether a segment separator after character i sets it to the paragraph's level (rule L1), in
+  // every prefix that holds the separator or ends among such characters as in the whole text.
+  bool Separated(size_t i) const { return separated_[i + 1] != separated_[i]; }
   // An isolate that the whole text closes after a cut is open there, and the neutrals that end its
   // outer sequence at its initiator resolve alone at another level (the sequence's end meets them
   // in the prefix, what follows the isolate in the whole text): the prefix is told with them, from
@@ -1142,7 +1146,13 @@ class TPrefixDirections {
   std::vector<uint32_t> trailStart_;  // per cut: where the characters that L1 sets before it start
   std::vector<uint32_t> offLevel_;    // per cut: characters before it off their paragraph's level
   std::vector<uint32_t> offFirst_;    // per cut: characters before it off the first paragraph's level
-  std::vector<bool> beforeSeparator_; // per character: rule L1 sets it to the paragraph's level
+  std::vector<bool> beforeSeparator_; // per character: a segment separator follows it past blanks,
+                                      // isolates' controls and what X9 takes out (rule L1 then
+                                      // sets it to the paragraph's level where it is one of those)
+  // Per cut, the characters before it that a segment separator after them sets to the paragraph's
+  // level: a stretch shaped apart at another level must hold none.
+  std::vector<uint32_t> separated_;
+  bool Unseparated(size_t aFrom, size_t aTo) const { return aFrom >= aTo || separated_[aTo] == separated_[aFrom]; }
                                       // for a segment separator after it (only blanks, isolate
                                       // controls and what X9 takes out lie between)
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
@@ -1493,6 +1503,8 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     if (d == U_SEGMENT_SEPARATOR) nextSeparator = 1;
     else if (d != U_WHITE_SPACE_NEUTRAL && !Removed(d) && !Initiator(d) && d != U_POP_DIRECTIONAL_ISOLATE) nextSeparator = 0;
   }
+  separated_.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) separated_[i + 1] = separated_[i] + (beforeSeparator_[i] && Trailing(class_[i]) ? 1 : 0);
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
   unplain_.assign(n + 1, 0);
@@ -1538,7 +1550,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
 
   // A closed isolate open at a cut ends its outer sequence at its initiator in the prefix: the
   // cuts inside it hold where the neutrals before it resolve alike there (a segment separator among
-  // them or in the isolate is left to shaping). Where one does not, its cuts are marked as across.
+  // them is left to shaping). Where one does not, its cuts are marked as across.
   // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
   std::vector<bool>& closes = closes_;
   closes.assign(n, false);
@@ -1558,12 +1570,14 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     // Closed isolates among them (stepped over) keep their insides' levels; the neutrals of the
     // isolates after one strong character are shaped apart once for all of them (see
     // TShapedPrefixes), so they may be many.
-    const bool plain = fix.from != kNone && fix.from <= initiator && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
+    // What a segment separator in the isolate sets (the initiator and the blanks before it) keeps
+    // the paragraph's level there, as in the isolates among them.
+    const bool apart = fix.from != kNone && fix.from <= initiator;
+    const bool plain = apart && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
                        unplain_[initiator] == unplain_[fix.from];
-    const bool aroundIsolates = !plain && fix.from != kNone && fix.from <= initiator &&
-                                PlainAroundIsolates(fix.from, initiator, initiator);
+    const bool aroundIsolates = apart && !plain && PlainAroundIsolates(fix.from, initiator, initiator);
     if ((plain || aroundIsolates) && class_[fix.strong] != U_RIGHT_TO_LEFT && class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
-      segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level, aroundIsolates});
+      segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level, aroundIsolates || !Unseparated(fix.from, initiator + 1)});
       segmentCuts.push_back({initiator + 1, terminator, static_cast<uint32_t>(segments_.size())});
     } else {
       mark(isolates, initiator + 1, terminator);
@@ -1983,7 +1997,7 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
   // the cuts that end it, and what L1 sets once per cut.
   if (aFix && fix.from != kNone && c - t <= static_cast<size_t>(kTailSteps) &&
       (unplain_[c] == unplain_[fix.plain] || PlainAroundIsolates(fix.plain, t, c))) {
-    fix.isolates = unplain_[c] != unplain_[fix.plain];
+    fix.isolates = unplain_[c] != unplain_[fix.plain] || !Unseparated(fix.from, t);
     fix.trail = t;
     fix.paragraphLevel = para.level;
     *aFix = fix;
@@ -2062,6 +2076,9 @@ void TPrefixDirections::Walks() {
       out.level = level_[i];
       return out;
     };
+    // A neutral that a segment separator after it sets to the paragraph's level (see Separated) is
+    // passed without its level: a walk reaches it only from a cut after that separator.
+    auto passed = [&](size_t i, const TWalk& r) { return Separated(i) ? r : noted(i, r); };
     if (StrongOrNumber(d)) {
       w.end = TWalk::kStrong;
       w.strong = static_cast<uint32_t>(k);
@@ -2099,16 +2116,14 @@ void TPrefixDirections::Walks() {
                              class_[kept] != U_DIR_NON_SPACING_MARK;
       if (separator || d == U_WHITE_SPACE_NEUTRAL || lonelyTerminator_[k] ||
           (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
-        w = noted(k, rest(k));
+        w = passed(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).
-        // A segment separator inside it that sets its initiator (and with it the neutrals before)
-        // to the paragraph's level is left to shaping.
         if (match_[k] == kUnmatched) {
-          w = noted(k, rest(k));
-        } else if (!beforeSeparator_[match_[k]]) {
+          w = passed(k, rest(k));
+        } else {
           const size_t m = match_[k];
-          w = noted(k, noted(m, rest(m)));
+          w = passed(k, passed(m, rest(m)));
         }
       }
     }
@@ -2140,8 +2155,11 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     return level_[i] == tailLevel;
   };
   if (aInitiator) {
-    // The initiator is a neutral of its outer sequence, the last one in the prefix.
-    note(k);
+    // The initiator is a neutral of its outer sequence, the last one in the prefix. A segment
+    // separator inside the isolate sets it to the paragraph's level, in the whole text and in
+    // every prefix that ends inside the isolate (there the separator or the prefix's end follows
+    // it), as the walks take it.
+    if (!Separated(k)) note(k);
     if (k == para.start) k = kNone;
     else --k;
   }
@@ -2186,11 +2204,10 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (end == TWalk::kStrong) strong = w.strong;
   }
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
-  // A segment separator after them would set the white space among them to the paragraph's level:
-  // the walk passes none but inside the isolates it steps over, where one does so only through
-  // the isolate's initiator (refused above and in the walks), and the prefix holds those from t on
-  // as the whole text does. An isolate's initiator at the end is set so by one inside its isolate.
-  if (aInitiator && beforeSeparator_[aLast]) return false;
+  // A segment separator after them sets the white space among them to the paragraph's level: the
+  // walk passes none but inside the isolates it steps over, and the characters it sets so before
+  // one (its initiator, the blanks and isolates' controls before that) without noting their level;
+  // the prefix holds those from t on as the whole text does.
   if (end == TWalk::kIsolate) return true;
   // At the start of a sequence after another embedding level, the prefix gives them the sequence's
   // level e (its start and its end both run e's way or against each other), as the whole text
@@ -2542,16 +2559,17 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   };
   std::vector<uint8_t> tailLevels;
   // Into tailLevels, the levels of [aFrom, aTo) as the prefix alone gives them, where isolates that
-  // close among them before aTrail keep the levels the whole text gives their insides and the rest
-  // take aLevel before aTrail, aTrailLevel from there; false where a character of a script of its
-  // own lies outside those isolates. aInside tells whether any isolate did.
+  // close among them before aTrail keep the levels the whole text gives their insides (and what a
+  // segment separator inside one sets before it) and the rest take aLevel before aTrail,
+  // aTrailLevel from there; false where a character of a script of its own lies outside those
+  // isolates. aInside tells whether any character kept its level so.
   auto apartLevels = [&](size_t aFrom, size_t aTo, size_t aTrail, uint8_t aLevel, uint8_t aTrailLevel, bool& aInside) {
     aInside = false;
     tailLevels.clear();
     for (size_t i = aFrom, depth = 0; i < aTo; ++i) {
       const UCharDirection d = directions.Class(i);
       const bool closes = d == U_POP_DIRECTIONAL_ISOLATE && depth == 1;
-      const bool content = i < aTrail && depth > 0 && !closes;
+      const bool content = (i < aTrail && depth > 0 && !closes) || directions.Separated(i);
       if (Initiator(d)) ++depth;
       else if (d == U_POP_DIRECTIONAL_ISOLATE && depth > 0) --depth;
       if (!content && RealScript(ScriptOf(aFirst[i]))) return false;

@@ -362,7 +362,7 @@ void BM_LongLineWrap(benchmark::State& state) {
 // Arial 4 mm in a box of 2 km. The first two came with the issue: isolates of every kind holding
 // numbers and brackets (3.4 kB), and words with closed isolates around Hebrew, one of which holds
 // control bytes, U+FFFD and 400 runs of Chinese with its commas (11.7 kB). The rest are the
-// fuzzer's later finds; the last, words and isolates around Hebrew with font file paths, control
+// fuzzer's later finds; one, words and isolates around Hebrew with font file paths, control
 // bytes and a closing bracket that pairs with nothing (11.7 kB), now wraps in linear time.
 const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_line_timeout",
                                    "box_isolates_control_bytes_and_chinese_one_line_timeout",
@@ -456,10 +456,10 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
-  for (int64_t input : {0, 1, 3, 7, 6, 9, 8, 4})
+  for (int64_t input : {0, 1, 3, 7, 6, 9, 8, 4, 5, 10})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
   // Still slower than linear: eight times over would take seconds.
-  for (int64_t input : {2, 5, 10})
+  for (int64_t input : {2})
     for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });

@@ -722,6 +722,57 @@ TEST(WrapPrefixes, PrefixesInsideAnIsolateClosedLaterShapeAsOnTheirOwn) {
   for (const std::string& text : {nested(2), plain}) EXPECT_GT(CheckCuts(Chars(text), face, "one after the other"), 0u);
 }
 
+// Isolates whose insides start with blanks and tabs: a tab sets the initiator and the blanks before
+// it to the paragraph's level (rule L1), in the whole text and in every prefix that ends inside the
+// isolate or after it, whatever level the neutrals around take. Random lines of words of both
+// directions in and out of embeddings, with such isolates among neutrals: every cut one shaping
+// tells shapes as the prefix alone; and a long line of them, found by the fuzzer, has every line
+// the wrap asks for told.
+TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
+  const char* const openers[] = {"", "", "\u202b", "\u202a", "\u2067"};
+  const char* const words[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0633\u0639\u0631", "12", "\u0661\u0662", "(ok)"};
+  const char* const neutrals[] = {" ", " - ", ", ", "  ", "", "\u2066x\u2069 "};
+  const char* const isolates[] = {"\u2067", "\u2066", "\u2068"};
+  const char* const insides[] = {"\t", "\t\t", " \t", "\t ", "\u2066\t\u2069", "\t\u202b\t"};
+  std::mt19937 gen(20261218);
+  size_t told = 0, tailed = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 200; ++n) {
+      std::string text = openers[gen() % std::size(openers)];
+      for (uint32_t k = 1 + gen() % 4; k > 0; --k) {
+        if (gen() % 4) text += words[gen() % std::size(words)];
+        text += neutrals[gen() % std::size(neutrals)];
+        text += isolates[gen() % std::size(isolates)];
+        text += insides[gen() % std::size(insides)];
+        for (uint32_t w = gen() % 3; w > 0; --w) text += std::string(words[gen() % std::size(words)]) + " ";
+        // Closed here, or further on (the cuts before its terminator lie inside it).
+        if (gen() % 4) text += "\u2069";
+        text += neutrals[gen() % std::size(neutrals)];
+      }
+      text += words[gen() % std::size(words)];
+      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
+    }
+  }
+  EXPECT_GT(told, 0u);
+  EXPECT_GT(tailed, 0u);
+
+  // The fuzzer's line: isolates with numbers and brackets between two Latin words in a
+  // right-to-left embedding (the prefix alone gives their neutrals the embedding's level, the
+  // whole text the words'), with an isolate that opens with a run of tabs among them.
+  std::string line = "\u202border ";
+  for (int i = 0; i < 200; ++i) {
+    line += "\u2067" "123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 ";
+    if (i % 50 == 20) line += "\u2067" + std::string(65, '\t') + "\u05e9\u05dc\u05d5\u05e9 [10]\u2069 ";
+  }
+  line += "label";
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 8, face), 4u);
+  CheckCuts(Chars(line.substr(0, 3000)), face, "the fuzzer's line");
+}
+
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
 // sequence at the outer level e, which the prefix alone gives them, where the whole text may give
 // them e + 1 (a left-to-right word follows in a right-to-left embedding, say). Random lines of
