@@ -1156,6 +1156,7 @@ class TPrefixDirections {
                                       // for a segment separator after it (only blanks, isolate
                                       // controls and what X9 takes out lie between)
   std::vector<uint32_t> lastKept_;    // per cut: one past the last character before it X9 keeps
+  std::vector<bool> numberNext_;      // per character: the next one X9 keeps is a number
   std::vector<uint32_t> lastStrong_;  // per cut: one past the last strong character before it
   std::vector<TWalk> walk_;           // per character
   std::vector<bool> runStart_;        // per character: the last character X9 keeps before it in its
@@ -2013,11 +2014,13 @@ bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEn
   // kept once, as the places it reaches in turn, up to the first it cannot pass. Should the walks
   // kept grow past a few times the text, the others go a few steps only.
   const size_t n = class_.size();
+  // A terminator that closes no isolate is one more neutral of the sequence (it ends nothing).
+  auto lostTerminator = [&](size_t i) { return class_[i] == U_POP_DIRECTIONAL_ISOLATE && match_[i] == kUnmatched; };
   if (walksFrom_.find(aFrom) == walksFrom_.end() && walkSteps_ > 8 * n) {
     size_t i = aFrom;
     for (int steps = 0; i < aTo; ++steps) {
       if (steps > kTailSteps) return false;
-      if (unplain_[i + 1] == unplain_[i]) ++i;
+      if (unplain_[i + 1] == unplain_[i] || lostTerminator(i)) ++i;
       else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched && closerOf_[i] < aEnd) i = closerOf_[i] + 1;
       else return false;
     }
@@ -2030,7 +2033,7 @@ bool TPrefixDirections::PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEn
     while (true) {
       reached.push_back(static_cast<uint32_t>(i));
       if (i >= n) break;
-      if (unplain_[i + 1] == unplain_[i]) ++i;
+      if (unplain_[i + 1] == unplain_[i] || lostTerminator(i)) ++i;
       else if (Initiator(class_[i]) && closerOf_[i] != kUnmatched) i = closerOf_[i] + 1;
       else break;
     }
@@ -2050,6 +2053,11 @@ void TPrefixDirections::Walks() {
     if (k == paragraphs_[paragraph_[k]].start) before = kNone;
     runStart_[k] = before != kNone && explicit_[before] != explicit_[k] && !Initiator(class_[before]);
     if (!Removed(class_[k])) before = k;
+  }
+  numberNext_.assign(n, false);
+  for (size_t k = n, next = kNone; k-- > 0;) {
+    numberNext_[k] = next != kNone && (class_[next] == U_EUROPEAN_NUMBER || class_[next] == U_ARABIC_NUMBER);
+    if (!Removed(class_[k])) next = k;
   }
   // Per paragraph, the last character before the one at hand that X9 keeps, and the last that is
   // neither taken out nor a mark (a mark's base).
@@ -2110,10 +2118,12 @@ void TPrefixDirections::Walks() {
     } else if (Removed(d)) {
       w = rest(k);
     } else {
-      // A separator of numbers that does not follow one (rule W4) is another neutral (W6).
-      const bool separator = (d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR) && kept != kNone &&
-                             class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
-                             class_[kept] != U_DIR_NON_SPACING_MARK;
+      // A separator of numbers that does not stand between two (rule W4) is another neutral (W6):
+      // where no number follows it, a prefix that ends after it leaves it one too.
+      const bool separator = (d == U_COMMON_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_SEPARATOR) &&
+                             ((kept != kNone && class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
+                               class_[kept] != U_DIR_NON_SPACING_MARK) ||
+                              !numberNext_[k]);
       if (separator || d == U_WHITE_SPACE_NEUTRAL || lonelyTerminator_[k] ||
           (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
         w = passed(k, rest(k));
@@ -2232,9 +2242,9 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
   // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
   // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
   // So they agree when their level is not s's (it is then e), or when s's level is the paragraph's
-  // (e lies between the two). At the paragraph's start the sequence starts at e = the paragraph's
-  // level.
-  if (strong == kNone) return tailLevel == para.level;
+  // (e lies between the two). At the paragraph's start the sequence starts at e too: the
+  // paragraph's level, or above it where embeddings open before the neutrals.
+  if (strong == kNone) return tailLevel == explicit_[firstBeforeTrail];
   // Where the prefix gives them e and the whole text does not, aFix says so: they start after s
   // and its marks (which take s's level in both), with the boundary neutrals right before them
   // (ICU gives those the level of the character after them). Only in a prefix that ICU surely
@@ -2454,12 +2464,14 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // at another level, and a mark of no script (an RLM) between them would take the word's face in
   // the one prefix and not in the other. A left-to-right character (a flag's regional indicators)
   // or a number lies at an even level, so it ends any such borrowing at itself.
-  // Any other character before them (a neutral before what rule L1 sets, or before an
-  // embedding's end) will do where no right-to-left word before it may lend its face up to them:
-  // the last script before them runs left to right. After a right-to-left word, what L1 sets alone
-  // will do where the whole text lends none of the characters after the word its face and the
-  // word lies at another level than the paragraph's: the prefix alone then lends them nothing
-  // either (what L1 sets, at the paragraph's level, ends the word's stretch).
+  // Any other character before them (a neutral before what rule L1 sets, a closing bracket, or
+  // the character before an embedding's end) will do where no right-to-left word before it may
+  // lend its face up to them: the last script before them runs left to right. After a
+  // right-to-left word, where the whole text lends none of the characters after the word its face
+  // up to them, they will do where they lie at another level than the word in the prefix alone,
+  // which then lends them nothing either (they end the word's stretch): those shaped apart at
+  // their level (a right-to-left word among them lends its face as the prefix alone lends it, see
+  // shapeApart), or what L1 sets alone where the word lies at another level than the paragraph's.
   auto tailAllowed = [&](const TPrefixDirections::TTailFix& aFix) {
     if (aFix.strong >= n || !cuts_[aFix.from]) return false;
     const char32_t strong = aFirst[aFix.strong];
@@ -2467,11 +2479,12 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
     if (RealScript(ScriptOf(strong)) || d == U_LEFT_TO_RIGHT || d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER) return true;
     if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return false;
     if (hb_script_get_horizontal_direction(tailScript(aFix.from)) != HB_DIRECTION_RTL) return true;
-    if (aFix.from != aFix.trail) return false;
     faceTables();
     const size_t word = lastScript[aFix.from];
-    return word != 0 && lent[aFix.from] == lent[word] && units[word - 1] < levels.units.size() &&
-           levels.units[units[word - 1]] != aFix.paragraphLevel;
+    if (word == 0 || lent[aFix.from] != lent[word] || units[word - 1] >= levels.units.size()) return false;
+    const uint8_t wordLevel = levels.units[units[word - 1]];
+    if (aFix.from == aFix.trail) return wordLevel != aFix.paragraphLevel;
+    return aFix.level != wordLevel;
   };
   // The runs of the neutrals [aFrom, aTo) as the prefix that ends at aTo itemises them (each
   // cluster in its face, at aLevel before aTrail and at the paragraph's level from there), shaped
@@ -2576,6 +2589,10 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
       aInside = aInside || content;
       tailLevels.push_back(content ? levels.units[units[i]] : i < aTrail ? aLevel : aTrailLevel);
     }
+    // What X9 takes out takes the level of the character after it (at the end of an isolate's
+    // inside, its terminator's).
+    for (size_t k = tailLevels.size(); k-- > 1;)
+      if (Removed(directions.Class(aFrom + k - 1))) tailLevels[k - 1] = tailLevels[k];
     return true;
   };
   // Common characters before the first of another script take the script before them: shaping

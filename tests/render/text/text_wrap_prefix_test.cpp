@@ -773,6 +773,52 @@ TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
   CheckCuts(Chars(line.substr(0, 3000)), face, "the fuzzer's line");
 }
 
+// Neutrals after a closing bracket that follows right-to-left words (their script the one the
+// neutrals take), with isolates among them, terminators that close nothing, and X9's controls at
+// the end of an isolate's inside; separators of numbers at a prefix's end with no number after
+// them; embeddings opened at the line's start, before an isolate closed far on. Random lines of
+// such pieces in paragraphs of both directions, in a face that has the right-to-left scripts and
+// in one that borrows them: every cut one shaping tells shapes as the prefix alone. And two of the
+// fuzzer's lines (isolates with numbers among control bytes; an isolate after an embedding's
+// start, closed at the end) have every line the wrap asks for told but a few, however long.
+TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u0645\u0646\u062a\u062c ", "\u202b\u2067 \x02 ",
+                                "\u202a\u202b\u2066 ", "\u202e ("};
+  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "\u0668\u0669", "[10]",
+                                "(x)", "\u2069", " ", " ", "\u2068x\u2069", "\u2067" "123 (456)\u2069",
+                                "\u2066\u0667\u0668 [10]\u2069", "\u2067" "12\u202c\u2069", "\u2066\u05d0\x01\u2069",
+                                "1\uff0c", "12, ", "3.", "\ufffd", "\x01", "\u4e2d\u6587", "label"};
+  std::mt19937 gen(20261220);
+  size_t told = 0, tailed = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 200; ++n) {
+      std::string text = starts[gen() % std::size(starts)];
+      for (uint32_t k = 4 + gen() % 24; k > 0; --k) text += pieces[gen() % std::size(pieces)];
+      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
+    }
+  }
+  EXPECT_GT(told, 0u);
+  EXPECT_GT(tailed, 0u);
+
+  std::string line = "\u2067" "123 (456)\u2069 ";
+  for (int i = 0; i < 60; ++i) {
+    line += "\x1e label \u0645\u0646\u062a\u062c\ufffd\u0668\u0669 [10]\u2069 ";
+    for (int k = 0; k < 8; ++k) line += "\u2068x\u2069 \u2067" "123 (456)\u2069 \u2066\u0667\u0668\u0669 [1\uff0c\u4e2d]\u2069 ";
+  }
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 20, face), 4u);
+  CheckCuts(Chars(line.substr(0, 1500)), face, "the fuzzer's line");
+
+  std::string embedded = "\u202b\u2067 \x02 ";
+  for (int i = 0; i < 300; ++i) embedded += i % 2 ? "\u2068x\u2069 \u2067" "123 (456)\u2069 " : "order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label ";
+  embedded += "\u2069 stock";
+  EXPECT_LE(UntoldLines(embedded, 8, face), 4u);
+  CheckCuts(Chars(embedded.substr(0, 1500)), face, "an isolate after an embedding's start");
+}
+
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
 // sequence at the outer level e, which the prefix alone gives them, where the whole text may give
 // them e + 1 (a left-to-right word follows in a right-to-left embedding, say). Random lines of
