@@ -1071,6 +1071,10 @@ class TPrefixDirections {
     if (!opening_[i]) return !strongClose_[i];
     return closedBy_[i] == kUnmatched || (closedBy_[i] != kUnknown && !strongClose_[closedBy_[i]]);
   }
+  // Whether the bracket at i is a lone neutral in every prefix whose last neutrals a walk back from
+  // the cut passes it in: an opening one, whose closing bracket (resolved strong where it is not
+  // NeutralBracket) the walk would have stopped at, so that it lies after the cut.
+  bool LoneInWalks(size_t i) const { return bracket_[i] && opening_[i] && !overridden_[i]; }
   // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
   // close before aEnd.
   bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
@@ -1375,14 +1379,11 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   loneCuts_.clear();
   for (size_t o = 0; o < n; ++o) {
     if (!opening_[o] || closedBy_[o] == kUnmatched) continue;
-    // Where the bracket resolves alike as either, the prefixes that end before the strong
-    // character after it still differ (their lone bracket meets their end).
+    // The prefixes that end before the strong character after it, where it is a lone neutral
+    // among their last neutrals, are told by the walks back from their cuts (see LoneInWalks).
     TLone lone;
     const bool resolved = LoneLevel(o, lone);
-    if (resolved && LoneAlike(o, lone)) {
-      if (lone.q > o + 1) mark(unlike, o + 1, lone.q);
-      continue;
-    }
+    if (resolved && LoneAlike(o, lone)) continue;
     size_t last = closedBy_[o];
     if (closedBy_[o] == kUnknown) {
       const size_t p = paragraph_[o];
@@ -1391,11 +1392,10 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     // The cuts after the strong character after it are told with its neutrals shaped apart, where
     // no other bracket of this kind or isolate segment is open there (see Segment).
     if (resolved && closedBy_[o] != kUnknown && LoneSegment(lone) && lone.q < last) {
-      mark(unlike, o + 1, lone.q);
       loneCuts_.push_back({lone.q + 1, last, {lone.s, lone.s + 1, lone.q, lone.level, false, true}});
       continue;
     }
-    mark(unlike, o + 1, last);
+    mark(unlike, resolved ? lone.q + 1 : o + 1, last);
   }
   unlikeAcross_.assign(n + 1, false);
   for (size_t c = 0, brackets = 0, unlikes = 0; c <= n; ++c) {
@@ -1541,7 +1541,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const UCharDirection d = class_[i];
     // The end of an embedding counts too: a walk over neutrals passes one only where it changes no
     // level (past the 125 levels, or with nothing to end), and it takes the level of what follows.
-    const bool plain = (!bracket_[i] || NeutralBracket(i)) && (lonelyTerminator_[i] || d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+    const bool plain = (!bracket_[i] || NeutralBracket(i) || LoneInWalks(i)) && (lonelyTerminator_[i] || d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
                                         d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
                                         d == U_POP_DIRECTIONAL_FORMAT || d == U_DIR_NON_SPACING_MARK);
     unplain_[c] = unplain_[i] + (plain ? 0 : 1);
@@ -2125,7 +2125,7 @@ void TPrefixDirections::Walks() {
                                class_[kept] != U_DIR_NON_SPACING_MARK) ||
                               !numberNext_[k]);
       if (separator || d == U_WHITE_SPACE_NEUTRAL || lonelyTerminator_[k] ||
-          (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k)))) {
+          (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k) || LoneInWalks(k)))) {
         w = passed(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
         // Its isolate is stepped over, to the initiator that it closes (a neutral of this sequence).
@@ -2239,11 +2239,16 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     return false;
   }
   // In the prefix these neutrals meet the sequence's end, whose direction is that of the
-  // sequence's embedding level e (never below the paragraph's): they take e. In the whole text
-  // they take e, or the direction of the strong character s before them, at s's level (e or e + 1).
-  // So they agree when their level is not s's (it is then e), or when s's level is the paragraph's
-  // (e lies between the two). At the paragraph's start the sequence starts at e too: the
-  // paragraph's level, or above it where embeddings open before the neutrals.
+  // sequence's embedding level e (never below the paragraph's): they take e, whichever way the
+  // strong character s before them runs (rule N1 where it runs e's way, N2 where not; a number
+  // counts as right to left, or as left to right after a left-to-right character by rule W7). In
+  // the whole text they take what s and the strong character after them give, or a bracket among
+  // them that pairs after the cut (see LoneInWalks): they agree where that is e. At the
+  // paragraph's start the sequence starts at e too: the paragraph's level, or above it where
+  // embeddings open before the neutrals.
+  // A text that ICU finds to run one way only has every level the paragraph's, and so has a prefix
+  // told from it (see Holds).
+  if (oneWay_) return tailLevel == para.level;
   if (strong == kNone) return tailLevel == explicit_[firstBeforeTrail];
   // Where the prefix gives them e and the whole text does not, aFix says so: they start after s
   // and its marks (which take s's level in both), with the boundary neutrals right before them
@@ -2261,15 +2266,8 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     }
     return false;
   };
-  // A number counts as right to left here, or as left to right after a left-to-right character
-  // (rule W7): they take e, or e + 1 where they run against e.
-  if (!Strong(class_[strong])) return tailLevel == e || fix();
-  if (tailLevel != level_[strong] || level_[strong] == para.level) return true;
-  // Both at s's level above the paragraph's: where that is e (s runs e's way), the neutrals take e
-  // in both; where s runs against e, at e + 1, the prefix gives them e.
-  if (level_[strong] == e) return true;
-  if (level_[strong] == e + 1) fix();
-  return false;
+  // Where s runs e's way, neutrals shaped apart at e would run on with it in the prefix alone.
+  return tailLevel == e || (level_[strong] != e && fix());
 }
 
 // What TShapedPrefixes works with and drops, kept per thread (see TShapeScratch).

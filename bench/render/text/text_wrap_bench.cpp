@@ -456,11 +456,8 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
-  for (int64_t input : {0, 1, 3, 7, 6, 9, 8, 4, 5, 10})
+  for (int64_t input : {0, 1, 2, 3, 7, 6, 9, 8, 4, 5, 10})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
-  // Still slower than linear: eight times over would take seconds.
-  for (int64_t input : {2})
-    for (int64_t times : {1, 2}) b->Args({input, times});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
