@@ -776,7 +776,8 @@ TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
 // Neutrals after a closing bracket that follows right-to-left words (their script the one the
 // neutrals take), with isolates among them, terminators that close nothing, and X9's controls at
 // the end of an isolate's inside; separators of numbers at a prefix's end with no number after
-// them; embeddings opened at the line's start, before an isolate closed far on. Random lines of
+// them; embeddings opened at the line's start, before an isolate closed far on; opening brackets
+// paired after the cut, lone neutrals among the prefix's last ones. Random lines of
 // such pieces in paragraphs of both directions, in a face that has the right-to-left scripts and
 // in one that borrows them: every cut one shaping tells shapes as the prefix alone. And two of the
 // fuzzer's lines (isolates with numbers among control bytes; an isolate after an embedding's
@@ -784,7 +785,7 @@ TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
 TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn) {
   const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u0645\u0646\u062a\u062c ", "\u202b\u2067 \x02 ",
                                 "\u202a\u202b\u2066 ", "\u202e ("};
-  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "\u0668\u0669", "[10]",
+  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "\u0668\u0669", "[10]", "[", "]", " (",
                                 "(x)", "\u2069", " ", " ", "\u2068x\u2069", "\u2067" "123 (456)\u2069",
                                 "\u2066\u0667\u0668 [10]\u2069", "\u2067" "12\u202c\u2069", "\u2066\u05d0\x01\u2069",
                                 "1\uff0c", "12, ", "3.", "\ufffd", "\x01", "\u4e2d\u6587", "label"};
@@ -817,6 +818,14 @@ TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn
   embedded += "\u2069 stock";
   EXPECT_LE(UntoldLines(embedded, 8, face), 4u);
   CheckCuts(Chars(embedded.substr(0, 1500)), face, "an isolate after an embedding's start");
+
+  // Opening brackets paired after the next word, a prefix ending right after each: a lone neutral
+  // there, where the whole line pairs it.
+  std::string brackets;
+  for (int i = 0; i < 300; ++i)
+    brackets += i % 2 ? "\u05e9\u05dc\u05d5\u05dd 12 [ label stock ] " : "order \u2066\u0667\u0668\u0669 [ x \u05d0 ]\u2069 ";
+  EXPECT_LE(UntoldLines(brackets, 8, face), 4u);
+  CheckCuts(Chars(brackets.substr(0, 1500)), face, "brackets paired after the next word");
 }
 
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
