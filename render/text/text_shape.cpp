@@ -2093,12 +2093,14 @@ void TPrefixDirections::Walks() {
     } else if (d == U_DIR_NON_SPACING_MARK) {
       // Marks take the class of their base (X9's characters between are passed over): a strong
       // character's or a number's, or a neutral's, which they then are. After an isolate's
-      // initiator or terminator they are neutrals too. Marks at a paragraph's start or after a
-      // bracket are left to shaping, and so are those that start a run sequence after another
-      // embedding level (they take the class of its start, whichever their base).
+      // initiator or terminator they are neutrals too; after a closing bracket that rule N0 turns
+      // strong, its direction (its pair lies before the cut, see strongClose_). Marks at a
+      // paragraph's start or after another bracket are left to shaping, and so are those that
+      // start a run sequence after another embedding level (they take the class of its start,
+      // whichever their base).
       if (runStart_[k]) {
         w = TWalk{};
-      } else if (base != kNone && StrongOrNumber(class_[base])) {
+      } else if (base != kNone && (StrongOrNumber(class_[base]) || strongClose_[base])) {
         w.end = TWalk::kStrong;
         w.strong = static_cast<uint32_t>(base);
       } else if (base != kNone && !bracket_[base] &&
