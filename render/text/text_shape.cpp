@@ -958,8 +958,9 @@ class TPrefixDirections {
   // The class the resolution gives character i of the text resolved last: its own, but blanks for
   // the controls of isolates past the 125 levels, which isolate nothing.
   UCharDirection Class(size_t i) const { return class_[i]; }
-  // Whether a segment separator after character i sets it to the paragraph's level (rule L1), in
-  // every prefix that holds the separator or ends among such characters as in the whole text.
+  // Whether character i is a segment separator, or one after it sets it to the paragraph's level
+  // (rule L1), in every prefix that holds the separator or ends among such characters as in the
+  // whole text.
   bool Separated(size_t i) const { return separated_[i + 1] != separated_[i]; }
   // An isolate that the whole text closes after a cut is open there, and the neutrals that end its
   // outer sequence at its initiator resolve alone at another level (the sequence's end meets them
@@ -1153,8 +1154,8 @@ class TPrefixDirections {
   std::vector<bool> beforeSeparator_; // per character: a segment separator follows it past blanks,
                                       // isolates' controls and what X9 takes out (rule L1 then
                                       // sets it to the paragraph's level where it is one of those)
-  // Per cut, the characters before it that a segment separator after them sets to the paragraph's
-  // level: a stretch shaped apart at another level must hold none.
+  // Per cut, the segment separators before it and the characters that one after them sets to the
+  // paragraph's level (rule L1).
   std::vector<uint32_t> separated_;
   bool Unseparated(size_t aFrom, size_t aTo) const { return aFrom >= aTo || separated_[aTo] == separated_[aFrom]; }
                                       // for a segment separator after it (only blanks, isolate
@@ -1505,7 +1506,8 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     else if (d != U_WHITE_SPACE_NEUTRAL && !Removed(d) && !Initiator(d) && d != U_POP_DIRECTIONAL_ISOLATE) nextSeparator = 0;
   }
   separated_.assign(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) separated_[i + 1] = separated_[i] + (beforeSeparator_[i] && Trailing(class_[i]) ? 1 : 0);
+  for (size_t i = 0; i < n; ++i)
+    separated_[i + 1] = separated_[i] + ((beforeSeparator_[i] && Trailing(class_[i])) || class_[i] == U_SEGMENT_SEPARATOR ? 1 : 0);
   lastKept_.assign(n + 1, 0);
   lastStrong_.assign(n + 1, 0);
   unplain_.assign(n + 1, 0);
@@ -1541,7 +1543,7 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const UCharDirection d = class_[i];
     // The end of an embedding counts too: a walk over neutrals passes one only where it changes no
     // level (past the 125 levels, or with nothing to end), and it takes the level of what follows.
-    const bool plain = (!bracket_[i] || NeutralBracket(i) || LoneInWalks(i)) && (lonelyTerminator_[i] || d == U_WHITE_SPACE_NEUTRAL || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+    const bool plain = (!bracket_[i] || NeutralBracket(i) || LoneInWalks(i)) && (lonelyTerminator_[i] || d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || d == U_OTHER_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
                                         d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_BOUNDARY_NEUTRAL ||
                                         d == U_POP_DIRECTIONAL_FORMAT || d == U_DIR_NON_SPACING_MARK);
     unplain_[c] = unplain_[i] + (plain ? 0 : 1);
@@ -2084,8 +2086,9 @@ void TPrefixDirections::Walks() {
       out.level = level_[i];
       return out;
     };
-    // A neutral that a segment separator after it sets to the paragraph's level (see Separated) is
-    // passed without its level: a walk reaches it only from a cut after that separator.
+    // A segment separator, and a neutral that one after it sets to the paragraph's level (see
+    // Separated), is passed without its level: a walk reaches it only from a cut after that
+    // separator.
     auto passed = [&](size_t i, const TWalk& r) { return Separated(i) ? r : noted(i, r); };
     if (StrongOrNumber(d)) {
       w.end = TWalk::kStrong;
@@ -2126,7 +2129,7 @@ void TPrefixDirections::Walks() {
                              ((kept != kNone && class_[kept] != U_EUROPEAN_NUMBER && class_[kept] != U_ARABIC_NUMBER &&
                                class_[kept] != U_DIR_NON_SPACING_MARK) ||
                               !numberNext_[k]);
-      if (separator || d == U_WHITE_SPACE_NEUTRAL || lonelyTerminator_[k] ||
+      if (separator || d == U_WHITE_SPACE_NEUTRAL || d == U_SEGMENT_SEPARATOR || lonelyTerminator_[k] ||
           (d == U_OTHER_NEUTRAL && (!bracket_[k] || NeutralBracket(k) || LoneInWalks(k)))) {
         w = passed(k, rest(k));
       } else if (d == U_POP_DIRECTIONAL_ISOLATE) {
@@ -2216,10 +2219,9 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
     if (end == TWalk::kStrong) strong = w.strong;
   }
   if (!haveLevel) return true;  // nothing but the last strong character and what L1 sets
-  // A segment separator after them sets the white space among them to the paragraph's level: the
-  // walk passes none but inside the isolates it steps over, and the characters it sets so before
-  // one (its initiator, the blanks and isolates' controls before that) without noting their level;
-  // the prefix holds those from t on as the whole text does.
+  // A segment separator sets itself and the white space before it to the paragraph's level, in the
+  // prefix (which holds it) as in the whole text: the walk passes those without noting their
+  // level, and the prefix holds those from t on as the whole text does.
   if (end == TWalk::kIsolate) return true;
   // At the start of a sequence after another embedding level, the prefix gives them the sequence's
   // level e (its start and its end both run e's way or against each other), as the whole text
@@ -2768,7 +2770,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
         if (!longGroup.empty() && (longGroup.front().fix.from != fix.from || longGroup.front().fix.level != fix.level))
           tellLongGroup();
         if (!aAsked || aAsked[c]) longGroup.push_back({c, fix});
-      } else if (fix.trail < c || isolates) {
+      } else if (fix.trail < c || isolates || fix.isolates) {
         if (!aAsked || aAsked[c]) shapeTail(c, fix);
       } else {
         if (!group.empty() && (groupFix.from != fix.from || groupFix.level != fix.level)) tellGroup();
