@@ -1103,6 +1103,10 @@ class TPrefixDirections {
   // before it in its isolating run sequence, or the sequence's start, runs left to right (aLtr).
   // Over closed isolates in one step; false where not told within a few steps.
   bool EuropeanLtr(size_t aAt, bool& aLtr) const;
+  // Whether the European number terminator at aAt follows a European number that rule W2 leaves
+  // one (past other terminators and what X9 takes out): rule W5 then makes it a number in every
+  // prefix that holds it, as in the whole text. False where not told within a few steps.
+  bool TerminatesNumber(size_t aAt) const;
   // The walk TailAlike makes back from a character before those that rule L1 sets, over the
   // neutrals that end a run sequence to where it stops, told once per character (from the walk
   // of the character it goes on to), so that a cut after thousands of neutrals (emoji, a long ZWJ
@@ -1552,8 +1556,8 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   Walks();
 
   // A closed isolate open at a cut ends its outer sequence at its initiator in the prefix: the
-  // cuts inside it hold where the neutrals before it resolve alike there (a segment separator among
-  // them is left to shaping). Where one does not, its cuts are marked as across.
+  // cuts inside it hold where the neutrals before it resolve alike there. Where they do not, its
+  // cuts are marked as across.
   // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
   std::vector<bool>& closes = closes_;
   closes.assign(n, false);
@@ -1796,6 +1800,34 @@ void TPrefixDirections::PairBrackets() {
       }
   }
   endParagraph();
+}
+
+bool TPrefixDirections::TerminatesNumber(size_t aAt) const {
+  const TParagraph& para = paragraphs_[paragraph_[aAt]];
+  size_t number = aAt;
+  for (int steps = 0;; ++steps) {
+    if (steps > kTailSteps || number == para.start) return false;
+    const UCharDirection d = class_[--number];
+    if (d == U_EUROPEAN_NUMBER) break;
+    if (d != U_EUROPEAN_NUMBER_TERMINATOR && !Removed(d)) return false;
+  }
+  // Rule W2 turns it into an Arabic number after an Arabic letter: the first strong character
+  // before it in its isolating run sequence (over closed isolates in one step) must be another, or
+  // the sequence's start.
+  const uint8_t e = explicit_[number];
+  for (size_t k = number, steps = 0;; ++steps) {
+    if (steps > static_cast<size_t>(kTailSteps)) return false;
+    if (k == para.start) return true;
+    const UCharDirection d = class_[--k];
+    if (Removed(d)) continue;
+    if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
+      k = match_[k];
+      continue;
+    }
+    if (explicit_[k] != e || overridden_[k]) return true;
+    if (Strong(d)) return d != U_RIGHT_TO_LEFT_ARABIC;
+    if (Initiator(d)) return false;
+  }
 }
 
 bool TPrefixDirections::EuropeanLtr(size_t aAt, bool& aLtr) const {
@@ -2090,7 +2122,7 @@ void TPrefixDirections::Walks() {
     // Separated), is passed without its level: a walk reaches it only from a cut after that
     // separator.
     auto passed = [&](size_t i, const TWalk& r) { return Separated(i) ? r : noted(i, r); };
-    if (StrongOrNumber(d)) {
+    if (StrongOrNumber(d) || (d == U_EUROPEAN_NUMBER_TERMINATOR && !lonelyTerminator_[k] && TerminatesNumber(k))) {
       w.end = TWalk::kStrong;
       w.strong = static_cast<uint32_t>(k);
     } else if (d == U_DIR_NON_SPACING_MARK) {

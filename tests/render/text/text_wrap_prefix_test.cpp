@@ -778,7 +778,8 @@ TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
 // the end of an isolate's inside; separators of numbers at a prefix's end with no number after
 // them; embeddings opened at the line's start, before an isolate closed far on; opening brackets
 // paired after the cut, lone neutrals among the prefix's last ones; marks after a closing bracket
-// that pairs with strong text inside; segment separators among the neutrals. Random lines of
+// that pairs with strong text inside; segment separators among the neutrals; currency and percent
+// signs after numbers (numbers themselves, but after an Arabic letter). Random lines of
 // such pieces in paragraphs of both directions, in a face that has the right-to-left scripts and
 // in one that borrows them: every cut one shaping tells shapes as the prefix alone. And two of the
 // fuzzer's lines (isolates with numbers among control bytes; an isolate after an embedding's
@@ -786,7 +787,7 @@ TEST(WrapPrefixes, PrefixesAroundIsolatesOpeningWithTabsShapeAsOnTheirOwn) {
 TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn) {
   const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u0645\u0646\u062a\u062c ", "\u202b\u2067 \x02 ",
                                 "\u202a\u202b\u2066 ", "\u202e ("};
-  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "\u0668\u0669", "[10]", "[", "]", " (", "[10]\u0301\u0301", "(x)\u0301", "\t", "\x0b",
+  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "\u0668\u0669", "[10]", "[", "]", " (", "[10]\u0301\u0301", "(x)\u0301", "\t", "\x0b", "12\uffff\u20ac", "5%%", "\u20ac",
                                 "(x)", "\u2069", " ", " ", "\u2068x\u2069", "\u2067" "123 (456)\u2069",
                                 "\u2066\u0667\u0668 [10]\u2069", "\u2067" "12\u202c\u2069", "\u2066\u05d0\x01\u2069",
                                 "1\uff0c", "12, ", "3.", "\ufffd", "\x01", "\u4e2d\u6587", "label"};
@@ -838,6 +839,11 @@ TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn
   for (int i = 0; i < 300; ++i) tabbed += " \u2068x\u2069 \u2067" "123 (456)\u2069";
   EXPECT_LE(UntoldLines(tabbed, 8, face), 4u);
   CheckCuts(Chars(tabbed.substr(0, 1500)), face, "a tab among the neutrals");
+
+  std::string prices = "\u202b";
+  for (int i = 0; i < 300; ++i) prices += i % 2 ? "Preis 12\uffff\u20ac \u2067\u05e9\u05dc\u05d5\u05dd\u2069 " : "\u05de\u05d7\u05d9\u05e8 5%% ";
+  EXPECT_LE(UntoldLines(prices, 8, face), 4u);
+  CheckCuts(Chars(prices.substr(0, 1500)), face, "terminators after numbers");
 }
 
 // Neutrals right after an embedding's or override's end, at a prefix's end: they start a run
