@@ -1103,6 +1103,10 @@ class TPrefixDirections {
   // before it in its isolating run sequence, or the sequence's start, runs left to right (aLtr).
   // Over closed isolates in one step; false where not told within a few steps.
   bool EuropeanLtr(size_t aAt, bool& aLtr) const;
+  // The class of the first strong character before aAt in its isolating run sequence (its start
+  // counts as one of the direction of its level), over closed isolates in one step; false where
+  // not told within a few steps.
+  bool StrongBefore(size_t aAt, UCharDirection& aClass) const;
   // Whether the European number terminator at aAt follows a European number that rule W2 leaves
   // one (past other terminators and what X9 takes out): rule W5 then makes it a number in every
   // prefix that holds it, as in the whole text. False where not told within a few steps.
@@ -1811,32 +1815,19 @@ bool TPrefixDirections::TerminatesNumber(size_t aAt) const {
     if (d == U_EUROPEAN_NUMBER) break;
     if (d != U_EUROPEAN_NUMBER_TERMINATOR && !Removed(d)) return false;
   }
-  // Rule W2 turns it into an Arabic number after an Arabic letter: the first strong character
-  // before it in its isolating run sequence (over closed isolates in one step) must be another, or
-  // the sequence's start.
-  const uint8_t e = explicit_[number];
-  for (size_t k = number, steps = 0;; ++steps) {
-    if (steps > static_cast<size_t>(kTailSteps)) return false;
-    if (k == para.start) return true;
-    const UCharDirection d = class_[--k];
-    if (Removed(d)) continue;
-    if (d == U_POP_DIRECTIONAL_ISOLATE && match_[k] != kUnmatched) {
-      k = match_[k];
-      continue;
-    }
-    if (explicit_[k] != e || overridden_[k]) return true;
-    if (Strong(d)) return d != U_RIGHT_TO_LEFT_ARABIC;
-    if (Initiator(d)) return false;
-  }
+  // Rule W2 turns it into an Arabic number after an Arabic letter.
+  UCharDirection before = U_LEFT_TO_RIGHT;
+  return StrongBefore(number, before) && before != U_RIGHT_TO_LEFT_ARABIC;
 }
 
-bool TPrefixDirections::EuropeanLtr(size_t aAt, bool& aLtr) const {
+bool TPrefixDirections::StrongBefore(size_t aAt, UCharDirection& aClass) const {
   const uint8_t e = explicit_[aAt];
   const TParagraph& para = paragraphs_[paragraph_[aAt]];
+  auto start = [&](uint8_t aLevel) { return (aLevel & 1) ? U_RIGHT_TO_LEFT : U_LEFT_TO_RIGHT; };
   for (size_t k = aAt, steps = 0;; ++steps) {
     if (steps > static_cast<size_t>(kTailSteps)) return false;
     if (k == para.start) {
-      aLtr = (std::max(para.level, e) & 1) == 0;
+      aClass = start(std::max(para.level, e));
       return true;
     }
     --k;
@@ -1848,19 +1839,26 @@ bool TPrefixDirections::EuropeanLtr(size_t aAt, bool& aLtr) const {
       continue;
     }
     if (explicit_[k] != e) {
-      aLtr = (std::max(explicit_[k], e) & 1) == 0;
+      aClass = start(std::max(explicit_[k], e));
       return true;
     }
     if (overridden_[k]) {
-      aLtr = (e & 1) == 0;
+      aClass = start(e);
       return true;
     }
     if (Strong(d)) {
-      aLtr = d == U_LEFT_TO_RIGHT;
+      aClass = d;
       return true;
     }
     if (Initiator(d)) return false;
   }
+}
+
+bool TPrefixDirections::EuropeanLtr(size_t aAt, bool& aLtr) const {
+  UCharDirection before = U_LEFT_TO_RIGHT;
+  if (!StrongBefore(aAt, before)) return false;
+  aLtr = before == U_LEFT_TO_RIGHT;
+  return true;
 }
 
 bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
