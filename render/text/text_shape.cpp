@@ -1076,6 +1076,11 @@ class TPrefixDirections {
   // the cut passes it in: an opening one, whose closing bracket (resolved strong where it is not
   // NeutralBracket) the walk would have stopped at, so that it lies after the cut.
   bool LoneInWalks(size_t i) const { return bracket_[i] && opening_[i] && !overridden_[i]; }
+  // A character that an override makes strong at its level in every prefix that holds it (see Walks).
+  bool OverriddenStrong(size_t i) const {
+    const UCharDirection d = class_[i];
+    return overridden_[i] && !Removed(d) && !Initiator(d) && d != U_POP_DIRECTIONAL_ISOLATE && !Separated(i);
+  }
   // Whether [aFrom, aTo) holds plain neutrals (see Holds) but for isolates that open there and
   // close before aEnd.
   bool PlainAroundIsolates(size_t aFrom, size_t aTo, size_t aEnd) const;
@@ -1995,8 +2000,6 @@ bool TPrefixDirections::Holds(size_t aCut, TTailFix* aFix) const {
     return false;
   }
   if (isolateAcross_[c]) return false;
-  // The characters L1 sets at the end reach back to a closed isolate's initiator.
-  if (trailStart_[c] < innerOpen_[c]) return false;
   // Text that an override turned (Arabic shaped left to right, say) may take other glyphs before a
   // cut than before the character after it, whatever HarfBuzz marks: the last strong character
   // before the cut must run its own way, or be a letter of a left-to-right script that joins
@@ -2120,7 +2123,13 @@ void TPrefixDirections::Walks() {
     // Separated), is passed without its level: a walk reaches it only from a cut after that
     // separator.
     auto passed = [&](size_t i, const TWalk& r) { return Separated(i) ? r : noted(i, r); };
-    if (StrongOrNumber(d) || (d == U_EUROPEAN_NUMBER_TERMINATOR && !lonelyTerminator_[k] && TerminatesNumber(k))) {
+    // An override turns what it holds strong at its own level (rule X6), whatever follows, but for
+    // isolates' initiators and terminators, which ICU leaves neutrals; rule L1 still sets a segment
+    // separator and the blanks before it to the paragraph's level.
+    if (OverriddenStrong(k)) {
+      w.end = TWalk::kStrong;
+      w.strong = static_cast<uint32_t>(k);
+    } else if (StrongOrNumber(d) || (d == U_EUROPEAN_NUMBER_TERMINATOR && !lonelyTerminator_[k] && TerminatesNumber(k))) {
       w.end = TWalk::kStrong;
       w.strong = static_cast<uint32_t>(k);
     } else if (d == U_DIR_NON_SPACING_MARK) {
@@ -2174,6 +2183,9 @@ void TPrefixDirections::Walks() {
     }
     if (!Removed(d)) kept = k;
     if (!Removed(d) && d != U_DIR_NON_SPACING_MARK) base = k;
+    // Marks that start a sequence take its start's class, and so do the marks after them: their
+    // base lies in another level run.
+    else if (d == U_DIR_NON_SPACING_MARK && runStart_[k]) base = kNone;
   }
 }
 
@@ -2217,6 +2229,7 @@ bool TPrefixDirections::TailAlike(size_t aLast, size_t aTrail, const TParagraph&
       k = kNone;
       break;
     }
+    if (OverriddenStrong(k)) break;
     if (!Removed(d)) {
       // Blanks, segment separators and isolates' terminators (and what X9 takes out between).
       if (d != U_WHITE_SPACE_NEUTRAL && d != U_SEGMENT_SEPARATOR && d != U_POP_DIRECTIONAL_ISOLATE) return false;

@@ -457,11 +457,8 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
-  for (int64_t input : {0, 1, 2, 3, 7, 6, 9, 8, 4, 5, 10})
+  for (int64_t input : {0, 1, 2, 3, 7, 6, 9, 8, 4, 5, 10, 11})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
-  // The fuzzer's latest find, still far from linear: its cuts inside isolates whose outer neutrals
-  // are left to shaping (a second or more at once).
-  b->Args({11, 1});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });

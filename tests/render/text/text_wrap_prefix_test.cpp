@@ -892,6 +892,85 @@ TEST(WrapPrefixes, NeutralsAfterAnEmbeddingsEndShapeAsOnTheirOwn) {
   EXPECT_LE(UntoldLines(line, 71, face), 4u);
 }
 
+// Text inside overrides: every character an override holds is strong at its level in the prefix as
+// in the whole text (its isolates' initiators and terminators too, and its marks), but a segment
+// separator and the blanks before it, which rule L1 sets to the paragraph's level. Random lines of
+// words, numbers, brackets, marks, blanks and tabs in overrides of both directions, holding isolates
+// that close before a cut, after it or never, in paragraphs of both directions: every cut one
+// shaping tells shapes as the prefix alone. And the fuzzer's line (closed isolates among long runs
+// of marks inside a right-to-left override) has every line the wrap asks for told but a few.
+TEST(WrapPrefixes, PrefixesInsideOverridesShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u202b", "\u2067"};
+  const char* const overrides[] = {"\u202e", "\u202d", "\u202e\u202a", "\u202d\u202b"};
+  const char* const pieces[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "\u0667\u0668",
+                                " ", "  ", "\t", " \t", "(", ")", "[10]", "\u0301\u0301", "\ufffd", "\u2069",
+                                "\u2067" "123 (456)\u2069", "\u2066\u0667\u0668 [10]\u2069", "\u2068x\u2069",
+                                "\u2066\u0301\u0301", "\u2067\t", "\u202c", "\x01", "5%", "\u202b\u05d0\u202c",
+                                "\u202a" "ab\u202c", "\u2066x\u2069"};
+  std::mt19937 gen(20261221);
+  size_t told = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 200; ++n) {
+      std::string text = starts[gen() % std::size(starts)];
+      for (uint32_t k = 1 + gen() % 3; k > 0; --k) {
+        if (gen() % 3) text += overrides[gen() % std::size(overrides)];
+        for (uint32_t m = 3 + gen() % 10; m > 0; --m) text += pieces[gen() % std::size(pieces)];
+      }
+      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+    }
+  }
+  EXPECT_GT(told, 0u);
+
+  std::string line = "word\u202c \u202e\u202c \u2068\u2069 x\u200e \u2067 label \u202e\u2000\ufffd (\u202a" "12\u202c) ";
+  for (int i = 0; i < 40; ++i) {
+    line += "\u2066" + std::string(i % 3 ? "" : "\ufffd");
+    for (int k = 0; k < 60; ++k) line += "\u0301";
+    line += "\ufffd [10]\u2069 \u2068x\u2069 \u2067" "123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 ";
+  }
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 40, face), 4u);
+  CheckCuts(Chars(line.substr(0, 1500)), face, "the fuzzer's line");
+}
+
+// Prefixes that end with an isolate's initiator, or inside the isolate with nothing but blanks and
+// further initiators after it, where the whole text closes the isolate later: rule L1 sets those
+// characters to the paragraph's level in the prefix alone, and the neutrals before the initiator
+// end their sequence there. Random lines of words of both directions, numbers, punctuation, marks
+// and blanks with isolates opened before blanks and closed a few pieces later, in embeddings and
+// overrides of both directions: every cut one shaping tells shapes as the prefix alone, and a long
+// line of such pieces, found by the fuzzer, has every line the wrap asks for told but a few.
+TEST(WrapPrefixes, PrefixesEndingAtAnIsolatesInitiatorShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u202b", "\u202a", "\u202e", "\u202d"};
+  const char* const pieces[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "\u0667\u0668",
+                                " ", "  ", "?", "\u2023", "\ufffd", "\u0301", "\x01", "(", ")",
+                                "\u2067", "\u2066", "\u2068", "\u2067 ", "\u2066 \u2067", "\u2069", "\u2069", "\u202c"};
+  std::mt19937 gen(20261222);
+  size_t told = 0, tailed = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr) << font;
+    for (int n = 0; n < 250; ++n) {
+      std::string text = starts[gen() % std::size(starts)];
+      for (uint32_t m = 6 + gen() % 24; m > 0; --m) text += pieces[gen() % std::size(pieces)];
+      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
+    }
+  }
+  EXPECT_GT(told, 0u);
+  EXPECT_GT(tailed, 0u);
+
+  std::string line = "\u202e\u2066";
+  for (int i = 0; i < 200; ++i)
+    line += i % 2 ? "\u0301\u0301\x01\ufffd\x0b?\u2023\u2067 \u2069wo\ufffd?\u2023\u2067 \u2069word "
+                  : "\u2068x\u2069 \u2067" "123 (456)\u2069 \u05e9\u05dc\u05d5\u05dd\ufffd\u2023\u2066 \u2069 label ";
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 4, face), 4u);
+  CheckCuts(Chars(line.substr(0, 1500)), face, "the fuzzer's line");
+}
+
 // Many closed isolates after one strong character, with blanks and punctuation between them,
 // inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
 // gives the neutrals and isolates back to that character another level than the whole text does
