@@ -321,6 +321,34 @@ size_t CheckCuts(const std::vector<char32_t>& aChars, const TShapeFace* aFace, c
   return told;
 }
 
+// aLines random lines that aLine makes in Arial and as many in Noto Sans: checks every cut one
+// shaping tells (see CheckCuts); returns how many it told, and adds to aTailed how many of them with
+// neutrals shaped apart.
+size_t CheckRandomLines(uint32_t aSeed, int aLines, const std::function<std::string(std::mt19937&)>& aLine,
+                        size_t& aTailed) {
+  std::mt19937 gen(aSeed);
+  size_t told = 0;
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    EXPECT_NE(face, nullptr) << font;
+    if (!face) return told;
+    for (int n = 0; n < aLines; ++n)
+      told += CheckCuts(Chars(aLine(gen)), face, std::string(font) + " #" + std::to_string(n), &aTailed);
+  }
+  return told;
+}
+
+// A line of aMin to aMin + aSpread - 1 random pieces after a random start.
+std::function<std::string(std::mt19937&)> PiecesAfter(std::span<const char* const> aStarts,
+                                                      std::span<const char* const> aPieces, uint32_t aMin,
+                                                      uint32_t aSpread) {
+  return [=](std::mt19937& gen) {
+    std::string text = aStarts[gen() % aStarts.size()];
+    for (uint32_t k = aMin + gen() % aSpread; k > 0; --k) text += aPieces[gen() % aPieces.size()];
+    return text;
+  };
+}
+
 // The lines a wrap asks for (each ends before a blank) after the first aFrom characters of aLine
 // that one shaping of the line cannot tell.
 size_t UntoldLines(const std::string& aLine, size_t aFrom, const TShapeFace* aFace) {
@@ -791,18 +819,8 @@ TEST(WrapPrefixes, NeutralsAfterBracketsClosingRightToLeftWordsShapeAsOnTheirOwn
                                 "(x)", "\u2069", " ", " ", "\u2068x\u2069", "\u2067" "123 (456)\u2069",
                                 "\u2066\u0667\u0668 [10]\u2069", "\u2067" "12\u202c\u2069", "\u2066\u05d0\x01\u2069",
                                 "1\uff0c", "12, ", "3.", "\ufffd", "\x01", "\u4e2d\u6587", "label"};
-  std::mt19937 gen(20261220);
-  size_t told = 0, tailed = 0;
-  for (const char* font : {"Arial", "Noto Sans"}) {
-    const TShapeFace* face = ShapeFaceFor(font, false, false);
-    ASSERT_NE(face, nullptr) << font;
-    for (int n = 0; n < 200; ++n) {
-      std::string text = starts[gen() % std::size(starts)];
-      for (uint32_t k = 4 + gen() % 24; k > 0; --k) text += pieces[gen() % std::size(pieces)];
-      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
-    }
-  }
-  EXPECT_GT(told, 0u);
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261220, 200, PiecesAfter(starts, pieces, 4, 24), tailed), 0u);
   EXPECT_GT(tailed, 0u);
 
   std::string line = "\u2067" "123 (456)\u2069 ";
@@ -907,20 +925,15 @@ TEST(WrapPrefixes, PrefixesInsideOverridesShapeAsOnTheirOwn) {
                                 "\u2067" "123 (456)\u2069", "\u2066\u0667\u0668 [10]\u2069", "\u2068x\u2069",
                                 "\u2066\u0301\u0301", "\u2067\t", "\u202c", "\x01", "5%", "\u202b\u05d0\u202c",
                                 "\u202a" "ab\u202c", "\u2066x\u2069"};
-  std::mt19937 gen(20261221);
-  size_t told = 0;
-  for (const char* font : {"Arial", "Noto Sans"}) {
-    const TShapeFace* face = ShapeFaceFor(font, false, false);
-    ASSERT_NE(face, nullptr) << font;
-    for (int n = 0; n < 200; ++n) {
-      std::string text = starts[gen() % std::size(starts)];
-      for (uint32_t k = 1 + gen() % 3; k > 0; --k) {
-        if (gen() % 3) text += overrides[gen() % std::size(overrides)];
-        for (uint32_t m = 3 + gen() % 10; m > 0; --m) text += pieces[gen() % std::size(pieces)];
-      }
-      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n));
+  size_t tailed = 0;
+  const size_t told = CheckRandomLines(20261221, 200, [&](std::mt19937& gen) {
+    std::string text = starts[gen() % std::size(starts)];
+    for (uint32_t k = 1 + gen() % 3; k > 0; --k) {
+      if (gen() % 3) text += overrides[gen() % std::size(overrides)];
+      for (uint32_t m = 3 + gen() % 10; m > 0; --m) text += pieces[gen() % std::size(pieces)];
     }
-  }
+    return text;
+  }, tailed);
   EXPECT_GT(told, 0u);
 
   std::string line = "word\u202c \u202e\u202c \u2068\u2069 x\u200e \u2067 label \u202e\u2000\ufffd (\u202a" "12\u202c) ";
@@ -947,18 +960,8 @@ TEST(WrapPrefixes, PrefixesEndingAtAnIsolatesInitiatorShapeAsOnTheirOwn) {
   const char* const pieces[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "\u0667\u0668",
                                 " ", "  ", "?", "\u2023", "\ufffd", "\u0301", "\x01", "(", ")",
                                 "\u2067", "\u2066", "\u2068", "\u2067 ", "\u2066 \u2067", "\u2069", "\u2069", "\u202c"};
-  std::mt19937 gen(20261222);
-  size_t told = 0, tailed = 0;
-  for (const char* font : {"Arial", "Noto Sans"}) {
-    const TShapeFace* face = ShapeFaceFor(font, false, false);
-    ASSERT_NE(face, nullptr) << font;
-    for (int n = 0; n < 250; ++n) {
-      std::string text = starts[gen() % std::size(starts)];
-      for (uint32_t m = 6 + gen() % 24; m > 0; --m) text += pieces[gen() % std::size(pieces)];
-      told += CheckCuts(Chars(text), face, std::string(font) + " #" + std::to_string(n), &tailed);
-    }
-  }
-  EXPECT_GT(told, 0u);
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261222, 250, PiecesAfter(starts, pieces, 6, 24), tailed), 0u);
   EXPECT_GT(tailed, 0u);
 
   std::string line = "\u202e\u2066";
