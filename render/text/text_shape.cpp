@@ -1886,7 +1886,7 @@ bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
   for (int steps = 0;; ++q, ++steps) {
     if (steps > kTailSteps || q >= n || paragraph_[q] != paragraph_[o] || explicit_[q] != e) return false;
     if (StrongOrNumber(class_[q])) break;
-    if (!plain(class_[q]) || bracket_[q] || class_[q] == U_SEGMENT_SEPARATOR) return false;
+    if (!plain(class_[q]) || (bracket_[q] && !NeutralBracket(q)) || class_[q] == U_SEGMENT_SEPARATOR) return false;
   }
   // Back over what X9 takes out; a character of another embedding level before the neutrals ends
   // the bracket's level run, and with it its isolating run sequence (no isolate joins them: the
@@ -1905,7 +1905,7 @@ bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
       break;
     }
     if (StrongOrNumber(d) || strongClose_[s]) break;
-    if (!plain(d) || bracket_[s] || s == para.start) return false;
+    if (!plain(d) || (bracket_[s] && !NeutralBracket(s)) || s == para.start) return false;
   }
   // Rule N1 between s and the character after the bracket, else the embedding's direction (N2). A
   // closing bracket that N0 made strong runs the way its level says (e or e + 1); a sequence's

@@ -974,6 +974,34 @@ TEST(WrapPrefixes, PrefixesEndingAtAnIsolatesInitiatorShapeAsOnTheirOwn) {
   CheckCuts(Chars(line.substr(0, 1500)), face, "the fuzzer's line");
 }
 
+// An opening bracket paired far on, with brackets that stay neutrals between it and the strong
+// characters around it (a closing bracket that closes nothing, or a pair with nothing strong
+// inside): the prefixes after the strong character that follows it are told with its neutrals
+// shaped apart, as where plain neutrals stand there. Random lines of such brackets among words,
+// numbers and isolates in embeddings of both directions: every cut one shaping tells shapes as the
+// prefix alone; and the fuzzer's line (isolates with numbers and brackets inside hundreds of
+// right-to-left embeddings, past the deepest level, with `4)(65` among them) has every line the
+// wrap asks for told but a few.
+TEST(WrapPrefixes, BracketsBesideNeutralBracketsShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u202b", "\u202a", "\u2067"};
+  const char* const pieces[] = {"4)(\ufffd65", ")(", "(", ")", "[", "]", "()", "[(]", " ", " ", "\ufffd", "12",
+                                "\u0667\u0668", "label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c",
+                                "\u2067" "123 (456)\u2069", "\u2066\u0667\u0668\u0669 [10]\u2069", "\u2068x\u2069",
+                                "\u2069", "\u0301"};
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261223, 250, PiecesAfter(starts, pieces, 6, 24), tailed), 0u);
+
+  std::string line;
+  for (int i = 0; i < 760; ++i) line += "\u202b";
+  for (int i = 0; i < 200; ++i) {
+    line += "\u2067" "123 (456)\u2069 \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 ";
+    if (i % 40 == 39) line += "\u2067" "123 4)(\ufffd65\ufffd\ufffd \u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 ";
+  }
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 761, face), 4u);
+}
+
 // Many closed isolates after one strong character, with blanks and punctuation between them,
 // inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
 // gives the neutrals and isolates back to that character another level than the whole text does
