@@ -1592,7 +1592,9 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     const bool plain = apart && initiator - fix.from < static_cast<size_t>(kTailSteps) &&
                        unplain_[initiator] == unplain_[fix.from];
     const bool aroundIsolates = apart && !plain && PlainAroundIsolates(fix.from, initiator, initiator);
-    if ((plain || aroundIsolates) && class_[fix.strong] != U_RIGHT_TO_LEFT && class_[fix.strong] != U_RIGHT_TO_LEFT_ARABIC) {
+    // After a right-to-left word too: TShapedPrefixes shapes them apart only where the faces the
+    // word lends agree (see tailAllowed).
+    if (plain || aroundIsolates) {
       segments_.push_back({fix.strong, fix.from, initiator + 1, fix.level, aroundIsolates || !Unseparated(fix.from, initiator + 1)});
       segmentCuts.push_back({initiator + 1, terminator, static_cast<uint32_t>(segments_.size())});
     } else {

@@ -1002,6 +1002,33 @@ TEST(WrapPrefixes, BracketsBesideNeutralBracketsShapeAsOnTheirOwn) {
   EXPECT_LE(UntoldLines(line, 761, face), 4u);
 }
 
+// Neutrals and closed isolates after a right-to-left word, in a paragraph whose direction the
+// prefix alone gives them where the whole text gives them the word's (another right-to-left word
+// follows): a cut inside one of the isolates is told with them shaped apart, also in a face that
+// borrows the word's script (the neutrals then take no face from the word in the prefix alone,
+// where they lie at another level than it). Random lines of such words, neutrals and isolates in
+// paragraphs of both directions, after record separators among them: every cut one shaping tells
+// shapes as the prefix alone; and the fuzzer's line (an Arabic word before hundreds of isolates)
+// has every line the wrap asks for told but a few.
+TEST(WrapPrefixes, NeutralsAroundIsolatesAfterRightToLeftWordsShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\x1e label ", "\u202b"};
+  const char* const pieces[] = {"\u0645\u0646\u062a\u062c", "\u05e9\u05dc\u05d5\u05dd", "label", "\ufffd", " ", " - ",
+                                "\x01", "\u2066\u0667\u0668\u0669 [10]\u2069", "\u2068x\u2069", "\u2067" "123 (456)\u2069",
+                                "\u2067\u05d0\u2069", "\x1e", "12", "\u0301"};
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261224, 250, PiecesAfter(starts, pieces, 6, 24), tailed), 0u);
+
+  for (const char* font : {"Arial", "Noto Sans"}) {
+    const TShapeFace* face = ShapeFaceFor(font, false, false);
+    ASSERT_NE(face, nullptr);
+    std::string line = "label \u0645\u0646\u062a\u062c\ufffd";
+    for (int i = 0; i < 300; ++i) line += "\u2066\u0667\u0668\u0669 [10]\u2069 \u2068x\u2069 \u2067" "123 (456)\u2069 ";
+    line += "\u0645\u0646\u062a\u062c label";
+    EXPECT_LE(UntoldLines(line, 12, face), 4u) << font;
+    CheckCuts(Chars(line.substr(0, 1500)), face, std::string("the fuzzer's line in ") + font);
+  }
+}
+
 // Many closed isolates after one strong character, with blanks and punctuation between them,
 // inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
 // gives the neutrals and isolates back to that character another level than the whole text does
