@@ -80,6 +80,7 @@ class TCanvasMeter {
         tailOdd_.push_back(tailOdd_.back() + ((run.level & 1) != 0 ? 1 : 0));
       }
     }
+    size_t OneWayPrefix() const { return shaped_.OneWayPrefix(); }
     bool Units(size_t aChars, int64_t& aUnits) const {
       size_t whole = 0;
       TShapedPrefixes::TPart last;

@@ -43,6 +43,7 @@ struct TMeter {
    public:
     TPrefixes(const TMeter& aMeter, const char32_t* aFirst, const char32_t* aLast, const uint8_t* aAsked = nullptr);
     bool Units(size_t aChars, int64_t& aUnits) const;
+    size_t OneWayPrefix() const { return shaped_.OneWayPrefix(); }
 
    private:
     const TShapeFace* primary_;

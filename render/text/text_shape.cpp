@@ -955,6 +955,10 @@ class TPrefixDirections {
   // Whether the first aCut characters (0 < aCut < the count) resolve alone as in the whole text;
   // where they do not only because of their last neutrals (see TTailFix), aFix says how.
   bool Holds(size_t aCut, TTailFix* aFix = nullptr) const;
+  // The longest prefix whose classes (and the directions of its paragraphs) ICU finds to run one
+  // way only, and so resolves with every level its paragraph's (the whole text where it runs one
+  // way, or could not be resolved).
+  size_t OneWayPrefix() const { return flat_ || unknown_ ? class_.size() : oneWayPrefix_; }
   // The class the resolution gives character i of the text resolved last: its own, but blanks for
   // the controls of isolates past the 125 levels, which isolate nothing.
   UCharDirection Class(size_t i) const { return class_[i]; }
@@ -1187,6 +1191,7 @@ class TPrefixDirections {
   std::vector<uint32_t> afterMarks_;  // per cut: the first cut from it on not before a mark or a
                                       // boundary neutral
   size_t mixedFrom_ = kNone;          // the shortest prefix that ICU surely resolves as mixed
+  size_t oneWayPrefix_ = 0;           // see OneWayPrefix
   bool oneWay_ = false;               // ICU resolved the whole text as running one way only
   std::vector<uint32_t> flags_;       // per cut: the classes ICU first finds before it (see Resolve)
   size_t controlFrom_ = kNone;        // the first embedding, override or isolate control or PDF
@@ -1429,12 +1434,25 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // paragraph's. ICU also counts a text as right to left once a character that X9 keeps enters an
   // odd embedding level other than the one of the character it kept last (or of the paragraph's
   // start), and once an LRI or RLI stands at an odd level: deep or overflowing embeddings
-  // (thousands of RLEs in a row) are right to left from the first character inside.
+  // (thousands of RLEs in a row) are right to left from the first character inside. An Arabic
+  // number counts as right to left once a neutral has come too, neither turned by an override.
   size_t firstLtr = kNone, firstRtl = kNone;
+  size_t firstArabicNumber = kNone, firstNeutral = kNone;
   size_t opened = 0;
   uint8_t keptLevel = 0;  // the explicit level of the character X9 kept last, in ICU's order
   for (size_t i = 0; i < n && (firstLtr == kNone || firstRtl == kNone); ++i) {
     if (i == 0 || paragraph_[i] != paragraph_[i - 1]) keptLevel = paragraphs_[paragraph_[i]].level;
+    if (!overridden_[i]) {
+      const UCharDirection d = given[i];
+      if (d == U_ARABIC_NUMBER && firstArabicNumber == kNone) firstArabicNumber = i;
+      if (firstNeutral == kNone &&
+          (d == U_OTHER_NEUTRAL || d == U_WHITE_SPACE_NEUTRAL || d == U_COMMON_NUMBER_SEPARATOR ||
+           d == U_EUROPEAN_NUMBER_SEPARATOR || d == U_EUROPEAN_NUMBER_TERMINATOR || d == U_SEGMENT_SEPARATOR ||
+           d == U_BLOCK_SEPARATOR))
+        firstNeutral = i;
+      if (firstRtl == kNone && firstArabicNumber != kNone && firstNeutral != kNone)
+        firstRtl = std::max(firstArabicNumber, firstNeutral);
+    }
     if (!Removed(given[i])) {
       const bool odd = (explicit_[i] & 1) != 0;
       if (firstRtl == kNone && odd && (given[i] == U_LEFT_TO_RIGHT_ISOLATE || given[i] == U_RIGHT_TO_LEFT_ISOLATE))
@@ -1485,6 +1503,13 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
     if (aChars[i] > 0xFFFF) flags |= uint32_t{1} << U_BOUNDARY_NEUTRAL;
     flags_[i + 1] = flags_[i] | flags;
   }
+  oneWayPrefix_ = n;
+  if (!oneWay_)
+    for (size_t c = 1; c <= n; ++c)
+      if (MixedClasses(flags_[c])) {
+        oneWayPrefix_ = c - 1;
+        break;
+      }
 
   // ICU resolves a text of several paragraphs in one pass, and what starts the bracket pairs and
   // numbers of a paragraph after the first depends on the whole text: where it holds no embedding,
@@ -2443,6 +2468,7 @@ TShapedPrefixes::TShapedPrefixes(const char32_t* aFirst, const char32_t* aLast, 
   // Directions: the prefix must resolve alone as the whole text resolves its characters.
   TPrefixDirections& directions = scratch.directions;
   directions.Resolve(aFirst, n, units, levels);
+  oneWayPrefix_ = directions.OneWayPrefix();
   // Scripts: leading characters of no script take the first script after them, which a prefix
   // must then hold unless it is Latin (what they are shaped as alone).
   size_t firstScript = 0;

@@ -207,6 +207,11 @@ class TShapedPrefixes {
   };
   std::span<const TMiddle> Middles(size_t aChars) const;
 
+  // The longest prefix that the bidirectional algorithm resolves as running one way only, by the
+  // classes it holds (0 where not known): a stretch that ends there has every level its
+  // paragraph's, and so tells prefixes that a stretch running both ways cannot.
+  size_t OneWayPrefix() const { return oneWayPrefix_; }
+
  private:
   // A prefix told with its last neutrals shaped apart: its cut, the cut before the neutrals and
   // their runs (those in tails_ whole, the last as cut, and those of what L1 sets after them).
@@ -230,6 +235,7 @@ class TShapedPrefixes {
   std::vector<uint32_t> runOf_;     // per character: its run in Runs()
   std::vector<int64_t> before_;     // per cut: advance of the cut run before it
   std::vector<bool> cuts_;          // per cut: where one shaping tells the prefix
+  size_t oneWayPrefix_ = 0;
 };
 
 // A C0 control character draws as white space with the blank's glyph, whatever the face maps it

@@ -150,6 +150,7 @@ class TWrapText {
         shorter_.reset();
         shorterFailures_ = 0;
         shorterWait_ = 0;
+        oneWayTried_ = 0;
       }
       while (!plainStop_ && begin + plainSums_.size() <= end) {
         int64_t units = 0;
@@ -182,10 +183,25 @@ class TWrapText {
   // that tells nothing makes the next ones wait: after k failures, 2^k prefixes are measured on
   // their own before another is shaped, so where no stretch helps the work stays close to
   // measuring each prefix on its own.
+  // Where the long stretch runs both ways but its prefixes run one way only up to some point (Latin
+  // and Chinese before the line's first right-to-left character, in isolates that resolve apart
+  // from it in the whole line, say), the stretch that ends there has every level its paragraph's
+  // and tells the prefixes inside it: it is shaped once, whatever failed before.
   template <class M = TMeterT>
   bool ShorterUnits(size_t begin, size_t end, int64_t& units) const {
     if constexpr (CPrefixMeter<M>) {
       if (shorter_ && shorterBegin_ == begin && shorterEnd_ >= end && shorter_->Units(end - begin, units)) return true;
+      if constexpr (requires(const typename M::TPrefixes& p) { p.OneWayPrefix(); }) {
+        const size_t oneWay = begin + prefixes_->OneWayPrefix();
+        if (end <= oneWay && oneWay < prefixEnd_ && oneWay != oneWayTried_) {
+          oneWayTried_ = oneWay;
+          shorter_ = std::make_unique<typename M::TPrefixes>(meter_, chars_.data() + begin, chars_.data() + oneWay,
+                                                             Asked(begin, oneWay));
+          shorterBegin_ = begin;
+          shorterEnd_ = oneWay;
+          if (shorter_->Units(end - begin, units)) return true;
+        }
+      }
       if (shorterWait_ > 0) {
         --shorterWait_;
         return false;
@@ -276,6 +292,7 @@ class TWrapText {
   mutable size_t shorterEnd_ = 0;
   mutable int shorterFailures_ = 0;
   mutable size_t shorterWait_ = 0;
+  mutable size_t oneWayTried_ = 0;  // the end of the one-way stretch shaped last (see ShorterUnits)
   mutable std::vector<uint8_t> asked_;  // see Asked
 };
 

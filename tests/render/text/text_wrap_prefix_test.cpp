@@ -1029,6 +1029,68 @@ TEST(WrapPrefixes, NeutralsAroundIsolatesAfterRightToLeftWordsShapeAsOnTheirOwn)
   }
 }
 
+// A meter that counts the characters it shapes: each text it measures on its own, and each stretch
+// whose prefixes it tells.
+struct TCountingMeter {
+  const TMeter& meter;
+  mutable size_t shaped = 0;
+  int64_t Units(char32_t aChar) const { return meter.Units(aChar); }
+  int64_t UnitsOf(const char32_t* aFirst, const char32_t* aLast) const {
+    shaped += static_cast<size_t>(aLast - aFirst);
+    return meter.UnitsOf(aFirst, aLast);
+  }
+  int32_t Width(int64_t aUnits) const { return meter.Width(aUnits); }
+  bool PlainUnits(char32_t aChar, int64_t& aUnits) const { return meter.PlainUnits(aChar, aUnits); }
+  class TPrefixes {
+   public:
+    TPrefixes(const TCountingMeter& aMeter, const char32_t* aFirst, const char32_t* aLast, const uint8_t* aAsked = nullptr)
+        : prefixes_(aMeter.meter, aFirst, aLast, aAsked) {
+      aMeter.shaped += static_cast<size_t>(aLast - aFirst);
+    }
+    bool Units(size_t aChars, int64_t& aUnits) const { return prefixes_.Units(aChars, aUnits); }
+    size_t OneWayPrefix() const { return prefixes_.OneWayPrefix(); }
+
+   private:
+    TMeter::TPrefixes prefixes_;
+  };
+};
+
+// Arabic numbers make a text run both ways for ICU once a neutral comes too (where no override
+// turns them), with no right-to-left letter: a prefix that holds both resolves as the whole text
+// does, and one before them runs one way only, every level its paragraph's, whatever isolates it
+// holds. Random lines of Latin, Chinese, numbers of both kinds, neutrals and isolates, in and out
+// of overrides: every cut one shaping tells shapes as the prefix alone. And a line of Latin words
+// and Chinese in a first-strong isolate with one Arabic number sign far on, as the fuzzer found
+// it: every prefix a wrap asks for measures as the line alone, and the wrap shapes a few times the
+// line, not once per prefix.
+TEST(WrapPrefixes, PrefixesAroundArabicNumbersWithoutRightToLeftLettersShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "label ", "\u2068", "\u202d", "\u202e", "12 "};
+  const char* const pieces[] = {"label", "stock", "\u4e2d\u6587\u4ea7\u54c1", "\uff0c", " ", " ", "\u0600", "\u0667\u0668",
+                                "12", "3.5", ",", "(", ")", "\u2068", "\u2066", "\u2069", "\u202c", "\x01", "\u0301"};
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261225, 250, PiecesAfter(starts, pieces, 4, 20), tailed), 0u);
+
+  Select("Verdana");
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "label printer barcode ribbon stock order batch ";
+  text += "\u2068";
+  for (int i = 0; i < 30; ++i) text += "\u4e2d\u6587\u4ea7\u54c1\u540d\u79f0\uff0c";
+  for (int i = 0; i < 20; ++i) text += "label printer barcode ribbon stock order batch ";
+  text += "\u0600 ";
+  for (int i = 0; i < 20; ++i) text += "label printer barcode \u4e2d\u6587\u4ea7\u54c1 ";
+  const std::vector<char32_t> chars = Chars(text);
+  std::vector<size_t> begins, ends;
+  Boundaries(chars, begins, ends);
+  const TCountingMeter meter{ThreadState().selected};
+  TxtLines lines;
+  TWrapText<TCountingMeter> wrap(text, meter, lines);
+  std::vector<int64_t> told;
+  for (size_t end : ends) told.push_back(wrap.LineUnits(0, end));
+  EXPECT_LE(meter.shaped, 8 * chars.size()) << "the wrap shapes " << meter.shaped << " characters for a line of " << chars.size();
+  for (size_t i = 0; i < ends.size(); ++i)
+    ASSERT_EQ(told[i], meter.meter.UnitsOf(chars.data(), chars.data() + ends[i])) << "characters 0 to " << ends[i];
+}
+
 // Many closed isolates after one strong character, with blanks and punctuation between them,
 // inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
 // gives the neutrals and isolates back to that character another level than the whole text does
