@@ -526,8 +526,19 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
   std::vector<uint8_t>& levels = scratch.levels;
   levels.assign(static_cast<size_t>(n), paraLevel == 1 ? 1 : 0);
   shaped->rtl = paraLevel == 1;
+  // At the automatic direction, a text of many paragraphs that all take one level is given it.
+  UBiDiLevel resolveAt = paraLevel;
+  if (paraLevel == UBIDI_DEFAULT_LTR) {
+    size_t separators = 0;
+    for (char16_t u : t.units) separators += u_charDirection(u) == U_BLOCK_SEPARATOR ? 1 : 0;
+    constexpr size_t kManyParagraphs = 16;
+    if (separators >= kManyParagraphs) {
+      const int uniform = UniformParagraphLevel(std::u16string_view(t.units.data(), t.units.size()));
+      if (uniform >= 0) resolveAt = static_cast<UBiDiLevel>(uniform);
+    }
+  }
   if (s.bidi) {
-    ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, paraLevel, nullptr, &status);
+    ubidi_setPara(s.bidi, reinterpret_cast<const UChar*>(t.units.data()), n, resolveAt, nullptr, &status);
     if (U_SUCCESS(status)) {
       shaped->rtl = (ubidi_getParaLevel(s.bidi) & 1) != 0;
       const UBiDiLevel* l = ubidi_getLevels(s.bidi, &status);
@@ -3240,6 +3251,53 @@ void ClearShapeCache() {
   TThreadShaper& s = Shaper();
   s.cache.clear();
   s.cachedBytes = 0;
+}
+
+int UniformParagraphLevel(std::u16string_view aUnits) {
+  int uniform = -1;
+  int level = -1;  // the paragraph's, once its first strong character is found
+  int isolates = 0;
+  constexpr int kDeepest = 120;
+  auto endParagraph = [&] {
+    const int paragraph = level < 0 ? 0 : level;
+    if (uniform >= 0 && paragraph != uniform) return false;
+    uniform = paragraph;
+    level = -1;
+    isolates = 0;
+    return true;
+  };
+  const size_t n = aUnits.size();
+  for (size_t i = 0; i < n;) {
+    UChar32 c = 0;
+    U16_NEXT(aUnits.data(), i, n, c);
+    switch (u_charDirection(c)) {
+      case U_LEFT_TO_RIGHT:
+        if (level < 0 && isolates == 0) level = 0;
+        break;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (level < 0 && isolates == 0) level = 1;
+        break;
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+        if (++isolates > kDeepest) return -1;
+        break;
+      case U_POP_DIRECTIONAL_ISOLATE:
+        if (isolates > 0) --isolates;
+        break;
+      case U_BLOCK_SEPARATOR:
+        // A CR LF pair is one separator.
+        if (c == 0x0D && i < n && aUnits[i] == 0x0A) break;
+        if (!endParagraph()) return -1;
+        break;
+      default: break;
+    }
+  }
+  // The last paragraph, unless a separator ended it.
+  if ((n == 0 || u_charDirection(static_cast<UChar32>(aUnits[n - 1])) != U_BLOCK_SEPARATOR) && !endParagraph())
+    return -1;
+  return uniform;
 }
 
 std::vector<uint32_t> GraphemeBoundaries(std::string_view aText) {

@@ -282,4 +282,11 @@ void ClearShapeCache();
 // The grapheme cluster boundaries of aText as byte offsets, from 0 to aText.size() inclusive.
 std::vector<uint32_t> GraphemeBoundaries(std::string_view aText);
 
+// The level that every paragraph of a text (UTF-16) takes at the automatic direction, where all
+// take the same: its first strong character's outside isolates, left to right without one; -1
+// where they differ (or the isolates nest too deep to tell). ICU looks a paragraph's level up
+// from the text's first paragraph for each character it resolves at the automatic direction; a
+// text of thousands of paragraphs is resolved at this level in time linear in its length.
+int UniformParagraphLevel(std::u16string_view aUnits);
+
 }  // namespace pnd

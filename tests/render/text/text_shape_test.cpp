@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unicode/ubidi.h>
 
 #include "foundation/text_encoding.h"
 #include "render/text/font_match.h"
@@ -328,6 +331,80 @@ TEST(TextShape, ControlsShapeAsBlanksOrNothing) {
   }
   // A line of 100,000 tabs measures as as many blanks.
   EXPECT_EQ(TPNDCalc::CalcTxtSize(std::string(100000, '\t')), TPNDCalc::CalcTxtSize(std::string(100000, ' ')));
+}
+
+// A text of many paragraphs resolved at the one level UniformParagraphLevel finds them all to take
+// resolves as at the automatic direction: every level, the paragraphs with their levels and the
+// direction ICU reports. Where their levels differ it finds none. Random texts of words of both
+// directions, numbers, brackets, isolates (closed, left open, strong characters inside them that
+// a paragraph's level passes over), embeddings, overrides, marks and paragraphs without a strong
+// character, split by every kind of paragraph separator.
+TEST(TextShape, ParagraphsOfOneLevelResolveAsAtTheAutomaticDirection) {
+  const char* const pieces[] = {"label", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "\u0667\u0668",
+                                " ", " (", ")", "[x]", "\u2067\u05d0", "\u2066a\u2069", "\u2068\u05d0\u2069", "\u2069",
+                                "\u202b", "\u202e", "\u202c", "\u0301", "!", "\t"};
+  const char* const separators[] = {"\x1e", "\u2029", "\r\n", "\n", "\r", "\x1c", "\u0085"};
+  std::mt19937 gen(20261226);
+  UBiDi* bidi = ubidi_open();
+  UBiDi* given = ubidi_open();
+  ASSERT_TRUE(bidi && given);
+  int found[2] = {0, 0}, differing = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    // Mostly of one direction, so that many texts take one level throughout.
+    const bool hebrew = gen() % 2;
+    for (uint32_t p = 1 + gen() % 20; p > 0; --p) {
+      for (uint32_t k = gen() % 5; k > 0; --k) {
+        const uint32_t pick = gen() % std::size(pieces);
+        text += pick < 3 && gen() % 4 ? pieces[hebrew ? 1 : 0] : pieces[pick];
+      }
+      text += separators[gen() % std::size(separators)];
+    }
+    if (gen() % 2) text += pieces[gen() % std::size(pieces)];
+    const std::u16string units = Utf8ToUtf16(text);
+    const int32_t length = static_cast<int32_t>(units.size());
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(units.data()), length, UBIDI_DEFAULT_LTR, nullptr, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << text;
+    const int uniform = UniformParagraphLevel(units);
+    const int32_t count = ubidi_countParagraphs(bidi);
+    std::set<int> levels;
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t start = 0, limit = 0;
+      UBiDiLevel level = 0;
+      ubidi_getParagraphByIndex(bidi, i, &start, &limit, &level, &status);
+      levels.insert(level);
+    }
+    if (uniform < 0) {
+      EXPECT_GT(levels.size(), 1u) << "one level, not found: " << text;
+      ++differing;
+      continue;
+    }
+    ++found[uniform];
+    ubidi_setPara(given, reinterpret_cast<const UChar*>(units.data()), length, static_cast<UBiDiLevel>(uniform), nullptr,
+                  &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << text;
+    ASSERT_EQ(levels, std::set<int>{uniform}) << text;
+    EXPECT_EQ(ubidi_getDirection(given), ubidi_getDirection(bidi)) << text;
+    EXPECT_EQ(ubidi_getParaLevel(given), ubidi_getParaLevel(bidi)) << text;
+    ASSERT_EQ(ubidi_countParagraphs(given), count) << text;
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t start = 0, limit = 0, givenStart = 0, givenLimit = 0;
+      UBiDiLevel level = 0, givenLevel = 0;
+      ubidi_getParagraphByIndex(bidi, i, &start, &limit, &level, &status);
+      ubidi_getParagraphByIndex(given, i, &givenStart, &givenLimit, &givenLevel, &status);
+      EXPECT_TRUE(start == givenStart && limit == givenLimit && level == givenLevel) << text;
+    }
+    const UBiDiLevel* automatic = ubidi_getLevels(bidi, &status);
+    const UBiDiLevel* atUniform = ubidi_getLevels(given, &status);
+    ASSERT_TRUE(U_SUCCESS(status) && automatic && atUniform) << text;
+    EXPECT_TRUE(std::equal(automatic, automatic + length, atUniform)) << text;
+  }
+  ubidi_close(given);
+  ubidi_close(bidi);
+  EXPECT_GT(found[0], 0);
+  EXPECT_GT(found[1], 0);
+  EXPECT_GT(differing, 0);
 }
 
 }  // namespace
