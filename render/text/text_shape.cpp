@@ -1924,6 +1924,7 @@ bool TPrefixDirections::LoneLevel(size_t aOpen, TLone& aLone) const {
   for (int steps = 0;; ++q, ++steps) {
     if (steps > kTailSteps || q >= n || paragraph_[q] != paragraph_[o] || explicit_[q] != e) return false;
     if (StrongOrNumber(class_[q])) break;
+    if (class_[q] == U_BOUNDARY_NEUTRAL) continue;  // taken out by X9
     if (!plain(class_[q]) || (bracket_[q] && !NeutralBracket(q)) || class_[q] == U_SEGMENT_SEPARATOR) return false;
   }
   // Back over what X9 takes out; a character of another embedding level before the neutrals ends
@@ -1987,7 +1988,7 @@ bool TPrefixDirections::LoneSegment(const TLone& aLone) const {
   // LoneLevel passed no bracket between s and q but the one it resolved.
   for (size_t k = aLone.s + 1; k < aLone.q; ++k) {
     const UCharDirection d = class_[k];
-    if (d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL) return false;
+    if (d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL && d != U_BOUNDARY_NEUTRAL) return false;
   }
   return true;
 }

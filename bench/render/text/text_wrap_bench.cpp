@@ -310,9 +310,18 @@ void BM_BadInputWrap(benchmark::State& state) {
 }
 
 // Lines of many short stretches, aTimes times as long.
-enum TLongLine : int64_t { llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections, llEmbeddedBesideIsolates };
+enum TLongLine : int64_t {
+  llTabbedPrices,
+  llIsolatesAndTab,
+  llParagraphs,
+  llBothDirections,
+  llEmbeddedBesideIsolates,
+  llShortRightToLeftParagraphs,
+  llShortParagraphsInTurn
+};
 const char* const kLongLineNames[] = {"prices between tabs", "isolates and a vertical tab", "paragraphs with brackets",
-                                      "paragraphs of both directions", "embeddings beside isolates"};
+                                      "paragraphs of both directions", "embeddings beside isolates",
+                                      "short right-to-left paragraphs", "short paragraphs in turn"};
 
 std::string LongLine(int64_t aKind, int64_t aTimes) {
   static const char* const kLatin[] = {"label", "stock", "order", "printer", "batch"};
@@ -340,6 +349,13 @@ std::string LongLine(int64_t aKind, int64_t aTimes) {
       for (int64_t i = 0; i < 25 * aTimes; ++i)
         out += std::string(kLatin[i % 5]) + " \u202b" + hebrew + " 12\u202c \u202e\u0645\u0646\u062a\u062c\u202c \u2067" +
                hebrew + "\u2069 \u2066x (1)\u2069\t\v ";
+      break;
+    // A word each, 1,250 paragraphs a time, split by record separators (no line ends).
+    case llShortRightToLeftParagraphs:
+      for (int64_t i = 0; i < 1250 * aTimes; ++i) out += hebrew + " (" + std::to_string(i % 10) + ") \x1e";
+      break;
+    case llShortParagraphsInTurn:
+      for (int64_t i = 0; i < 1250 * aTimes; ++i) out += (i % 2 ? hebrew : std::string(kLatin[i % 5])) + " (1) \x1e";
       break;
     default:
       for (int64_t i = 0; i < 50 * aTimes; ++i) {
@@ -454,6 +470,9 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections, llEmbeddedBesideIsolates})
     for (int64_t width : {int64_t{kWide}, int64_t{80000}})
       for (int64_t times : {1, 2, 4, 8}) b->Args({kind, times, width});
+  for (int64_t times : {1, 2, 4, 8}) b->Args({llShortParagraphsInTurn, times, int64_t{kWide}});
+  // Still far from linear: 4 s at once, four times that twice as long.
+  for (int64_t times : {1, 2}) b->Args({llShortRightToLeftParagraphs, times, int64_t{kWide}});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {

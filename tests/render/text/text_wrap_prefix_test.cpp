@@ -979,9 +979,10 @@ TEST(WrapPrefixes, PrefixesEndingAtAnIsolatesInitiatorShapeAsOnTheirOwn) {
 // inside): the prefixes after the strong character that follows it are told with its neutrals
 // shaped apart, as where plain neutrals stand there. Random lines of such brackets among words,
 // numbers and isolates in embeddings of both directions: every cut one shaping tells shapes as the
-// prefix alone; and the fuzzer's line (isolates with numbers and brackets inside hundreds of
-// right-to-left embeddings, past the deepest level, with `4)(65` among them) has every line the
-// wrap asks for told but a few.
+// prefix alone; and the fuzzer's lines (isolates with numbers and brackets inside hundreds of
+// right-to-left embeddings, past the deepest level, with `4)(65` among them; control bytes, which
+// X9 takes out, between the bracket and the strong character after it) have every line the wrap
+// asks for told but a few.
 TEST(WrapPrefixes, BracketsBesideNeutralBracketsShapeAsOnTheirOwn) {
   const char* const starts[] = {"", "label ", "\u05e9\u05dc\u05d5\u05dd ", "\u202b", "\u202a", "\u2067"};
   const char* const pieces[] = {"4)(\ufffd65", ")(", "(", ")", "[", "]", "()", "[(]", " ", " ", "\ufffd", "12",
@@ -1000,6 +1001,14 @@ TEST(WrapPrefixes, BracketsBesideNeutralBracketsShapeAsOnTheirOwn) {
   const TShapeFace* face = ShapeFaceFor("Arial", false, false);
   ASSERT_NE(face, nullptr);
   EXPECT_LE(UntoldLines(line, 761, face), 4u);
+
+  // Control bytes, which X9 takes out, between such a bracket and the strong character after it.
+  std::string controls = "label ";
+  for (int i = 0; i < 300; ++i)
+    controls += i == 10 ? "#~X(V(c(\ufffd\x01\x01" "b\ufffd\x01o " : "order \u2067\u05e9\u05dc\u05d5\u05dd\u2069 label ";
+  controls += ") ) ) stock";
+  EXPECT_LE(UntoldLines(controls, 6, face), 4u);
+  CheckCuts(Chars(controls.substr(0, 1500)), face, "control bytes after a bracket");
 }
 
 // Neutrals and closed isolates after a right-to-left word, in a paragraph whose direction the
