@@ -1473,7 +1473,10 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
         firstRtl = i;
       keptLevel = explicit_[i];
     }
-    if (firstLtr == kNone && given[i] == U_LEFT_TO_RIGHT && (level_[i] & 1) == 0) firstLtr = i;
+    // Numbers count as left to right too (the classes ICU tells a text that runs one way by).
+    if (firstLtr == kNone && (given[i] == U_LEFT_TO_RIGHT || given[i] == U_EUROPEAN_NUMBER || given[i] == U_ARABIC_NUMBER) &&
+        (level_[i] & 1) == 0)
+      firstLtr = i;
     if (firstRtl == kNone && (given[i] == U_RIGHT_TO_LEFT || given[i] == U_RIGHT_TO_LEFT_ARABIC) && (level_[i] & 1))
       firstRtl = i;
     if (firstRtl == kNone && given[i] == U_RIGHT_TO_LEFT_ISOLATE && opened < 60) firstRtl = i;

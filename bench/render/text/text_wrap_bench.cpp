@@ -470,9 +470,8 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
   for (int64_t kind : {llTabbedPrices, llIsolatesAndTab, llParagraphs, llBothDirections, llEmbeddedBesideIsolates})
     for (int64_t width : {int64_t{kWide}, int64_t{80000}})
       for (int64_t times : {1, 2, 4, 8}) b->Args({kind, times, width});
-  for (int64_t times : {1, 2, 4, 8}) b->Args({llShortParagraphsInTurn, times, int64_t{kWide}});
-  // Still far from linear: 4 s at once, four times that twice as long.
-  for (int64_t times : {1, 2}) b->Args({llShortRightToLeftParagraphs, times, int64_t{kWide}});
+  for (int64_t kind : {llShortRightToLeftParagraphs, llShortParagraphsInTurn})
+    for (int64_t times : {1, 2, 4, 8}) b->Args({kind, times, int64_t{kWide}});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {

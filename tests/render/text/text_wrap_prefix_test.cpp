@@ -1100,6 +1100,26 @@ TEST(WrapPrefixes, PrefixesAroundArabicNumbersWithoutRightToLeftLettersShapeAsOn
     ASSERT_EQ(told[i], meter.meter.UnitsOf(chars.data(), chars.data() + ends[i])) << "characters 0 to " << ends[i];
 }
 
+// Numbers make right-to-left text run both ways for ICU, with no left-to-right letter: a prefix
+// that holds a right-to-left letter and a number resolves as the whole text does. Random lines of
+// Hebrew and Arabic words, European and Arabic numbers, brackets, neutrals and paragraph
+// separators in paragraphs of both directions: every cut one shaping tells shapes as the prefix
+// alone. And a line of 1,250 short right-to-left paragraphs with a number in brackets each, split
+// by record separators: every line the wrap asks for is told but a few.
+TEST(WrapPrefixes, PrefixesOfRightToLeftTextWithNumbersShapeAsOnTheirOwn) {
+  const char* const starts[] = {"", "\u05e9\u05dc\u05d5\u05dd ", "12 ", "\u202b", "\u2067"};
+  const char* const pieces[] = {"\u05e9\u05dc\u05d5\u05dd", "\u0645\u0646\u062a\u062c", "12", "3.5", "\u0667\u0668", " ",
+                                " ", "(", ")", "(1)", "\x1e", "\u2029", ",", "%", "\u2069", "\u0301"};
+  size_t tailed = 0;
+  EXPECT_GT(CheckRandomLines(20261227, 250, PiecesAfter(starts, pieces, 4, 20), tailed), 0u);
+
+  std::string line;
+  for (int i = 0; i < 1250; ++i) line += "\u05e9\u05dc\u05d5\u05dd (" + std::to_string(i % 10) + ") \x1e";
+  const TShapeFace* face = ShapeFaceFor("Arial", false, false);
+  ASSERT_NE(face, nullptr);
+  EXPECT_LE(UntoldLines(line, 5, face), 4u);
+}
+
 // Many closed isolates after one strong character, with blanks and punctuation between them,
 // inside an isolate or a paragraph of the other direction: a prefix that ends after one of them
 // gives the neutrals and isolates back to that character another level than the whole text does
