@@ -529,8 +529,10 @@ std::shared_ptr<TShapedText> ShapeFull(std::string_view aText, const TShapeFace*
   // At the automatic direction, a text of many paragraphs that all take one level is given it.
   UBiDiLevel resolveAt = paraLevel;
   if (paraLevel == UBIDI_DEFAULT_LTR) {
+    // The characters of class B.
+    auto separator = [](char16_t u) { return u == 0x0A || u == 0x0D || (u >= 0x1C && u <= 0x1E) || u == 0x85 || u == 0x2029; };
     size_t separators = 0;
-    for (char16_t u : t.units) separators += u_charDirection(u) == U_BLOCK_SEPARATOR ? 1 : 0;
+    for (char16_t u : t.units) separators += separator(u) ? 1 : 0;
     constexpr size_t kManyParagraphs = 16;
     if (separators >= kManyParagraphs) {
       const int uniform = UniformParagraphLevel(std::u16string_view(t.units.data(), t.units.size()));
