@@ -388,7 +388,8 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "isolates_with_lost_terminators", "words_and_isolates_after_open_braces",
                                    "words_isolates_and_font_paths", "isolates_in_nested_embeddings",
                                    "isolates_and_long_runs_of_marks", "isolates_after_runs_of_tabs",
-                                   "isolates_among_marks_with_closed_isolates_across"};
+                                   "isolates_among_marks_with_closed_isolates_across",
+                                   "embeddings_and_isolates_among_runs_of_marks"};
 constexpr int64_t kFirstSlowInput = 5;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
@@ -396,7 +397,8 @@ const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "is
                                        "nested right-to-left embeddings", "isolates with lost terminators",
                                        "words and isolates after open braces", "words, isolates and font paths",
                                        "isolates in nested embeddings", "isolates and long runs of marks",
-                                       "isolates after runs of tabs", "isolates among marks, closed isolates across"};
+                                       "isolates after runs of tabs", "isolates among marks, closed isolates across",
+                                       "embeddings and isolates among runs of marks"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -477,6 +479,8 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
   for (int64_t input : {0, 1, 2, 3, 7, 6, 9, 8, 4, 5, 10, 11})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
+  // The fuzzer's latest find, still far from linear (most of a second at once).
+  b->Args({12, 1});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
