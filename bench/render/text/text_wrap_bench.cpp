@@ -389,7 +389,8 @@ const char* const kFuzzInputs[] = {"box_isolates_with_numbers_and_brackets_one_l
                                    "words_isolates_and_font_paths", "isolates_in_nested_embeddings",
                                    "isolates_and_long_runs_of_marks", "isolates_after_runs_of_tabs",
                                    "isolates_among_marks_with_closed_isolates_across",
-                                   "embeddings_and_isolates_among_runs_of_marks"};
+                                   "embeddings_and_isolates_among_runs_of_marks",
+                                   "isolates_around_hebrew_with_control_bytes_and_embeddings"};
 constexpr int64_t kFirstSlowInput = 5;  // from here on, inputs kept in PONDARI_TEXT_WRAP_SLOW
 const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "isolates, control bytes and Chinese",
                                        "isolates with numbers among control bytes",
@@ -398,7 +399,8 @@ const char* const kFuzzInputNames[] = {"isolates with numbers and brackets", "is
                                        "words and isolates after open braces", "words, isolates and font paths",
                                        "isolates in nested embeddings", "isolates and long runs of marks",
                                        "isolates after runs of tabs", "isolates among marks, closed isolates across",
-                                       "embeddings and isolates among runs of marks"};
+                                       "embeddings and isolates among runs of marks",
+                                       "isolates around Hebrew with control bytes and embeddings"};
 
 // Args: the input, repetitions of its text.
 void BM_FuzzInputWrap(benchmark::State& state) {
@@ -479,8 +481,9 @@ BENCHMARK(BM_LongLineWrap)->Apply([](auto* b) {
 BENCHMARK(BM_FuzzInputWrap)->Apply([](auto* b) {
   for (int64_t input : {0, 1, 2, 3, 7, 6, 9, 8, 4, 5, 10, 11})
     for (int64_t times : {1, 2, 4, 8}) b->Args({input, times});
-  // The fuzzer's latest find, still far from linear (most of a second at once).
+  // The fuzzer's latest finds, still far from linear (half a second or more at once).
   b->Args({12, 1});
+  b->Args({13, 1});
   b->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(BM_FlowWrap)->Apply([](auto* b) { Lengths(b, {1000, 10000, 100000}, {kWide}); });
