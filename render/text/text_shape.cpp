@@ -1168,8 +1168,6 @@ class TPrefixDirections {
   std::vector<bool> isolateAcross_;   // per cut: an isolate the whole text closes after it is open
                                       // there whose outer neutrals resolve otherwise without it, or an
                                       // FSI that a later character turns right to left
-  std::vector<uint32_t> innerOpen_;   // per cut: one past the innermost initiator open there that
-                                      // the whole text closes after it, 0 for none
   std::vector<bool> bracketAcross_;   // per cut: a bracket pair of one kind may span it
   std::vector<bool> unlikeAcross_;    // per cut: an opening bracket that LoneAlike refuses may be
                                       // paired across it
@@ -1213,7 +1211,7 @@ class TPrefixDirections {
                                       // it (see Resolve)
   // What Resolve works with and drops.
   std::vector<int> across_, isolates_, unlikeMarks_;
-  std::vector<bool> rtlFsi_, closes_;
+  std::vector<bool> rtlFsi_;
   std::vector<std::pair<size_t, size_t>> closed_, rtlFsiMarks_;
   std::vector<TSegment> segments_;    // see Segment
   std::vector<uint32_t> segmentParent_;  // per segment: one past the segment of the isolate it lies
@@ -1608,9 +1606,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   // A closed isolate open at a cut ends its outer sequence at its initiator in the prefix: the
   // cuts inside it hold where the neutrals before it resolve alike there. Where they do not, its
   // cuts are marked as across.
-  // Per cut, the innermost such isolate open there, for the characters L1 sets before the cut.
-  std::vector<bool>& closes = closes_;
-  closes.assign(n, false);
   // Where the neutrals before the isolate (few and plain) take the sequence's level e in the prefix
   // and e + 1 in the whole text, its cuts are told with them shaped apart (see Segment), where no
   // other such isolate is open.
@@ -1620,7 +1615,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
   };
   std::vector<TOpenSegment> segmentCuts;
   for (const auto& [initiator, terminator] : closed) {
-    closes[initiator] = true;
     const TParagraph& para = paragraphs_[paragraph_[initiator]];
     TTailFix fix;
     if (TailAlike(initiator, terminator + 1, para, /*aInitiator=*/true, &fix)) continue;
@@ -1683,14 +1677,6 @@ void TPrefixDirections::Resolve(const char32_t* aChars, size_t aCount, const std
       if (open == 1 && segmentAt_[c] == 0 && c >= mixedFrom_) segmentAt_[c] = static_cast<uint32_t>(sum);
       else unlikeAcross_[c] = true;
     }
-  }
-  innerOpen_.assign(n + 1, 0);
-  std::vector<uint32_t> inner;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && paragraph_[i] != paragraph_[i - 1]) inner.clear();
-    if (closes[i]) inner.push_back(static_cast<uint32_t>(i + 1));
-    else if (match_[i] != kUnmatched && closes[match_[i]] && !inner.empty()) inner.pop_back();
-    innerOpen_[i + 1] = inner.empty() ? 0 : inner.back();
   }
   for (size_t c = 0, isolated = 0; c <= n; ++c) {
     isolated = static_cast<size_t>(static_cast<long long>(isolated) + isolates[c]);
@@ -1990,7 +1976,8 @@ bool TPrefixDirections::LoneSegment(const TLone& aLone) const {
   // After a right-to-left word, the neutrals may take its face (see BorrowWordFaces) at the one
   // level and not at the other.
   if (aLone.start || class_[aLone.s] == U_RIGHT_TO_LEFT || class_[aLone.s] == U_RIGHT_TO_LEFT_ARABIC) return false;
-  // LoneLevel passed no bracket between s and q but the one it resolved.
+  // LoneLevel passed no bracket between s and q but the one it resolved and brackets that stay
+  // neutrals, which the neutrals shaped apart hold as the prefix alone does.
   for (size_t k = aLone.s + 1; k < aLone.q; ++k) {
     const UCharDirection d = class_[k];
     if (d != U_WHITE_SPACE_NEUTRAL && d != U_OTHER_NEUTRAL && d != U_BOUNDARY_NEUTRAL) return false;
